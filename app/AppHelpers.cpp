@@ -1,0 +1,161 @@
+#include "AppHelpers.h"
+
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace
+{
+
+// a - b in microseconds, with the seconds difference taken as the system's 32-bit signed value.
+int64_t DiffMicros(const TAG_AETIME& a, const TAG_AETIME& b)
+{
+    const int32_t sec = int32_t(a.nSec - b.nSec);
+    return int64_t(sec) * 1000000 + int64_t(a.nMicroSec) - int64_t(b.nMicroSec);
+}
+
+// The integer at the start of text as the C library's atoi reads it (blanks, sign, digits).
+int LeadingInt(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    return int(negative ? -value : value);
+}
+
+} // namespace
+
+int TimeDiffExceeds(const TAG_AETIME& a, const TAG_AETIME& b, uint32_t limit)
+{
+    const int64_t d = DiffMicros(a, b);
+    const uint64_t magnitude = uint64_t(d < 0 ? -d : d);
+    return magnitude > limit ? 1 : 0;
+}
+
+int IsEventLater(const TAG_AETIME& a, const TAG_AETIME& b, uint8_t keyA, uint8_t keyB)
+{
+    if (int32_t(a.nSec) != int32_t(b.nSec))
+        return int32_t(a.nSec) > int32_t(b.nSec) ? 1 : 0;
+    if (uint32_t(a.nMicroSec) != uint32_t(b.nMicroSec))
+        return uint32_t(a.nMicroSec) > uint32_t(b.nMicroSec) ? 1 : 0;
+    return keyA > keyB ? 1 : 0;
+}
+
+int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int correct, int window, int* diff)
+{
+    const int32_t n = int32_t(a.Time.nSec - b.Time.nSec);
+    const int64_t far = int64_t(window / 1000000) + 1;
+    if ((n < 0 ? -int64_t(n) : int64_t(n)) > far) {
+        if (diff)
+            *diff = n > 0 ? 1 : -1;
+        return 0;
+    }
+    int64_t usA = a.Time.nMicroSec;
+    int64_t usB = b.Time.nMicroSec;
+    if (correct) {
+        usA += RoundToInt(zk::records::ExtractData(a, 16));
+        usB += RoundToInt(zk::records::ExtractData(b, 16));
+    }
+    const int64_t d = int64_t(n) * 1000000 + usA - usB;
+    if (diff)
+        *diff = int(d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : d));
+    const uint64_t magnitude = uint64_t(d < 0 ? -d : d);
+    return magnitude < uint64_t(uint32_t(window)) ? 1 : 0;
+}
+
+int AbsTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b)
+{
+    return int(zk::records::AeTimeAbsDiff(a, b));
+}
+
+void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time)
+{
+    const time_t t = time_t(hit.Time.nSec);
+    struct tm lt {
+    };
+    if (!localtime_r(&t, &lt)) {
+        const QString bad = zk::LoadString(20211);
+        if (date)
+            *date = bad;
+        if (time)
+            *time = bad;
+        return;
+    }
+    int year = lt.tm_year;
+    if (year >= 100)
+        year -= 100;
+    if (date)
+        *date = QString::asprintf("%02d.%02d.%02d", lt.tm_mday, lt.tm_mon + 1, year);
+    if (time) {
+        if (date)
+            *time = QString::asprintf("%02d:%02d:%02d.%06d", lt.tm_hour, lt.tm_min, lt.tm_sec,
+                                      int(hit.Time.nMicroSec));
+        else
+            *time = QString::asprintf("%02d.%06d", lt.tm_sec, int(hit.Time.nMicroSec));
+        if (zk::records::ExtractTimeDigit(hit.wFlags) != 0)
+            *time += QString::asprintf(".%01d", hit.bSubMicro / 10);
+    }
+}
+
+void FormatTime(time_t t, QString* out, const QString& format)
+{
+    if (!out)
+        return;
+    out->clear();
+    if (format.isEmpty())
+        return;
+    struct tm lt {
+    };
+    if (!localtime_r(&t, &lt))
+        return;
+    const std::wstring fmt = format.toStdWString();
+    wchar_t buffer[128];
+    const size_t n = wcsftime(buffer, 128, fmt.c_str(), &lt);
+    if (n == 0)
+        return;
+    *out = QString::fromWCharArray(buffer, qsizetype(n));
+}
+
+uint32_t GetProgramVersion(const QString& versionText)
+{
+    const qsizetype space = versionText.indexOf(u' ');
+    const QString number = space < 0 ? versionText : versionText.mid(space + 1);
+    const uint32_t major = uint32_t(LeadingInt(QStringView(number).left(1)));
+    const uint32_t minor = uint32_t(LeadingInt(QStringView(number).mid(2, 2)));
+    const uint32_t letter = number.size() >= 5 ? uint32_t(number[4].unicode() & 0xFF) : 0u;
+    return (letter << 24) | ((minor & 0xFF) << 16) | ((major & 0xFF) << 8);
+}
+
+uint32_t GetProgramVersion()
+{
+    return GetProgramVersion(zk::LoadString(23001));
+}
+
+int IsAvDataParam(uint32_t code)
+{
+    switch (code) {
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 32:
+        return 1;
+    default:
+        return 0;
+    }
+}

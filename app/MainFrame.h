@@ -1,0 +1,314 @@
+// The program's main window: a multiple-document frame whose children are the data windows. It
+// carries the main menu, the main toolbar with the hardware-profile selector, the view bar, the
+// page bar, the file-reading and calibration toolbars and the status bar; it is the window that
+// receives the kernel's notifications and runs the one-second timer; it starts and stops
+// measurements on worker threads; and it closes the program with the exit question.
+//
+// Commands are QActions carrying their command numbers. A command is enabled by the update pass
+// (run while the program is idle and before a menu opens) through its state handler; a command
+// with a handler and no state handler is enabled; a command without a handler stays disabled.
+#pragma once
+
+#include "MainMenu.h"
+#include "MeasHeader.h"
+#include "NotifyDispatcher.h"
+#include "NotifySink.h"
+
+#include "platform/Win.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CKernel;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QFile;
+class QLabel;
+class QMdiArea;
+class QTabBar;
+class QToolBar;
+
+// Command numbers of the frame.
+namespace cmd
+{
+constexpr UINT ID_START = 32771;
+constexpr UINT ID_PAUSE = 32772;
+constexpr UINT ID_STOP = 32773;
+constexpr UINT ID_NEW_MEAS = 32810;
+constexpr UINT ID_OSC_RECORD = 32902;
+constexpr UINT ID_OSC_START = 32903;
+constexpr UINT ID_OSC_STOP = 32904;
+constexpr UINT ID_SOUND = 32892;
+constexpr UINT ID_AUTO_THRESHOLD = 32920;
+constexpr UINT ID_DATA_OPEN = 32817;
+constexpr UINT ID_FILTER_CURRENT = 32917;
+constexpr UINT ID_RESTART = 32948;
+constexpr UINT ID_SETUP_CHANNELS = 32780;
+constexpr UINT ID_CONFIGURE_OSC = 32936;
+constexpr UINT ID_PREV_OSC_FRAME = 191;
+constexpr UINT ID_NEXT_OSC_FRAME = 190;
+constexpr UINT ID_ZOOM_IN = 32911;
+constexpr UINT ID_ZOOM_OUT = 32785;
+constexpr UINT ID_REGION_MODE = 32923;
+constexpr UINT ID_SHIFT_MODE = 185;
+constexpr UINT ID_CLEAR_WINDOWS = 32953;
+constexpr UINT ID_RESTORE_WINDOWS = 32954;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_VIEW_TOOLBAR = 59392;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+constexpr UINT ID_VIEW_VIEWBAR = 32861;
+constexpr UINT ID_RESTORE_ALL = 32901;
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
+constexpr UINT ID_WINDOW_TILE_VERT = 57652;
+constexpr UINT ID_FILTER_VIEW1 = 61473; // the stored-data views in the Window menu: 61473-61477
+constexpr UINT IDC_VIEWBAR_FILTER = 1423;
+constexpr UINT IDC_CLOCK = 1221;
+constexpr UINT IDC_PROFILE_COMBO = 59393;
+} // namespace cmd
+
+class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(CKernel& kernel, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // ---- creation and closing ----
+    // Builds the window (menu, bars, timer) and registers it as the kernel's notify window;
+    // FALSE when a part that the frame cannot do without could not be made.
+    BOOL LoadFrame();
+    int OnCreate();
+    // Non-zero when the program may end: refuses while running or reading a data file (107),
+    // asks 141, then closes the data files and lets the kernel store its blocks.
+    BOOL QueryExit();
+    // The close of the frame: when QueryExit agrees it tears the frame down and writes the "Files"
+    // values; returns TRUE in every case (the frame stays when the exit was refused).
+    BOOL DestroyWindow();
+    bool IsClosed() const { return m_bClosed; }
+    // The desktop session ends. With interaction allowed: refused (false) while measuring or
+    // reading, otherwise the exit question decides. Without it: a running measurement is
+    // stopped and the files closed, and the frame closes without questions.
+    bool QueryEndSession(bool interactive);
+    // The program ends without the frame having been closed (the session ended regardless): stop,
+    // close the files and store what a normal exit stores.
+    void CloseForSessionEnd();
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- title ----
+    void SetTitle(const QString& title);
+    QString GetModelName();
+    QString GetSystemTitle() { return GetModelName(); }
+    // The model name of a system type (the controller's CPIID version decides one type).
+    static QString ModelName(uint16_t systemType, uint32_t cpiidVersion);
+
+    // ---- files (their openers come with the file windows; until then they report it) ----
+    int DataFileOpen(const QString& path, int continueMode, int flag);
+    int SdoFileOpen(const QString& path, int paired);
+    int ClbFileOpen(const QString& path, int flag);
+    int LocFileOpen(const QString& path, int flag);
+    void PictureFileOpen(const QString& path);
+    void AseFileOpen(const QString& path);
+    int LoadProject(const QString& path);
+    int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
+                       const QString& sdo);
+    int DoDataExport(const QString& data, const QString& output, const QString& text);
+    void DoSDOExport(const QString& sdo, const QString& output, const QString& text);
+
+    // ---- measurement workers ----
+    void DoStartSystem();
+    void DoStopSystem();
+    void DoNewMeas(int autoFlag);
+    // Runs fn on a worker thread (created suspended, deleting itself, then resumed); false when
+    // the thread could not be started.
+    static bool RunWorker(std::function<void()> fn);
+    // Runs fn on the user-interface thread and returns when it has run.
+    void RunOnUiThread(const std::function<void()>& fn);
+
+    // ---- view bar ----
+    void ShowClock();
+    void ShowHitTotal(int64_t n);
+    void ShowCountTotal(double x);
+    // The text of a view-bar control (tests and the update pass).
+    QString ViewBarText(int id) const;
+
+    // ---- commands ----
+    void UpdateCommandStates();
+    QAction* Action(UINT command) const;
+    CMainMenu* Menu() const { return m_pMenu.get(); }
+    void RelabelMenu();
+    void SetMenuItemText(UINT command, UINT stringId);
+    int IsFileReadingIdle() const;
+    void SetOscWindowCount(int n);
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnShiftMode();
+    void OnRegionMode();
+    void OnClockClick();
+    void OnRestoreAll();
+    void OnTile();
+    void OnViewViewBar();
+
+    // ---- stored-data views in the Window menu ----
+    struct FilterViewEntry {
+        QWidget* pView = nullptr; // the view window (owned by the frame)
+        int nId = 0;              // its identifying number
+    };
+    void UpdateFilterViewMenu(int remove);
+    void OnFilterViewCommand(UINT command);
+    // Takes a view into the list (at most 5); false when the list is full.
+    bool AddFilterView(QWidget* view, int id);
+
+    // ---- CNotifySink ----
+    bool IsLocationOpen() const override;
+    bool IsVelocityOpen() const override;
+    bool IsCalibrationOpen() const override;
+    int SelectedGroup() const override { return m_nSelGroup; }
+    bool IsReadPaused() const override { return m_bReadPaused != 0; }
+    bool HasEntropyWnd() const override;
+    uint32_t LocationMask() const override { return m_MeasData.dwLocMask; }
+    uint32_t MeasStartTime() const override { return m_MeasData.dwStartTime; }
+    void StopSystem() override;
+    void StartSystem(int startOsc) override;
+    void StartNewMeasWorker(int autoFlag) override;
+    void SetStopReason(uint32_t reason) override { m_MeasData.dwStopReason = reason; }
+    void PostManNewData(uint32_t locationMask, int final) override;
+    void EntropyNewData(int final) override;
+    void LocalProcessNewData(int group, UINT block, int final) override;
+    void LocalProcessCalibrData(int group, int flag) override;
+    void LocalProcessVelocityData(int flag) override;
+    void SyncViewAddRecords() override;
+    void LocalRestartGroups() override;
+    void SaveState() override;
+    void LocalSetGroupsDataHeader() override;
+    void LocalRestartVelocity() override;
+    void LocalSetCalibrDataHeader() override;
+    void PostManQueryStart(uint32_t startTime) override;
+    void EntropyQueryStart() override;
+    void SetWindowsCleared(bool cleared) override { m_bWindowsCleared = cleared ? 1 : 0; }
+    void LocalSaveLocFilterFiles() override;
+    void LocalSaveCalibrFilterFile() override;
+    void ApplyCommonAxis(LPARAM selector) override;
+    void ShowOscCount() override;
+    void LocalUpdateWindows(LPARAM command) override;
+    void EntropyClearAccumulation(LPARAM command) override;
+    void PostManClearAccumulation(LPARAM command) override;
+    void UpdateTimeUnits() override;
+    void SetCurTime(uint32_t seconds) override { m_nCurTime = seconds; }
+    void RefreshViewBar() override;
+    void DrawChannelColors(int channel) override;
+    void DrawChannelStatus() override;
+    void UpdateParamTitle(int input) override;
+    void SelectUserFont(int index) override;
+    void SetBoardStatus(int board, int code) override;
+    void SetMaxChannel(uint32_t count) override { m_nMaxChannel = count; }
+    void ViewWndRebuild(uint32_t count) override;
+    void LocalCloseAll(uint32_t count) override;
+    void SyncViewQueryStart() override;
+    void RebuildTitle() override;
+    void OnTimeMarker(int marker) override;
+    void OnAlarmMarker(const std::vector<uint32_t>& data) override;
+    void OnAlarmPicture(const std::vector<uint32_t>& data) override;
+    void SaveCfgToDataFile(LPARAM arg) override;
+    void PumpPendingMessages() override;
+    void StartCalibrStep() override;
+    LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) override;
+
+    // ---- members ----
+    CKernel& m_Kernel;
+    uint32_t m_nMaxChannel = 0;
+    TAG_MEAS_HEADER m_MeasData{};
+    QFile* m_pDataFile = nullptr;
+    QFile* m_pSdoFile = nullptr;
+    int64_t m_nDataFileLength = 0;
+    int m_bWindowsCleared = 0;
+    int m_bStartOsc = 0;
+    int m_nCalibrModes[4] = {1, 0, 0, 0};
+    int m_bPaused = 0;
+    int m_bHaveDataHeader = 0;
+    QString m_strTitle;
+    QString m_strPauseTitle;
+    QString m_strBaseTitle;
+    QString m_strDataFile;
+    QString m_strSdoFilePath;
+    std::vector<FilterViewEntry> m_pFilterViews;
+    int m_nFilterViews = 0;
+    int m_bZoomMode = 0;
+    int m_bShiftMode = 0;
+    int m_bRegionMode = 0;
+    int m_bSound = 0;
+    int m_bAskExit = 1;
+    int m_bShowMarkers = 1;
+    int m_bClockHms = 1;
+    int m_bRadioTuning = 0;
+    UINT m_nTimer = 0;
+    uint32_t m_nStartTime = 0;
+    uint32_t m_nCurTime = 0;
+    int m_bOscRecord = 0;
+    int m_bAutoStop = 1;
+    int m_bReadPaused = 0;
+    int m_bViewBar = 1;
+    QStringList m_arrMarkerText;
+    int m_nSelGroup = -1;
+    QString m_strTodayBase;
+    int m_bDataBaseToday = 0;
+    int m_bSdoBaseToday = 0;
+    int m_nWaveDevices = 0;
+
+    // Bars.
+    QMdiArea* m_pMdiArea = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QDockWidget* m_wndViewBar = nullptr;
+    QToolBar* m_wndPageBar = nullptr;
+    QTabBar* m_pPageTabs = nullptr;
+    QToolBar* m_wndReadBar = nullptr;
+    QToolBar* m_wndCalibrBar = nullptr;
+    QComboBox* m_wndProfileCombo = nullptr;
+    QLabel* m_pStatusPanes[4] = {};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Command handlers and state handlers by command number.
+    void OnCommand(UINT command, std::function<void()> handler);
+    void OnUpdate(UINT command, std::function<void(QAction*)> update);
+    void DispatchCommand(UINT command);
+    bool CreateMainToolBar();
+    bool CreateViewBar();
+    bool CreatePageBar();
+    bool CreateStatusBar();
+    void RegisterCommands();
+    void FillRecentMenus();
+    void LayoutPageBar();
+    int FillPageTabs();
+    void FillProfileCombo();
+    void TearDown();
+    void WriteFileNaming();
+    void CloseMeasurementFiles();
+    // Reports that an operation of the program is not available in this build.
+    static int ReportUnavailable(const QString& what);
+    // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
+    void StopNow();
+    // The running system state (busy, running or paused) or a data file being read.
+    bool IsMeasuringOrReading();
+
+    CNotifyDispatcher m_Notify;
+    std::unique_ptr<CMainMenu> m_pMenu;
+    QHash<int, QWidget*> m_ViewBarCtrls;
+    QMap<UINT, std::function<void()>> m_Commands;
+    QMap<UINT, std::function<void(QAction*)>> m_Updates;
+    QTimer m_UpdateTimer;
+    bool m_bCreated = false;
+    bool m_bClosed = false;
+};

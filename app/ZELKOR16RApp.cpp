@@ -1,0 +1,539 @@
+#include "ZELKOR16RApp.h"
+
+#include "AboutDlg.h"
+#include "AppHelpers.h"
+#include "MainFrame.h"
+
+#include "common/ModuleStrings.h"
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSessionManager>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+int g_nNumDataFile = 1;
+int g_nNumSdoFile = 1;
+QString g_strDataBaseName;
+QString g_strSdoBaseName;
+
+namespace
+{
+
+CZELKOR16RApp* s_pApp = nullptr;
+
+CZELKOR16RApp::FileDialogHook& DialogHook()
+{
+    static CZELKOR16RApp::FileDialogHook hook;
+    return hook;
+}
+
+QString WithSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The text with its first "%s" replaced by arg.
+QString FormatOne(QString text, const QString& arg)
+{
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        text.replace(at, 2, arg);
+    return text;
+}
+
+} // namespace
+
+CZELKOR16RApp::CZELKOR16RApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    s_pApp = this;
+    setApplicationName(zk::LoadString(57344));
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) { OnCommitDataRequest(manager); });
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { OnAboutToQuit(); });
+}
+
+CZELKOR16RApp::~CZELKOR16RApp()
+{
+    // The frame goes before the kernel it uses; the kernel member goes before the application base.
+    delete m_pMainFrame;
+    m_pMainFrame = nullptr;
+    if (s_pApp == this)
+        s_pApp = nullptr;
+}
+
+CZELKOR16RApp* CZELKOR16RApp::GetApp()
+{
+    return s_pApp;
+}
+
+// ---- start-up and end ----------------------------------------------------------------------
+
+BOOL CZELKOR16RApp::InitInstance()
+{
+    platform::AttachToQtLoop();
+    setQuitOnLastWindowClosed(false);
+
+    // Default folders: the filters beside the program; no look-up or new-data folder.
+    const QString programFolder = WithSlash(applicationDirPath());
+    m_strHelpFile =
+        programFolder + QFileInfo(applicationFilePath()).completeBaseName() + QStringLiteral(".hlp");
+    CCommandLine cmd;
+    cmd.m_strFiltersFolder = programFolder + QStringLiteral("Filters");
+    cmd.Parse(arguments().mid(1));
+
+    // The per-user profile lives under "Kestrova".
+    setOrganizationName(QStringLiteral("Kestrova"));
+    platform::SetProfileApplication(zk::LoadString(57344));
+
+    const QString config = FindConfigFile(cmd.m_strFiles[CCommandLine::SLOT_CONFIG], cmd.m_strLookupFolder,
+                                          cmd.m_bExport, programFolder);
+    if (!config.isEmpty()) {
+        StoreFolder(config, QStringLiteral("CFG"), 2);
+        cmd.m_strFiles[CCommandLine::SLOT_CONFIG] = config;
+    }
+
+    if (!m_Kernel.InitKernel(cmd.m_bOffline ? 1 : 0, config, cmd.m_strFiltersFolder) && !m_Kernel.IsOffline())
+        return FALSE;
+
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"),
+                                          QStringLiteral("File%d"), RECENT_FILE_COUNT, 0);
+    m_pRecentFileList->ReadList();
+    m_pRecentSdoList =
+        std::make_unique<CRecentFileList>(ID_FILE_MRU_SDO1, QStringLiteral("Recent SDO File List"),
+                                          QStringLiteral("SDOFile%d"), RECENT_SDO_COUNT, 30);
+    m_pRecentSdoList->ReadList();
+
+    LoadFileNaming(TodayBaseName());
+
+    m_pMainFrame = new CMainFrame(m_Kernel);
+
+    const QString* files = cmd.m_strFiles;
+    if (!files[CCommandLine::SLOT_FILTER].isEmpty() && !files[CCommandLine::SLOT_DATA1].isEmpty() &&
+        !files[CCommandLine::SLOT_DATA2].isEmpty()) {
+        m_pMainFrame->OpenFilterView(files[CCommandLine::SLOT_DATA1], files[CCommandLine::SLOT_DATA2],
+                                     files[CCommandLine::SLOT_FILTER], files[CCommandLine::SLOT_SDO]);
+        m_pMainFrame->m_bAskExit = 0;
+        return FALSE;
+    }
+    if (cmd.m_bExport) {
+        if (!files[CCommandLine::SLOT_DATA1].isEmpty())
+            m_pMainFrame->DoDataExport(files[CCommandLine::SLOT_DATA1], files[CCommandLine::SLOT_TEXT],
+                                       QString());
+        if (!files[CCommandLine::SLOT_SDO].isEmpty())
+            m_pMainFrame->DoSDOExport(files[CCommandLine::SLOT_SDO], files[CCommandLine::SLOT_TEXT],
+                                      QString());
+        m_pMainFrame->m_bAskExit = 0;
+        return FALSE;
+    }
+
+    if (!m_pMainFrame->LoadFrame())
+        return FALSE;
+    m_pMainFrame->show();
+    m_Kernel.ChangeTray(0, 0);
+    m_pMainFrame->update();
+    m_pMainFrame->SetTitle(QStringLiteral(" %1 ").arg(m_pMainFrame->GetModelName()));
+    m_Kernel.SetHelpFile(m_strHelpFile);
+
+    OpenStartupFiles(cmd);
+
+    if (!cmd.m_strNewDataFolder.isEmpty()) {
+        StoreFolder(cmd.m_strNewDataFolder + QLatin1Char('.'), QStringLiteral("ZKD"), 0);
+        StoreFolder(cmd.m_strNewDataFolder + QLatin1Char('.'), QStringLiteral("OSC"), 0);
+    }
+    return TRUE;
+}
+
+void CZELKOR16RApp::OpenStartupFiles(const CCommandLine& cmd)
+{
+    const QString* files = cmd.m_strFiles;
+    const QString& lookup = cmd.m_strLookupFolder;
+    CMainFrame* frame = m_pMainFrame;
+    if (!files[CCommandLine::SLOT_DATA1].isEmpty())
+        frame->DataFileOpen(
+            ResolveStartupPath(files[CCommandLine::SLOT_DATA1], lookup, QStringLiteral("ZKD")), 0, 0);
+    if (!files[CCommandLine::SLOT_SDO].isEmpty())
+        frame->SdoFileOpen(ResolveStartupPath(files[CCommandLine::SLOT_SDO], lookup, QStringLiteral("OSC")),
+                           0);
+    if (!files[CCommandLine::SLOT_CALIBR].isEmpty())
+        frame->ClbFileOpen(
+            ResolveStartupPath(files[CCommandLine::SLOT_CALIBR], lookup, QStringLiteral("CLB")), 0);
+    if (!files[CCommandLine::SLOT_LOC].isEmpty())
+        frame->LocFileOpen(ResolveStartupPath(files[CCommandLine::SLOT_LOC], lookup, QStringLiteral("LFG")),
+                           0);
+    if (!files[CCommandLine::SLOT_PICTURE].isEmpty())
+        frame->PictureFileOpen(
+            ResolveStartupPath(files[CCommandLine::SLOT_PICTURE], lookup, QStringLiteral("WMF")));
+    if (!files[CCommandLine::SLOT_PROJECT].isEmpty())
+        frame->LoadProject(files[CCommandLine::SLOT_PROJECT]);
+    if (!files[CCommandLine::SLOT_MESH].isEmpty())
+        frame->AseFileOpen(ResolveStartupPath(files[CCommandLine::SLOT_MESH], lookup, QStringLiteral("ASE")));
+}
+
+int CZELKOR16RApp::ExitInstance(int exitCode)
+{
+    if (m_pRecentSdoList) {
+        m_pRecentSdoList->WriteList();
+        m_pRecentSdoList.reset();
+    }
+    if (m_pRecentFileList)
+        m_pRecentFileList->WriteList();
+    delete m_pMainFrame;
+    m_pMainFrame = nullptr;
+    return exitCode;
+}
+
+void CZELKOR16RApp::OnCommitDataRequest(QSessionManager& manager)
+{
+    if (m_pMainFrame && !m_pMainFrame->QueryEndSession(manager.allowsInteraction()))
+        manager.cancel();
+}
+
+void CZELKOR16RApp::OnAboutToQuit()
+{
+    // The session may end without asking (no interaction allowed, or a refusal the session
+    // manager ignored): the measurement is stopped and the files closed before the loop ends.
+    if (m_pMainFrame)
+        m_pMainFrame->CloseForSessionEnd();
+}
+
+QString CZELKOR16RApp::FindConfigFile(const QString& named, const QString& lookupFolder, bool exportMode,
+                                      const QString& programFolder)
+{
+    const QString defaultName = zk::LoadString(10702);
+    QString folder;
+    QString name;
+    if (!named.isEmpty()) {
+        if (!SplitFilePath(named, &folder, &name) || folder.isEmpty())
+            folder = lookupFolder;
+    } else {
+        name = defaultName;
+    }
+
+    QString message = FormatOne(zk::LoadString(20047), name);
+    if (!folder.isEmpty()) {
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+        message += QLatin1Char('[') + folder + QStringLiteral("]\n");
+    }
+    QString current;
+    GetCurrentFolder(&current);
+    if (QFileInfo(current + name).isFile())
+        return current + name;
+    message += QLatin1Char('[') + current + QStringLiteral("]\n");
+
+    const QString fallback = programFolder + defaultName;
+    if (!QFileInfo(fallback).isFile())
+        return QString();
+    if (exportMode)
+        return fallback;
+    message += zk::LoadString(20048) + fallback + QStringLiteral("]?");
+    return CMsgMan::YesNoMsg(message) ? fallback : QString();
+}
+
+QString CZELKOR16RApp::TodayBaseName()
+{
+    QString today;
+    FormatTime(time(nullptr), &today, QStringLiteral("aem%d_%m_%y"));
+    return today;
+}
+
+void CZELKOR16RApp::LoadFileNaming(const QString& today)
+{
+    const QString files = QStringLiteral("Files");
+    g_nNumDataFile = platform::GetProfileInt(files, QStringLiteral("NumDataFile"), 1);
+    g_nNumSdoFile = platform::GetProfileInt(files, QStringLiteral("NumSDOFile"), 1);
+    const QString date = platform::GetProfileString(files, QStringLiteral("Date"));
+    const QString baseData = platform::GetProfileString(files, QStringLiteral("BaseDataName"));
+    const QString baseSdo = platform::GetProfileString(files, QStringLiteral("BaseSDOName"));
+    // A stored base name that is the stored day's dated name carries on with its counter; any
+    // other (and a first start, with nothing stored) begins with today's name. The counter starts
+    // again at 1 on another day.
+    auto take = [&](const QString& base, QString* name, int* counter) {
+        if (!date.isEmpty() && date == base) {
+            *name = base;
+            return;
+        }
+        *name = today;
+        if (date != today)
+            *counter = 1;
+    };
+    take(baseData, &g_strDataBaseName, &g_nNumDataFile);
+    take(baseSdo, &g_strSdoBaseName, &g_nNumSdoFile);
+}
+
+QString CZELKOR16RApp::ResolveStartupPath(const QString& path, const QString& lookupFolder,
+                                          const QString& type)
+{
+    QString folder;
+    QString name;
+    const BOOL split = SplitFilePath(path, &folder, &name);
+    if ((!split || folder.isEmpty()) && !lookupFolder.isEmpty()) {
+        StoreFolder(lookupFolder + name, type, 1);
+        return lookupFolder + name;
+    }
+    return path;
+}
+
+// ---- recent files and commands ------------------------------------------------------------------
+
+void CZELKOR16RApp::AddRecentSdoFile(const QString& path)
+{
+    if (m_pRecentSdoList)
+        m_pRecentSdoList->Add(path);
+}
+
+void CZELKOR16RApp::AddRecentDataFile(const QString& path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(path);
+}
+
+void CZELKOR16RApp::OnOpenRecentData(UINT id)
+{
+    if (!m_pRecentFileList || !m_pMainFrame)
+        return;
+    const int index = int(id) - int(ID_FILE_MRU_FILE1);
+    if (index < 0 || index >= m_pRecentFileList->GetCount())
+        return;
+    m_pMainFrame->DataFileOpen(m_pRecentFileList->GetPath(index), 0, 0);
+}
+
+void CZELKOR16RApp::OnOpenRecentSdo(UINT id)
+{
+    if (!m_pRecentSdoList || !m_pMainFrame)
+        return;
+    const int index = int(id) - int(ID_FILE_MRU_SDO1);
+    if (index < 0 || index >= m_pRecentSdoList->GetCount())
+        return;
+    m_pMainFrame->SdoFileOpen(m_pRecentSdoList->GetPath(index), 0);
+}
+
+void CZELKOR16RApp::OnAbout()
+{
+    CAboutDlg dlg(m_pMainFrame);
+    dlg.exec();
+}
+
+// ---- folders and paths --------------------------------------------------------------------------
+
+void CZELKOR16RApp::GetCurrentFolder(QString* out)
+{
+    if (out)
+        *out = WithSlash(QDir::currentPath());
+}
+
+int CZELKOR16RApp::CheckFolder(const QString& folder, QString* out)
+{
+    if (out)
+        out->clear();
+    const QString trimmed = folder.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    const QString remembered = QDir::currentPath();
+    if (!QDir::setCurrent(trimmed)) {
+        if (out)
+            *out = trimmed;
+        return -1;
+    }
+    if (out)
+        *out = WithSlash(QDir::currentPath());
+    QDir::setCurrent(remembered);
+    return 1;
+}
+
+BOOL CZELKOR16RApp::SplitFilePath(const QString& path, QString* folder, QString* name)
+{
+    if (folder)
+        folder->clear();
+    if (name)
+        name->clear();
+    if (path.isEmpty()) {
+        GetCurrentFolder(folder);
+        return TRUE;
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QString() : path.left(slash + 1);
+    if (name)
+        *name = path.mid(slash + 1);
+    QString full;
+    switch (CheckFolder(dir, &full)) {
+    case 1:
+        if (folder)
+            *folder = full;
+        return TRUE;
+    case 0:
+        return TRUE;
+    default:
+        if (folder)
+            *folder = dir;
+        return FALSE;
+    }
+}
+
+QString CZELKOR16RApp::GetFolder(const QString& type, int forSave, const QString& path)
+{
+    QString folder;
+    if (!SplitFilePath(path, &folder, nullptr))
+        return folder;
+    const QString remembered = platform::GetProfileString(
+        QStringLiteral("Folders"), type + (forSave ? QStringLiteral("_Save") : QStringLiteral("_Load")));
+    if (!remembered.isEmpty())
+        folder = remembered;
+    if (!folder.isEmpty())
+        QDir::setCurrent(folder);
+    return folder;
+}
+
+void CZELKOR16RApp::StoreFolder(const QString& path, const QString& type, int mode)
+{
+    QString folder;
+    if (!SplitFilePath(path, &folder, nullptr))
+        return;
+    if (mode != 0)
+        platform::WriteProfileString(QStringLiteral("Folders"), type + QStringLiteral("_Load"), folder);
+    if (mode != 1)
+        platform::WriteProfileString(QStringLiteral("Folders"), type + QStringLiteral("_Save"), folder);
+}
+
+// ---- file dialog ----------------------------------------------------------------------------------
+
+CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook hook)
+{
+    FileDialogHook previous = std::move(DialogHook());
+    DialogHook() = std::move(hook);
+    return previous;
+}
+
+QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
+{
+    // "Text|patterns|Text|patterns||": pairs of a description and its ';'-separated patterns.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+    }
+    return result;
+}
+
+namespace
+{
+
+bool RunFileDialog(QString* path, bool open, const QString& filter, const QString& defaultExt,
+                   const QString& fileName, const QString& initialFolder)
+{
+    if (DialogHook())
+        return DialogHook()(path, open, filter, defaultExt, fileName, initialFolder);
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = CZELKOR16RApp::ConvertFilter(filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(defaultExt);
+    if (!initialFolder.isEmpty())
+        dialog.setDirectory(initialFolder);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    *path = dialog.selectedFiles().first();
+    return true;
+}
+
+} // namespace
+
+BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                                   const QString& fileName, const QString& initialFolder)
+{
+    if (!path)
+        return FALSE;
+    QString chosen;
+    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
+        return FALSE;
+    if (!open) {
+        while (QFileInfo::exists(chosen)) {
+            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(132), chosen)))
+                break;
+            QString again;
+            if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))
+                return FALSE;
+            chosen = again;
+        }
+    }
+    *path = chosen;
+    return TRUE;
+}
+
+// ---- message pump ---------------------------------------------------------------------------------
+
+void CZELKOR16RApp::PumpPendingMessages()
+{
+    // A bounded pass, so that a flood of events cannot hold the caller.
+    processEvents(QEventLoop::AllEvents, 50);
+    if (m_pMainFrame)
+        m_pMainFrame->UpdateCommandStates();
+}
+
+// ---- attenuation table ----------------------------------------------------------------------------
+
+float CZELKOR16RApp::GetAttenAmp(const TAGAttenPoint* table, int count, float x)
+{
+    if (!table || count <= 0)
+        return 0.0f;
+    if (!(x > table[0].fDist))
+        return table[0].fAmp;
+    int i = 1;
+    while (i < count && table[i].fDist < x)
+        ++i;
+    if (i >= count)
+        return table[count - 1].fAmp;
+    const float d0 = table[i - 1].fDist;
+    const float a0 = table[i - 1].fAmp;
+    const float d1 = table[i].fDist;
+    const float a1 = table[i].fAmp;
+    return (d1 * a0 - a1 * d0) / (d1 - d0) + (a1 - a0) * x / (d1 - d0);
+}
+
+float CZELKOR16RApp::GetAttenCoef(const TAGAttenPoint* table, int count, float x)
+{
+    if (!table || count <= 0 || x == 0.0f)
+        return 0.0f;
+    return (table[0].fAmp - GetAttenAmp(table, count, x)) / x;
+}
+
+void CZELKOR16RApp::GetAttenTable(void* out, int n) const
+{
+    if (!out || n <= 0 || !m_pAttenTable)
+        return;
+    std::memcpy(out, m_pAttenTable.get(), size_t(std::min(n, m_nAttenSize)) * sizeof(TAGAttenPoint));
+}
+
+void CZELKOR16RApp::SetAttenTable(const void* points, int n)
+{
+    m_pAttenTable.reset();
+    m_nAttenSize = 0;
+    if (!points || n <= 0)
+        return;
+    TAGAttenPoint* copy = new (std::nothrow) TAGAttenPoint[size_t(n)];
+    if (!copy) {
+        // Without a table the count must not promise points.
+        m_nAttenCount = 0;
+        return;
+    }
+    std::memcpy(copy, points, size_t(n) * sizeof(TAGAttenPoint));
+    m_pAttenTable.reset(copy);
+    m_nAttenSize = n;
+}

@@ -1,0 +1,26 @@
+# Shared helpers for the project's targets.
+
+# Precompiled Qt headers for a target that uses Qt widgets.
+function(zk_qt_pch target)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_qt.h)
+endfunction()
+
+# Shared libraries bind their own symbols first, so that the copy of the shared helpers
+# inside each deliverable uses that deliverable's string table and globals.
+function(zk_bind_local target)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+endfunction()
+
+# A GoogleTest executable of one area; TESTS are discovered for CTest.
+# zk_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+function(zk_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,372 @@
+// The kernel object: construction, start-up, shutdown and the members that do their own work.
+#include "Kernel.h"
+
+#include "ConfigMan.h"
+#include "Logger.h"
+#include "OrveskApp.h"
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <new>
+
+namespace
+{
+
+// Kernel log lines of the console and the file-error descriptions of the string table.
+constexpr UINT IDS_KERNEL_START = 20150;
+constexpr UINT IDS_DATAMAN_START = 20151;
+constexpr UINT IDS_DATAMAN_FAILED = 20152;
+constexpr UINT IDS_DATAMAN_DONE = 20153;
+constexpr UINT IDS_BANNER = 20154;
+constexpr UINT IDS_KERNEL_END = 20157;
+constexpr UINT IDS_NO_MEMORY_VIEW = 20158;
+constexpr UINT IDS_NO_MEMORY_READ = 20159;
+constexpr UINT IDS_QUERYSTART_FAILED = 20160;
+constexpr UINT IDS_FILE_ERROR = 20161;
+constexpr UINT IDS_MEM_FAILED = 20164;
+constexpr UINT IDS_DEFAULT_CFG = 10702;
+constexpr UINT IDS_HARD_INIT_START = 38;
+constexpr UINT IDS_HARD_INIT_FAILED = 40;
+constexpr UINT IDS_OFFLINE = 41;
+constexpr UINT IDS_FIRST_FILE_ERROR = 12; // cause 1; causes 1-14 are strings 12-25
+constexpr UINT IDS_UNKNOWN_FILE_ERROR = 26;
+
+constexpr int kGainSteps = 61;
+
+} // namespace
+
+CKernel::CKernel()
+{
+    m_ScaleSettings[4] = 0x707000;
+    m_ScaleSettings[5] = 0xC0C0C0;
+    m_crBackAll = 0xC0C0C0;
+    m_nOscWindows = 8;
+    GetOrveskApp().SetKernel(this);
+}
+
+CKernel::~CKernel()
+{
+    ConsoleLine(zk::LoadString(IDS_KERNEL_END));
+
+    // Every thread of the parts ends before anything it may touch is freed.
+    StopPartThreads();
+
+    delete m_pConfigMan;
+    m_pConfigMan = nullptr;
+    DeleteManagers();
+
+    if (m_pLogger) {
+        m_pLogger->DestroyWindow();
+        delete m_pLogger;
+        m_pLogger = nullptr;
+    }
+    DeleteRadioStatus();
+    FreeStorages();
+
+    if (GetOrveskApp().GetKernel() == this)
+        GetOrveskApp().SetKernel(nullptr);
+}
+
+int CKernel::InitKernel(int offline, QString configFile, QString filtersFolder)
+{
+    // 1. The console; without it there is nowhere to report anything.
+    m_pLogger = new CLogger;
+    if (!m_pLogger->Create())
+        return 0;
+
+    // 2.-3. Banner and the first line.
+    OutKernelInfo();
+    ConsoleLine(zk::LoadString(IDS_KERNEL_START));
+
+    // 4. The configuration store with the start-up configuration file. A missing or bad file
+    //    has been reported by the store and leaves it empty.
+    m_pConfigMan = new CConfigMan(this);
+    m_pConfigMan->OpenConfig(configFile.isEmpty() ? zk::LoadString(IDS_DEFAULT_CFG) : configFile);
+
+    // 5. Filters folder.
+    std::memset(m_szFiltersFolder, 0, sizeof(m_szFiltersFolder));
+    if (!filtersFolder.isEmpty())
+        CopyWideToAnsi(filtersFolder, m_szFiltersFolder, int(sizeof(m_szFiltersFolder)));
+
+    // 6. Hardware manager.
+    CreateHardManager();
+
+    // 7.-9. Data manager.
+    ConsoleLine(zk::LoadString(IDS_DATAMAN_START));
+    if (!CreateDataManager()) {
+        ConsoleLine(zk::LoadString(IDS_DATAMAN_FAILED));
+        return 0;
+    }
+    if (m_pDataMan)
+        ConsoleLine(zk::LoadString(IDS_DATAMAN_DONE));
+
+    // 10. The hardware manager's general blocks.
+    if (m_pHard)
+        HardLoadGeneralCfg();
+
+    // 11. Off-line work or the devices.
+    if (offline) {
+        if (m_pHard)
+            HardSetOffline();
+        WriteReportStr(zk::LoadString(IDS_OFFLINE));
+    } else {
+        WriteReportStr(zk::LoadString(IDS_HARD_INIT_START));
+        if (!m_pHard || !HardInitHardware()) {
+            ConsoleLine(zk::LoadString(IDS_HARD_INIT_FAILED), 1);
+            return 0;
+        }
+    }
+
+    // 12. Ready.
+    m_pRadioStatusDlg = nullptr;
+    m_bFileLoaded = 0;
+    m_bFileConfig = 0;
+    m_bReadingFile = 0;
+    m_bRecordSdo = 0;
+    m_bMaxCountWnd = 0;
+    m_bMaxAmpWnd = 0;
+    m_bOnLineReplay = 0;
+    m_bFastRead = 0;
+    m_bSyncScroll = 0;
+    m_bLiveConversion = 0;
+    m_nZknxmHardVersion = 0;
+    m_nFlags = 0xFFFFFFFF;
+    return 1;
+}
+
+void CKernel::SetNotifyWnd(CMsgTarget* wnd, UINT msg)
+{
+    m_pNotifyWnd = wnd;
+    m_nNotifyMsg = msg;
+    m_hNotifyWnd.store(wnd ? wnd->GetSafeHwnd() : nullptr);
+}
+
+CMsgTarget* CKernel::GetNotifyWnd()
+{
+    return m_pNotifyWnd;
+}
+
+QWidget* CKernel::GetNotifyWidget()
+{
+    return dynamic_cast<QWidget*>(m_pNotifyWnd);
+}
+
+int CKernel::QueryExit()
+{
+    if (m_pHard)
+        HardQueryExit();
+    if (m_pConfigMan)
+        m_pConfigMan->QueryExit();
+    return 1;
+}
+
+void CKernel::ConsoleLine(const QString& text, int mark)
+{
+    if (m_pLogger)
+        m_pLogger->WriteLine(text, 0, mark);
+}
+
+void CKernel::OutKernelInfo()
+{
+    const QString banner = QStringLiteral("%1%2 %3").arg(zk::LoadString(IDS_BANNER), QStringLiteral(__DATE__),
+                                                         QStringLiteral(__TIME__));
+    const qsizetype n = std::min<qsizetype>(banner.size(), qsizetype(std::size(m_szBanner)) - 1);
+    std::memcpy(m_szBanner, banner.utf16(), size_t(n) * sizeof(char16_t));
+    m_szBanner[n] = 0;
+    ConsoleLine(banner);
+    ConsoleLine(QString());
+}
+
+// ---- Members that do their own work ---------------------------------------------------------
+
+void CKernel::H_QueryStart()
+{
+    // The data side prepares the storages and tells the windows; the start is allowed only then.
+    if (m_pDataMan && DataQueryStart())
+        m_bStartAllowed = 1;
+    else
+        ConsoleLine(zk::LoadString(IDS_QUERYSTART_FAILED));
+}
+
+void CKernel::CheckUserMessage()
+{
+    if (m_bFastRead)
+        return;
+    platform::PumpMessages();
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+    SendNotify(KN_PUMP_MESSAGES, 0);
+}
+
+void CKernel::ChangeTray(int state, int show)
+{
+    if (m_pLogger)
+        m_pLogger->ChangeTray(state, show);
+}
+
+void CKernel::L_DirectMsg(QString prefix, QString text, int /*kind*/)
+{
+    ConsoleLine(prefix + text);
+}
+
+int CKernel::MemFailed(QString place, UINT bytes)
+{
+    const QString text = QString::asprintf(zk::LoadString(IDS_MEM_FAILED).toUtf8().constData(), int(bytes),
+                                           place.toUtf8().constData());
+    return m_MsgMan.ErrMsg(text);
+}
+
+void CKernel::ShowFileError(QString path, const CFileException* e)
+{
+    const int cause = e ? e->m_cause : CFileException::none;
+    const LONG osError = e ? e->m_lOsError : -1;
+    const UINT descriptionId =
+        cause >= 1 && cause <= 14 ? IDS_FIRST_FILE_ERROR + UINT(cause - 1) : IDS_UNKNOWN_FILE_ERROR;
+    const QString text =
+        QString::asprintf(zk::LoadString(IDS_FILE_ERROR).toUtf8().constData(), path.toUtf8().constData(),
+                          int(osError), zk::LoadString(descriptionId).toUtf8().constData());
+    ConsoleLine(text);
+    m_MsgMan.ErrMsg(text);
+}
+
+int CKernel::H_YesNoMsg(UINT id)
+{
+    return m_MsgMan.YesNoMsg(id) ? 1 : 0;
+}
+
+int CKernel::IsFileExist(QString path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path) ? 1 : 0;
+}
+
+void CKernel::TimeToString(QString* out, TAG_AETIME t)
+{
+    if (!out)
+        return;
+    // The C library's 24-character local date-time form with its line break, then the
+    // microseconds.
+    const std::time_t seconds = std::time_t(t.nSec);
+    std::tm local{};
+    char text[64] = {};
+    if (localtime_r(&seconds, &local) && asctime_r(&local, text))
+        *out = QString::asprintf("%s.%ld", text, long(t.nMicroSec));
+    else
+        *out = QString::asprintf(".%ld", long(t.nMicroSec));
+}
+
+void CKernel::Normalize(TAG_AETIME* t)
+{
+    if (!t)
+        return;
+    t->nSec += uint32_t(t->nMicroSec / 1000000);
+    t->nMicroSec %= 1000000;
+}
+
+DWORD CKernel::BitsWithMask(DWORD value, DWORD mask, DWORD bits)
+{
+    return (value & ~mask) | (mask & bits);
+}
+
+QString CKernel::AddRadioNum(UINT channel, WORD* numbers)
+{
+    if (numbers)
+        return numbers[channel] ? QString::asprintf("[R%02d]", int(numbers[channel])) : QString();
+    // The radio-module text of the channel comes from the hardware manager.
+    return QString();
+}
+
+void CKernel::H_UpdateMaxChan()
+{
+    FreeStorages();
+    const size_t n = H_GetMaxChannel();
+    const QString prefix = QStringLiteral("KERNEL:");
+
+    m_pHitCounts = new (std::nothrow) UINT[n]();
+    if (!m_pHitCounts)
+        ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
+    m_pThresholdDb = new (std::nothrow) double[n]();
+    if (!m_pThresholdDb)
+        ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
+    m_pUnitLevelDb = new (std::nothrow) double[n]();
+    if (!m_pUnitLevelDb)
+        ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
+    m_pGainCorr = new (std::nothrow) int32_t[n * kGainSteps]();
+    if (!m_pGainCorr)
+        ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_READ));
+    m_pLastHitTime = new (std::nothrow) TAG_AETIME[n]();
+
+    if (m_pDataMan)
+        DataUpdateMaxChan();
+    SendNotify(KN_CHANNEL_COUNT, 0);
+}
+
+void CKernel::FreeStorages()
+{
+    delete[] m_pHitCounts;
+    m_pHitCounts = nullptr;
+    delete[] m_pThresholdDb;
+    m_pThresholdDb = nullptr;
+    delete[] m_pUnitLevelDb;
+    m_pUnitLevelDb = nullptr;
+    delete[] m_pGainCorr;
+    m_pGainCorr = nullptr;
+    delete[] m_pLastHitTime;
+    m_pLastHitTime = nullptr;
+}
+
+int CKernel::H_OnShowRadioStatus()
+{
+    // The panel is one of the kernel's set-up dialogs; it cannot be made before they exist.
+    return 0;
+}
+
+int CKernel::H_GetShowRadioStatus()
+{
+    return 0; // no panel exists
+}
+
+void CKernel::UpdateRadioStatus(WORD* /*record*/)
+{
+    // Nothing without a panel.
+}
+
+void CKernel::SetHelpFile(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    const size_t n = std::min(size_t(utf8.size()), sizeof(m_szHelpFile) - 1);
+    std::memset(m_szHelpFile, 0, sizeof(m_szHelpFile));
+    std::memcpy(m_szHelpFile, utf8.constData(), n);
+    GetOrveskApp().SetHelpFilePath(path);
+}
+
+void CKernel::H_BoardInform() {}
+
+UINT CKernel::zknxm_get_hard_version()
+{
+    return m_nZknxmHardVersion;
+}
+
+void CKernel::zknxm_set_hard_version(UINT version)
+{
+    m_nZknxmHardVersion = version;
+}
+
+CZelkorHard* CKernel::GetHardPtr()
+{
+    return m_pHard;
+}
+
+CDataMan* CKernel::GetDataManPtr()
+{
+    return m_pDataMan;
+}

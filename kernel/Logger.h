@@ -1,0 +1,66 @@
+// The kernel console "AE Console.": a hidden top-level window with a read-only text area that
+// shows every kernel log and protocol line, and an icon in the notification area (where the
+// platform has one) that tells whether the system is stopped, running or in error. The
+// console belongs to the thread that created it (the user-interface thread); lines and tray
+// changes from other threads reach it as sent messages, so such a writer waits until the
+// console has taken its line.
+#pragma once
+
+#include "ConsoleText.h"
+#include "platform/Win.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QSystemTrayIcon;
+class QWidget;
+
+class CLogger : public QObject, public CMsgTarget
+{
+    Q_OBJECT
+public:
+    CLogger();
+    ~CLogger() override;
+
+    // Creates the console window (hidden) with its text area and tray icon. FALSE when there is
+    // no GUI application on the calling thread or the window cannot be made.
+    virtual BOOL Create();
+    // Appends text and a line break; mark non-zero makes it the marked line that trimming keeps
+    // (kind has no effect). From any thread. TRUE when the whole line was taken.
+    BOOL WriteLine(const QString& text, int kind, int mark);
+    // Tray state 0 (stopped), 1 (running) or 3 (error; any other state is ignored); then show 0
+    // hides the console, 1 shows it, any other value leaves it as it is. From any thread.
+    void ChangeTray(int state, int show);
+    // Removes the tray icon and destroys the window (lines written afterwards are dropped).
+    void DestroyWindow();
+
+    // Text limit of the console in characters (a line break counts two).
+    void SetTextLimit(int limit) { m_Text.SetLimit(limit); }
+
+    int GetTrayState() const { return m_nTrayState; }
+    BOOL IsConsoleVisible() const;
+    QWidget* GetWindow() const { return m_pWnd; }
+    QPlainTextEdit* GetEdit() const { return m_pEdit; }
+    const CConsoleText& GetText() const { return m_Text; }
+    BOOL HasTrayIcon() const { return m_pTray != nullptr; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BOOL DoWriteLine(const QString& text, bool mark);
+    void DoChangeTray(int state, int show);
+    void ShowConsole();
+
+    QPlainTextEdit* m_pEdit = nullptr; // the read-only text area, a child of the window
+    QIcon m_hIcons[4];                 // icon of tray state 0, 1, 2 (none) and 3
+    int32_t m_nTrayState = 0;
+    QString m_strTips[4];
+    QWidget* m_pWnd = nullptr;
+    QSystemTrayIcon* m_pTray = nullptr;
+    CConsoleText m_Text;
+};

@@ -1,0 +1,175 @@
+// One acquisition channel of the hardware manager: its settings records (one TAGChanRecord per
+// hardware profile; the record of the current profile is in force), the capability description of
+// its device, and the state of its command exchange with the module.
+//
+// Record fields are read and written without a lock by the UI thread and the hardware workers; the
+// channel lock guards only the state words, the command counter and the calibrator flags.
+#pragma once
+
+#include "ChanRecord.h"
+#include "ChanRecordRules.h"
+
+#include "platform/Win.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace platform
+{
+class CWorkerThread;
+}
+
+class CChannel
+{
+public:
+    // Allocates profiles x 1168 bytes (zeroed) and writes the identity fields into every record:
+    // the channel index, the address (only when given; the channel then keeps it when records are
+    // loaded), display number, line, input line, kind and capability flags, radio number 0. The
+    // caller follows with SetDefaults or LoadRecords. When the allocation fails the channel has no
+    // records (HasRecords false) and is only good for destruction.
+    CChannel(uint32_t index, uint32_t profiles, uint32_t curProfile, const uint32_t* address,
+             uint16_t displayNum, uint16_t kind, uint16_t devCaps, uint16_t line, uint16_t input);
+    virtual ~CChannel();
+    CChannel(const CChannel&) = delete;
+    CChannel& operator=(const CChannel&) = delete;
+
+    // ---- records ----
+    bool HasRecords() const { return m_pRecords != nullptr; }
+    uint32_t GetProfileCount() const { return m_nProfiles; }
+    uint32_t GetCurProfile() const { return m_nCurProfile; }
+    // The record in force, and the record of a profile (the current one for an index beyond the
+    // count).
+    TAGChanRecord& Rec() { return m_pRecords[m_nCurProfile]; }
+    const TAGChanRecord& Rec() const { return m_pRecords[m_nCurProfile]; }
+    TAGChanRecord& Rec(uint32_t profile)
+    {
+        return m_pRecords[profile < m_nProfiles ? profile : m_nCurProfile];
+    }
+    const TAGChanRecord& Rec(uint32_t profile) const
+    {
+        return m_pRecords[profile < m_nProfiles ? profile : m_nCurProfile];
+    }
+    // The whole record array, profiles in order.
+    const TAGChanRecord* Records() const { return m_pRecords.get(); }
+
+    // Writes the defaults into every profile record (identity fields excepted) and hands a filter
+    // bank found for the device to the driver.
+    void SetDefaults();
+    // Copies profiles x 1168 bytes from source and repairs every record (zero or missing values of
+    // older configurations). A display number or kind of 0, a line or input line of 0xFFFF keep
+    // the stored value; capability flags of 0xFFFF clear the stored flags.
+    void LoadRecords(const void* source, uint16_t displayNum, uint16_t kind, uint16_t devCaps, uint16_t line,
+                     uint16_t input);
+    // Replaces the record array with count records from source (the current profile only, with a
+    // count of 0 or no source). A failed allocation leaves the old array in force.
+    void SetProfileRecords(uint32_t curProfile, uint32_t count, const void* source);
+    // Same display number, same effective kind and same channel number on the device.
+    bool IsSameDevice(const CChannel& other) const;
+    // Stores the index in the object and in every record (offsets 0, 264, 424).
+    void SetChannelIndex(uint32_t index);
+
+    // ---- accessors on the current record ----
+    uint16_t GetDeviceKind() const { return zk::hard::EffectiveDeviceKind(Rec()); }
+    uint32_t GetSlotCount() const { return zk::hard::SlotCountOfKind(GetDeviceKind()); }
+    int32_t GetGainOffset() const { return zk::hard::GainOffset(Rec()); }
+    double GetKmkVForGain(double gainDb) const { return zk::hard::KmkVForGain(Rec().fAdcStep, gainDb); }
+    uint32_t GetChannelAddress() const { return zk::hard::ChannelAddress(Rec()); }
+    // Number (0-2) of this channel's oscillographs that are on and assigned to the window.
+    uint32_t GetOscWindowUse(uint32_t window) const;
+    // Per oscillograph: the channel colour when it draws in the channel colour, else its own.
+    void GetOscColors(uint32_t* colour1, uint32_t* colour2) const;
+    // Appends the 160-byte sub-record of every oscillograph that is on and assigned to the window;
+    // returns the end of what was written.
+    uint8_t* CopyOscRecords(uint32_t window, uint8_t* destination) const;
+    // Same input line and device, a lower channel number on the device, and this firmware.
+    bool IsUpstreamOf(uint32_t input, uint32_t address, uint32_t firmware) const;
+    // The channel's bit of its module's preamplifier mask (see the implementation).
+    uint32_t GetPreampBit(uint32_t displayNum);
+    // The calibrator-thread running flag when device is 0 or input and device match the record.
+    int32_t GetCalibThreadState(uint32_t input, uint32_t device) const;
+
+    // ---- record changes ----
+    bool SetGain(int32_t gainDb);
+    void UpdateKmkV();
+    void ClearPreampGain();
+    bool SetPreampMode(int32_t mode);
+    bool SetThreshold(uint32_t adc);
+    void SetOscThresholdADC(uint32_t osc, uint32_t adc, uint32_t referenceNv);
+    void SetOscRecord(uint32_t osc, const void* source);
+    void ApplyFilterSet();
+    void UpdateTimeOffset();
+
+    // ---- state words (under the channel lock) ----
+    void SetReplyState(int32_t state);
+    void CountCommand(bool reset);
+    void SetStateA(int32_t state);
+    void SetStateB(int32_t state);
+
+    // ---- members, in the object's order ----
+    uint32_t m_nChannel = 0;      // global channel index, 0-based
+    uint32_t m_nFirmware = 20020; // firmware version of the module
+    uint32_t m_nBuild = 0;        // written 0 with the firmware
+    int32_t m_bHasAddress = 0;    // created with a device address: loading keeps it
+    QString m_strModuleVersion;   // module version text (module reports)
+    QString m_strConfigVersion;   // configuration (full) version text (module reports)
+    uint32_t m_nProfiles = 0;     // size of the record array
+    uint32_t m_nCurProfile = 0;   // the record in force
+    int16_t m_nTimeOffset = 0;    // time offset (UpdateTimeOffset)
+
+    // Command time-out (stands for the manual-reset waitable timer; the command thread arms it) and
+    // reply event, adjacent so that one wait takes both, timer first.
+    platform::CEvent m_CmdTimer{true, false};
+    platform::CEvent m_ReplyEvent{false, false};
+    platform::CWorkerThread* m_pCmdThread = nullptr; // command thread
+    const void* m_pFilterTable = nullptr;            // entry of the manager's filter-bank table
+    int32_t m_bCalibThread = 0;                      // calibrator thread running
+    int32_t m_bCalibStop = 0;                        // calibrator stop request
+    platform::CEvent m_CalibStopEvent{false, true};
+    platform::CEvent m_CalibReplyEvent{false, false};
+    std::mutex m_Lock; // state words, command counter, calibrator flags
+
+    int32_t m_nPreampMode = 0; // 0 off
+    int32_t m_nReplyState = 0;
+    int32_t m_nCmdCount = 0;
+    int32_t m_nStateA = 0;
+    int32_t m_nStateB = 0;
+    uint32_t m_nTimeQuant = 0;   // the kernel's time quantum at construction
+    uint32_t m_nFilterBank = 0;  // filter-bank identifier, 0 none
+    int32_t m_bBankReload = 0;   // the bank is to be loaded again
+    uint32_t m_nUploadOk = 0;    // a filter-bank check of the module reports succeeded
+    int32_t m_nReportedSlot = 0; // filter-set slot the module reports active
+    int16_t m_nSlot = 0;         // filter-set slot in use
+    int16_t m_nUploadMix = 0;    // filter-upload mixing word
+
+    std::unique_ptr<TAGChanRecord[]> m_pRecords; // m_nProfiles records
+
+    // Capability block, calibrator capability, network time offset, failed and limited flags.
+    alignas(8) TAGChanCaps m_Caps{};
+
+    int32_t m_bRecordsLoaded = 0; // set by LoadRecords
+    int32_t m_bZeroChanged = 0;   // zero offset changed
+    int32_t m_bPreampChanged = 0; // preamplifier correction changed
+
+    // Command exchange with the module.
+    uint32_t m_nConfirmed = 0; // confirmed-commands mask
+    uint32_t m_nExpected = 0;  // expected-commands mask
+    int32_t m_nRetry = 0;      // retry counter
+    // Commands sent, accepted, accepted not at the first attempt, repeats, NOP, failures.
+    int32_t m_nCmdTotal[6] = {};
+    int32_t m_nCmdCycle[6] = {};
+    struct SThreadArg {
+        CChannel* pChannel = nullptr;
+        int32_t nType = 0;
+        int32_t nArg1 = 0;
+        int32_t nArg2 = 0;
+    } m_ThreadArg;
+
+    uint32_t m_nPhysNum = 0; // physical number of the channel's module (module reports)
+
+private:
+    uint32_t OscWindows() const;
+    void LookUpFilterBank(bool withRecord);
+};

@@ -1,0 +1,14 @@
+// Texts of the hardware manager by string number: the kernel library's string table, completed by
+// the hardware manager's own texts where that table does not hold them.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace zk::hard
+{
+
+QString HardString(uint32_t id);
+
+} // namespace zk::hard

@@ -1,0 +1,189 @@
+// The hardware manager object and its channel list.
+#include "ZelkorHard.h"
+
+#include "HardStrings.h"
+
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/Kernel.h"
+
+#include <algorithm>
+
+using namespace zk::hard;
+
+CZelkorHard::CZelkorHard(CKernel* kernel) : m_pKernel(kernel)
+{
+    SetGeneralDefaults();
+    SetAutoThreshDefaults(m_AutoThresh);
+    SetAutoThreshDefaults(m_AutoThreshFile);
+    LoadExportData(); // the defaults while the store holds no block 38 yet
+}
+
+CZelkorHard::~CZelkorHard()
+{
+    DeleteChannels();
+    m_SavedChannels.clear();
+}
+
+void CZelkorHard::SetGeneralDefaults()
+{
+    const QString names[4] = {HardString(20220), HardString(20221), HardString(20222), HardString(20223)};
+    zk::hard::SetGeneralDefaults(m_General, names);
+}
+
+CChannel* CZelkorHard::GetChannel(int64_t channel) const
+{
+    if (channel < 0 || channel >= int64_t(m_nMaxChannel) || uint64_t(channel) >= m_Channels.size())
+        return nullptr;
+    return m_Channels[size_t(channel)].get();
+}
+
+const CChannel* CZelkorHard::Chan(int64_t channel) const
+{
+    const CChannel* ch = GetChannel(channel);
+    return ch && ch->HasRecords() ? ch : nullptr;
+}
+
+void CZelkorHard::DeleteChannels()
+{
+    m_Channels.clear();
+    m_nMaxChannel = 0;
+}
+
+uint32_t CZelkorHard::FindFilterBank(uint16_t kind, uint32_t firmware, const TAGChanRecord* description) const
+{
+    for (const SFilterBank& e : m_FilterBanks)
+        if (e.nFirstWord != 0 && e.nKind == kind)
+            return e.nBank;
+    if (description) {
+        const uint32_t descKind = EffectiveDeviceKind(*description);
+        for (const SFilterBank& e : m_FilterBanks) {
+            if (e.nLowCut != description->nHighPass || e.nHighCut != description->nLowPass ||
+                e.nAdcFreq != description->Osc[1].nBaseRate || e.nKind != descKind)
+                continue;
+            if (kind == 6 && (e.nSecondVariant != 0) != (firmware >= 10304))
+                continue;
+            return e.nBank;
+        }
+    }
+    if (kind != 6) {
+        for (const SFilterBank& e : m_FilterBanks) {
+            if (e.nLowCut != 30)
+                continue;
+            if (kind == 7 ? (e.nHighCut == 480 && e.nKind == 7)
+                          : (e.nHighCut == 500 && e.nKind != 7 && e.nKind == kind))
+                return e.nBank;
+        }
+    }
+    return 0;
+}
+
+void CZelkorHard::SetChannelFilterBank(uint32_t input, uint32_t address, uint32_t bank)
+{
+    ZKD_Drv_M_SetFilterBank(input, address, bank);
+}
+
+std::vector<std::unique_ptr<CChannel>> CZelkorHard::ChannelsFromBlock(uint32_t profiles,
+                                                                      uint32_t current) const
+{
+    std::vector<std::unique_ptr<CChannel>> list;
+    UINT length = 0;
+    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
+    if (!block || length == 0)
+        return list;
+    // The store's memory may move on the next store operation: work on a copy.
+    const std::vector<uint8_t> bytes(static_cast<const uint8_t*>(block),
+                                     static_cast<const uint8_t*>(block) + length);
+    const uint32_t count = ChannelCountOfBlock(length, profiles);
+    const size_t stride = size_t(profiles) * CHAN_RECORD_SIZE;
+    for (uint32_t i = 0; i < count; ++i) {
+        auto ch = std::make_unique<CChannel>(i, profiles, current, nullptr, 0, 0, 0, 0, 0);
+        if (!ch->HasRecords()) {
+            m_pKernel->MemFailed(QStringLiteral("CZelkorHard::InitService"), UINT(stride));
+            break;
+        }
+        ch->LoadRecords(bytes.data() + i * stride, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
+        list.push_back(std::move(ch));
+    }
+    return list;
+}
+
+void CZelkorHard::RebuildChannels(uint32_t newCount)
+{
+    std::vector<std::unique_ptr<CChannel>> stored = ChannelsFromBlock(m_nProfiles, m_nCurProfile);
+    std::vector<std::unique_ptr<CChannel>> made;
+
+    auto findStored = [&](const CChannel& fresh) -> const CChannel* {
+        for (const auto& list : {&m_Channels, &stored})
+            for (const auto& ch : *list)
+                if (ch && ch->HasRecords() && fresh.IsSameDevice(*ch))
+                    return ch.get();
+        return nullptr;
+    };
+
+    uint32_t index = 0;
+    const size_t devices = m_arChanPerDevice.size();
+    for (size_t d = 0; d < devices; ++d) {
+        const uint32_t lineWord = d < m_arModulesPerLine.size() ? m_arModulesPerLine[d] : 0;
+        const uint32_t devWord = d < m_arDeviceTable.size() ? m_arDeviceTable[d] : uint32_t(d + 1);
+        const uint16_t display = uint16_t(d < m_arDisplayNums.size() ? m_arDisplayNums[d] : d + 1);
+        const uint16_t kind = d < m_arDevKinds.size() ? m_arDevKinds[d] : 0;
+        const uint16_t flags = d < m_arDevFlags2.size() ? m_arDevFlags2[d] : 0;
+        const uint16_t input = uint16_t(devWord >> 16);
+        const uint32_t device = devWord & 0xFFFF;
+        uint32_t line = lineWord ? 1 : 0;
+        uint32_t onLine = 0;
+        for (uint32_t j = 0; j < m_arChanPerDevice[d]; ++j) {
+            if (lineWord) {
+                // The next line once the modules of this one are used up (an empty line too).
+                while (line < 4 && ((lineWord >> (8 * (line - 1))) & 0xFF) <= onLine) {
+                    ++line;
+                    onLine = 0;
+                }
+                ++onLine;
+            }
+            const uint32_t address = (device << 16) | (lineWord ? j + 2 : j + 1);
+            auto ch = std::make_unique<CChannel>(index, m_nProfiles, m_nCurProfile, &address, display, kind,
+                                                 flags, uint16_t(line), input);
+            if (!ch->HasRecords()) {
+                m_pKernel->MemFailed(QStringLiteral("CZelkorHard::RebuildChannels"),
+                                     UINT(size_t(m_nProfiles) * CHAN_RECORD_SIZE));
+                continue;
+            }
+            if (const CChannel* old = findStored(*ch))
+                ch->LoadRecords(old->Records(), display, kind, flags, uint16_t(line), input);
+            else
+                ch->SetDefaults();
+            if (!(flags & 0x20))
+                ch->ClearPreampGain();
+            made.push_back(std::move(ch));
+            ++index;
+        }
+    }
+
+    if (made.size() > 1) {
+        bool exchanged = true;
+        while (exchanged) {
+            exchanged = false;
+            for (size_t i = 0; i + 1 < made.size(); ++i) {
+                const TAGChanRecord& a = made[i]->Rec();
+                const TAGChanRecord& b = made[i + 1]->Rec();
+                const bool after = a.nDisplayNum > b.nDisplayNum ||
+                                   (a.nDisplayNum == b.nDisplayNum && ChannelAddress(a) > ChannelAddress(b));
+                if (after) {
+                    std::swap(made[i], made[i + 1]);
+                    exchanged = true;
+                }
+            }
+        }
+    }
+
+    // The count asked for cannot exceed the channels made.
+    const uint32_t count = std::min<uint32_t>(newCount, uint32_t(made.size()));
+    made.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        made[i]->SetChannelIndex(i);
+        made[i]->Rec().nModuleFlags = 0;
+    }
+    m_Channels = std::move(made);
+    m_nMaxChannel = count;
+}

@@ -1,0 +1,250 @@
+// Unit conversions of the acquisition stream, with the values of the channel's current record and
+// the reference voltage of the general record. A channel that does not exist takes gain 20 dB,
+// ADC step 305.17578125 uV, microvolt factor 1.0 and base frequency 1000 kHz. Under the file rule
+// (the kernel's conversion mode word set) the gain carried with the data replaces the channel's.
+#include "ZelkorHard.h"
+
+#include "UnitConv.h"
+
+#include "kernel/Kernel.h"
+#include "kernel/KernelRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace zk::hard;
+
+namespace
+{
+
+constexpr int32_t kGainSteps = 61; // entries of the kernel's gain table per channel
+
+} // namespace
+
+bool CZelkorHard::FileRule() const
+{
+    return m_pKernel && m_pKernel->m_bLiveConversion != 0;
+}
+
+double CZelkorHard::ConvGain(const CChannel* ch) const
+{
+    return ch ? double(ch->Rec().nGain) : CONV_DEFAULT_GAIN;
+}
+
+double CZelkorHard::ConvStep(const CChannel* ch) const
+{
+    return ch ? double(ch->Rec().fAdcStep) : CONV_DEFAULT_STEP;
+}
+
+uint32_t CZelkorHard::KernelTableChannels() const
+{
+    // The kernel sizes its per-channel tables by its channel count when it rebuilds them; a
+    // channel beyond that count has no entry.
+    return m_pKernel ? std::min(m_nMaxChannel, uint32_t(m_pKernel->H_GetMaxChannel())) : 0;
+}
+
+bool CZelkorHard::TableGain(int64_t channel, int32_t index, double* gain) const
+{
+    // The table has 61 entries per channel; another index or a missing table means no table.
+    if (!m_pKernel || !m_pKernel->m_pGainCorr || index < 0 || index >= kGainSteps || !Chan(channel) ||
+        channel >= int64_t(KernelTableChannels()))
+        return false;
+    *gain = double(m_pKernel->m_pGainCorr[size_t(channel) * kGainSteps + size_t(index)]);
+    return true;
+}
+
+uint32_t CZelkorHard::HitChannel(const void* hit) const
+{
+    return static_cast<const TAG_EV_DATA_OUT*>(hit)->wChannel;
+}
+
+double CZelkorHard::HitGain(const void* hit) const
+{
+    return double(static_cast<const TAG_EV_DATA_OUT*>(hit)->nGain);
+}
+
+double CZelkorHard::Calc_Amp_dB(double mkV) const
+{
+    return AmpDbFromMkV(mkV, m_General.nDin);
+}
+
+double CZelkorHard::Calc_Amp_dB(double adc, int64_t channel, int32_t gainIndex, int useTable) const
+{
+    const CChannel* ch = Chan(channel);
+    double gain = ConvGain(ch);
+    if (useTable)
+        TableGain(channel, gainIndex, &gain);
+    return AmpDbFromAdc(adc, ConvStep(ch), m_General.nDin, gain);
+}
+
+uint32_t CZelkorHard::Calc_Amp_ADC(double dB, int64_t channel, double extra) const
+{
+    const CChannel* ch = Chan(channel);
+    return AmpAdcFromDb(dB, extra, ConvGain(ch), m_General.nDin, ConvStep(ch));
+}
+
+int32_t CZelkorHard::ScaleByKmkV(int32_t raw, int64_t channel, double gain) const
+{
+    return ScaleRaw(raw, GetChannelKmkV(channel, gain));
+}
+
+double CZelkorHard::Calc_Amp_mkV(double adc, int64_t channel, int32_t gainIndex, int useTable) const
+{
+    const CChannel* ch = Chan(channel);
+    double gain = 0.0;
+    const double k = useTable && TableGain(channel, gainIndex, &gain) ? KmkVForGain(float(ConvStep(ch)), gain)
+                                                                      : Get_K_mkV_sdo(channel);
+    return k * adc;
+}
+
+double CZelkorHard::Calc_Ener_J(double energy, int64_t channel, int32_t gainIndex, int useTable) const
+{
+    const CChannel* ch = Chan(channel);
+    double gain = 0.0;
+    const double k = useTable && TableGain(channel, gainIndex, &gain) ? KmkVForGain(float(ConvStep(ch)), gain)
+                                                                      : Get_K_mkV_sdo(channel);
+    return EnergyJ(energy, k, GetOscBase(channel));
+}
+
+double CZelkorHard::Calc_Ener_dB(double energy, int64_t channel, int32_t gainIndex, int useTable) const
+{
+    return EnergyDb(Calc_Ener_J(energy, channel, gainIndex, useTable));
+}
+
+double CZelkorHard::Calc_Rms_dB(double value, int64_t channel, double gain) const
+{
+    const CChannel* ch = Chan(channel);
+    return AmpDbFromAdc(value, ConvStep(ch), m_General.nDin, FileRule() ? gain : ConvGain(ch));
+}
+
+double CZelkorHard::Calc_AvgEnergy_dB(double energy, int64_t channel, double gain) const
+{
+    const CChannel* ch = Chan(channel);
+    return AvgEnergyDb(energy, GetOscBase(channel), ConvStep(ch), FileRule() ? gain : ConvGain(ch));
+}
+
+double CZelkorHard::Calc_Exact_Amp_dB(const void* hit) const
+{
+    const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
+    const double a = zk::records::ExtractData(h, 5);
+    if (a == 0.0)
+        return 0.0;
+    const CChannel* ch = Chan(h.wChannel);
+    return AmpDbFromAdc(a, ConvStep(ch), m_General.nDin, FileRule() ? HitGain(hit) : ConvGain(ch));
+}
+
+double CZelkorHard::Calc_Exact_Amp_mkV(const void* hit) const
+{
+    const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
+    const double a = zk::records::ExtractData(h, 5);
+    if (a == 0.0)
+        return 1.0;
+    return GetChannelKmkV(h.wChannel, HitGain(hit)) * a;
+}
+
+double CZelkorHard::Calc_Exact_AmpRms_dB(const void* hit, double* rms) const
+{
+    const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
+    const uint32_t channel = HitChannel(hit);
+    const double E = zk::records::ConvertEnergy(h, HasEnergyCorrection(channel));
+    if (E == 0.0) {
+        if (rms)
+            *rms = 1.0;
+        return 0.0;
+    }
+    const double k = GetChannelKmkV(channel, HitGain(hit));
+    const double D = zk::records::ExtractData(h, 15);
+    const double value = HitRmsMkV(E, k, D, GetOscBase(channel));
+    if (rms)
+        *rms = value;
+    const CChannel* ch = Chan(channel);
+    return AmpDbFromAdc(value, ConvStep(ch), m_General.nDin, FileRule() ? HitGain(hit) : ConvGain(ch));
+}
+
+double CZelkorHard::Calc_Exact_Ener_J(const void* hit) const
+{
+    const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
+    const uint32_t channel = HitChannel(hit);
+    const double E = zk::records::ConvertEnergy(h, HasEnergyCorrection(channel));
+    return EnergyJ(E, GetChannelKmkV(channel, HitGain(hit)), GetOscBase(channel));
+}
+
+double CZelkorHard::Calc_Exact_Ener_dB(const void* hit) const
+{
+    return EnergyDb(Calc_Exact_Ener_J(hit));
+}
+
+double CZelkorHard::Calc_Exact_Ener_MARSE(const void* hit) const
+{
+    return 0.14 * Calc_Exact_Amp_mkV(hit);
+}
+
+double CZelkorHard::Calc_Param(double raw, int64_t channel, uint32_t input) const
+{
+    return GetParChanK1(channel, input) * raw + GetParChanK2(channel, input);
+}
+
+double CZelkorHard::Calc_sdo_dB(uint32_t sample, int64_t channel) const
+{
+    return SdoDb(sample, Get_K_mkV_sdo(channel), m_General.nDin);
+}
+
+double CZelkorHard::Get_K_mkV_sdo(int64_t channel) const
+{
+    const CChannel* ch = Chan(channel);
+    return ch ? ch->Rec().Osc[0].dKmkV : CONV_DEFAULT_KMKV;
+}
+
+double CZelkorHard::GetChannelKmkV(int64_t channel, double gain) const
+{
+    const CChannel* ch = Chan(channel);
+    if (!ch)
+        return CONV_DEFAULT_KMKV;
+    return FileRule() ? ch->GetKmkVForGain(gain) : ch->Rec().Osc[0].dKmkV;
+}
+
+double CZelkorHard::GetOscBase(int64_t channel) const
+{
+    const CChannel* ch = Chan(channel);
+    if (!ch)
+        return CONV_DEFAULT_BASE;
+    const uint32_t f = ManagerRec(*ch).Osc[0].nBaseRate;
+    return f ? double(f) : CONV_DEFAULT_BASE;
+}
+
+bool CZelkorHard::HasEnergyCorrection(int64_t channel) const
+{
+    const CChannel* ch = Chan(channel);
+    if (!ch)
+        return false;
+    const uint16_t kind = ch->GetDeviceKind();
+    return kind == 2 || (kind == 1 && ch->m_nFirmware >= 20040);
+}
+
+void CZelkorHard::UpdateMinMaxThreshold(int64_t channel)
+{
+    if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+        return;
+    const CChannel* ch = Chan(channel);
+    if (!ch || channel >= int64_t(KernelTableChannels()))
+        return;
+    const uint32_t threshold = ch->Rec().nThreshADC;
+    m_pKernel->m_pThresholdDb[channel] = Calc_Amp_dB(double(threshold), channel, 0, 0);
+    m_pKernel->m_pUnitLevelDb[channel] = threshold > 0 ? Calc_Amp_dB(1.0, channel, 0, 0) : 0.0;
+}
+
+void CZelkorHard::UpdateMinMaxThresholds()
+{
+    if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+        return;
+    const uint32_t n = KernelTableChannels();
+    for (uint32_t i = 0; i < n; ++i) {
+        if (Chan(i)) {
+            UpdateMinMaxThreshold(i);
+        } else {
+            // A slot without a channel object counts with threshold 0.
+            m_pKernel->m_pThresholdDb[i] = Calc_Amp_dB(0.0, i, 0, 0);
+            m_pKernel->m_pUnitLevelDb[i] = 0.0;
+        }
+    }
+}

@@ -1,0 +1,150 @@
+// Message boxes: answered by an installed handler, shown on the GUI thread, or (without a GUI
+// application) written to stderr with the default answer.
+#include "MsgBox.h"
+#include "GuiThread.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr UINT MB_TYPEMASK = 0x0F;
+constexpr UINT MB_ICONMASK = 0xF0;
+
+struct HandlerSlot {
+    std::mutex m;
+    MessageBoxHandler handler;
+};
+
+// Never destroyed: a detached thread may still ask while the process exits.
+HandlerSlot& slot()
+{
+    static auto* s = new HandlerSlot;
+    return *s;
+}
+
+MessageBoxHandler CurrentHandler()
+{
+    std::lock_guard lk(slot().m);
+    return slot().handler;
+}
+
+int DefaultAnswer(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+bool HasGuiApplication()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int PrintAnswer(const MessageBoxRequest& req)
+{
+    std::fprintf(stderr, "%s: %s\n", req.caption.toUtf8().constData(), req.text.toUtf8().constData());
+    std::fflush(stderr);
+    return DefaultAnswer(req.type);
+}
+
+// Runs on the GUI thread.
+int ShowBox(const MessageBoxRequest& req)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (req.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    default:
+        break;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (req.type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONWARNING:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
+    }
+    QMessageBox box(icon, req.caption, req.text, buttons, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return DefaultAnswer(req.type);
+    }
+}
+
+// On the GUI thread: a handler installed meanwhile still answers in place of the box.
+int AnswerOnGuiThread(const MessageBoxRequest& req)
+{
+    if (MessageBoxHandler handler = CurrentHandler())
+        return handler(req);
+    if (!HasGuiApplication())
+        return PrintAnswer(req);
+    return ShowBox(req);
+}
+
+} // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard lk(slot().m);
+    MessageBoxHandler previous = std::move(slot().handler);
+    slot().handler = std::move(handler);
+    return previous;
+}
+
+int MessageBox(const QString& text, const QString& caption, UINT type)
+{
+    MessageBoxRequest req;
+    req.text = text;
+    req.caption = caption;
+    req.type = type;
+    if (MessageBoxHandler handler = CurrentHandler())
+        return handler(req);
+    if (!HasGuiApplication())
+        return PrintAnswer(req);
+    if (detail::IsGuiThread())
+        return ShowBox(req);
+    // Through the platform's queue, so a GUI thread waiting in a message-serving wait shows it too.
+    return int(detail::CallOnGuiThread([&req] { return LRESULT(AnswerOnGuiThread(req)); }));
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Message boxes that tests and batch runs can answer without a person.
+#pragma once
+
+#include "Win.h"
+
+#include <QString>
+#include <functional>
+
+// Box kinds and answers (Windows values).
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+namespace platform
+{
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    UINT type = MB_OK; // buttons | icon
+};
+
+// Answers boxes in place of a person. Installed by tests and batch runs; returns the button.
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+// Installs a handler (an empty one restores the interactive boxes); returns the previous one.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows a modal box and returns the chosen button. With a handler installed the handler answers
+// on the calling thread. Otherwise the box is shown on the GUI thread (a caller on another thread
+// waits, serving messages sent to it); without a GUI application the box text goes to stderr and
+// the answer is the default button (IDOK, or IDNO for yes/no boxes, IDCANCEL for cancellable ones).
+int MessageBox(const QString& text, const QString& caption, UINT type);
+
+} // namespace platform

@@ -1,0 +1,37 @@
+// The string table of the test program and a GUI application for the window tests.
+#include "common/ModuleStrings.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace zk
+{
+
+const platform::StringTable& ModuleStrings()
+{
+    static const platform::StringTable table{
+        {106, "Загружаются данные... Подождите, пожалуйста."},
+        {227, "Загружаются данные..."},
+        {5001, "Файл не найден."},
+        {5002, "Продолжить?"},
+        {5003, "Готово."},
+    };
+    return table;
+}
+
+QString ModuleAppName()
+{
+    return QStringLiteral("TestCommon");
+}
+
+} // namespace zk
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Headless even when run by hand or listed at build time (CTest sets it for test runs).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,132 @@
+// The console window: its text area mirrors the console text (also after trimming), lines from
+// other threads arrive through the GUI thread, the tray state and visibility rules, and closing
+// only hides it.
+#include "kernel/Logger.h"
+#include "kernel/KernelTypes.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+QString WidgetText(const CLogger& logger)
+{
+    return logger.GetEdit()->toPlainText();
+}
+
+QString ModelText(const CLogger& logger)
+{
+    return logger.GetText().GetText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+TEST(Logger, CreatesAHiddenConsoleWindow)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    ASSERT_NE(logger.GetWindow(), nullptr);
+    EXPECT_EQ(logger.GetWindow()->windowTitle(), QStringLiteral("AE Console."));
+    EXPECT_FALSE(logger.IsConsoleVisible());
+    EXPECT_TRUE(logger.GetEdit()->isReadOnly());
+    EXPECT_EQ(logger.GetTrayState(), 0);
+}
+
+TEST(Logger, TextAreaMirrorsTheConsoleTextThroughTrimming)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    for (int i = 0; i < 9; ++i)
+        logger.WriteLine(QStringLiteral("start %1").arg(i), 0, 0);
+    logger.WriteLine(QStringLiteral("marked"), 0, 1);
+    for (int i = 0; i < 60; ++i)
+        logger.WriteLine(QStringLiteral("line %1\r\nsecond part").arg(i), 0, 0);
+    EXPECT_EQ(WidgetText(logger), ModelText(logger));
+
+    logger.SetTextLimit(logger.GetText().GetLength() + 4);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(logger.WriteLine(QStringLiteral("late %1").arg(i), 0, 0));
+    EXPECT_EQ(WidgetText(logger), ModelText(logger));
+    EXPECT_TRUE(WidgetText(logger).startsWith(QStringLiteral("start 0\n")));
+    EXPECT_TRUE(WidgetText(logger).contains(QStringLiteral("marked\n")));
+    EXPECT_TRUE(WidgetText(logger).endsWith(QStringLiteral("late 29\n")));
+
+    // Without room and without a mark a line is cut off, quietly.
+    CLogger full;
+    ASSERT_TRUE(full.Create());
+    full.SetTextLimit(8);
+    EXPECT_TRUE(full.WriteLine(QStringLiteral("abcd"), 0, 0));
+    EXPECT_FALSE(full.WriteLine(QStringLiteral("efgh"), 0, 0));
+    EXPECT_EQ(WidgetText(full), QStringLiteral("abcd\nef"));
+}
+
+TEST(Logger, LinesFromAnotherThreadGoThroughTheGuiThread)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    std::atomic<bool> done{false};
+    std::atomic<int> accepted{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 20; ++i)
+            accepted += logger.WriteLine(QStringLiteral("worker %1").arg(i), 0, 0) ? 1 : 0;
+        done = true;
+        platform::NotifyWaiters();
+    });
+    // The GUI thread serves the writer's lines while it waits.
+    EXPECT_TRUE(platform::MsgWaitUntil([&] { return done.load(); }, 30000));
+    writer.join();
+    EXPECT_EQ(accepted.load(), 20);
+    EXPECT_EQ(logger.GetText().GetLineCount(), 21);
+    EXPECT_EQ(logger.GetText().GetLine(19), QStringLiteral("worker 19"));
+    EXPECT_EQ(WidgetText(logger), ModelText(logger));
+}
+
+TEST(Logger, TrayStateAndVisibility)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+
+    // State 2 does not exist: the state stays, the console is shown.
+    logger.ChangeTray(2, 1);
+    EXPECT_EQ(logger.GetTrayState(), 0);
+    EXPECT_TRUE(logger.IsConsoleVisible());
+
+    logger.ChangeTray(1, 2); // running, visibility unchanged
+    EXPECT_EQ(logger.GetTrayState(), 1);
+    EXPECT_TRUE(logger.IsConsoleVisible());
+
+    logger.ChangeTray(3, 0);
+    EXPECT_EQ(logger.GetTrayState(), 3);
+    EXPECT_FALSE(logger.IsConsoleVisible());
+
+    logger.ChangeTray(0, 2);
+    EXPECT_EQ(logger.GetTrayState(), 0);
+    EXPECT_FALSE(logger.IsConsoleVisible());
+}
+
+TEST(Logger, DoubleClickOnTheTrayShowsAndClosingHides)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    EXPECT_EQ(SendMessage(logger.GetSafeHwnd(), WM_TRAY_NOTIFY, 234, 0x0201), 1); // single click
+    EXPECT_FALSE(logger.IsConsoleVisible());
+    EXPECT_EQ(SendMessage(logger.GetSafeHwnd(), WM_TRAY_NOTIFY, 234, 0x0203), 1);
+    EXPECT_TRUE(logger.IsConsoleVisible());
+
+    logger.GetWindow()->close();
+    EXPECT_FALSE(logger.IsConsoleVisible());
+    ASSERT_NE(logger.GetWindow(), nullptr);
+    EXPECT_TRUE(logger.WriteLine(QStringLiteral("still here"), 0, 0));
+
+    // After the window is destroyed, lines are dropped without fault.
+    logger.DestroyWindow();
+    EXPECT_FALSE(logger.WriteLine(QStringLiteral("gone"), 0, 0));
+    logger.ChangeTray(1, 1);
+}
+
+} // namespace

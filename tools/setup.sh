@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs the Debian packages the build needs (when missing) and
+# configures the build folder. Source it; it sets ROOT and BUILD.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ZK_BUILD_DIR:-$ROOT/build}"
+
+PACKAGES=(cmake ninja-build ccache g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-multimedia-dev
+    libgl-dev libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ccache serves any checkout of the tree (CI clones into another folder).
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+configure() {
+    local extra=("$@")
+    if [ ! -f "$BUILD/build.ninja" ] || [ "${#extra[@]}" -gt 0 ]; then
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
+    fi
+}
