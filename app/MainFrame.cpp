@@ -227,8 +227,11 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
-    // Nothing may reach the frame through its handle while it goes.
+    // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
+    // longer, must not keep a pointer to it.
     DestroyHandle();
+    if (m_Kernel.GetNotifyWnd() == this)
+        m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
     delete m_pDataFile;
@@ -239,6 +242,12 @@ CMainFrame::~CMainFrame()
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A quit message posted to the frame (the kernel's N_ExitApp) ends the message loop.
+    if (message == WM_QUIT) {
+        m_bQuitRequested = true;
+        QCoreApplication::exit(int(wParam));
+        return 0;
+    }
     return m_Notify.HandleMessage(message, wParam, lParam);
 }
 
@@ -501,8 +510,6 @@ void CMainFrame::RegisterCommands()
         a->setCheckable(true);
         a->setChecked(m_bViewBar != 0);
     });
-    for (UINT i = 0; i < 5; ++i)
-        OnCommand(cmd::ID_FILTER_VIEW1 + i, [this, i] { OnFilterViewCommand(cmd::ID_FILTER_VIEW1 + i); });
 
     for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
         const UINT command = it.key();
@@ -776,7 +783,9 @@ BOOL CMainFrame::QueryExit()
 {
     if (!m_bAskExit)
         return FALSE;
-    if (m_Kernel.GetSystemState() == SYS_RUNNING || m_Kernel.m_bReadingFile) {
+    // Paused and busy count as running: ending then would close the files without the stop that
+    // completes their measurement record.
+    if (IsMeasuringOrReading()) {
         platform::MessageBox(zk::LoadString(107), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
         return FALSE;
     }
@@ -1133,8 +1142,10 @@ void CMainFrame::UpdateFilterViewMenu(int remove)
                 window->removeAction(a);
             continue;
         }
-        QAction* a = m_pMenu->AddCommand(command, QString());
-        if (!m_Commands.contains(command)) {
+        QAction* a = m_pMenu->Action(command);
+        if (!a) {
+            // The entry's command is made with the first view that needs it.
+            a = m_pMenu->AddCommand(command, QString());
             OnCommand(command, [this, command] { OnFilterViewCommand(command); });
             connect(a, &QAction::triggered, this, [this, command] { DispatchCommand(command); });
         }

@@ -9,8 +9,8 @@
 // with a handler and no state handler is enabled; a command without a handler stays disabled.
 #pragma once
 
+#include "FileHeaders.h"
 #include "MainMenu.h"
-#include "MeasHeader.h"
 #include "NotifyDispatcher.h"
 #include "NotifySink.h"
 
@@ -95,6 +95,8 @@ public:
     // values; returns TRUE in every case (the frame stays when the exit was refused).
     BOOL DestroyWindow();
     bool IsClosed() const { return m_bClosed; }
+    // The kernel asked the program to end (a quit message to the frame).
+    bool IsQuitRequested() const { return m_bQuitRequested; }
     // The desktop session ends. With interaction allowed: refused (false) while measuring or
     // reading, otherwise the exit question decides. Without it: a running measurement is
     // stopped and the files closed, and the frame closes without questions.
@@ -311,4 +313,5 @@ private:
     QTimer m_UpdateTimer;
     bool m_bCreated = false;
     bool m_bClosed = false;
+    bool m_bQuitRequested = false;
 };

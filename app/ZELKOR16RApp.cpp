@@ -192,15 +192,21 @@ int CZELKOR16RApp::ExitInstance(int exitCode)
 
 void CZELKOR16RApp::OnCommitDataRequest(QSessionManager& manager)
 {
-    if (m_pMainFrame && !m_pMainFrame->QueryEndSession(manager.allowsInteraction()))
+    if (!m_pMainFrame)
+        return;
+    const bool interactive = manager.allowsInteraction();
+    const bool agreed = m_pMainFrame->QueryEndSession(interactive);
+    if (interactive)
+        manager.release();
+    if (!agreed)
         manager.cancel();
 }
 
 void CZELKOR16RApp::OnAboutToQuit()
 {
-    // The session may end without asking (no interaction allowed, or a refusal the session
-    // manager ignored): the measurement is stopped and the files closed before the loop ends.
-    if (m_pMainFrame)
+    // The loop ends without the frame having closed and without a quit request of the kernel:
+    // the session ended regardless of a refusal. The measurement is stopped and the files closed.
+    if (m_pMainFrame && !m_pMainFrame->IsClosed() && !m_pMainFrame->IsQuitRequested())
         m_pMainFrame->CloseForSessionEnd();
 }
 

@@ -6,6 +6,7 @@
 // dialog with its overwrite question, the message pump and the attenuation table.
 #pragma once
 
+#include "AttenPoint.h"
 #include "CommandLine.h"
 #include "RecentFileList.h"
 
@@ -20,15 +21,6 @@
 
 class CMainFrame;
 class QSessionManager;
-
-#pragma pack(push, 1)
-// One point of an attenuation table: distance in metres and amplitude in dB.
-struct TAGAttenPoint {
-    float fDist;
-    float fAmp;
-};
-#pragma pack(pop)
-static_assert(sizeof(TAGAttenPoint) == 8);
 
 // Program-wide file-naming state: the numbers of the next data and oscillogram files and the base
 // names of new files ("Files" section of the profile).

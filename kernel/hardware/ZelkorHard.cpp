@@ -15,7 +15,7 @@ CZelkorHard::CZelkorHard(CKernel* kernel) : m_pKernel(kernel)
     SetGeneralDefaults();
     SetAutoThreshDefaults(m_AutoThresh);
     SetAutoThreshDefaults(m_AutoThreshFile);
-    LoadExportData(); // the defaults while the store holds no block 38 yet
+    zk::hard::LoadExportData(m_Export, nullptr, 0); // the defaults until the blocks are read
 }
 
 CZelkorHard::~CZelkorHard()

@@ -55,6 +55,9 @@ public:
     CZelkorHard(const CZelkorHard&) = delete;
     CZelkorHard& operator=(const CZelkorHard&) = delete;
 
+    // ==== Initialisation, device set-up, acquisition control, network devices, commands, ====
+    // ==== device events, protocol file, filter banks: the manager's other operations      ====
+
     // ==== Configuration blocks ==================================================================
     // Kernel start-up: profiles, channels, network devices, export record, then blocks 21 and 22.
     int LoadGeneralCfg();
@@ -281,20 +284,27 @@ public:
     std::vector<uint16_t> m_arDevFlags1;   // first flag word
     std::vector<uint16_t> m_arLastFailure; // last failure type
 
+    // (the channel-command parameter block)
+
     // ---- device set-up and acquisition control (set up with the device list) ----
     uint32_t m_nDevices = 0;             // device count
     std::vector<uint32_t> m_arDevStates; // device states 0-8
-    int32_t m_bConnected = 0;            // connection flag of the network devices
-    std::recursive_mutex m_Lock;         // device tables, confirmation records, network list
+    // (per-device wait events, command records and mode records)
+    int32_t m_bConnected = 0;    // connection flag of the network devices
+    std::recursive_mutex m_Lock; // device tables, confirmation records, network list
+    // (synchronisation records, channel event arrays)
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;
+    // (the pending network device list)
 
     // ---- profiles (block 251) ----
+    // (the system set-up sheet's buffer)
     CProfileRecord m_Profiles;
     CProfileRecord m_SavedProfiles;
     uint32_t m_nProfiles = 1;   // profile count
     uint32_t m_nCurProfile = 0; // the profile in force for every channel
+    // (the progress window, the channel set-up sheet)
 
     platform::CEvent m_ProtocolEvent{false, true};
     platform::CEvent m_RandomEvent{false, true};
@@ -319,6 +329,7 @@ public:
     uint32_t m_nFileContrVersion = 0; // from a data file's header (set by the program)
     uint32_t m_nFileCpiidVersion = 0; // from a data file's header (set by the program)
     uint32_t m_nDeviceType = 0;       // low half device type code; bit 16 board revision
+    // (the protocol file)
     float m_fChannelStep = 0.0f;
     platform::CEvent m_ModuleReplyEvent{false, false};
     platform::CEvent m_ModuleInfoEvent{false, false};

@@ -1,6 +1,7 @@
 // The main frame: its menu and toolbar, the command states, the view-bar fields, the mouse-tool
 // modes, the stored-data views in the Window menu, the exit question and the "Files" values.
 #include "MainFrame.h"
+#include "AboutDlg.h"
 #include "BoxRecorder.h"
 #include "ZELKOR16RApp.h"
 
@@ -64,6 +65,7 @@ TEST_F(Frame, RegistersAsTheKernelsNotifyWindow)
     EXPECT_EQ(kernel->GetNotifyWidget(), static_cast<QWidget*>(frame.get()));
     EXPECT_EQ(kernel->m_nNotifyMsg, WM_KERNEL_NOTIFY);
     EXPECT_EQ(WM_KERNEL_NOTIFY, 1025u);
+    EXPECT_NE(frame->m_nTimer, 0u);
     // A time notice reaches the clock through the frame's handle.
     frame->m_nStartTime = 1000;
     kernel->N_SendTime(1065);
@@ -265,6 +267,12 @@ TEST_F(Frame, FilterViewsInTheWindowMenu)
     EXPECT_EQ(entries(), QStringList({"61473 one.zkd", "61474 two.zkd", "61475 three.zkd"}));
     // They stand in front of the sixth item of the Window menu.
     EXPECT_EQ(window->actions()[5]->data().toUInt(), 61473u);
+    // An entry brings its view up.
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(A(61475)->isEnabled());
+    A(61475)->trigger();
+    EXPECT_TRUE(v3->isVisible());
+    EXPECT_FALSE(v1->isVisible());
 
     // Closing the second renumbers the third.
     SendMessage(frame->GetSafeHwnd(), WM_FILTERVIEW_CLOSED, 102, 1);
@@ -334,6 +342,10 @@ TEST_F(Frame, RunningSystemRefusesTheExitAndTheSessionEnd)
     EXPECT_EQ(boxes->types[0] & 0xF0, MB_ICONWARNING);
     EXPECT_FALSE(frame->QueryEndSession(true));
     EXPECT_FALSE(frame->IsClosed());
+    // A start or stop worker at work (busy) refuses as well.
+    kernel->SetSystemState(SYS_BUSY);
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(boxes->texts.last(), QStringLiteral("Комплекс работает.\nПеред выходом его следует остановить."));
     kernel->SetSystemState(SYS_STOPPED);
 }
 
@@ -355,4 +367,17 @@ TEST_F(Frame, SessionEndWithoutInteractionClosesWithoutQuestions)
         EXPECT_NE(text, QStringLiteral("Вы действительно хотите закончить работу?"));
     EXPECT_EQ(platform::GetProfileString(QStringLiteral("Files"), QStringLiteral("Date")),
               CZELKOR16RApp::TodayBaseName());
+}
+
+TEST(AboutBox, TextsFromTheStringTable)
+{
+    CAboutDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("О программе Zelkor"));
+    EXPECT_EQ(dlg.ControlText(CAboutDlg::IDC_VERSION), QStringLiteral("Bерсия 6.10d"));
+    EXPECT_EQ(dlg.ControlText(CAboutDlg::IDC_TEXT2), QStringLiteral("Программное обеспечение"));
+    EXPECT_EQ(dlg.ControlText(CAboutDlg::IDC_TEXT4),
+              QStringLiteral("акустико-эмиссионных комплексов Zelkor"));
+    EXPECT_EQ(dlg.ControlText(CAboutDlg::IDC_LINK), zk::LoadString(24124));
+    EXPECT_FALSE(dlg.ControlText(CAboutDlg::IDC_TEXT1).isEmpty());
+    EXPECT_FALSE(dlg.LinkVisited());
 }
