@@ -190,6 +190,11 @@ const platform::StringTable& ModuleStrings()
         {32808, "Шкала Y"},
 
         {57344, "Zelkor"},
+        // Length-unit labels.
+        {20428, "(мм)"},
+        {20429, "(см)"},
+        {20430, "(дм)"},
+        {20431, "(м)"},
     };
     return table;
 }

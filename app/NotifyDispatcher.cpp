@@ -41,27 +41,27 @@ bool CNotifyDispatcher::StopReasonOfStop(LPARAM kernelReason, uint32_t* reason, 
 {
     switch (kernelReason) {
     case 0:
-        *reason = STOP_TIME;
+        *reason = STOP_BY_TIME;
         *messageId = 10024;
         return true;
     case 1:
-        *reason = STOP_HITS;
+        *reason = STOP_BY_HITS;
         *messageId = 10664;
         return true;
     case 2:
-        *reason = STOP_COUNTS;
+        *reason = STOP_BY_COUNTS;
         *messageId = 10665;
         return true;
     case 3:
-        *reason = STOP_FILE_SIZE;
+        *reason = STOP_BY_FILE_SIZE;
         *messageId = 10666;
         return true;
     case 4:
-        *reason = STOP_OSC_COUNT;
+        *reason = STOP_BY_SDO_COUNT;
         *messageId = 10667;
         return true;
     case 6:
-        *reason = STOP_DEVICE;
+        *reason = STOP_BY_LINK_LOST;
         *messageId = 0;
         return true;
     default:
@@ -73,22 +73,22 @@ bool CNotifyDispatcher::StopReasonOfRepeat(LPARAM kernelReason, uint32_t* reason
 {
     switch (kernelReason) {
     case 1:
-        *reason = STOP_TIME;
+        *reason = STOP_BY_TIME;
         return true;
     case 2:
-        *reason = STOP_HITS;
+        *reason = STOP_BY_HITS;
         return true;
     case 3:
-        *reason = STOP_COUNTS;
+        *reason = STOP_BY_COUNTS;
         return true;
     case 4:
-        *reason = STOP_FILE_SIZE;
+        *reason = STOP_BY_FILE_SIZE;
         return true;
     case 5:
-        *reason = STOP_OSC_COUNT;
+        *reason = STOP_BY_SDO_COUNT;
         return true;
     case 6:
-        *reason = STOP_DEVICE;
+        *reason = STOP_BY_LINK_LOST;
         return true;
     default:
         return false;

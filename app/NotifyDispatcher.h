@@ -7,6 +7,7 @@
 // The dispatcher decides what each notification means; the frame (CNotifySink) carries it out.
 #pragma once
 
+#include "FileHeaders.h"
 #include "NotifySink.h"
 
 #include "platform/Win.h"
@@ -21,14 +22,6 @@ constexpr UINT WM_FRAME_CALL = WM_USER + 60;       // runs a call (lParam: const
 // The frame's one-second timer.
 constexpr UINT FRAME_TIMER_ID = 1;
 constexpr UINT FRAME_TIMER_PERIOD = 1000;
-
-// Stop reasons as the frame stores them in its measurement record.
-constexpr uint32_t STOP_HITS = 1;
-constexpr uint32_t STOP_COUNTS = 2;
-constexpr uint32_t STOP_FILE_SIZE = 3;
-constexpr uint32_t STOP_OSC_COUNT = 4;
-constexpr uint32_t STOP_TIME = 5;
-constexpr uint32_t STOP_DEVICE = 6;
 
 class CNotifyDispatcher
 {

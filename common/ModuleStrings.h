@@ -7,12 +7,16 @@
 
 #include <QString>
 
-namespace zk {
+namespace zk
+{
 
 __attribute__((visibility("hidden"))) const platform::StringTable& ModuleStrings();
 __attribute__((visibility("hidden"))) QString ModuleAppName();
 
 // Shortcut: the text of string id of this deliverable.
-inline QString LoadString(uint32_t id) { return ModuleStrings().Load(id); }
+inline QString LoadString(uint32_t id)
+{
+    return ModuleStrings().Load(id);
+}
 
 } // namespace zk

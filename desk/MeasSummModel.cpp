@@ -361,7 +361,7 @@ bool CMeasSummModel::IsEnabled(int id) const
     }
 }
 
-QString CMeasSummModel::FreeSpaceText(IMeasSummEnv& env) const
+QString CMeasSummModel::FreeSpaceText(IMeasSummEnv& env, const QString& dataName, const QString& sdoName)
 {
     // The folder a file is saved in: the one its name gives, else the remembered saving folder.
     const auto folderOf = [&env](const QString& type, const QString& name) {
@@ -374,8 +374,8 @@ QString CMeasSummModel::FreeSpaceText(IMeasSummEnv& env) const
         return folder.isEmpty() ? current : folder;
     };
     QString dataVolume, sdoVolume;
-    QString text = FreeSpaceLine(env, folderOf(kTypeData, m_strDataName), &dataVolume);
-    const QString sdoLine = FreeSpaceLine(env, folderOf(kTypeSdo, m_strSdoName), &sdoVolume);
+    QString text = FreeSpaceLine(env, folderOf(kTypeData, dataName), &dataVolume);
+    const QString sdoLine = FreeSpaceLine(env, folderOf(kTypeSdo, sdoName), &sdoVolume);
     if (sdoVolume != dataVolume)
         text += sdoLine;
     return text;

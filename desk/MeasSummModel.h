@@ -155,9 +155,10 @@ public:
     bool IsEnabled(int id) const;
     // The averaging edit is read-only without the fast ability.
     bool IsAvgReadOnly() const { return !m_bFastAbility; }
-    // The free-space text: one line for the volume of the data file's folder and one more for
-    // that of the oscillogram file's folder when it is another volume.
-    QString FreeSpaceText(IMeasSummEnv& env) const;
+    // The free-space text for the names as the name edits show them: one line for the volume of
+    // the data file's folder and one more for that of the oscillogram file's folder when it is
+    // another volume.
+    static QString FreeSpaceText(IMeasSummEnv& env, const QString& dataName, const QString& sdoName);
 
     // Writes the values into the controls.
     void ToControls(Controls* c) const;

@@ -345,7 +345,8 @@ TEST_F(Frame, RunningSystemRefusesTheExitAndTheSessionEnd)
     // A start or stop worker at work (busy) refuses as well.
     kernel->SetSystemState(SYS_BUSY);
     EXPECT_FALSE(frame->close());
-    EXPECT_EQ(boxes->texts.last(), QStringLiteral("Комплекс работает.\nПеред выходом его следует остановить."));
+    EXPECT_EQ(boxes->texts.last(),
+              QStringLiteral("Комплекс работает.\nПеред выходом его следует остановить."));
     kernel->SetSystemState(SYS_STOPPED);
 }
 

@@ -417,10 +417,10 @@ TEST_F(Dispatcher, StopReasonTablesMatchTheKernelNumbering)
     uint32_t reason = 0;
     UINT message = 0;
     EXPECT_TRUE(CNotifyDispatcher::StopReasonOfStop(6, &reason, &message));
-    EXPECT_EQ(reason, STOP_DEVICE);
+    EXPECT_EQ(reason, STOP_BY_LINK_LOST);
     EXPECT_EQ(message, 0u);
     EXPECT_FALSE(CNotifyDispatcher::StopReasonOfStop(5, &reason, &message));
     EXPECT_TRUE(CNotifyDispatcher::StopReasonOfRepeat(1, &reason));
-    EXPECT_EQ(reason, STOP_TIME);
+    EXPECT_EQ(reason, STOP_BY_TIME);
     EXPECT_FALSE(CNotifyDispatcher::StopReasonOfRepeat(0, &reason));
 }

@@ -1,0 +1,44 @@
+#include "HardInfoDlg.h"
+
+#include "common/ModuleStrings.h"
+#include "platform/MsgBox.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr UINT IDS_CAPTION = 20223; // "Сведения об аппаратной и программной части комплекса"
+} // namespace
+
+CHardInfoDlg::CHardInfoDlg(QWidget* parent) : QDialog(parent)
+{
+    m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setObjectName(QString::number(IDC_TEXT));
+    m_pEdit->setReadOnly(true);
+    // Read-only, but with a caret that moves through the text.
+    m_pEdit->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pEdit);
+    resize(480, 320);
+}
+
+int CHardInfoDlg::DoModal()
+{
+    OnInitDialog();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CHardInfoDlg::OnInitDialog()
+{
+    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    m_pEdit->setPlainText(m_strText);
+    QTextCursor c = m_pEdit->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_pEdit->setTextCursor(c);
+    m_pEdit->setFocus();
+}

@@ -1,0 +1,46 @@
+// Answers message boxes in place of a person and keeps what they said.
+#pragma once
+
+#include "platform/MsgBox.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        m_previous = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            texts << r.text;
+            captions << r.caption;
+            types.push_back(r.type);
+            if (!answers.empty()) {
+                const int a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return (r.type & 0xF) == MB_YESNO ? IDNO : IDOK;
+        });
+    }
+    ~BoxRecorder() { platform::SetMessageBoxHandler(m_previous); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    void Clear()
+    {
+        texts.clear();
+        captions.clear();
+        types.clear();
+    }
+
+    QStringList texts;
+    QStringList captions;
+    std::deque<UINT> types;
+    std::deque<int> answers; // given in order; then OK, or No for yes/no boxes
+
+private:
+    platform::MessageBoxHandler m_previous;
+};
