@@ -128,7 +128,9 @@ void CFileHeaders::PrepareDataRecord(TAG_MEAS_HEADER* rec)
     rec->wChanged = 0;
     rec->wDataFileKind = 0;
     rec->dwLocMask = 0;
-    rec->szLocGroup[0] = 0;
+    // The whole field: a raw UTF-16 name with only its first byte cleared would still read as a
+    // text.
+    std::memset(rec->szLocGroup, 0, sizeof(rec->szLocGroup));
 }
 
 void CFileHeaders::ResetSdoHeader(TAG_SDO_HEADER* sdo, uint32_t oscSize, uint32_t din)

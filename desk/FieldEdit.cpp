@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <algorithm>
+
 CFieldEdit::CFieldEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);

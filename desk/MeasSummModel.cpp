@@ -12,24 +12,25 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 
-constexpr UINT IDS_INPUT_ERROR = 151;       // "Ошибка ввода"
-constexpr UINT IDS_PREFILTER_ASK = 175;     // the pre-filter question (yes, no, cancel)
-constexpr UINT IDS_FREE_SPACE = 161;        // "На диске %c: свободно %.1f MB\n"
-constexpr UINT IDS_DISK_UNAVAILABLE = 140;  // "Диск %c: недоступен\n"
-constexpr UINT IDS_DATA_EXT = 10600;        // "zkd"
-constexpr UINT IDS_DATA_FILTER = 10601;     // data files for the file dialog
-constexpr UINT IDS_SDO_EXT = 10610;         // "osc"
-constexpr UINT IDS_SDO_FILTER = 10611;      // oscillogram files for the file dialog
-constexpr UINT IDS_NO_LIMIT = 10668;        // "Не выбран тип измерения!"
-constexpr UINT IDS_DEFAULT_CONFIG = 10702;  // "zelkor.cfg"
-constexpr UINT IDS_NO_OBJECT = 10706;       // "Без названия"
-constexpr UINT IDS_NO_OPERATOR = 10707;     // "Неизвестный оператор"
-constexpr UINT IDS_NO_REFERENCE = 10708;    // "Не указана"
+constexpr UINT IDS_INPUT_ERROR = 151;        // "Ошибка ввода"
+constexpr UINT IDS_PREFILTER_ASK = 175;      // the pre-filter question (yes, no, cancel)
+constexpr UINT IDS_FREE_SPACE = 161;         // "На диске %c: свободно %.1f MB\n"
+constexpr UINT IDS_DISK_UNAVAILABLE = 140;   // "Диск %c: недоступен\n"
+constexpr UINT IDS_DATA_EXT = 10600;         // "zkd"
+constexpr UINT IDS_DATA_FILTER = 10601;      // data files for the file dialog
+constexpr UINT IDS_SDO_EXT = 10610;          // "osc"
+constexpr UINT IDS_SDO_FILTER = 10611;       // oscillogram files for the file dialog
+constexpr UINT IDS_NO_LIMIT = 10668;         // "Не выбран тип измерения!"
+constexpr UINT IDS_DEFAULT_CONFIG = 10702;   // "zelkor.cfg"
+constexpr UINT IDS_NO_OBJECT = 10706;        // "Без названия"
+constexpr UINT IDS_NO_OPERATOR = 10707;      // "Неизвестный оператор"
+constexpr UINT IDS_NO_REFERENCE = 10708;     // "Не указана"
 constexpr UINT IDS_FRAMES_UNLIMITED = 28319; // "Неогранич."
 
 const QString kTypeData = QStringLiteral("ZKD");
@@ -66,11 +67,16 @@ struct CheckField {
     int Model::*value;
 };
 constexpr CheckField kChecks[] = {
-    {Model::IDC_TIME_LIMIT, &Model::m_bTimeLimit},   {Model::IDC_HIT_LIMIT, &Model::m_bHitLimit},
-    {Model::IDC_COUNT_LIMIT, &Model::m_bCountLimit}, {Model::IDC_SIZE_LIMIT, &Model::m_bSizeLimit},
-    {Model::IDC_SDO_LIMIT, &Model::m_bSdoLimit},     {Model::IDC_REPEAT, &Model::m_bRepeat},
-    {Model::IDC_NO_DATA, &Model::m_bNoData},         {Model::IDC_NO_PARAM, &Model::m_bNoParam},
-    {Model::IDC_NO_NOISE, &Model::m_bNoNoise},       {Model::IDC_NO_SDO, &Model::m_bNoSdo},
+    {Model::IDC_TIME_LIMIT, &Model::m_bTimeLimit},
+    {Model::IDC_HIT_LIMIT, &Model::m_bHitLimit},
+    {Model::IDC_COUNT_LIMIT, &Model::m_bCountLimit},
+    {Model::IDC_SIZE_LIMIT, &Model::m_bSizeLimit},
+    {Model::IDC_SDO_LIMIT, &Model::m_bSdoLimit},
+    {Model::IDC_REPEAT, &Model::m_bRepeat},
+    {Model::IDC_NO_DATA, &Model::m_bNoData},
+    {Model::IDC_NO_PARAM, &Model::m_bNoParam},
+    {Model::IDC_NO_NOISE, &Model::m_bNoNoise},
+    {Model::IDC_NO_SDO, &Model::m_bNoSdo},
     {Model::IDC_USE_PREFILTER, &Model::m_bUsePreFilter},
 };
 
@@ -309,8 +315,8 @@ void CMeasSummModel::Open(IMeasSummEnv& env)
         const QString& type;
         int mode;
     };
-    const Name names[] = {{&m_strDataName, kTypeData, 2}, {&m_strSdoName, kTypeSdo, 2},
-                          {&m_strConfigName, kTypeConfig, 0}};
+    const Name names[] = {
+        {&m_strDataName, kTypeData, 2}, {&m_strSdoName, kTypeSdo, 2}, {&m_strConfigName, kTypeConfig, 0}};
     for (const Name& n : names) {
         QString folder, file;
         if (!env.SplitFilePath(*n.name, &folder, &file) || folder.isEmpty())
@@ -404,7 +410,7 @@ void CMeasSummModel::ToControls(Controls* c) const
     }
 }
 
-int CMeasSummModel::FromControls(const Controls& c, int* focus)
+int CMeasSummModel::FromControls(const Controls& c, int* focus, IMeasSummEnv* env)
 {
     if (focus)
         *focus = 0;
@@ -451,11 +457,17 @@ int CMeasSummModel::FromControls(const Controls& c, int* focus)
         if (it == c.text.constEnd())
             continue;
         // A text its field would cut or garble is refused, never stored in part.
-        const bool fits = f.fieldBytes ? CFieldText::Fits(it.value(), f.fieldBytes)
-                                       : it.value().size() <= NAME_CHARS;
+        const bool fits =
+            f.fieldBytes ? CFieldText::Fits(it.value(), f.fieldBytes) : it.value().size() <= NAME_CHARS;
         if (!fits)
             return fail(f.id, zk::LoadString(IDS_INPUT_ERROR));
         read.*f.value = it.value();
+    }
+    if (env) {
+        if (!read.m_bNoData && !CheckName(*env, kTypeData, read.m_strDataName))
+            return fail(IDC_DATA_NAME, zk::LoadString(IDS_INPUT_ERROR));
+        if (!read.m_bNoSdo && !CheckName(*env, kTypeSdo, read.m_strSdoName))
+            return fail(IDC_SDO_NAME, zk::LoadString(IDS_INPUT_ERROR));
     }
     *this = read;
     return 1;
@@ -520,7 +532,7 @@ int CMeasSummModel::EditPreFilter(IMeasSummEnv& env)
     return 1;
 }
 
-bool CMeasSummModel::CheckName(IMeasSummEnv& env, const QString& type, const QString& name) const
+bool CMeasSummModel::CheckName(IMeasSummEnv& env, const QString& type, const QString& name)
 {
     // A name of a file to be written: not empty, without folder, and whole in its record field
     // together with the folder it is saved in.
@@ -535,26 +547,18 @@ int CMeasSummModel::OnOk(const Controls& c, IMeasSummEnv& env, int* focus, bool*
         *focus = 0;
     if (rewrite)
         *rewrite = false;
-    if (!FromControls(c, focus))
+    if (!FromControls(c, focus, &env))
         return 0;
-
-    const auto fail = [focus](int id) {
-        if (focus)
-            *focus = id;
-        CMsgMan::ErrMsg(IDS_INPUT_ERROR);
-        return 0;
-    };
-    if (!m_bNoData && !CheckName(env, kTypeData, m_strDataName))
-        return fail(IDC_DATA_NAME);
-    if (!m_bNoSdo && !CheckName(env, kTypeSdo, m_strSdoName))
-        return fail(IDC_SDO_NAME);
 
     // The frame count: the last item means unlimited, anything else is read from the text.
     if (c.framesSel != FRAME_ITEMS - 1) {
         const int64_t n = LeadingNumber(c.framesText);
         // A count at or beyond the 32-bit "unlimited" value cannot be stored as a count.
-        if (n < 1 || n >= int64_t(FRAMES_UNLIMITED))
-            return fail(IDC_FRAMES);
+        if (n < 1 || n >= int64_t(FRAMES_UNLIMITED)) {
+            if (focus)
+                *focus = IDC_FRAMES;
+            return CMsgMan::ErrMsg(IDS_INPUT_ERROR);
+        }
         m_nNumSdo = uint32_t(n);
     } else {
         m_nNumSdo = FRAMES_UNLIMITED;

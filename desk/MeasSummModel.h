@@ -163,16 +163,18 @@ public:
     // Writes the values into the controls.
     void ToControls(Controls* c) const;
     // Reads the values back from the controls. The check boxes are always taken. Numbers are
-    // range-checked in the order of the controls and texts must fit their record fields: the
-    // first failure is shown, *focus receives its control, the numbers and texts are left as
-    // they were and the result is 0.
-    int FromControls(const Controls& c, int* focus);
+    // range-checked in the order of the controls and texts must fit their record fields; with an
+    // environment, the names of the files to be written must also be names without folder that
+    // fit their record fields with the folder they are saved in. The first failure is shown,
+    // *focus receives its control, the numbers and texts are left as they were and the result
+    // is 0.
+    int FromControls(const Controls& c, int* focus, IMeasSummEnv* env = nullptr);
 
     // ---- Actions (after the values were read back) ---------------------------------------------
-    void OnNoData();    // "Не сохранять данные" clicked
-    void OnNoSdo();     // "Не сохранять данные OSC" clicked
+    void OnNoData();      // "Не сохранять данные" clicked
+    void OnNoSdo();       // "Не сохранять данные OSC" clicked
     void OnLimit(int id); // a limit check box clicked
-    void OnScrolling(); // the scrolling box clicked: on unless it was fully on
+    void OnScrolling();   // the scrolling box clicked: on unless it was fully on
     // A browse button: the file dialog in save mode; an accepted file's name goes into the name
     // field and its folder is remembered. 1 when a file was accepted.
     int Browse(int sdo, IMeasSummEnv& env);
@@ -189,5 +191,5 @@ private:
     static QString JoinPath(const QString& folder, const QString& name);
     // The full path a name is stored with; the current folder is restored afterwards.
     static QString SavePath(IMeasSummEnv& env, const QString& type, const QString& name);
-    bool CheckName(IMeasSummEnv& env, const QString& type, const QString& name) const;
+    static bool CheckName(IMeasSummEnv& env, const QString& type, const QString& name);
 };

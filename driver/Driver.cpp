@@ -743,6 +743,11 @@ int32_t CDriver::SetRegs(uint32_t input, uint32_t address, const void* descripto
     std::lock_guard<std::mutex> lock(m_mutex);
     if (descriptor == nullptr || block == nullptr || length < sizeof(DrvModuleCommand))
         return ZKD_ERR_BAD_ARG;
+    m_lastRegs.have = true;
+    m_lastRegs.input = input;
+    m_lastRegs.address = address;
+    std::memcpy(m_lastRegs.descriptor, descriptor, sizeof m_lastRegs.descriptor);
+    std::memcpy(m_lastRegs.block, block, sizeof m_lastRegs.block);
     DrvRegsDescriptor desc;
     std::memcpy(&desc, descriptor, sizeof desc);
     if (desc.dwWords != sizeof(DrvModuleCommand) / 4 || ChannelPart(address) != REGS_ADDRESS_LOW)
@@ -1029,6 +1034,22 @@ int32_t CDriver::SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source)
         return ZKD_ERR_BAD_ARG;
     const SimSourceConfig& s = sc.sources[index];
     *source = ZKD_SIM_SOURCE{s.position.x, s.position.y, s.rateHz, s.amplitudeDb};
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_lastRegs.have)
+        return ZKD_ERR_NOT_INIT;
+    if (input != nullptr)
+        *input = m_lastRegs.input;
+    if (address != nullptr)
+        *address = m_lastRegs.address;
+    if (descriptor != nullptr)
+        std::memcpy(descriptor, m_lastRegs.descriptor, sizeof m_lastRegs.descriptor);
+    if (block != nullptr)
+        std::memcpy(block, m_lastRegs.block, sizeof m_lastRegs.block);
     return ZKD_OK;
 }
 

@@ -78,6 +78,7 @@ public:
     int32_t SimGetSourceCount(uint32_t* count);
     int32_t SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source);
     int32_t SimShutdown();
+    int32_t SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
 
     // ---- ISimSink (called by the simulation with the lock held) ----
     void OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE]) override;
@@ -123,6 +124,14 @@ private:
     CPollTransport m_poll;
     CNetTransport m_net;
     std::map<uint32_t, std::vector<uint8_t>> m_banks;
+    // The last module command as it arrived (ZKD_Sim_GetLastRegs).
+    struct SLastRegs {
+        bool have = false;
+        uint32_t input = 0;
+        uint32_t address = 0;
+        uint8_t descriptor[sizeof(DrvRegsDescriptor)] = {};
+        uint8_t block[sizeof(DrvModuleCommand)] = {};
+    } m_lastRegs;
 };
 
 } // namespace zkdrv

@@ -248,6 +248,11 @@ ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source)
 {
     return D().SimGetSource(index, source);
 }
+ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
+{
+    return D().SimGetLastRegs(input, address, descriptor, block);
+}
+
 ZKD_API int32_t ZKD_Sim_Shutdown()
 {
     return D().SimShutdown();

@@ -167,5 +167,9 @@ struct ZKD_SIM_SOURCE {
 };
 ZKD_API int32_t ZKD_Sim_GetSourceCount(uint32_t* count);
 ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source);
+// The last module command handed to ZKD_Drv_M_SetRegs with a descriptor, a block and a length of at
+// least 64 bytes, as it arrived, whatever the call's result: its input, address word, the 16-byte
+// descriptor and the 64-byte block (each pointer may be null). ZKD_ERR_NOT_INIT before the first.
+ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
 // Closes every input and forgets the devices (the next DLL/Init starts afresh).
 ZKD_API int32_t ZKD_Sim_Shutdown();

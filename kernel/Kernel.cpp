@@ -6,6 +6,7 @@
 #include "OrveskApp.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -162,6 +163,8 @@ QWidget* CKernel::GetNotifyWidget()
 
 int CKernel::QueryExit()
 {
+    // No thread of the parts outlives the exit.
+    StopPartThreads();
     if (m_pHard)
         HardQueryExit();
     if (m_pConfigMan)
@@ -281,8 +284,8 @@ QString CKernel::AddRadioNum(UINT channel, WORD* numbers)
 {
     if (numbers)
         return numbers[channel] ? QString::asprintf("[R%02d]", int(numbers[channel])) : QString();
-    // The radio-module text of the channel comes from the hardware manager.
-    return QString();
+    // Without a table: the radio number of the channel's own record.
+    return m_pHard ? m_pHard->AddRadioNum(channel) : QString();
 }
 
 void CKernel::H_UpdateMaxChan()

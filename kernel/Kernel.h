@@ -258,7 +258,9 @@ public:
     // ---- Channel queries ----------------------------------------------------------------------
     UINT H_GetMaxChannel();
     UINT H_GetMaxBoard();
-    UINT H_GetChanBoard(UINT channel, WORD* board, WORD* input, UINT* line, UINT* module, WORD* a);
+    // Out: the channel's number (on its device, or through), its radio number, its device's display
+    // number and kind, its module line (0 none); the rows of its device in the channel panel.
+    UINT H_GetChanBoard(UINT channel, WORD* number, WORD* radio, UINT* board, UINT* kind, WORD* module);
     QString H_GetChanString(UINT channel, UINT a, int b, int c);
     void H_GetHardwareChanString(QString* out, UINT channel);
     UINT H_GetChanFromString(QString* text, std::vector<UINT>* a, std::vector<UINT>* b, std::vector<UINT>* c,
@@ -334,13 +336,14 @@ public:
     int H_IsExternalFilterLoaded();
 
     // ---- Parametric inputs --------------------------------------------------------------------
-    double H_GetParChanK1(UINT input, UINT board);
-    double H_GetParChanK2(UINT input, UINT board);
-    int H_GetParEnabled(UINT input, UINT board);
+    // The channel first, then the parametric input 0-3 (as the program calls them).
+    double H_GetParChanK1(UINT channel, UINT input);
+    double H_GetParChanK2(UINT channel, UINT input);
+    int H_GetParEnabled(UINT channel, UINT input);
     void H_GetParName(QString* out, UINT input);
-    ZPOINT H_GetParScale(UINT input, UINT board);
-    int IsEnableParamChan(UINT input, UINT board);
-    int IsEnableParametChan(UINT input);
+    ZPOINT H_GetParScale(UINT channel, UINT input);
+    int IsEnableParamChan(UINT channel, UINT input);
+    int IsEnableParametChan(UINT channel);
 
     // ---- Controller (service) channels --------------------------------------------------------
     short GetMaxServ();
@@ -365,7 +368,7 @@ public:
     double Calc_Exact_Ener_J(void* hit);
     double Calc_Exact_Ener_dB(void* hit);
     double Calc_Exact_Ener_MARSE(void* hit);
-    double Calc_Param(double raw, UINT input, UINT board);
+    double Calc_Param(double raw, UINT channel, UINT input);
     DWORD H_Calc_Amp_ADC(float dB, UINT channel);
     double H_Calc_sdo_dB(UINT sample, UINT channel);
 

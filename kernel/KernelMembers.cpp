@@ -1,7 +1,15 @@
-// Members that hand their work to a part of the kernel that is not in this build yet (the data
-// manager, the hardware manager, the record decoders, the alarms). Until that part exists each
-// fails as the part does when it cannot act: 0, FALSE, null or an empty text, and nothing changes.
+// The kernel's thin members: each hands its arguments to the hardware manager or the data manager
+// and returns the result unchanged. Members whose part does not act yet (the measurement cycle,
+// storages, data messages, oscillograms, data files, alarms, set-up dialogs, network devices)
+// fail as the part does when it cannot act: 0, FALSE, null or an empty text, and nothing changes.
+// Without the part (before InitKernel) every member answers the same way.
 #include "Kernel.h"
+
+#include "DataMan.h"
+#include "hardware/ZelkorHard.h"
+
+#include <algorithm>
+#include <numeric>
 
 // ---- Hardware manager: measurement cycle and protocol -------------------------------------------
 
@@ -12,7 +20,11 @@ int CKernel::NewMeas(int /*a*/, int /*b*/)
 
 void CKernel::Relogin() {}
 
-void CKernel::WriteReportStr(QString /*text*/) {}
+void CKernel::WriteReportStr(QString text)
+{
+    if (m_pHard)
+        m_pHard->WriteReportStr(text, 0);
+}
 
 // ---- Statistics of stored hits -----------------------------------------------------------------
 
@@ -220,24 +232,37 @@ void CKernel::H_PutTuningMode(int /*on*/) {}
 void CKernel::H_SetUpAllGain() {}
 void CKernel::H_UpdateSystemThres() {}
 void CKernel::H_SendRandomParams() {}
-void CKernel::H_SetDataSize(DWORD /*bytes*/) {}
-void CKernel::H_SetOscSize(DWORD /*n*/) {}
+void CKernel::H_SetDataSize(DWORD bytes)
+{
+    if (m_pDataMan)
+        m_pDataMan->SetDataSize(bytes);
+}
+
+void CKernel::H_SetOscSize(DWORD n)
+{
+    if (m_pDataMan)
+        m_pDataMan->SetOscSize(n);
+}
 
 DWORD CKernel::H_GetOscSize()
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->GetOscSize() : 0;
 }
 
-void CKernel::H_SetTimeQuant(DWORD /*q*/) {}
+void CKernel::H_SetTimeQuant(DWORD q)
+{
+    if (m_pDataMan)
+        m_pDataMan->SetTimeQuant(q);
+}
 
 DWORD CKernel::H_GetTimeQuant()
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->GetTimeQuant() : 0;
 }
 
 LONG CKernel::H_GetStartTime()
 {
-    return 0;
+    return m_pHard ? LONG(m_pHard->GetStartTime()) : 0;
 }
 
 DWORD CKernel::H_GetSumEvents()
@@ -297,163 +322,199 @@ QString CKernel::H_CopyProfile(QString /*name*/, int /*a*/, int /*b*/)
 
 void CKernel::H_SetCurProfile(int /*profile*/) {}
 
-int CKernel::H_GetProfileNames(QStringList* /*names*/)
+int CKernel::H_GetProfileNames(QStringList* names)
 {
-    return 0;
+    return m_pHard ? int(m_pHard->GetProfileNames(names)) : 0;
 }
 
 int CKernel::H_GetProfileNums()
 {
-    return 0;
+    return m_pHard ? int(m_pHard->GetProfileNums()) : 0;
 }
 
 void CKernel::H_RestoreChannels() {}
 
 int CKernel::H_IsAutoSaveCfg()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsAutoSaveCfg() : 0;
 }
 
 // ---- Channel queries --------------------------------------------------------------------------
 
 UINT CKernel::H_GetMaxChannel()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetMaxChannel() : 0;
 }
 
 UINT CKernel::H_GetMaxBoard()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetMaxBoard() : 0;
 }
 
-UINT CKernel::H_GetChanBoard(UINT /*channel*/, WORD* /*board*/, WORD* /*input*/, UINT* /*line*/,
-                             UINT* /*module*/, WORD* /*a*/)
+UINT CKernel::H_GetChanBoard(UINT channel, WORD* number, WORD* radio, UINT* board, UINT* kind, WORD* module)
 {
-    return 0;
+    if (!m_pHard)
+        return 0;
+    uint32_t n = 0;
+    uint16_t r = 0;
+    uint16_t b = 0;
+    uint16_t k = 0;
+    uint32_t m = 0;
+    const uint32_t rows = m_pHard->GetChanBoard(channel, &n, &r, &b, &k, &m);
+    if (number)
+        *number = WORD(n);
+    if (radio)
+        *radio = r;
+    if (board)
+        *board = b;
+    if (kind)
+        *kind = k;
+    if (module)
+        *module = WORD(m);
+    return rows;
 }
 
-QString CKernel::H_GetChanString(UINT /*channel*/, UINT /*a*/, int /*b*/, int /*c*/)
+QString CKernel::H_GetChanString(UINT channel, UINT a, int b, int c)
 {
-    return QString();
+    return m_pHard ? m_pHard->GetChanString(channel, a, b, c) : QString();
 }
 
-void CKernel::H_GetHardwareChanString(QString* /*out*/, UINT /*channel*/) {}
-
-UINT CKernel::H_GetChanFromString(QString* /*text*/, std::vector<UINT>* /*a*/, std::vector<UINT>* /*b*/,
-                                  std::vector<UINT>* /*c*/, char* /*table*/)
+void CKernel::H_GetHardwareChanString(QString* out, UINT channel)
 {
-    return 0;
+    if (out && m_pHard)
+        *out = m_pHard->GetHardwareChanString(channel);
 }
 
-QString CKernel::H_GetFilterChanString(UINT /*last*/, std::vector<UINT>* /*counts*/, std::vector<UINT>* /*a*/,
-                                       std::vector<UINT>* /*b*/, char* /*table*/)
+UINT CKernel::H_GetChanFromString(QString* text, std::vector<UINT>* a, std::vector<UINT>* b,
+                                  std::vector<UINT>* c, char* table)
 {
-    return QString();
+    if (!text || !m_pHard)
+        return 0;
+    // The file's tables are taken only when the first two are given and the first holds devices.
+    if (a && b && !a->empty())
+        return m_pHard->GetChanFromString(*text, a, b, c, table);
+    return m_pHard->GetChanFromString(*text, nullptr, nullptr, nullptr, nullptr);
+}
+
+QString CKernel::H_GetFilterChanString(UINT last, std::vector<UINT>* counts, std::vector<UINT>* a,
+                                       std::vector<UINT>* b, char* table)
+{
+    if (!m_pHard)
+        return QString();
+    if (counts) {
+        const uint64_t total = std::accumulate(counts->begin(), counts->end(), uint64_t(0));
+        if (total == 0)
+            return QString();
+        last = UINT(std::min<uint64_t>(last, total - 1));
+    }
+    return m_pHard->GetFilterChanString(last, counts, a, b, table);
 }
 
 char CKernel::H_GetSep()
 {
-    return 0;
+    if (!m_pHard)
+        return 0;
+    return m_pHard->m_General.nSingleNumber == 1 ? '-' : m_pHard->m_General.chSep;
 }
 
 int CKernel::H_GetSingleNumber()
 {
-    return 0;
+    return m_pHard ? int(m_pHard->m_General.nSingleNumber) : 0;
 }
 
-DWORD CKernel::H_GetChannelColor(UINT /*channel*/)
+DWORD CKernel::H_GetChannelColor(UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetChannelColor(channel) : 0;
 }
 
-float CKernel::H_GetChannelDadc(int /*channel*/)
+float CKernel::H_GetChannelDadc(int channel)
 {
-    return 0.0f;
+    return m_pHard ? m_pHard->GetChannelDadc(channel) : 0.0f;
 }
 
-UINT CKernel::H_GetChannelGain(UINT /*channel*/)
+UINT CKernel::H_GetChannelGain(UINT channel)
 {
-    return 0;
+    return m_pHard ? UINT(m_pHard->GetChannelGain(channel)) : 0;
 }
 
-UINT CKernel::H_GetChannelThresh(int64_t /*channel*/)
+UINT CKernel::H_GetChannelThresh(int64_t channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetChannelThresh(channel) : 0;
 }
 
-float CKernel::H_GetChanneldBThresh(int /*channel*/)
+float CKernel::H_GetChanneldBThresh(int channel)
 {
-    return 0.0f;
+    return m_pHard ? m_pHard->GetChanneldBThresh(channel) : 0.0f;
 }
 
-UINT CKernel::H_GetChannelOSCThresh(int64_t /*channel*/)
+UINT CKernel::H_GetChannelOSCThresh(int64_t channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetChannelOSCThresh(channel) : 0;
 }
 
-int CKernel::H_IsChannelEnabled(UINT /*channel*/)
+int CKernel::H_IsChannelEnabled(UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsChannelEnabled(channel) : 0;
 }
 
-int CKernel::H_IsChannelFailed(UINT /*channel*/)
+int CKernel::H_IsChannelFailed(UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsChannelFailed(channel) : 0;
 }
 
-int CKernel::H_IsChannelCalibrated(UINT /*channel*/)
+int CKernel::H_IsChannelCalibrated(UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsChannelCalibrated(channel) : 0;
 }
 
-int CKernel::H_IsShowedChannel(int /*channel*/)
+int CKernel::H_IsShowedChannel(int channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsShowedChannel(channel) : 0;
 }
 
-int CKernel::H_IsBoardEqual(UINT /*a*/, UINT /*b*/)
+int CKernel::H_IsBoardEqual(UINT a, UINT b)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsBoardEqual(a, b) : 0;
 }
 
 int CKernel::H_GetLineThickness()
 {
-    return 0;
+    return m_pHard ? int(m_pHard->GetLineThickness()) : 0;
 }
 
 UINT CKernel::H_GetPageSize()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetPageSize() : 0;
 }
 
 DWORD CKernel::H_GetTotalColor()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetTotalColor() : 0;
 }
 
 UINT CKernel::H_GetDin()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetDin() : 0;
 }
 
 int CKernel::H_GetFastAbility()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetFastAbility() : 0;
 }
 
 int CKernel::H_IsRMSOff()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsRMSOff() : 0;
 }
 
 int CKernel::H_IsSyncStatic()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsSyncStatic() : 0;
 }
 
 int CKernel::H_IsOnLineSpect()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsOnLineSpect() : 0;
 }
 
 QString CKernel::H_GetBDname()
@@ -473,7 +534,7 @@ void* CKernel::H_GetModuleStrArray()
 
 void* CKernel::H_GetExportInfo()
 {
-    return nullptr;
+    return m_pHard ? m_pHard->GetExportInfo() : nullptr;
 }
 
 // ---- Channel and device commands --------------------------------------------------------------
@@ -487,47 +548,63 @@ void CKernel::H_UpdateOSCThres(UINT /*a*/, UINT /*b*/, UINT /*c*/) {}
 void CKernel::H_TurnAllOSC(int /*on*/) {}
 void CKernel::H_ActivateOSCChannel(uint64_t /*channel*/, int /*on*/) {}
 
-int CKernel::H_IsOSCChannelEnabled(UINT /*channel*/, int /*a*/)
+int CKernel::H_IsOSCChannelEnabled(UINT channel, int a)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsOSCChannelEnabled(channel, uint32_t(a)) : 0;
 }
 
-int CKernel::H_IsOSCRecEnable(int /*withRecord*/)
+int CKernel::H_IsOSCRecEnable(int withRecord)
 {
+    if (!m_pHard)
+        return 0;
+    const uint32_t n = m_pHard->GetMaxChannel();
+    for (uint32_t ch = 0; ch < n; ++ch)
+        for (uint32_t osc = 0; osc < 2; ++osc)
+            if (m_pHard->IsOSCChannelEnabled(ch, osc) && (!withRecord || m_pHard->IsOSCRecChannel(ch, osc)))
+                return 1;
     return 0;
 }
 
 int CKernel::H_IsNoOSCPause()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsNoOSCPause() : 0;
 }
 
 int CKernel::H_IsOSCAutoScale()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsOSCAutoScale() : 0;
 }
 
-UINT CKernel::H_GetNumOSC(UINT /*kind*/)
+UINT CKernel::H_GetNumOSC(UINT kind)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetNumOSC(kind) : 0;
 }
 
-void CKernel::H_GetOSCColor(UINT /*board*/, DWORD* /*colours*/) {}
-void CKernel::H_GetOSCInfo(UINT /*a*/, void* /*out*/) {}
+void CKernel::H_GetOSCColor(UINT board, DWORD* colours)
+{
+    if (m_pHard && colours)
+        m_pHard->GetOSCColor(board, colours);
+}
+
+void CKernel::H_GetOSCInfo(UINT a, void* out)
+{
+    if (m_pHard)
+        m_pHard->GetOSCInfo(a, out);
+}
 
 UINT CKernel::H_GetSdoMaxADCBit()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetSdoMaxADCBit() : 0;
 }
 
 UINT CKernel::H_GetSdoMaxBuf()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetSdoMaxBuf() : 0;
 }
 
-float CKernel::H_Get_K_mkV_sdo(UINT /*channel*/)
+float CKernel::H_Get_K_mkV_sdo(UINT channel)
 {
-    return 0.0f;
+    return m_pHard ? float(m_pHard->Get_K_mkV_sdo(channel)) : 0.0f;
 }
 
 void CKernel::H_SwitchCalibr(int /*on*/) {}
@@ -539,51 +616,51 @@ int CKernel::H_SetCalibParams(UINT /*channel*/, UINT /*a*/)
     return 0;
 }
 
-int CKernel::IsEnableLogin(int /*kind*/)
+int CKernel::IsEnableLogin(int kind)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsEnableLogin(kind) : 0;
 }
 
 int CKernel::IsRadioModuleSystem()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsRadioModuleSystem() : 0;
 }
 
-// ---- Calibrator values: the defaults of a channel that does not exist -------------------------
+// ---- Calibrator values: without a hardware manager, the defaults of a channel that does not exist -
 
-float CKernel::H_GetCalibF1(UINT /*channel*/)
+float CKernel::H_GetCalibF1(UINT channel)
 {
-    return 164.5f;
+    return m_pHard ? m_pHard->GetCalibF1(channel) : 164.5f;
 }
 
-float CKernel::H_GetCalibF2(UINT /*channel*/)
+float CKernel::H_GetCalibF2(UINT channel)
 {
-    return 185.0f;
+    return m_pHard ? m_pHard->GetCalibF2(channel) : 185.0f;
 }
 
-float CKernel::H_GetCalibAmin(UINT /*channel*/)
+float CKernel::H_GetCalibAmin(UINT channel)
 {
-    return 100.0f;
+    return m_pHard ? m_pHard->GetCalibAmin(channel) : 100.0f;
 }
 
-float CKernel::H_GetCalibSmin(UINT /*channel*/)
+float CKernel::H_GetCalibSmin(UINT channel)
 {
-    return 0.23f;
+    return m_pHard ? m_pHard->GetCalibSmin(channel) : 0.23f;
 }
 
-float CKernel::H_GetCalibSmax(UINT /*channel*/)
+float CKernel::H_GetCalibSmax(UINT channel)
 {
-    return 1.2f;
+    return m_pHard ? m_pHard->GetCalibSmax(channel) : 1.2f;
 }
 
-int CKernel::H_GetCalibStruct(UINT /*channel*/, TAGCalibrDefMod* /*def*/, TAGClbModInfo* /*info*/)
+int CKernel::H_GetCalibStruct(UINT channel, TAGCalibrDefMod* def, TAGClbModInfo* info)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetCalibStruct(channel, def, info) : 0;
 }
 
-int CKernel::H_IsCalibASTModeOn(UINT /*channel*/)
+int CKernel::H_IsCalibASTModeOn(UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsCalibASTModeOn(channel) : 0;
 }
 
 // ---- Automatic threshold and filter banks -----------------------------------------------------
@@ -602,50 +679,58 @@ int CKernel::H_IsExternalFilterLoaded()
     return 0;
 }
 
-// ---- Parametric inputs ------------------------------------------------------------------------
+// ---- Parametric inputs: the channel first, then the parametric input (0-3) --------------------
 
-double CKernel::H_GetParChanK1(UINT /*input*/, UINT /*board*/)
+double CKernel::H_GetParChanK1(UINT channel, UINT input)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->GetParChanK1(channel, input) : 0.0;
 }
 
-double CKernel::H_GetParChanK2(UINT /*input*/, UINT /*board*/)
+double CKernel::H_GetParChanK2(UINT channel, UINT input)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->GetParChanK2(channel, input) : 0.0;
 }
 
-int CKernel::H_GetParEnabled(UINT /*input*/, UINT /*board*/)
+int CKernel::H_GetParEnabled(UINT channel, UINT input)
 {
-    return 0;
+    return m_pHard ? m_pHard->GetParEnabled(channel, input) : 0;
 }
 
-void CKernel::H_GetParName(QString* /*out*/, UINT /*input*/) {}
-
-ZPOINT CKernel::H_GetParScale(UINT /*input*/, UINT /*board*/)
+void CKernel::H_GetParName(QString* out, UINT input)
 {
-    return ZPOINT{0, 0};
+    if (m_pHard && out)
+        m_pHard->GetParName(out, input);
 }
 
-int CKernel::IsEnableParamChan(UINT /*input*/, UINT /*board*/)
+ZPOINT CKernel::H_GetParScale(UINT channel, UINT input)
 {
-    return 0;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    if (m_pHard)
+        m_pHard->GetParScale(&minimum, &maximum, channel, input);
+    return ZPOINT{minimum, maximum};
 }
 
-int CKernel::IsEnableParametChan(UINT /*input*/)
+int CKernel::IsEnableParamChan(UINT channel, UINT input)
 {
-    return 0;
+    return m_pHard ? m_pHard->IsEnableParamChan(channel, input) : 0;
 }
 
-// ---- Controller (service) channels: none exist yet, so every index is out of range ------------
+int CKernel::IsEnableParametChan(UINT channel)
+{
+    return m_pHard ? m_pHard->IsEnableParametChan(channel) : 0;
+}
+
+// ---- Controller (service) channels: the data manager's table ------------------------------------
 
 short CKernel::GetMaxServ()
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->GetMaxServ() : 0;
 }
 
-int CKernel::InitServ(int /*n*/, int /*realloc*/)
+int CKernel::InitServ(int n, int realloc)
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->InitServ(n, realloc) : 0;
 }
 
 double CKernel::H_GetSValue(UINT /*a*/, UINT /*b*/)
@@ -658,111 +743,110 @@ double CKernel::H_GetSkValue(UINT /*a*/, UINT /*b*/)
     return 0.0;
 }
 
-int CKernel::Calc_Serv(int /*raw*/, UINT /*index*/)
+int CKernel::Calc_Serv(int raw, UINT index)
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->CalcServ(raw, index) : 0;
 }
 
-DWORD CKernel::H_GetServColor(UINT /*i*/)
+DWORD CKernel::H_GetServColor(UINT i)
 {
-    return 0xFFFFFF;
+    return m_pDataMan ? m_pDataMan->GetServColor(i) : 0xFFFFFF;
 }
 
-UINT CKernel::H_GetServName(UINT /*i*/)
+UINT CKernel::H_GetServName(UINT i)
 {
-    return 1;
+    return m_pDataMan ? m_pDataMan->GetServName(i) : 1;
 }
 
-int CKernel::H_IsShowedServ(UINT /*i*/)
+int CKernel::H_IsShowedServ(UINT i)
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->IsShowedServ(i) : 0;
 }
 
-int CKernel::H_IsShowedServText(UINT /*i*/)
+int CKernel::H_IsShowedServText(UINT i)
 {
-    return 0;
+    return m_pDataMan ? m_pDataMan->IsShowedServText(i) : 0;
 }
 
-// ---- Unit conversions -------------------------------------------------------------------------
+// ---- Unit conversions: the hardware manager's, unchanged ----------------------------------------
 
-double CKernel::Calc_Amp_dB(double /*adc*/)
+double CKernel::Calc_Amp_dB(double adc)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Amp_dB(adc) : 0.0;
 }
 
-double CKernel::Calc_Amp_dB(double /*adc*/, UINT /*channel*/, LONG /*gain*/, int /*a*/)
+double CKernel::Calc_Amp_dB(double adc, UINT channel, LONG gain, int a)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Amp_dB(adc, channel, gain, a) : 0.0;
 }
 
-double CKernel::Calc_Amp_mkV(double /*adc*/, UINT /*channel*/, LONG /*gain*/, int /*a*/)
+double CKernel::Calc_Amp_mkV(double adc, UINT channel, LONG gain, int a)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Amp_mkV(adc, channel, gain, a) : 0.0;
 }
 
-double CKernel::Calc_Ener_J(double /*energy*/, UINT /*channel*/, LONG /*gain*/, int /*a*/)
+double CKernel::Calc_Ener_J(double energy, UINT channel, LONG gain, int a)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Ener_J(energy, channel, gain, a) : 0.0;
 }
 
-double CKernel::Calc_Ener_dB(double /*energy*/, UINT /*channel*/, LONG /*gain*/, int /*a*/)
+double CKernel::Calc_Ener_dB(double energy, UINT channel, LONG gain, int a)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Ener_dB(energy, channel, gain, a) : 0.0;
 }
 
-double CKernel::Calc_Exact_Amp_dB(void* /*hit*/)
+double CKernel::Calc_Exact_Amp_dB(void* hit)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_Amp_dB(hit) : 0.0;
 }
 
-double CKernel::Calc_Exact_Amp_mkV(void* /*hit*/)
+double CKernel::Calc_Exact_Amp_mkV(void* hit)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_Amp_mkV(hit) : 0.0;
 }
 
-double CKernel::Calc_Exact_AmpRms_dB(void* /*hit*/, double* /*linear*/)
+double CKernel::Calc_Exact_AmpRms_dB(void* hit, double* linear)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_AmpRms_dB(hit, linear) : 0.0;
 }
 
-double CKernel::Calc_Exact_Ener_J(void* /*hit*/)
+double CKernel::Calc_Exact_Ener_J(void* hit)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_Ener_J(hit) : 0.0;
 }
 
-double CKernel::Calc_Exact_Ener_dB(void* /*hit*/)
+double CKernel::Calc_Exact_Ener_dB(void* hit)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_Ener_dB(hit) : 0.0;
 }
 
-double CKernel::Calc_Exact_Ener_MARSE(void* /*hit*/)
+double CKernel::Calc_Exact_Ener_MARSE(void* hit)
 {
-    return 0.0;
+    return m_pHard && hit ? m_pHard->Calc_Exact_Ener_MARSE(hit) : 0.0;
 }
 
-double CKernel::Calc_Param(double /*raw*/, UINT /*input*/, UINT /*board*/)
+double CKernel::Calc_Param(double raw, UINT channel, UINT input)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_Param(raw, channel, input) : 0.0;
 }
 
-DWORD CKernel::H_Calc_Amp_ADC(float /*dB*/, UINT /*channel*/)
+DWORD CKernel::H_Calc_Amp_ADC(float dB, UINT channel)
 {
-    return 0;
+    return m_pHard ? m_pHard->Calc_Amp_ADC(dB, channel) : 0;
 }
 
-double CKernel::H_Calc_sdo_dB(UINT /*sample*/, UINT /*channel*/)
+double CKernel::H_Calc_sdo_dB(UINT sample, UINT channel)
 {
-    return 0.0;
+    return m_pHard ? m_pHard->Calc_sdo_dB(sample, channel) : 0.0;
 }
 
 // ---- Configuration read through the hardware manager ------------------------------------------
 
-int CKernel::DoOpenConfigDataFilter(double* /*a*/, UINT* /*b*/, double* /*c*/, DWORD* /*d*/,
-                                    std::vector<UINT>* /*e*/, std::vector<UINT>* /*f*/,
-                                    std::vector<UINT>* /*g*/, double* /*h*/, double* /*i*/, WORD* /*j*/,
-                                    WORD* /*k*/, char* /*l*/, int /*m*/)
+int CKernel::DoOpenConfigDataFilter(double* a, UINT* b, double* c, DWORD* d, std::vector<UINT>* e,
+                                    std::vector<UINT>* f, std::vector<UINT>* g, double* h, double* i, WORD* j,
+                                    WORD* k, char* l, int m)
 {
-    return 0;
+    return m_pHard ? m_pHard->OpenConfigDataFilter(a, b, c, d, e, f, g, h, i, j, k, l, m) : 0;
 }
 
 int CKernel::DoOpenConfigDeviceInfo(QFile* /*file*/, std::vector<UINT>* /*a*/, std::vector<UINT>* /*b*/,
@@ -771,44 +855,53 @@ int CKernel::DoOpenConfigDeviceInfo(QFile* /*file*/, std::vector<UINT>* /*a*/, s
     return 0;
 }
 
-int CKernel::DoOpenGetMaxChannel(QFile* /*file*/, UINT* /*a*/, double* /*b*/, UINT* /*c*/, int /*d*/,
-                                 UINT* /*e*/)
+int CKernel::DoOpenGetMaxChannel(QFile* file, UINT* a, double* b, UINT* c, int d, UINT* e)
 {
-    return 0;
+    if (!m_pHard || !ReadCfgFileData(file))
+        return 0;
+    return m_pHard->OpenGetMaxChannel(a, e, b, c, d);
 }
 
 // ---- State ------------------------------------------------------------------------------------
 
 UINT CKernel::GetSystemState()
 {
-    return SYS_STOPPED;
+    return m_pHard ? m_pHard->GetSystemState() : SYS_STOPPED;
 }
 
-void CKernel::SetSystemState(UINT /*state*/) {}
+void CKernel::SetSystemState(UINT state)
+{
+    if (m_pHard)
+        m_pHard->SetSystemState(state);
+}
 
 UINT CKernel::GetSdoState()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetSdoState() : 0;
 }
 
-void CKernel::SetSdoState(UINT /*state*/) {}
+void CKernel::SetSdoState(UINT state)
+{
+    if (m_pHard)
+        m_pHard->SetSdoState(state);
+}
 
 WORD CKernel::GetSystemType()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetSystemType() : 0;
 }
 
 UINT CKernel::GetContrVersion()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetContrVersion() : 0;
 }
 
 UINT CKernel::GetContrCPIIDVersion()
 {
-    return 0;
+    return m_pHard ? m_pHard->GetContrCPIIDVersion() : 0;
 }
 
 int CKernel::IsOffline()
 {
-    return 0; // no hardware manager
+    return m_pHard ? m_pHard->IsOffline() : 0;
 }

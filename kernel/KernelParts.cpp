@@ -1,61 +1,100 @@
 // The kernel's wiring to its hardware manager and data manager: one member per step the kernel
-// asks of them. The managers are not part of this build yet: the creating steps leave their
-// pointers null, every other step is only reached while its manager exists, and the ending
-// steps have nothing to stop or free. Each manager joins the kernel here.
+// asks of them.
 #include "Kernel.h"
+
+#include "DataMan.h"
+#include "hardware/ZelkorHard.h"
 
 void CKernel::CreateHardManager()
 {
-    m_pHard = nullptr;
+    m_pHard = new CZelkorHard(this);
 }
 
 BOOL CKernel::CreateDataManager()
 {
-    m_pDataMan = nullptr;
+    try {
+        m_pDataMan = new CDataMan(this);
+    } catch (const CDataMan::CCreateError&) {
+        m_pDataMan = nullptr;
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        m_pDataMan = nullptr;
+        return FALSE;
+    }
     return TRUE;
 }
 
-void CKernel::HardLoadGeneralCfg() {}
+void CKernel::HardLoadGeneralCfg()
+{
+    m_pHard->LoadGeneralCfg();
+}
 
-void CKernel::HardSetOffline() {}
+void CKernel::HardSetOffline()
+{
+    m_pHard->SetOffline();
+}
 
 BOOL CKernel::HardInitHardware()
 {
-    return FALSE;
+    try {
+        return m_pHard->InitHardware() ? TRUE : FALSE;
+    } catch (const CDataMan::CCreateError&) {
+        // A network input's handler could not be made: the initialisation fails.
+        return FALSE;
+    }
 }
 
-void CKernel::HardQueryExit() {}
+void CKernel::HardQueryExit()
+{
+    m_pHard->QueryExit();
+}
 
-void CKernel::HardSaveConfig(int /*all*/) {}
+void CKernel::HardSaveConfig(int all)
+{
+    m_pHard->SaveConfig(all);
+}
 
 BOOL CKernel::HardOpenConfig()
 {
-    return FALSE;
+    return m_pHard->OpenConfig() ? TRUE : FALSE;
 }
 
-int CKernel::HardOpenConfigData(int /*a*/, int /*b*/)
+int CKernel::HardOpenConfigData(int a, int b)
 {
-    return 0;
+    return m_pHard->OpenConfigData(a, b);
 }
 
-void CKernel::DataOpenConfig() {}
+void CKernel::DataOpenConfig()
+{
+    // The data manager's storages follow a new configuration once they exist.
+}
 
 BOOL CKernel::DataQueryStart()
 {
+    // The data side's preparation comes with the data manager's storages.
     return FALSE;
 }
 
-void CKernel::DataUpdateMaxChan() {}
+void CKernel::DataUpdateMaxChan()
+{
+    // The data manager's per-channel tables follow the channel count once they exist.
+}
 
 void CKernel::StopPartThreads()
 {
-    // The data manager's poll and reader threads and the hardware manager's workers end here,
-    // before the parts they use are deleted.
+    // The hardware manager's workers first (they use the data manager), then the data manager's
+    // poll and reader threads.
+    if (m_pHard)
+        m_pHard->StopThreads();
+    if (m_pDataMan)
+        m_pDataMan->StopThreads();
 }
 
 void CKernel::DeleteManagers()
 {
+    delete m_pHard;
     m_pHard = nullptr;
+    delete m_pDataMan;
     m_pDataMan = nullptr;
 }
 

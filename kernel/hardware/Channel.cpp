@@ -89,6 +89,12 @@ void CChannel::LookUpFilterBank(bool withRecord)
         hard->SetChannelFilterBank(r.nInput, ChannelAddress(r), bank);
 }
 
+void CChannel::ReapplyFilterBank()
+{
+    if (m_pRecords && (Rec().nDevCaps & DEVCAPS_FILTER_BANK))
+        LookUpFilterBank(true);
+}
+
 void CChannel::SetDefaults()
 {
     SChanDefaults d;

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@ namespace platform
 {
 class CWorkerThread;
 }
+struct SFilterBank;
 
 class CChannel
 {
@@ -101,12 +103,64 @@ public:
     void SetOscRecord(uint32_t osc, const void* source);
     void ApplyFilterSet();
     void UpdateTimeOffset();
+    // When the device takes filter banks: looks the bank up again for the current record and, when
+    // one is found, hands it to the driver (after the boards finished loading).
+    void ReapplyFilterBank();
 
     // ---- state words (under the channel lock) ----
     void SetReplyState(int32_t state);
     void CountCommand(bool reset);
     void SetStateA(int32_t state);
     void SetStateB(int32_t state);
+
+    // ---- settings transfer: driver calls and module commands (ChannelCommands.cpp) ----
+    // Sends the settings (all, or what changed); returns the expected-confirmations mask, 1 for a
+    // failed channel (nothing sent).
+    uint32_t ApplySettings(int all, int oscOnly, int startOsc);
+    void ApplyOscSettings(int thresholdsOnly, int start);
+    void SendGain();
+    void StartOsc();
+    void StartParametric();
+    void StopParametric();
+    void StartCalibrator();
+    void StopCalibrator();
+    int32_t ToggleCalibrator();
+    void SendCalibSwitch(int on, uint32_t ampCode);
+    void SendTimeParams();
+    void SendCommand4();
+    void SendCommand24();
+    void SendFilterTable();
+    bool NeedsSetup() const;
+    bool CheckFilterBank();
+    bool HasFilterSet(const SFilterBank& entry) const;
+    void ValidateFilterSets(uint32_t n);
+    uint32_t GetConfirmMask() const;
+    bool IsFailed() const { return m_Caps.bFailed != 0; }
+    // Module command to this channel (channel 0: its device) through the module command block.
+    int32_t SendModuleCmd(uint16_t code, uint16_t n, const uint32_t* words, bool toDevice = false);
+
+    // ---- command exchanges and replies (ZelkorHardTransfer.cpp) ----
+    // Each starts the channel's command thread; 1 when it was started.
+    int StartCommand(int32_t type, int32_t channelArg, int32_t value, int32_t value2);
+    int StartFilterUpload(uint32_t entry);
+    int StartCommand17();
+    int StartQuery11();
+    int StartQuery10(uint32_t moduleVersion);
+    int StartModeSwitch(int on);
+    void ToggleCalibThread();
+    // A confirmation (command code or report item) of the module; true when the exchange is
+    // complete (every expected bit of the three pairs confirmed).
+    bool OnCommandReply(uint32_t code);
+    bool OnCalibReply(uint32_t type);
+    // The three pairs are complete; then cancels the timer and signals the reply event.
+    bool CheckReplyComplete();
+    bool ReportNoReply(uint16_t command, uint16_t count, const uint32_t* block);
+    void CommandThreadProc(int32_t type, int32_t a, int32_t b);
+    void CalibThreadProc();
+    // The command timer: armed with a relative due time, cancelled, and whether it has passed.
+    void ArmTimer(uint32_t ms);
+    void CancelTimer();
+    bool TimerDue() const;
 
     // ---- members, in the object's order ----
     uint32_t m_nChannel = 0;      // global channel index, 0-based
@@ -168,6 +222,27 @@ public:
     } m_ThreadArg;
 
     uint32_t m_nPhysNum = 0; // physical number of the channel's module (module reports)
+
+    // ---- command exchange and module reports (settings transfer, replies, reports) ----
+    // The second and third pairs of the exchange (filter items, parameter groups); the first pair
+    // is m_nExpected / m_nConfirmed (commands and report items).
+    uint32_t m_nExpFilter = 0;
+    uint32_t m_nConfFilter = 0;
+    uint32_t m_nExpGroup = 0;
+    uint32_t m_nConfGroup = 0;
+    std::atomic<uint32_t> m_nTimerDue{0};  // tick count at which the command timer fires
+    std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
+    std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
+    int32_t m_bModeOn = 0;                 // mode switch of types 18/19 is on (under the lock)
+    int32_t m_bRequest = 0;                // request flag (timer records; cleared by the report header)
+    uint16_t m_nFirstGroup = 0;            // parameter groups: first item and count (report item 8)
+    uint16_t m_nGroupCount = 0;
+    uint32_t m_nGroupValues[14] = {};      // values of the parameter groups 0-3
+    QString m_strFullVersion;              // full version text (report item 11)
+    uint32_t m_nSentHighPass = 0;          // filter values last sent with a filter set
+    uint32_t m_nSentLowPass = 0;
+    uint32_t m_nSentBase = 0;
+    uint32_t m_nCalibWord = 0; // on/off word of the calibrator pulse command
 
 private:
     uint32_t OscWindows() const;

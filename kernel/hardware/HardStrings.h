@@ -1,5 +1,4 @@
-// Texts of the hardware manager by string number: the kernel library's string table, completed by
-// the hardware manager's own texts where that table does not hold them.
+// Texts of the hardware manager by string number: the kernel library's string table.
 #pragma once
 
 #include <QString>

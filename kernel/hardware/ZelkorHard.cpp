@@ -1,10 +1,13 @@
 // The hardware manager object and its channel list.
 #include "ZelkorHard.h"
 
+#include "ErrorBoxQueue.h"
 #include "HardStrings.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -16,10 +19,18 @@ CZelkorHard::CZelkorHard(CKernel* kernel) : m_pKernel(kernel)
     SetAutoThreshDefaults(m_AutoThresh);
     SetAutoThreshDefaults(m_AutoThreshFile);
     zk::hard::LoadExportData(m_Export, nullptr, 0); // the defaults until the blocks are read
+    // Error boxes of the workers are shown by the thread that creates the manager (the
+    // user-interface thread).
+    m_pBoxQueue = std::make_unique<CErrorBoxQueue>();
 }
 
 CZelkorHard::~CZelkorHard()
 {
+    // No worker may outlive the tables, events and driver inputs it uses.
+    StopThreads();
+    CloseProtocolFile();
+    m_pBoxQueue.reset();
+    m_arWaitEvents.clear();
     DeleteChannels();
     m_SavedChannels.clear();
 }

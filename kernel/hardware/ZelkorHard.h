@@ -18,15 +18,55 @@
 
 #include "platform/Win.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class CKernel;
+class CErrorBoxQueue;
+class QFile;
+
+// Message of the device-preparation window: wParam a step code, lParam a device number.
+inline constexpr UINT WM_LOAD_PROGRESS = 0x4576;
+
+// One device's record of the command exchange: confirmed (1 when the device confirmed without a
+// confirmation mask), retry count, and the last synchronisation status with its repeat count.
+struct SCommandRecord {
+    uint32_t nConfirmed = 0;
+    uint16_t nRetry = 0;
+    uint16_t nSyncStatus = 0;
+    uint16_t nSyncRepeat = 0;
+};
+
+// One device's mode record: busy, current mode, retry count, confirmations received and expected
+// (bit masks).
+struct SModeRecord {
+    uint32_t nBusy = 0;
+    uint32_t nMode = 0;
+    uint16_t nRetry = 0;
+    uint16_t nReceived = 0;
+    uint16_t nExpected = 0;
+};
+
+// One device's synchronisation record (16 bytes): input, device address, synchronisation state
+// and counter of its last record, received flag, verdict (1 good, 2 failed) and failure count.
+struct SSyncRecord {
+    uint32_t nInput = 0;
+    uint16_t nAddress = 0;
+    uint8_t nState = 0;
+    uint8_t nCounter = 0;
+    uint16_t bReceived = 0;
+    uint16_t nVerdict = 0;
+    int16_t nFailures = 0;
+    uint16_t bUsed = 0; // the slot holds a device
+};
 
 // One loaded filter bank (the filter-bank table of the hardware manager). The words are what the
 // channels and the bank lookup compare: 0 loaded (0 for type-51 banks of the special layouts),
@@ -55,8 +95,184 @@ public:
     CZelkorHard(const CZelkorHard&) = delete;
     CZelkorHard& operator=(const CZelkorHard&) = delete;
 
-    // ==== Initialisation, device set-up, acquisition control, network devices, commands, ====
-    // ==== device events, protocol file, filter banks: the manager's other operations      ====
+    // ==== Initialisation: transport, device discovery, the manager's threads ==================
+    // Selects the transport (controller, standard network, enhanced network), discovers the devices
+    // and their kinds and starts the threads; after a failure asks whether to work off-line.
+    // 1 when the manager may be used (devices found, or off-line chosen), 0 when off-line work was
+    // refused.
+    int InitHardware();
+    // Window/message pair 3 (device events) and pair 2 (oscillogram notices) of the driver.
+    void SetErrMessageTarget(HWND wnd, UINT message);
+    void SetSdoMessageTarget(HWND wnd, UINT message);
+    // Device kind of a driver device type code; 0 when the code is not one of the table.
+    static uint16_t KindOfTypeCode(uint32_t code);
+    // Device kind from a device name (see the implementation); *revision is set for a board of the
+    // 30 August 2025 revision.
+    static uint16_t KindOfDeviceName(const QString& name, bool* revision);
+
+    // System and oscillograph states (SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY).
+    UINT GetSystemState() const;
+    void SetSystemState(UINT state);
+    UINT GetSdoState() const;
+    void SetSdoState(UINT state);
+    BOOL CanChangeSettings() const;
+    int IsRunning() const { return m_bRunning; }
+    uint32_t GetStartTime() const { return m_nStartTime; }
+    int IsHardwareInitialised() const { return m_bHardInitialised; }
+
+    // Worker threads of the manager. They are kept (not self-deleting) so that StopThreads can end
+    // and join every one of them before the manager or the driver goes away. FALSE when no thread
+    // was started (the manager is stopping, or the thread could not be made).
+    bool StartWorker(std::function<void()> fn);
+    // Asks every worker to end, wakes its waits and joins it (serving messages sent to the calling
+    // thread meanwhile); no worker starts afterwards.
+    void StopThreads();
+    bool IsStopping() const { return m_bStopThreads.load(); }
+    // Workers started and not yet joined.
+    size_t RunningThreads() const;
+
+    // ==== Device states and command confirmation ==============================================
+    // A device (input, number on the input) confirmed a command: bits 0 marks the command record
+    // confirmed and signals the device's wait event; other bits are added to its mode record's
+    // received mask, the event being signalled once the expected mask is covered.
+    void CheckCommandConfirm(uint32_t input, uint32_t device, uint32_t bits);
+    // Resends a command to the devices whose wait event is not signalled; FALSE when a device ran
+    // out of attempts (its error box shown) or no device was handled.
+    BOOL RepeatUnconfirmed(uint32_t type, const uint32_t* values);
+    // Starts the device set-up once every device is off, ready or left out.
+    void StartDeviceSetup();
+
+    // ==== Driver device events ================================================================
+    // One device event (from the registered message, a network error packet or a timer record).
+    // 1 only when a failure carries a failure type that differs from the device's last one.
+    int OnDriverError(uint32_t input, uint32_t code, uint32_t deviceWord, uint8_t failType,
+                      uint16_t failFlags);
+
+    // ==== Protocol file, protocol lines, asynchronous error boxes =============================
+    // kind 1: also kept in the error list, kind 2: in the warning list. The line goes to the console
+    // and, when a protocol file is open, to the file. TRUE, or WAIT_TIMEOUT when the file's lock was
+    // not obtained within 10 s.
+    int WriteReportStr(const QString& text, int kind);
+    // The string-table text of the id as a protocol line (no list).
+    void WriteStateReport(uint32_t stringId);
+    // A console line with the place "ZELKORHARD:".
+    void LogMessage(const QString& text);
+    // The text becomes the pending hardware message, goes to the protocol, and an error box shows
+    // it on the user-interface thread; the caller does not wait. 0 when the box cannot be queued.
+    int ShowErrorAsync(const QString& text);
+    // Ends the current protocolling period and opens a new one with the reason's string.
+    void OpenProtocolFile(uint32_t reasonId);
+    void CloseProtocolFile();
+    // The process-wide pending hardware message (error boxes, the preparation window's caption).
+    static QString GetPendingMessage();
+    static void SetPendingMessage(const QString& text);
+    // The local date and time the protocol uses (tests give a fixed clock).
+    void SetClock(std::function<QDateTime()> clock) { m_fnClock = std::move(clock); }
+    QDateTime Now() const { return m_fnClock ? m_fnClock() : QDateTime::currentDateTime(); }
+    QString GetProtocolPath() const { return m_strProtocolPath; }
+    // The dated name an old protocol file is moved to: the first day, then "-" and the last day as
+    // far as it differs (year, month or day), then "." and the file's own name.
+    static QString RotatedProtocolName(const QDate& first, const QDate& last, const QString& fileName);
+    bool IsProtocolOpen() const;
+    // Boxes queued for the user-interface thread and not yet shown.
+    size_t PendingErrorBoxes() const;
+
+    // ==== Controller interrogation after device loading =======================================
+    void InterrogateControllers();
+    // A controller confirmed the command of the interrogation (module report handling).
+    void OnControllerConfirm() { m_ContrConfirmEvent.Set(); }
+    // Capability answers that arrived later as information packets: adds the bits and signals the
+    // capability event once every wanted bit is in.
+    void AddCapabilityBits(uint32_t bits);
+
+    // ==== Device set-up, network enabling, start and stop, channel commands ====================
+    // (ZelkorHardSetup.cpp, ZelkorHardEnable.cpp, ZelkorHardStart.cpp)
+    // The set-up of the ready devices: module information, channel set-up, filter banks, channel
+    // count, then (unless only logged in again) the measurement preparation and the start notice.
+    void SetupDevices();
+    void SwitchOffDevices(int reloadFilters);
+    void SendPreampMasks();
+    void EnableNetDevices();
+    void EnableFirstNetDevice(uint32_t n);
+    void CheckLineLogin(uint32_t input, uint32_t number);
+    void StartSystem();
+    void PauseSystem();
+    void ContinueSystem();
+    void StopSystem();
+    void NewMeas();
+    void Relogin(int a, int b, int start);
+    // Every channel of a set-up device runs the command type; waits until each confirmed or gave
+    // up. FALSE only when the channel events cannot be made.
+    BOOL CommandToAllDevices(int32_t type, int32_t argument);
+    BOOL SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device);
+    void PutTuningMode(int on);
+    void UpdateSystemThres();
+    void SetUpAllGain();
+    void SendRandomParams();
+    // The channel-command worker thread with its parameter block; false when not started.
+    bool StartChannelCommand(int32_t type, int32_t argument);
+    // The start number of the running measurement: 1-7 (0 before the first start); the devices
+    // stamp it into bits 13-15 of the extension words.
+    uint16_t GetStartNumber() const { return m_nStartCounter; }
+    uint32_t GetDeviceState(uint32_t index) const { return DeviceState(index); }
+    // The averaging interval (microseconds) sent to the devices with the start.
+    void SetAverageInterval(uint32_t us) { m_nParamP = us; }
+    // A channel command or a device set-up waits on the channel events.
+    bool IsChannelCommandWaiting() const { return m_bChanEventsBusy.load(); }
+
+    // ==== Device records: timer, synchronisation, command and service records ==================
+    // (ZelkorHardRecords.cpp) Called by the record dispatch on the acquisition or reader threads,
+    // in every system state.
+    void OnTimerRecord(uint32_t input, const void* record, uint16_t status, uint16_t failFlags, uint16_t power);
+    void OnSyncTimerStatus(uint32_t input, uint32_t address, uint16_t progress, uint16_t mode);
+    void OnSyncError(uint32_t input, uint32_t address, uint16_t syncWord);
+    void OnChannelCommand(uint32_t channel, uint32_t kind);
+    void OnServiceInfoRecord(uint32_t input, uint32_t address, uint32_t channelNumber, uint32_t packets);
+    void OnChannelToggleRecord(uint32_t channel);
+    // Sets (set) or resets a channel's event; see the implementation.
+    int SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show);
+    void GetInputStatistics();
+    // A stored command record of a data file replayed into the channel record; 1 when the caller
+    // must apply *out (threshold or gain).
+    int DecodeServiceRecord(const void* record, uint32_t* out);
+    // The confirmation bits of a module-level command record (code and its data words) for
+    // CheckCommandConfirm: 2 -> 2, 10 -> 64, 24 -> 24, 30 by its words -> 128, 256 or 512; 0
+    // (a plain confirmation) for any other.
+    static uint32_t ConfirmBitsOfCommand(uint16_t code, const uint16_t* data);
+
+    // ==== Module reports and filter-bank choice (ZelkorHardReports.cpp) ========================
+    void OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t item, const uint16_t* words);
+    CChannel* FindChannelByAddress(uint32_t input, uint32_t addressWord, uint32_t* index) const;
+    void OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* words);
+    BOOL SelectFilterBank(int32_t* bank, const TAGChanRecord& record, uint32_t firmware);
+    void StoreChannelSetup(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps, int success,
+                           uint32_t bank);
+    // The device whose device-level reports (and synchronisation progress) are awaited.
+    void SetQueriedDevice(uint32_t input, uint32_t device)
+    {
+        m_nQueriedInput = input;
+        m_nQueriedDevice = device;
+    }
+
+    // ==== Oscillograph, calibrator and channel switching (ZelkorHardSwitch.cpp) ================
+    void ActivateChannel(uint32_t channel);
+    void ShowChannel(uint32_t channel);
+    uint32_t ActivateOSCChannel(uint32_t channel, uint32_t osc);
+    void TurnAllOSC(int on);
+    void SetChannelColor(uint32_t channel, uint32_t colour);
+    void SetChannelGain(int32_t gainDb, uint32_t channel);
+    void SetChannelThresh(uint32_t channel, uint32_t adc);
+    void UpdateOSCThres(uint32_t channel, uint32_t second, uint32_t adc);
+    void SetChannelOscData(uint32_t channel, uint32_t osc, const void* subRecord);
+    void SetChannelOscInfo(uint32_t channel, uint32_t osc, void* buffer) const;
+    void StartSdo();
+    void StopSdo();
+    void SwitchCalibr(uint32_t channel);
+    void StopCalibr(uint32_t channel);
+    void SwitchLight(uint32_t channel);
+    BOOL SetCalibParams(uint32_t channel, uint32_t amplitude);
+    void SendCalibToOthers(uint32_t channel, int on);
+    BOOL ServSettings();
 
     // ==== Configuration blocks ==================================================================
     // Kernel start-up: profiles, channels, network devices, export record, then blocks 21 and 22.
@@ -284,15 +500,29 @@ public:
     std::vector<uint16_t> m_arDevFlags1;   // first flag word
     std::vector<uint16_t> m_arLastFailure; // last failure type
 
-    // (the channel-command parameter block)
+    // The channel-command parameter block read by the channel-command worker thread.
+    struct SChanCmdBlock {
+        CZelkorHard* pHard = nullptr;
+        int32_t nType = 0;
+        int32_t nArg = 0;
+    } m_ChanCmdBlock;
 
     // ---- device set-up and acquisition control (set up with the device list) ----
     uint32_t m_nDevices = 0;             // device count
-    std::vector<uint32_t> m_arDevStates; // device states 0-8
-    // (per-device wait events, command records and mode records)
-    int32_t m_bConnected = 0;    // connection flag of the network devices
-    std::recursive_mutex m_Lock; // device tables, confirmation records, network list
-    // (synchronisation records, channel event arrays)
+    std::vector<uint32_t> m_arDevStates; // device states 0-8 (empty until the device list is complete)
+    // Per-device wait events (auto-reset), command records and mode records.
+    std::vector<std::unique_ptr<platform::CEvent>> m_arWaitEvents;
+    std::vector<SCommandRecord> m_arCmdRecords;
+    std::vector<SModeRecord> m_arModeRecords;
+    int32_t m_bConnected = 0;                 // connection flag of the network devices
+    std::recursive_mutex m_Lock;              // device tables, confirmation records, network list
+    std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
+    // The channel events: one auto-reset event per channel, present only while a channel command
+    // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under
+    // m_ChanEventLock.
+    std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
+    std::mutex m_ChanEventLock;
+    std::atomic<bool> m_bChanEventsBusy{false};
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;
@@ -304,7 +534,10 @@ public:
     CProfileRecord m_SavedProfiles;
     uint32_t m_nProfiles = 1;   // profile count
     uint32_t m_nCurProfile = 0; // the profile in force for every channel
-    // (the progress window, the channel set-up sheet)
+    // The device-preparation window while it exists (null otherwise) and its mode (2, 3, 4).
+    HWND m_hProgressWnd = nullptr;
+    int32_t m_nProgressMode = 0;
+    // (the channel set-up sheet)
 
     platform::CEvent m_ProtocolEvent{false, true};
     platform::CEvent m_RandomEvent{false, true};
@@ -324,18 +557,74 @@ public:
 
     QStringList m_ErrorList;
     QStringList m_WarningList;
+    std::mutex m_ListLock; // appends to the two lists
 
     uint32_t m_nDriverVersion = 0x1006202;
     uint32_t m_nFileContrVersion = 0; // from a data file's header (set by the program)
     uint32_t m_nFileCpiidVersion = 0; // from a data file's header (set by the program)
     uint32_t m_nDeviceType = 0;       // low half device type code; bit 16 board revision
-    // (the protocol file)
+    // Protocol file: the open stream (null when none) and the path of the open or last tried file.
+    std::unique_ptr<QFile> m_pProtocolFile;
+    QString m_strProtocolPath;
     float m_fChannelStep = 0.0f;
     platform::CEvent m_ModuleReplyEvent{false, false};
     platform::CEvent m_ModuleInfoEvent{false, false};
     uint32_t m_nModuleTestLen = 1000;
 
+    // ---- controller interrogation ----
+    int32_t m_bHardInitialised = 0;                     // the interrogation declared the hardware ready
+    platform::CEvent m_ContrConfirmEvent{false, false}; // a controller confirmed a command
+    platform::CEvent m_CapabilityEvent{false, false};   // every wanted capability answer is in
+    uint32_t m_nCapWanted = 0;                          // wanted capability bits (under m_Lock)
+    uint32_t m_nCapReceived = 0;                        // received capability bits (under m_Lock)
+
+    // ---- module reports and device set-up (process-wide in the original; one manager here) ----
+    uint32_t m_nQueriedInput = 0;   // the queried device: input and device address (0 none)
+    uint32_t m_nQueriedDevice = 0;
+    uint32_t m_nDevRepExpected = 0; // device report masks: expected (0 until a header) and received
+    uint32_t m_nDevRepReceived = 0;
+    uint32_t m_nInfoAwaited = 0; // module information awaited: 0x1000 controller, 0x4000 kind 7
+    uint32_t m_nInfoInput = 0;   // the input and device asked
+    uint32_t m_nInfoDevice = 0;
+    uint32_t m_nInfoBits = 0;       // received bits of the module information of a channel
+    uint32_t m_nUploadCount = 0;    // filter uploads pending after a set-up (confirmation masks)
+    std::vector<uint32_t> m_arDevWords0[2];  // device words of report item 0 (full version)
+    std::vector<uint32_t> m_arDevWords14[2]; // device words of report item 14
+    // Progress counters of a channel set-up pass (expected and received acknowledgements).
+    std::atomic<uint32_t> m_nAckExpected{0};
+    std::atomic<uint32_t> m_nAckReceived{0};
+
 private:
+    // ---- device set-up and acquisition control helpers ----
+    // One group of device commands: zero the records, reset the events of the addressed devices
+    // (send() is called for each), signal the others, wait with the command time-out and repeat
+    // through RepeatUnconfirmed(type, values). FALSE when the group was given up.
+    BOOL CommandGroup(const std::vector<bool>& addressed, const std::function<void(uint32_t)>& send,
+                      uint32_t type, const uint32_t* values);
+    // Waits for all events, serving messages sent to this thread, ending early when the manager
+    // stops (kWaitStopped). Chunks of any size.
+    DWORD WaitAll(const std::vector<platform::CEvent*>& events, DWORD timeoutMs);
+    // Makes the channel events (waiting while another caller holds them); releases them.
+    bool AcquireChannelEvents(uint32_t count);
+    void ReleaseChannelEvents();
+    std::vector<platform::CEvent*> ChannelEvents();
+    // Restart notice to every channel (its calibrator worker is woken and stopped).
+    void RestartNoticeToChannels();
+    // Display number of a device index (index + 1 when none).
+    uint32_t DisplayOf(uint32_t index) const;
+    // The controller or kind-7 information request of the set-up, with its retries.
+    void RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t item);
+    void ChannelModuleInfo(CChannel& ch);
+    // Pre-filter ranges of a channel after command type 1 (the data side).
+    void ApplyChannelPreFilter(uint32_t channel);
+    // Device header and device items of the module reports; channel header and items.
+    void OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, uint16_t item, const uint16_t* w);
+    void OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, uint32_t address, const uint16_t* w);
+    void OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w);
+    void FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w, bool uploadCheck);
+    // Module number of a channel within its line (packed line sizes of its device).
+    int32_t ModuleOnItsLine(const TAGChanRecord& r) const;
+
     // The channel object of a valid index with its records, else null.
     const CChannel* Chan(int64_t channel) const;
     // The record of the manager's current profile of a channel.
@@ -373,11 +662,70 @@ private:
     std::vector<uint8_t> GetControllerRecords() const;
 
     // Work of other parts of the manager that the block operations call at their places.
-    void WriteStateReport(uint32_t stringId);
     void CloseNetInputs();
-    void CloseProtocolFile();
+
+    // ---- initialisation and threads ----
+    // The enhanced network variant over inputs 0-8 (true when the manager may be used).
+    bool InitEnhancedNetwork(const void* targets);
+    // The controller and standard network variants: driver values, device list and kinds.
+    bool InitPolledDevices(const void* targets);
+    // The device tables once the device count is known; the interrogation thread is started.
+    bool CompleteDeviceList();
+    // A failed initialisation: the off-line question.
+    int InitFailed();
+    // Waits for events (all or any) like WaitForMultipleEvents, in short slices so that a stop
+    // request ends the wait (result kWaitStopped).
+    DWORD WaitStoppable(const std::vector<platform::CEvent*>& events, bool all, DWORD timeoutMs);
+    static constexpr DWORD kWaitStopped = 0xFFFFFFFE;
+    // Index of the device (input, number on the input) in the device table, -1 when none.
+    int FindDevice(uint32_t input, uint32_t device) const;
+    // The wait events of every device, in device order.
+    std::vector<platform::CEvent*> WaitEvents() const;
+    void ZeroCommandRecords();
+    void SetDeviceState(uint32_t index, uint32_t state);
+    uint32_t DeviceState(uint32_t index) const;
+    // Posts a message to the device-preparation window when there is one.
+    void PostProgress(WPARAM wParam, LPARAM lParam) const;
+
+    // ---- device events ----
+    void OnLoadingFinished(uint32_t input, uint32_t address, uint32_t n, uint32_t display);
+    int OnDeviceFailure(uint32_t input, uint32_t address, uint32_t n, uint32_t display, uint8_t failType,
+                        uint16_t failFlags);
+    void ClearLoginValue(uint32_t n);
+    // Shows an error box with the text on the user-interface thread (the pending message set).
+    int ShowErrorBox(const QString& text);
+
+    // ---- protocol ----
+    // "%s %s. " with the protocol's date and time.
+    QString LinePrefix() const;
+    // Writes the text (UTF-16LE) to the open protocol file under its lock; false when the lock was
+    // not obtained.
+    bool WriteProtocolText(const QString& text, DWORD* waitResult = nullptr);
+    // Moves an old protocol file to its dated name when the rotation rule asks for it.
+    void RotateProtocolFile(const QString& path) const;
+
+    // ---- controller interrogation ----
+    // Step of the interrogation for one device: the controller's command acceptance.
+    bool ConfirmController(uint32_t index, uint16_t input, uint16_t device, uint32_t display);
+    bool QueryCapabilities(uint32_t index, uint16_t input, uint16_t device, uint32_t display);
+    bool SwitchLinePower();
+
+    // ---- work of the parts that join later (their places) ----
+    void StartFilterBankThread();
+    void StartNetConnectThread();
+    void StartProgressWindow();
+    void StartSingleEnableThread(uint32_t n);
+    void StartNetEnableThread();
+    void SendLineLoginQuery(uint32_t index);
+    void WriteControllerVersions();
 
     // Block 253 as last read, kept for storing it again while no data manager holds the
     // controller array.
     std::vector<uint8_t> m_ControllerCopy;
+
+    std::function<QDateTime()> m_fnClock;        // protocol clock (null: the system's)
+    std::unique_ptr<CErrorBoxQueue> m_pBoxQueue; // boxes for the user-interface thread
+    mutable std::mutex m_ThreadLock;             // m_Threads
+    std::vector<std::unique_ptr<platform::CWorkerThread>> m_Threads;
+    std::atomic<bool> m_bStopThreads{false};
 };

@@ -50,7 +50,7 @@ int CZelkorHard::LoadGeneralCfg()
     if (!ReadGeneralBlock())
         SetGeneralDefaults();
     RepairGeneralCfg(m_General);
-    WriteStateReport(35);
+    OpenProtocolFile(35);
     if (!ReadAutoThreshBlock(m_AutoThresh))
         SetAutoThreshDefaults(m_AutoThresh);
     return 1;
@@ -72,7 +72,7 @@ int CZelkorHard::OpenConfig()
             m_pKernel->N_UpdateNamePar(i);
     }
     RepairGeneralCfg(m_General);
-    WriteStateReport(36);
+    OpenProtocolFile(36);
     ReadAutoThreshBlock(m_AutoThresh);
     for (uint32_t i = 0; i < m_nMaxChannel; ++i) {
         const CChannel* ch = Chan(i);
@@ -105,11 +105,18 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
     if (!InitService(0))
         return 0;
     if (withGeneral) {
+        // Where protocol lines go is the workstation's own setting: the record of a data file
+        // never chooses the protocol file or switches protocolling.
+        const uint32_t protocolOn = m_General.bProtocol;
+        char protocolName[sizeof m_General.szProtocolFile];
+        std::memcpy(protocolName, m_General.szProtocolFile, sizeof protocolName);
         if (ReadGeneralBlock()) {
+            m_General.bProtocol = protocolOn;
+            std::memcpy(m_General.szProtocolFile, protocolName, sizeof protocolName);
             for (UINT i = 0; i < 4; ++i)
                 m_pKernel->N_UpdateNamePar(i);
         }
-        WriteStateReport(36);
+        OpenProtocolFile(36);
         RepairGeneralCfg(m_General);
     }
     ReadAutoThreshBlock(m_AutoThreshFile);
@@ -274,6 +281,8 @@ int CZelkorHard::SaveConfig(int all)
 
 void CZelkorHard::QueryExit()
 {
+    // Every worker ends before the driver inputs close.
+    StopThreads();
     {
         std::lock_guard lock(m_Lock);
         m_pKernel->RemoveBlock(HW_BLOCK_NETDEVICES);

@@ -1,24 +1,50 @@
-// Steps of the block operations that belong to other parts of the hardware manager: the protocol
-// file, the network inputs and the data manager's controller array. Until those parts join the
-// build they do nothing, and block 253 is kept as it was read so that storing the configuration
-// does not lose it.
+// The places where the hardware manager hands work to its parts that join the library later: the
+// device set-up thread, the network connection, enabling and line login, the device-preparation
+// window, the filter-bank loading thread and the controllers' version lines of the module reports.
+// Until their owners fill them in they start nothing, so initialisation and the device events run
+// their own steps and go on. The controller (service-channel) records of block 253 live in the data
+// manager; without one a copy is kept so that storing the configuration does not lose them.
 #include "ZelkorHard.h"
+
+#include "kernel/DataMan.h"
+#include "kernel/Kernel.h"
 
 #include <cstring>
 
-void CZelkorHard::WriteStateReport(uint32_t /*stringId*/) {}
+// ---- Device set-up (the set-up thread once every device is off, ready or left out) ----------------
+void CZelkorHard::StartDeviceSetup() {}
 
+// ---- Device-preparation window (started by the first loading step of a board) ---------------------
+void CZelkorHard::StartProgressWindow() {}
+
+// ---- Network devices: connection thread, enabling threads, line login query -----------------------
 void CZelkorHard::CloseNetInputs() {}
+void CZelkorHard::StartNetConnectThread() {}
+void CZelkorHard::StartSingleEnableThread(uint32_t /*n*/) {}
+void CZelkorHard::StartNetEnableThread() {}
+void CZelkorHard::SendLineLoginQuery(uint32_t /*index*/) {}
 
-void CZelkorHard::CloseProtocolFile() {}
+// ---- Filter banks: the loading thread started at initialisation -----------------------------------
+void CZelkorHard::StartFilterBankThread() {}
 
+// ---- Module reports: the DSP and FPGA version lines of the network controllers --------------------
+void CZelkorHard::WriteControllerVersions() {}
+
+// ---- Controller records (block 253) ---------------------------------------------------------------
 void CZelkorHard::SetControllerRecords(const void* records, uint32_t length)
 {
+    if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr) {
+        dm->SetServRecords(records, length);
+        m_ControllerCopy.clear();
+        return;
+    }
     const auto* bytes = static_cast<const uint8_t*>(records);
     m_ControllerCopy.assign(bytes, bytes + length);
 }
 
 std::vector<uint8_t> CZelkorHard::GetControllerRecords() const
 {
+    if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr)
+        return dm->GetServRecords();
     return m_ControllerCopy;
 }

@@ -220,6 +220,12 @@ TEST(KernelNotify, SentFromAWorkerIsHandledOnTheWindowsThread)
 
 // ---- Start-up and shutdown ------------------------------------------------------------------
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 int ThreadCount()
 {
     int n = 0;
@@ -281,8 +287,12 @@ TEST_F(KernelLife, OffLineStartReadsTheConfigurationAndShutsDownClean)
         EXPECT_EQ(kernel.m_bReadingFile, 0);
         EXPECT_TRUE(boxes.texts.isEmpty());
 
+        // At exit the hardware manager stores its blocks (the general record replaces the 5-byte
+        // block 21), so the store has changed and the save question is asked; No keeps the file.
+        const QByteArray fileBefore = ReadAll(dir.filePath(QStringLiteral("zelkor.cfg")));
         EXPECT_EQ(kernel.QueryExit(), 1);
-        EXPECT_TRUE(boxes.texts.isEmpty()); // unchanged settings: no question
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Настройки изменились. Сохранить?")});
+        EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("zelkor.cfg"))), fileBefore);
     }
     EXPECT_EQ(GetOrveskApp().GetKernel(), nullptr);
     QCoreApplication::processEvents();

@@ -3,6 +3,10 @@
 // length or with bad counts as a damaged configuration file would bring them.
 #include "HardFixture.h"
 
+#include "common/TextField.h"
+
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -85,7 +89,11 @@ TEST_F(HardStore, GeneralBlockIsByteExact)
 {
     Hard().LoadGeneralCfg();
     Hard().SaveConfig(0);
-    EXPECT_EQ(FirstDiff(Block(kernel, 21), GoldenGeneralBlock()), -1);
+    // Start-up opens the protocol: an empty protocol file name becomes the current folder's
+    // report.txt, protocolling on or off.
+    std::vector<uint8_t> golden = GoldenGeneralBlock();
+    CopyWideToAnsi(QDir::currentPath() + QStringLiteral("/report.txt"), &golden[2088], 256);
+    EXPECT_EQ(FirstDiff(Block(kernel, 21), golden), -1);
 }
 
 TEST_F(HardStore, SavingWithoutAllWritesOnlyBlocks21And1)

@@ -106,8 +106,7 @@ TEST_F(Conversions, AmplitudesOfAChannel)
 
 TEST_F(Conversions, GainTableReplacesTheChannelGain)
 {
-    if (!KernelCountsTheChannels())
-        GTEST_SKIP() << "the kernel does not count the hardware manager's channels yet";
+    ASSERT_TRUE(KernelCountsTheChannels());
     CZelkorHard& h = Hard();
     std::vector<int32_t> table(2 * 61, 0);
     table[61 + 3] = 40;
@@ -221,8 +220,7 @@ TEST_F(Conversions, EnergyCorrectionByKindAndFirmware)
 
 TEST_F(Conversions, ThresholdDisplayTables)
 {
-    if (!KernelCountsTheChannels())
-        GTEST_SKIP() << "the kernel does not count the hardware manager's channels yet";
+    ASSERT_TRUE(KernelCountsTheChannels());
     CZelkorHard& h = Hard();
     std::vector<double> threshold(2, -1), unit(2, -1);
     double* ownThreshold = kernel.m_pThresholdDb;

@@ -1,0 +1,253 @@
+// The data manager object, its hidden window and the service-channel table.
+#include "DataMan.h"
+
+#include "Kernel.h"
+#include "OrveskApp.h"
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "driver/ZKD_Drv_M.h"
+#include "hardware/ZelkorHard.h"
+#include "platform/MsgBox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+constexpr UINT IDS_WINDOW_FAILED = 20105;
+constexpr UINT IDS_ATTACH_FAILED = 20106;
+constexpr UINT IDS_HANDLER_FAILED = 20107;
+constexpr UINT IDS_NO_SDO_MESSAGE = 20114;
+constexpr UINT IDS_NO_ERR_MESSAGE = 20115;
+constexpr UINT IDS_ATTACHED = 20116;
+
+// Colours of the service channels, by position in each group of 12.
+constexpr uint32_t kServColours[12] = {0x96C8FF, 0x00A0FF, 0x0000FF, 0x0000C0, 0xFFFF00, 0xC0D000,
+                                       0x809000, 0x506000, 0xFFB0FF, 0xD000D0, 0xA000A0, 0x700080};
+
+// The service-channel count is a 16-bit signed value.
+constexpr uint32_t kMaxModules = 0x7FFF / CDataMan::kServPerModule;
+
+} // namespace
+
+CDataMan::CDataMan(CKernel* kernel) : m_pKernel(kernel)
+{
+    // The window exists once the receiver has its handle (issued on this thread).
+    if (!GetSafeHwnd()) {
+        CMsgMan::ErrMsg(IDS_WINDOW_FAILED);
+        throw CCreateError("CDataMan: window");
+    }
+    if (!AttachHandlers())
+        LogLine(zk::LoadString(IDS_ATTACH_FAILED));
+    m_FileLock.Set();
+}
+
+CDataMan::~CDataMan()
+{
+    // No more driver messages reach a half-destroyed manager.
+    DestroyHandle();
+    StopThreads();
+    for (uint32_t input = 0; input < kNetInputs; ++input) {
+        if (m_NetEvents[input]) {
+            ZKGM_M_Done(input);
+            m_NetEvents[input].reset();
+        }
+    }
+}
+
+// ---- The window ---------------------------------------------------------------------------------
+
+void CDataMan::LogLine(const QString& text)
+{
+    if (m_pKernel)
+        m_pKernel->L_DirectMsg(QStringLiteral("DATAMAN:"), text, 1);
+}
+
+BOOL CDataMan::AttachHandlers()
+{
+    m_pHard = m_pKernel ? m_pKernel->GetHardPtr() : nullptr;
+    if (g_nSdoMessage == 0) {
+        LogLine(zk::LoadString(IDS_NO_SDO_MESSAGE));
+        return FALSE;
+    }
+    if (!m_pHard)
+        return FALSE;
+    m_pHard->SetSdoMessageTarget(GetSafeHwnd(), g_nSdoMessage);
+    if (g_nErrMessage != 0)
+        m_pHard->SetErrMessageTarget(GetSafeHwnd(), g_nErrMessage);
+    else
+        LogLine(zk::LoadString(IDS_NO_ERR_MESSAGE));
+    LogLine(zk::LoadString(IDS_ATTACHED));
+    return TRUE;
+}
+
+LRESULT CDataMan::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == g_nErrMessage && message != 0)
+        return OnErrMessage(wParam, lParam);
+    if (message == g_nSdoMessage && message != 0)
+        return OnSdoMessage(wParam, lParam);
+    return 0;
+}
+
+LRESULT CDataMan::OnErrMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pHard)
+        return 0;
+    return m_pHard->OnDriverError(0, uint32_t(wParam), uint32_t(lParam), 0, 0);
+}
+
+LRESULT CDataMan::OnSdoMessage(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    // Oscillogram reception takes the waiting oscillogram from the driver here.
+    return 0;
+}
+
+// ---- Service channels ---------------------------------------------------------------------------
+
+TAGServChannel CDataMan::DefaultServRecord(uint32_t i, int32_t name)
+{
+    TAGServChannel r{};
+    r.bShown = 1;
+    r.bHidden = 0;
+    r.crColor = kServColours[i % 12];
+    r.fK = 1.0f;
+    r.fB = 0.0f;
+    r.bText = 0;
+    r.nName = name;
+    return r;
+}
+
+BOOL CDataMan::InitServ(int modules, int rebuild)
+{
+    const uint32_t count = uint32_t(std::clamp<int64_t>(modules, 0, kMaxModules));
+    const bool changed = count != m_nModules;
+    m_nModules = count;
+    m_nServ = uint16_t(count * kServPerModule);
+    try {
+        if (rebuild && changed) {
+            std::vector<TAGServChannel> table;
+            table.reserve(m_nServ);
+            for (uint32_t i = 0; i < m_nServ; ++i)
+                table.push_back(DefaultServRecord(i, 0));
+            m_ServTable = std::move(table);
+        }
+        // A table that was never made, or is shorter than the count, is completed with defaults
+        // so that every index below the count has its record.
+        for (uint32_t i = uint32_t(m_ServTable.size()); i < m_nServ; ++i)
+            m_ServTable.push_back(DefaultServRecord(i, 0));
+    } catch (const std::bad_alloc&) {
+        if (m_pKernel)
+            m_pKernel->MemFailed(QStringLiteral("CDataMan::InitServ"),
+                                 UINT(m_nServ * sizeof(TAGServChannel)));
+        return FALSE;
+    }
+    CZelkorHard* hard = m_pHard ? m_pHard : (m_pKernel ? m_pKernel->GetHardPtr() : nullptr);
+    for (uint32_t m = 0; m < m_nModules; ++m) {
+        uint32_t name = hard ? hard->GetServiceChannelId(m + 1, nullptr) : 0;
+        if (name == 0)
+            name = m + 1;
+        for (uint32_t k = 0; k < kServPerModule; ++k)
+            m_ServTable[m * kServPerModule + k].nName = int32_t(name);
+    }
+    return TRUE;
+}
+
+const TAGServChannel* CDataMan::GetServRecord(UINT i) const
+{
+    return i < m_nServ && i < m_ServTable.size() ? &m_ServTable[i] : nullptr;
+}
+
+TAGServChannel* CDataMan::GetServRecord(UINT i)
+{
+    return i < m_nServ && i < m_ServTable.size() ? &m_ServTable[i] : nullptr;
+}
+
+DWORD CDataMan::GetServColor(UINT i) const
+{
+    const TAGServChannel* r = GetServRecord(i);
+    return r ? r->crColor : 0xFFFFFF;
+}
+
+UINT CDataMan::GetServName(UINT i) const
+{
+    const TAGServChannel* r = GetServRecord(i);
+    return r ? UINT(r->nName) : 1;
+}
+
+int CDataMan::IsShowedServ(UINT i) const
+{
+    const TAGServChannel* r = GetServRecord(i);
+    return r && r->bShown && !r->bHidden ? TRUE : FALSE;
+}
+
+int CDataMan::IsShowedServText(UINT i) const
+{
+    const TAGServChannel* r = GetServRecord(i);
+    return r && r->bShown && r->bText && !r->bHidden ? TRUE : FALSE;
+}
+
+int CDataMan::CalcServ(int raw, UINT i) const
+{
+    const TAGServChannel* r = GetServRecord(i);
+    return r ? RoundToInt(double(raw) * double(r->fK) + double(r->fB)) : raw;
+}
+
+std::vector<uint8_t> CDataMan::GetServRecords() const
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(m_ServTable.data());
+    return std::vector<uint8_t>(p, p + m_ServTable.size() * sizeof(TAGServChannel));
+}
+
+void CDataMan::SetServRecords(const void* bytes, uint32_t length)
+{
+    const size_t n = bytes ? length / sizeof(TAGServChannel) : 0;
+    std::vector<TAGServChannel> table(n);
+    if (n)
+        std::memcpy(table.data(), bytes, n * sizeof(TAGServChannel));
+    m_ServTable = std::move(table);
+}
+
+// ---- Acquisition threads ------------------------------------------------------------------------
+
+int CDataMan::InitNetInput(uint32_t input)
+{
+    if (input >= kNetInputs)
+        return zkdrv::ZKD_ERR_BAD_ARG;
+    std::unique_ptr<platform::CEvent> event;
+    try {
+        event = std::make_unique<platform::CEvent>(false, false);
+    } catch (const std::bad_alloc&) {
+        platform::MessageBox(zk::LoadString(IDS_HANDLER_FAILED), zk::ModuleAppName(), MB_OK | MB_ICONERROR);
+        throw CCreateError("CDataMan: network input event");
+    }
+    const int result = ZKGM_M_Init(input, event.get());
+    // An event the driver still holds (a refused second hand-over) is kept alive.
+    if (result == 0 || !m_NetEvents[input])
+        m_NetEvents[input] = std::move(event);
+    return result;
+}
+
+platform::CEvent* CDataMan::GetNetEvent(uint32_t input) const
+{
+    return input < kNetInputs ? m_NetEvents[input].get() : nullptr;
+}
+
+int CDataMan::StartPollThread()
+{
+    // The acquisition poll thread joins the data manager with the record dispatch.
+    return 0;
+}
+
+int CDataMan::StartNetThread(uint32_t /*input*/)
+{
+    // The network readers join the data manager with the record dispatch.
+    return 0;
+}
+
+void CDataMan::StopThreads()
+{
+    // Nothing runs yet: the poll and reader threads end and are joined here once they exist.
+}

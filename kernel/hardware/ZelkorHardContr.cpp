@@ -1,0 +1,249 @@
+// Controller interrogation after device loading: a worker thread waits until every device reports
+// that it is loaded, then asks each input's controller for its name, its acceptance of a first
+// command and its capability flags, checks the synchronisation master, switches on the line power
+// where the system needs it and declares the hardware initialised.
+#include "ZelkorHard.h"
+
+#include "DriverInfo.h"
+#include "HardStrings.h"
+#include "ModuleCommands.h"
+
+#include "kernel/Kernel.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr UINT IDS_NO_LOAD_STATUS = 20008;
+constexpr UINT IDS_CONTROLLER_NAME = 59;
+constexpr UINT IDS_NO_CONFIRMATION = 119;
+constexpr UINT IDS_REPEATING = 20218;
+constexpr UINT IDS_NO_CONTROLLER_INFO = 20023;
+constexpr UINT IDS_SYNC_MASTER = 20227;
+constexpr UINT IDS_HARD_INIT_DONE = 39;
+
+constexpr uint32_t kNameBelowVersion = 0x1010708;
+constexpr uint32_t kConfirmAboveVersion = 0x1020000;
+constexpr uint32_t kNoConfirmVersion = 0x10107046;
+constexpr uint32_t kCapabilityBits = 0x1F0000;
+constexpr uint32_t kLinePowerType = 0xAF22;
+
+QString Text(UINT id, int a)
+{
+    return QString::asprintf(zk::hard::HardString(id).toUtf8().constData(), a);
+}
+
+QString Text(UINT id, int a, int b)
+{
+    return QString::asprintf(zk::hard::HardString(id).toUtf8().constData(), a, b);
+}
+
+// The capability queries in their order: the code, the flag word (1 or 2) and bit a non-zero answer
+// sets, and the query's received bit.
+struct SCapabilityQuery {
+    uint32_t code;
+    int flagWord;
+    uint16_t flagBit;
+    uint32_t receivedBit;
+};
+constexpr SCapabilityQuery kCapabilityQueries[] = {
+    {0x201080, 2, 0x1, 0x10000},  {0x201020, 1, 0x1, 0x20000},  {0x1300100, 1, 0x2, 0x40000},
+    {0x1300101, 1, 0x4, 0x80000}, {0x2010A0, 2, 0x2, 0x100000},
+};
+
+} // namespace
+
+void CZelkorHard::InterrogateControllers()
+{
+    using zk::hard::HardString;
+    const uint32_t count =
+        std::min<uint32_t>(m_nDevices, uint32_t(std::min(m_arWaitEvents.size(), m_arDeviceTable.size())));
+    std::vector<platform::CEvent*> events = WaitEvents();
+    events.resize(count);
+
+    // 1. Every device loaded: its load status confirmed.
+    while (count != 0) {
+        const DWORD r = WaitStoppable(events, true, m_General.nCmdTimeout);
+        if (r == kWaitStopped)
+            return;
+        if (r != WAIT_OBJECT_0) {
+            WriteReportStr(Text(IDS_NO_LOAD_STATUS, int(r)), 0);
+            return;
+        }
+        bool all = true;
+        {
+            std::lock_guard lock(m_Lock);
+            for (uint32_t i = 0; i < count; ++i) {
+                if (m_arCmdRecords[i].nConfirmed == 0) {
+                    events[i]->Reset();
+                    all = false;
+                } else {
+                    events[i]->Set();
+                }
+            }
+        }
+        if (all)
+            break;
+    }
+
+    // 2.-3. The controllers, device by device.
+    ZeroCommandRecords();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t word = m_arDeviceTable[i];
+        const uint16_t device = uint16_t(word & 0xFFFF);
+        const uint16_t input = uint16_t(word >> 16);
+        if (!m_bEnhancedNet && m_nDriverVersion < kNameBelowVersion) {
+            SDriverInfo info;
+            if (info.Ask(input, uint32_t(device) << 16, 0x102020) == 0) {
+                const uint32_t name = info.Value();
+                WriteReportStr(Text(IDS_CONTROLLER_NAME, int(device), int(name)), 2);
+                if (name != 0) {
+                    std::lock_guard lock(m_Lock);
+                    if (i < m_arDisplayNums.size())
+                        m_arDisplayNums[i] = name;
+                }
+            }
+        }
+        const uint32_t display = i < m_arDisplayNums.size() ? m_arDisplayNums[i] : i + 1;
+        if (m_nDriverVersion > kConfirmAboveVersion && m_nDriverVersion != kNoConfirmVersion &&
+            !ConfirmController(i, input, device, display))
+            return;
+        if (!QueryCapabilities(i, input, device, display))
+            return;
+    }
+
+    // 4. The controllers' firmware versions.
+    WriteControllerVersions();
+
+    // 5. Exactly one synchronisation master (display number ending in 1) where the boards need one.
+    const uint16_t firstKind = m_arDevKinds.empty() ? 0 : m_arDevKinds[0];
+    if (firstKind == 3 || firstKind == 4 || firstKind == 5 || firstKind == 7) {
+        uint32_t masters = 0;
+        for (uint32_t i = 0; i < count && i < m_arDisplayNums.size(); ++i)
+            masters += m_arDisplayNums[i] % 10 == 1 ? 1 : 0;
+        if (masters != 1) {
+            ShowErrorAsync(Text(IDS_SYNC_MASTER, masters == 0 ? 1 : 2));
+            return;
+        }
+    }
+
+    // 6. Devices without a loading phase are done in the preparation window.
+    for (uint32_t i = 0; i < count && i < m_arDevKinds.size(); ++i)
+        if (m_arDevKinds[i] == 1 || m_arDevKinds[i] == 6)
+            PostProgress(WPARAM(-2), LPARAM(i + 1));
+
+    // 7. Line power.
+    if ((m_nDeviceType & 0xFFFF) == kLinePowerType && (m_nDeviceType >> 16) == 1 && !SwitchLinePower())
+        return;
+
+    // 8. Ready.
+    m_bHardInitialised = 1;
+    WriteReportStr(HardString(IDS_HARD_INIT_DONE), 0);
+}
+
+bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t device, uint32_t display)
+{
+    using zk::hard::HardString;
+    m_ContrConfirmEvent.Reset();
+    SendModuleCommandShort(input, device, 0, 0);
+    for (;;) {
+        const DWORD r = WaitStoppable({&m_ContrConfirmEvent}, false, m_General.nInfoTimeout);
+        if (r == kWaitStopped)
+            return false;
+        if (r == WAIT_OBJECT_0)
+            return true;
+        uint16_t retry = 0;
+        {
+            std::lock_guard lock(m_Lock);
+            if (index < m_arCmdRecords.size())
+                retry = m_arCmdRecords[index].nRetry;
+        }
+        if (retry > m_General.nCmdAttempts) {
+            WriteReportStr(Text(IDS_NO_CONTROLLER_INFO, int(display)), 0);
+            return true;
+        }
+        WriteReportStr(Text(IDS_NO_CONFIRMATION, int(display), int(retry)) + HardString(IDS_REPEATING), 0);
+        {
+            std::lock_guard lock(m_Lock);
+            if (index < m_arCmdRecords.size())
+                retry = ++m_arCmdRecords[index].nRetry;
+        }
+        if (retry == 1)
+            SendModuleCommand(input, device, 0, 0, 0, nullptr);
+        else
+            SendModuleCommandShort(input, device, 0, 0);
+    }
+}
+
+bool CZelkorHard::QueryCapabilities(uint32_t index, uint16_t input, uint16_t device, uint32_t display)
+{
+    {
+        std::lock_guard lock(m_Lock);
+        if (index < m_arDevFlags1.size())
+            m_arDevFlags1[index] = 0;
+        m_CapabilityEvent.Reset();
+        m_nCapReceived = 0;
+        m_nCapWanted = kCapabilityBits;
+    }
+    for (const SCapabilityQuery& q : kCapabilityQueries) {
+        SDriverInfo info;
+        const int32_t r = info.Ask(input, uint32_t(device) << 16, q.code);
+        std::lock_guard lock(m_Lock);
+        if (r == 0 && info.Value() != 0) {
+            std::vector<uint16_t>& flags = q.flagWord == 1 ? m_arDevFlags1 : m_arDevFlags2;
+            if (index < flags.size())
+                flags[index] = uint16_t(flags[index] | q.flagBit);
+        }
+        // An answer that follows as an information packet adds its bit there.
+        if (r != zkdrv::ZKD_ERR_NO_ITEM)
+            m_nCapReceived |= q.receivedBit;
+    }
+    AddCapabilityBits(0);
+    const DWORD r = WaitStoppable({&m_CapabilityEvent}, false, m_General.nInfoTimeout);
+    if (r == kWaitStopped)
+        return false;
+    if (r != WAIT_OBJECT_0)
+        WriteReportStr(Text(IDS_NO_CONTROLLER_INFO, int(display)), 0);
+    return true;
+}
+
+void CZelkorHard::AddCapabilityBits(uint32_t bits)
+{
+    std::lock_guard lock(m_Lock);
+    m_nCapReceived |= bits;
+    if (m_nCapWanted != 0 && (m_nCapReceived & m_nCapWanted) == m_nCapWanted) {
+        m_nCapReceived = 0;
+        m_CapabilityEvent.Set();
+    }
+}
+
+bool CZelkorHard::SwitchLinePower()
+{
+    const uint32_t count = std::min<uint32_t>(m_nDevices, uint32_t(m_arWaitEvents.size()));
+    if (count == 0)
+        return true;
+    const uint32_t power = count <= 1   ? 0x1200
+                           : count == 2 ? 0x2500
+                           : count == 3 ? 0x3500
+                           : count == 4 ? 0x4500
+                                        : 0x5500;
+    const uint32_t words[2] = {1, power};
+    ZeroCommandRecords();
+    for (uint32_t i = 0; i < count && i < m_arDeviceTable.size(); ++i) {
+        m_arWaitEvents[i]->Reset();
+        SendModuleCommand(uint16_t(m_arDeviceTable[i] >> 16), uint16_t(m_arDeviceTable[i] & 0xFFFF), 0, 2, 2,
+                          words);
+    }
+    std::vector<platform::CEvent*> events = WaitEvents();
+    events.resize(count);
+    for (;;) {
+        const DWORD r = WaitStoppable(events, true, m_General.nCmdTimeout);
+        if (r == kWaitStopped)
+            return false;
+        if (r == WAIT_OBJECT_0)
+            return true;
+        if (!RepeatUnconfirmed(2, words))
+            return false;
+    }
+}
