@@ -1,11 +1,15 @@
 #include "MainFrame.h"
 
 #include "AppHelpers.h"
+#include "KernelMeasPort.h"
+#include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "desk/MarkerTextDlg.h"
+#include "desk/MeasSumm.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "platform/MsgBox.h"
@@ -198,21 +202,10 @@ QIcon ToolImage(QStyle* style, int image)
 // ---- construction ------------------------------------------------------------------------------
 
 CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
-    : QMainWindow(parent), m_Kernel(kernel), m_Notify(kernel, *this)
+    : QMainWindow(parent), CMeasControl(std::make_unique<CKernelMeasPort>(kernel)), m_Kernel(kernel),
+      m_Notify(kernel, *this), m_pMeasEnv(std::make_unique<CMeasSummEnv>(MeasKernel()))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // The measurement record's defaults: intervals in microseconds, the default configuration
-    // name, nothing written until a new measurement is prepared.
-    m_MeasData.dwIntervalUnit = 1;
-    CopyWideToAnsi(zk::LoadString(10702), m_MeasData.szConfigFile, sizeof(m_MeasData.szConfigFile));
-    m_MeasData.dwNoData = 1;
-    m_MeasData.dwNoParam = 1;
-    m_MeasData.dwNoNoise = 1;
-    m_MeasData.dwNoSdo = 1;
-    const uint32_t one = 1;
-    std::memcpy(m_MeasData.PreFilter + 4, &one, 4);
-    std::memcpy(m_MeasData.PreFilter + 8, &one, 4);
-
     m_strTodayBase = CZELKOR16RApp::TodayBaseName();
     m_bDataBaseToday = g_strDataBaseName == m_strTodayBase ? 1 : 0;
     m_bSdoBaseToday = g_strSdoBaseName == m_strTodayBase ? 1 : 0;
@@ -234,8 +227,6 @@ CMainFrame::~CMainFrame()
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
-    delete m_pDataFile;
-    delete m_pSdoFile;
     for (FilterViewEntry& e : m_pFilterViews)
         delete e.pView;
 }
@@ -472,26 +463,25 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
     OnCommand(cmd::ID_WINDOW_TILE_HORZ, [this] { OnTile(); });
     OnCommand(cmd::ID_RESTORE_ALL, [this] { OnRestoreAll(); });
+    // The tool modes' states come from the command-state table; the region tool draws in
+    // correlation and histogram windows only.
     OnCommand(cmd::ID_ZOOM_IN, [this] { OnZoomIn(); });
-    OnUpdate(cmd::ID_ZOOM_IN, [this](QAction* a) {
-        a->setEnabled(true);
-        a->setCheckable(true);
-        a->setChecked(m_bZoomMode != 0);
-    });
     OnCommand(cmd::ID_ZOOM_OUT, [this] { OnZoomOut(); });
     OnCommand(cmd::ID_SHIFT_MODE, [this] { OnShiftMode(); });
-    OnUpdate(cmd::ID_SHIFT_MODE, [this](QAction* a) {
-        a->setEnabled(true);
-        a->setCheckable(true);
-        a->setChecked(m_bShiftMode != 0);
-    });
-    // The region tool draws in correlation and histogram windows only; none exists yet.
     OnCommand(cmd::ID_REGION_MODE, [this] { OnRegionMode(); });
-    OnUpdate(cmd::ID_REGION_MODE, [this](QAction* a) {
-        a->setEnabled(false);
-        a->setCheckable(true);
-        a->setChecked(m_bRegionMode != 0);
-    });
+
+    // Measurement control.
+    OnCommand(cmd::ID_NEW_MEAS, [this] { OnNewMeas(); });
+    OnCommand(cmd::ID_START, [this] { OnStart(); });
+    OnCommand(cmd::ID_PAUSE, [this] { OnPause(); });
+    OnCommand(cmd::ID_STOP, [this] { OnStop(); });
+    OnCommand(cmd::ID_MARKER, [this] { OnMarker(); });
+    OnCommand(cmd::ID_OSC_RECORD, [this] { OnOscRecord(); });
+    OnCommand(cmd::ID_OSC_START, [this] { OnOscStart(); });
+    OnCommand(cmd::ID_OSC_STOP, [this] { OnOscStop(); });
+    OnCommand(cmd::ID_SOUND, [this] { OnSound(); });
+    OnCommand(cmd::ID_AUTO_THRESHOLD, [this] { OnAutoThreshold(); });
+    OnCommand(cmd::ID_SHOW_MARKERS, [this] { OnShowMarkers(); });
     OnCommand(cmd::ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     OnUpdate(cmd::ID_VIEW_TOOLBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -522,19 +512,85 @@ QAction* CMainFrame::Action(UINT command) const
     return m_pMenu ? m_pMenu->Action(command) : nullptr;
 }
 
+SCommandConditions CMainFrame::GatherConditions()
+{
+    SCommandConditions c;
+    c.nState = m_Kernel.GetSystemState();
+    c.bReading = m_Kernel.m_bReadingFile;
+    c.bReadPaused = m_bReadPaused;
+    c.bOnline = m_Kernel.IsOffline() ? 0 : 1;
+    c.bLogin = m_Kernel.IsEnableLogin(0) ? 1 : 0;
+    c.bReady = m_Kernel.m_bReady;
+    c.bStartAllowed = m_Kernel.m_bStartAllowed;
+    c.bDataLoaded = m_Kernel.m_bFileLoaded;
+    c.bSdoLoaded = m_Kernel.m_bFileConfig;
+    c.bLocationOpen = IsLocationOpen() ? 1 : 0;
+    c.bVelocityOpen = IsVelocityOpen() ? 1 : 0;
+    c.bCalibrOpen = IsCalibrationOpen() ? 1 : 0;
+    c.bPaused = m_bPaused;
+    c.bRadioTuning = m_bRadioTuning;
+    c.bSound = m_bSound;
+    c.nWaveDevices = m_nWaveDevices;
+    c.bHaveDataHeader = m_bHaveDataHeader;
+    c.nFilterViews = m_nFilterViews;
+    c.nSelGroup = m_nSelGroup;
+    c.bShowMarkers = m_bShowMarkers;
+    c.bZoomMode = m_bZoomMode;
+    c.bShiftMode = m_bShiftMode;
+    c.bRegionMode = m_bRegionMode;
+    c.nSdoState = m_Kernel.GetSdoState();
+    c.bNoSdo = m_MeasData.dwNoSdo ? 1 : 0;
+    c.bSdoFileError = MeasKernel().SdoFileError();
+    c.bOscRecEnable = m_Kernel.H_IsOSCRecEnable(1) ? 1 : 0;
+    c.bOscEnable = m_Kernel.H_IsOSCRecEnable(0) ? 1 : 0;
+    c.bNoOscPause = m_Kernel.H_IsNoOSCPause() ? 1 : 0;
+    c.bRecordSdo = MeasKernel().RecordSdo();
+    c.nSdoCount = MeasKernel().SdoCount();
+    c.nSdoLimit = MeasKernel().SdoLimit();
+    c.bAutoThreshold = m_Kernel.H_IsAutoThreshold() ? 1 : 0;
+    // The criterion windows, the synchronised view, the correlation manager's windows and the
+    // oscillogram frames of a loaded file join with their subsystems; until then none exists.
+    return c;
+}
+
 void CMainFrame::UpdateCommandStates()
 {
     if (!m_pMenu)
         return;
+    SCommandConditions c = GatherConditions();
+    // The oscillograph stops as soon as the kernel no longer allows recording while it runs.
+    if (CCommandStates::OscStopNeeded(c) && m_Commands.contains(cmd::ID_OSC_STOP)) {
+        OnOscStop();
+        c.nSdoState = m_Kernel.GetSdoState();
+    }
     for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
-        const auto update = m_Updates.constFind(it.key());
+        const UINT command = it.key();
+        QAction* action = it.value();
+        const bool handled = m_Commands.contains(command);
+        if (CCommandStates::Has(command)) {
+            const SCommandState state = CCommandStates::Query(command, c);
+            action->setEnabled(handled && state.nEnabled != 0);
+            if (state.nChecked >= 0) {
+                action->setCheckable(true);
+                action->setChecked(state.nChecked != 0);
+            }
+            continue;
+        }
+        const auto update = m_Updates.constFind(command);
         if (update != m_Updates.constEnd())
-            (*update)(it.value());
+            (*update)(action);
         else
-            it.value()->setEnabled(m_Commands.contains(it.key()));
+            action->setEnabled(handled);
     }
     if (QWidget* filter = m_ViewBarCtrls.value(int(cmd::IDC_VIEWBAR_FILTER)))
-        filter->setEnabled(false);
+        filter->setEnabled(m_Commands.contains(cmd::IDC_VIEWBAR_FILTER) &&
+                           CCommandStates::Query(cmd::IDC_VIEWBAR_FILTER, c).nEnabled != 0);
+}
+
+void CMainFrame::OnShowMarkers()
+{
+    // Every 2-D window is told to redraw with or without its markers; none exists yet.
+    m_bShowMarkers = m_bShowMarkers ? 0 : 1;
 }
 
 void CMainFrame::FillRecentMenus()
@@ -792,28 +848,8 @@ BOOL CMainFrame::QueryExit()
     if (!CMsgMan::YesNoMsg(141))
         return FALSE;
     SaveState();
-    CloseMeasurementFiles();
+    CloseMeasFiles();
     return m_Kernel.QueryExit();
-}
-
-void CMainFrame::CloseMeasurementFiles()
-{
-    // A file that is still empty is removed, so that an abandoned measurement leaves nothing behind.
-    auto close = [](QFile*& file, const char* nameField) {
-        if (!file)
-            return;
-        const qint64 length = file->size();
-        file->close();
-        delete file;
-        file = nullptr;
-        if (length == 0) {
-            const QString name = CopyAnsiToWide(nameField, 255);
-            if (!name.isEmpty())
-                QFile::remove(name);
-        }
-    };
-    close(m_pDataFile, m_MeasData.szDataFile);
-    close(m_pSdoFile, m_MeasData.szSdoFile);
 }
 
 BOOL CMainFrame::DestroyWindow()
@@ -912,7 +948,7 @@ void CMainFrame::CloseForSessionEnd()
         return;
     StopNow();
     SaveState();
-    CloseMeasurementFiles();
+    CloseMeasFiles();
     m_Kernel.QueryExit();
     TearDown();
 }
@@ -937,122 +973,76 @@ void CMainFrame::RunOnUiThread(const std::function<void()>& fn)
 
 void CMainFrame::StartSystem(int startOsc)
 {
-    const UINT previous = m_Kernel.GetSystemState();
-    m_Kernel.SetSystemState(SYS_BUSY);
-    m_bStartOsc = startOsc;
-    if (!RunWorker([this] { DoStartSystem(); })) {
-        // Without its worker the start never happens: the system must not stay busy for good.
-        m_Kernel.SetSystemState(previous == SYS_STOPPED ? SYS_STOPPED : SYS_RUNNING);
-        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
-    }
+    CMeasControl::StartSystem(startOsc);
 }
 
 void CMainFrame::StopSystem()
 {
-    const UINT previous = m_Kernel.GetSystemState();
-    m_Kernel.SetSystemState(SYS_BUSY);
-    if (!RunWorker([this] { DoStopSystem(); })) {
-        m_Kernel.SetSystemState(previous == SYS_STOPPED ? SYS_STOPPED : SYS_RUNNING);
-        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток остановки измерения."));
-    }
+    CMeasControl::StopSystem();
 }
 
 void CMainFrame::StartNewMeasWorker(int autoFlag)
 {
-    if (!RunWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
-        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток нового измерения."));
+    CMeasControl::StartNewMeasWorker(autoFlag);
 }
 
-void CMainFrame::DoStartSystem()
+namespace
 {
-    const QString running = m_strBaseTitle + zk::LoadString(20318);
-    m_Kernel.H_StartSystem();
-    m_MeasData.dwStartTime = uint32_t(m_Kernel.H_GetStartTime());
-    m_MeasData.dwStopTime = 0;
-    m_MeasData.dwHitTotal = 0xFFFFFFFF;
-    m_nCalibrModes[2] = 0;
-    RunOnUiThread([this, running] { SetTitle(running); });
-    m_nStartTime = uint32_t(time(nullptr));
-    m_nCurTime = m_nStartTime;
-    RunOnUiThread([this] { DrawChannelColors(-1); });
-    if (m_bStartOsc) {
-        m_Kernel.SetSdoState(2);
-        m_Kernel.H_StartSdo();
-        RunOnUiThread([this] { RefreshViewBar(); });
-    }
+
+CMainFrame::DialogHook& FrameDialogHook()
+{
+    static CMainFrame::DialogHook hook;
+    return hook;
 }
 
-void CMainFrame::DoStopSystem()
+} // namespace
+
+CMainFrame::DialogHook CMainFrame::SetDialogHook(DialogHook hook)
 {
-    m_Kernel.D_StopSDO();
-    m_Kernel.H_StopSdo();
-    m_Kernel.H_StopSystem();
-    m_Kernel.m_bStartAllowed = 0;
-    RunOnUiThread([this] { SetTitle(m_strBaseTitle); });
-    m_bPaused = 0;
+    DialogHook previous = std::move(FrameDialogHook());
+    FrameDialogHook() = std::move(hook);
+    return previous;
 }
 
-void CMainFrame::DoNewMeas(int autoFlag)
+IMeasSummEnv& CMainFrame::MeasEnv()
 {
-    if (m_bRadioTuning) {
-        platform::MessageBox(zk::LoadString(20322), QString(), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    // The dated base names move on to the new day.
-    QString folder;
-    CZELKOR16RApp::SplitFilePath(g_strDataBaseName, &folder, nullptr);
-    const QString oldToday = m_strTodayBase;
-    m_strTodayBase = CZELKOR16RApp::TodayBaseName();
-    const bool stopped = m_Kernel.GetSystemState() == SYS_STOPPED;
-    if (m_bDataBaseToday && m_strTodayBase != oldToday) {
-        g_strDataBaseName = folder + m_strTodayBase;
-        g_nNumDataFile = stopped ? 1 : 0;
-    }
-    if (m_bSdoBaseToday && m_strTodayBase != oldToday) {
-        g_strSdoBaseName = folder + m_strTodayBase;
-        g_nNumSdoFile = stopped ? 1 : 0;
-    }
+    return *m_pMeasEnv;
+}
 
-    if (stopped && !autoFlag) {
-        // The operator's preparation runs through the new-measurement dialog.
-        RunOnUiThread([] { ReportUnavailable(zk::LoadString(27078)); });
-        return;
-    }
-
-    // The automatic restart of a running measurement.
-    RunOnUiThread([this] { m_arrMarkerText.clear(); });
-    const UINT sdoState = m_Kernel.GetSdoState();
-    m_bOscRecord = m_Kernel.m_bRecordSdo ? 1 : 0;
-    DoStopSystem();
-    m_nDataFileLength = 0;
-    const QString dataName =
-        g_strDataBaseName + QString::asprintf("#%02d.", g_nNumDataFile) + zk::LoadString(10600);
-    const QString sdoName =
-        g_strSdoBaseName + QString::asprintf("#%02d.", g_nNumSdoFile) + zk::LoadString(10610);
-    CopyWideToAnsi(dataName, m_MeasData.szDataFile, sizeof(m_MeasData.szDataFile));
-    CopyWideToAnsi(sdoName, m_MeasData.szSdoFile, sizeof(m_MeasData.szSdoFile));
-    m_Kernel.m_bFileLoaded = 0;
-    m_Kernel.m_bFileConfig = 0;
-    if (!m_MeasData.dwNoData || !m_MeasData.dwNoSdo) {
-        // Measurements that write files are prepared by the operator's dialog; their restart
-        // needs the file writers.
-        m_Kernel.m_bStartAllowed = 0;
-        RunOnUiThread([] { ReportUnavailable(zk::LoadString(27078)); });
+int CMainFrame::RunMeasDialog(CMeasSummModel& values)
+{
+    CMeasSumm dlg(this, *m_pMeasEnv);
+    dlg.m_Data = values;
+    int result = IDCANCEL;
+    if (FrameDialogHook()) {
+        dlg.OnInitDialog();
+        result = FrameDialogHook()(dlg);
     } else {
-        m_Kernel.NewMeas(1, int(sdoState));
-        RunOnUiThread([this] {
-            ShowHitTotal(-1);
-            ShowCountTotal(-1);
-            m_nStartTime = uint32_t(time(nullptr));
-            m_nCurTime = m_nStartTime;
-            ShowClock();
-            DrawChannelColors(-1);
-        });
-        m_Kernel.m_bStartAllowed = 1;
+        result = dlg.DoModal();
     }
-    m_bDataBaseToday = QFileInfo(g_strDataBaseName).fileName() == m_strTodayBase ? 1 : 0;
-    m_bSdoBaseToday = QFileInfo(g_strSdoBaseName).fileName() == m_strTodayBase ? 1 : 0;
-    m_bPaused = 0;
+    values = dlg.m_Data;
+    return result;
+}
+
+int CMainFrame::RunMarkerDialog(LONG time, QString* text)
+{
+    CMarkerTextDlg dlg(this);
+    dlg.m_nTime = time;
+    int result = IDCANCEL;
+    if (FrameDialogHook()) {
+        dlg.OnInitDialog();
+        result = FrameDialogHook()(dlg);
+    } else {
+        result = dlg.DoModal();
+    }
+    *text = dlg.m_strText;
+    return result;
+}
+
+BOOL CMainFrame::PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                                    const QString& fileName, const QString& folder)
+{
+    return CZELKOR16RApp::FileDialog(path, open, filter, defaultExt, fileName, folder);
 }
 
 int CMainFrame::ReportUnavailable(const QString& what)

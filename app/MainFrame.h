@@ -1,16 +1,20 @@
 // The program's main window: a multiple-document frame whose children are the data windows. It
 // carries the main menu, the main toolbar with the hardware-profile selector, the view bar, the
 // page bar, the file-reading and calibration toolbars and the status bar; it is the window that
-// receives the kernel's notifications and runs the one-second timer; it starts and stops
-// measurements on worker threads; and it closes the program with the exit question.
+// receives the kernel's notifications and runs the one-second timer; it prepares, starts, pauses
+// and stops measurements on worker threads (CMeasControl, whose hooks it carries out on the
+// user-interface thread); and it closes the program with the exit question.
 //
 // Commands are QActions carrying their command numbers. A command is enabled by the update pass
-// (run while the program is idle and before a menu opens) through its state handler; a command
-// with a handler and no state handler is enabled; a command without a handler stays disabled.
+// (run while the program is idle and before a menu opens) through the command-state table
+// (CCommandStates) or its own state handler; a command with a handler and no state is enabled; a
+// command without a handler stays disabled, whatever the table says.
 #pragma once
 
+#include "CommandStates.h"
 #include "FileHeaders.h"
 #include "MainMenu.h"
+#include "MeasControl.h"
 #include "NotifyDispatcher.h"
 #include "NotifySink.h"
 
@@ -27,8 +31,10 @@
 #include <vector>
 
 class CKernel;
+class CMeasSummEnv;
 class QAction;
 class QComboBox;
+class QDialog;
 class QDockWidget;
 class QFile;
 class QLabel;
@@ -48,6 +54,8 @@ constexpr UINT ID_OSC_START = 32903;
 constexpr UINT ID_OSC_STOP = 32904;
 constexpr UINT ID_SOUND = 32892;
 constexpr UINT ID_AUTO_THRESHOLD = 32920;
+constexpr UINT ID_MARKER = 32777;
+constexpr UINT ID_SHOW_MARKERS = 32831;
 constexpr UINT ID_DATA_OPEN = 32817;
 constexpr UINT ID_FILTER_CURRENT = 32917;
 constexpr UINT ID_RESTART = 32948;
@@ -76,7 +84,7 @@ constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393;
 } // namespace cmd
 
-class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink
+class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink, public CMeasControl
 {
     Q_OBJECT
 public:
@@ -108,7 +116,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- title ----
-    void SetTitle(const QString& title);
+    void SetTitle(const QString& title) override;
     QString GetModelName();
     QString GetSystemTitle() { return GetModelName(); }
     // The model name of a system type (the controller's CPIID version decides one type).
@@ -127,10 +135,11 @@ public:
     int DoDataExport(const QString& data, const QString& output, const QString& text);
     void DoSDOExport(const QString& sdo, const QString& output, const QString& text);
 
-    // ---- measurement workers ----
-    void DoStartSystem();
-    void DoStopSystem();
-    void DoNewMeas(int autoFlag);
+    // ---- measurement workers (CMeasControl) ----
+    // Replaces the modal run of the frame's dialogs (tests, batch runs): called with the opened
+    // dialog in place of its message loop, it returns IDOK or IDCANCEL. Returns the previous hook.
+    using DialogHook = std::function<int(QDialog& dialog)>;
+    static DialogHook SetDialogHook(DialogHook hook);
     // Runs fn on a worker thread (created suspended, deleting itself, then resumed); false when
     // the thread could not be started.
     static bool RunWorker(std::function<void()> fn);
@@ -138,14 +147,18 @@ public:
     void RunOnUiThread(const std::function<void()>& fn);
 
     // ---- view bar ----
-    void ShowClock();
-    void ShowHitTotal(int64_t n);
-    void ShowCountTotal(double x);
+    void ShowClock() override;
+    void ShowHitTotal(int64_t n) override;
+    void ShowCountTotal(double x) override;
     // The text of a view-bar control (tests and the update pass).
     QString ViewBarText(int id) const;
 
     // ---- commands ----
     void UpdateCommandStates();
+    // The conditions of the command-state table as they are now.
+    SCommandConditions GatherConditions();
+    // Time markers shown or hidden in the 2-D windows.
+    void OnShowMarkers();
     QAction* Action(UINT command) const;
     CMainMenu* Menu() const { return m_pMenu.get(); }
     void RelabelMenu();
@@ -226,21 +239,10 @@ public:
     void StartCalibrStep() override;
     LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) override;
 
-    // ---- members ----
+    // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
     uint32_t m_nMaxChannel = 0;
-    TAG_MEAS_HEADER m_MeasData{};
-    QFile* m_pDataFile = nullptr;
-    QFile* m_pSdoFile = nullptr;
-    int64_t m_nDataFileLength = 0;
     int m_bWindowsCleared = 0;
-    int m_bStartOsc = 0;
-    int m_nCalibrModes[4] = {1, 0, 0, 0};
-    int m_bPaused = 0;
-    int m_bHaveDataHeader = 0;
-    QString m_strTitle;
-    QString m_strPauseTitle;
-    QString m_strBaseTitle;
     QString m_strDataFile;
     QString m_strSdoFilePath;
     std::vector<FilterViewEntry> m_pFilterViews;
@@ -248,23 +250,13 @@ public:
     int m_bZoomMode = 0;
     int m_bShiftMode = 0;
     int m_bRegionMode = 0;
-    int m_bSound = 0;
     int m_bAskExit = 1;
     int m_bShowMarkers = 1;
     int m_bClockHms = 1;
-    int m_bRadioTuning = 0;
     UINT m_nTimer = 0;
-    uint32_t m_nStartTime = 0;
-    uint32_t m_nCurTime = 0;
-    int m_bOscRecord = 0;
-    int m_bAutoStop = 1;
     int m_bReadPaused = 0;
     int m_bViewBar = 1;
-    QStringList m_arrMarkerText;
     int m_nSelGroup = -1;
-    QString m_strTodayBase;
-    int m_bDataBaseToday = 0;
-    int m_bSdoBaseToday = 0;
     int m_nWaveDevices = 0;
 
     // Bars.
@@ -280,6 +272,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+    // ---- CMeasControl's hooks ----
+    void RunOnUi(const std::function<void()>& fn) override { RunOnUiThread(fn); }
+    bool StartWorker(std::function<void()> fn) override { return RunWorker(std::move(fn)); }
+    int RunMeasDialog(CMeasSummModel& values) override;
+    IMeasSummEnv& MeasEnv() override;
+    int RunMarkerDialog(LONG time, QString* text) override;
+    BOOL PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                            const QString& fileName, const QString& folder) override;
 
 private:
     // Command handlers and state handlers by command number.
@@ -297,7 +298,6 @@ private:
     void FillProfileCombo();
     void TearDown();
     void WriteFileNaming();
-    void CloseMeasurementFiles();
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
@@ -306,6 +306,7 @@ private:
     bool IsMeasuringOrReading();
 
     CNotifyDispatcher m_Notify;
+    std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
     QMap<UINT, std::function<void()>> m_Commands;

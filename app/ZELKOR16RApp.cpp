@@ -461,6 +461,18 @@ bool RunFileDialog(QString* path, bool open, const QString& filter, const QStrin
 
 } // namespace
 
+BOOL CZELKOR16RApp::FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                               const QString& fileName, const QString& initialFolder)
+{
+    if (!path)
+        return FALSE;
+    QString chosen;
+    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
+        return FALSE;
+    *path = chosen;
+    return TRUE;
+}
+
 BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                    const QString& fileName, const QString& initialFolder)
 {

@@ -83,6 +83,10 @@ public:
     // again on No. filter is in the "Text|*.a;*.b|...||" form. TRUE with the chosen path.
     static BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& initialFolder);
+    // The dialog alone, without the overwrite question (the hook, when installed, answers). TRUE
+    // with the chosen path.
+    static BOOL FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                           const QString& fileName, const QString& initialFolder);
     // Replaces the dialog itself (tests, batch runs): returns true with the chosen path, false
     // for a cancelled dialog. Returns the previous hook.
     using FileDialogHook =

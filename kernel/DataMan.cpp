@@ -41,7 +41,6 @@ CDataMan::CDataMan(CKernel* kernel) : m_pKernel(kernel)
     }
     if (!AttachHandlers())
         LogLine(zk::LoadString(IDS_ATTACH_FAILED));
-    m_FileLock.Set();
 }
 
 CDataMan::~CDataMan()
@@ -49,6 +48,8 @@ CDataMan::~CDataMan()
     // No more driver messages reach a half-destroyed manager.
     DestroyHandle();
     StopThreads();
+    // The storages, once no thread writes them.
+    FreeAll();
     for (uint32_t input = 0; input < kNetInputs; ++input) {
         if (m_NetEvents[input]) {
             ZKGM_M_Done(input);
@@ -97,12 +98,6 @@ LRESULT CDataMan::OnErrMessage(WPARAM wParam, LPARAM lParam)
     if (!m_pHard)
         return 0;
     return m_pHard->OnDriverError(0, uint32_t(wParam), uint32_t(lParam), 0, 0);
-}
-
-LRESULT CDataMan::OnSdoMessage(WPARAM /*wParam*/, LPARAM /*lParam*/)
-{
-    // Oscillogram reception takes the waiting oscillogram from the driver here.
-    return 0;
 }
 
 // ---- Service channels ---------------------------------------------------------------------------
@@ -224,30 +219,24 @@ int CDataMan::InitNetInput(uint32_t input)
         throw CCreateError("CDataMan: network input event");
     }
     const int result = ZKGM_M_Init(input, event.get());
-    // An event the driver still holds (a refused second hand-over) is kept alive.
-    if (result == 0 || !m_NetEvents[input])
+    // An event the driver still holds (a refused second hand-over) is kept alive. A replaced event
+    // lives on until the data manager goes (its reader may still wait on it) and wakes its waiter,
+    // which then takes the new one.
+    if (result == 0 || !m_NetEvents[input]) {
+        std::lock_guard lock(m_NetEventLock);
+        if (m_NetEvents[input]) {
+            m_NetEvents[input]->Set();
+            m_RetiredNetEvents.push_back(std::move(m_NetEvents[input]));
+        }
         m_NetEvents[input] = std::move(event);
+    }
     return result;
 }
 
 platform::CEvent* CDataMan::GetNetEvent(uint32_t input) const
 {
+    std::lock_guard lock(m_NetEventLock);
     return input < kNetInputs ? m_NetEvents[input].get() : nullptr;
 }
 
-int CDataMan::StartPollThread()
-{
-    // The acquisition poll thread joins the data manager with the record dispatch.
-    return 0;
-}
-
-int CDataMan::StartNetThread(uint32_t /*input*/)
-{
-    // The network readers join the data manager with the record dispatch.
-    return 0;
-}
-
-void CDataMan::StopThreads()
-{
-    // Nothing runs yet: the poll and reader threads end and are joined here once they exist.
-}
+// The poll thread, the network readers and their stop: DataManAcq.cpp.

@@ -16,6 +16,7 @@
 
 // The data side: kernel records, pre-filter record, frame heads, data-message codes.
 #include "DataMessages.h"
+#include "FileException.h"
 #include "KernelRecords.h"
 #include "PreFilterRecord.h"
 #include "SdoFrame.h"
@@ -32,6 +33,8 @@
 
 class CKernel;
 class CZelkorHard;
+class CChannel;
+class QFile;
 
 #pragma pack(push, 1)
 
@@ -191,6 +194,116 @@ public:
     // Ends and joins every thread of the data manager.
     void StopThreads();
 
+    // ==== Acquisition threads, network input readers and record dispatch =======================
+    // Bytes a thread reads at once from the driver (one poll batch, one network packet).
+    static constexpr uint32_t kReadBufferSize = 0x10000;
+    // Thread bodies: they return once StopThreads asks them to.
+    void PollThreadProc();
+    void NetInputThreadProc(uint32_t input);
+    // Walks count records of the driver stream in buffer (size readable bytes), the record stride
+    // read anew before each step, and hands each to its handler. Records that would reach past the
+    // buffer are not read.
+    void DispatchRecords(uint32_t input, const uint8_t* buffer, uint32_t size, uint32_t count);
+    // One driver record (32 readable bytes) by its type; other types are skipped.
+    void DispatchRecord(uint32_t input, const uint8_t* rec);
+    // One packet of a network input, by its kind.
+    void OnNetPacket(uint32_t input, uint32_t source, uint8_t kind, uint8_t second, uint32_t length,
+                     const uint8_t* data);
+    // A kind-29 packet: the 32-byte record rebuilt from its big-endian words, then dispatched.
+    void DispatchNetRecords(uint32_t input, uint32_t source, uint32_t length, const uint8_t* data);
+    // A kind-30 packet: the device event code (big-endian, bytes 0-3) to the hardware manager.
+    void OnNetError(uint32_t input, uint32_t source, uint32_t length, const uint8_t* data);
+    // The record handlers: the record stride, or 0 when the state rule dropped the record.
+    DWORD OnHitRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnTimerRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnCommandRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnNoiseRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnParamRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnAverageRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnRadioRecord(uint32_t input, const uint8_t* rec);
+    DWORD OnSyncTimerRecord(uint32_t input, const uint8_t* rec);
+    // Time of a channel record: ticks T, low part L, flag F (see the implementation); the
+    // sub-microsecond byte goes to *subMicro when given.
+    TAG_AETIME ChannelTime(const CChannel& ch, uint32_t channel, uint32_t ticks, int64_t low, uint32_t flag,
+                           uint8_t* subMicro) const;
+
+    // Stop flag: set by the measurement limits, cleared only by the start; while it is set the
+    // record handlers drop everything.
+    std::atomic<int> m_bStop{0};
+    TAG_AETIME m_tStart{};        // measurement start time (seconds 0: none yet; records are dropped)
+    TAG_AETIME m_tBlock{};        // current block time
+    int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time
+    uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
+    uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
+    uint64_t m_nCountsSum = 0;    // their counts (counts limit)
+    // Polls that found the driver empty (a test that moved the simulated clock waits for two).
+    std::atomic<uint32_t> m_nPollIdle{0};
+
+    // ==== Data-file record writer ================================================================
+    static constexpr uint32_t kRecordBufferWords = 5120; // 20480 bytes
+    static constexpr uint32_t kFlushWords = 4096;        // write-out at this fill
+    // Appends one record of the kernel's length table under the file lock; FALSE when the kind has
+    // no whole-word payload, or when the buffer is full because write-outs keep failing (the
+    // record is then lost; the failure is reported once).
+    BOOL WriteRecord(const void* payload, uint32_t kind);
+    // Writes the buffer out (the caller holds the file lock). Without a data file the records are
+    // discarded. A failure keeps them for the next attempt.
+    BOOL FlushRecords();
+    void LockFile();
+    void UnlockFile();
+    // Preparation: the record buffer (made once, then emptied), the current oscillogram buffer, the
+    // per-channel oscillogram tables, and the writer's state.
+    BOOL AllocRecordBuffer();
+    BOOL AllocOscBuffer();
+    BOOL AllocOscTables(uint32_t channels);
+    void ResetWriter();
+    // The writer's part of pause and stop.
+    void PauseWriter();
+    void StopWriter();
+    // The pending oscillogram frame into the oscillogram file.
+    void WriteSdoWave();
+    // Periodic save at the new block time t (seconds).
+    void AutoSave(uint32_t t);
+    // Copies the current data file (from its start) into destination; TRUE only when everything
+    // was copied.
+    BOOL CopyData(QFile* destination);
+    // Data file and oscillogram file handed over by the program (borrowed; null drops them).
+    void SetDataFile(QFile* file);
+    void SetSdoFile(QFile* file);
+    // Time marker at the current block time; its seconds minus the start seconds.
+    LONG InsertTimeMarker(DWORD number);
+    void InsertMarkerText(const QString& text, DWORD number);
+    static double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3);
+
+    QFile* m_pDataFile = nullptr;
+    QFile* m_pSdoFile = nullptr;
+    std::atomic<uint64_t> m_nFileLength{0}; // current data-file length (the program reads it)
+    std::unique_ptr<uint32_t[]> m_pRecBuf;  // kRecordBufferWords words
+    uint32_t m_nRecFill = 0;                // fill count in words
+    uint32_t m_nSdoWritten = 0;             // oscillograms written
+    int32_t m_bFramePending = 0;            // the received frame waits to be written
+    TAG_SDO_FRAME m_Frame{};                // frame being received
+    std::vector<int16_t> m_FrameSamples;    // its samples
+    int32_t m_nFrameChannel = -1;           // the channel the frame names for the writer, or -1
+    std::vector<uint8_t> m_arOscWrite;      // per channel: the channel's frames are written
+    std::vector<TAG_SDO_FRAME> m_arLastFrame; // per channel: the last frame recorded
+    std::vector<uint8_t> m_arOscWrite2;     // per channel: second switch array (kept at 1)
+
+    // ==== Oscillogram reception ==================================================================
+    // A network oscillogram (packet kind 31), on the input's reader thread.
+    void OnNetOscillogram(uint32_t input, uint32_t source, uint32_t length, const uint8_t* packet);
+    // The one-shot oscillogram-stopped flag (lParam 1 of the next oscillogram notice).
+    void SetSdoStopped() { m_bSdoStopped = 1; }
+    void ClearSdoStopped() { m_bSdoStopped = 0; }
+
+    std::vector<int16_t> m_OscData; // current oscillogram buffer (oscillogram size bytes)
+    TAG_SDO_FRAME m_OscTemp{};      // temporary frame (head of m_OscData)
+    std::atomic<int> m_bSdoStopped{0};
+    uint32_t m_nSdoReceived = 0; // oscillograms received
+    // Guards the oscillogram slots against the board reception on the user-interface thread; held
+    // only while copying, never across a sent message.
+    std::mutex m_OscLock;
+
     // ---- Members read by the kernel's record decoders -------------------------------------------
     // File positions of the command records of the data file being read (filled by the file scan).
     std::vector<uint64_t> m_arrCmdPositions;
@@ -199,23 +312,330 @@ private:
     CKernel* m_pKernel = nullptr;
     CZelkorHard* m_pHard = nullptr;
     const QString m_strTitle = QStringLiteral("Data Manager");
-    // The record buffer and data file lock: free (signalled) once construction is done.
-    platform::CEvent m_FileLock{false, false};
+    // The record buffer and data file lock (exclusive, waited without a time-out).
+    std::mutex m_FileLock;
 
     uint32_t m_nModules = 0;
     uint16_t m_nServ = 0;
     std::vector<TAGServChannel> m_ServTable;
 
     std::unique_ptr<platform::CEvent> m_NetEvents[kNetInputs];
+    // Events of the network inputs replaced by a later hand-over (kept while a reader may wait).
+    std::vector<std::unique_ptr<platform::CEvent>> m_RetiredNetEvents;
+    mutable std::mutex m_NetEventLock; // m_NetEvents against the readers
 
-    DWORD m_nRecordSize = 24;  // record stride of the driver stream
+    std::atomic<DWORD> m_nRecordSize{24}; // record stride of the driver stream (read by the poll thread)
     DWORD m_nOscSize = 0x4000; // oscillogram buffer size
     DWORD m_nTimeQuant = 148;  // time quantum
 
-    // (the acquisition thread, network readers and record dispatch)
-    // (the per-channel storages, data blocks and block accessors)
-    // (the handler lists and data messages)
-    // (the preparation, start, pause, stop and the measurement pre-filter)
-    // (oscillogram reception and storage)
-    // (the data-file writer and loaders, the alarms)
+    // ---- acquisition threads (DataManAcq.cpp) ----
+    std::unique_ptr<platform::CWorkerThread> m_pPollThread;
+    std::unique_ptr<platform::CWorkerThread> m_pNetThreads[kNetInputs];
+    std::atomic<bool> m_bQuitThreads{false};
+    std::mutex m_ThreadLock; // starting and stopping the threads
+    // The averages and noise handlers' common road.
+    DWORD OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise);
+    // The new-block test's missing-data rule; false when the block must not be completed.
+    bool CloseBlockStatistics();
+    // Kind-9 record of a timer or synchronisation timer record, and its timer table entry.
+    void StoreTimerRecord(uint32_t input, const uint8_t* rec, uint8_t subKind, uint32_t display);
+    // The channel object's no-averages flag (averaged values are then stored as 0).
+    static bool IsNoAverages(const CChannel& ch);
+    // ---- data-file writer (DataManWriter.cpp) ----
+    int32_t m_bWriteErrorShown = 0; // a failing write-out was reported; cleared by the next success
+    std::mutex m_SdoFileLock;       // the oscillogram file: frame writer against the periodic flush
+    // Reports a write-out failure once per failing streak (outside the file lock).
+    void ReportWriteFailure();
+    int32_t m_nPendingWriteError = 0; // 1 file error, 2 other failure: waits to be reported
+    CFileException m_PendingException;
+    // Bytes of the record buffer the data file already took (a write-out that stopped part way).
+    uint32_t m_nRecWritten = 0;
+    // A failed periodic flush: recording of oscillograms stops, the error is shown.
+    void ShowFlushError(const CFileException& e);
+    // ---- oscillogram reception (DataManOsc.cpp) ----
+    std::vector<int16_t> m_OscRecv; // receive buffer of the board oscillograms
+    // Shared steps of the board and network reception: frame time, peak and pending slot,
+    // statistics and recording.
+    void AcceptOscillogram(uint32_t channel, uint32_t oscIndex, TAG_SDO_FRAME& frame, const int16_t* samples,
+                           uint32_t count, bool namesChannel, bool network);
+    // Threshold (ADC) a network packet gives its frame, or -1 when the channel's applies.
+    int64_t m_nNetThreshold = -1;
+public:
+    // ==== Per-channel storages, data blocks and block accessors ================================
+    // The program reads the block buffers, the arrival list and the block arrays directly (through
+    // CKernel::GetDataManPtr), and only inside the handlers of the messages the block completion
+    // sends: the acquisition thread, their only writer, waits in those sends and empties the block
+    // only after they returned.
+
+    // The interval rows (1, or 61 for a stored file read at once, twice that reserved), the service
+    // rows and the S and Sk arrays, all zeroed. FALSE at once without channels, and when an
+    // allocation fails.
+    BOOL AllocStorages(int fastRead);
+    // The working records and oscillogram slots of the storages' channel count; TRUE for none.
+    BOOL AllocChannelStorages();
+    // Hit counts (0), capacities (1024), and per channel a hit buffer and a zeroed parallel array.
+    BOOL AllocBlockBuffers();
+    // Doubles a channel's hit buffer and parallel array; on failure logs it and returns FALSE with
+    // the buffer unchanged.
+    BOOL GrowChannelBuffer(uint32_t channel);
+    // Empties the block: hit counts 0, the six arrays empty, arrival count 0 (buffers stay).
+    void ResetBlockStorages();
+    // A channel's hit count, or the size of the averages, parametric, channel-information,
+    // universal-parametric or universal-averaged array, is exactly 1024 (the loaders' block end).
+    BOOL IsBlockArrayFull() const;
+    void FreeChannelStorages();
+    void FreeBlockBuffers();
+    void FreeIntervalRows();
+    void FreeAlarmStorage();
+    void FreeAll();
+    // The hardware manager's channel count changed (CKernel::H_UpdateMaxChan): the storages'
+    // channel count follows it; working records and block buffers are made anew.
+    void UpdateMaxChan();
+    // The loaders' next interval row of a stored file read at once (see the implementation).
+    void NextReplayRow(uint32_t index, const uint32_t* thresholds);
+    // The end of a block: interval step, notices to the windows, block alarms, emptying, the
+    // channel start test and the axis limit. final 1: the last block, on the stopping thread.
+    void CompleteBlock(int final);
+    // Hit handler, storing step: appends an accepted hit to its channel's buffer (growing it) and to
+    // the arrival list, and keeps the maxima while a maximum-count window is open. FALSE when the
+    // hit was not kept. Acquisition thread only.
+    BOOL StoreHit(const TAG_EV_DATA_OUT& hit);
+    // The block lock: the acquisition side holds it around each batch of records it handles; the
+    // preparation and the stop take it here, serving messages sent to the calling thread while they
+    // wait (a block completion holding it may be sending to that thread).
+    std::unique_lock<std::mutex> LockBlocks();
+
+    // Interval rows: the address of the row's first element (element of channel c at index c);
+    // null before the rows exist. No range check on the row (callers stay below the row count).
+    double* GetAvgAmp(UINT row) const { return Row(m_pAvgAmp, row, m_nRowChannels); }
+    double* GetAvgEnergy(UINT row) const { return Row(m_pAvgEnergy, row, m_nRowChannels); }
+    double* GetAvgRiseTime(UINT row) const { return Row(m_pAvgRiseTime, row, m_nRowChannels); }
+    double* GetAvgDuration(UINT row) const { return Row(m_pAvgDuration, row, m_nRowChannels); }
+    double* GetAvgEvents(UINT row) const { return Row(m_pAvgEvents, row, m_nRowChannels); }
+    double* GetLostEvents(UINT row) const { return Row(m_pLostEvents, row, m_nRowChannels); }
+    double* GetNoiseEvents(UINT row) const { return Row(m_pNoiseEvents, row, m_nRowChannels); }
+    double* GetASLEvents(UINT row) const { return Row(m_pASLEvents, row, m_nRowChannels); }
+    double* GetRMSEvents(UINT row) const { return Row(m_pRMSEvents, row, m_nRowChannels); }
+    double* GetAvgTig(UINT row) const { return Row(m_pAvgTig, row, m_nRowChannels); }
+    double* GetAvgThresh(UINT row) const { return Row(m_pAvgThresh, row, m_nRowChannels); }
+    double* GetAvgGain(UINT row) const { return Row(m_pAvgGain, row, m_nRowChannels); }
+    double* GetMaxAmp(UINT row) const { return Row(m_pMaxAmp, row, m_nRowChannels); }
+    ZPOINT* GetMaxMaxAmp(UINT row) const { return Row(m_pMaxMaxAmp, row, m_nRowChannels); }
+    ZPOINT* GetMaxCount(UINT row) const { return Row(m_pMaxCount, row, m_nRowChannels); }
+    // Parametric input 0..3 and radio value 0..4; null for another index.
+    double* GetAvgParamet(UINT row, UINT input) const
+    {
+        return input < 4 ? Row(m_pAvgParamet[input], row, m_nRowChannels) : nullptr;
+    }
+    UINT* GetAvgRadioPar(UINT row, UINT index) const
+    {
+        return index < 5 ? Row(m_pAvgRadioPar[index], row, m_nRowChannels) : nullptr;
+    }
+    // A service row has m_nServWidth elements (the service-channel count at allocation).
+    int32_t* GetServData(UINT row) const { return Row(m_pServData, row, m_nServWidth); }
+    // S: the sum of the channel's ten largest kept values / count; Sk: the mean of its count most
+    // recent kept values (1 to 200). 0 for count 0 or a channel beyond the arrays.
+    double GetSValue(UINT count, UINT channel) const;
+    double GetSkValue(UINT count, UINT channel) const;
+    // Mean and deviation of the channel's first min(n, 32) positive noise levels, linear and in dB.
+    // FALSE for a channel beyond the storages, n 0 or no history.
+    BOOL GetNoiseStatistics(UINT channel, UINT n, float* mean, float* meanDb, float* dev, float* devDb) const;
+    // Interval count of the axis + 1, the interval as mantissa and decimal scale (both written only
+    // when both are asked), the measurement time in seconds; any pointer may be null.
+    void GetAvgParam(UINT* intervals, UINT* mantissa, UINT* measTime, UINT* scale) const;
+    uint32_t GetRowCount() const { return m_nRows; }
+    uint32_t GetCurRow() const { return m_nCurRow; }
+    int16_t* OscSlot(uint32_t channel) const
+    {
+        return m_pOscSlots ? m_pOscSlots.get() + size_t(channel) * m_nOscSlotSamples : nullptr;
+    }
+
+    // Block storages, in the order the program reads them.
+    std::vector<TAG_EV_DATA_OUT*> m_arHitBuf;    // per channel: its hits of the block
+    std::vector<TAG_EV_AVG_OUT> m_arAvg;         // averaged records (averages and noise handlers)
+    std::vector<TAG_EV_PARAM_OUT> m_arParam;     // parametric records
+    std::vector<TAG_CH_INFO_OUT> m_arChInfo;     // channel commands (loaders)
+    std::vector<TAG_MARKER_OUT> m_arMarker;      // time markers (loaders)
+    std::vector<TAG_UNI_PARAM_OUT> m_arUniParam; // universal parametric records (loaders)
+    std::vector<TAG_UNI_AVG_OUT> m_arUniAvg;     // universal averaged records (loaders)
+    // Arrival order: the channel of every stored hit; the count covers the leading entries of the
+    // channels shown (a hidden channel's entry is overwritten by the next hit).
+    std::vector<uint16_t> m_arArrival;
+    uint32_t m_nArrivalCount = 0;
+    std::vector<uint64_t*> m_arParallel;   // per channel: one zeroed 8-byte entry per buffered hit
+    std::vector<uint32_t> m_arHitCount;    // per channel: hits in its buffer
+    std::vector<uint32_t> m_arHitCapacity; // per channel: records its buffer holds
+    uint32_t m_nChanCount = 0;             // the storages' channel count
+
+    // Per-channel working records (m_nChanCount each), zeroed at preparation.
+    std::unique_ptr<SChanStat[]> m_pStat;            // current interval statistics
+    std::unique_ptr<SChanStat[]> m_pPrevStat;        // previous interval statistics
+    std::unique_ptr<TAG_EV_AVG_OUT[]> m_pPendingAvg; // averaged record being assembled
+    std::unique_ptr<SParamSums[]> m_pParamSums;      // parametric sums
+    std::unique_ptr<SNoiseHistory[]> m_pNoiseHist;   // noise levels
+    std::unique_ptr<SLastTimes[]> m_pAvgTimes;       // last accepted averages times
+    std::unique_ptr<SLastTimes[]> m_pNoiseTimes;     // last accepted noise times
+    int32_t m_bFirstTimes = 0;                       // the next averages/noise record is the first
+    // Module timer table: per module two 36-byte entries, 2n synchronisation timer, 2n + 1 timer.
+    std::unique_ptr<uint8_t[]> m_pTimerTable;
+    uint32_t m_nTimerModules = 0;
+    // Oscillogram slots: per channel the samples (OscSlot), the peak (0 none) and the frame head of
+    // its largest oscillogram of the block. m_OscLock (oscillogram reception) guards them.
+    std::unique_ptr<int16_t[]> m_pOscSlots;
+    uint32_t m_nOscSlotSamples = 0;
+    std::unique_ptr<uint32_t[]> m_pOscPeak;
+    std::unique_ptr<TAG_SDO_FRAME[]> m_pOscFrame;
+
+    // Per-channel values of the last interval without accessor (the interval alarms read them).
+    std::unique_ptr<uint32_t[]> m_pRunLength;   // consecutive intervals with hits
+    std::unique_ptr<uint32_t[]> m_pCountsValue; // counts of the interval
+    std::unique_ptr<int32_t[]> m_pFreqValue;    // frequency value of the interval
+    std::unique_ptr<double[]> m_pEnergyValue;   // energy sum of the interval
+    // S and Sk statistics: 10 and 200 arrays of channel-count reals (value k of channel c at
+    // k x channels + c; index 0 newest for Sk).
+    std::unique_ptr<double[]> m_pSValues;
+    std::unique_ptr<double[]> m_pSkValues;
+    uint32_t m_nIntervalStep = 0; // intervals counted by the interval step
+    uint32_t m_nFileRow = 0;      // the loaders' file row counter
+
+    // ==== Handler lists and data messages ========================================================
+    // Registers a window in list 1..8 with its message number; the handle is the entry index + list
+    // x 256, or 0 for a list outside 1..8 or a full list. A free entry before the last one is reused.
+    UINT RegisterHandler(UINT list, HWND wnd, UINT msg);
+    // Frees the entry of a handle (its window null); anything that names no entry is ignored.
+    void UnRegisterHandler(UINT handle);
+    const SHandlerList* GetHandlerList(UINT list) const;
+    // Sends the message to every live window of the list in index order (the count read once).
+    void NotifyHandlers(UINT list, WPARAM wParam, LPARAM lParam);
+    void NotifyHandlersChecked(UINT list, WPARAM wParam, LPARAM lParam);
+    // QUERYSTART (lParam 0) to list 7, then lists 1, 2, 3, 5, 4 and 6; list 8 is not told.
+    void NotifyQueryStart();
+    // QUERYSTART with the argument to list 2.
+    void RestartOSC(LPARAM argument);
+    void UpdateShowChannel();        // lists 6, 2: VIEW_SHOW_CHANGED
+    void UpdateShowThresh(UINT arg); // list 8: VIEW_SHOW_CHANGED with the argument
+    void UpdateColorChannel();       // lists 7, 6, 2: VIEW_CHANNEL_COLORS
+    void SetColorToAll();            // lists 6, 2: VIEW_COLOR_ALL
+    void SetBackColorToAll();        // lists 6, 2: VIEW_BACKCOLOR_ALL
+
+    // ==== Preparation, start, pause, stop and the measurement pre-filter ========================
+    // Preparation for a measurement: FALSE (reported) when a buffer cannot be had.
+    BOOL QueryStart();
+    // After a configuration was opened: rows for it (61 with fast read); FALSE when they fail.
+    BOOL OpenConfig();
+    // After the hardware start (and after a pause): clears pause and stop, takes the start time at
+    // the first start. TRUE.
+    BOOL StartAcquisition();
+    void PauseAcquisition();
+    // Before the hardware stop: the last block, the files flushed and dropped.
+    void StopAcquisition();
+    // Parameter members (user-interface thread, between measurements).
+    void SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs);
+    void SetRealLimitTime(LONG first, LONG last, UINT intervalUs);
+    void SetMeasTime(UINT hours, UINT minutes);
+    void SetMeasType(const UINT* limits); // hit, counts, file size (x 1000 bytes), oscillograms
+    void SetIsType(int time, int hits, int counts, int fileSize, int oscillograms);
+    void SetStartTime(LONG seconds);
+    void SetPreFilter(const TAGPreFilterData* filter);
+    void SetSound(int on);
+    uint64_t GetIntervalUs() const { return uint64_t(m_nIntervalSec) * 1000000u + m_nIntervalUsPart; }
+    // The pre-filter loaded into every driver input (nothing when it is not in use).
+    void StartPreFilter();
+    // The dB amplitude ranges of the pre-filter sent again for one channel (its gain changed).
+    void ApplyPreFilterRanges(uint32_t channel);
+    // Software pre-filter verdict on a hit: 1 keep, 0 rejected (1 while the pre-filter is not in use).
+    int PreFilterAccepts(const TAG_EV_DATA_OUT& hit);
+    // What happens to a rejected hit: not stored nor alarmed (display flag); not written (file flag).
+    bool PreFilterNoStore() const { return m_PreFilter.nDisplayFlag != 0; }
+    bool PreFilterNoWrite() const { return (m_PreFilter.nFileFlag & 0xFF) != 0; }
+    // Value of a hit parameter for a condition row (hit-parameter codes); false when the code has no
+    // value for hits or the condition does not hold. The alarms evaluate their rows the same way.
+    bool EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT& hit, int located);
+
+    // Measurement parameters.
+    uint32_t m_nIntervalSec = 1;    // averaging interval, seconds
+    uint32_t m_nIntervalUsPart = 0; // and microseconds
+    uint32_t m_nHalfSec = 0;        // half interval, seconds
+    uint32_t m_nHalfUs = 500000;    // and microseconds
+    uint32_t m_nAxisSec = 0;        // axis length, seconds
+    uint32_t m_nIntervals = 1;      // interval count of the axis + 1
+    uint32_t m_nMeasTime = 60;      // measurement time, seconds
+    uint32_t m_nHitLimit = 1;       // limits: hits,
+    uint32_t m_nCountsLimit = 1;    // counts,
+    uint32_t m_nFileLimit = 100;    // file size in units of 1000 bytes,
+    uint32_t m_nSdoLimit = 10;      // oscillograms
+    int32_t m_bTimeLimitOn = 0;     // limit switches
+    int32_t m_bHitLimitOn = 0;
+    int32_t m_bCountsLimitOn = 0;
+    int32_t m_bFileLimitOn = 0;
+    int32_t m_bSdoLimitOn = 0;
+    int32_t m_bRepeat = 0;             // repeat the measurement at a limit
+    uint32_t m_nMaxSdo = 0;            // oscillograms to record
+    int32_t m_bDontWriteData = 0;      // hit writing off
+    int32_t m_bDontWritePar = 0;       // parametric writing off
+    int32_t m_bDontWriteNoise = 0;     // noise writing off (kept; the averages follow hit writing)
+    int32_t m_bDontWriteSdo = 1;       // oscillogram writing off
+    int32_t m_bUsePrefilter = 0;       // pre-filter in use
+    TAGPreFilterData m_PreFilter = {}; // the pre-filter
+    int32_t m_bSound = 0;              // alarm sounds
+    int32_t m_bFirstStart = 0;         // the first start of the prepared measurement is pending
+    uint32_t m_nBlockCount = 0;        // blocks completed on the axis
+    std::atomic<int32_t> m_bPause{0};  // paused (set and cleared; read by nothing else)
+    uint32_t m_nNextSaveTime = 0;      // next periodic save, seconds
+    int32_t m_bSaved = 1;              // everything written is saved
+    int32_t m_bSdoSaved = 1;           // every oscillogram written is saved
+    TAG_AETIME m_tFirstEnd = {};       // loaders: end of the first interval after the start time
+    TAG_AETIME m_tSecondEnd = {};      // and of the second
+    uint32_t m_nOscBlockSize = 0;      // loaders: oscillogram block size (set at preparation)
+
+    // ==== Interval step and automatic thresholds ================================================
+    // Interval values from the statistics, thresholds after the noise, statistics rolled over.
+    // full 1: acquisition and replay by averaged records; 0: file loading by hits.
+    void UpdateAutoThresholds(int full);
+
+private:
+    template <class T> static T* Row(const std::unique_ptr<T[]>& a, UINT row, uint32_t width)
+    {
+        return a ? a.get() + size_t(row) * width : nullptr;
+    }
+    // Interval rows: row count, current row, channels per row, service values per row.
+    uint32_t m_nRows = 0;
+    uint32_t m_nCurRow = 0;
+    uint32_t m_nRowChannels = 0;
+    uint32_t m_nServWidth = 0;
+    std::unique_ptr<double[]> m_pAvgAmp;
+    std::unique_ptr<double[]> m_pAvgEnergy;
+    std::unique_ptr<double[]> m_pAvgRiseTime;
+    std::unique_ptr<double[]> m_pAvgDuration;
+    std::unique_ptr<double[]> m_pAvgEvents;
+    std::unique_ptr<double[]> m_pLostEvents;
+    std::unique_ptr<double[]> m_pNoiseEvents;
+    std::unique_ptr<double[]> m_pASLEvents;
+    std::unique_ptr<double[]> m_pRMSEvents;
+    std::unique_ptr<double[]> m_pAvgTig;
+    std::unique_ptr<double[]> m_pAvgParamet[4];
+    std::unique_ptr<uint32_t[]> m_pAvgRadioPar[5];
+    std::unique_ptr<double[]> m_pAvgThresh;
+    std::unique_ptr<double[]> m_pAvgGain;
+    std::unique_ptr<double[]> m_pMaxAmp;
+    std::unique_ptr<ZPOINT[]> m_pMaxMaxAmp;
+    std::unique_ptr<ZPOINT[]> m_pMaxCount;
+    std::unique_ptr<int32_t[]> m_pServData;
+    std::mutex m_BlockLock;
+    SHandlerList m_Handlers[HANDLER_LISTS];
+
+    // Block completion steps.
+    void SendBlockOscillograms();
+    void RunStartTest(uint32_t blocksBefore);
+    // Interval step parts.
+    void FillServiceRow();
+    bool AutoThreshold(uint32_t channel);
+    // Pre-filter: the ranges of one row to the driver (dB rows per channel; only that channel's
+    // when onlyChannel is not negative, and then only dB rows).
+    void SendPreFilterRow(uint32_t row, const TAGFilterCond& cond, int64_t onlyChannel);
+    // The sums of the preparation's per-channel records set to zero.
+    void ZeroWorkingRecords();
+
+public:
+    // (the loaders, the alarms)
 };

@@ -13,13 +13,6 @@
 
 // ---- Hardware manager: measurement cycle and protocol -------------------------------------------
 
-int CKernel::NewMeas(int /*a*/, int /*b*/)
-{
-    return 0;
-}
-
-void CKernel::Relogin() {}
-
 void CKernel::WriteReportStr(QString text)
 {
     if (m_pHard)
@@ -31,139 +24,6 @@ void CKernel::WriteReportStr(QString text)
 void CKernel::UpdateMinMaxStorages(void* /*hit*/, UINT /*flags*/) {}
 
 // ---- Data manager -----------------------------------------------------------------------------
-
-void CKernel::D_DontWriteData(int /*on*/) {}
-void CKernel::D_DontWriteNoise(int /*on*/) {}
-void CKernel::D_DontWritePar(int /*on*/) {}
-void CKernel::D_DontWriteSDO(int /*on*/) {}
-
-int CKernel::D_FreeMem(void* /*p*/)
-{
-    return 0;
-}
-
-double* CKernel::D_GetASLEvents(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgAmp(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgDuration(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgEnergy(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgEvents(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgGain(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-void CKernel::D_GetAvgParam(UINT* /*count*/, UINT* /*mantissa*/, UINT* /*measTime*/, UINT* /*decimals*/) {}
-
-double* CKernel::D_GetAvgParamet(UINT /*interval*/, UINT /*input*/)
-{
-    return nullptr;
-}
-
-UINT* CKernel::D_GetAvgRadioPar(UINT /*interval*/, int /*param*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgRiseTime(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgThresh(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetAvgTig(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetLostEvents(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetMaxAmp(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-ZPOINT* CKernel::D_GetMaxCount(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-ZPOINT* CKernel::D_GetMaxMaxAmp(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetNoiseEvents(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-int CKernel::D_GetNoiseStatistics(UINT /*channel*/, WORD /*n*/, float* /*a*/, float* /*b*/, float* /*c*/,
-                                  float* /*d*/)
-{
-    return 0;
-}
-
-DWORD CKernel::D_GetOSCData(void** /*samples*/)
-{
-    return 0;
-}
-
-int CKernel::D_GetOSCPowerMethod()
-{
-    return 0;
-}
-
-void* CKernel::D_GetOSCTemp()
-{
-    return nullptr;
-}
-
-double* CKernel::D_GetRMSEvents(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-int* CKernel::D_GetServData(UINT /*interval*/)
-{
-    return nullptr;
-}
-
-int CKernel::D_IsUnsavedData()
-{
-    return 0;
-}
-
-int CKernel::D_IsUnsavedSDO()
-{
-    return 0;
-}
 
 int CKernel::D_LoadData(QFile* /*file*/, int /*a*/, int /*b*/, QStringList* /*texts*/, UINT /*limit*/)
 {
@@ -180,58 +40,13 @@ int CKernel::D_LoadOSC(QFile* /*file*/, uint64_t /*position*/, UINT /*a*/, int /
     return 0;
 }
 
-UINT CKernel::D_RegisterHandler(UINT /*list*/, HWND /*wnd*/, UINT /*msg*/)
-{
-    return 0;
-}
-
-void CKernel::D_UnRegisterHandler(UINT /*handle*/) {}
-void CKernel::D_SetBackColorToAll() {}
-void CKernel::D_SetColorToAll() {}
-void CKernel::D_UpdateColorChannel() {}
-void CKernel::D_UpdateShowChannel() {}
-void CKernel::D_UpdateShowThresh(UINT /*a*/) {}
-void CKernel::D_SetDataFilePtr(QFile* /*file*/) {}
-void CKernel::D_SetSDOFilePtr(QFile* /*file*/) {}
-void CKernel::D_SetIsType(int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/) {}
-void CKernel::D_SetMeasTime(UINT /*hours*/, UINT /*minutes*/) {}
-void CKernel::D_SetMeasType(UINT* /*type*/) {}
-void CKernel::D_SetNumSDO(UINT /*n*/) {}
-void CKernel::D_SetPreFilter(TAGPreFilterData* /*filter*/) {}
-void CKernel::D_SetRealLimitTime(LONG /*first*/, LONG /*last*/, UINT /*intervalUs*/) {}
-void CKernel::D_SetRepeat(int /*on*/) {}
-void CKernel::D_SetUpperLimitTime(UINT /*hours*/, UINT /*minutes*/, UINT /*intervalUs*/) {}
-void CKernel::D_StartPreFilter() {}
-void CKernel::D_StartTime(LONG /*seconds*/) {}
-void CKernel::D_StopSDO() {}
-
 int CKernel::D_UpdatePostWndMassiv(QFile* /*file*/, UINT /*a*/)
 {
     return 0;
 }
 
-void CKernel::D_UsePrefilter(int /*on*/) {}
-
-int CKernel::D_WriteEvData(QFile* /*file*/)
-{
-    return 0;
-}
-
-void CKernel::D_WriteSdoWave() {}
-
 // ---- Acquisition control ----------------------------------------------------------------------
 
-void CKernel::H_StartSystem() {}
-void CKernel::H_PauseSystem() {}
-void CKernel::H_ContinueSystem() {}
-void CKernel::H_StopSystem() {}
-void CKernel::H_StartSdo() {}
-void CKernel::H_StopSdo() {}
-void CKernel::H_RestartOSC() {}
-void CKernel::H_PutTuningMode(int /*on*/) {}
-void CKernel::H_SetUpAllGain() {}
-void CKernel::H_UpdateSystemThres() {}
-void CKernel::H_SendRandomParams() {}
 void CKernel::H_SetDataSize(DWORD bytes)
 {
     if (m_pDataMan)
@@ -264,20 +79,6 @@ LONG CKernel::H_GetStartTime()
 {
     return m_pHard ? LONG(m_pHard->GetStartTime()) : 0;
 }
-
-DWORD CKernel::H_GetSumEvents()
-{
-    return 0;
-}
-
-void CKernel::H_InsertMarkerText(QString* /*text*/, DWORD /*value*/) {}
-
-LONG CKernel::H_InsertTimeMarker(DWORD /*value*/)
-{
-    return 0;
-}
-
-void CKernel::H_SetSound(int /*on*/) {}
 
 int CKernel::H_AlarmProcessing(TAG_EV_DATA_OUT* /*hit*/, int /*a*/)
 {
@@ -539,15 +340,6 @@ void* CKernel::H_GetExportInfo()
 
 // ---- Channel and device commands --------------------------------------------------------------
 
-void CKernel::H_ActivateChannel(uint64_t /*channel*/) {}
-void CKernel::H_ShowChannel(uint64_t /*channel*/) {}
-void CKernel::H_SetChannelColor(UINT /*channel*/, DWORD /*colour*/) {}
-void CKernel::H_SetChannelGain(UINT /*channel*/, UINT /*gain*/) {}
-void CKernel::H_SetChannelThresh(float /*dB*/, UINT /*channel*/, int /*a*/) {}
-void CKernel::H_UpdateOSCThres(UINT /*a*/, UINT /*b*/, UINT /*c*/) {}
-void CKernel::H_TurnAllOSC(int /*on*/) {}
-void CKernel::H_ActivateOSCChannel(uint64_t /*channel*/, int /*on*/) {}
-
 int CKernel::H_IsOSCChannelEnabled(UINT channel, int a)
 {
     return m_pHard ? m_pHard->IsOSCChannelEnabled(channel, uint32_t(a)) : 0;
@@ -607,15 +399,6 @@ float CKernel::H_Get_K_mkV_sdo(UINT channel)
     return m_pHard ? float(m_pHard->Get_K_mkV_sdo(channel)) : 0.0f;
 }
 
-void CKernel::H_SwitchCalibr(int /*on*/) {}
-void CKernel::H_SwitchLight(int /*on*/) {}
-void CKernel::H_StopCalibr(UINT /*channel*/) {}
-
-int CKernel::H_SetCalibParams(UINT /*channel*/, UINT /*a*/)
-{
-    return 0;
-}
-
 int CKernel::IsEnableLogin(int kind)
 {
     return m_pHard ? m_pHard->IsEnableLogin(kind) : 0;
@@ -664,15 +447,6 @@ int CKernel::H_IsCalibASTModeOn(UINT channel)
 }
 
 // ---- Automatic threshold and filter banks -----------------------------------------------------
-
-void CKernel::H_GetAThParams(int* /*a*/, int* /*b*/, int* /*c*/, int* /*d*/, int* /*e*/) {}
-void CKernel::H_SetAThParams(int /*a*/, int /*b*/, int /*c*/, int /*d*/, int /*e*/) {}
-void CKernel::H_SetAutoThreshold(int /*on*/) {}
-
-int CKernel::H_IsAutoThreshold()
-{
-    return 0;
-}
 
 int CKernel::H_IsExternalFilterLoaded()
 {
@@ -731,16 +505,6 @@ short CKernel::GetMaxServ()
 int CKernel::InitServ(int n, int realloc)
 {
     return m_pDataMan ? m_pDataMan->InitServ(n, realloc) : 0;
-}
-
-double CKernel::H_GetSValue(UINT /*a*/, UINT /*b*/)
-{
-    return 0.0;
-}
-
-double CKernel::H_GetSkValue(UINT /*a*/, UINT /*b*/)
-{
-    return 0.0;
 }
 
 int CKernel::Calc_Serv(int raw, UINT index)

@@ -66,18 +66,17 @@ int CKernel::HardOpenConfigData(int a, int b)
 
 void CKernel::DataOpenConfig()
 {
-    // The data manager's storages follow a new configuration once they exist.
+    m_pDataMan->OpenConfig();
 }
 
 BOOL CKernel::DataQueryStart()
 {
-    // The data side's preparation comes with the data manager's storages.
-    return FALSE;
+    return m_pDataMan->QueryStart();
 }
 
 void CKernel::DataUpdateMaxChan()
 {
-    // The data manager's per-channel tables follow the channel count once they exist.
+    m_pDataMan->UpdateMaxChan();
 }
 
 void CKernel::StopPartThreads()

@@ -29,7 +29,7 @@ struct TAGPreFilterData {
     // 12: the link of row n joining it to the rows before it: 0 AND, non-zero OR. The editor leaves
     // the link of row 1 (at 12) as it was, so it means nothing.
     uint32_t nLink[4];
-    uint32_t nReserved28; // 28
+    uint32_t nReserved28;  // 28
     TAGFilterCond Cond[4]; // 32
 };
 static_assert(sizeof(TAGPreFilterData) == 672);

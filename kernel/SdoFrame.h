@@ -43,9 +43,9 @@ struct TAG_SDO_FRAME {
     // fields are present, bit 0x100 every sample carries a gain code in its low 2 bits, bits 10-12
     // the time-quantum code.
     uint16_t wFormat;
-    uint16_t wSubMicro;     // 146: sub-microsecond byte of the time
-    uint16_t wTail2[2];     // 148: network packet words at 2n + 32 and 2n + 34
-    uint64_t nReserved152;  // 152
+    uint16_t wSubMicro;    // 146: sub-microsecond byte of the time
+    uint16_t wTail2[2];    // 148: network packet words at 2n + 32 and 2n + 34
+    uint64_t nReserved152; // 152
 };
 static_assert(sizeof(TAG_SDO_FRAME) == 160);
 static_assert(offsetof(TAG_SDO_FRAME, nRate) == 28);

@@ -233,6 +233,10 @@ public:
     std::atomic<uint32_t> m_nTimerDue{0};  // tick count at which the command timer fires
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
+    std::atomic<uint32_t> m_nExchange{0};  // the exchange in force (a newer one ends an older thread)
+    std::atomic<int32_t> m_bCalibRunning{0}; // the calibrator thread has not ended yet
+    // True while a command or calibrator thread of the channel may still use it.
+    bool HasRunningThread() const { return m_bCmdRunning.load() || m_bCalibRunning.load(); }
     int32_t m_bModeOn = 0;                 // mode switch of types 18/19 is on (under the lock)
     int32_t m_bRequest = 0;                // request flag (timer records; cleared by the report header)
     uint16_t m_nFirstGroup = 0;            // parameter groups: first item and count (report item 8)
@@ -242,7 +246,6 @@ public:
     uint32_t m_nSentHighPass = 0;          // filter values last sent with a filter set
     uint32_t m_nSentLowPass = 0;
     uint32_t m_nSentBase = 0;
-    uint32_t m_nCalibWord = 0; // on/off word of the calibrator pulse command
 
 private:
     uint32_t OscWindows() const;

@@ -231,8 +231,8 @@ uint32_t CChannel::ApplySettings(int all, int oscOnly, int startOsc)
                     break;
                 }
         } else if (!m_bBankReload) {
-            const uint32_t slots = std::min<uint32_t>(GetSlotCount(), 20);
-            for (uint32_t s = 0; s < slots; ++s) {
+            const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
+            for (uint32_t s = 0; s < slotCount; ++s) {
                 if (m_Caps.nHighPass[s] == r.nHighPass && m_Caps.nLowPass[s] == r.nLowPass &&
                     m_Caps.nSampling[s] == r.Osc[0].nBaseRate) {
                     const uint32_t word = s;
@@ -273,7 +273,8 @@ void CChannel::SendTimeParams()
         flags |= 1u << 6;
     if (r.nTimeOption != 0)
         flags |= 1u << 8;
-    const uint32_t words[6] = {r.nThreshADC, r.nMaxDuration, r.nPulseCtrl, r.nDeadTime, uint32_t(gain), flags};
+    const uint32_t words[6] = {r.nThreshADC, r.nMaxDuration, r.nPulseCtrl,
+                               r.nDeadTime,  uint32_t(gain), flags};
     SendModuleCmd(CMD_TIME, 6, words);
 }
 
@@ -430,7 +431,8 @@ bool CChannel::CheckFilterBank()
             ZKD_Drv_M_SetFilterBank(r.nInput, ChannelAddress(r), bank);
             return false;
         }
-        if (r.nHighPass != m_nSentHighPass || r.nLowPass != m_nSentLowPass || r.Osc[0].nBaseRate != m_nSentBase) {
+        if (r.nHighPass != m_nSentHighPass || r.nLowPass != m_nSentLowPass ||
+            r.Osc[0].nBaseRate != m_nSentBase) {
             m_bBankReload = 1;
             return true;
         }
@@ -459,8 +461,8 @@ bool CChannel::HasFilterSet(const SFilterBank& entry) const
     const bool group = entry.nSecondVariant != 0;
     if ((group && m_nFirmware < 10304) || (!group && m_nFirmware >= 10304))
         return true;
-    const uint32_t slots = std::min<uint32_t>(GetSlotCount(), 20);
-    for (uint32_t s = 0; s < slots; ++s) {
+    const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
+    for (uint32_t s = 0; s < slotCount; ++s) {
         if (m_Caps.nHighPass[s] == 0 || m_Caps.nLowPass[s] == 0 || (m_Caps.nSlotRemoved >> s) & 1u)
             continue;
         if (entry.nAdcFreq == m_Caps.nSampling[s] && entry.nLowCut == m_Caps.nHighPass[s] &&
@@ -474,9 +476,9 @@ void CChannel::ValidateFilterSets(uint32_t n)
 {
     CZelkorHard* hard = Hard();
     const bool group = m_nFirmware >= 10304;
-    const uint32_t slots = std::min<uint32_t>(GetSlotCount(), 20);
+    const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
     uint32_t counted = 0;
-    for (uint32_t s = m_Caps.nHighPassCount; s < slots && counted < n; ++s) {
+    for (uint32_t s = m_Caps.nHighPassCount; s < slotCount && counted < n; ++s) {
         if (!((m_Caps.nSlotRemoved >> s) & 1u)) {
             bool found = false;
             if (hard)
@@ -525,32 +527,42 @@ void CChannel::SendFilterTable()
         const size_t blocks = body / 28;
         for (size_t b = 0; b < blocks; ++b)
             for (uint32_t k = 0; k < 7; ++k) {
-                const uint32_t w[6] = {word(b * 28 + k), word(b * 28 + k + 7), word(b * 28 + k + 14),
-                                       word(b * 28 + k + 21), uint32_t(((b + slot * 256) * 16 + k) & 0xFFFF),
+                const uint32_t w[6] = {word(b * 28 + k),
+                                       word(b * 28 + k + 7),
+                                       word(b * 28 + k + 14),
+                                       word(b * 28 + k + 21),
+                                       uint32_t(((b + slot * 256) * 16 + k) & 0xFFFF),
                                        m_nFirmware >= 10201 ? RandomWord() : 0u};
                 send(w, 6, 5);
             }
-        const uint32_t w[5] = {word(body + 1), word(body + 2), word(body + 3), word(body + 4), slot * 4096 + 144};
+        const uint32_t w[5] = {word(body + 1), word(body + 2), word(body + 3), word(body + 4),
+                               slot * 4096 + 144};
         send(w, 5, 5);
     } else if (kind == 6) {
         const size_t sections = body / 64;
         for (size_t s = 0; s < sections; ++s)
             for (uint32_t n = 0; n < 16; ++n) {
                 const size_t at = s * 64 + n * 4;
-                const uint32_t w[6] = {word(at), word(at + 1), word(at + 2), word(at + 3),
-                                       uint32_t((((slot * 128 + s + 64) << 4) | (uint32_t(-int32_t(n)) & 15)) & 0xFFFF),
-                                       RandomWord()};
+                const uint32_t w[6] = {
+                    word(at),
+                    word(at + 1),
+                    word(at + 2),
+                    word(at + 3),
+                    uint32_t((((slot * 128 + s + 64) << 4) | (uint32_t(-int32_t(n)) & 15)) & 0xFFFF),
+                    RandomWord()};
                 send(w, 6, 5);
             }
-        const uint32_t w[8] = {word(body + 1), word(body + 2), word(body + 3), word(body + 4), 0x40,
-                               slot * 2048 + 1168, RandomWord(), word(body)};
+        const uint32_t w[8] = {word(body + 1), word(body + 2),     word(body + 3), word(body + 4),
+                               0x40,           slot * 2048 + 1168, RandomWord(),   word(body)};
         send(w, 8, 6);
     } else if (kind == 7) {
         for (size_t at = 0; at + 4 <= body; at += 4) {
-            const uint32_t w[5] = {word(at), word(at + 1), word(at + 2), word(at + 3), uint32_t(at + slot * 4096)};
+            const uint32_t w[5] = {word(at), word(at + 1), word(at + 2), word(at + 3),
+                                   uint32_t(at + slot * 4096)};
             send(w, 5, 5);
         }
-        const uint32_t w[5] = {word(body + 1), word(body + 2), word(body + 3), word(body + 4), slot * 4096 + 512};
+        const uint32_t w[5] = {word(body + 1), word(body + 2), word(body + 3), word(body + 4),
+                               slot * 4096 + 512};
         send(w, 5, 5);
     }
 }

@@ -195,6 +195,8 @@ public:
     void EnableNetDevices();
     void EnableFirstNetDevice(uint32_t n);
     void CheckLineLogin(uint32_t input, uint32_t number);
+    // The follow-up of the channels' start test after a completed block (the data side calls it).
+    void StartModules(int retest, int firstBlock);
     void StartSystem();
     void PauseSystem();
     void ContinueSystem();
@@ -223,7 +225,8 @@ public:
     // ==== Device records: timer, synchronisation, command and service records ==================
     // (ZelkorHardRecords.cpp) Called by the record dispatch on the acquisition or reader threads,
     // in every system state.
-    void OnTimerRecord(uint32_t input, const void* record, uint16_t status, uint16_t failFlags, uint16_t power);
+    void OnTimerRecord(uint32_t input, const void* record, uint16_t status, uint16_t failFlags,
+                       uint16_t power);
     void OnSyncTimerStatus(uint32_t input, uint32_t address, uint16_t progress, uint16_t mode);
     void OnSyncError(uint32_t input, uint32_t address, uint16_t syncWord);
     void OnChannelCommand(uint32_t channel, uint32_t kind);
@@ -245,8 +248,8 @@ public:
     CChannel* FindChannelByAddress(uint32_t input, uint32_t addressWord, uint32_t* index) const;
     void OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* words);
     BOOL SelectFilterBank(int32_t* bank, const TAGChanRecord& record, uint32_t firmware);
-    void StoreChannelSetup(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps, int success,
-                           uint32_t bank);
+    void StoreChannelSetup(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps,
+                           int success, uint32_t bank);
     // The device whose device-level reports (and synchronisation progress) are awaited.
     void SetQueriedDevice(uint32_t input, uint32_t device)
     {
@@ -272,7 +275,11 @@ public:
     void SwitchLight(uint32_t channel);
     BOOL SetCalibParams(uint32_t channel, uint32_t amplitude);
     void SendCalibToOthers(uint32_t channel, int on);
-    BOOL ServSettings();
+
+    // ==== Oscillogram reception (ZelkorHardOsc.cpp) =============================================
+    // The oldest waiting board oscillogram (samples copied into samples) with its channel,
+    // oscillograph, raw time bytes and format word.
+    BOOL GetOsc(void* samples, uint32_t* channel, uint32_t* oscIndex, uint8_t* time8, uint16_t* format);
 
     // ==== Configuration blocks ==================================================================
     // Kernel start-up: profiles, channels, network devices, export record, then blocks 21 and 22.
@@ -373,6 +380,18 @@ public:
     bool HasEnergyCorrection(int64_t channel) const;
     void UpdateMinMaxThreshold(int64_t channel);
     void UpdateMinMaxThresholds();
+
+    // ==== Automatic threshold (ZelkorHardInterval.cpp) =========================================
+    // The five parameters of block 22 in order: noise margin (dB), no-noise factor (dB), noise
+    // count, hysteresis and lower limit (ADC units); any pointer may be null.
+    void GetAThParams(int* margin, int* noNoise, int* count, int* hysteresis, int* lowest) const;
+    void SetAThParams(int margin, int noNoise, int count, int hysteresis, int lowest);
+    // The switch of a channel's current record (0 for no channel).
+    int IsChannelAutoThreshold(int64_t channel) const;
+    // 0 without channels; the first channel's switch when all agree; 2 when they differ.
+    int IsAutoThreshold() const;
+    // The switch of every channel's current record.
+    void SetAutoThreshold(int value);
 
     // ==== Channel and device queries ===========================================================
     CChannel* GetChannel(int64_t channel) const;
@@ -600,7 +619,7 @@ private:
     // (send() is called for each), signal the others, wait with the command time-out and repeat
     // through RepeatUnconfirmed(type, values). FALSE when the group was given up.
     BOOL CommandGroup(const std::vector<bool>& addressed, const std::function<void(uint32_t)>& send,
-                      uint32_t type, const uint32_t* values);
+                      uint32_t type, const uint32_t* values, const std::function<void()>& before = {});
     // Waits for all events, serving messages sent to this thread, ending early when the manager
     // stops (kWaitStopped). Chunks of any size.
     DWORD WaitAll(const std::vector<platform::CEvent*>& events, DWORD timeoutMs);

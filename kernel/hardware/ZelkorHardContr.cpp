@@ -146,6 +146,8 @@ bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t dev
 {
     using zk::hard::HardString;
     m_ContrConfirmEvent.Reset();
+    // The controller's answer is its device report, taken only from the queried device.
+    SetQueriedDevice(input, device);
     SendModuleCommandShort(input, device, 0, 0);
     for (;;) {
         const DWORD r = WaitStoppable({&m_ContrConfirmEvent}, false, m_General.nInfoTimeout);

@@ -1,6 +1,6 @@
 // The places where the hardware manager hands work to its parts that join the library later: the
-// device set-up thread, the network connection, enabling and line login, the device-preparation
-// window, the filter-bank loading thread and the controllers' version lines of the module reports.
+// network connection, the device-preparation window, the filter-bank loading thread and the
+// controllers' version lines of the module reports.
 // Until their owners fill them in they start nothing, so initialisation and the device events run
 // their own steps and go on. The controller (service-channel) records of block 253 live in the data
 // manager; without one a copy is kept so that storing the configuration does not lose them.
@@ -11,18 +11,12 @@
 
 #include <cstring>
 
-// ---- Device set-up (the set-up thread once every device is off, ready or left out) ----------------
-void CZelkorHard::StartDeviceSetup() {}
-
 // ---- Device-preparation window (started by the first loading step of a board) ---------------------
 void CZelkorHard::StartProgressWindow() {}
 
-// ---- Network devices: connection thread, enabling threads, line login query -----------------------
+// ---- Network devices: connection thread (enabling and line login: ZelkorHardEnable.cpp) -----------
 void CZelkorHard::CloseNetInputs() {}
 void CZelkorHard::StartNetConnectThread() {}
-void CZelkorHard::StartSingleEnableThread(uint32_t /*n*/) {}
-void CZelkorHard::StartNetEnableThread() {}
-void CZelkorHard::SendLineLoginQuery(uint32_t /*index*/) {}
 
 // ---- Filter banks: the loading thread started at initialisation -----------------------------------
 void CZelkorHard::StartFilterBankThread() {}

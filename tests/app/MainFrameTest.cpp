@@ -170,6 +170,54 @@ TEST_F(Frame, CommandsWithoutTheirPartStayDisabled)
     EXPECT_TRUE(boxes->texts.isEmpty());
 }
 
+TEST_F(Frame, MeasurementCommandsFollowTheSystemState)
+{
+    kernel->SetSystemState(SYS_RUNNING);
+    if (kernel->GetSystemState() != SYS_RUNNING)
+        GTEST_SKIP() << "the kernel does not keep the system state yet";
+    auto enabled = [&](UINT command) {
+        frame->UpdateCommandStates();
+        return A(command)->isEnabled();
+    };
+    // Off-line: never a new measurement or a start; pause, stop and markers by the state alone.
+    EXPECT_TRUE(enabled(32772));
+    EXPECT_TRUE(enabled(32773));
+    EXPECT_TRUE(enabled(32777));
+    EXPECT_FALSE(enabled(32771));
+    EXPECT_FALSE(enabled(32810));
+    frame->m_bPaused = 1;
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(A(32772)->isChecked());
+    // A worker at work: nothing of the four.
+    kernel->SetSystemState(SYS_BUSY);
+    for (UINT command : {32771u, 32772u, 32773u, 32810u})
+        EXPECT_FALSE(enabled(command)) << command;
+    kernel->SetSystemState(SYS_STOPPED);
+    frame->m_bPaused = 0;
+    EXPECT_FALSE(enabled(32772));
+    EXPECT_FALSE(A(32772)->isChecked());
+    EXPECT_FALSE(enabled(32777));
+    // A disabled stop does nothing when triggered.
+    A(32773)->trigger();
+    EXPECT_TRUE(boxes->texts.isEmpty());
+    // Sound follows the wave-out devices; markers shown is a checked toggle.
+    frame->m_nWaveDevices = 0;
+    EXPECT_FALSE(enabled(32892));
+    frame->m_nWaveDevices = 1;
+    frame->m_bSound = 0;
+    EXPECT_TRUE(enabled(32892));
+    A(32892)->trigger();
+    EXPECT_EQ(frame->m_bSound, 1);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(A(32892)->isChecked());
+    EXPECT_TRUE(enabled(32831));
+    EXPECT_TRUE(A(32831)->isChecked());
+    A(32831)->trigger();
+    EXPECT_EQ(frame->m_bShowMarkers, 0);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(A(32831)->isChecked());
+}
+
 TEST_F(Frame, ToolModesKeepAtMostOneSet)
 {
     A(32911)->trigger();

@@ -43,6 +43,8 @@ protected:
         OpenProtocol();
         // Three boards; device 2 has no display number of its own (its address is shown).
         SetDeviceList({7, 0, 3}, {3, 3, 3}, 7);
+        // The handler alone: the set-up and enabling workers it starts are not run here.
+        Hard().StopThreads();
     }
     int Event(uint32_t code, uint32_t word, uint8_t type = 0, uint16_t flags = 0)
     {

@@ -350,6 +350,8 @@ TEST_F(Online, StoppingEndsEveryThreadAndNoneStartsAfterwards)
     EXPECT_EQ(Hard().RunningThreads(), 1u);
     Hard().StopThreads();
     EXPECT_EQ(Hard().RunningThreads(), 0u);
+    // The data manager's poll thread, which the initialisation started, ends with its own stop.
+    kernel->m_pDataMan->StopThreads();
     EXPECT_EQ(ThreadCount(), before) << "the driver's clock thread was there before";
     EXPECT_FALSE(Hard().StartWorker([] {}));
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);

@@ -1,0 +1,744 @@
+#include "MeasControl.h"
+
+#include "MeasNaming.h"
+#include "ZELKOR16RApp.h"
+
+#include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
+#include "common/TextField.h"
+#include "desk/MeasSummModel.h"
+#include "kernel/FileException.h"
+#include "kernel/KernelTypes.h"
+#include "platform/MsgBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+
+constexpr UINT IDS_INVALID_PATH = 112;      // "Неверный путь %s.\nИзменить?"
+constexpr UINT IDS_ASK_NEW_MEAS = 117;      // the new-measurement question while measuring
+constexpr UINT IDS_FILE_EXISTS = 132;       // "Файл %s существует. \nПерезаписать его?"
+constexpr UINT IDS_ASK_STOP = 179;          // the stop question
+constexpr UINT IDS_DATA_EXT = 10600;        // "zkd"
+constexpr UINT IDS_DATA_FILTER = 10601;     // data files: its text before "(" is the project's kind
+constexpr UINT IDS_SDO_EXT = 10610;         // "osc"
+constexpr UINT IDS_SDO_FILTER = 10611;      // oscillogram files, likewise
+constexpr UINT IDS_RUNNING = 20318;         // "- Сбор данных "
+constexpr UINT IDS_DATA_HEAD_FAILED = 20319; // the data file's head was not written
+constexpr UINT IDS_SDO_HEAD_FAILED = 20320;  // the oscillogram file's head was not written
+constexpr UINT IDS_PAUSED = 20321;          // " - КОМПЛЕКС В ПАУЗЕ "
+constexpr UINT IDS_RADIO_TUNING = 20322;    // radio tuning must be off
+constexpr UINT IDS_DATA_SAVE_FILTER = 20331; // the save dialog's filter of data files
+constexpr UINT IDS_SDO_SAVE_FILTER = 20332;  // and of oscillogram files
+
+constexpr int NAME_FIELD = 255;
+
+// The text with its first "%s" replaced by arg.
+QString FormatOne(QString text, const QString& arg)
+{
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        text.replace(at, 2, arg);
+    return text;
+}
+
+// The text of a filter string before its first "(": the kind of file a project lists.
+QString FileKind(UINT filterId)
+{
+    const QString filter = zk::LoadString(filterId);
+    const qsizetype at = filter.indexOf(QLatin1Char('('));
+    return at < 0 ? filter : filter.left(at);
+}
+
+// Whether a name comes back whole from a 255-byte name field of the record.
+bool FitsNameField(const QString& name)
+{
+    char field[NAME_FIELD];
+    CopyWideToAnsi(name, field, NAME_FIELD);
+    return CopyAnsiToWide(field, NAME_FIELD) == name;
+}
+
+uint32_t Now()
+{
+    return uint32_t(time(nullptr));
+}
+
+} // namespace
+
+CMeasControl::CMeasControl(std::unique_ptr<IMeasKernel> kernel) : m_pMeasKernel(std::move(kernel))
+{
+    // The record's defaults: intervals in microseconds, the default configuration name, nothing
+    // written until a new measurement is prepared.
+    m_MeasData.dwIntervalUnit = 1;
+    CopyWideToAnsi(zk::LoadString(10702), m_MeasData.szConfigFile, sizeof(m_MeasData.szConfigFile));
+    m_MeasData.dwNoData = 1;
+    m_MeasData.dwNoParam = 1;
+    m_MeasData.dwNoNoise = 1;
+    m_MeasData.dwNoSdo = 1;
+    const uint32_t one = 1;
+    std::memcpy(m_MeasData.PreFilter + 4, &one, 4);
+    std::memcpy(m_MeasData.PreFilter + 8, &one, 4);
+}
+
+CMeasControl::~CMeasControl()
+{
+    delete m_pDataFile;
+    delete m_pSdoFile;
+}
+
+bool CMeasControl::StartWorker(std::function<void()> fn)
+{
+    try {
+        platform::CWorkerThread* thread = platform::CWorkerThread::Create(std::move(fn), true, true);
+        thread->Resume();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CMeasControl::ClearMarkers(int withTexts)
+{
+    if (withTexts)
+        m_arrMarkerText.clear();
+}
+
+QString CMeasControl::TodayBaseName()
+{
+    return CZELKOR16RApp::TodayBaseName();
+}
+
+QString CMeasControl::DataFileName() const
+{
+    return CopyAnsiToWide(m_MeasData.szDataFile, NAME_FIELD);
+}
+
+QString CMeasControl::SdoFileName() const
+{
+    return CopyAnsiToWide(m_MeasData.szSdoFile, NAME_FIELD);
+}
+
+void CMeasControl::FileError(const QString& name, const CFileException& e)
+{
+    m_pMeasKernel->ShowFileError(name, &e);
+}
+
+void CMeasControl::ResetSdoHeader()
+{
+    CFileHeaders::ResetSdoHeader(&m_SdoHeader, m_pMeasKernel->H_GetOscSize(), m_pMeasKernel->H_GetDin());
+}
+
+// ---- commands -------------------------------------------------------------------------------------
+
+void CMeasControl::OnNewMeas()
+{
+    int autoFlag = 0;
+    if (m_pMeasKernel->GetSystemState() != SYS_STOPPED) {
+        if (!CMsgMan::YesNoMsg(IDS_ASK_NEW_MEAS))
+            return;
+        autoFlag = 1;
+    }
+    StartNewMeasWorker(autoFlag);
+}
+
+void CMeasControl::OnStart()
+{
+    StartSystem(0);
+}
+
+void CMeasControl::OnPause()
+{
+    if (!StartWorker([this] { DoPause(); }))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток паузы измерения."));
+}
+
+void CMeasControl::OnStop()
+{
+    if (!CMsgMan::YesNoMsg(IDS_ASK_STOP))
+        return;
+    m_bAutoStop = 0;
+    StopSystem();
+}
+
+void CMeasControl::OnOscRecord()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const uint32_t limit = k.SdoLimit();
+    if (limit != 0xFFFFFFFF && limit == k.SdoCount()) {
+        // The limit was reached: recording again allows as many more as the record asks for.
+        const uint64_t raised = uint64_t(limit) + uint32_t(m_MeasData.nNumSdo);
+        k.D_SetNumSDO(raised >= 0xFFFFFFFFull ? 0xFFFFFFFE : UINT(raised));
+    }
+    k.SetRecordSdo(k.RecordSdo() ? 0 : 1);
+    m_bOscRecord = 0;
+}
+
+void CMeasControl::OnOscStart()
+{
+    m_pMeasKernel->SetSdoState(2);
+    m_pMeasKernel->H_StartSdo();
+    RefreshViewBar();
+}
+
+void CMeasControl::OnOscStop()
+{
+    m_pMeasKernel->SetSdoState(2);
+    if (!StartWorker([this] { DoOscStop(); }))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток остановки осциллографа."));
+}
+
+void CMeasControl::DoOscStop()
+{
+    m_pMeasKernel->SetRecordSdo(0);
+    m_pMeasKernel->D_StopSDO();
+    m_pMeasKernel->H_StopSdo();
+}
+
+void CMeasControl::OnSound()
+{
+    m_bSound = m_bSound ? 0 : 1;
+    m_pMeasKernel->H_SetSound(m_bSound);
+}
+
+void CMeasControl::OnAutoThreshold()
+{
+    m_pMeasKernel->H_SetAutoThreshold(m_pMeasKernel->H_IsAutoThreshold() == 1 ? 0 : 1);
+}
+
+void CMeasControl::OnMarker()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const int index = int(m_arrMarkerText.size());
+    const LONG time = k.H_InsertTimeMarker(DWORD(index));
+    AddTimeMarker(time);
+    m_arrMarkerText.append(QString());
+    QString text;
+    if (RunMarkerDialog(time, &text) == IDOK && !text.isEmpty())
+        k.H_InsertMarkerText(&text, DWORD(index));
+    else
+        text.clear();
+    m_arrMarkerText[index] = text;
+}
+
+QString CMeasControl::GetMarkerText(int index) const
+{
+    return index >= 0 && index < m_arrMarkerText.size() ? m_arrMarkerText[index] : QString();
+}
+
+// ---- starting the workers ----------------------------------------------------------------------------
+
+bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what)
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const UINT previous = k.GetSystemState();
+    k.SetSystemState(SYS_BUSY);
+    if (StartWorker(std::move(fn)))
+        return true;
+    // Without its worker nothing happens: the system must not stay busy for good. Running comes
+    // back with its pause flag, which the busy state left as it was.
+    if (previous == SYS_STOPPED)
+        k.SetSystemState(SYS_STOPPED);
+    else if (previous != SYS_BUSY)
+        k.SetSystemState(SYS_RUNNING);
+    CMsgMan::ErrMsg(what);
+    return false;
+}
+
+void CMeasControl::StartSystem(int startOsc)
+{
+    m_bStartOsc = startOsc;
+    StartBusyWorker([this] { DoStartSystem(); }, QStringLiteral("Не удалось запустить поток старта измерения."));
+}
+
+void CMeasControl::StopSystem()
+{
+    if (!StartBusyWorker([this] { DoStopSystem(); },
+                         QStringLiteral("Не удалось запустить поток остановки измерения.")))
+        m_bAutoStop = 1; // the operator's stop did not happen: a later limit keeps its reason
+}
+
+void CMeasControl::StartNewMeasWorker(int autoFlag)
+{
+    if (!StartWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток нового измерения."));
+}
+
+// ---- new measurement ---------------------------------------------------------------------------------
+
+void CMeasControl::DoNewMeas(int autoFlag)
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    if (m_bRadioTuning) {
+        platform::MessageBox(zk::LoadString(IDS_RADIO_TUNING), QString(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+
+    // The dated base names move on to the new day.
+    QString folder;
+    CZELKOR16RApp::SplitFilePath(g_strDataBaseName, &folder, nullptr);
+    const QString oldToday = m_strTodayBase;
+    m_strTodayBase = TodayBaseName();
+    const bool stopped = k.GetSystemState() == SYS_STOPPED;
+    CMeasNaming::RollOverDate(folder, oldToday, m_strTodayBase, m_bDataBaseToday != 0, m_bSdoBaseToday != 0,
+                              stopped, &g_strDataBaseName, &g_nNumDataFile, &g_strSdoBaseName, &g_nNumSdoFile);
+
+    const QString dataExt = zk::LoadString(IDS_DATA_EXT);
+    const QString sdoExt = zk::LoadString(IDS_SDO_EXT);
+
+    if (!stopped || autoFlag) {
+        // Automatic branch: the running measurement ends and the next one begins with the next
+        // file names; the kernel's start notice starts it again when the devices are ready.
+        RunOnUi([this] { ClearMarkers(TRUE); });
+        const UINT sdoState = k.GetSdoState();
+        m_bOscRecord = k.RecordSdo() ? 1 : 0;
+        DoStopSystem();
+        m_nDataFileLength = 0;
+        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt), m_MeasData.szDataFile,
+                       NAME_FIELD);
+        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, sdoExt), m_MeasData.szSdoFile,
+                       NAME_FIELD);
+        if (!m_MeasData.dwNoData)
+            CreateDataFile();
+        k.ClearRestoreFlag(0);
+        k.ClearRestoreFlag(1);
+        ResetSdoHeader();
+        if (!m_MeasData.dwNoSdo && !CreateSdoFile()) {
+            k.SetStartAllowed(0);
+            return;
+        }
+        k.NewMeas(1, int(sdoState));
+        RunOnUi([this] {
+            ShowHitTotal(-1);
+            ShowCountTotal(-1);
+            m_nStartTime = Now();
+            m_nCurTime = m_nStartTime;
+            ShowClock();
+            DrawChannelColors(-1);
+        });
+        k.SetStartAllowed(1);
+    } else {
+        // Dialog branch: the operator prepares the measurement.
+        CMeasSummModel values;
+        int result = IDCANCEL;
+        RunOnUi([&] {
+            FillMeasDialog(&values);
+            result = RunMeasDialog(values);
+        });
+        if (result != IDOK)
+            return;
+        RunOnUi([this] {
+            ClearMarkers(TRUE);
+            CloseTimeWindows();
+        });
+        m_nDataFileLength = 0;
+        m_bHaveDataHeader = 0;
+        CloseMeasFiles();
+        RunOnUi([&] { TakeMeasDialog(values); });
+        PassMeasParams();
+        k.ClearNewMeasWord();
+
+        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(DataFileName(), dataExt), m_MeasData.szDataFile,
+                       NAME_FIELD);
+        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(SdoFileName(), sdoExt), m_MeasData.szSdoFile, NAME_FIELD);
+
+        if (!m_MeasData.dwNoData && !CreateDataFile()) {
+            k.SetStartAllowed(0);
+            return;
+        }
+        if (k.RestoreFlag(0) || k.RestoreFlag(1))
+            k.H_RestoreChannels();
+        ResetSdoHeader();
+        k.ClearRestoreFlag(1);
+        if (!m_MeasData.dwNoSdo && !CreateSdoFile()) {
+            k.SetStartAllowed(0);
+            return;
+        }
+
+        // The names just used give the base names and counters of the next files.
+        if (m_pDataFile)
+            CMeasNaming::BaseFromName(DataFileName(), &g_strDataBaseName, &g_nNumDataFile);
+        if (m_pSdoFile)
+            CMeasNaming::BaseFromName(SdoFileName(), &g_strSdoBaseName, &g_nNumSdoFile);
+
+        // The kernel sets the start-allowed flag when the devices are ready.
+        k.NewMeas(0, 0);
+        RunOnUi([this] {
+            ShowHitTotal(-1);
+            ShowCountTotal(-1);
+            m_nStartTime = Now();
+            m_nCurTime = m_nStartTime;
+        });
+    }
+
+    m_bDataBaseToday = CMeasNaming::IsTodayBase(g_strDataBaseName, m_strTodayBase) ? 1 : 0;
+    m_bSdoBaseToday = CMeasNaming::IsTodayBase(g_strSdoBaseName, m_strTodayBase) ? 1 : 0;
+    k.SetPostMeasWord();
+    m_bPaused = 0;
+}
+
+void CMeasControl::FillMeasDialog(CMeasSummModel* values)
+{
+    const QString dataName =
+        CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, zk::LoadString(IDS_DATA_EXT));
+    const QString sdoName = CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, zk::LoadString(IDS_SDO_EXT));
+    values->Load(m_MeasData, m_pMeasKernel->H_GetFastAbility(), dataName, sdoName, GetScrollingState());
+}
+
+void CMeasControl::TakeMeasDialog(const CMeasSummModel& values)
+{
+    values.Store(&m_MeasData, MeasEnv());
+    SetScrollingAll(values.m_nScrolling);
+}
+
+void CMeasControl::PassMeasParams()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const TAG_MEAS_HEADER& r = m_MeasData;
+    k.D_SetUpperLimitTime(r.dwMeasHours, r.dwMeasMinutes, r.dwInterval);
+    k.D_SetMeasTime(r.dwScaleHours, r.dwScaleMinutes);
+    UINT limits[4];
+    std::memcpy(limits, r.dwLimits, sizeof(limits));
+    k.D_SetMeasType(limits);
+    // The switches are 16-bit words, each widened with its sign.
+    k.D_SetIsType(int16_t(r.wLimitOn[LIMIT_TIME]), int16_t(r.wLimitOn[LIMIT_HITS]),
+                  int16_t(r.wLimitOn[LIMIT_COUNTS]), int16_t(r.wLimitOn[LIMIT_FILE_SIZE]),
+                  int16_t(r.wLimitOn[LIMIT_SDO]));
+    k.D_SetRepeat(r.nRepeat);
+    k.D_SetNumSDO(UINT(r.nNumSdo));
+    k.D_DontWriteData(int(r.dwNoData));
+    k.D_DontWritePar(int(r.dwNoParam));
+    k.D_DontWriteNoise(int(r.dwNoNoise));
+    k.D_DontWriteSDO(int(r.dwNoSdo));
+    k.D_UsePrefilter(int(r.dwUsePreFilter));
+    if (r.dwUsePreFilter) {
+        uint8_t preFilter[sizeof(r.PreFilter)];
+        std::memcpy(preFilter, r.PreFilter, sizeof(preFilter));
+        k.D_SetPreFilter(preFilter);
+    }
+}
+
+// ---- files ---------------------------------------------------------------------------------------------
+
+void CMeasControl::CloseMeasFiles()
+{
+    // A file that is still empty belongs to an abandoned preparation: it goes (only a plain
+    // file: a device named as the file is never removed).
+    auto close = [](QFile*& file) {
+        if (!file)
+            return;
+        const qint64 length = file->size();
+        const QString name = file->fileName();
+        file->close();
+        delete file;
+        file = nullptr;
+        if (length == 0 && QFileInfo(name).isFile())
+            QFile::remove(name);
+    };
+    close(m_pDataFile);
+    close(m_pSdoFile);
+}
+
+BOOL CMeasControl::CreateDataFile()
+{
+    return CreateMeasFile(true);
+}
+
+BOOL CMeasControl::CreateSdoFile()
+{
+    return CreateMeasFile(false);
+}
+
+BOOL CMeasControl::CreateMeasFile(bool dataFile)
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    char* field = dataFile ? m_MeasData.szDataFile : m_MeasData.szSdoFile;
+    const QString filter = zk::LoadString(dataFile ? IDS_DATA_SAVE_FILTER : IDS_SDO_SAVE_FILTER);
+    const QString ext = dataFile ? QStringLiteral("zkd") : QStringLiteral("osc");
+    auto prompt = [&](QString* name) {
+        QString chosen;
+        BOOL ok = FALSE;
+        RunOnUi([&] { ok = PromptSaveFileName(&chosen, FALSE, filter, ext, QString(), QString()); });
+        if (ok)
+            *name = chosen;
+        return ok;
+    };
+
+    QString name = CopyAnsiToWide(field, NAME_FIELD);
+    // An existing file is overwritten only when the operator agrees.
+    while (k.IsFileExist(name)) {
+        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(IDS_FILE_EXISTS), name)))
+            break;
+        if (!prompt(&name))
+            return FALSE;
+    }
+    // The file must be creatable, and its name must fit the record; another name is offered until
+    // it is, or the operator gives up.
+    for (;;) {
+        bool creatable = false;
+        if (FitsNameField(name)) {
+            QFile test(name);
+            creatable = test.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        }
+        if (creatable)
+            break;
+        if (!CMsgMan::YesNoMsg(FormatOne(zk::LoadString(IDS_INVALID_PATH), name)))
+            return FALSE;
+        if (!prompt(&name))
+            return FALSE;
+    }
+    CopyWideToAnsi(name, field, NAME_FIELD);
+
+    // Unbuffered: the kernel's writer thread writes into the file while the workers flush it and
+    // read its length.
+    auto* file = new QFile(name);
+    errno = 0;
+    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        (dataFile ? m_pDataFile : m_pSdoFile) = file;
+        if (!dataFile)
+            k.SetSdoFileError(0);
+        return TRUE;
+    }
+    const CFileException e = CFileException::FromFile(*file, errno);
+    delete file;
+    (dataFile ? m_pDataFile : m_pSdoFile) = nullptr;
+    if (!dataFile)
+        k.SetSdoFileError(1);
+    FileError(name, e);
+    return FALSE;
+}
+
+BOOL CMeasControl::WriteDataFileHeader()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    if (!m_pDataFile)
+        return FALSE;
+    const TAG_FILE_HEADER header =
+        CFileHeaders::MakeDataFileHeader(k.GetContrVersion(), k.RecordGain(), k.GetContrCPIIDVersion());
+    CFileHeaders::PrepareDataRecord(&m_MeasData);
+    auto drop = [this] {
+        m_pDataFile->close();
+        delete m_pDataFile;
+        m_pDataFile = nullptr;
+    };
+    CFileException e;
+    if (!CFileHeaders::WriteHeads(m_pDataFile, header, m_MeasData, nullptr, &e)) {
+        FileError(DataFileName(), e);
+        drop();
+        return FALSE;
+    }
+    RunOnUi([this] { SaveState(); });
+    if (!k.DoSaveConfigData(m_pDataFile, 1) || !m_pDataFile->flush()) {
+        drop();
+        return FALSE;
+    }
+    m_nDataFileLength = m_pDataFile->size();
+    k.SetDataFileLength(m_nDataFileLength);
+    return TRUE;
+}
+
+BOOL CMeasControl::WriteSdoFileHeader()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    if (!m_pSdoFile)
+        return FALSE;
+    const TAG_FILE_HEADER header = CFileHeaders::MakeSdoFileHeader(k.GetContrVersion(), k.GetContrCPIIDVersion());
+    auto drop = [this, &k] {
+        m_pSdoFile->close();
+        delete m_pSdoFile;
+        m_pSdoFile = nullptr;
+        // The kernel writes no frames into a file that has no head.
+        k.SetSdoFileError(1);
+    };
+    CFileException e;
+    if (!CFileHeaders::WriteHeads(m_pSdoFile, header, m_MeasData, &m_SdoHeader, &e)) {
+        FileError(SdoFileName(), e);
+        drop();
+        return FALSE;
+    }
+    if (!k.DoSaveConfigData(m_pSdoFile, 1) || !m_pSdoFile->flush()) {
+        drop();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- start ----------------------------------------------------------------------------------------------
+
+void CMeasControl::DoStartSystem()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const QString running = m_strBaseTitle + zk::LoadString(IDS_RUNNING);
+    RunOnUi([this] { WriteSystemInfo(); });
+    k.H_StartSystem();
+
+    m_MeasData.dwStartTime = uint32_t(k.H_GetStartTime());
+    m_MeasData.dwStopTime = 0;
+    m_MeasData.dwHitTotal = MEAS_NO_HIT_TOTAL;
+    // A measurement begins without a stop reason; the stop stores its own.
+    m_MeasData.dwStopReason = STOP_BY_OPERATOR;
+    const uint32_t startTime = m_MeasData.dwStartTime;
+    RunOnUi([this, startTime] { SetStartTimeAll(startTime); });
+
+    if (IsCalibrOpen() && m_nCalibrModes[0] == 0 && m_nCalibrModes[1] == 1)
+        RunOnUi([this] { OnCalibrStart(); });
+    m_nCalibrModes[2] = 0;
+
+    QString title = running;
+    if (m_pDataFile) {
+        if (!WriteDataFileHeader()) {
+            DoStopSystem();
+            CMsgMan::ErrMsg(IDS_DATA_HEAD_FAILED);
+            return;
+        }
+        m_nDataFileLength = m_pDataFile->size();
+        k.SetDataFileLength(m_nDataFileLength);
+        k.D_SetDataFilePtr(m_pDataFile);
+        title = running + QStringLiteral("- ") + DataFileName();
+        m_bHaveDataHeader = 1;
+        if (IsProjectOpen())
+            RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(IDS_DATA_FILTER)); });
+    }
+    RunOnUi([this, title] { SetTitle(title); });
+
+    if (m_pSdoFile) {
+        if (WriteSdoFileHeader())
+            k.D_SetSDOFilePtr(m_pSdoFile);
+        else
+            CMsgMan::ErrMsg(IDS_SDO_HEAD_FAILED); // the measurement goes on without oscillogram file
+        if (IsProjectOpen())
+            RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(IDS_SDO_FILTER)); });
+    }
+
+    RunOnUi([this] {
+        m_nStartTime = Now();
+        m_nCurTime = m_nStartTime;
+        DrawChannelColors(-1);
+    });
+
+    if (m_bStartOsc) {
+        k.SetSdoState(2);
+        k.H_StartSdo();
+        RunOnUi([this] { RefreshViewBar(); });
+        if (m_bOscRecord)
+            OnOscRecord();
+    }
+}
+
+// ---- pause ---------------------------------------------------------------------------------------------
+
+void CMeasControl::DoPause()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    m_bPaused = m_bPaused ? 0 : 1;
+    if (!m_bPaused) {
+        k.H_ContinueSystem();
+        const QString title = m_strPauseTitle;
+        RunOnUi([this, title] { SetTitle(title); });
+        return;
+    }
+    k.H_PauseSystem();
+    m_strPauseTitle = m_strTitle;
+    const QString title = m_strPauseTitle + zk::LoadString(IDS_PAUSED);
+    RunOnUi([this, title] { SetTitle(title); });
+
+    // What was acquired before the pause goes to disk.
+    if (!k.D_IsUnsavedData())
+        return;
+    if (m_pDataFile) {
+        errno = 0;
+        if (!m_pDataFile->flush())
+            FileError(DataFileName(), CFileException::FromFile(*m_pDataFile, errno));
+        k.SetDataWritten();
+        m_nDataFileLength = m_pDataFile->size();
+        k.SetDataFileLength(m_nDataFileLength);
+    }
+    if (!k.D_IsUnsavedSDO() || !m_pSdoFile)
+        return;
+    errno = 0;
+    if (!m_pSdoFile->flush()) {
+        // No more oscillograms are recorded into a file that cannot be written.
+        k.SetRecordSdo(0);
+        FileError(SdoFileName(), CFileException::FromFile(*m_pSdoFile, errno));
+    }
+    k.SetSdoWritten();
+    k.SetDataFileLength(m_nDataFileLength);
+}
+
+// ---- stop ----------------------------------------------------------------------------------------------
+
+void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_HEADER* sdo, int64_t* length)
+{
+    CFileException e;
+    errno = 0;
+    bool ok = file->flush();
+    if (!ok)
+        e = CFileException::FromFile(*file, errno);
+    if (ok)
+        ok = CFileHeaders::RewriteMeasHeader(file, m_MeasData, sdo, &e) != 0;
+    if (!ok)
+        FileError(name, e); // the stop goes on: the file is closed and the counter advances
+    if (length)
+        *length = file->size();
+    file->close();
+    delete file;
+    file = nullptr;
+}
+
+void CMeasControl::DoStopSystem()
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    if (IsCalibrOpen()) {
+        RunOnUi([this] {
+            SwitchCalibrProfile(0);
+            if (m_nCalibrModes[0] || m_nCalibrModes[3]) {
+                m_nCalibrModes[0] = 0;
+                PassCalibrModes();
+            }
+        });
+    }
+
+    // The data side first, then the devices; after them the kernel holds no file.
+    k.D_StopSDO();
+    k.H_StopSdo();
+    k.H_StopSystem();
+    k.SetStartAllowed(0);
+    const uint32_t stopTime = Now();
+
+    // A stop by the operator stores no reason; a stop by a limit keeps the one its notice stored.
+    if (!m_bAutoStop) {
+        m_MeasData.dwStopReason = STOP_BY_OPERATOR;
+        m_bAutoStop = 1;
+    }
+
+    QString title = m_strBaseTitle;
+    if (m_pDataFile) {
+        m_MeasData.dwStopTime = stopTime;
+        const DWORD total = k.H_GetSumEvents();
+        m_MeasData.dwHitTotal = total ? total : MEAS_NO_HIT_TOTAL;
+        const QString name = DataFileName();
+        CloseAtStop(m_pDataFile, name, nullptr, &m_nDataFileLength);
+        k.SetDataFileLength(m_nDataFileLength);
+        title = m_strBaseTitle + QStringLiteral("- ") + name;
+        ++g_nNumDataFile;
+    }
+    if (m_pSdoFile) {
+        m_MeasData.dwStopTime = stopTime;
+        m_MeasData.dwHitTotal = k.H_GetSumEvents();
+        m_SdoHeader.dwFrames = k.SdoCount();
+        m_SdoHeader.dwFileLength = uint32_t(m_pSdoFile->size());
+        CloseAtStop(m_pSdoFile, SdoFileName(), &m_SdoHeader, nullptr);
+        k.SetSdoWritten();
+        ++g_nNumSdoFile;
+    }
+    RunOnUi([this, title] { SetTitle(title); });
+
+    CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !m_MeasData.dwNoData, !m_MeasData.dwNoSdo,
+                                      &g_nNumDataFile, &g_nNumSdoFile);
+    m_bPaused = 0;
+}

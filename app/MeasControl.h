@@ -1,0 +1,260 @@
+// Measurement control of the main frame: the workers that prepare a new measurement (with the
+// parameter dialog or as an automatic restart), start it, pause and continue it and stop it, with
+// the exact order of their steps; the creation of the measured-data and oscillogram files and the
+// writing and rewriting of their heads; the small commands of the Control menu (oscillograph
+// start, stop and recording, sound, automatic threshold, time markers).
+//
+// CMeasControl holds the frame's measurement state and runs the steps; it has no widgets. What
+// the steps need of the kernel goes through IMeasKernel (the program's adapter over CKernel, or a
+// recording fake in tests); what they need of the frame's windows are the virtual hooks below,
+// which the steps call through RunOnUi so that the frame carries them out on the user-interface
+// thread while the workers run on threads of their own.
+#pragma once
+
+#include "FileHeaders.h"
+
+#include "platform/Win.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CFileException;
+class CMeasSummModel;
+class IMeasSummEnv;
+class QFile;
+
+// What measurement control needs of the kernel, its data manager and its public words.
+class IMeasKernel
+{
+public:
+    virtual ~IMeasKernel() = default;
+
+    // ---- state ----
+    virtual UINT GetSystemState() = 0;
+    virtual void SetSystemState(UINT state) = 0;
+    virtual UINT GetSdoState() = 0;
+    virtual void SetSdoState(UINT state) = 0;
+
+    // ---- the measurement cycle ----
+    virtual int NewMeas(int restart, int sdoState) = 0;
+    virtual void H_StartSystem() = 0;
+    virtual void H_PauseSystem() = 0;
+    virtual void H_ContinueSystem() = 0;
+    virtual void H_StopSystem() = 0;
+    virtual void H_StartSdo() = 0;
+    virtual void H_StopSdo() = 0;
+    virtual void D_StopSDO() = 0;
+    virtual LONG H_GetStartTime() = 0;
+    virtual DWORD H_GetSumEvents() = 0;
+    virtual DWORD H_GetOscSize() = 0;
+    virtual UINT H_GetDin() = 0;
+    virtual int H_GetFastAbility() = 0;
+    virtual void H_RestoreChannels() = 0;
+
+    // ---- measurement parameters ----
+    virtual void D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs) = 0;
+    virtual void D_SetMeasTime(UINT hours, UINT minutes) = 0;
+    virtual void D_SetMeasType(UINT* limits) = 0;
+    virtual void D_SetIsType(int time, int hits, int counts, int fileSize, int oscillograms) = 0;
+    virtual void D_SetRepeat(int on) = 0;
+    virtual void D_SetNumSDO(UINT n) = 0;
+    virtual void D_DontWriteData(int on) = 0;
+    virtual void D_DontWritePar(int on) = 0;
+    virtual void D_DontWriteNoise(int on) = 0;
+    virtual void D_DontWriteSDO(int on) = 0;
+    virtual void D_UsePrefilter(int on) = 0;
+    virtual void D_SetPreFilter(uint8_t* preFilter) = 0; // the record's 672-byte pre-filter
+
+    // ---- files ----
+    virtual void D_SetDataFilePtr(QFile* file) = 0;
+    virtual void D_SetSDOFilePtr(QFile* file) = 0;
+    virtual int D_IsUnsavedData() = 0;
+    virtual int D_IsUnsavedSDO() = 0;
+    virtual int DoSaveConfigData(QFile* file, int all) = 0;
+    virtual int IsFileExist(const QString& path) = 0;
+    virtual void ShowFileError(const QString& path, const CFileException* e) = 0;
+    virtual UINT GetContrVersion() = 0;
+    virtual UINT GetContrCPIIDVersion() = 0;
+
+    // ---- markers, sound, automatic threshold ----
+    virtual LONG H_InsertTimeMarker(DWORD number) = 0;
+    virtual void H_InsertMarkerText(QString* text, DWORD number) = 0;
+    virtual void H_SetSound(int on) = 0;
+    virtual void H_SetAutoThreshold(int on) = 0;
+    virtual int H_IsAutoThreshold() = 0;
+
+    // ---- the kernel's public words ----
+    virtual int StartAllowed() = 0;
+    virtual void SetStartAllowed(int on) = 0;
+    virtual int RecordSdo() = 0; // oscillogram recording is on
+    virtual void SetRecordSdo(int on) = 0;
+    virtual int SdoFileError() = 0; // the oscillogram file cannot be written
+    virtual void SetSdoFileError(int on) = 0;
+    // The two channel-restore flags (the channel settings come from a loaded data file / from a
+    // loaded oscillogram file).
+    virtual int RestoreFlag(int second) = 0;
+    virtual void ClearRestoreFlag(int second) = 0;
+    // The word cleared at each new measurement and the one set to -1 after it.
+    virtual void ClearNewMeasWord() = 0;
+    virtual void SetPostMeasWord() = 0;
+    // The hits of a data file carry their own gain (bit 0 of its header flags).
+    virtual int RecordGain() = 0;
+
+    // ---- the data manager's words ----
+    virtual void SetDataFileLength(int64_t length) = 0;
+    virtual uint32_t SdoCount() = 0; // oscillograms recorded
+    virtual uint32_t SdoLimit() = 0; // oscillograms to record (0xFFFFFFFF: no limit)
+    virtual void SetDataWritten() = 0;
+    virtual void SetSdoWritten() = 0;
+};
+
+class CMeasControl
+{
+public:
+    explicit CMeasControl(std::unique_ptr<IMeasKernel> kernel);
+    virtual ~CMeasControl();
+    CMeasControl(const CMeasControl&) = delete;
+    CMeasControl& operator=(const CMeasControl&) = delete;
+
+    IMeasKernel& MeasKernel() { return *m_pMeasKernel; }
+
+    // ---- commands (user-interface thread) ----
+    void OnNewMeas();   // 32810: asks while measuring, then the new-measurement worker
+    void OnStart();     // 32771
+    void OnPause();     // 32772: the pause worker
+    void OnStop();      // 32773: asks, then the stop worker
+    void OnOscRecord(); // 32902
+    void OnOscStart();  // 32903
+    void OnOscStop();   // 32904: the oscillograph stop worker
+    void OnSound();     // 32892
+    void OnAutoThreshold(); // 32920
+    void OnMarker();    // 32777: a time marker with the operator's text
+
+    // ---- starting the workers ----
+    // Busy state, remember the oscillograph argument, the start worker. A worker that cannot be
+    // started leaves the state as it was and is reported.
+    virtual void StartSystem(int startOsc);
+    // Busy state, the stop worker; as above.
+    virtual void StopSystem();
+    // The new-measurement worker (autoFlag non-zero: automatic restart); the state is not changed.
+    virtual void StartNewMeasWorker(int autoFlag);
+
+    // ---- worker bodies (each runs on the thread that calls it) ----
+    void DoNewMeas(int autoFlag);
+    void DoStartSystem();
+    void DoStopSystem();
+    void DoPause();
+    void DoOscStop();
+
+    // ---- the parameter dialog's values ----
+    void FillMeasDialog(CMeasSummModel* values);
+    void TakeMeasDialog(const CMeasSummModel& values);
+    // The parameters of the record handed to the kernel, in the kernel's order.
+    void PassMeasParams();
+
+    // ---- files of the measurement ----
+    BOOL CreateDataFile();
+    BOOL CreateSdoFile();
+    BOOL WriteDataFileHeader();
+    BOOL WriteSdoFileHeader();
+    // Closes both files; a file that is still empty is removed (its name from the record).
+    void CloseMeasFiles();
+
+    // ---- markers ----
+    // The text of time marker index; empty beyond the list.
+    QString GetMarkerText(int index) const;
+
+    // ---- members ----
+    TAG_MEAS_HEADER m_MeasData{};
+    TAG_SDO_HEADER m_SdoHeader{};
+    QFile* m_pDataFile = nullptr;
+    QFile* m_pSdoFile = nullptr;
+    int64_t m_nDataFileLength = 0;
+    int m_bStartOsc = 0;
+    int m_nCalibrModes[4] = {1, 0, 0, 0};
+    int m_bPaused = 0;
+    int m_bHaveDataHeader = 0;
+    QString m_strTitle;
+    QString m_strPauseTitle;
+    QString m_strBaseTitle;
+    int m_bRadioTuning = 0;
+    uint32_t m_nStartTime = 0;
+    uint32_t m_nCurTime = 0;
+    int m_bOscRecord = 0;
+    int m_bAutoStop = 1;
+    int m_bSound = 0;
+    QStringList m_arrMarkerText;
+    QString m_strTodayBase;
+    int m_bDataBaseToday = 0;
+    int m_bSdoBaseToday = 0;
+
+protected:
+    // ---- hooks: the frame's side ----
+    // Runs fn on the user-interface thread and returns when it has run (tests: at once).
+    virtual void RunOnUi(const std::function<void()>& fn) { fn(); }
+    // Runs fn on a worker thread created suspended, deleting itself, then resumed; false when it
+    // could not be started.
+    virtual bool StartWorker(std::function<void()> fn);
+    // The parameter dialog, modal, over the values: IDOK or IDCANCEL (user-interface thread).
+    virtual int RunMeasDialog(CMeasSummModel& values) = 0;
+    // The environment the dialog's values are stored with (folders per file type).
+    virtual IMeasSummEnv& MeasEnv() = 0;
+    // The marker text dialog with the marker's time: IDOK with *text, or IDCANCEL.
+    virtual int RunMarkerDialog(LONG time, QString* text) = 0;
+    // The file dialog without an overwrite question of its own: TRUE with the path.
+    virtual BOOL PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                                    const QString& fileName, const QString& folder) = 0;
+    // The following run on the user-interface thread.
+    virtual void SetTitle(const QString& title) = 0;
+    virtual void ShowHitTotal(int64_t n) = 0;
+    virtual void ShowCountTotal(double x) = 0;
+    virtual void ShowClock() = 0;
+    virtual void DrawChannelColors(int channel) = 0;
+    virtual void RefreshViewBar() = 0;
+    // Every 2-D window clears its time markers; with texts the marker texts are emptied too.
+    virtual void ClearMarkers(int withTexts);
+    // Every 2-D window adds a time marker at that time (seconds since the start).
+    virtual void AddTimeMarker(LONG /*time*/) {}
+    // Closes the two time windows that opening a stored file made (types 1 and 2).
+    virtual void CloseTimeWindows() {}
+    // 0 none, 1 all, 2 some of the 2-D windows scroll; the scrolling applied to all (2: unchanged).
+    virtual int GetScrollingState() { return 0; }
+    virtual void SetScrollingAll(int /*state*/) {}
+    // The desktop into the configuration blocks (it stores the record as block 25 too).
+    virtual void SaveState() {}
+    // The system information text into configuration block 27.
+    virtual void WriteSystemInfo() {}
+    // The start time handed to the synchronised view, the location and correlation managers.
+    virtual void SetStartTimeAll(uint32_t /*startTime*/) {}
+    // The open project: its folder, and a measurement file added to it with its kind.
+    virtual bool IsProjectOpen() { return false; }
+    virtual void AddProjectFile(const QString& /*path*/, const QString& /*kind*/) {}
+    // Today's dated base name, "aem%d_%m_%y" of the local date.
+    virtual QString TodayBaseName();
+    // Channel calibration: open, its start command, its hardware profile, its state values passed on.
+    virtual bool IsCalibrOpen() { return false; }
+    virtual void OnCalibrStart() {}
+    virtual void SwitchCalibrProfile(int /*toCalibration*/) {}
+    virtual void PassCalibrModes() {}
+
+private:
+    // Busy state and a worker; without its worker the previous state comes back and the failure
+    // is reported (what names the worker). False then.
+    bool StartBusyWorker(std::function<void()> fn, const QString& what);
+    // The file of a measurement: created, tested and opened (dataFile: the data file).
+    BOOL CreateMeasFile(bool dataFile);
+    // The record's data-file and oscillogram-file names.
+    QString DataFileName() const;
+    QString SdoFileName() const;
+    void ResetSdoHeader();
+    // The rewrite of one file's record at stop; the file is then closed and forgotten.
+    void CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_HEADER* sdo, int64_t* length);
+    // Reports a failed file operation through the kernel.
+    void FileError(const QString& name, const CFileException& e);
+
+    std::unique_ptr<IMeasKernel> m_pMeasKernel;
+};

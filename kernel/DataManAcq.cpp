@@ -1,0 +1,927 @@
+// The acquisition road of the data manager: the poll thread that reads the driver's record stream
+// (controller and standard network transports), the nine reader threads of the enhanced network
+// inputs, the dispatch of every record by its type, and the record handlers that turn driver
+// records into kernel records, storages, data-file records and notifications.
+//
+// Module-level work (device confirmations, channel replies, timer and synchronisation status,
+// module reports) is handed to the hardware manager before the data side's admission rules: the
+// device set-up and the start sequence wait for those confirmations exactly while the data side
+// drops records (stopped, stop flag set, no start time yet). The admission rules decide only what
+// is stored and written.
+#include "DataMan.h"
+
+#include "Kernel.h"
+#include "OrveskApp.h"
+#include "RecordStream.h"
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "driver/ZKD_Drv_M.h"
+#include "hardware/ModuleCommands.h"
+#include "hardware/ZelkorHard.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr UINT IDS_MAX_EXPANDER_VERSION = 108;
+constexpr UINT IDS_NET_READ_FAILED = 20108;
+constexpr UINT IDS_SYNC_MASTER = 20227;
+
+// Bytes of a driver record the handlers read (fields up to offset 31).
+constexpr uint32_t kRecordBytes = zkdrv::DRV_RECORD_SIZE;
+
+// Field readers of a driver record (little-endian, any alignment).
+inline uint16_t W(const uint8_t* r, uint32_t offset)
+{
+    uint16_t v;
+    std::memcpy(&v, r + offset, 2);
+    return v;
+}
+
+inline uint32_t D(const uint8_t* r, uint32_t offset)
+{
+    uint32_t v;
+    std::memcpy(&v, r + offset, 4);
+    return v;
+}
+
+inline uint16_t BigEndian16(const uint8_t* p)
+{
+    return uint16_t((uint16_t(p[0]) << 8) | p[1]);
+}
+
+inline uint32_t BigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Signed difference a - b in microseconds.
+inline int64_t TimeDiffUs(const TAG_AETIME& a, const TAG_AETIME& b)
+{
+    return (int64_t(a.nSec) - int64_t(b.nSec)) * 1000000 + (int64_t(a.nMicroSec) - int64_t(b.nMicroSec));
+}
+
+inline bool IsZeroTime(const TAG_AETIME& t)
+{
+    return t.nSec == 0 && t.nMicroSec == 0;
+}
+
+// Module flags that make a channel's device stamp the start number into its records: the
+// compressed form, or calibrator modules from firmware 10199 on.
+constexpr uint16_t kModFlagsCalibr = 0x2001;
+constexpr uint32_t kStartNumberFirmware = 10199;
+// Firmware from which board time counters count in units of 1/65536 tick.
+constexpr uint32_t kWideTimeFirmware = 20030;
+// Controller version from which noise records carry the gain.
+constexpr uint32_t kNoiseGainVersion = 0x1006202;
+
+} // namespace
+
+// ---- Threads ------------------------------------------------------------------------------------
+
+int CDataMan::StartPollThread()
+{
+    std::lock_guard lock(m_ThreadLock);
+    if (m_bQuitThreads)
+        return 0;
+    if (m_pPollThread)
+        return 0; // one runs already (the initialisation was repeated)
+    std::unique_ptr<platform::CWorkerThread> thread(
+        platform::CWorkerThread::Create([this] { PollThreadProc(); }, true, false));
+    if (!thread)
+        return 0;
+    thread->Resume();
+    m_pPollThread = std::move(thread);
+    return 1;
+}
+
+int CDataMan::StartNetThread(uint32_t input)
+{
+    if (input >= kNetInputs)
+        return 0;
+    std::lock_guard lock(m_ThreadLock);
+    if (m_bQuitThreads)
+        return 0;
+    if (m_pNetThreads[input])
+        return 0; // the input's reader runs already: no start handshake to wait for
+    std::unique_ptr<platform::CWorkerThread> thread(
+        platform::CWorkerThread::Create([this, input] { NetInputThreadProc(input); }, true, false));
+    if (!thread)
+        return 0;
+    thread->Resume();
+    m_pNetThreads[input] = std::move(thread);
+    return 1;
+}
+
+void CDataMan::StopThreads()
+{
+    std::unique_ptr<platform::CWorkerThread> threads[1 + kNetInputs];
+    {
+        std::lock_guard lock(m_ThreadLock);
+        m_bQuitThreads = true;
+        threads[0] = std::move(m_pPollThread);
+        for (uint32_t i = 0; i < kNetInputs; ++i)
+            threads[1 + i] = std::move(m_pNetThreads[i]);
+    }
+    // A reader waits on its input's event: wake it so that it sees the request.
+    for (uint32_t i = 0; i < kNetInputs; ++i)
+        if (platform::CEvent* event = GetNetEvent(i))
+            event->Set();
+    // The threads may be sending a block notice to this thread: the joins serve it.
+    for (auto& thread : threads)
+        if (thread)
+            thread->Join(INFINITE, true);
+}
+
+void CDataMan::PollThreadProc()
+{
+    // The driver fills at most kReadBufferSize bytes; the zeroed tail lets the last record of a
+    // short stride be read whole.
+    std::vector<uint8_t> storage(kReadBufferSize + kRecordBytes, 0);
+    uint8_t* buffer = storage.data();
+    while (!m_bQuitThreads.load(std::memory_order_relaxed)) {
+        uint32_t count = 0;
+        if (ZKD_Drv_M_GetData(0, buffer, kReadBufferSize, &count) != 0 || count == 0) {
+            m_nPollIdle.fetch_add(1);
+            platform::Sleep(1);
+            continue;
+        }
+        std::lock_guard lock(m_BlockLock);
+        DispatchRecords(0, buffer, uint32_t(storage.size()), count);
+    }
+}
+
+void CDataMan::NetInputThreadProc(uint32_t input)
+{
+    platform::CEvent* event = GetNetEvent(input);
+    if (!event)
+        return;
+    // The starter waits for this signal before it starts the next input's reader. The event is
+    // auto-reset and this thread waits on it too: the reader leaves the signal to the starter for a
+    // moment instead of taking it back itself (a late starter only waits its time-out).
+    event->Set();
+    const DWORD handshake = platform::GetTickCount();
+    while (event->IsSet() && !m_bQuitThreads.load() && platform::GetTickCount() - handshake < 100)
+        platform::Sleep(1);
+    std::vector<uint8_t> storage(kReadBufferSize, 0);
+    for (;;) {
+        // A later hand-over may have replaced the event (the old one is kept and woken).
+        if (platform::CEvent* current = GetNetEvent(input))
+            event = current;
+        const DWORD r = event->Wait(1000);
+        if (m_bQuitThreads.load())
+            return;
+        // A signal the starter took is made good by reading after every time-out as well.
+        if (r != WAIT_OBJECT_0 && r != WAIT_TIMEOUT)
+            return;
+        for (;;) {
+            uint32_t source = 0, length = 0;
+            uint8_t kind = 0, second = 0;
+            const int32_t n =
+                ZKGM_M_GetData(input, &source, &kind, &second, &length, storage.data(), kReadBufferSize);
+            if (n == 0)
+                m_nPollIdle.fetch_add(1);
+            if (n == 0 || m_bQuitThreads.load())
+                break;
+            if (n < 0) {
+                // Reported for a signalled read only: the reads after a time-out stay quiet.
+                if (r == WAIT_OBJECT_0)
+                    LogLine(zk::LoadString(IDS_NET_READ_FAILED));
+                break;
+            }
+            // The packet's own length is trusted only as far as the bytes delivered.
+            length = std::min<uint32_t>({length, uint32_t(n), kReadBufferSize});
+            std::lock_guard acquisition(GetAcquisitionMutex());
+            std::lock_guard blocks(m_BlockLock);
+            OnNetPacket(input, source, kind, second, length, storage.data());
+        }
+    }
+}
+
+// ---- Dispatch -----------------------------------------------------------------------------------
+
+void CDataMan::DispatchRecords(uint32_t input, const uint8_t* buffer, uint32_t size, uint32_t count)
+{
+    if (!buffer)
+        return;
+    // The walk never reads beyond the buffer, whatever count and stride claim.
+    uint32_t pos = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (pos > size || size - pos < kRecordBytes)
+            break;
+        DispatchRecord(input, buffer + pos);
+        const uint32_t stride = m_nRecordSize.load(std::memory_order_relaxed);
+        if (stride == 0)
+            break;
+        pos += stride;
+    }
+}
+
+void CDataMan::DispatchRecord(uint32_t input, const uint8_t* rec)
+{
+    switch (W(rec, 4)) {
+    case zkdrv::REC_HIT:
+        OnHitRecord(input, rec);
+        break;
+    case zkdrv::REC_TIMER:
+        OnTimerRecord(input, rec);
+        break;
+    case zkdrv::REC_COMMAND:
+        OnCommandRecord(input, rec);
+        break;
+    case zkdrv::REC_NOISE:
+        OnNoiseRecord(input, rec);
+        break;
+    case zkdrv::REC_PARAM:
+        OnParamRecord(input, rec);
+        break;
+    case zkdrv::REC_AVERAGE:
+        OnAverageRecord(input, rec);
+        break;
+    case zkdrv::REC_RADIO:
+        OnRadioRecord(input, rec);
+        break;
+    case zkdrv::REC_REPORT:
+        if (m_pHard) {
+            uint16_t words[7];
+            std::memcpy(words, rec + 16, sizeof(words));
+            m_pHard->OnModuleReport(input, D(rec, 0), W(rec, 14), words);
+        }
+        break;
+    case zkdrv::REC_SYNC_TIMER:
+        OnSyncTimerRecord(input, rec);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDataMan::OnNetPacket(uint32_t input, uint32_t source, uint8_t kind, uint8_t /*second*/, uint32_t length,
+                           const uint8_t* data)
+{
+    if (!data || !m_pHard || m_pHard->IsOffline())
+        return;
+    switch (kind) {
+    case zkdrv::PKT_RECORD:
+        DispatchNetRecords(input, source, length, data);
+        break;
+    case zkdrv::PKT_ERROR:
+        OnNetError(input, source, length, data);
+        break;
+    case zkdrv::PKT_OSC:
+        OnNetOscillogram(input, source, length, data);
+        break;
+    default:
+        // Device state (9) and information (17) packets belong to the hardware manager's network
+        // device handling; other kinds are ignored.
+        break;
+    }
+}
+
+void CDataMan::DispatchNetRecords(uint32_t input, uint32_t source, uint32_t length, const uint8_t* data)
+{
+    if (!data || length < zkdrv::PKT_RECORD_SIZE)
+        return;
+    uint8_t rec[kRecordBytes] = {};
+    std::memcpy(rec, &source, 4);
+    // Bytes 0-1 the type, 2-3 the word at offset 6, 4-27 the twelve words at offsets 8-31.
+    for (uint32_t k = 0; k < 14; ++k) {
+        const uint16_t w = BigEndian16(data + 2 * k);
+        std::memcpy(rec + 4 + 2 * k, &w, 2);
+    }
+    DispatchRecord(input, rec);
+}
+
+void CDataMan::OnNetError(uint32_t input, uint32_t source, uint32_t length, const uint8_t* data)
+{
+    if (!data || length <= 3 || !m_pHard)
+        return;
+    m_pHard->OnDriverError(input, BigEndian32(data), source, 0, 0);
+}
+
+// ---- Common rules -------------------------------------------------------------------------------
+
+TAG_AETIME CDataMan::ChannelTime(const CChannel& ch, uint32_t /*channel*/, uint32_t ticks, int64_t low,
+                                 uint32_t flag, uint8_t* subMicro) const
+{
+    // The channel's time quantum D; a counter of the wide form (firmware 20030 on, or a record
+    // with the extended time) counts units of 1/65536 tick, else of D.
+    const int64_t quant = ch.m_nTimeQuant ? int64_t(ch.m_nTimeQuant) : 1;
+    const int64_t multiplier = (ch.m_nFirmware >= kWideTimeFirmware || flag != 0) ? 0x10000 : quant;
+    int64_t e = multiplier * int64_t(ticks) + low;
+    uint8_t sub = 0;
+    if (flag != 0) {
+        // Tenths of a microsecond.
+        const int64_t t = e * 1000 / quant;
+        sub = uint8_t((t % 10 + 10) % 10 * 10);
+        e = t / 10;
+    }
+    if (subMicro)
+        *subMicro = sub;
+    const int64_t total = e + m_tStart.nMicroSec;
+    int64_t seconds = total / 1000000;
+    int64_t micro = total % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        --seconds;
+    }
+    TAG_AETIME t;
+    t.nSec = uint32_t(int64_t(m_tStart.nSec) + seconds);
+    t.nMicroSec = int32_t(micro);
+    return t;
+}
+
+namespace
+{
+
+// True when the state rule drops channel records: the system is stopped or the stop flag is set.
+inline bool StateDrops(const CZelkorHard* hard, const std::atomic<int>& stop)
+{
+    return stop.load(std::memory_order_relaxed) != 0 || !hard || hard->GetSystemState() == SYS_STOPPED;
+}
+
+// The start-number check of hits, averages and noise. The extension word (for noise the flag
+// byte) is taken as 0 for a channel whose device does not write the extended records. False when
+// the record belongs to another start.
+inline bool StartNumberMatches(const CZelkorHard& hard, const CChannel& ch, uint16_t& ext, uint8_t* noiseFlag)
+{
+    const uint16_t flags = ch.Rec().nModuleFlags;
+    if (!HasModuleFlags(flags, MODFLAGS_EXTENDED)) {
+        if (noiseFlag)
+            *noiseFlag = 0;
+        else
+            ext = 0;
+        return true;
+    }
+    if (HasModuleFlags(flags, MODFLAGS_COMPRESSED) ||
+        (HasModuleFlags(flags, kModFlagsCalibr) && ch.m_nFirmware >= kStartNumberFirmware))
+        return zk::records::StartNumber(ext) == hard.GetStartNumber();
+    return true;
+}
+
+} // namespace
+
+// ---- Hits ---------------------------------------------------------------------------------------
+
+DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    uint32_t c = 0;
+    const CChannel* ch = m_pHard->FindChannel(input, D(rec, 0), &c);
+    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+        return stride;
+    uint16_t ext = W(rec, 30);
+    if (!StartNumberMatches(*m_pHard, *ch, ext, nullptr))
+        return stride;
+
+    TAG_EV_DATA_OUT hit{};
+    hit.wChannel = uint16_t(c);
+    hit.wAmp = W(rec, 16);
+    hit.wFlags = ext;
+    // 1. Amplitude within the channel's full scale.
+    if (RoundToInt(zk::records::ExtractData(hit, 5)) > int64_t(m_pHard->GetChannelAdcLimit(c)))
+        return stride;
+    // 2. Rise time not beyond the duration.
+    hit.wDuration = W(rec, 14) ? W(rec, 14) : 1;
+    hit.wRiseTime = W(rec, 18);
+    if (zk::records::ExtractData(hit, 16) > zk::records::ExtractData(hit, 15) + 2.0)
+        return stride;
+    // 3. Time, near the current block.
+    const int64_t low = int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8);
+    hit.Time = ChannelTime(*ch, c, D(rec, 10), low, ext, &hit.bSubMicro);
+    if (IsZeroTime(hit.Time))
+        return stride;
+    const int64_t diff = TimeDiffUs(hit.Time, m_tBlock);
+    if ((diff < 0 ? -diff : diff) > int64_t(2 * GetIntervalUs()))
+        return stride;
+    // 4. While paused, hits without amplitude are dropped.
+    if (hit.wAmp == 0 && m_pHard->GetSystemState() == SYS_PAUSED)
+        return stride;
+    // 5. Flags, counts, energy words, gain; no results yet.
+    const uint8_t flags = rec[29];
+    hit.wFlagsA = uint16_t(((flags & 0x20) ? 1 : 0) | ((flags & 0x10) ? 2 : 0));
+    hit.wFlagsB = uint16_t(((flags & 0x40) ? 1 : 0) | ((flags & 0x08) ? 2 : 0) | ((flags & 0x02) ? 4 : 0) |
+                           ((flags & 0x01) ? 8 : 0));
+    hit.wCounts = W(rec, 20);
+    hit.wEnergy[0] = W(rec, 22);
+    hit.wEnergy[1] = W(rec, 24);
+    hit.wEnergy[2] = W(rec, 26);
+    hit.nGain = m_pHard->GetChannelGainOffset(c) + int8_t(rec[28]);
+    hit.nResult[0] = hit.nResult[1] = hit.nResult[2] = HIT_NO_VALUE;
+    // 6. Software pre-filter: a rejected hit follows the display and file flags.
+    bool noStore = false, noWrite = false;
+    if (m_bUsePrefilter && !PreFilterAccepts(hit)) {
+        noStore = PreFilterNoStore();
+        noWrite = PreFilterNoWrite();
+    }
+    // 7. Storage (the alarms of stored hits are evaluated by the alarm part).
+    if (!noStore)
+        StoreHit(hit);
+    // 9. Data file and the hit and counts limits.
+    if (!m_bDontWriteData && !noWrite) {
+        WriteRecord(&hit, zk::records::REC_HIT);
+        m_bSaved = 0;
+        const bool withFile = m_pDataFile != nullptr;
+        if (withFile)
+            ++m_nHits;
+        if (m_bHitLimitOn) {
+            if (m_nHits >= m_nHitLimit && !m_bStop.exchange(1)) {
+                if (m_bRepeat)
+                    m_pKernel->N_RepeatSystem(2);
+                else
+                    m_pKernel->N_StopSystem(1);
+            }
+        } else if (m_bCountsLimitOn) {
+            if (withFile)
+                m_nCountsSum += hit.wCounts;
+            if (m_nCountsSum >= m_nCountsLimit && !m_bStop.exchange(1)) {
+                if (m_bRepeat)
+                    m_pKernel->N_RepeatSystem(3);
+                else
+                    m_pKernel->N_StopSystem(2);
+            }
+        }
+    }
+    return stride;
+}
+
+// ---- Averages and noise -------------------------------------------------------------------------
+
+DWORD CDataMan::OnAverageRecord(uint32_t input, const uint8_t* rec)
+{
+    return OnIntervalRecord(input, rec, false);
+}
+
+DWORD CDataMan::OnNoiseRecord(uint32_t input, const uint8_t* rec)
+{
+    return OnIntervalRecord(input, rec, true);
+}
+
+DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    uint32_t c = 0;
+    const CChannel* ch = m_pHard->FindChannel(input, D(rec, 0), &c);
+    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+        return stride;
+    uint16_t ext = W(rec, 30);
+    uint8_t noiseFlag = rec[17];
+    if (!StartNumberMatches(*m_pHard, *ch, ext, noise ? &noiseFlag : nullptr))
+        return stride;
+    ++m_nBlockRecords;
+
+    // 1. The first record after the preparation starts every channel's plausibility window at the
+    // current block time.
+    if (m_bFirstTimes) {
+        for (uint32_t i = 0; i < m_nChanCount; ++i) {
+            m_pAvgTimes[i].tLast = m_pAvgTimes[i].tPrev = m_tBlock;
+            m_pNoiseTimes[i].tLast = m_pNoiseTimes[i].tPrev = m_tBlock;
+        }
+        m_bFirstTimes = 0;
+    }
+
+    // 2. Time and its plausibility against the last two accepted times of this kind.
+    const TAG_AETIME t = ChannelTime(*ch, c, D(rec, 8), 0, noise ? noiseFlag : ext, nullptr);
+    if (IsZeroTime(t))
+        return stride;
+    SLastTimes& times = noise ? m_pNoiseTimes[c] : m_pAvgTimes[c];
+    const int64_t tolerance = int64_t(GetIntervalUs()) * int64_t(m_pHard->m_General.nCmdTimeout / 1000);
+    const auto near = [tolerance](const TAG_AETIME& a, const TAG_AETIME& b) {
+        const int64_t d = TimeDiffUs(a, b);
+        return (d < 0 ? -d : d) <= tolerance;
+    };
+    if (near(t, times.tLast)) {
+        times.tPrev = times.tLast;
+        times.tLast = t;
+    } else if (near(t, times.tPrev)) {
+        times.tLast = t;
+    } else {
+        if (TimeDiffUs(t, times.tPrev) > 0) {
+            times.tPrev = times.tLast;
+            times.tLast = t;
+        }
+        return stride;
+    }
+
+    // 3. The channel's part of the pending averaged record.
+    TAG_EV_AVG_OUT& pending = m_pPendingAvg[c];
+    const bool sameSecond = pending.Time.nSec == t.nSec;
+    const bool noAverages = IsNoAverages(*ch);
+    auto* p = reinterpret_cast<uint8_t*>(&pending);
+    if (!noise) {
+        if (noAverages)
+            std::memset(p + 32, 0, 18);
+        else {
+            std::memcpy(p + 32, rec + 12, 16);
+            std::memcpy(p + 48, rec + 28, 2);
+        }
+        pending.wAvgFlags = ext;
+    } else {
+        if (m_pHard->GetContrVersion() < kNoiseGainVersion) {
+            pending.cGain = 0;
+        } else {
+            const int32_t gain = m_pHard->GetChannelGainOffset(c) + int8_t(rec[16]);
+            pending.cGain = int8_t(gain);
+            m_pHard->SetChannelGain(gain, c);
+        }
+        if (noAverages) {
+            pending.wNoiseCount = 0;
+            pending.dwNoiseSum = 0;
+            pending.wHits = 0;
+            pending.dEnergy = 0;
+        } else {
+            pending.wNoiseCount = W(rec, 12);
+            pending.dwNoiseSum = W(rec, 14);
+            pending.wHits = W(rec, 18);
+            pending.dEnergy = ComposeEnergy(W(rec, 22), W(rec, 24), W(rec, 26), W(rec, 28));
+        }
+        pending.wLostHits = W(rec, 20);
+        pending.bNoiseFlags = noiseFlag;
+        pending.wNoiseExt = W(rec, 30);
+    }
+    pending.wChannel = uint16_t(c);
+    pending.Time = t;
+    pending.wModuleFlags = ch->Rec().nModuleFlags;
+
+    // 4. The first averaged record sets the block time.
+    if (m_bFirstAvg) {
+        m_tBlock = t;
+        m_bFirstAvg = 0;
+    }
+
+    // 5. A record half an interval past the block time opens the next block.
+    const int64_t half = int64_t(m_nHalfSec) * 1000000 + int64_t(m_nHalfUs);
+    if (TimeDiffUs(t, m_tBlock) >= half) {
+        if (!CloseBlockStatistics())
+            return stride;
+        CompleteBlock(0);
+        m_tBlock = t;
+        AutoSave(t.nSec);
+    }
+
+    // 6. Interval statistics of the channel.
+    SChanStat& s = m_pStat[c];
+    const uint32_t key = D(rec, 8);
+    if (noise ? key == s.nNoiseKey : key == s.nAvgKey)
+        return stride;
+    const bool correction = m_pHard->HasEnergyCorrection(c);
+    auto av = [this, &pending](uint8_t code) { return m_pKernel->ExtractAvData(&pending, code); };
+    const bool compressed = zk::records::IsCompressedAverages(pending);
+    if (!noise) {
+        s.nAvgKey = key;
+        ++s.nAvgRecs;
+        s.wModuleFlags = pending.wModuleFlags;
+        s.wAvgExt = ext;
+        if (ext != 0) {
+            s.nAmpSum += av(5);
+            s.nDurSum += av(15);
+            s.nRiseSum += av(16);
+            s.nCountsSum += av(17);
+            if (m_pKernel->m_bMaxAmpWnd)
+                s.nMaxAmp10 = std::max<uint32_t>(s.nMaxAmp10, av(10));
+            if (!compressed || s.nNoiseRecs == s.nAvgRecs)
+                s.nCode9Sum += av(9);
+            s.nCode8Sum += av(8);
+        } else {
+            s.nAmpSum += D(rec, 16);
+            s.nDurSum += D(rec, 12);
+            s.nRiseSum += D(rec, 20);
+            s.nCountsSum += D(rec, 24);
+            if (m_pKernel->m_bMaxAmpWnd)
+                s.nMaxAmp10 = std::max<uint32_t>(s.nMaxAmp10, W(rec, 28));
+            if (correction && sameSecond) {
+                const uint32_t divisor = D(p, 44);
+                const uint32_t q = divisor ? (D(p, 32) / divisor) >> 1 : 1;
+                s.dEnergy += double(q) * pending.dEnergy;
+            }
+            s.nCode9Sum = 0;
+            s.nCode8Sum = 0;
+        }
+    } else {
+        s.nNoiseKey = key;
+        ++s.nNoiseRecs;
+        s.wModuleFlags = pending.wModuleFlags;
+        s.nNoiseCountSum += W(rec, 12);
+        s.nCode25Sum += av(25);
+        s.nHitSum += av(0);
+        s.nLostSum += av(19);
+        s.wNoiseFlag = noiseFlag;
+        if (noiseFlag != 0) {
+            s.dEnergy += pending.dEnergy;
+            if (compressed && s.nAvgRecs == s.nNoiseRecs)
+                s.nCode9Sum += av(9);
+        } else if (!correction) {
+            s.dEnergy += 2.0 * pending.dEnergy;
+        } else if (sameSecond) {
+            const uint32_t divisor = D(p, 44);
+            s.dEnergy +=
+                divisor ? double(D(p, 32)) * pending.dEnergy / double(divisor) * 0.5 : pending.dEnergy;
+        }
+        // Noise history: newest first, 32 levels.
+        SNoiseHistory& h = m_pNoiseHist[c];
+        std::memmove(&h.fLevel[1], &h.fLevel[0], sizeof(float) * 31);
+        if (W(rec, 12) != 0) {
+            h.fLevel[0] = float(m_pHard->ScaleByKmkV(int32_t(av(25)), c, pending.cGain));
+            if (W(rec, 14) > 1)
+                h.dwMarker = 1;
+        } else {
+            h.fLevel[0] = float(m_pHard->ScaleByKmkV(1, c, pending.cGain));
+        }
+        if (h.fLevel[1] == 0.0f)
+            std::fill(&h.fLevel[1], &h.fLevel[32], h.fLevel[0]);
+    }
+
+    // 7. Both halves of the interval are in: the record joins the block and the data file.
+    if (s.nNoiseKey == s.nAvgKey) {
+        m_arAvg.push_back(pending);
+        if (!m_bDontWriteData) {
+            WriteRecord(&pending, zk::records::REC_AVG);
+            m_bSaved = 0;
+        }
+        std::memset(&pending, 0, sizeof(pending));
+    }
+    return stride;
+}
+
+bool CDataMan::IsNoAverages(const CChannel& /*ch*/)
+{
+    // No channel object carries the no-averages flag set: averaged values are always kept.
+    return false;
+}
+
+bool CDataMan::CloseBlockStatistics()
+{
+    // A channel without both records in the block keeps the previous block's statistics; three
+    // blocks in a row without data mean that the synchronisation master is gone.
+    for (uint32_t i = 0; i < m_nChanCount; ++i) {
+        SChanStat& cur = m_pStat[i];
+        SChanStat& prev = m_pPrevStat[i];
+        if (cur.nAvgRecs != 0 && cur.nNoiseRecs != 0) {
+            cur.wMissing = 0;
+            continue;
+        }
+        if (prev.wMissing == 2) {
+            cur.wMissing = 0;
+            for (uint32_t j = 0; j < m_nChanCount; ++j)
+                m_pPrevStat[j].wMissing = 3;
+            m_pKernel->N_StopSystem(6);
+            m_pHard->WriteReportStr(
+                QString::asprintf(zk::LoadString(IDS_SYNC_MASTER).toUtf8().constData(), 3), 0);
+            return false;
+        }
+        const uint16_t missing = uint16_t(prev.wMissing + 1);
+        cur = prev;
+        cur.wMissing = missing;
+    }
+    return true;
+}
+
+// ---- Parametric inputs --------------------------------------------------------------------------
+
+DWORD CDataMan::OnParamRecord(uint32_t input, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    uint32_t address = D(rec, 0);
+    // Devices other than boards report every parametric input for the module's first channel.
+    const uint16_t type = m_pHard->GetSystemType();
+    if (type > 1 && type != 6)
+        address = (address & 0xFFFF0000u) | 1;
+    uint32_t c = 0;
+    const CChannel* ch = m_pHard->FindChannel(input, address, &c);
+    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+        return stride;
+    const uint32_t flag = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED) ? 1 : 0;
+    TAG_EV_PARAM_OUT out{};
+    out.Time =
+        ChannelTime(*ch, c, D(rec, 10), int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8), flag, nullptr);
+    out.wChannel = uint16_t(c);
+    out.wWeight = W(rec, 20);
+    SParamSums& sums = m_pParamSums[c];
+    for (uint32_t k = 0; k < 4; ++k) {
+        out.wValue[k] = W(rec, 22 + 2 * k);
+        sums.dwWeight[k] += out.wWeight;
+        sums.dwValue[k] += out.wValue[k];
+    }
+    m_arParam.push_back(out);
+    if (!m_bDontWritePar) {
+        WriteRecord(&out, zk::records::REC_PARAM);
+        m_bSaved = 0;
+    }
+    return stride;
+}
+
+// ---- Radio status -------------------------------------------------------------------------------
+
+DWORD CDataMan::OnRadioRecord(uint32_t /*input*/, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    WORD entries[10];
+    std::memcpy(entries, rec + 8, sizeof(entries));
+    m_pKernel->UpdateRadioStatus(entries);
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    for (uint32_t e = 0; e < 2; ++e) {
+        const uint16_t station = entries[5 * e];
+        uint32_t c = 0;
+        if (station == 0 || !m_pHard->FindRadioStation(int32_t((station >> 12) * 2 + 1), &c) ||
+            c >= m_nChanCount)
+            continue;
+        TAG_RADIO_OUT out{};
+        out.Time = m_tBlock;
+        out.wChannel = uint16_t(c);
+        out.wStation = uint16_t(station & 0xFFF);
+        for (uint32_t k = 0; k < 4; ++k)
+            out.wLink[k] = entries[5 * e + 1 + k];
+        static_assert(sizeof(m_pStat[0].bRadio) == 10);
+        std::memcpy(m_pStat[c].bRadio, reinterpret_cast<const uint8_t*>(&out) + 10, 10);
+        if (!m_bDontWriteData && m_pHard->m_General.bServiceData)
+            WriteRecord(&out, zk::records::REC_RADIO);
+    }
+    return stride;
+}
+
+// ---- Module timers --------------------------------------------------------------------------------
+
+void CDataMan::StoreTimerRecord(uint32_t input, const uint8_t* rec, uint8_t subKind, uint32_t display)
+{
+    uint32_t n = 0;
+    if (!m_pHard->FindModule(&n, input, W(rec, 2)))
+        n = 0;
+    TAG_TIMER_OUT out{};
+    out.Time = m_tBlock;
+    out.wModule = uint16_t(n + 1);
+    out.bSubKind = subKind;
+    out.bDisplay = uint8_t(display);
+    std::memcpy(out.bData, rec + 8, sizeof(out.bData));
+    // Entry 2n the synchronisation timer, 2n + 1 the module timer.
+    const uint32_t entry = 2 * n + (subKind == zk::records::TIMER_MODULE ? 1 : 0);
+    if (m_pTimerTable && n < m_nTimerModules)
+        std::memcpy(m_pTimerTable.get() + entry * sizeof(TAG_TIMER_OUT), &out, sizeof(out));
+    if (!m_bDontWriteData && m_pHard->m_General.bServiceData)
+        WriteRecord(&out, zk::records::REC_TIMER);
+}
+
+DWORD CDataMan::OnTimerRecord(uint32_t input, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (!m_pHard)
+        return 0;
+    const uint16_t module = W(rec, 2);
+    const uint32_t display = m_pHard->FindModuleIndex(input, module);
+    // The device's status, power and failures: in every state.
+    m_pHard->OnTimerRecord(input, rec, W(rec, 24), W(rec, 26), W(rec, 22));
+    if (m_pHard->IsNetModuleSystem())
+        m_pKernel->N_NewTimer((uint32_t(W(rec, 24)) << 16) | display, 1);
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    StoreTimerRecord(input, rec, zk::records::TIMER_MODULE, display);
+
+    // Channel request mask: a channel that asks twice in a row (and is enabled) is toggled.
+    const uint32_t mask = (uint32_t(W(rec, 24)) << 16) | W(rec, 22);
+    const uint32_t channels = std::min<uint32_t>(m_pHard->FindModuleEntry(input, module), 32);
+    for (uint32_t i = m_pHard->GetSystemType() == 6 ? 1 : 0; i < channels; ++i) {
+        uint32_t c = 0;
+        CChannel* ch = m_pHard->FindChannel(input, (uint32_t(module) << 16) | (i + 1), &c);
+        if (!ch)
+            break;
+        const int32_t bit = int32_t((mask >> i) & 1);
+        if (bit && ch->m_bRequest && m_pHard->IsChannelEnabled(c)) {
+            if (c < m_nChanCount) {
+                m_pStat[c] = SChanStat{};
+                m_pPrevStat[c] = SChanStat{};
+            }
+            m_pHard->OnChannelToggleRecord(c);
+        }
+        ch->m_bRequest = bit;
+    }
+    return stride;
+}
+
+DWORD CDataMan::OnSyncTimerRecord(uint32_t input, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (!m_pHard)
+        return 0;
+    const uint16_t module = W(rec, 2);
+    const uint32_t display = m_pHard->FindModuleIndex(input, module);
+    m_pHard->OnSyncTimerStatus(input, module, W(rec, 22), W(rec, 26));
+    if (m_pHard->IsNetModuleSystem()) {
+        m_pKernel->N_NewTimer((uint32_t(W(rec, 26)) << 16) | display, 0);
+        m_pHard->OnSyncError(input, module, W(rec, 28));
+    }
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    StoreTimerRecord(input, rec, zk::records::TIMER_SYNC, display);
+    return stride;
+}
+
+// ---- Commands and channel status ----------------------------------------------------------------
+
+DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
+{
+    const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
+    if (!m_pHard)
+        return 0;
+    uint16_t chanNum = W(rec, 0);
+    const uint16_t module = W(rec, 2);
+    uint16_t code = W(rec, 14);
+    uint16_t data[8];
+    std::memcpy(data, rec + 16, sizeof(data));
+
+    // Confirmations and replies first, in every state.
+    uint32_t c = 0;
+    const CChannel* ch = nullptr;
+    if (chanNum != 0) {
+        ch = m_pHard->FindChannel(input, D(rec, 0), &c);
+        if (ch)
+            m_pHard->OnChannelCommand(c, code);
+        if (code == 0 || code == 27 || code == 31)
+            return stride;
+        if (code == 30) {
+            // The version of a MAX input expander, in the bit fields of D4.
+            const uint16_t v = data[4];
+            m_pHard->WriteReportStr(
+                QString::asprintf(zk::LoadString(IDS_MAX_EXPANDER_VERSION).toUtf8().constData(),
+                                  int(m_pHard->FindModuleIndex(input, module)), int((v >> 9) & 0x1F),
+                                  int((v >> 5) & 0xF), int(v & 0x1F), int(v >> 14)),
+                0);
+        }
+    } else {
+        switch (code) {
+        case 2:
+        case 10:
+        case 24:
+        case 30:
+            m_pHard->CheckCommandConfirm(input, module, CZelkorHard::ConfirmBitsOfCommand(code, data));
+            break;
+        case 27:
+            m_pHard->OnServiceInfoRecord(input, module, data[0], data[1]);
+            break;
+        case 5:
+        case 6:
+            // Oscillograph reports of the module stand for its first channel's (codes 10, 11).
+            code = uint16_t(code + 5);
+            chanNum = 1;
+            ch = m_pHard->FindChannel(input, (uint32_t(module) << 16) | 1, &c);
+            if (ch)
+                m_pHard->OnChannelCommand(c, code);
+            break;
+        case 16:
+            // The module asks for command 16: confirmed by the words 0 and 0xFE52, otherwise
+            // answered with its word after 100 ms (on a worker, never on this thread).
+            if (data[0] == 0 || data[0] == 0xFE52) {
+                m_pHard->CheckCommandConfirm(input, module, 0);
+            } else {
+                const uint32_t word = data[0];
+                m_pHard->StartWorker([input, module, word] {
+                    platform::Sleep(100);
+                    SendModuleCommand(uint16_t(input), module, 0, 16, 1, &word);
+                });
+            }
+            return stride;
+        default:
+            break;
+        }
+    }
+
+    // Storing and writing: the state rule and the admission rules.
+    if (StateDrops(m_pHard, m_bStop))
+        return 0;
+    if (chanNum == 0)
+        return stride; // other module-level records are not stored
+    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+        return stride;
+
+    TAG_CH_INFO_OUT out{};
+    out.wChannel = uint16_t(c);
+    out.wCode = code;
+    std::memcpy(out.wData, data, sizeof(out.wData));
+    const bool extended = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED);
+    if (code == 9) {
+        // Filter report: the indices become the high-pass and low-pass frequencies.
+        const uint16_t raw = data[0];
+        const uint32_t hp = extended ? raw : (raw & 3);
+        const uint32_t lp = extended ? raw : ((raw >> 2) & 3);
+        out.wData[0] = uint16_t(m_pHard->GetHPFValue(c, hp));
+        out.wData[1] = uint16_t(m_pHard->GetLPFValue(c, lp));
+    } else if (code == 14) {
+        out.wData[0] = uint16_t(out.wData[0] + m_pHard->GetChannelGainOffset(c));
+    } else if (code == 18) {
+        out.wData[4] = uint16_t(out.wData[4] + m_pHard->GetChannelGainOffset(c));
+    }
+    out.Time = ChannelTime(*ch, c, D(rec, 10), int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8),
+                           extended ? 1 : 0, nullptr);
+    if (!m_bDontWriteData) {
+        WriteRecord(&out, zk::records::REC_CH_INFO);
+        m_bSaved = 0;
+    }
+    return stride;
+}

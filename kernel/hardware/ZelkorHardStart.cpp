@@ -1,0 +1,523 @@
+// Acquisition control: start, pause, continue and stop of the devices with the start number, the
+// reset for a new measurement and the re-login of the devices, the commands to every channel at
+// once (each channel runs its command thread; the caller waits until every one confirmed or gave
+// up), the device mode switch used by the calibrator worker, and the smaller operator commands.
+#include "ZelkorHard.h"
+
+#include "DriverInfo.h"
+#include "HardStrings.h"
+#include "ModuleCommands.h"
+
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/DataMan.h"
+#include "kernel/Kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <random>
+
+using zk::hard::HardString;
+
+namespace
+{
+
+constexpr UINT IDS_START = 61;
+constexpr UINT IDS_STOP = 62;
+constexpr UINT IDS_PAUSE = 63;
+constexpr UINT IDS_CONTINUE = 64;
+constexpr UINT IDS_INPUT_FAULTY = 21229;
+constexpr UINT IDS_NO_CONFIRMATION = 119;
+constexpr UINT IDS_REPEATING = 20218;
+
+constexpr uint32_t kInputs = 9;
+constexpr uint32_t INFO_CONTROLLER_NAME = 0x102020;
+
+// The guard words that open the mode-1 sequence (command 10).
+constexpr uint32_t kModeGuard[5] = {0xA5A5, 0x5A5A, 0x3C3C, 0xC3C3, 0x0FF0};
+
+} // namespace
+
+// ---- Start, pause, continue, stop -----------------------------------------------------------------
+
+void CZelkorHard::StartSystem()
+{
+    if (m_bRunning || m_bPaused)
+        return;
+    // 1. The channels' calibrator workers stop.
+    RestartNoticeToChannels();
+
+    // 2. Every device in normal acquisition mode.
+    const uint32_t count =
+        std::min<uint32_t>(m_nDevices, uint32_t(std::min(m_arWaitEvents.size(), m_arDeviceTable.size())));
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t word = m_arDeviceTable[i];
+        if (!SetDeviceMode(0, word >> 16, word & 0xFFFF)) {
+            m_bBusy = 0;
+            return;
+        }
+    }
+    auto flags2 = [&](uint32_t i) -> uint16_t { return i < m_arDevFlags2.size() ? m_arDevFlags2[i] : 0; };
+    auto sendTo = [&](uint32_t i, uint16_t code, uint16_t n, const uint32_t* words) {
+        const uint32_t word = m_arDeviceTable[i];
+        SendModuleCommand(uint16_t(word >> 16), uint16_t(word & 0xFFFF), 0, code, n, words);
+    };
+
+    // 3. The averaging interval, when every device takes it.
+    bool allTakeInterval = count != 0;
+    for (uint32_t i = 0; i < count; ++i)
+        allTakeInterval = allTakeInterval && (flags2(i) & 0x02);
+    if (allTakeInterval) {
+        const uint32_t word = uint32_t(std::lround(double(m_nParamP) * 12500.0 / 1000000.0));
+        for (uint32_t i = 0; i < count; ++i)
+            sendTo(i, 22, 1, &word);
+    }
+
+    // 4. The start number: 1 ... 7, 1 ...
+    m_nStartCounter = m_nStartCounter >= 7 ? 1 : uint16_t(m_nStartCounter + 1);
+
+    // 5. The start number to the devices that take start commands.
+    std::vector<bool> addressed(count);
+    std::vector<uint32_t> values(count, m_nStartCounter);
+    for (uint32_t i = 0; i < count; ++i)
+        addressed[i] = (flags2(i) & 0x01) != 0;
+    if (!CommandGroup(
+            addressed, [&](uint32_t i) { sendTo(i, 20, 1, &values[i]); }, 20, values.data())) {
+        m_bBusy = 0;
+        return;
+    }
+
+    // 6. Command 16 with 429 to the devices with bit 3.
+    std::fill(values.begin(), values.end(), 429u);
+    for (uint32_t i = 0; i < count; ++i)
+        addressed[i] = (flags2(i) & 0x08) != 0;
+    if (!CommandGroup(
+            addressed, [&](uint32_t i) { sendTo(i, 16, 1, &values[i]); }, 16, values.data())) {
+        m_bBusy = 0;
+        return;
+    }
+
+    // 7. Acquisition starts on the inputs.
+    const uint32_t inputs = std::max<uint32_t>(1, uint32_t(m_NetDevices.size()));
+    // 8. ... and is confirmed by the devices with channels.
+    std::fill(values.begin(), values.end(), 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool channels = i < m_arChanPerDevice.size() && m_arChanPerDevice[i] != 0;
+        addressed[i] = channels && (flags2(i) & 0x09) != 0;
+    }
+    const BOOL confirmed = CommandGroup(
+        addressed,
+        [&](uint32_t i) {
+            if (flags2(i) & 0x08)
+                sendTo(i, 16, 1, &values[i]);
+        },
+        16, values.data(),
+        [&] {
+            for (uint32_t input = 0; input < inputs && input < kInputs; ++input)
+                ZKD_Drv_M_Start(input, 0);
+        });
+    if (!confirmed) {
+        m_bBusy = 0;
+        return;
+    }
+
+    // 9. Every channel takes its settings.
+    if (!CommandToAllDevices(5, 0)) {
+        m_bBusy = 0;
+        return;
+    }
+
+    // 10. Command 21 to the devices that take start commands.
+    for (uint32_t i = 0; i < count; ++i)
+        addressed[i] = (flags2(i) & 0x01) != 0;
+    CommandGroup(
+        addressed, [&](uint32_t i) { sendTo(i, 21, 0, nullptr); }, 21, nullptr);
+
+    // 11. Running.
+    m_bBusy = 0;
+    m_bRunning = 1;
+    m_nStartTime = uint32_t(std::time(nullptr));
+    const uint16_t type = GetSystemType();
+    if (type > 1 && type != 6 && type != 7) {
+        for (uint32_t input = 0; input < kInputs; ++input)
+            ZKD_Drv_M_PrefReset(input, 0);
+        if (m_pKernel)
+            m_pKernel->D_StartPreFilter();
+    }
+    WriteStateReport(IDS_START);
+    UpdateMinMaxThresholds();
+    if (m_pKernel)
+        m_pKernel->ChangeTray(1, 2);
+}
+
+void CZelkorHard::PauseSystem()
+{
+    if (!m_bRunning || m_bPaused)
+        return;
+    if (CommandToAllDevices(3, 0)) {
+        WriteStateReport(IDS_PAUSE);
+        m_bPaused = 1;
+    }
+}
+
+void CZelkorHard::ContinueSystem()
+{
+    if (!m_bRunning || !m_bPaused)
+        return;
+    if (CommandToAllDevices(2, 0)) {
+        WriteStateReport(IDS_CONTINUE);
+        m_bPaused = 0;
+    }
+}
+
+void CZelkorHard::StopSystem()
+{
+    if (!m_bRunning)
+        return;
+    CommandToAllDevices(0, 0);
+    for (uint32_t input = 0; input < kInputs; ++input)
+        ZKD_Drv_M_Stop(input, 0);
+    if (m_pKernel)
+        m_pKernel->ChangeTray(0, 2);
+    WriteStateReport(IDS_STOP);
+    m_bBusy = 0;
+    m_bRunning = 0;
+    m_bPaused = 0;
+}
+
+// ---- New measurement and re-login ---------------------------------------------------------------
+
+void CZelkorHard::NewMeas()
+{
+    m_bBusy = 0;
+    m_bRunning = 0;
+    m_bPaused = 0;
+    m_bSdoRecording = 0;
+    m_bSdoState2 = 0;
+    for (uint32_t input = 0; input < kInputs; ++input)
+        ZKD_Drv_M_Reset(input);
+    for (uint32_t i = 0; i < m_nMaxChannel && i < m_Channels.size(); ++i)
+        if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
+            ch->UpdateKmkV();
+}
+
+void CZelkorHard::Relogin(int a, int b, int start)
+{
+    // 1.
+    ZeroCommandRecords();
+    if (!start)
+        RestartNoticeToChannels();
+
+    // 2.-4.
+    std::vector<std::pair<uint32_t, uint32_t>> warnings; // (device number, name)
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_bFullSetup) {
+            std::lock_guard lists(m_ListLock);
+            m_ErrorList.clear();
+            m_arChanPerDevice.clear();
+            m_arModulesPerLine.clear();
+            if (!m_bEnhancedNet)
+                m_arDisplayNums.clear();
+        }
+        m_arSavedDisplayNums.clear();
+        const uint32_t count = std::min<uint32_t>(m_nDevices, uint32_t(m_arDeviceTable.size()));
+        m_arChanPerDevice.resize(std::max<size_t>(m_arChanPerDevice.size(), count), 0);
+        m_arModulesPerLine.resize(std::max<size_t>(m_arModulesPerLine.size(), count), 0);
+        m_arDisplayNums.resize(std::max<size_t>(m_arDisplayNums.size(), count), 0);
+        const bool fullSetup = m_bFullSetup != 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t word = m_arDeviceTable[i];
+            const uint32_t input = word >> 16;
+            const uint32_t number = word & 0xFFFF;
+            if (fullSetup && start) {
+                m_arChanPerDevice[i] = 0;
+                m_arModulesPerLine[i] = 0;
+            }
+            if (!m_bEnhancedNet) {
+                m_arDisplayNums[i] = i + 1;
+                if (m_nDriverVersion >= 0x1010708 && m_nDriverVersion != 0x10107046) {
+                    SDriverInfo info;
+                    if (info.Ask(input, number << 16, INFO_CONTROLLER_NAME, 300) == 0) {
+                        warnings.emplace_back(number, info.Value());
+                        if (info.Value() != 0)
+                            m_arDisplayNums[i] = info.Value();
+                    }
+                }
+            }
+            if (i >= m_arWaitEvents.size() || i >= m_arDevStates.size())
+                continue;
+            m_arWaitEvents[i]->Reset();
+            if (start) {
+                m_arDevStates[i] = 6;
+                ZKD_Drv_M_Start(input, number << 16);
+                m_bFirstEnable = 1;
+            } else if (m_arDevStates[i] == 3 || m_arDevStates[i] == 7) {
+                m_arDevStates[i] = 6;
+                m_bFullSetup = 1;
+                ZKD_Drv_M_Relogin(input, number << 16);
+            } else {
+                m_arWaitEvents[i]->Set();
+            }
+        }
+    }
+    for (const auto& [number, name] : warnings)
+        WriteReportStr(
+            QString::asprintf("По адресу %d определен контроллер с именем: %d", int(number), int(name)), 2);
+
+    // 5.
+    m_bDevicesPrepared = 0;
+    m_bReloginOnly = start ? 0 : 1;
+    m_nStartArg1 = a;
+    m_nStartArg2 = b;
+    m_bNoNetEnable = 0;
+    if (m_bEnhancedNet && !start)
+        m_bReconnectHeld = 0; // the network reconnection check comes with the network connections
+}
+
+// ---- Commands to every channel ----------------------------------------------------------------------
+
+void CZelkorHard::ApplyChannelPreFilter(uint32_t channel)
+{
+    if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr)
+        dm->ApplyPreFilterRanges(channel);
+}
+
+BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
+{
+    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    if (!AcquireChannelEvents(channels))
+        return FALSE;
+    std::vector<platform::CEvent*> events = ChannelEvents();
+
+    // 1. The calibrator values of the argument's channel.
+    int32_t ampCode = 0;
+    int32_t calibOff = 0;
+    if (argument >= 0 && uint32_t(argument) < channels) {
+        if (const CChannel* ch = m_Channels[size_t(argument)].get(); ch && ch->HasRecords()) {
+            ampCode = int32_t(ch->Rec().Calibr.nAmpCode);
+            calibOff = ch->Rec().Calibr.bOn ? 0 : 1;
+        }
+    }
+
+    // 2. Every channel of a set-up device runs the command.
+    for (uint32_t i = 0; i < channels; ++i) {
+        CChannel* ch = m_Channels[i].get();
+        bool started = false;
+        if (ch && ch->HasRecords()) {
+            const TAGChanRecord& r = ch->Rec();
+            const int d = FindDevice(r.nInput, r.nDevice);
+            if (d >= 0 && DeviceState(uint32_t(d)) == 3) {
+                started = ch->StartCommand(type, argument, ampCode, calibOff) != 0;
+                if (!started && type == 1)
+                    ch->ApplySettings(0, 0, 0);
+            }
+        }
+        if (!started)
+            events[i]->Set();
+    }
+
+    // 3.
+    const DWORD r = WaitAll(events, INFINITE);
+    if (r == kWaitStopped) {
+        ReleaseChannelEvents();
+        return FALSE;
+    }
+
+    // 4. What follows the command on every channel.
+    for (uint32_t i = 0; i < channels; ++i) {
+        CChannel* ch = m_Channels[i].get();
+        if (!ch || !ch->HasRecords())
+            continue;
+        TAGChanRecord& rec = ch->Rec();
+        if (type == 1) {
+            ApplyChannelPreFilter(i);
+            if (m_bSdoRecording && (rec.Osc[0].bChanged || (rec.bMainChanged && rec.Osc[0].bFollowThresh)))
+                ch->StartOsc();
+            ch->SetGain(rec.nPrevGain);
+            UpdateMinMaxThreshold(i);
+            ch->UpdateKmkV();
+        } else if (type == 15) {
+            ch->ApplySettings(0, 1, m_bSdoRecording);
+            rec.Osc[0].bChanged = 0;
+            rec.bMainChanged = 0;
+            UpdateMinMaxThreshold(i);
+            if (m_pKernel)
+                m_pKernel->D_UpdateShowThresh(i + 1);
+        }
+    }
+    ReleaseChannelEvents();
+    return TRUE;
+}
+
+bool CZelkorHard::StartChannelCommand(int32_t type, int32_t argument)
+{
+    m_ChanCmdBlock = {this, type, argument};
+    return StartWorker([this, type, argument] {
+        if ((type == 1 || type == 15) && m_bSdoRecording && !m_bSdoState2)
+            CommandToAllDevices(13, 0);
+        CommandToAllDevices(type, argument);
+    });
+}
+
+// ---- Device mode --------------------------------------------------------------------------------------
+
+BOOL CZelkorHard::SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device)
+{
+    // 1.
+    const int index = FindDevice(input, device);
+    if (index < 0 || size_t(index) >= m_arModeRecords.size() || size_t(index) >= m_arWaitEvents.size())
+        return FALSE;
+    const size_t i = size_t(index);
+    for (;;) {
+        {
+            std::lock_guard lock(m_Lock);
+            if (!m_arModeRecords[i].nBusy) {
+                if (m_arModeRecords[i].nMode == mode)
+                    return TRUE;
+                break;
+            }
+        }
+        if (m_bStopThreads.load())
+            return FALSE;
+        platform::MsgWaitForEvents({}, false, 10);
+    }
+    // 2. A channel of the device still needs mode 1.
+    if (mode == 0)
+        for (uint32_t c = 0; c < m_nMaxChannel && c < m_Channels.size(); ++c)
+            if (const CChannel* ch = m_Channels[c].get();
+                ch && ch->HasRecords() && ch->GetCalibThreadState(input, device))
+                return TRUE;
+    // 3.
+    const uint16_t expected = mode == 1 ? 0x1C0 : 0x3C0;
+    {
+        std::lock_guard lock(m_Lock);
+        m_arModeRecords[i].nBusy = 1;
+        m_arModeRecords[i].nReceived = 0;
+        m_arModeRecords[i].nExpected = expected;
+        m_arWaitEvents[i]->Reset();
+    }
+    // 4.
+    auto sequence = [&] {
+        const uint16_t in = uint16_t(input);
+        const uint16_t dev = uint16_t(device);
+        if (mode == 1) {
+            SendModuleCommand(in, dev, 0, 10, 5, kModeGuard);
+            const uint32_t a[7] = {0x15, 0x11, 0, 0x2310, 0x33, 0x1A, 0x17B8};
+            SendModuleCommand(in, dev, 0, 30, 7, a);
+            const uint32_t b[5] = {0x15, 2, 0, 0x1C, 0xC56C};
+            SendModuleCommand(in, dev, 0, 30, 5, b);
+        } else {
+            const uint32_t a[7] = {0x15, 2, 0, 1, 0, 0, 0xFFFF};
+            SendModuleCommand(in, dev, 0, 30, 7, a);
+            const uint32_t b[5] = {0x15, 2, 0, 0x1C, 0x456C};
+            SendModuleCommand(in, dev, 0, 30, 5, b);
+            const uint32_t c[7] = {0x15, 0x11, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+            SendModuleCommand(in, dev, 0, 30, 7, c);
+            const uint32_t d[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+            SendModuleCommand(in, dev, 0, 10, 5, d);
+        }
+    };
+    sequence();
+    const uint32_t display = DisplayOf(i);
+    for (;;) {
+        // 5.
+        const DWORD r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout);
+        if (r == WAIT_OBJECT_0 || r == kWaitStopped) {
+            std::lock_guard lock(m_Lock);
+            if (r == WAIT_OBJECT_0)
+                m_arModeRecords[i].nMode = mode;
+            m_arModeRecords[i].nBusy = 0;
+            return r == WAIT_OBJECT_0 ? TRUE : FALSE;
+        }
+        // 6.
+        uint16_t retry = 0;
+        {
+            std::lock_guard lock(m_Lock);
+            retry = m_arModeRecords[i].nRetry;
+        }
+        if (retry > m_General.nCmdAttempts) {
+            WriteReportStr(QString::asprintf(HardString(IDS_INPUT_FAULTY).toUtf8().constData(), int(display)),
+                           0);
+            std::lock_guard lock(m_Lock);
+            m_arModeRecords[i].nBusy = 0;
+            return FALSE;
+        }
+        WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(), int(display),
+                                         int(retry)) +
+                           HardString(IDS_REPEATING),
+                       0);
+        {
+            std::lock_guard lock(m_Lock);
+            retry = ++m_arModeRecords[i].nRetry;
+        }
+        if (retry == 1)
+            SendModuleCommand(uint16_t(input), uint16_t(device), 0, 0, 0, nullptr);
+        else
+            sequence();
+    }
+}
+
+// ---- Smaller operator commands -------------------------------------------------------------------------
+
+void CZelkorHard::PutTuningMode(int on)
+{
+    for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
+        const uint32_t word = m_arDeviceTable[i];
+        ZKD_Drv_M_TestMode(word >> 16, (word & 0xFFFF) << 16, uint32_t(on));
+    }
+}
+
+void CZelkorHard::UpdateSystemThres()
+{
+    if (!IsChannelCommandWaiting() && m_bRunning)
+        StartChannelCommand(15, 0);
+}
+
+void CZelkorHard::SetUpAllGain()
+{
+    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    if (m_bRunning)
+        for (uint32_t i = 0; i < channels; ++i)
+            if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
+                ch->SendGain();
+    UpdateMinMaxThresholds();
+    for (uint32_t i = 0; i < channels; ++i)
+        if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
+            ch->UpdateKmkV();
+    if (m_pKernel && m_pKernel->m_bStartAllowed)
+        m_pKernel->H_RestartOSC();
+}
+
+void CZelkorHard::SendRandomParams()
+{
+    StartWorker([this] {
+        if (!m_bRunning || m_RandomEvent.Wait(0) != WAIT_OBJECT_0)
+            return; // one run at a time (the wait took the event)
+        std::minstd_rand gen(uint32_t(std::time(nullptr)));
+        const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+        for (uint32_t i = 0; i < channels; ++i) {
+            CChannel* ch = m_Channels[i].get();
+            if (!ch || !ch->HasRecords())
+                continue;
+            TAGChanRecord& r = ch->Rec();
+            auto value = [&] { return uint32_t((uint64_t(gen() & 0x7FFF) * 4) % 130000 + 2); };
+            r.nPulseCtrl = value();
+            r.nDeadTime = value();
+            r.nMaxDuration = value();
+            r.bTimeChanged = 1;
+        }
+        CommandToAllDevices(1, 0);
+        if (WaitStoppable({}, false, 2500) != kWaitStopped && AcquireChannelEvents(channels)) {
+            std::vector<platform::CEvent*> events = ChannelEvents();
+            for (uint32_t i = 0; i < channels; ++i) {
+                CChannel* ch = m_Channels[i].get();
+                if (!ch || !ch->StartCommand17())
+                    events[i]->Set();
+            }
+            WaitAll(events, INFINITE);
+            ReleaseChannelEvents();
+        }
+        m_RandomEvent.Set();
+    });
+}

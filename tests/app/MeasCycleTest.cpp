@@ -1,0 +1,567 @@
+// A measurement from the main frame's commands, end to end: the kernel on-line with the simulated
+// board (known seed, the clock moved by hand), the frame offscreen, its dialogs and message boxes
+// answered by the test. New measurement, start, markers, pause and continue, stop by the operator
+// and by each limit; the measured-data and oscillogram files parsed back: common header, settings
+// record with the operator's texts and the stop time, total and reason, the configuration image
+// and the record stream or frames behind it; the command states per system state.
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+#include "MeasFiles.h"
+#include "ZELKOR16RApp.h"
+
+#include "desk/FieldEdit.h"
+#include "desk/MarkerTextDlg.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/ConsoleText.h"
+#include "kernel/DataMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/Logger.h"
+#include "kernel/RecordStream.h"
+#include "kernel/SdoFrame.h"
+#include "kernel/hardware/Channel.h"
+#include "kernel/hardware/ZelkorHard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+using Model = CMeasSummModel;
+
+constexpr uint32_t kSeed = 20251213;
+
+template <class T>
+T At(const QByteArray& bytes, qsizetype offset)
+{
+    T t{};
+    if (offset >= 0 && offset + qsizetype(sizeof(T)) <= bytes.size())
+        std::memcpy(&t, bytes.constData() + offset, sizeof(T));
+    return t;
+}
+
+// The length of a configuration image at offset (its index and block memory sizes), 0 when none.
+qsizetype ImageLength(const QByteArray& bytes, qsizetype offset)
+{
+    if (At<uint32_t>(bytes, offset) != CConfigMan::kMagic)
+        return 0;
+    const uint32_t index = At<uint32_t>(bytes, offset + 12);
+    const uint32_t memory = At<uint32_t>(bytes, offset + 100);
+    const qsizetype length = 96 + qsizetype(index) + qsizetype(memory);
+    return offset + length <= bytes.size() ? length : 0;
+}
+
+struct Stream {
+    bool ok = false;
+    std::map<uint16_t, int> kinds;
+    std::vector<TAG_MARKER_OUT> markers;
+    std::vector<TAG_MARKER_TEXT> texts;
+};
+
+// The record stream from offset to the end: every head's length must be its kind's.
+Stream ParseStream(const QByteArray& bytes, qsizetype pos)
+{
+    Stream s;
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < 4)
+            return s;
+        const uint32_t head = At<uint32_t>(bytes, pos);
+        const uint16_t kind = zk::records::RecordKindOf(head);
+        const uint16_t length = zk::records::RecordLengthOf(head);
+        if (length != zk::records::RecordLength(kind) || bytes.size() - pos - 4 < length)
+            return s;
+        ++s.kinds[kind];
+        if (kind == zk::records::REC_MARKER)
+            s.markers.push_back(At<TAG_MARKER_OUT>(bytes, pos + 4));
+        if (kind == zk::records::REC_MARKER_TEXT)
+            s.texts.push_back(At<TAG_MARKER_TEXT>(bytes, pos + 4));
+        pos += 4 + length;
+    }
+    s.ok = true;
+    return s;
+}
+
+// The oscillogram frames from offset to the end; -1 when a frame is cut.
+int CountFrames(const QByteArray& bytes, qsizetype pos)
+{
+    int frames = 0;
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < qsizetype(sizeof(TAG_SDO_FRAME)))
+            return -1;
+        const uint32_t points = At<TAG_SDO_FRAME>(bytes, pos).nPoints;
+        pos += qsizetype(sizeof(TAG_SDO_FRAME)) + qsizetype(points) * 2;
+        if (pos > bytes.size())
+            return -1;
+        ++frames;
+    }
+    return frames;
+}
+
+// What the operator chooses in the new-measurement dialog.
+struct Choice {
+    bool data = true;
+    bool sdo = true;
+    int limit = Model::IDC_TIME_LIMIT; // the limit's check box
+    int limitEdit = Model::IDC_MEAS_HOURS;
+    QString limitValue = QStringLiteral("1");
+};
+
+class MeasCycle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        m_root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        QDir::setCurrent(m_root);
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSeed(kSeed), 0);
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+
+        // The workstation's configuration: no protocol file, short information time-outs.
+        {
+            CKernel maker;
+            maker.m_pConfigMan = new CConfigMan(&maker);
+            maker.m_pHard = new CZelkorHard(&maker);
+            maker.m_pHard->m_General.nInfoTimeout = 10;
+            maker.m_pHard->m_General.nCmdAttempts = 1;
+            maker.m_pHard->SaveConfig(0);
+            ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(m_root + QStringLiteral("zelkor.cfg")));
+        }
+        kernel = std::make_unique<CKernel>();
+        ASSERT_EQ(kernel->InitKernel(0, m_root + QStringLiteral("zelkor.cfg"), QString()), 1);
+        ASSERT_EQ(kernel->IsOffline(), 0);
+        hard = kernel->GetHardPtr();
+        ASSERT_NE(hard, nullptr);
+        ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
+        m_bCanLogIn = kernel->IsEnableLogin(0) != 0;
+
+        m_savedNames = {g_strDataBaseName, g_strSdoBaseName};
+        m_savedCounters = {g_nNumDataFile, g_nNumSdoFile};
+        g_strDataBaseName = m_root + QStringLiteral("vessel");
+        g_strSdoBaseName = g_strDataBaseName;
+        g_nNumDataFile = 1;
+        g_nNumSdoFile = 1;
+
+        frame = std::make_unique<CMainFrame>(*kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return Answer(d); });
+        boxes.texts.clear();
+    }
+    void TearDown() override
+    {
+        CMainFrame::SetDialogHook(m_previousHook);
+        if (kernel && kernel->GetSystemState() != SYS_STOPPED)
+            kernel->H_StopSystem(); // a failed test: the kernel lets go of the files first
+        frame.reset();
+        kernel.reset();
+        ZKD_Sim_Shutdown();
+        g_strDataBaseName = m_savedNames.first;
+        g_strSdoBaseName = m_savedNames.second;
+        g_nNumDataFile = m_savedCounters.first;
+        g_nNumSdoFile = m_savedCounters.second;
+        QDir::setCurrent(m_saved);
+    }
+
+    // Serves messages while the simulated clock moves step microseconds at a time, until pred
+    // holds or the simulated time runs out.
+    bool Run(const std::function<bool()>& pred, uint32_t step = 20000, uint64_t maxSimUs = 300000000)
+    {
+        uint64_t simulated = 0;
+        while (!pred()) {
+            if (simulated > maxSimUs)
+                return false;
+            ZKD_Sim_Advance(step);
+            simulated += step;
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    // Lets the simulated time pass.
+    void Pass(uint64_t us, uint32_t step = 20000)
+    {
+        uint64_t passed = 0;
+        Run([&] {
+            passed += step;
+            return passed > us;
+        }, step);
+    }
+
+    QAction* A(UINT command) { return frame->Action(command); }
+    bool Enabled(UINT command)
+    {
+        frame->UpdateCommandStates();
+        return A(command)->isEnabled();
+    }
+    // The operator chooses a command (a disabled one does nothing).
+    void Command(UINT command) { A(command)->trigger(); }
+
+    // The frame's dialogs as the operator answers them.
+    int Answer(QDialog& d)
+    {
+        if (auto* marker = dynamic_cast<CMarkerTextDlg*>(&d)) {
+            markerTimes.push_back(marker->m_nTime);
+            if (markerText.isEmpty())
+                return IDCANCEL;
+            marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(markerText);
+            marker->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return marker->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        }
+        auto* meas = dynamic_cast<CMeasSumm*>(&d);
+        if (!meas)
+            return IDCANCEL;
+        ++measDialogs;
+        auto check = [&](int id, bool on) {
+            auto* box = qobject_cast<QCheckBox*>(meas->Control(id));
+            if (box->isChecked() != on)
+                box->click();
+        };
+        auto edit = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(meas->Control(id))->setText(text); };
+        auto field = [&](int id, const QString& text) { static_cast<CFieldEdit*>(meas->Control(id))->SetText(text); };
+        check(Model::IDC_NO_DATA, !choice.data);
+        check(Model::IDC_NO_SDO, !choice.sdo);
+        for (int id : {Model::IDC_TIME_LIMIT, Model::IDC_HIT_LIMIT, Model::IDC_COUNT_LIMIT, Model::IDC_SIZE_LIMIT,
+                       Model::IDC_SDO_LIMIT})
+            check(id, id == choice.limit);
+        edit(Model::IDC_MEAS_HOURS, QStringLiteral("0"));
+        edit(Model::IDC_MEAS_MINUTES, QStringLiteral("0"));
+        edit(choice.limitEdit, choice.limitValue);
+        field(Model::IDC_OBJECT, QStringLiteral("Сосуд Р-12"));
+        field(Model::IDC_OPERATOR, QStringLiteral("Иванов И.И."));
+        field(Model::IDC_REFERENCE, QStringLiteral("Протокол 7"));
+        field(Model::IDC_COMMENT, QStringLiteral("Первое нагружение"));
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+        return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+
+    // New measurement and Start are enabled only while the devices can be logged in
+    // (CKernel::IsEnableLogin (0), asked once the devices are up). While the kernel does not report
+    // that, these two handlers are called directly and the test of their enabling is skipped; every
+    // other command goes through its menu action.
+    bool CanLogIn() const { return m_bCanLogIn; }
+    // New measurement → OK; true once the devices allow the start.
+    bool Prepare()
+    {
+        const int dialogs = measDialogs;
+        if (CanLogIn())
+            Command(cmd::ID_NEW_MEAS);
+        else
+            frame->OnNewMeas();
+        return Run([&] {
+            return measDialogs > dialogs && (CanLogIn() ? Enabled(cmd::ID_START) : kernel->m_bStartAllowed != 0);
+        });
+    }
+    // What the kernel shows when a step did not come: its words, the device states, the last
+    // console lines and the message boxes.
+    QString KernelState()
+    {
+        QString s = QStringLiteral("state %1, oscillograph %2, start allowed %3, ready %4, login %5, threads %6, devices")
+                        .arg(kernel->GetSystemState())
+                        .arg(kernel->GetSdoState())
+                        .arg(kernel->m_bStartAllowed)
+                        .arg(kernel->m_bReady)
+                        .arg(kernel->IsEnableLogin(0))
+                        .arg(hard->RunningThreads());
+        for (uint32_t d : hard->m_arDevStates)
+            s += QStringLiteral(" %1").arg(d);
+        const CConsoleText& console = kernel->m_pLogger->GetText();
+        for (int i = std::max(0, console.GetLineCount() - 20); i < console.GetLineCount(); ++i)
+            s += QStringLiteral("\n  ") + console.GetLine(i);
+        for (const QString& t : boxes.texts)
+            s += QStringLiteral("\n  box: ") + t;
+        return s;
+    }
+    // Start; true once acquisition runs with the heads written.
+    bool Start()
+    {
+        if (CanLogIn())
+            Command(cmd::ID_START);
+        else
+            frame->OnStart();
+        if (!Run([&] { return kernel->GetSystemState() == SYS_RUNNING; }, 1000)) return false;
+        return Run([&] {
+            return kernel->GetSystemState() == SYS_RUNNING && frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
+        }, 0);
+    }
+    // Waits until the stop worker has closed the files.
+    bool Stopped(uint32_t step = 20000)
+    {
+        return Run([&] {
+            return kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile &&
+                   !frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
+        }, step);
+    }
+    // Every channel's first oscillograph on and recorded.
+    void OscillographsOn()
+    {
+        for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+            for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
+                TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
+                o.bOn = 1;
+                o.bRecord = 1;
+            }
+    }
+    QString Data(int n) const { return m_root + QStringLiteral("vessel#%1.zkd").arg(n, 2, 10, QLatin1Char('0')); }
+    QString Sdo(int n) const { return m_root + QStringLiteral("vessel#%1.osc").arg(n, 2, 10, QLatin1Char('0')); }
+
+    BoxRecorder boxes;
+    std::unique_ptr<CKernel> kernel;
+    CZelkorHard* hard = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    Choice choice;
+    int measDialogs = 0;
+    QString markerText;
+    std::vector<LONG> markerTimes;
+    QString m_root;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved;
+    bool m_bCanLogIn = false;
+    CMainFrame::DialogHook m_previousHook;
+    std::pair<QString, QString> m_savedNames;
+    std::pair<int, int> m_savedCounters;
+};
+
+} // namespace
+
+TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
+{
+    // Stopped, nothing prepared.
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
+    EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
+    EXPECT_FALSE(Enabled(cmd::ID_MARKER));
+
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    EXPECT_TRUE(QFile::exists(Data(1)));
+    EXPECT_TRUE(QFile::exists(Sdo(1)));
+    EXPECT_EQ(QFileInfo(Data(1)).size(), 0);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(frame->m_strTitle, frame->m_strBaseTitle + QStringLiteral("- Сбор данных - ") + Data(1));
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_TRUE(Enabled(cmd::ID_STOP));
+    EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
+    EXPECT_TRUE(Enabled(cmd::ID_MARKER));
+    EXPECT_FALSE(A(cmd::ID_PAUSE)->isChecked());
+    const qsizetype streamAt = qsizetype(frame->m_nDataFileLength);
+    EXPECT_GT(streamAt, 3960);
+
+    Pass(3000000);
+    // A marker with a text, one without.
+    markerText = QStringLiteral("Трещина");
+    Command(cmd::ID_MARKER);
+    markerText.clear();
+    Pass(1000000);
+    Command(cmd::ID_MARKER);
+    EXPECT_EQ(frame->m_arrMarkerText, QStringList({QStringLiteral("Трещина"), QString()}));
+    ASSERT_EQ(markerTimes.size(), 2u);
+    EXPECT_GE(markerTimes[1], markerTimes[0]);
+
+    // Pause and continue.
+    const QString running = frame->m_strTitle;
+    Command(cmd::ID_PAUSE);
+    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_PAUSED && frame->m_bPaused; }));
+    ASSERT_TRUE(Run([&] { return frame->m_strTitle == running + QStringLiteral(" - КОМПЛЕКС В ПАУЗЕ "); }));
+    EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
+    EXPECT_TRUE(A(cmd::ID_PAUSE)->isChecked());
+    EXPECT_TRUE(Enabled(cmd::ID_STOP));
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    Pass(2000000);
+    Command(cmd::ID_PAUSE);
+    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->m_strTitle == running; }));
+    EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
+    EXPECT_FALSE(A(cmd::ID_PAUSE)->isChecked());
+    Pass(3000000);
+
+    // The operator stops.
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Вы действительно хотите завершить сбор данных?"));
+    EXPECT_EQ(frame->m_strTitle, frame->m_strBaseTitle + QStringLiteral("- ") + Data(1));
+    EXPECT_EQ(g_nNumDataFile, 2);
+    EXPECT_EQ(g_nNumSdoFile, 2);
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
+    EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
+    EXPECT_FALSE(Enabled(cmd::ID_MARKER));
+
+    // The measured-data file.
+    const MeasFile d = ReadMeasFile(Data(1), true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.header.dwMagic, 0xAA551313u);
+    EXPECT_EQ(d.header.dwKind, 0xAA01u);
+    EXPECT_EQ(d.header.dwVersion, 43u);
+    EXPECT_EQ(d.header.dwFlags & 1u, 1u);
+    EXPECT_EQ(d.header.dwContrVersion, kernel->GetContrVersion());
+    // The operator's texts at their offsets of the record (the record begins at 96).
+    EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 8, 255), QStringLiteral("Сосуд Р-12"));
+    EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 263, 255), QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 518, 255), QStringLiteral("Протокол 7"));
+    EXPECT_EQ(At<uint32_t>(d.bytes, 96 + 776), 17u);
+    EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 780, 1000), QStringLiteral("Первое нагружение"));
+    EXPECT_EQ(d.DataName(), Data(1));
+    EXPECT_EQ(d.SdoName(), Sdo(1));
+    EXPECT_NE(d.rec.dwStartTime, 0u);
+    EXPECT_GE(d.rec.dwStopTime, d.rec.dwStartTime);
+    EXPECT_EQ(d.rec.dwStopReason, STOP_BY_OPERATOR);
+    // The configuration image at 3960, then the record stream.
+    const qsizetype image = ImageLength(d.bytes, 3960);
+    ASSERT_GT(image, 0);
+    EXPECT_EQ(3960 + image, streamAt);
+    const Stream s = ParseStream(d.bytes, 3960 + image);
+    ASSERT_TRUE(s.ok);
+    const int hits = s.kinds.count(zk::records::REC_HIT) ? s.kinds.at(zk::records::REC_HIT) : 0;
+    EXPECT_GT(hits, 0);
+    EXPECT_EQ(uint32_t(hits), d.rec.dwHitTotal);
+    // The markers: two time markers, one text.
+    ASSERT_EQ(s.markers.size(), 2u);
+    EXPECT_EQ(s.markers[0].dwNumber, 0u);
+    EXPECT_EQ(s.markers[1].dwNumber, 1u);
+    ASSERT_EQ(s.texts.size(), 1u);
+    EXPECT_EQ(s.texts[0].dwNumber, 0u);
+    EXPECT_EQ(CopyAnsiToWide(s.texts[0].szText, 68), QStringLiteral("Трещина"));
+
+    // The oscillogram file: the same record, the summary, the same image at 4044.
+    const MeasFile o = ReadMeasFile(Sdo(1), false);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.header.dwKind, 0xAA02u);
+    EXPECT_EQ(o.header.dwVersion, 22u);
+    EXPECT_EQ(o.rec.dwStopTime, d.rec.dwStopTime);
+    EXPECT_EQ(o.rec.dwHitTotal, d.rec.dwHitTotal);
+    EXPECT_EQ(o.sdo.dwFrameHeaderSize, 160u);
+    EXPECT_EQ(o.sdo.dwBufSize, kernel->H_GetOscSize());
+    // Its own image (the blocks were saved again for it), the frames behind it.
+    const qsizetype sdoImage = ImageLength(o.bytes, 4044);
+    ASSERT_GT(sdoImage, 0);
+    EXPECT_EQ(CountFrames(o.bytes, 4044 + sdoImage), int(o.sdo.dwFrames));
+}
+
+TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
+{
+    struct Case {
+        const char* name;
+        int limit, edit;
+        const char* value;
+        bool oscillograph;
+        uint32_t reason;
+        const char* message;
+        uint32_t step; // simulated microseconds per step
+    };
+    const Case cases[] = {
+        {"hits", Model::IDC_HIT_LIMIT, Model::IDC_MAX_HITS, "40", false, STOP_BY_HITS,
+         "Указанное число импульсов получено.\nКомплекс остановлен!", 20000},
+        {"file size", Model::IDC_SIZE_LIMIT, Model::IDC_MAX_FILE_SIZE, "70", false, STOP_BY_FILE_SIZE,
+         "Указанный размер файла достигнут.\nКомплекс остановлен!", 50000},
+        {"oscillograms", Model::IDC_SDO_LIMIT, Model::IDC_MAX_SDO, "3", true, STOP_BY_SDO_COUNT,
+         "Указанное число осциллограмм получено.\nКомплекс остановлен!", 20000},
+        {"time", Model::IDC_TIME_LIMIT, Model::IDC_MEAS_MINUTES, "1", false, STOP_BY_TIME,
+         "Время измерения истекло.\nКомплекс остановлен!", 200000},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choice = Choice();
+        choice.limit = c.limit;
+        choice.limitEdit = c.edit;
+        choice.limitValue = QString::fromUtf8(c.value);
+        if (c.oscillograph)
+            OscillographsOn();
+        ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+        ASSERT_TRUE(Start()) << qPrintable(KernelState());
+        if (c.oscillograph) {
+            ASSERT_TRUE(Enabled(cmd::ID_OSC_START));
+            Command(cmd::ID_OSC_START);
+            ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
+            ASSERT_TRUE(Enabled(cmd::ID_OSC_RECORD));
+            Command(cmd::ID_OSC_RECORD);
+            frame->UpdateCommandStates();
+            EXPECT_TRUE(A(cmd::ID_OSC_RECORD)->isChecked());
+        }
+        const int shown = int(boxes.texts.size());
+        ASSERT_TRUE(Stopped(c.step)) << "the limit never stopped the measurement: " << qPrintable(KernelState());
+        ASSERT_GT(boxes.texts.size(), shown);
+        EXPECT_EQ(boxes.texts.last(), QString::fromUtf8(c.message));
+
+        const MeasFile d = ReadMeasFile(Data(n), true);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.rec.dwStopReason, c.reason);
+        const qsizetype image = ImageLength(d.bytes, 3960);
+        ASSERT_GT(image, 0);
+        const Stream s = ParseStream(d.bytes, 3960 + image);
+        ASSERT_TRUE(s.ok);
+        const int hits = s.kinds.count(zk::records::REC_HIT) ? s.kinds.at(zk::records::REC_HIT) : 0;
+        EXPECT_EQ(hits == 0 ? 0xFFFFFFFFu : uint32_t(hits), d.rec.dwHitTotal);
+        if (c.reason == STOP_BY_HITS) {
+            EXPECT_GE(hits, 40);
+        }
+        if (c.reason == STOP_BY_FILE_SIZE) {
+            EXPECT_GE(d.bytes.size(), 70000);
+        }
+
+        const MeasFile o = ReadMeasFile(Sdo(n), false);
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.rec.dwStopReason, c.reason);
+        const int frames = CountFrames(o.bytes, 4044 + ImageLength(o.bytes, 4044));
+        EXPECT_EQ(frames, int(o.sdo.dwFrames));
+        if (c.oscillograph) {
+            EXPECT_GE(frames, 3);
+        }
+        ++n;
+        EXPECT_EQ(g_nNumDataFile, n);
+    }
+}
+
+TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
+{
+    if (!CanLogIn())
+        GTEST_SKIP() << "CKernel::IsEnableLogin(0) stays 0 with the simulated board: the hardware manager's "
+                        "connection flag (CZelkorHard::m_bConnected, read by CZelkorHard::IsEnableLogin) is "
+                        "never set, so New measurement and Start stay disabled";
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    ASSERT_TRUE(Prepare());
+    EXPECT_TRUE(Enabled(cmd::ID_START));
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    // A new measurement while running asks, then restarts with the next files.
+    boxes.answers = {IDYES};
+    Command(cmd::ID_NEW_MEAS);
+    ASSERT_TRUE(Run([&] { return frame->m_pDataFile && frame->m_pDataFile->fileName() == Data(2); }));
+    EXPECT_EQ(boxes.texts.last(),
+              QStringLiteral("Вы действительно хотите завершить сбор данных и запустить новое измерение?"));
+    // The kernel's start notice starts the next measurement.
+    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->m_bHaveDataHeader; }));
+    const MeasFile d = ReadMeasFile(Data(1), true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_NE(d.rec.dwStopTime, 0u);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+}

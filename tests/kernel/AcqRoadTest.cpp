@@ -1,0 +1,492 @@
+// The record dispatch and the record handlers, fed with driver records built byte by byte: what
+// reaches the storages, the block notices and the data file, what is dropped and why, the
+// confirmations that pass before the admission rules, and the network packets that carry the same
+// records.
+#include "AcqRoadFixture.h"
+
+#include "kernel/DataMessages.h"
+#include "kernel/OrveskApp.h"
+
+#include <QCoreApplication>
+
+using namespace acqtest;
+
+namespace
+{
+
+// The hits the storages hold for a channel in the current block.
+std::vector<TAG_EV_DATA_OUT> Stored(const CDataMan& dm, uint32_t c)
+{
+    std::vector<TAG_EV_DATA_OUT> out;
+    if (c < dm.m_arHitCount.size())
+        out.assign(dm.m_arHitBuf[c], dm.m_arHitBuf[c] + dm.m_arHitCount[c]);
+    return out;
+}
+
+uint32_t StoredTotal(const CDataMan& dm)
+{
+    uint32_t n = 0;
+    for (uint32_t c : dm.m_arHitCount)
+        n += c;
+    return n;
+}
+
+} // namespace
+
+// ---- Hits ---------------------------------------------------------------------------------------
+
+TEST_F(AcqRoad, AHitBecomesAKernelHitInTheStorageAndTheDataFile)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    zkdrv::DrvHitRecord r = Hit(3, 1500, 250, 800, 0, 3, 7); // rise within duration 1 + 2
+    r.cGain = -2;
+    r.bFlags = 0x20 | 0x10 | 0x40 | 0x08 | 0x02 | 0x01;
+    r.wExt = 0x1234; // a board's extension word means nothing
+    Feed(r);
+
+    const std::vector<TAG_EV_DATA_OUT> hits = Stored(Data(), 2);
+    ASSERT_EQ(hits.size(), 1u);
+    const TAG_EV_DATA_OUT& h = hits[0];
+    EXPECT_EQ(h.wChannel, 2);
+    EXPECT_EQ(h.Time.nSec, kStartSec + 1);
+    EXPECT_EQ(h.Time.nMicroSec, 500250);
+    EXPECT_EQ(h.bSubMicro, 0);
+    EXPECT_EQ(h.wAmp, 800);
+    EXPECT_EQ(h.wDuration, 1); // a duration of 0 is stored as 1
+    EXPECT_EQ(h.wRiseTime, 3);
+    EXPECT_EQ(h.wFlags, 0);
+    EXPECT_EQ(h.wCounts, 7);
+    EXPECT_EQ(h.wEnergy[0], 10);
+    EXPECT_EQ(h.wEnergy[1], 20);
+    EXPECT_EQ(h.wFlagsA, 3);
+    EXPECT_EQ(h.wFlagsB, 15);
+    EXPECT_EQ(h.nGain, Hard().GetChannelGainOffset(2) - 2);
+    EXPECT_EQ(h.nResult[0], HIT_NO_VALUE);
+    EXPECT_EQ(h.nResult[2], HIT_NO_VALUE);
+    EXPECT_EQ(kernel->D_IsUnsavedData(), 1);
+    EXPECT_EQ(Data().m_nHits, 1u);
+
+    const std::vector<SStreamRecord> file = Written();
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(file[0].kind, zk::records::REC_HIT);
+    EXPECT_EQ(std::memcmp(file[0].payload.constData(), &h, sizeof(h)), 0);
+}
+
+TEST_F(AcqRoad, HitsThatBreakARuleAreDroppedAndTheWalkGoesOn)
+{
+    struct SCase {
+        const char* what;
+        std::function<void(zkdrv::DrvHitRecord&)> change;
+    };
+    const SCase cases[] = {
+        {"unknown channel", [](zkdrv::DrvHitRecord& r) { r.head.wChannel = 9; }},
+        {"unknown module", [](zkdrv::DrvHitRecord& r) { r.head.wModule = 2; }},
+        {"amplitude beyond full scale", [](zkdrv::DrvHitRecord& r) { r.wAmplitude = 0xFFFF; }},
+        {"rise time beyond the duration", [](zkdrv::DrvHitRecord& r) { r.wRise = r.wDuration + 3; }},
+        {"time far from the block", [](zkdrv::DrvHitRecord& r) { SetTime(r.head, 2001, 0); }},
+    };
+    PrepareAndStart();
+    for (const SCase& c : cases) {
+        zkdrv::DrvHitRecord bad = Hit(1, 900, 0, 500);
+        c.change(bad);
+        CRecordStream s;
+        s << bad << Hit(1, 950, 0, 500);
+        const uint32_t before = StoredTotal(Data());
+        Feed(s);
+        EXPECT_EQ(StoredTotal(Data()), before + 1) << c.what;
+    }
+    // A rise time of exactly two more than the duration still passes.
+    zkdrv::DrvHitRecord edge = Hit(1, 990, 0, 500);
+    edge.wRise = uint16_t(edge.wDuration + 2);
+    const uint32_t before = StoredTotal(Data());
+    Feed(edge);
+    EXPECT_EQ(StoredTotal(Data()), before + 1);
+}
+
+TEST_F(AcqRoad, RecordsBeforeTheStartOrWhileStoppedAreDropped)
+{
+    ASSERT_TRUE(Data().QueryStart());
+    // Prepared, not started: no start time yet.
+    Hard().m_bRunning = 1;
+    Feed(Hit(1, 10, 0, 500));
+    EXPECT_EQ(StoredTotal(Data()), 0u);
+    // Stopped: the handler reports the state rule.
+    Hard().m_bRunning = 0;
+    Data().m_tStart = Data().m_tBlock = TAG_AETIME{kStartSec, 0};
+    const zkdrv::DrvHitRecord r = Hit(1, 10, 0, 500);
+    EXPECT_EQ(Data().OnHitRecord(0, reinterpret_cast<const uint8_t*>(&r)), 0u);
+    // Running but the stop flag set by a limit.
+    Hard().m_bRunning = 1;
+    Data().m_bStop = 1;
+    EXPECT_EQ(Data().OnHitRecord(0, reinterpret_cast<const uint8_t*>(&r)), 0u);
+    Data().m_bStop = 0;
+    EXPECT_EQ(Data().OnHitRecord(0, reinterpret_cast<const uint8_t*>(&r)), 32u);
+    EXPECT_EQ(StoredTotal(Data()), 1u);
+}
+
+TEST_F(AcqRoad, WhilePausedAHitWithoutAmplitudeIsDropped)
+{
+    PrepareAndStart();
+    Hard().m_bPaused = 1;
+    Feed(Hit(1, 100, 0, 0));
+    EXPECT_EQ(StoredTotal(Data()), 0u);
+    Feed(Hit(1, 100, 0, 5));
+    EXPECT_EQ(StoredTotal(Data()), 1u);
+    Hard().m_bPaused = 0;
+    Feed(Hit(1, 100, 0, 0));
+    EXPECT_EQ(StoredTotal(Data()), 2u);
+}
+
+TEST_F(AcqRoad, NetworkModulesStampTheStartNumberAndTheirTimeInTenthsOfAMicrosecond)
+{
+    MakeNetworkModules(0x8001 | 0x1001);
+    PrepareAndStart();
+    Hard().m_nStartCounter = 3;
+    const uint16_t number = Hard().GetStartNumber();
+    auto hit = [](uint16_t start, uint64_t tenths) {
+        zkdrv::DrvHitRecord r = Hit(1, 0, 0, 300);
+        const uint64_t ticks = tenths >> 16;
+        r.head.wTimeLow = uint16_t(tenths & 0xFFFF);
+        r.head.wTickLow = uint16_t(ticks & 0xFFFF);
+        r.head.wTickHigh = uint16_t(ticks >> 16);
+        r.wExt = uint16_t((start << 13) | (2 << 10)); // start number, time-quantum code 2
+        return r;
+    };
+    // 1.2345678 s after the start.
+    Feed(hit(number, 12345678));
+    const uint16_t other = uint16_t(number % 7 + 1);
+    Feed(hit(other, 12345679)); // an earlier start's hit
+    const std::vector<TAG_EV_DATA_OUT> hits = Stored(Data(), 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].Time.nSec, kStartSec + 1);
+    EXPECT_EQ(hits[0].Time.nMicroSec, 234567);
+    EXPECT_EQ(hits[0].bSubMicro, 80);
+    EXPECT_EQ(zk::records::StartNumber(hits[0].wFlags), number);
+}
+
+TEST_F(AcqRoad, UnknownTypesAreSkippedAndTheStrideIsReadForEveryStep)
+{
+    PrepareAndStart();
+    zkdrv::DrvHitRecord odd = Hit(1, 100, 0, 500);
+    odd.head.wType = 0xAF05;
+    zkdrv::DrvHitRecord radioless = Hit(1, 100, 0, 500);
+    radioless.head.wType = 0xAF91;
+    CRecordStream s;
+    s << Hit(1, 100, 0, 500) << odd << radioless << Hit(2, 100, 0, 500);
+    Feed(s);
+    EXPECT_EQ(Stored(Data(), 0).size(), 1u);
+    EXPECT_EQ(Stored(Data(), 1).size(), 1u);
+
+    // A stride of 48 bytes: the records lie 48 bytes apart.
+    kernel->H_SetDataSize(48);
+    std::vector<uint8_t> wide(48 * 3 + 32, 0);
+    for (int i = 0; i < 3; ++i) {
+        const zkdrv::DrvHitRecord r = Hit(uint16_t(3 + i), 100, 0, 500);
+        std::memcpy(wide.data() + 48 * i, &r, sizeof(r));
+    }
+    Data().DispatchRecords(0, wide.data(), uint32_t(wide.size()), 3);
+    for (uint32_t c = 2; c < 5; ++c)
+        EXPECT_EQ(Stored(Data(), c).size(), 1u) << c;
+    // A count beyond the buffer is walked only as far as the buffer reaches.
+    kernel->H_SetDataSize(32);
+    Data().DispatchRecords(0, wide.data(), uint32_t(wide.size()), 1000000);
+}
+
+// ---- Averages, noise and the block --------------------------------------------------------------
+
+TEST_F(AcqRoad, AveragesAndNoiseCompleteBlocksWhoseValuesTheWindowsRead)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    CRecorderWindow view;
+    struct SSeen {
+        double events[2];
+        double lost[2];
+        uint32_t stored[2];
+    };
+    std::vector<SSeen> seen;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY) {
+            const double* e = kernel->D_GetAvgEvents(0);
+            const double* l = kernel->D_GetLostEvents(0);
+            seen.push_back({{e[0], e[1]}, {l[0], l[1]}, {Data().m_arHitCount[0], Data().m_arHitCount[1]}});
+        }
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+
+    // Interval 1: three hits on channel 1, one on channel 2; the interval's records at 1000 ms.
+    CRecordStream s;
+    s << Hit(1, 200, 0, 500) << Hit(1, 400, 0, 500) << Hit(2, 600, 0, 500) << Hit(1, 800, 0, 500);
+    s << Averages(1, 1000) << Noise(1, 1000, 3) << Averages(2, 1000) << Noise(2, 1000, 1, 4);
+    // Interval 2: two hits on channel 2; its records at 2000 ms open the next block.
+    s << Hit(2, 1300, 0, 500) << Hit(2, 1700, 0, 500);
+    s << Averages(1, 2000) << Noise(1, 2000, 0) << Averages(2, 2000) << Noise(2, 2000, 2);
+    Feed(s);
+
+    ASSERT_EQ(seen.size(), 1u);
+    // The block's values are those of the interval records that arrived in it.
+    EXPECT_EQ(seen[0].events[0], 3.0);
+    EXPECT_EQ(seen[0].events[1], 1.0);
+    EXPECT_EQ(seen[0].lost[1], 4.0);
+    // The block holds every hit since the start (the first interval records only set its time).
+    EXPECT_EQ(seen[0].stored[0], 3u);
+    EXPECT_EQ(seen[0].stored[1], 3u);
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 1u);
+    EXPECT_EQ(Data().m_tBlock.nSec, kStartSec + 2);
+
+    // Four hits, then the two averaged records of interval 1, two hits, and the two of interval 2.
+    const std::vector<SStreamRecord> file = Written();
+    std::vector<uint16_t> kinds;
+    for (const SStreamRecord& r : file)
+        kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{5, 5, 5, 5, 4, 4, 5, 5, 4, 4}));
+    const auto avg = As<TAG_EV_AVG_OUT>(file[5].payload);
+    EXPECT_EQ(avg.wChannel, 1);
+    EXPECT_EQ(avg.Time.nSec, kStartSec + 1);
+    EXPECT_EQ(avg.wHits, 1);
+    EXPECT_EQ(avg.wLostHits, 4);
+    EXPECT_EQ(zk::records::OldAverages(avg).dwAmp, 300u);
+    EXPECT_EQ(avg.dEnergy, 1000.0);
+}
+
+TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
+{
+    PrepareAndStart();
+    CRecordStream s;
+    s << Averages(1, 1000) << Noise(1, 1000, 3) << Noise(1, 1000, 3);
+    Feed(s);
+    EXPECT_EQ(Data().m_pStat[0].nNoiseRecs, 1u);
+    EXPECT_EQ(Data().m_pStat[0].nHitSum, 3u);
+    EXPECT_EQ(Data().m_arAvg.size(), 1u);
+}
+
+TEST_F(AcqRoad, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
+{
+    PrepareAndStart();
+    // Channel 2 never reports; channel 1 reports every interval.
+    CRecordStream s;
+    for (uint32_t k = 1; k <= 5; ++k)
+        s << Averages(1, 1000 * k) << Noise(1, 1000 * k, 1);
+    Feed(s);
+    const std::vector<LPARAM> stops = Notified(KN_STOP_SYSTEM);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0], 6);
+}
+
+TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    Hard().m_General.bServiceData = 1;
+    zkdrv::DrvParamRecord p{};
+    p.head.wChannel = 1;
+    p.head.wModule = 1;
+    p.head.wType = zkdrv::REC_PARAM;
+    SetTime(p.head, 300, 0);
+    p.wWeight = 2;
+    p.wValue[0] = 100;
+    p.wValue[3] = 7;
+    zkdrv::DrvTimerRecord t{};
+    t.head.wModule = 1;
+    t.head.wType = zkdrv::REC_TIMER;
+    t.wTimer = 0x55;
+    CRecordStream s;
+    s << p << t;
+    Feed(s);
+
+    ASSERT_EQ(Data().m_arParam.size(), 1u);
+    EXPECT_EQ(Data().m_arParam[0].wWeight, 2);
+    EXPECT_EQ(Data().m_arParam[0].wValue[0], 100);
+    EXPECT_EQ(Data().m_pParamSums[0].dwWeight[3], 2u);
+    EXPECT_EQ(Data().m_pParamSums[0].dwValue[3], 7u);
+    // The timer table's entry 2n + 1 holds the module timer.
+    TAG_TIMER_OUT entry;
+    std::memcpy(&entry, Data().m_pTimerTable.get() + sizeof(TAG_TIMER_OUT), sizeof(entry));
+    EXPECT_EQ(entry.bSubKind, zk::records::TIMER_MODULE);
+    EXPECT_EQ(entry.wModule, 1);
+
+    const std::vector<SStreamRecord> file = Written();
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[0].kind, zk::records::REC_PARAM);
+    EXPECT_EQ(file[1].kind, zk::records::REC_TIMER);
+    const auto timer = As<TAG_TIMER_OUT>(file[1].payload);
+    EXPECT_EQ(timer.bDisplay, 1);
+    EXPECT_EQ(std::memcmp(timer.bData, reinterpret_cast<const uint8_t*>(&t) + 8, 24), 0);
+}
+
+// ---- Commands: confirmations first ----------------------------------------------------------------
+
+TEST_F(AcqRoad, ConfirmationsPassWhileTheDataSideDropsRecords)
+{
+    // Stopped, no start time: the set-up still gets its confirmations.
+    Hard().m_arModeRecords[0].nExpected = 64;
+    Hard().m_arWaitEvents[0]->Reset();
+    zkdrv::DrvCommandRecord c{};
+    c.head.wModule = 1;
+    c.head.wType = zkdrv::REC_COMMAND;
+    c.wCode = 10;
+    Feed(c);
+    EXPECT_EQ(Hard().m_arModeRecords[0].nReceived & 64, 64);
+    EXPECT_TRUE(Hard().m_arWaitEvents[0]->IsSet());
+}
+
+TEST_F(AcqRoad, ChannelCommandsAreStoredWithTheirGainAndFilterValues)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    auto command = [](uint16_t channel, uint16_t code, std::initializer_list<uint16_t> data) {
+        zkdrv::DrvCommandRecord c{};
+        c.head.wChannel = channel;
+        c.head.wModule = 1;
+        c.head.wType = zkdrv::REC_COMMAND;
+        SetTime(c.head, 200, 0);
+        c.wCode = code;
+        int i = 0;
+        for (uint16_t d : data)
+            c.wData[i++] = d;
+        return c;
+    };
+    CRecordStream s;
+    s << command(1, 0, {}) << command(1, 31, {}) << command(2, 18, {30, 100, 200, 300, 40, 1})
+      << command(3, 14, {26}) << command(4, 9, {0x6}) << command(0, 5, {1, 2});
+    Feed(s);
+    const std::vector<SStreamRecord> file = Written();
+    ASSERT_EQ(file.size(), 4u);
+    for (const SStreamRecord& r : file)
+        EXPECT_EQ(r.kind, zk::records::REC_CH_INFO);
+    const auto c18 = As<TAG_CH_INFO_OUT>(file[0].payload);
+    EXPECT_EQ(c18.wChannel, 1);
+    EXPECT_EQ(c18.wCode, 18);
+    EXPECT_EQ(c18.wData[4], 40 + Hard().GetChannelGainOffset(1));
+    EXPECT_EQ(c18.Time.nSec, kStartSec);
+    EXPECT_EQ(c18.Time.nMicroSec, 200000);
+    const auto c14 = As<TAG_CH_INFO_OUT>(file[1].payload);
+    EXPECT_EQ(c14.wData[0], 26 + Hard().GetChannelGainOffset(2));
+    const auto c9 = As<TAG_CH_INFO_OUT>(file[2].payload);
+    EXPECT_EQ(c9.wData[0], Hard().GetHPFValue(3, 2));
+    EXPECT_EQ(c9.wData[1], Hard().GetLPFValue(3, 1));
+    // Module-level oscillograph report 5 stands for channel 1's command 10.
+    const auto c10 = As<TAG_CH_INFO_OUT>(file[3].payload);
+    EXPECT_EQ(c10.wChannel, 0);
+    EXPECT_EQ(c10.wCode, 10);
+}
+
+// ---- Network packets ------------------------------------------------------------------------------
+
+TEST_F(AcqRoad, Kind29PacketsDispatchLikeTheRecordsTheyCarry)
+{
+    // The same records once from the poll buffer and once as network packets give the same file.
+    CRecordStream s;
+    s << Hit(1, 200, 10, 500) << Hit(2, 300, 20, 600, 50, 5, 3) << Averages(1, 1000) << Noise(1, 1000, 2)
+      << Hit(1, 1200, 0, 700) << Averages(1, 2000) << Noise(1, 2000, 1);
+
+    PrepareAndStart();
+    AttachDataFile("board.zkd");
+    Feed(s);
+    const std::vector<SStreamRecord> fromBoard = Written();
+
+    PrepareAndStart();
+    AttachDataFile("net.zkd");
+    for (uint32_t i = 0; i < s.count; ++i) {
+        const uint8_t* rec = s.bytes.data() + 32 * i;
+        uint32_t source;
+        std::memcpy(&source, rec, 4);
+        std::vector<uint8_t> packet = NetPacket(rec);
+        Data().OnNetPacket(0, source, zkdrv::PKT_RECORD, 0, uint32_t(packet.size()), packet.data());
+        // A packet one byte short carries no record.
+        packet.pop_back();
+        Data().OnNetPacket(0, source, zkdrv::PKT_RECORD, 0, uint32_t(packet.size()), packet.data());
+    }
+    const std::vector<SStreamRecord> fromNet = Written();
+
+    ASSERT_EQ(fromNet.size(), fromBoard.size());
+    ASSERT_EQ(fromBoard.size(), 5u);
+    for (size_t i = 0; i < fromBoard.size(); ++i) {
+        EXPECT_EQ(fromNet[i].kind, fromBoard[i].kind) << i;
+        EXPECT_EQ(fromNet[i].payload, fromBoard[i].payload) << i;
+    }
+}
+
+TEST_F(AcqRoad, NetworkErrorPacketsAreDeviceEvents)
+{
+    // A power-on error event for device 1, high byte first.
+    Hard().m_arDevStates = {5};
+    const uint8_t packet[4] = {0x00, 0x00, 0x10, 0x15};
+    Data().OnNetPacket(0, 1u << 16, zkdrv::PKT_ERROR, 0, 4, packet);
+    Data().OnNetPacket(0, 1u << 16, zkdrv::PKT_ERROR, 0, 3, packet); // too short: nothing
+    EXPECT_EQ(Hard().GetDeviceState(0), 4u);
+}
+
+// ---- The reader thread of a network input ----------------------------------------------------------
+
+TEST_F(AcqRoad, TheReaderOfANetworkInputDispatchesItsPackets)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(R"([simulation]
+transport = enhanced
+seed = 3
+[object]
+shape = plate
+width = 1.0
+height = 1.0
+[device]
+kind = 7
+channels = 2
+input = 0
+address = 1
+ch1 = 0.2, 0.5
+ch2 = 0.8, 0.5
+[source]
+x = 0.5
+y = 0.5
+rate = 50
+amplitude = 80
+)"),
+              0);
+    ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+    ASSERT_EQ(ZKD_Drv_M_DLL(zkdrv::ZKD_MODE_ENHANCED), 0);
+    ZKD_TARGETS targets{};
+    ASSERT_EQ(ZKD_Drv_M_Init(0, &targets), 0);
+    // The reader signals its input's event once it has taken its start arguments.
+    ASSERT_EQ(Data().InitNetInput(0), 0);
+    platform::CEvent* event = Data().GetNetEvent(0);
+    ASSERT_NE(event, nullptr);
+    event->Reset();
+    ASSERT_EQ(Data().StartNetThread(0), 1);
+    EXPECT_EQ(event->Wait(1000), WAIT_OBJECT_0);
+
+    MakeBoard(2, 7);
+    MakeNetworkModules(0x1001, 20050);
+    PrepareAndStart();
+    const uint8_t connect[6] = {16, 0, 10, 0, 0, 5};
+    uint8_t id[4] = {};
+    ASSERT_EQ(ZKGM_M_Ctrl(0, 8, 0, sizeof(connect), connect, id), 0);
+    ASSERT_EQ(ZKD_Drv_M_Start(0, 0), 0);
+
+    // The simulated time runs; the reader dispatches the records on its own thread. After each
+    // step the reader is woken twice and this thread waits for each pass to find the input empty,
+    // so the second pass began after the step.
+    auto pass = [&] {
+        const uint32_t mark = Data().m_nPollIdle.load();
+        event->Set();
+        const DWORD start = platform::GetTickCount();
+        while (Data().m_nPollIdle.load() == mark && platform::GetTickCount() - start < 10000) {
+            platform::MsgWaitForEvents({}, false, 1, true);
+            platform::PumpMessages();
+        }
+    };
+    bool stored = false;
+    for (int step = 0; step < 40 && !stored; ++step) {
+        ZKD_Sim_Advance(100000);
+        pass();
+        pass();
+        std::lock_guard lock(GetAcquisitionMutex());
+        stored = !Data().m_arAvg.empty() && Data().m_arHitCount[0] + Data().m_arHitCount[1] > 0;
+    }
+    ASSERT_TRUE(stored);
+    std::lock_guard lock(GetAcquisitionMutex());
+    const TAG_EV_DATA_OUT& h = Data().m_arHitBuf[Data().m_arHitCount[0] ? 0 : 1][0];
+    EXPECT_LE(h.Time.nSec - kStartSec, 2u);
+    EXPECT_NE(h.wFlags, 0); // the network form's extension word
+}

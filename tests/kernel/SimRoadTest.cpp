@@ -1,0 +1,236 @@
+// The acquisition road end to end: the kernel started on-line with the simulated board, its poll
+// thread reading the driver while the simulated clock is moved by hand, block notices whose
+// interval values agree with the hits the devices reported, oscillogram notices, and the data and
+// oscillogram files parsed back.
+#include "AcqRoadFixture.h"
+
+#include "kernel/DataMessages.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+using namespace acqtest;
+
+namespace
+{
+
+class SimRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        // The workstation's configuration: no protocol file, short information time-outs.
+        CKernel maker;
+        maker.m_pConfigMan = new CConfigMan(&maker);
+        maker.m_pHard = new CZelkorHard(&maker);
+        maker.m_pHard->m_General.nInfoTimeout = 10;
+        maker.m_pHard->m_General.nCmdAttempts = 1;
+        maker.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
+    }
+    void TearDown() override
+    {
+        ZKD_Sim_Shutdown();
+        QDir::setCurrent(m_saved);
+    }
+    // Serves this thread's messages until pred holds (the simulated clock stands still meanwhile).
+    static bool Serve(const std::function<bool()>& pred)
+    {
+        const DWORD start = platform::GetTickCount();
+        while (!pred()) {
+            if (platform::GetTickCount() - start > 20000)
+                return false;
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    // Runs fn on a worker thread while this thread serves messages and the simulated clock runs.
+    static void RunOnWorker(const std::function<void()>& fn)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return done.load();
+        });
+        worker.join();
+        EXPECT_TRUE(ok);
+    }
+    // Moves the simulated clock and waits until the poll thread has read everything it delivered.
+    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
+    {
+        ZKD_Sim_Advance(us);
+        const uint32_t mark = dm.m_nPollIdle.load();
+        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
+    }
+
+    QTemporaryDir dir;
+    BoxRecorder boxes;
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    // The devices load and the interrogation ends; a new measurement sets the devices up and
+    // prepares the data side.
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    dm.m_bDontWriteSdo = 0;
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    const uint32_t channels = hard.GetMaxChannel();
+    ASSERT_EQ(channels, 8u);
+
+    // Windows: a data window (list 6) and an oscillogram window (list 2).
+    CRecorderWindow view, scope;
+    struct SBlock {
+        std::vector<double> events;
+        TAG_AETIME time; // the block's time: the time of the interval records that opened it
+    };
+    std::vector<SBlock> blocks;
+    uint64_t stored = 0;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY) {
+            const double* e = kernel.D_GetAvgEvents(0);
+            blocks.push_back({std::vector<double>(e, e + channels), dm.m_tBlock});
+            for (uint32_t c = 0; c < channels; ++c)
+                stored += dm.m_arHitCount[c];
+        }
+        return 0;
+    };
+    std::map<uint32_t, std::vector<int16_t>> shown; // by oscillogram time (microseconds of the day)
+    scope.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w != QUERYSTART && w != VIEW_END_OF_BATCH) {
+            void* p = nullptr;
+            const DWORD n = kernel.D_GetOSCData(&p);
+            const auto* head = static_cast<const TAG_SDO_FRAME*>(kernel.D_GetOSCTemp());
+            const uint32_t points = std::min<uint32_t>(n, head->nPoints);
+            shown[head->Time.nSec % 86400 * 1000000u + uint32_t(head->Time.nMicroSec)] =
+                std::vector<int16_t>(static_cast<int16_t*>(p), static_cast<int16_t*>(p) + points);
+        }
+        return 0;
+    };
+    ASSERT_NE(kernel.D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+    ASSERT_NE(kernel.D_RegisterHandler(2, scope.GetSafeHwnd(), WM_USER + 2), 0u);
+
+    // Oscillograph 1 of every channel on and recorded.
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t p = 0; p < hard.GetChannel(c)->GetProfileCount(); ++p) {
+            TAGOscSettings& o = hard.GetChannel(c)->Rec(p).Osc[0];
+            o.bOn = 1;
+            o.bRecord = 1;
+        }
+
+    // The files, then the start on a worker (as the program starts), the oscillographs on.
+    QFile data(dir.filePath(QStringLiteral("run.zkd"))), osc(dir.filePath(QStringLiteral("run.osc")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(osc.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    kernel.D_SetSDOFilePtr(&osc);
+    dm.m_nMaxSdo = 100000;
+    kernel.m_bRecordSdo = 1;
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+    kernel.H_StartSdo();
+    ASSERT_EQ(kernel.GetSdoState(), 1u);
+
+    for (int second = 0; second < 6; ++second)
+        for (int step = 0; step < 10; ++step)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    // The last block and the files.
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+
+    // The data file, kind by kind: every stored hit and the averaged records.
+    ASSERT_GE(blocks.size(), 5u);
+    std::vector<SStreamRecord> records;
+    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &records));
+    std::map<uint16_t, size_t> kinds;
+    for (const SStreamRecord& r : records)
+        ++kinds[r.kind];
+    EXPECT_EQ(kinds[zk::records::REC_HIT], stored);
+    EXPECT_GE(kinds[zk::records::REC_AVG], size_t(channels) * 5);
+    for (const auto& [kind, n] : kinds)
+        EXPECT_TRUE(kind == zk::records::REC_HIT || kind == zk::records::REC_AVG ||
+                    kind == zk::records::REC_PARAM || kind == zk::records::REC_CH_INFO)
+            << kind << " x " << n;
+
+    // The devices' count of an interval's hits is the number of hits the kernel stored with times in
+    // that interval; a block's interval values are those of the interval records that opened it.
+    auto us = [](const TAG_AETIME& t) { return int64_t(t.nSec) * 1000000 + t.nMicroSec; };
+    std::map<std::pair<uint16_t, int64_t>, uint16_t> counted; // (channel, interval end) -> hits
+    double total = 0;
+    for (const SStreamRecord& r : records) {
+        if (r.kind != zk::records::REC_AVG)
+            continue;
+        const auto a = As<TAG_EV_AVG_OUT>(r.payload);
+        counted[{a.wChannel, us(a.Time)}] = a.wHits;
+        total += a.wHits;
+        size_t hits = 0;
+        for (const SStreamRecord& h : records)
+            if (h.kind == zk::records::REC_HIT) {
+                const auto hit = As<TAG_EV_DATA_OUT>(h.payload);
+                hits += hit.wChannel == a.wChannel && us(hit.Time) <= us(a.Time) &&
+                        us(hit.Time) > us(a.Time) - 1000000;
+            }
+        EXPECT_EQ(hits, a.wHits) << "channel " << a.wChannel << " at " << us(a.Time);
+    }
+    EXPECT_GT(total, 0.0);
+    for (size_t b = 0; b < blocks.size(); ++b)
+        for (uint16_t c = 0; c < channels; ++c) {
+            const auto it = counted.find({c, us(blocks[b].time)});
+            ASSERT_NE(it, counted.end()) << "block " << b;
+            EXPECT_EQ(blocks[b].events[c], double(it->second)) << "block " << b << " channel " << c;
+        }
+
+    // The oscillogram file: frames back to back, each naming its own position; every oscillogram a
+    // window was shown is in it byte for byte.
+    ASSERT_FALSE(shown.empty());
+    const QByteArray frames = ReadAll(osc.fileName());
+    qint64 pos = 0;
+    size_t found = 0, count = 0;
+    while (frames.size() - pos >= qint64(sizeof(TAG_SDO_FRAME))) {
+        TAG_SDO_FRAME head;
+        std::memcpy(&head, frames.constData() + pos, sizeof(head));
+        ASSERT_EQ(uint64_t(head.dwPosLow) | (uint64_t(head.dwPosHigh) << 32), uint64_t(pos));
+        ASSERT_LT(head.nChannel, channels);
+        const qint64 bytes = qint64(head.nPoints) * 2;
+        ASSERT_LE(pos + qint64(sizeof(head)) + bytes, frames.size());
+        const auto it = shown.find(head.Time.nSec % 86400 * 1000000u + uint32_t(head.Time.nMicroSec));
+        if (it != shown.end() && it->second.size() == head.nPoints &&
+            std::memcmp(it->second.data(), frames.constData() + pos + sizeof(head), size_t(bytes)) == 0)
+            ++found;
+        pos += qint64(sizeof(head)) + bytes;
+        ++count;
+    }
+    EXPECT_EQ(pos, frames.size());
+    EXPECT_GE(count, shown.size());
+    EXPECT_EQ(found, shown.size());
+}

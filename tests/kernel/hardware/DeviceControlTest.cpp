@@ -1,0 +1,354 @@
+// Device set-up and acquisition control on the simulated devices: a new measurement restarts,
+// enables, logs in and sets up the devices until the start is allowed; start, pause, continue and
+// stop change the system state; the start number runs 1..7; a channel that never confirms is
+// repeated and then marked failed; oscillograph, threshold and calibrator switches reach the
+// devices while running; many start/stop cycles leave no thread behind.
+//
+// The program calls these members from its worker threads while its user-interface thread serves
+// the device events; the tests do the same: the call runs on a thread of its own while the test's
+// thread serves messages and moves the simulated clock.
+#include "HardManFixture.h"
+
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/KernelTypes.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+using namespace hmtest;
+
+namespace
+{
+
+constexpr UINT kNotifyMsg = WM_USER + 77;
+
+// A main window stand-in that keeps the kernel's notifications.
+class NotifySink : public CMsgTarget
+{
+public:
+    ~NotifySink() override { DestroyHandle(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kNotifyMsg) {
+            std::lock_guard lock(m_mutex);
+            notes.push_back({wParam, lParam});
+        }
+        return 1;
+    }
+    bool Has(WPARAM code, LPARAM arg)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& n : notes)
+            if (n.first == code && n.second == arg)
+                return true;
+        return false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<WPARAM, LPARAM>> notes;
+};
+
+// The last module command the driver received.
+struct SLastCommand {
+    uint32_t address = 0;
+    zkdrv::DrvModuleCommand block{};
+};
+SLastCommand LastCommand()
+{
+    SLastCommand c;
+    uint32_t input = 0;
+    ZKD_Sim_GetLastRegs(&input, &c.address, nullptr, &c.block);
+    return c;
+}
+
+constexpr const char* kBoard = R"([simulation]
+transport = controller
+seed = 7
+[device]
+kind = 3
+channels = 4
+)";
+
+// A board whose channels take the calibrator commands.
+constexpr const char* kCalibratorBoard = R"([simulation]
+transport = controller
+seed = 7
+[device]
+kind = 1
+channels = 2
+module_flags = 0x2001
+)";
+
+class Control : public HardMan
+{
+protected:
+    void SetUp() override
+    {
+        HardMan::SetUp();
+        AddDataManager();
+        OpenProtocol();
+        CZelkorHard& h = Hard();
+        h.m_General.nCmdTimeout = 400;
+        h.m_General.nInfoTimeout = 200;
+        h.m_General.nStartTimeout = 400;
+        h.m_General.nCmdAttempts = 3;
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        kernel->SetNotifyWnd(&sink, kNotifyMsg);
+    }
+    void TearDown() override
+    {
+        kernel->SetNotifyWnd(nullptr, 0);
+        HardMan::TearDown();
+    }
+
+    static void Tick() { ZKD_Sim_Advance(10000); }
+
+    // The devices brought up and interrogated.
+    void Bring(const char* scenario)
+    {
+        ASSERT_EQ(ZKD_Sim_SetScenarioText(scenario), 0);
+        ASSERT_EQ(Hard().InitHardware(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, Tick));
+        ASSERT_EQ(Hard().IsHardwareInitialised(), 1);
+    }
+    // Runs fn on a thread of its own while this thread serves messages and the clock runs.
+    bool Run(const std::function<void()>& fn, DWORD timeoutMs = 20000)
+    {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = PumpUntil([&] { return done.load(); }, Tick, timeoutMs);
+        if (!ok)
+            Hard().StopThreads(); // ends every wait, so the thread can be joined
+        t.join();
+        return ok;
+    }
+    // New measurement until the devices are set up and the start notice came.
+    bool Prepare(LPARAM arg = 5)
+    {
+        int result = 0;
+        if (!Run([&] { result = kernel->NewMeas(1, int(arg)); }) || result != 1)
+            return false;
+        return PumpUntil([&] { return sink.Has(KN_START_SYSTEM, arg) && Hard().RunningThreads() == 0; },
+                         Tick);
+    }
+    bool Start()
+    {
+        Hard().SetSystemState(SYS_BUSY);
+        return Run([&] { kernel->H_StartSystem(); });
+    }
+    int Count(const QString& line) const { return int(Lines().count(line)); }
+
+    NotifySink sink;
+};
+
+TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
+{
+    Bring(kBoard);
+    CZelkorHard& h = Hard();
+    ASSERT_TRUE(Prepare());
+
+    // Restarted, enabled, logged in and set up.
+    EXPECT_EQ(h.GetDeviceState(0), 3u);
+    EXPECT_EQ(h.m_bDevicesPrepared, 1);
+    EXPECT_EQ(h.m_bFullSetup, 0);
+    ASSERT_EQ(h.GetMaxChannel(), 4u);
+    EXPECT_EQ(kernel->H_GetMaxChannel(), 4u);
+    EXPECT_EQ(kernel->m_bStartAllowed, 1);
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Подготовка нового измерения.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Залогинена линия: 1 (адрес: 1), модулей: 4")));
+    // Every channel reported itself: version, gain range (given 34 higher for boards), ADC.
+    for (uint32_t i = 0; i < 4; ++i) {
+        const CChannel* ch = h.GetChannel(i);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_TRUE(ch->m_strModuleVersion.startsWith(QStringLiteral("15.03.2024 v")))
+            << ch->m_strModuleVersion.toStdString();
+        EXPECT_EQ(ch->m_Caps.nMinGain, 20);
+        EXPECT_EQ(ch->m_Caps.nMaxGain, 60);
+        EXPECT_EQ(ch->m_Caps.nAdcRange, 32768u);
+        EXPECT_EQ(ch->m_Caps.nHighPassCount, 4u);
+        EXPECT_FALSE(ch->IsFailed());
+    }
+
+    // Start, pause, continue, stop.
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    EXPECT_EQ(h.GetStartNumber(), 1);
+    EXPECT_NE(h.GetStartTime(), 0u);
+    ASSERT_TRUE(Run([&] { kernel->H_PauseSystem(); }));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_PAUSED);
+    h.StartSystem(); // nothing while paused
+    EXPECT_EQ(h.GetStartNumber(), 1);
+    ASSERT_TRUE(Run([&] { kernel->H_ContinueSystem(); }));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    const QStringList after = Lines();
+    for (const char* text : {"Начат сбор данных.", "Сбор данных приостановлен.", "Сбор данных возобновлён.",
+                             "Сбор данных завершён."})
+        EXPECT_EQ(after.count(QString::fromUtf8(text)), 1) << text;
+    // The devices confirmed everything at once: no repetition was needed.
+    for (const QString& l : after)
+        EXPECT_FALSE(l.endsWith(QStringLiteral(" Повторная посылка команд..."))) << l.toStdString();
+
+    // The start number runs 1 ... 7 and then 1 again.
+    for (uint16_t expected : {2, 3, 4, 5, 6, 7, 1}) {
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(h.GetStartNumber(), expected);
+        ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    }
+}
+
+TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
+    ASSERT_TRUE(Start());
+    // The start goes on without the channel.
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    const CChannel* ch = h.GetChannel(2);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_TRUE(ch->IsFailed());
+    EXPECT_EQ(h.IsChannelFailed(2), 1);
+    // Command 0 after the first time-out, the command again after the next three, given up at the
+    // fifth.
+    EXPECT_EQ(ch->m_nCmdCycle[4], 1);
+    EXPECT_EQ(ch->m_nCmdCycle[3], 4);
+    EXPECT_EQ(ch->m_nCmdCycle[5], 1);
+    for (int retry = 0; retry <= 3; ++retry)
+        EXPECT_EQ(Count(QStringLiteral("Нет подтверждения команд модуля 3 линия 1! принято: 0, повторов: %1. "
+                                       "Повторная посылка команд...")
+                            .arg(retry)),
+                  1)
+            << retry;
+    const QString failed = QStringLiteral("Модуль 3 линия 1 неисправен, выполните перезапуск системы!");
+    EXPECT_EQ(Count(failed), 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.texts.contains(failed); }));
+    for (uint32_t i : {0u, 1u, 3u})
+        EXPECT_FALSE(h.GetChannel(i)->IsFailed()) << i;
+
+    // A failed channel starts no exchange any more: the stop does not wait for it.
+    const int before = Count(failed);
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    EXPECT_EQ(Count(failed), before);
+}
+
+TEST_F(Control, OscillographAndThresholdSwitchesReachTheDevicesWhileRunning)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    ASSERT_TRUE(Start());
+    kernel->H_StartSdo();
+    EXPECT_EQ(h.GetSdoState(), 1u);
+    ASSERT_TRUE(Lines().contains(QStringLiteral("Запущен осциллографический канал.")));
+
+    // The second channel's first oscillograph: switched off (its oscillograph stopped by command 24),
+    // then on again.
+    CChannel* ch = h.GetChannel(1);
+    ASSERT_NE(ch, nullptr);
+    ch->Rec().Osc[0].bOn = 1;
+    const QString name = h.GetChanString(1, 0, 1, -1);
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateOSCChannel(1, 0); }));
+    EXPECT_EQ(ch->Rec().Osc[0].bOn, 0);
+    SLastCommand last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 24u);
+    EXPECT_EQ(last.block.dwFirst, 2u);
+    EXPECT_EQ(last.address >> 16, 1u);
+    EXPECT_TRUE(Lines().contains(QStringLiteral("Остановлен осциллограф по каналу %1.").arg(name)));
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateOSCChannel(1, 0); }));
+    EXPECT_EQ(ch->Rec().Osc[0].bOn, 1);
+    EXPECT_TRUE(Lines().contains(QStringLiteral("Запущен осциллограф по каналу %1.").arg(name)));
+    EXPECT_FALSE(ch->IsFailed());
+
+    // A threshold while running goes to the device with the next threshold command.
+    const uint32_t threshold = ch->Rec().nThreshADC + 321;
+    h.SetChannelThresh(1, threshold);
+    EXPECT_EQ(ch->Rec().bMainChanged, 1);
+    ASSERT_TRUE(Run([&] {
+        kernel->H_UpdateSystemThres();
+        while (h.RunningThreads() != 0)
+            platform::Sleep(2);
+    }));
+    last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 18u);
+    EXPECT_EQ(last.block.dwFirst, 2u);
+    EXPECT_EQ(last.block.dwWord[0], threshold);
+    EXPECT_EQ(ch->Rec().bMainChanged, 0);
+    EXPECT_FALSE(ch->IsFailed());
+
+    // Setting the same value again only clears the changed flag.
+    ch->Rec().bMainChanged = 1;
+    h.SetChannelThresh(1, threshold);
+    EXPECT_EQ(ch->Rec().bMainChanged, 0);
+    EXPECT_EQ(ch->Rec().nThreshADC, threshold);
+
+    ASSERT_TRUE(Run([&] { kernel->H_StopSdo(); }));
+    EXPECT_EQ(h.GetSdoState(), 0u);
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+TEST_F(Control, TheCalibratorIsSwitchedByModuleCommandsWhileRunning)
+{
+    boxes.answers = {IDYES}; // power to the line
+    Bring(kCalibratorBoard);
+    ASSERT_TRUE(Prepare());
+    EXPECT_TRUE(Lines().contains(QStringLiteral("Питание включено.")));
+    CZelkorHard& h = Hard();
+    ASSERT_EQ(h.GetMaxChannel(), 2u);
+    CChannel* ch = h.GetChannel(0);
+    ASSERT_EQ(ch->Rec().nModuleFlags, 0x2001);
+    ch->Rec().Calibr.bOn = 0;
+    ch->Rec().Calibr.nMode = 0;
+
+    // Stopped: nothing.
+    kernel->H_SwitchCalibr(0);
+    EXPECT_EQ(ch->Rec().Calibr.bOn, 0);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Run([&] { kernel->H_SwitchCalibr(0); }));
+    EXPECT_EQ(ch->Rec().Calibr.bOn, 1);
+    const SLastCommand last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 16u);
+    EXPECT_EQ(last.block.dwFirst, 1u);
+    EXPECT_EQ(last.block.dwWord[0], ch->Rec().Calibr.nAmpCode);
+    EXPECT_EQ(last.block.dwWord[1], 1u);
+    EXPECT_FALSE(ch->IsFailed());
+    EXPECT_FALSE(h.GetChannel(1)->IsFailed());
+
+    ASSERT_TRUE(Run([&] { kernel->H_StopCalibr(0); }));
+    EXPECT_EQ(ch->Rec().Calibr.bOn, 0);
+    EXPECT_EQ(LastCommand().block.dwCommand, 17u);
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    const int threads = ThreadCount();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        ASSERT_TRUE(Start()) << cycle;
+        ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING) << cycle;
+        ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); })) << cycle;
+        ASSERT_EQ(kernel->GetSystemState(), SYS_STOPPED) << cycle;
+    }
+    EXPECT_EQ(h.GetStartNumber(), 100 % 7 == 0 ? 7 : 100 % 7);
+    EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }));
+    EXPECT_FALSE(h.IsChannelCommandWaiting());
+    EXPECT_EQ(ThreadCount(), threads);
+    for (const QString& l : Lines())
+        EXPECT_FALSE(l.endsWith(QStringLiteral(" Повторная посылка команд..."))) << l.toStdString();
+}
+
+} // namespace
