@@ -59,7 +59,8 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
 {
     switch (command) {
     case 32771: // start
-        return Enabled(c.nState == SYS_STOPPED && c.bStartAllowed && !c.bRadioTuning && c.bLogin && c.bOnline);
+        return Enabled(c.nState == SYS_STOPPED && c.bStartAllowed && !c.bRadioTuning && c.bLogin &&
+                       c.bOnline);
     case 32772: // pause
         return Both(RunningOrPaused(c), c.bPaused != 0);
     case 32773: // stop
@@ -159,10 +160,11 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
 const std::vector<UINT>& CCommandStates::Commands()
 {
     static const std::vector<UINT> commands = {
-        32771, 32772, 32773, ID_MARKER, 32810, 32902, 32903, 32904, 32892, 32920, 32817, 32877, 32786,
-        32876, 32811, 32909, 32897, 32821, 32917, 32896, 32899, 32863, 32890, 32868, 32866, 32886, 32887,
-        32930, 32931, 32885, 32889, 32932, 32933, 32939, 32940, 32950, 32962, 32972, 32973, 57648, 32805,
-        32831, 32911, 185,   32923, 190,   191,   IDC_VIEWBAR_FILTER, 32793, 32807, 32894, 57666, 57667,
+        32771, 32772, 32773, ID_MARKER, 32810, 32902, 32903, 32904, 32892, 32920, 32817, 32877,
+        32786, 32876, 32811, 32909,     32897, 32821, 32917, 32896, 32899, 32863, 32890, 32868,
+        32866, 32886, 32887, 32930,     32931, 32885, 32889, 32932, 32933, 32939, 32940, 32950,
+        32962, 32972, 32973, 57648,     32805, 32831, 32911, 185,   32923, 190,   191,   IDC_VIEWBAR_FILTER,
+        32793, 32807, 32894, 57666,     57667,
     };
     return commands;
 }

@@ -11,40 +11,40 @@
 
 // Everything the command states depend on.
 struct SCommandConditions {
-    UINT nState = 0;        // CKernel::GetSystemState: SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY
-    int bReading = 0;       // a stored data file is being read
-    int bReadPaused = 0;    // the reading is paused from the file-reading bar
-    int bOnline = 0;        // the kernel works with devices (not off-line)
-    int bLogin = 0;         // the devices can be logged in
-    int bReady = 0;         // the kernel's ready flag
-    int bStartAllowed = 0;  // the kernel's start-allowed flag
-    int bDataLoaded = 0;    // a measured-data file is loaded
-    int bSdoLoaded = 0;     // an oscillogram file is loaded
-    int bLocationOpen = 0;  // location manager: a location is open
-    int bVelocityOpen = 0;  // a velocity measurement is open
-    int bCalibrOpen = 0;    // a channel calibration is open
-    int bPaused = 0;        // CMainFrame::m_bPaused
-    int bRadioTuning = 0;   // CMainFrame::m_bRadioTuning
-    int bSound = 0;         // CMainFrame::m_bSound
-    int nWaveDevices = 0;   // CMainFrame::m_nWaveDevices
+    UINT nState = 0;       // CKernel::GetSystemState: SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY
+    int bReading = 0;      // a stored data file is being read
+    int bReadPaused = 0;   // the reading is paused from the file-reading bar
+    int bOnline = 0;       // the kernel works with devices (not off-line)
+    int bLogin = 0;        // the devices can be logged in
+    int bReady = 0;        // the kernel's ready flag
+    int bStartAllowed = 0; // the kernel's start-allowed flag
+    int bDataLoaded = 0;   // a measured-data file is loaded
+    int bSdoLoaded = 0;    // an oscillogram file is loaded
+    int bLocationOpen = 0; // location manager: a location is open
+    int bVelocityOpen = 0; // a velocity measurement is open
+    int bCalibrOpen = 0;   // a channel calibration is open
+    int bPaused = 0;       // CMainFrame::m_bPaused
+    int bRadioTuning = 0;  // CMainFrame::m_bRadioTuning
+    int bSound = 0;        // CMainFrame::m_bSound
+    int nWaveDevices = 0;  // CMainFrame::m_nWaveDevices
     int bHaveDataHeader = 0;
     int nFilterViews = 0;
-    int nSelGroup = -1;     // the selected location group, -1 none
-    int nSelGroupType = 0;  // its location type
+    int nSelGroup = -1;    // the selected location group, -1 none
+    int nSelGroupType = 0; // its location type
     int bShowMarkers = 1;
     int bZoomMode = 0;
     int bShiftMode = 0;
     int bRegionMode = 0;
-    UINT nSdoState = 0;     // CKernel::GetSdoState
-    int bNoSdo = 0;         // the measurement record's do-not-write-oscillograms flag
-    int bSdoFileError = 0;  // the kernel's oscillogram-file error flag
-    int bOscRecEnable = 0;  // CKernel::H_IsOSCRecEnable (1)
-    int bOscEnable = 0;     // CKernel::H_IsOSCRecEnable (0)
-    int bNoOscPause = 0;    // CKernel::H_IsNoOSCPause
-    int bRecordSdo = 0;     // the kernel's oscillogram-recording flag
-    uint32_t nSdoCount = 0; // the data manager's current oscillogram count
+    UINT nSdoState = 0;              // CKernel::GetSdoState
+    int bNoSdo = 0;                  // the measurement record's do-not-write-oscillograms flag
+    int bSdoFileError = 0;           // the kernel's oscillogram-file error flag
+    int bOscRecEnable = 0;           // CKernel::H_IsOSCRecEnable (1)
+    int bOscEnable = 0;              // CKernel::H_IsOSCRecEnable (0)
+    int bNoOscPause = 0;             // CKernel::H_IsNoOSCPause
+    int bRecordSdo = 0;              // the kernel's oscillogram-recording flag
+    uint32_t nSdoCount = 0;          // the data manager's current oscillogram count
     uint32_t nSdoLimit = 0xFFFFFFFF; // and its oscillogram limit (0xFFFFFFFF: none)
-    int bAutoThreshold = 0; // CKernel::H_IsAutoThreshold
+    int bAutoThreshold = 0;          // CKernel::H_IsAutoThreshold
     int bAmpCriterionShown = 0;
     int bLocalDynWnd = 0;
     int bShDiagramWnd = 0;
@@ -52,10 +52,10 @@ struct SCommandConditions {
     int bGbtShown = 0;
     int bJbtShown = 0;
     int bSyncViewVisible = 0;
-    int bPostHasWindows = 0;  // the correlation and histogram manager has windows
-    int bActiveIsPost2D = 0;  // the active child is one of its 2-D windows
-    int bNextFrame = 0;       // a next frame of the loaded oscillogram file exists
-    int bPrevFrame = 0;       // a previous frame exists
+    int bPostHasWindows = 0; // the correlation and histogram manager has windows
+    int bActiveIsPost2D = 0; // the active child is one of its 2-D windows
+    int bNextFrame = 0;      // a next frame of the loaded oscillogram file exists
+    int bPrevFrame = 0;      // a previous frame exists
 };
 
 // One command's state: -1 where the table leaves that part unchanged.

@@ -1039,8 +1039,8 @@ int CMainFrame::RunMarkerDialog(LONG time, QString* text)
     return result;
 }
 
-BOOL CMainFrame::PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                    const QString& fileName, const QString& folder)
+BOOL CMainFrame::PromptSaveFileName(QString* path, BOOL open, const QString& filter,
+                                    const QString& defaultExt, const QString& fileName, const QString& folder)
 {
     return CZELKOR16RApp::FileDialog(path, open, filter, defaultExt, fileName, folder);
 }

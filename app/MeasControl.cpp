@@ -21,19 +21,19 @@
 namespace
 {
 
-constexpr UINT IDS_INVALID_PATH = 112;      // "Неверный путь %s.\nИзменить?"
-constexpr UINT IDS_ASK_NEW_MEAS = 117;      // the new-measurement question while measuring
-constexpr UINT IDS_FILE_EXISTS = 132;       // "Файл %s существует. \nПерезаписать его?"
-constexpr UINT IDS_ASK_STOP = 179;          // the stop question
-constexpr UINT IDS_DATA_EXT = 10600;        // "zkd"
-constexpr UINT IDS_DATA_FILTER = 10601;     // data files: its text before "(" is the project's kind
-constexpr UINT IDS_SDO_EXT = 10610;         // "osc"
-constexpr UINT IDS_SDO_FILTER = 10611;      // oscillogram files, likewise
-constexpr UINT IDS_RUNNING = 20318;         // "- Сбор данных "
+constexpr UINT IDS_INVALID_PATH = 112; // "Неверный путь %s.\nИзменить?"
+constexpr UINT IDS_ASK_NEW_MEAS = 117; // the new-measurement question while measuring
+constexpr UINT IDS_FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
+constexpr UINT IDS_ASK_STOP = 179;    // the stop question
+constexpr UINT IDS_DATA_EXT = 10600;  // "zkd"
+constexpr UINT IDS_DATA_FILTER = 10601;      // data files: its text before "(" is the project's kind
+constexpr UINT IDS_SDO_EXT = 10610;          // "osc"
+constexpr UINT IDS_SDO_FILTER = 10611;       // oscillogram files, likewise
+constexpr UINT IDS_RUNNING = 20318;          // "- Сбор данных "
 constexpr UINT IDS_DATA_HEAD_FAILED = 20319; // the data file's head was not written
 constexpr UINT IDS_SDO_HEAD_FAILED = 20320;  // the oscillogram file's head was not written
-constexpr UINT IDS_PAUSED = 20321;          // " - КОМПЛЕКС В ПАУЗЕ "
-constexpr UINT IDS_RADIO_TUNING = 20322;    // radio tuning must be off
+constexpr UINT IDS_PAUSED = 20321;           // " - КОМПЛЕКС В ПАУЗЕ "
+constexpr UINT IDS_RADIO_TUNING = 20322;     // radio tuning must be off
 constexpr UINT IDS_DATA_SAVE_FILTER = 20331; // the save dialog's filter of data files
 constexpr UINT IDS_SDO_SAVE_FILTER = 20332;  // and of oscillogram files
 
@@ -253,7 +253,8 @@ bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what
 void CMeasControl::StartSystem(int startOsc)
 {
     m_bStartOsc = startOsc;
-    StartBusyWorker([this] { DoStartSystem(); }, QStringLiteral("Не удалось запустить поток старта измерения."));
+    StartBusyWorker([this] { DoStartSystem(); },
+                    QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
 void CMeasControl::StopSystem()
@@ -286,7 +287,8 @@ void CMeasControl::DoNewMeas(int autoFlag)
     m_strTodayBase = TodayBaseName();
     const bool stopped = k.GetSystemState() == SYS_STOPPED;
     CMeasNaming::RollOverDate(folder, oldToday, m_strTodayBase, m_bDataBaseToday != 0, m_bSdoBaseToday != 0,
-                              stopped, &g_strDataBaseName, &g_nNumDataFile, &g_strSdoBaseName, &g_nNumSdoFile);
+                              stopped, &g_strDataBaseName, &g_nNumDataFile, &g_strSdoBaseName,
+                              &g_nNumSdoFile);
 
     const QString dataExt = zk::LoadString(IDS_DATA_EXT);
     const QString sdoExt = zk::LoadString(IDS_SDO_EXT);
@@ -299,10 +301,10 @@ void CMeasControl::DoNewMeas(int autoFlag)
         m_bOscRecord = k.RecordSdo() ? 1 : 0;
         DoStopSystem();
         m_nDataFileLength = 0;
-        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt), m_MeasData.szDataFile,
-                       NAME_FIELD);
-        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, sdoExt), m_MeasData.szSdoFile,
-                       NAME_FIELD);
+        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt),
+                       m_MeasData.szDataFile, NAME_FIELD);
+        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, sdoExt),
+                       m_MeasData.szSdoFile, NAME_FIELD);
         if (!m_MeasData.dwNoData)
             CreateDataFile();
         k.ClearRestoreFlag(0);
@@ -345,7 +347,8 @@ void CMeasControl::DoNewMeas(int autoFlag)
 
         CopyWideToAnsi(CMeasNaming::WithDefaultExtension(DataFileName(), dataExt), m_MeasData.szDataFile,
                        NAME_FIELD);
-        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(SdoFileName(), sdoExt), m_MeasData.szSdoFile, NAME_FIELD);
+        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(SdoFileName(), sdoExt), m_MeasData.szSdoFile,
+                       NAME_FIELD);
 
         if (!m_MeasData.dwNoData && !CreateDataFile()) {
             k.SetStartAllowed(0);
@@ -386,7 +389,8 @@ void CMeasControl::FillMeasDialog(CMeasSummModel* values)
 {
     const QString dataName =
         CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, zk::LoadString(IDS_DATA_EXT));
-    const QString sdoName = CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, zk::LoadString(IDS_SDO_EXT));
+    const QString sdoName =
+        CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, zk::LoadString(IDS_SDO_EXT));
     values->Load(m_MeasData, m_pMeasKernel->H_GetFastAbility(), dataName, sdoName, GetScrollingState());
 }
 
@@ -547,7 +551,8 @@ BOOL CMeasControl::WriteSdoFileHeader()
     IMeasKernel& k = *m_pMeasKernel;
     if (!m_pSdoFile)
         return FALSE;
-    const TAG_FILE_HEADER header = CFileHeaders::MakeSdoFileHeader(k.GetContrVersion(), k.GetContrCPIIDVersion());
+    const TAG_FILE_HEADER header =
+        CFileHeaders::MakeSdoFileHeader(k.GetContrVersion(), k.GetContrCPIIDVersion());
     auto drop = [this, &k] {
         m_pSdoFile->close();
         delete m_pSdoFile;
@@ -738,7 +743,7 @@ void CMeasControl::DoStopSystem()
     }
     RunOnUi([this, title] { SetTitle(title); });
 
-    CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !m_MeasData.dwNoData, !m_MeasData.dwNoSdo,
-                                      &g_nNumDataFile, &g_nNumSdoFile);
+    CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !m_MeasData.dwNoData,
+                                      !m_MeasData.dwNoSdo, &g_nNumDataFile, &g_nNumSdoFile);
     m_bPaused = 0;
 }

@@ -123,16 +123,16 @@ public:
     IMeasKernel& MeasKernel() { return *m_pMeasKernel; }
 
     // ---- commands (user-interface thread) ----
-    void OnNewMeas();   // 32810: asks while measuring, then the new-measurement worker
-    void OnStart();     // 32771
-    void OnPause();     // 32772: the pause worker
-    void OnStop();      // 32773: asks, then the stop worker
-    void OnOscRecord(); // 32902
-    void OnOscStart();  // 32903
-    void OnOscStop();   // 32904: the oscillograph stop worker
-    void OnSound();     // 32892
+    void OnNewMeas();       // 32810: asks while measuring, then the new-measurement worker
+    void OnStart();         // 32771
+    void OnPause();         // 32772: the pause worker
+    void OnStop();          // 32773: asks, then the stop worker
+    void OnOscRecord();     // 32902
+    void OnOscStart();      // 32903
+    void OnOscStop();       // 32904: the oscillograph stop worker
+    void OnSound();         // 32892
     void OnAutoThreshold(); // 32920
-    void OnMarker();    // 32777: a time marker with the operator's text
+    void OnMarker();        // 32777: a time marker with the operator's text
 
     // ---- starting the workers ----
     // Busy state, remember the oscillograph argument, the start worker. A worker that cannot be
@@ -206,8 +206,9 @@ protected:
     // The marker text dialog with the marker's time: IDOK with *text, or IDCANCEL.
     virtual int RunMarkerDialog(LONG time, QString* text) = 0;
     // The file dialog without an overwrite question of its own: TRUE with the path.
-    virtual BOOL PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                    const QString& fileName, const QString& folder) = 0;
+    virtual BOOL PromptSaveFileName(QString* path, BOOL open, const QString& filter,
+                                    const QString& defaultExt, const QString& fileName,
+                                    const QString& folder) = 0;
     // The following run on the user-interface thread.
     virtual void SetTitle(const QString& title) = 0;
     virtual void ShowHitTotal(int64_t n) = 0;

@@ -6,8 +6,8 @@ QString CMeasNaming::MakeFileName(const QString& base, int counter, const QStrin
 }
 
 void CMeasNaming::RollOverDate(const QString& folder, const QString& oldToday, const QString& today,
-                               bool dataToday, bool sdoToday, bool stopped, QString* dataBase, int* dataCounter,
-                               QString* sdoBase, int* sdoCounter)
+                               bool dataToday, bool sdoToday, bool stopped, QString* dataBase,
+                               int* dataCounter, QString* sdoBase, int* sdoCounter)
 {
     if (today == oldToday)
         return;

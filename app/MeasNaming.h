@@ -18,9 +18,9 @@ public:
     // from oldToday, each base name that followed the date (its flag set) becomes folder + today,
     // with its counter 1 when the system is stopped and 0 when it runs (the stop that follows
     // advances it to 1). folder is the data base name's folder (with a final '/', or empty).
-    static void RollOverDate(const QString& folder, const QString& oldToday, const QString& today, bool dataToday,
-                             bool sdoToday, bool stopped, QString* dataBase, int* dataCounter, QString* sdoBase,
-                             int* sdoCounter);
+    static void RollOverDate(const QString& folder, const QString& oldToday, const QString& today,
+                             bool dataToday, bool sdoToday, bool stopped, QString* dataBase, int* dataCounter,
+                             QString* sdoBase, int* sdoCounter);
 
     // Whether the file-name part of a base name is today's dated name.
     static bool IsTodayBase(const QString& base, const QString& today);

@@ -2,9 +2,9 @@
 // command-state table per system state, and the workers' steps against a kernel that records what
 // it is asked, with real files in a temporary folder (an uncreatable folder and a full disk
 // included).
+#include "MeasControl.h"
 #include "BoxRecorder.h"
 #include "CommandStates.h"
-#include "MeasControl.h"
 #include "MeasFiles.h"
 #include "MeasNaming.h"
 #include "ZELKOR16RApp.h"
@@ -41,8 +41,8 @@ TEST(MeasNaming, NamesFromBaseNamesAndCounters)
               QStringLiteral("vessel#123.osc"));
 
     const std::pair<const char*, const char*> extensions[] = {
-        {"/d/run", "/d/run.zkd"},         {"/d/run.", "/d/run.zkd"},   {"/d/run.dat", "/d/run.dat"},
-        {"/d.v1/run", "/d.v1/run.zkd"},   {"run", "run.zkd"},          {"/d/a.b.c", "/d/a.b.c"},
+        {"/d/run", "/d/run.zkd"},       {"/d/run.", "/d/run.zkd"}, {"/d/run.dat", "/d/run.dat"},
+        {"/d.v1/run", "/d.v1/run.zkd"}, {"run", "run.zkd"},        {"/d/a.b.c", "/d/a.b.c"},
     };
     for (const auto& [name, expected] : extensions)
         EXPECT_EQ(CMeasNaming::WithDefaultExtension(QString::fromUtf8(name), QStringLiteral("zkd")),
@@ -55,9 +55,10 @@ TEST(MeasNaming, NamesFromBaseNamesAndCounters)
         int counter;
     };
     const Base bases[] = {
-        {"/d/base#07.zkd", "/d/base", 7},   {"/d/a#b#12.zkd", "/d/a#b", 12}, {"/d/base.zkd", "/d/base", 0},
-        {"/d/base", "/d/base", 0},          {"/d#1/run.zkd", "/d#1/run", 0}, {"/d/x#.zkd", "/d/x", 0},
-        {"/d.v/run", "/d.v/run", 0},        {"/d/x#99999999999.zkd", "/d/x", 999999999},
+        {"/d/base#07.zkd", "/d/base", 7}, {"/d/a#b#12.zkd", "/d/a#b", 12},
+        {"/d/base.zkd", "/d/base", 0},    {"/d/base", "/d/base", 0},
+        {"/d#1/run.zkd", "/d#1/run", 0},  {"/d/x#.zkd", "/d/x", 0},
+        {"/d.v/run", "/d.v/run", 0},      {"/d/x#99999999999.zkd", "/d/x", 999999999},
     };
     for (const Base& b : bases) {
         QString base;
@@ -90,8 +91,9 @@ TEST(MeasNaming, TheDatedNamesMoveOnToANewDay)
     for (const Case& c : cases) {
         QString data = QStringLiteral("/d/aem13_12_25"), sdo = QStringLiteral("/e/aem13_12_25");
         int nData = 7, nSdo = 4;
-        CMeasNaming::RollOverDate(QStringLiteral("/d/"), QStringLiteral("aem13_12_25"), QString::fromUtf8(c.today),
-                                  c.dataToday, c.sdoToday, c.stopped, &data, &nData, &sdo, &nSdo);
+        CMeasNaming::RollOverDate(QStringLiteral("/d/"), QStringLiteral("aem13_12_25"),
+                                  QString::fromUtf8(c.today), c.dataToday, c.sdoToday, c.stopped, &data,
+                                  &nData, &sdo, &nSdo);
         EXPECT_EQ(data, QString::fromUtf8(c.dataBase)) << c.today;
         EXPECT_EQ(nData, c.dataCounter) << c.today;
         EXPECT_EQ(sdo, QString::fromUtf8(c.sdoBase)) << c.today;
@@ -116,7 +118,8 @@ TEST(MeasNaming, EqualBaseNamesKeepTheCountersTogether)
     };
     for (const Case& c : cases) {
         int nData = 5, nSdo = 2;
-        CMeasNaming::KeepCountersTogether(QStringLiteral("/d/a"), c.sameBase ? QStringLiteral("/d/a") : QStringLiteral("/d/b"),
+        CMeasNaming::KeepCountersTogether(QStringLiteral("/d/a"),
+                                          c.sameBase ? QStringLiteral("/d/a") : QStringLiteral("/d/b"),
                                           c.data, c.sdo, &nData, &nSdo);
         EXPECT_EQ(nData, c.dataCounter);
         EXPECT_EQ(nSdo, c.sdoCounter);
@@ -171,8 +174,10 @@ TEST(CommandStates, MeasurementCommandsPerSystemState)
 
     // Start needs all five: stopped, start allowed, no radio tuning, login, on-line.
     const std::function<void(SCommandConditions&)> spoil[] = {
-        [](SCommandConditions& x) { x.bStartAllowed = 0; }, [](SCommandConditions& x) { x.bRadioTuning = 1; },
-        [](SCommandConditions& x) { x.bLogin = 0; },        [](SCommandConditions& x) { x.bOnline = 0; },
+        [](SCommandConditions& x) { x.bStartAllowed = 0; },
+        [](SCommandConditions& x) { x.bRadioTuning = 1; },
+        [](SCommandConditions& x) { x.bLogin = 0; },
+        [](SCommandConditions& x) { x.bOnline = 0; },
     };
     for (const auto& s : spoil) {
         SCommandConditions x = Permissive(SYS_STOPPED);
@@ -309,7 +314,8 @@ TEST(CommandStates, CheckOnlyRowsAndNeverEnabledRows)
     EXPECT_EQ(En(CCommandStates::IDC_VIEWBAR_FILTER, c), 0);
 }
 
-// ---- the workers against a recording kernel ----------------------------------------------------------------
+// ---- the workers against a recording kernel
+// ----------------------------------------------------------------
 
 // Keeps the state words the way the kernel's hardware manager does, and records every call.
 class FakeKernel : public IMeasKernel
@@ -345,7 +351,10 @@ public:
         return out;
     }
 
-    UINT GetSystemState() override { return busy ? SYS_BUSY : running ? (paused ? SYS_PAUSED : SYS_RUNNING) : SYS_STOPPED; }
+    UINT GetSystemState() override
+    {
+        return busy ? SYS_BUSY : running ? (paused ? SYS_PAUSED : SYS_RUNNING) : SYS_STOPPED;
+    }
     void SetSystemState(UINT s) override
     {
         L("SetSystemState " + N(s));
@@ -456,7 +465,10 @@ public:
         L("H_InsertTimeMarker " + N(n));
         return markerTime;
     }
-    void H_InsertMarkerText(QString* text, DWORD n) override { L("H_InsertMarkerText " + *text + " " + N(n)); }
+    void H_InsertMarkerText(QString* text, DWORD n) override
+    {
+        L("H_InsertMarkerText " + *text + " " + N(n));
+    }
     void H_SetSound(int on) override { L("H_SetSound " + N(on)); }
     void H_SetAutoThreshold(int on) override
     {
@@ -493,7 +505,8 @@ public:
     }
     QString GetFolder(const QString&, int, const QString&) override { return folder; }
     void StoreFolder(const QString&, const QString&, int) override {}
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&, const QString&) override
+    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&,
+                        const QString&) override
     {
         return FALSE;
     }
@@ -705,7 +718,8 @@ TEST_F(MeasWorkers, NothingTheOperatorCancelsReachesTheKernel)
     control->m_bRadioTuning = 1;
     control->DoNewMeas(0);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Для начала измерения необходимо выключить режим настройки радио!"));
+    EXPECT_EQ(boxes.texts[0],
+              QStringLiteral("Для начала измерения необходимо выключить режим настройки радио!"));
     EXPECT_EQ(boxes.types[0] & 0xF0, MB_ICONWARNING);
     EXPECT_EQ(control->ui.count(QStringLiteral("dialog")), 1);
 }
@@ -953,7 +967,8 @@ TEST_F(MeasWorkers, OscillogramRecordingAndTheSmallCommands)
     kernel->recordSdo = 1;
     control->OnOscStart();
     control->OnOscStop();
-    EXPECT_EQ(kernel->log, QStringList({"SetSdoState 2", "H_StartSdo", "SetSdoState 2", "D_StopSDO", "H_StopSdo"}));
+    EXPECT_EQ(kernel->log,
+              QStringList({"SetSdoState 2", "H_StartSdo", "SetSdoState 2", "D_StopSDO", "H_StopSdo"}));
     EXPECT_EQ(kernel->recordSdo, 0);
     EXPECT_EQ(control->ui.last(), QStringLiteral("viewbar"));
 
@@ -1016,8 +1031,9 @@ TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)
     Prepare();
     EXPECT_EQ(boxes.texts.size(), 3);
     EXPECT_EQ(boxes.texts[2], QStringLiteral("Неверный путь %1.\nИзменить?").arg(Path("blocked/again.zkd")));
-    EXPECT_TRUE(control->ui.contains(QStringLiteral("prompt zkd ") + QString::fromUtf8(
-        "Файлы с измеренными данными (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||")));
+    EXPECT_TRUE(control->ui.contains(
+        QStringLiteral("prompt zkd ") +
+        QString::fromUtf8("Файлы с измеренными данными (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||")));
 
     // Yes with a good choice goes on with it.
     boxes.answers = {IDYES};
@@ -1027,7 +1043,8 @@ TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)
     EXPECT_EQ(control->m_pDataFile->fileName(), Path("good.zkd"));
     EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szDataFile, 255), Path("good.zkd"));
     // The oscillogram file in the same uncreatable folder: asked, refused, no start.
-    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Неверный путь %1.\nИзменить?").arg(Path("blocked/aem13_12_25#04.osc")));
+    EXPECT_EQ(boxes.texts.last(),
+              QStringLiteral("Неверный путь %1.\nИзменить?").arg(Path("blocked/aem13_12_25#04.osc")));
     EXPECT_EQ(control->m_pSdoFile, nullptr);
     EXPECT_EQ(kernel->startAllowed, 0);
 
@@ -1065,8 +1082,7 @@ TEST_F(MeasWorkers, AFullDiskStopsTheStartWithItsMessage)
     ASSERT_EQ(kernel->fileErrors.size(), 1);
     EXPECT_EQ(kernel->fileErrors[0], QStringLiteral("/dev/full ") + N(CFileException::diskFull));
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Файл с измеренными данными содержит ошибку"));
-    EXPECT_EQ(kernel->Calls({"H_", "D_Set"}),
-              QStringList({"H_StartSystem", "H_StopSdo", "H_StopSystem"}));
+    EXPECT_EQ(kernel->Calls({"H_", "D_Set"}), QStringList({"H_StartSystem", "H_StopSdo", "H_StopSystem"}));
     EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
     EXPECT_EQ(control->m_pDataFile, nullptr);
     EXPECT_EQ(kernel->startAllowed, 0);

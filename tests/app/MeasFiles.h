@@ -28,7 +28,8 @@ inline MeasFile ReadMeasFile(const QString& path, bool dataFile)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return m;
-    if (!CFileHeaders::ReadFileHeader(&f, &m.header, dataFile ? 1 : 0) || !CFileHeaders::ReadMeasHeader(&f, &m.rec))
+    if (!CFileHeaders::ReadFileHeader(&f, &m.header, dataFile ? 1 : 0) ||
+        !CFileHeaders::ReadMeasHeader(&f, &m.rec))
         return m;
     if (!dataFile && !CFileHeaders::ReadSdoHeader(&f, &m.sdo))
         return m;
