@@ -280,6 +280,7 @@ public:
     std::atomic<uint64_t> m_nFileLength{0}; // current data-file length (the program reads it)
     std::unique_ptr<uint32_t[]> m_pRecBuf;  // kRecordBufferWords words
     uint32_t m_nRecFill = 0;                // fill count in words
+    uint32_t m_nUncountedHits = 0;          // hits buffered before a data file was attached
     uint32_t m_nSdoWritten = 0;             // oscillograms written
     int32_t m_bFramePending = 0;            // the received frame waits to be written
     TAG_SDO_FRAME m_Frame{};                // frame being received

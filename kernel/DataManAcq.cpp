@@ -423,11 +423,10 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         StoreHit(hit);
     // 9. Data file and the hit and counts limits.
     if (!m_bDontWriteData && !noWrite) {
+        // WriteRecord counts the hit towards the total when it goes to the data file.
         WriteRecord(&hit, zk::records::REC_HIT);
         m_bSaved = 0;
         const bool withFile = m_pDataFile != nullptr;
-        if (withFile)
-            ++m_nHits;
         if (m_bHitLimitOn) {
             if (m_nHits >= m_nHitLimit && !m_bStop.exchange(1)) {
                 if (m_bRepeat)

@@ -99,6 +99,14 @@ BOOL CDataMan::WriteRecord(const void* payload, uint32_t kind)
                 std::memcpy(at + 1, payload, length);
                 m_nRecFill += words;
                 kept = true;
+                // The hit total counts exactly the hits that reach the data file: hits buffered
+                // before the file is attached are counted when it is (SetDataFile).
+                if (kind == zk::records::REC_HIT) {
+                    if (m_pDataFile)
+                        ++m_nHits;
+                    else
+                        ++m_nUncountedHits;
+                }
                 if (m_nRecFill >= kFlushWords && FlushRecords() && !m_bDontWriteData && m_bFileLimitOn &&
                     m_pDataFile) {
                     // 64-bit: a limit of more than 4294967 units does not wrap.
@@ -125,6 +133,7 @@ BOOL CDataMan::FlushRecords()
         // Without a data file the records are discarded.
         m_nRecFill = 0;
         m_nRecWritten = 0;
+        m_nUncountedHits = 0;
         return TRUE;
     }
     const auto* bytes = reinterpret_cast<const char*>(m_pRecBuf.get());
@@ -188,6 +197,7 @@ BOOL CDataMan::AllocRecordBuffer()
     }
     m_nRecFill = 0;
     m_nRecWritten = 0;
+    m_nUncountedHits = 0;
     m_nPendingWriteError = 0;
     m_bWriteErrorShown = 0;
     return TRUE;
@@ -212,6 +222,10 @@ void CDataMan::SetDataFile(QFile* file)
     std::lock_guard lock(m_FileLock);
     m_pDataFile = file;
     m_nFileLength = file ? uint64_t(file->size()) : 0;
+    if (file) {
+        m_nHits += m_nUncountedHits;
+        m_nUncountedHits = 0;
+    }
 }
 
 void CDataMan::SetSdoFile(QFile* file)
@@ -242,10 +256,12 @@ void CDataMan::StopWriter()
                 m_nFileLength = uint64_t(m_pDataFile->size());
             }
             m_bSaved = 1;
+            // Dropped under the same lock as the last write-out, so that no record counted
+            // for this file can slip in between and be lost.
+            m_pDataFile = nullptr;
         }
         ReportWriteFailure();
-    }
-    {
+    } else {
         std::lock_guard lock(m_FileLock);
         m_pDataFile = nullptr;
     }

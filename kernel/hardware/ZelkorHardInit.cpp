@@ -339,6 +339,8 @@ bool CZelkorHard::CompleteDeviceList()
             }
         }
     }
+    // The devices are reachable now: new measurements and re-logins may be asked for.
+    m_bConnected = 1;
     StartWorker([this] { InterrogateControllers(); });
     return true;
 }

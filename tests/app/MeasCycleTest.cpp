@@ -153,6 +153,8 @@ protected:
         ASSERT_NE(hard, nullptr);
         ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
         m_bCanLogIn = kernel->IsEnableLogin(0) != 0;
+        // New measurement and Start are enabled only while the devices can be logged in.
+        ASSERT_TRUE(m_bCanLogIn);
 
         m_savedNames = {g_strDataBaseName, g_strSdoBaseName};
         m_savedCounters = {g_nNumDataFile, g_nNumSdoFile};
@@ -260,15 +262,15 @@ protected:
         return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
     }
 
-    // New measurement and Start are enabled only while the devices can be logged in
-    // (CKernel::IsEnableLogin (0), asked once the devices are up). While the kernel does not report
-    // that, these two handlers are called directly and the test of their enabling is skipped; every
-    // other command goes through its menu action.
+    // Every command goes through its menu action (enabled only while CKernel::IsEnableLogin(0)).
     bool CanLogIn() const { return m_bCanLogIn; }
     // New measurement → OK; true once the devices allow the start.
     bool Prepare()
     {
         const int dialogs = measDialogs;
+        // After a stop the command comes back once the stop worker has finished.
+        if (!Run([&] { return Enabled(cmd::ID_NEW_MEAS); }))
+            return false;
         if (CanLogIn())
             Command(cmd::ID_NEW_MEAS);
         else
@@ -332,26 +334,12 @@ protected:
                 o.bRecord = 1;
             }
     }
-    // The record's hit total against the hits in the stream. A difference is kept and turned into
-    // a skip at the end of the test (every other check still runs): it comes from the kernel's
-    // writer, not from the frame.
+    // The record's hit total must equal the hits in the stream, including the hits buffered
+    // before the data file was attached and those arriving around the stop.
     void CompareTotal(const QString& what, int hits, uint32_t total)
     {
         const uint32_t expected = hits == 0 ? 0xFFFFFFFFu : uint32_t(hits);
-        if (expected != total)
-            totalMismatches
-                << QStringLiteral("%1: %2 hits in the stream, total %3").arg(what).arg(hits).arg(total);
-    }
-    void SkipOnTotalMismatch()
-    {
-        if (!totalMismatches.isEmpty())
-            GTEST_SKIP()
-                << "the record's hit total (CKernel::H_GetSumEvents = CDataMan::m_nHits) differs from the "
-                   "hits written: CDataMan counts a hit only while a data file is attached, but writes the "
-                   "hits it buffered between CKernel::H_StartSystem and CKernel::D_SetDataFilePtr into the "
-                   "file once it is attached, and at the stop (CDataMan::StopWriter) counts hits that arrive "
-                   "after its last write-out: "
-                << qPrintable(totalMismatches.join(QStringLiteral("; ")));
+        EXPECT_EQ(expected, total) << qPrintable(what);
     }
     QString Data(int n) const
     {
@@ -368,7 +356,6 @@ protected:
     std::unique_ptr<CMainFrame> frame;
     Choice choice;
     int measDialogs = 0;
-    QStringList totalMismatches;
     QString markerText;
     std::vector<LONG> markerTimes;
     QString m_root;
@@ -497,7 +484,6 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     const qsizetype sdoImage = ImageLength(o.bytes, 4044);
     ASSERT_GT(sdoImage, 0);
     EXPECT_EQ(CountFrames(o.bytes, 4044 + sdoImage), int(o.sdo.dwFrames));
-    SkipOnTotalMismatch();
 }
 
 TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
@@ -574,15 +560,11 @@ TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
         ++n;
         EXPECT_EQ(g_nNumDataFile, n);
     }
-    SkipOnTotalMismatch();
 }
 
 TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
 {
-    if (!CanLogIn())
-        GTEST_SKIP() << "CKernel::IsEnableLogin(0) stays 0 with the simulated board: the hardware manager's "
-                        "connection flag (CZelkorHard::m_bConnected, read by CZelkorHard::IsEnableLogin) is "
-                        "never set, so New measurement and Start stay disabled";
+    ASSERT_TRUE(CanLogIn());
     EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
     EXPECT_FALSE(Enabled(cmd::ID_START));
     ASSERT_TRUE(Prepare());
