@@ -29,6 +29,13 @@ public:
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
+    void Clear()
+    {
+        texts.clear();
+        captions.clear();
+        types.clear();
+    }
+
     QStringList texts;
     QStringList captions;
     std::deque<UINT> types;
