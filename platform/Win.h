@@ -126,7 +126,7 @@ bool MsgWaitUntil(const std::function<bool()>& pred, DWORD timeoutMs);
 void NotifyWaiters();
 
 // ---- Threads --------------------------------------------------------------------------------
-// A worker thread as the Parts use them: created suspended, runs its function once started,
+// A worker thread as the kernel and the program use them: created suspended, runs its function once started,
 // and (autoDelete) frees itself when done. Join serves sent messages while it waits.
 class CWorkerThread
 {
