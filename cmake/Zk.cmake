@@ -24,3 +24,19 @@ function(zk_test)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# ThreadSanitizer build: every executable under dir (and its subfolders) carries the project's
+# suppressions (cmake/TsanSuppressions.cpp).
+function(zk_tsan_suppressions dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TsanSuppressions.cpp)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        zk_tsan_suppressions(${sub})
+    endforeach()
+endfunction()

@@ -45,16 +45,24 @@ constexpr uint16_t REC_SYNC_TIMER = 0xAF81;
 constexpr uint32_t DRV_RECORD_SIZE = 32;
 
 // ---- Device events ("AE: Err Message" wParam, or the big-endian code of a kind-30 packet) -----
-constexpr uint32_t EV_SWITCHED_OFF = 0x1010;   // 4112
-constexpr uint32_t EV_READY = 0x1012;          // 4114
-constexpr uint32_t EV_FAILED = 0x1013;         // 4115
-constexpr uint32_t EV_ENABLE_REQUEST = 0x1014; // 4116
-constexpr uint32_t EV_POWER_ON_ERROR = 0x1015; // 4117
-constexpr uint32_t EV_COMMAND_ACK = 0x1400;    // 5120
-constexpr uint32_t EV_COMMAND_ERROR = 0x4001;  // 16385
-constexpr uint32_t EV_LOAD_STEP = 0x2020;      // 8224
-constexpr uint32_t EV_LOAD_DONE = 0x2021;      // 8225
-constexpr uint32_t EV_LOAD_STATUS = 0x2022;    // 8226
+// Every code the devices report; the kernel's event handling reads them from here.
+constexpr uint32_t EV_SWITCHED_OFF = 0x1010;       // 4112
+constexpr uint32_t EV_NONE = 0x1011;               // 4113
+constexpr uint32_t EV_READY = 0x1012;              // 4114
+constexpr uint32_t EV_FAILED = 0x1013;             // 4115
+constexpr uint32_t EV_ENABLE_REQUEST = 0x1014;     // 4116
+constexpr uint32_t EV_POWER_ON_ERROR = 0x1015;     // 4117
+constexpr uint32_t EV_POWER_OFF_ERROR = 0x1016;    // 4118
+constexpr uint32_t EV_POWER_SYSTEM_ERROR = 0x1017; // 4119
+constexpr uint32_t EV_COMMAND_ACK = 0x1400;        // 5120
+constexpr uint32_t EV_COMMAND_ACK_1 = 0x1401;      // 5121
+constexpr uint32_t EV_COMMAND_ACK_2 = 0x1402;      // 5122
+constexpr uint32_t EV_LOAD_STEP = 0x2020;          // 8224
+constexpr uint32_t EV_LOAD_DONE = 0x2021;          // 8225
+constexpr uint32_t EV_LOAD_STATUS = 0x2022;        // 8226
+constexpr uint32_t EV_COMMAND_ERROR = 0x4001;      // 16385
+constexpr uint32_t EV_OSC1_REARM = 0x4011;         // 16401
+constexpr uint32_t EV_OSC2_REARM = 0x4012;         // 16402
 
 // ---- Information codes of ZKD_Drv_M_GetInfo ---------------------------------------------------
 constexpr uint32_t INFO_DRIVER_VERSION = 2;

@@ -257,9 +257,11 @@ public:
     BOOL AllocOscBuffer();
     BOOL AllocOscTables(uint32_t channels);
     void ResetWriter();
-    // The writer's part of pause and stop.
+    // The writer's part of pause and stop. The stop is the last write-out and the files dropped
+    // (CloseWriterFiles), then a write failure reported.
     void PauseWriter();
     void StopWriter();
+    void CloseWriterFiles();
     // The pending oscillogram frame into the oscillogram file.
     void WriteSdoWave();
     // Periodic save at the new block time t (seconds).
@@ -486,6 +488,9 @@ public:
     uint32_t m_nOscSlotSamples = 0;
     std::unique_ptr<uint32_t[]> m_pOscPeak;
     std::unique_ptr<TAG_SDO_FRAME[]> m_pOscFrame;
+    // Oscillograms received per channel since the interval statistics last took them (reception
+    // counts them under m_OscLock; the interval step moves them into the statistics).
+    std::unique_ptr<uint32_t[]> m_pOscReceived;
 
     // Per-channel values of the last interval without accessor (the interval alarms read them).
     std::unique_ptr<uint32_t[]> m_pRunLength;   // consecutive intervals with hits
@@ -579,12 +584,16 @@ public:
     int32_t m_bUsePrefilter = 0;       // pre-filter in use
     TAGPreFilterData m_PreFilter = {}; // the pre-filter
     int32_t m_bSound = 0;              // alarm sounds
-    int32_t m_bFirstStart = 0;         // the first start of the prepared measurement is pending
+    // The first start of the prepared measurement is pending: set by the preparation, cleared by
+    // the start or by an oscillogram notice that comes first, under the block lock.
+    std::atomic<int32_t> m_bFirstStart{0};
     uint32_t m_nBlockCount = 0;        // blocks completed on the axis
     std::atomic<int32_t> m_bPause{0};  // paused (set and cleared; read by nothing else)
     uint32_t m_nNextSaveTime = 0;      // next periodic save, seconds
-    int32_t m_bSaved = 1;              // everything written is saved
-    int32_t m_bSdoSaved = 1;           // every oscillogram written is saved
+    // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop
+    // and the periodic save, read by the window thread.
+    std::atomic<int32_t> m_bSaved{1};    // everything written is saved
+    std::atomic<int32_t> m_bSdoSaved{1}; // every oscillogram written is saved
     TAG_AETIME m_tFirstEnd = {};       // loaders: end of the first interval after the start time
     TAG_AETIME m_tSecondEnd = {};      // and of the second
     uint32_t m_nOscBlockSize = 0;      // loaders: oscillogram block size (set at preparation)
@@ -636,6 +645,11 @@ private:
     void SendPreFilterRow(uint32_t row, const TAGFilterCond& cond, int64_t onlyChannel);
     // The sums of the preparation's per-channel records set to zero.
     void ZeroWorkingRecords();
+    // The start time, block time and next save time of the prepared measurement, taken once from
+    // the hardware manager's start time (the caller holds the block lock).
+    void TakeStartTime();
+    // The oscillograms received since the last interval step join the current statistics.
+    void CollectOscCounts();
 
 public:
     // (the loaders, the alarms)

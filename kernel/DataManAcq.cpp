@@ -905,12 +905,13 @@ DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
     std::memcpy(out.wData, data, sizeof(out.wData));
     const bool extended = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED);
     if (code == 9) {
-        // Filter report: the indices become the high-pass and low-pass frequencies.
+        // Filter report: D0 keeps the indices, D1 and D2 carry the high-pass and low-pass
+        // frequencies (where the record decoders read them).
         const uint16_t raw = data[0];
         const uint32_t hp = extended ? raw : (raw & 3);
         const uint32_t lp = extended ? raw : ((raw >> 2) & 3);
-        out.wData[0] = uint16_t(m_pHard->GetHPFValue(c, hp));
-        out.wData[1] = uint16_t(m_pHard->GetLPFValue(c, lp));
+        out.wData[1] = uint16_t(m_pHard->GetHPFValue(c, hp));
+        out.wData[2] = uint16_t(m_pHard->GetLPFValue(c, lp));
     } else if (code == 14) {
         out.wData[0] = uint16_t(out.wData[0] + m_pHard->GetChannelGainOffset(c));
     } else if (code == 18) {

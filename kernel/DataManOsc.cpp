@@ -84,13 +84,11 @@ LRESULT CDataMan::OnSdoMessage(WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     if (!m_pHard)
         return 0;
-    // 1. An oscillogram before the first block takes the start time.
+    // 1. An oscillogram before the first block takes the start time (under the block lock, which
+    // the acquisition thread holds while it reads the times).
     if (m_bFirstStart) {
-        m_bFirstStart = 0;
-        m_tStart.nSec = m_pHard->GetStartTime();
-        m_tStart.nMicroSec = 0;
-        m_tBlock = m_tStart;
-        m_nNextSaveTime = m_tStart.nSec + 67;
+        auto lock = LockBlocks();
+        TakeStartTime();
     }
     if (m_OscRecv.empty() && !AllocOscBuffer())
         return 0;
@@ -201,6 +199,17 @@ void CDataMan::OnNetOscillogram(uint32_t input, uint32_t source, uint32_t length
 
 // ---- Common steps -------------------------------------------------------------------------------------
 
+void CDataMan::CollectOscCounts()
+{
+    std::lock_guard lock(m_OscLock);
+    if (!m_pStat || !m_pOscReceived)
+        return;
+    for (uint32_t c = 0; c < m_nChanCount; ++c) {
+        m_pStat[c].nOscCount += int32_t(m_pOscReceived[c]);
+        m_pOscReceived[c] = 0;
+    }
+}
+
 void CDataMan::AcceptOscillogram(uint32_t c, uint32_t osc, TAG_SDO_FRAME& frame, const int16_t* samples,
                                  uint32_t count, bool namesChannel, bool network)
 {
@@ -211,18 +220,20 @@ void CDataMan::AcceptOscillogram(uint32_t c, uint32_t osc, TAG_SDO_FRAME& frame,
         const int32_t v = zk::records::DecodeSdoSample(samples[i], gainCode);
         peak = std::max<uint32_t>(peak, uint32_t(v < 0 ? -int64_t(v) : v));
     }
-    if (c < m_nChanCount) {
+    {
         std::lock_guard lock(m_OscLock);
-        if (m_pOscPeak && peak > m_pOscPeak[c]) {
+        const bool slot = c < m_nChanCount;
+        if (slot && m_pOscPeak && peak > m_pOscPeak[c]) {
             const uint32_t n = std::min(count, m_nOscSlotSamples);
             m_pOscPeak[c] = peak;
             m_pOscFrame[c] = frame;
             m_pOscFrame[c].nPoints = n;
             std::memcpy(OscSlot(c), samples, size_t(n) * 2);
         }
-        // 5. Counted in the channel's interval statistics.
-        if (m_pStat)
-            ++m_pStat[c].nOscCount;
+        // 5. Counted for the channel's interval statistics: the interval step, which owns them,
+        // takes the count (CollectOscCounts).
+        if (slot && m_pOscReceived)
+            ++m_pOscReceived[c];
     }
 
     // 6. Recording.

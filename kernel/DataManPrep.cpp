@@ -182,6 +182,7 @@ void CDataMan::ZeroWorkingRecords()
     std::fill_n(m_pTimerTable.get(), size_t(m_nTimerModules) * 2 * 36, uint8_t(0));
     std::lock_guard<std::mutex> lock(m_OscLock);
     std::fill_n(m_pOscPeak.get(), n, 0u);
+    std::fill_n(m_pOscReceived.get(), n, 0u);
 }
 
 BOOL CDataMan::QueryStart()
@@ -270,20 +271,29 @@ BOOL CDataMan::OpenConfig()
     return TRUE;
 }
 
+void CDataMan::TakeStartTime()
+{
+    if (!m_bFirstStart)
+        return;
+    m_bFirstStart = 0;
+    const uint32_t t = m_pHard ? m_pHard->GetStartTime() : 0;
+    m_tStart = TAG_AETIME{t, 0};
+    m_tBlock = m_tStart;
+    m_nNextSaveTime = t + 67;
+}
+
 BOOL CDataMan::StartAcquisition()
 {
     m_bPause = 0;
+    // The acquisition thread reads the times, the saved flag and the save time under the block
+    // lock: they change together, between two batches of records.
+    auto lock = LockBlocks();
     m_bStop = 0;
     m_bSaved = 1;
     // The first start of the prepared measurement takes its start time; a start after a pause
     // keeps it.
-    if (m_bFirstStart && m_pKernel && m_pKernel->GetSystemState() == SYS_RUNNING) {
-        m_bFirstStart = 0;
-        const uint32_t t = m_pHard ? m_pHard->GetStartTime() : 0;
-        m_tStart = TAG_AETIME{t, 0};
-        m_tBlock = m_tStart;
-        m_nNextSaveTime = t + 67;
-    }
+    if (m_pKernel && m_pKernel->GetSystemState() == SYS_RUNNING)
+        TakeStartTime();
     return TRUE;
 }
 
@@ -298,11 +308,14 @@ void CDataMan::StopAcquisition()
 {
     m_bPause = 0;
     {
-        // The last block, while no record is being handled.
+        // The last block and the last write-out under one hold of the block lock: no record is
+        // handled in between, so every hit in the data file was delivered in a block. Records
+        // handled afterwards find no data file.
         auto lock = LockBlocks();
         CompleteBlock(1);
+        CloseWriterFiles();
     }
-    StopWriter();
+    ReportWriteFailure();
 }
 
 // ---- The pre-filter -----------------------------------------------------------------------------

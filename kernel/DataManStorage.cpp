@@ -131,7 +131,7 @@ BOOL CDataMan::AllocChannelStorages()
         !MakeArray(m_pNoiseTimes, n) ||
         !MakeArray(m_pTimerTable, size_t(m_nTimerModules) * 2 * kTimerEntry) ||
         !MakeArray(m_pOscSlots, size_t(n) * m_nOscSlotSamples) || !MakeArray(m_pOscPeak, n) ||
-        !MakeArray(m_pOscFrame, n)) {
+        !MakeArray(m_pOscFrame, n) || !MakeArray(m_pOscReceived, n)) {
         FreeChannelStorages();
         return FALSE;
     }
@@ -240,6 +240,7 @@ void CDataMan::FreeChannelStorages()
     m_pOscSlots.reset();
     m_pOscPeak.reset();
     m_pOscFrame.reset();
+    m_pOscReceived.reset();
 }
 
 void CDataMan::FreeBlockBuffers()
@@ -306,13 +307,22 @@ void CDataMan::UpdateMaxChan()
 {
     auto lock = LockBlocks();
     const uint32_t n = m_pHard ? m_pHard->GetMaxChannel() : 0;
-    FreeChannelStorages();
-    FreeBlockBuffers();
-    m_nChanCount = n;
-    if (!AllocChannelStorages() || !AllocBlockBuffers()) {
+    bool failed = false;
+    {
+        // Oscillogram reception on the window thread reads the channel count and the slots under
+        // the oscillogram lock only.
+        std::lock_guard oscLock(m_OscLock);
         FreeChannelStorages();
         FreeBlockBuffers();
-        m_nChanCount = 0;
+        m_nChanCount = n;
+        if (!AllocChannelStorages() || !AllocBlockBuffers()) {
+            FreeChannelStorages();
+            FreeBlockBuffers();
+            m_nChanCount = 0;
+            failed = true;
+        }
+    }
+    if (failed) {
         if (m_pKernel)
             m_pKernel->MemFailed(QStringLiteral("CDataMan::UpdateMaxChan"),
                                  UINT(std::min<uint64_t>(
@@ -369,7 +379,9 @@ void CDataMan::CompleteBlock(int final)
 {
     if (!m_pKernel || m_pKernel->GetSystemState() == SYS_STOPPED || m_bStop.load())
         return;
-    // Interval values, thresholds after the noise, statistics rolled over.
+    // Interval values, thresholds after the noise, statistics rolled over (with the oscillograms
+    // the window thread received meanwhile).
+    CollectOscCounts();
     UpdateAutoThresholds(1);
     // The windows fetch the interval's values while this thread waits.
     NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);

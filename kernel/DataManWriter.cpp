@@ -247,20 +247,23 @@ void CDataMan::PauseWriter()
 
 void CDataMan::StopWriter()
 {
+    CloseWriterFiles();
+    ReportWriteFailure();
+}
+
+void CDataMan::CloseWriterFiles()
+{
     if (!m_bDontWriteData) {
-        {
-            std::lock_guard lock(m_FileLock);
-            FlushRecords();
-            if (m_pDataFile) {
-                FlushToDisk(*m_pDataFile);
-                m_nFileLength = uint64_t(m_pDataFile->size());
-            }
-            m_bSaved = 1;
-            // Dropped under the same lock as the last write-out, so that no record counted
-            // for this file can slip in between and be lost.
-            m_pDataFile = nullptr;
+        std::lock_guard lock(m_FileLock);
+        FlushRecords();
+        if (m_pDataFile) {
+            FlushToDisk(*m_pDataFile);
+            m_nFileLength = uint64_t(m_pDataFile->size());
         }
-        ReportWriteFailure();
+        m_bSaved = 1;
+        // Dropped under the same lock as the last write-out, so that no record counted
+        // for this file can slip in between and be lost.
+        m_pDataFile = nullptr;
     } else {
         std::lock_guard lock(m_FileLock);
         m_pDataFile = nullptr;

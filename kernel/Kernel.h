@@ -48,7 +48,7 @@ public:
     LONG m_ScaleSettings[13] = {};                // shared axis settings; [4] axis colour, [5] plot colour
     DWORD m_crBackAll = 0;                        // background colour of every data window
     DWORD m_nProgramWords[3] = {};                // kept for the program
-    int32_t m_bStartAllowed = 0;                  // data side prepared, a start is allowed
+    std::atomic<int32_t> m_bStartAllowed{0};      // data side prepared, a start is allowed (set by the set-up worker)
     int32_t m_bReady = 0;                         // devices logged in and ready
     int32_t m_bFileLoaded = 0;                    // a stored data file is loaded for viewing
     int32_t m_bFileConfig = 0;                    // the settings of a loaded oscillogram file are in force

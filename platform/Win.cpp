@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -103,6 +104,7 @@ struct Hub {
     std::map<std::pair<uintptr_t, UINT>, std::shared_ptr<TimerRec>> timers;
     std::shared_ptr<ThreadQueue> mainQueue;
     QCoreApplication* pumpApp = nullptr; // the application whose end detaches the main queue's pump
+    size_t liveThreads = 0;              // worker threads started and not yet joined or ended
 };
 
 // Never destroyed: detached worker threads may still use it while the process exits.
@@ -140,12 +142,19 @@ QEvent::Type PumpEventType()
 
 void ServeFromQtLoop();
 
+// Pump events posted so far.
+std::atomic<uint64_t> s_pumpEvents{0};
+
 // Lives on a thread with a Qt event loop; each pump event serves that thread's queue.
 class QueuePump final : public QObject
 {
 public:
     bool event(QEvent* e) override
     {
+        // Pairs with the count SchedulePumpLocked raises before it posts: this thread reads a pump
+        // event only after the thread that made it, in a way the race detector sees (the lock of
+        // Qt's own event queue is inside Qt).
+        s_pumpEvents.load(std::memory_order_acquire);
         if (e->type() == PumpEventType()) {
             ServeFromQtLoop();
             return true;
@@ -240,7 +249,9 @@ void SchedulePumpLocked(ThreadQueue& q)
     EnsurePumpLocked(q);
     if (q.pump && !q.pumpScheduled) {
         q.pumpScheduled = true;
-        QCoreApplication::postEvent(q.pump, new QEvent(PumpEventType()));
+        auto* e = new QEvent(PumpEventType());
+        s_pumpEvents.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(q.pump, e);
     }
 }
 
@@ -890,6 +901,7 @@ struct CWorkerThread::Impl {
     bool autoDelete = true;
     bool started = false;
     bool finished = false;
+    bool detached = false; // deleted by its own function: nobody joins it
     std::thread thread;
 };
 
@@ -914,12 +926,16 @@ void CWorkerThread::Resume()
     if (impl->started)
         return;
     impl->started = true;
+    ++hub().liveThreads;
     std::thread th([impl, self] {
         impl->fn();
         impl->fn = nullptr;
         {
             std::lock_guard lk(hub().m);
             impl->finished = true;
+            // A thread nobody joins counts as ended here; a joined one when it is joined.
+            if (impl->autoDelete || impl->detached)
+                --hub().liveThreads;
             NotifyLocked();
         }
         if (impl->autoDelete)
@@ -947,8 +963,12 @@ DWORD CWorkerThread::Join(DWORD timeoutMs, bool serveMessages)
         return WAIT_TIMEOUT;
     std::thread th = std::move(d->thread);
     lk.unlock();
-    if (th.joinable())
+    if (th.joinable()) {
         th.join();
+        lk.lock();
+        --hub().liveThreads;
+        NotifyLocked();
+    }
     return WAIT_OBJECT_0;
 }
 
@@ -956,6 +976,12 @@ bool CWorkerThread::IsFinished() const
 {
     std::lock_guard lk(hub().m);
     return d->finished;
+}
+
+size_t CWorkerThread::LiveCount()
+{
+    std::lock_guard lk(hub().m);
+    return hub().liveThreads;
 }
 
 CWorkerThread::~CWorkerThread()
@@ -968,6 +994,7 @@ CWorkerThread::~CWorkerThread()
         started = d->started;
         if (d->thread.get_id() == std::this_thread::get_id()) {
             d->thread.detach(); // deleted by its own function
+            d->detached = true;
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,6 +138,9 @@ public:
     DWORD Join(DWORD timeoutMs = INFINITE, bool serveMessages = true);
     bool IsFinished() const;
     ~CWorkerThread();
+    // Threads of this class in the process that were started and have not ended: a thread that
+    // is joined counts until it is joined, one that nobody joins until its function returned.
+    static size_t LiveCount();
 
 private:
     CWorkerThread() = default;

@@ -207,13 +207,15 @@ public:
     int32_t m_bZeroChanged = 0;   // zero offset changed
     int32_t m_bPreampChanged = 0; // preamplifier correction changed
 
-    // Command exchange with the module.
-    uint32_t m_nConfirmed = 0; // confirmed-commands mask
-    uint32_t m_nExpected = 0;  // expected-commands mask
-    int32_t m_nRetry = 0;      // retry counter
+    // Command exchange with the module. The bookkeeping is shared: the controlling thread starts an
+    // exchange (resets it), the command thread repeats and gives up, the acquisition thread counts
+    // the confirmations; each word is atomic.
+    std::atomic<uint32_t> m_nConfirmed{0}; // confirmed-commands mask
+    std::atomic<uint32_t> m_nExpected{0};  // expected-commands mask
+    std::atomic<int32_t> m_nRetry{0};      // retry counter
     // Commands sent, accepted, accepted not at the first attempt, repeats, NOP, failures.
-    int32_t m_nCmdTotal[6] = {};
-    int32_t m_nCmdCycle[6] = {};
+    std::atomic<int32_t> m_nCmdTotal[6] = {};
+    std::atomic<int32_t> m_nCmdCycle[6] = {};
     struct SThreadArg {
         CChannel* pChannel = nullptr;
         int32_t nType = 0;
@@ -226,10 +228,10 @@ public:
     // ---- command exchange and module reports (settings transfer, replies, reports) ----
     // The second and third pairs of the exchange (filter items, parameter groups); the first pair
     // is m_nExpected / m_nConfirmed (commands and report items).
-    uint32_t m_nExpFilter = 0;
-    uint32_t m_nConfFilter = 0;
-    uint32_t m_nExpGroup = 0;
-    uint32_t m_nConfGroup = 0;
+    std::atomic<uint32_t> m_nExpFilter{0};
+    std::atomic<uint32_t> m_nConfFilter{0};
+    std::atomic<uint32_t> m_nExpGroup{0};
+    std::atomic<uint32_t> m_nConfGroup{0};
     std::atomic<uint32_t> m_nTimerDue{0};  // tick count at which the command timer fires
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs

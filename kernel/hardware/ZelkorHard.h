@@ -128,8 +128,10 @@ public:
     // thread meanwhile); no worker starts afterwards.
     void StopThreads();
     bool IsStopping() const { return m_bStopThreads.load(); }
-    // Workers started and not yet joined.
+    // Workers started and not yet finished.
     size_t RunningThreads() const;
+    // Joins the workers that have finished; the number of workers still running.
+    size_t JoinFinishedWorkers();
 
     // ==== Device states and command confirmation ==============================================
     // A device (input, number on the input) confirmed a command: bits 0 marks the command record
@@ -478,11 +480,13 @@ public:
     // ==== Members, in declaration order ========================================================
     int32_t m_bReconnectHeld = 0; // reconnection held
     int32_t m_bNetCheck = 0;      // network check running
-    int32_t m_bSdoRecording = 0;  // oscillogram flags: recording
-    int32_t m_bSdoState2 = 0;     // oscillogram flags: state 2
-    int32_t m_bBusy = 0;          // system flags
-    int32_t m_bRunning = 0;
-    int32_t m_bPaused = 0;
+    // Oscillogram flags and system flags: written by the window thread and the start, pause and
+    // stop workers, read by the acquisition threads while they handle records.
+    std::atomic<int32_t> m_bSdoRecording{0}; // oscillogram flags: recording
+    std::atomic<int32_t> m_bSdoState2{0};    // oscillogram flags: state 2
+    std::atomic<int32_t> m_bBusy{0};         // system flags
+    std::atomic<int32_t> m_bRunning{0};
+    std::atomic<int32_t> m_bPaused{0};
     int32_t m_bReloginOnly = 0;     // the device set-up that follows prepares no measurement
     int32_t m_bDevicesPrepared = 0; // a device set-up has finished
     int32_t m_bFirstEnable = 0;     // first-enable pending
@@ -493,7 +497,7 @@ public:
     int32_t m_bFullSetup = 1;       // full set-up pending; settings may not be changed meanwhile
     int32_t m_nStartArg2 = 0;       // start argument 2
     int32_t m_bOffline = 0;         // off-line work
-    uint32_t m_nStartTime = 0;      // seconds since 1970, set at each start
+    std::atomic<uint32_t> m_nStartTime{0}; // seconds since 1970, set at each start
     std::vector<uint8_t> m_WorkBuf; // work buffer
     std::vector<uint8_t> m_OscBuf;  // oscillogram buffer (the kernel's oscillogram size)
     uint32_t m_nParamP = 0;         // averaging interval of the start command, us

@@ -12,23 +12,7 @@
 namespace
 {
 
-constexpr uint32_t EV_SWITCHED_OFF = 4112;
-constexpr uint32_t EV_NONE = 4113;
-constexpr uint32_t EV_READY = 4114;
-constexpr uint32_t EV_FAILED = 4115;
-constexpr uint32_t EV_ENABLE_REQUEST = 4116;
-constexpr uint32_t EV_POWER_ON_ERROR = 4117;
-constexpr uint32_t EV_POWER_OFF_ERROR = 4118;
-constexpr uint32_t EV_POWER_SYSTEM_ERROR = 4119;
-constexpr uint32_t EV_COMMAND_ACK = 5120;
-constexpr uint32_t EV_COMMAND_ACK_1 = 5121;
-constexpr uint32_t EV_COMMAND_ACK_2 = 5122;
-constexpr uint32_t EV_LOAD_STEP = 8224;
-constexpr uint32_t EV_LOAD_DONE = 8225;
-constexpr uint32_t EV_LOAD_STATUS = 8226;
-constexpr uint32_t EV_COMMAND_ERROR = 16385;
-constexpr uint32_t EV_OSC1_REARM = 16401;
-constexpr uint32_t EV_OSC2_REARM = 16402;
+using namespace zkdrv; // the device event codes
 
 constexpr int kStopDeviceFailure = 6;
 

@@ -360,6 +360,27 @@ int CZelkorHard::InitFailed()
 
 // ---- Worker threads --------------------------------------------------------------------------
 
+size_t CZelkorHard::JoinFinishedWorkers()
+{
+    std::vector<std::unique_ptr<platform::CWorkerThread>> finished;
+    size_t running = 0;
+    {
+        std::lock_guard lock(m_ThreadLock);
+        for (auto it = m_Threads.begin(); it != m_Threads.end();) {
+            if ((*it)->IsFinished()) {
+                finished.push_back(std::move(*it));
+                it = m_Threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        running = m_Threads.size();
+    }
+    // Joined outside the list's lock (a finished thread's join returns at once).
+    finished.clear();
+    return running;
+}
+
 bool CZelkorHard::StartWorker(std::function<void()> fn)
 {
     std::lock_guard lock(m_ThreadLock);

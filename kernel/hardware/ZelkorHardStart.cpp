@@ -133,10 +133,11 @@ void CZelkorHard::StartSystem()
     CommandGroup(
         addressed, [&](uint32_t i) { sendTo(i, 21, 0, nullptr); }, 21, nullptr);
 
-    // 11. Running.
-    m_bBusy = 0;
-    m_bRunning = 1;
+    // 11. Running. The start time is in place before the flags say so, and running is set before
+    // busy is cleared, so that a thread reading the state never sees a stopped system in between.
     m_nStartTime = uint32_t(std::time(nullptr));
+    m_bRunning = 1;
+    m_bBusy = 0;
     const uint16_t type = GetSystemType();
     if (type > 1 && type != 6 && type != 7) {
         for (uint32_t input = 0; input < kInputs; ++input)

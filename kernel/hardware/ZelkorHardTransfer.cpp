@@ -518,13 +518,13 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
 
         QString text = hard->GetModuleInfoText(this, type == 10 ? 3 : 2, 0);
         if (type != 10)
-            text += QString::fromUtf8(" принято: %1, повторов: %2.").arg(int32_t(m_nConfirmed)).arg(m_nRetry);
+            text += QString::fromUtf8(" принято: %1, повторов: %2.").arg(int32_t(m_nConfirmed.load())).arg(m_nRetry.load());
         if (m_nRetry > int32_t(hard->m_General.nCmdAttempts) || IsFailed()) {
             ++m_nCmdTotal[5];
             ++m_nCmdCycle[5];
-            m_nConfirmed = m_nExpected;
-            m_nConfFilter = m_nExpFilter;
-            m_nConfGroup = m_nExpGroup;
+            m_nConfirmed = m_nExpected.load();
+            m_nConfFilter = m_nExpFilter.load();
+            m_nConfGroup = m_nExpGroup.load();
             m_nFilterBank = 0;
             m_bBankReload = 0;
             if (type == 11) {
@@ -574,7 +574,7 @@ bool CChannel::ReportNoReply(uint16_t command, uint16_t count, const uint32_t* b
         return false;
     }
     hard->WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(),
-                                           int(r.nDisplayNum), m_nRetry) +
+                                           int(r.nDisplayNum), int(m_nRetry.load())) +
                              HardString(IDS_REPEATING),
                          0);
     ++m_nRetry;

@@ -584,8 +584,10 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
     ASSERT_TRUE(d.ok);
     EXPECT_NE(d.rec.dwStopTime, 0u);
     boxes.answers = {IDYES};
+    const bool stopEnabled = Enabled(cmd::ID_STOP);
     Command(cmd::ID_STOP);
-    ASSERT_TRUE(Stopped());
+    ASSERT_TRUE(Stopped()) << "stop enabled " << stopEnabled << ", pause " << Enabled(cmd::ID_PAUSE) << ": "
+                           << qPrintable(KernelState());
     EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
     EXPECT_FALSE(Enabled(cmd::ID_START));
 }

@@ -336,6 +336,12 @@ TEST_F(AcqRoad, ChannelCommandsAreStoredWithTheirGainAndFilterValues)
 {
     PrepareAndStart();
     AttachDataFile();
+    // Channel 4's filter sets (index 2 high-pass, index 1 low-pass are reported below).
+    TAGChanCaps& caps = Hard().GetChannel(3)->m_Caps;
+    for (uint32_t n = 0; n < 4; ++n) {
+        caps.nHighPass[n] = 10 + n;
+        caps.nLowPass[n] = 400 + 100 * n;
+    }
     auto command = [](uint16_t channel, uint16_t code, std::initializer_list<uint16_t> data) {
         zkdrv::DrvCommandRecord c{};
         c.head.wChannel = channel;
@@ -364,9 +370,17 @@ TEST_F(AcqRoad, ChannelCommandsAreStoredWithTheirGainAndFilterValues)
     EXPECT_EQ(c18.Time.nMicroSec, 200000);
     const auto c14 = As<TAG_CH_INFO_OUT>(file[1].payload);
     EXPECT_EQ(c14.wData[0], 26 + Hard().GetChannelGainOffset(2));
+    // The filter report: D0 the indices, D1 the high-pass and D2 the low-pass frequency, as the
+    // record decoder reads them back.
     const auto c9 = As<TAG_CH_INFO_OUT>(file[2].payload);
-    EXPECT_EQ(c9.wData[0], Hard().GetHPFValue(3, 2));
-    EXPECT_EQ(c9.wData[1], Hard().GetLPFValue(3, 1));
+    EXPECT_EQ(int(c9.wData[0]), 0x6);
+    EXPECT_EQ(uint32_t(c9.wData[1]), Hard().GetHPFValue(3, 2));
+    EXPECT_EQ(uint32_t(c9.wData[2]), Hard().GetLPFValue(3, 1));
+    EXPECT_NE(Hard().GetHPFValue(3, 2), Hard().GetLPFValue(3, 1)) << "the two must be told apart";
+    WORD words[8];
+    std::memcpy(words, file[2].payload.constData() + offsetof(TAG_CH_INFO_OUT, wData), sizeof words);
+    EXPECT_EQ(kernel->ExtractChData(words, 23), Hard().GetHPFValue(3, 2));
+    EXPECT_EQ(kernel->ExtractChData(words, 22), Hard().GetLPFValue(3, 1));
     // Module-level oscillograph report 5 stands for channel 1's command 10.
     const auto c10 = As<TAG_CH_INFO_OUT>(file[3].payload);
     EXPECT_EQ(c10.wChannel, 0);

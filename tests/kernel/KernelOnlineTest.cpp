@@ -2,6 +2,7 @@
 // loaded and interrogated, the console and the protocol file tell so, and every thread has ended
 // after the exit; without devices the operator chooses off-line work or the end.
 #include "BoxRecorder.h"
+#include "ThreadCount.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
@@ -19,23 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 
 namespace
 {
 
-int Threads()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
-}
+using zktest::ProcessThreads;
+using zktest::ProcessThreadsDownTo;
+using zktest::WorkerThreads;
 
 QString FileText(const QString& path)
 {
@@ -123,7 +115,8 @@ private:
 
 TEST_F(KernelOnline, TheBuiltInBoardIsInitialisedAndNoThreadOutlivesTheExit)
 {
-    const int before = Threads();
+    const size_t workers = WorkerThreads();
+    const int before = ProcessThreads();
     {
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, Config(), QString()), 1);
@@ -157,12 +150,14 @@ TEST_F(KernelOnline, TheBuiltInBoardIsInitialisedAndNoThreadOutlivesTheExit)
             FileText(Protocol()).endsWith(QStringLiteral(". Закрытие текущей сессии протоколирования.\r\n")));
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(WorkerThreads(), workers);
+    EXPECT_TRUE(ProcessThreadsDownTo(before));
 }
 
 TEST_F(KernelOnline, AKernelDestroyedWithoutExitEndsItsThreadsToo)
 {
-    const int before = Threads();
+    const size_t workers = WorkerThreads();
+    const int before = ProcessThreads();
     {
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, Config(), QString()), 1);
@@ -170,7 +165,8 @@ TEST_F(KernelOnline, AKernelDestroyedWithoutExitEndsItsThreadsToo)
         EXPECT_EQ(kernel.GetHardPtr()->RunningThreads(), 1u);
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(WorkerThreads(), workers);
+    EXPECT_TRUE(ProcessThreadsDownTo(before));
 }
 
 TEST_F(KernelOnline, WithoutDevicesTheOperatorMayWorkOffLine)

@@ -3,6 +3,7 @@
 // their own work.
 #include "kernel/Kernel.h"
 #include "BoxRecorder.h"
+#include "ThreadCount.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Logger.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -226,17 +226,9 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int ThreadCount()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
-}
+using zktest::ProcessThreads;
+using zktest::ProcessThreadsDownTo;
+using zktest::WorkerThreads;
 
 class KernelLife : public ::testing::Test
 {
@@ -263,7 +255,8 @@ protected:
 
 TEST_F(KernelLife, OffLineStartReadsTheConfigurationAndShutsDownClean)
 {
-    const int threadsBefore = ThreadCount();
+    const size_t workersBefore = WorkerThreads();
+    const int threadsBefore = ProcessThreads();
     {
         CKernel kernel;
         EXPECT_EQ(GetOrveskApp().GetKernel(), &kernel);
@@ -296,7 +289,8 @@ TEST_F(KernelLife, OffLineStartReadsTheConfigurationAndShutsDownClean)
     }
     EXPECT_EQ(GetOrveskApp().GetKernel(), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(WorkerThreads(), workersBefore);
+    EXPECT_TRUE(ProcessThreadsDownTo(threadsBefore));
 }
 
 TEST_F(KernelLife, EmptyNameReadsTheDefaultFileAndKeepsTheFiltersFolder)

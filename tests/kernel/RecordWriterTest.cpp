@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+
 using namespace acqtest;
 
 namespace
@@ -216,6 +219,34 @@ TEST_F(AcqRoad, PeriodicSavesKeepA67SecondGridFromTheStart)
     EXPECT_EQ(d.m_nNextSaveTime, 1268u);
 }
 
+TEST_F(AcqRoad, RecordsHandledAfterTheLastBlockNeverReachTheDataFile)
+{
+    // The stop's last block and its last write-out are one step: the next batch the acquisition
+    // thread handles (here a thread waiting for the block lock while the last block goes out)
+    // finds the data file dropped, so every hit in the file was delivered in a block.
+    PrepareAndStart();
+    AttachDataFile();
+    Feed(Hit(1, 100, 0, 500));
+    std::thread late;
+    bool fileSeen = true;
+    notify.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == KN_STOP_LOC && !late.joinable())
+            late = std::thread([&] {
+                auto lock = Data().LockBlocks();
+                fileSeen = Data().m_pDataFile != nullptr;
+                Feed(Hit(2, 200, 0, 600));
+            });
+        return 0;
+    };
+    Data().StopAcquisition();
+    ASSERT_TRUE(late.joinable());
+    late.join();
+    EXPECT_FALSE(fileSeen);
+    const std::vector<SStreamRecord> hits = OfKind(Written(false), zk::records::REC_HIT);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(int(As<TAG_EV_DATA_OUT>(hits[0].payload).wChannel), 0);
+}
+
 TEST_F(AcqRoad, ACopyOfTheDataFileHoldsEveryRecordOrIsNotCalledSaved)
 {
     PrepareAndStart();
@@ -420,6 +451,32 @@ TEST_F(OscFrames, OscillogramsOutsideTheRunningOscillographAreIgnored)
     p[2] = 0x10; // n = 0x1040
     Data().OnNetPacket(0, (1u << 16) | 1, zkdrv::PKT_OSC, 0, uint32_t(p.size()), p.data());
     EXPECT_EQ(Data().m_pOscPeak[0], 0u);
+}
+
+TEST_F(OscFrames, OscillogramsReceivedWhileBlocksCompleteAreEachCountedOnce)
+{
+    // Reception counts on its own thread while the acquisition thread completes blocks and rolls
+    // the interval statistics over: every oscillogram is counted in exactly one interval.
+    kernel->SetNotifyWnd(nullptr, 0); // the completing thread sends to no window of this thread
+    Data().m_nMaxSdo = 1000;
+    const int kSent = 200;
+    std::atomic<bool> sending{true};
+    int32_t counted = 0;
+    std::thread blocks([&] {
+        while (sending.load()) {
+            auto lock = Data().LockBlocks();
+            Data().CompleteBlock(0);
+            counted += Data().m_pPrevStat[0].nOscCount;
+        }
+    });
+    const std::vector<int16_t> s(64, 5);
+    for (int i = 0; i < kSent; ++i)
+        Send(s, uint32_t(100 + i));
+    sending = false;
+    blocks.join();
+    Data().CompleteBlock(0);
+    counted += Data().m_pPrevStat[0].nOscCount;
+    EXPECT_EQ(counted, kSent);
 }
 
 TEST(SdoSamples, GainCodedSamplesDecode)

@@ -183,24 +183,33 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
             << kind << " x " << n;
 
     // The devices' count of an interval's hits is the number of hits the kernel stored with times in
-    // that interval; a block's interval values are those of the interval records that opened it.
+    // that interval, from the moment the kernel took its start time: the devices acquire a little
+    // earlier (while the start still waits for their confirmations), so a channel's first interval
+    // in the file may count hits the kernel never took. A block's interval values are those of the
+    // interval records that opened it.
     auto us = [](const TAG_AETIME& t) { return int64_t(t.nSec) * 1000000 + t.nMicroSec; };
     std::map<std::pair<uint16_t, int64_t>, uint16_t> counted; // (channel, interval end) -> hits
+    std::map<uint16_t, int> intervals;                       // per channel, in file order
     double total = 0;
     for (const SStreamRecord& r : records) {
         if (r.kind != zk::records::REC_AVG)
             continue;
         const auto a = As<TAG_EV_AVG_OUT>(r.payload);
-        counted[{a.wChannel, us(a.Time)}] = a.wHits;
-        total += a.wHits;
+        const uint16_t channel = a.wChannel;
+        const uint16_t deviceHits = a.wHits;
+        counted[{channel, us(a.Time)}] = deviceHits;
+        total += deviceHits;
         size_t hits = 0;
         for (const SStreamRecord& h : records)
             if (h.kind == zk::records::REC_HIT) {
                 const auto hit = As<TAG_EV_DATA_OUT>(h.payload);
-                hits += hit.wChannel == a.wChannel && us(hit.Time) <= us(a.Time) &&
+                hits += hit.wChannel == channel && us(hit.Time) <= us(a.Time) &&
                         us(hit.Time) > us(a.Time) - 1000000;
             }
-        EXPECT_EQ(hits, a.wHits) << "channel " << a.wChannel << " at " << us(a.Time);
+        if (intervals[channel]++ == 0)
+            EXPECT_LE(hits, size_t(deviceHits)) << "channel " << channel << " at " << us(a.Time);
+        else
+            EXPECT_EQ(hits, size_t(deviceHits)) << "channel " << channel << " at " << us(a.Time);
     }
     EXPECT_GT(total, 0.0);
     for (size_t b = 0; b < blocks.size(); ++b)

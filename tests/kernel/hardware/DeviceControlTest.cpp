@@ -336,7 +336,10 @@ TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
     Bring(kBoard);
     ASSERT_TRUE(Prepare());
     CZelkorHard& h = Hard();
-    const int threads = ThreadCount();
+    // Counted once every worker of the set-up has finished and been joined.
+    ASSERT_TRUE(PumpUntil([&] { return h.JoinFinishedWorkers() == 0; }));
+    const size_t workers = WorkerThreads();
+    const int threads = ProcessThreads();
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_TRUE(Start()) << cycle;
         ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING) << cycle;
@@ -344,9 +347,10 @@ TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
         ASSERT_EQ(kernel->GetSystemState(), SYS_STOPPED) << cycle;
     }
     EXPECT_EQ(h.GetStartNumber(), 100 % 7 == 0 ? 7 : 100 % 7);
-    EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return h.JoinFinishedWorkers() == 0; }));
     EXPECT_FALSE(h.IsChannelCommandWaiting());
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(WorkerThreads(), workers);
+    EXPECT_TRUE(ProcessThreadsDownTo(threads)) << ProcessThreads() << " threads, " << threads << " before";
     for (const QString& l : Lines())
         EXPECT_FALSE(l.endsWith(QStringLiteral(" Повторная посылка команд..."))) << l.toStdString();
 }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace hmtest;
 
@@ -424,6 +426,53 @@ TEST_F(Records, RepliesAreCountedOnceAndCompleteTheExchange)
     ch.SendTimeParams();
     const zkdrv::DrvModuleCommand after = LastBlock();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// ---- State the threads share ----------------------------------------------------------------------
+// The start, pause and stop workers, the command threads and the acquisition thread share the
+// system flags and each channel's command bookkeeping; these runs change them on one thread while
+// another reads or counts (the ThreadSanitizer build checks them for races).
+
+TEST_F(Records, RepliesAreCountedWhileTheControllingThreadStartsExchanges)
+{
+    Devices({1}, {3}, 3);
+    CChannel& ch = Ch(0);
+    std::atomic<bool> done{false};
+    std::thread acquisition([&] {
+        while (!done.load())
+            ch.OnCommandReply(4);
+    });
+    for (int i = 0; i < 2000; ++i) {
+        // An exchange of another channel resets this one's bookkeeping; then a command it expects.
+        EXPECT_EQ(ch.StartCommand(4, int32_t(ch.m_nChannel) + 1, 0, 0), 0);
+        ch.SendModuleCmd(4, 0, nullptr);
+    }
+    done = true;
+    acquisition.join();
+    // A command is accepted at most once per sending.
+    EXPECT_LE(ch.m_nCmdTotal[1].load(), ch.m_nCmdTotal[0].load());
+    EXPECT_EQ(ch.m_nExpected.load(), 1u << 4);
+}
+
+TEST_F(Records, TheSystemStateIsReadWhileAWorkerChangesIt)
+{
+    CZelkorHard& h = Hard();
+    h.SetSystemState(SYS_RUNNING);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 5000; ++i) {
+            h.SetSystemState(SYS_BUSY);
+            h.SetSystemState(SYS_RUNNING);
+        }
+        done = true;
+    });
+    // Running is set before busy is cleared: the reader never sees a stopped system in between.
+    bool stoppedSeen = false;
+    while (!done.load())
+        stoppedSeen = stoppedSeen || h.GetSystemState() == SYS_STOPPED;
+    worker.join();
+    EXPECT_FALSE(stoppedSeen);
+    EXPECT_EQ(h.GetSystemState(), SYS_RUNNING);
 }
 
 TEST_F(Records, TheTimeParameterCommandCarriesTheHighBitsInItsFlagWord)

@@ -338,7 +338,8 @@ TEST_F(Online, StoppingEndsEveryThreadAndNoneStartsAfterwards)
     WarmUpDriver();
     ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
     Scenario(kSilentBoardText);
-    const int before = ThreadCount();
+    const size_t workers = WorkerThreads();
+    const int before = ProcessThreads();
     Hard().m_General.nInfoTimeout = 60000; // the interrogation would wait a minute
     ASSERT_EQ(Hard().InitHardware(), 1);
     ASSERT_TRUE(PumpUntil(
@@ -352,7 +353,8 @@ TEST_F(Online, StoppingEndsEveryThreadAndNoneStartsAfterwards)
     EXPECT_EQ(Hard().RunningThreads(), 0u);
     // The data manager's poll thread, which the initialisation started, ends with its own stop.
     kernel->m_pDataMan->StopThreads();
-    EXPECT_EQ(ThreadCount(), before) << "the driver's clock thread was there before";
+    EXPECT_EQ(WorkerThreads(), workers);
+    EXPECT_TRUE(ProcessThreadsDownTo(before)) << "the driver's clock thread was there before";
     EXPECT_FALSE(Hard().StartWorker([] {}));
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);
 }

@@ -1,0 +1,46 @@
+// Threads of the test process, to show that the kernel leaves none behind. The platform counts its
+// worker threads exactly (started and not yet joined or ended); the process's threads are read from
+// /proc/self/task, where a thread that was just joined can stay listed for a moment while the
+// system completes its exit, so that count is awaited rather than read once.
+#pragma once
+
+#include "platform/Win.h"
+
+#include <dirent.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zktest
+{
+
+inline size_t WorkerThreads()
+{
+    return platform::CWorkerThread::LiveCount();
+}
+
+inline int ProcessThreads()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// Waits up to timeoutMs for the process's thread count to come down to at most n.
+inline bool ProcessThreadsDownTo(int n, DWORD timeoutMs = 5000)
+{
+    const DWORD start = platform::GetTickCount();
+    while (ProcessThreads() > n) {
+        if (platform::GetTickCount() - start > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace zktest
