@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; exits non-zero on any failure.
-# Extra arguments are passed to the CMake configuration (e.g. -DZK_SANITIZE=ON).
+# Extra arguments are passed to the CMake configuration (e.g. -DZK_SANITIZE=ON or -DZK_SANITIZE=thread).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 configure "$@"
@@ -13,12 +13,11 @@ cd "$BUILD"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
 status=0
-# A test that fails is run once more, so that a heavily loaded machine does not fail the whole run
-# on a timing-sensitive end-to-end test; the output still shows every failure.
-ctest --output-on-failure -j "$JOBS" -LE gl --timeout 600 --repeat until-pass:2 || status=1
+# Every test runs once: a test that can fail on its own is a defect to fix, not to repeat.
+ctest --output-on-failure -j "$JOBS" -LE gl --timeout 600 || status=1
 if ctest -N -L gl | grep -q "Total Tests: [1-9]"; then
     unset QT_QPA_PLATFORM
-    xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -L gl --timeout 600 --repeat until-pass:2 || status=1
+    xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -L gl --timeout 600 || status=1
 fi
 # Benchmarks: a short smoke run, so they keep building and running.
 for b in "$BUILD"/bin/bench_*; do

@@ -538,7 +538,7 @@ public:
     std::vector<SCommandRecord> m_arCmdRecords;
     std::vector<SModeRecord> m_arModeRecords;
     int32_t m_bConnected = 0;                 // connection flag of the network devices
-    std::recursive_mutex m_Lock;              // device tables, confirmation records, network list
+    mutable std::recursive_mutex m_Lock;      // device tables, confirmation records, network list
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command
     // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under

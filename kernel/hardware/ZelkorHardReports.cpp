@@ -178,7 +178,13 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
         for (uint32_t k = 1; k <= items; ++k)
             SendModuleCommandShort(uint16_t(input), uint16_t(address), 0, uint16_t(k));
     } else {
-        const uint16_t flags2 = n < m_arDevFlags2.size() ? m_arDevFlags2[n] : 0;
+        uint16_t flags2 = 0;
+        uint16_t kind = 0;
+        {
+            std::lock_guard lock(m_Lock);
+            flags2 = n < m_arDevFlags2.size() ? m_arDevFlags2[n] : 0;
+            kind = n < m_arDevKinds.size() ? m_arDevKinds[n] : 0;
+        }
         if (item == 14 && m_General.bFullVersion && (flags2 & 0x10)) {
             std::lock_guard lock(m_Lock);
             for (auto& t : m_arDevWords14)
@@ -188,7 +194,6 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
             m_arDevWords14[1][n] = w[3] | (uint32_t(w[4]) << 16);
         }
         if (DeviceState(n) == 3) {
-            const uint16_t kind = n < m_arDevKinds.size() ? m_arDevKinds[n] : 0;
             if (item == 14 && kind == 7 && w[0] != 0) {
                 {
                     std::lock_guard lock(m_Lock);

@@ -143,6 +143,8 @@ std::vector<platform::CEvent*> CZelkorHard::ChannelEvents()
 
 uint32_t CZelkorHard::DisplayOf(uint32_t index) const
 {
+    // The acquisition thread asks while a new measurement may rebuild the tables.
+    std::lock_guard lock(m_Lock);
     return index < m_arDisplayNums.size() && m_arDisplayNums[index] != 0 ? m_arDisplayNums[index] : index + 1;
 }
 

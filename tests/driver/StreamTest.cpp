@@ -304,7 +304,9 @@ fail_status = 0x12
 TEST_F(StreamTest, RealTimeClockRunsWithoutBeingAdvanced)
 {
     ASSERT_EQ(ZKD_Sim_SetScenarioText(kPlate), 0);
-    ASSERT_EQ(ZKD_Sim_SetSpeed(200.0), 0); // fast, so that the check ends soon
+    // Twenty times real time: the check ends soon, and a slow build (sanitizers, a busy machine)
+    // still simulates faster than the clock runs.
+    ASSERT_EQ(ZKD_Sim_SetSpeed(20.0), 0);
     ZKD_TARGETS targets{{nullptr, log.GetSafeHwnd(), log.GetSafeHwnd()}, {0, kSdoMsg, kErrMsg}};
     ASSERT_EQ(ZKD_Drv_M_DLL(2), 0);
     ASSERT_EQ(ZKD_Drv_M_Init(0, &targets), 0);

@@ -213,8 +213,10 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     CZelkorHard& h = Hard();
     ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
     ASSERT_TRUE(Start());
-    // The start goes on without the channel.
+    // The start goes on without the channel as soon as its command thread gives up; the thread then
+    // writes its protocol line and ends.
     EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }));
     const CChannel* ch = h.GetChannel(2);
     ASSERT_NE(ch, nullptr);
     EXPECT_TRUE(ch->IsFailed());
