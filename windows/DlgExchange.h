@@ -37,6 +37,9 @@ public:
     static QString IntParseText();
     static QString RealParseText();
 
+    // A whole number at the start of text as the C library's atoi reads it (leading blanks, a
+    // sign, digits; the rest ignored; 0 without digits), kept within 32 bits.
+    static int LeadingInt(const QString& text);
     // Parses text as a whole number; false when it is none or beyond 64 bits.
     static bool ParseInt64(const QString& text, int64_t* value);
     // Parses text as a real; false when it is none.

@@ -47,22 +47,6 @@ protected:
     }
 };
 
-// A whole number at the start of text as the C library's atoi reads it.
-int LeadingInt(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool bNegative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        bNegative = text[i++] == QLatin1Char('-');
-    int64_t v = 0;
-    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
-        v = std::min<int64_t>(v * 10 + (text[i].unicode() - '0'), int64_t(1) << 31);
-    v = bNegative ? -v : v;
-    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // A name without the extension of its file part.
 QString WithoutExtension(const QString& name)
 {
@@ -362,8 +346,8 @@ bool CEntropyDlg::CheckRange()
     double vMin = 0;
     double vMax = 0;
     if (bInteger) {
-        vMin = LeadingInt(m_edMin->text());
-        vMax = LeadingInt(m_edMax->text());
+        vMin = CDlgExchange::LeadingInt(m_edMin->text());
+        vMax = CDlgExchange::LeadingInt(m_edMax->text());
     } else {
         vMin = zk::ParseDecimal(m_edMin->text());
         vMax = zk::ParseDecimal(m_edMax->text());
