@@ -17,6 +17,10 @@ const platform::StringTable& ModuleStrings()
             {10814, "OK"},
             {10815, "Отмена"},
             {132, "Файл %s существует. \nПерезаписать его?"},
+            {20428, "(мм)"},
+            {20429, "(см)"},
+            {20430, "(дм)"},
+            {20431, "(м)"},
         };
         wnds::AddWindowsStrings(t);
         return t;
