@@ -53,6 +53,10 @@ QLineEdit* ReadOnlyEdit(QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setReadOnly(true);
     e->setMaximumWidth(80);
+    // Shown like a read-only edit: the window colour, not the colour of text to type.
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
     return e;
 }
 

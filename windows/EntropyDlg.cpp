@@ -146,6 +146,11 @@ CEntropyDlg::CEntropyDlg(const SEntropyDlgEnv& env, QWidget* parent) : QDialog(p
     m_chkSameName = new QCheckBox(results);
     m_edFileName = new QLineEdit(results);
     m_edFileName->setReadOnly(true);
+    for (QLineEdit* e : {m_edPercent, m_edFileName}) {
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+        e->setPalette(pal);
+    }
     rl->addWidget(m_chkSave, 0, 0);
     rl->addWidget(m_btnBrowse, 0, 1, Qt::AlignRight);
     rl->addWidget(m_lblFileName, 1, 0);

@@ -147,6 +147,7 @@ void CLinesDlg::OnInitDialog()
     m_chkSort->setText(zk::LoadString(IDS_LINES_SORT));
     m_pGrid->SetColumnCount(kColumns);
     m_pGrid->setShowGrid(true);
+    m_pGrid->horizontalHeader()->setStretchLastSection(true);
     m_bFilling = true;
     m_pGrid->SetRowCount(m_nRowCount);
     m_pGrid->SetColumnFormat(0, CGridCtrl::LVCFMT_RIGHT);
