@@ -250,7 +250,6 @@ void CMainFrame::OnRegionMode()
     }
 }
 
-
 void CMainFrame::OnRestoreAll()
 {
     const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
