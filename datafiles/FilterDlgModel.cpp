@@ -799,8 +799,12 @@ int CFilterDlgModel::ReadFormula(bool messages, int* /*focus*/)
 
 QString CFilterDlgModel::BoundText(double value)
 {
+    // Plain decimals for the values a person types; exponents only for the very large or small.
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    const auto r = std::to_chars(buffer, buffer + sizeof(buffer), value,
+                                 plain ? std::chars_format::fixed : std::chars_format::general);
     return QString::fromLatin1(buffer, r.ptr - buffer);
 }
 
