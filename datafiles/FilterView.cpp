@@ -95,7 +95,7 @@ protected:
         if (!list || !m_View.m_Model.m_bListReady)
             return;
         // Rows are drawn level with the list's rows, below its header.
-        const int top = list->viewport()->mapTo(this, QPoint(0, 0)).y();
+        const int top = mapFromGlobal(list->viewport()->mapToGlobal(QPoint(0, 0))).y();
         const int height = list->viewport()->height();
         const CHitScales& scales = m_View.m_Model.m_Scales;
         for (int row = list->rowAt(0); row >= 0 && row < m_View.m_Model.RowCount(); ++row) {
@@ -176,6 +176,10 @@ CFilterView::~CFilterView()
 {
     m_Model.m_fnLoaded = nullptr;
     m_Model.m_pProgress = nullptr;
+    // The list, its rows and the strip read the model: they go before it does.
+    delete m_pList;
+    delete m_pRows;
+    delete m_pStrip;
 }
 
 QPushButton* CFilterView::AddButton(int id, UINT textId)

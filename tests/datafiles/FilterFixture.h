@@ -55,7 +55,7 @@ public:
         h.RebuildChannels(total);
     }
 
-    CKernel* Kernel() override { return &kernel; }
+    CKernel* Kernel() override { return pKernel; }
     BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& ext, const QString& name,
                         const QString&) override
     {
@@ -99,6 +99,7 @@ public:
     void FilterViewClosed(int number, int final) override { viewNotices.push_back(number * 10 + final); }
 
     CKernel kernel;
+    CKernel* pKernel = &kernel; // the kernel the program's parts see
     CFilterHistory history;
     std::deque<QString> files; // answers of the file dialog in order; then Cancel
     QStringList prompts;       // "open|filter|ext|name" of every file dialog
