@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -207,6 +208,11 @@ void CFilterDlg::BuildControls()
     fg->addWidget(new QLabel(QStringLiteral("]"), this), 2, 14);
     for (int id : {Model::IDC_A, Model::IDC_DA, Model::IDC_B, Model::IDC_DB})
         m_edits[id]->setMaximumWidth(70);
+    // The operator pickers wide enough for their longest item (">=", "exp").
+    for (int id : {Model::IDC_COMPARE, Model::IDC_OPERATION, Model::IDC_SIGN}) {
+        auto* box = static_cast<QComboBox*>(m_controls[id]);
+        box->setMinimumContentsLength(3);
+    }
 
     // ---- region, common mode, bursts, over-long durations ----
     auto* more = new QGroupBox(this);
@@ -247,7 +253,7 @@ void CFilterDlg::BuildControls()
     mg->addWidget(pack, 2, 1);
     QPushButton* packParams = AddButton(Model::IDC_PACK_PARAMS, zk::LoadString(ids::IDS_FLT_PACK_PARAMS));
     connect(packParams, &QPushButton::clicked, this, &CFilterDlg::OnPackParams);
-    mg->addWidget(packParams, 2, 2);
+    mg->addWidget(packParams, 2, 2, Qt::AlignLeft);
 
     AddRadioPair(Model::IDC_LONG_DUR_AND, Model::IDC_LONG_DUR_OR, &d.m_nLongDurLink, QString(), QString());
     mg->addLayout(linkCell(Model::IDC_LONG_DUR_LINK_LABEL, ids::IDS_FLT_LONG_DUR_LINK, Model::IDC_LONG_DUR_AND,
