@@ -334,19 +334,7 @@ BOOL CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit)
         --count; // the hit that filled the buffer is lost
         return FALSE;
     }
-    // The arrival list grows by doubling; an entry is written at the count, which advances only for
-    // shown channels.
-    if (m_nArrivalCount >= m_arArrival.size()) {
-        try {
-            m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
-        } catch (const std::bad_alloc&) {
-            LogLine(zk::LoadString(IDS_GROW_FAILED));
-            return TRUE;
-        }
-    }
-    m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (m_pHard && m_pHard->IsShowedChannel(c))
-        ++m_nArrivalCount;
+    AppendArrival(c);
     if (m_pKernel && m_pKernel->m_bMaxCountWnd && m_pStat && c < m_nChanCount) {
         SChanStat& s = m_pStat[c];
         const int32_t amp = RoundToInt(zk::records::ExtractData(hit, 5));
@@ -361,6 +349,23 @@ BOOL CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit)
         }
     }
     return TRUE;
+}
+
+void CDataMan::AppendArrival(uint32_t c)
+{
+    // The arrival list grows by doubling; an entry is written at the count, which advances only for
+    // shown channels.
+    if (m_nArrivalCount >= m_arArrival.size()) {
+        try {
+            m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
+        } catch (const std::bad_alloc&) {
+            LogLine(zk::LoadString(IDS_GROW_FAILED));
+            return;
+        }
+    }
+    m_arArrival[m_nArrivalCount] = uint16_t(c);
+    if (m_pHard && m_pHard->IsShowedChannel(c))
+        ++m_nArrivalCount;
 }
 
 // ---- Block completion ---------------------------------------------------------------------------
@@ -510,7 +515,7 @@ void CDataMan::NextReplayRow(uint32_t index, const uint32_t* thresholds)
         return;
     const uint32_t n = m_nRowChannels;
     const int32_t* gainCorr = m_pKernel ? m_pKernel->m_pGainCorr : nullptr;
-    const uint32_t gainChannels = m_pKernel ? std::min(n, m_pKernel->H_GetMaxChannel()) : 0;
+    const uint32_t gainChannels = m_pKernel ? std::min(n, m_pKernel->GetTableChannels()) : 0;
     auto gainOf = [&](uint32_t c, uint32_t step) -> double {
         return gainCorr && c < gainChannels
                    ? double(gainCorr[size_t(c) * kGainSteps + std::min(step, kGainSteps - 1)])
