@@ -402,9 +402,6 @@ public:
     // the arrival list, and keeps the maxima while a maximum-count window is open. FALSE when the
     // hit was not kept. Acquisition thread only.
     BOOL StoreHit(const TAG_EV_DATA_OUT& hit);
-    // The arrival list takes the channel of a hit just stored (its count advances only for shown
-    // channels).
-    void AppendArrival(uint32_t channel);
     // The block lock: the acquisition side holds it around each batch of records it handles; the
     // preparation and the stop take it here, serving messages sent to the calling thread while they
     // wait (a block completion holding it may be sending to that thread).
@@ -671,6 +668,11 @@ public:
     // A stored hit's exact energy into its channel's energy histories (the S and Sk statistics):
     // the newest 200 and the ten largest.
     void KeepHitEnergy(const TAG_EV_DATA_OUT& hit);
+    // The same with the energy in joules already computed.
+    void KeepHitEnergy(uint32_t channel, double joules);
+    // The arrival list takes the channel of a loaded hit (its count advances only for shown
+    // channels).
+    void AppendArrival(uint32_t channel);
     // The stored-hit statistics of the kernel before a file is read again: maxima 0, minima at
     // their largest, the signed-field extremes 0 unless the coordinate ranges are the program's.
     void ResetHitStatistics();

@@ -8,6 +8,7 @@
 #include "DataMan.h"
 
 #include "Kernel.h"
+#include "HitStatFolder.h"
 #include "KernelTypes.h"
 #include "RecordReader.h"
 #include "RecordStream.h"
@@ -253,18 +254,22 @@ void CDataMan::SyncEnergyHistory()
 
 void CDataMan::KeepHitEnergy(const TAG_EV_DATA_OUT& hit)
 {
-    const uint32_t c = hit.wChannel;
+    if (m_pHard && hit.wChannel < m_nRowChannels)
+        KeepHitEnergy(hit.wChannel, m_pHard->Calc_Exact_Ener_J(&hit));
+}
+
+void CDataMan::KeepHitEnergy(uint32_t c, double e)
+{
     const uint32_t n = m_nRowChannels;
-    if (!m_pHard || !m_pSValues || c >= n)
+    if (!m_pSValues || !m_pSkValues || c >= n)
         return;
-    const double e = m_pHard->Calc_Exact_Ener_J(&hit);
     // The newest 200: pushed in front, the oldest dropped.
     if (c < m_nEnergyChannels) {
         uint16_t& head = m_arEnergyHead[c];
         head = uint16_t(head == 0 ? kSkValues - 1 : head - 1);
         m_arEnergyRing[size_t(c) * kSkValues + head] = e;
         m_bEnergyPending = true;
-    } else if (m_pSkValues) {
+    } else {
         for (uint32_t i = kSkValues - 1; i > 0; --i)
             m_pSkValues[size_t(i) * n + c] = m_pSkValues[size_t(i - 1) * n + c];
         m_pSkValues[c] = e;
@@ -280,6 +285,22 @@ void CDataMan::KeepHitEnergy(const TAG_EV_DATA_OUT& hit)
         ++i;
     }
     s[size_t(i) * n + c] = e;
+}
+
+void CDataMan::AppendArrival(uint32_t c)
+{
+    // As the acquisition's hits: the entry is written at the count, which advances only for shown
+    // channels; the list grows by doubling.
+    if (m_nArrivalCount >= m_arArrival.size()) {
+        try {
+            m_arArrival.resize(std::max<size_t>(1024, m_arArrival.size() * 2));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    m_arArrival[m_nArrivalCount] = uint16_t(c);
+    if (m_pHard->IsShowedChannel(c))
+        ++m_nArrivalCount;
 }
 
 // ---- The record stream read back into the windows -----------------------------------------------------
@@ -301,6 +322,7 @@ public:
         paceSeconds = std::llround(double(intervalUs) / 1e6);
         lastBlock = std::chrono::steady_clock::now();
         channels = hard.GetMaxChannel();
+        folder.Begin(&k, &hard);
         tableChannels = std::min<uint32_t>(channels, k.GetTableChannels());
         thresholds.assign(std::max(channels, dm.GetRowChannels()) + 1, 0);
         for (uint32_t c = 0; c < channels; ++c)
@@ -336,7 +358,7 @@ public:
         if (online) {
             dm.UpdateAutoThresholds(1);
             dm.m_nFileRow = fast ? std::min(dm.m_nFileRow + 1, kReplayRows) : dm.m_nFileRow + 1;
-            dm.SyncEnergyHistory();
+            BeforeSend();
             if (fast)
                 dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, LPARAM(dm.m_nFileRow));
             else
@@ -347,12 +369,12 @@ public:
                 CompleteInterval();
             if (fast) {
                 const uint32_t rows = std::min(dm.m_nFileRow, kReplayRows);
-                dm.SyncEnergyHistory();
+                BeforeSend();
                 if (rows != 0)
                     dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, LPARAM(rows));
             }
         }
-        dm.SyncEnergyHistory();
+        BeforeSend();
         if (toWindows)
             k.N_StopLoc(0);
         if (fast)
@@ -362,8 +384,15 @@ public:
 private:
     void SendReadyNew()
     {
-        dm.SyncEnergyHistory();
+        BeforeSend();
         k.N_ReadyNew(0);
+    }
+
+    // Before anyone may read the statistics: the energy histories and the dB extremes current.
+    void BeforeSend()
+    {
+        dm.SyncEnergyHistory();
+        folder.Flush();
     }
 
     double* ThreshRow() const { return dm.GetAvgThresh(dm.GetCurRow()); }
@@ -437,7 +466,7 @@ private:
         ++dm.m_nFileRow;
         dm.UpdateAutoThresholds(online ? 1 : 0);
         if (fast) {
-            dm.SyncEnergyHistory();
+            BeforeSend();
             dm.NextReplayRow(kReplayRows, thresholds.data());
             return;
         }
@@ -445,7 +474,7 @@ private:
             SendReadyNew();
             dm.ResetBlockStorages();
         }
-        dm.SyncEnergyHistory();
+        BeforeSend();
         dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);
         k.N_SendTime(LONG(clock.nSec));
         Pace();
@@ -526,6 +555,8 @@ private:
         case REC_CH_INFO: {
             const auto cmd = Payload<TAG_CH_INFO_OUT>(r.pPayload);
             uint32_t value = 0;
+            if (cmd.wChannel < channels)
+                folder.ChannelChanged(cmd.wChannel);
             if (cmd.wChannel < channels && hard.DecodeServiceRecord(&cmd, &value)) {
                 if (cmd.wCode == 3 || cmd.wCode == 18)
                     SetThreshold(cmd.wChannel, value);
@@ -624,33 +655,30 @@ private:
                 dm.AppendArrival(c);
             }
         }
-        dm.KeepHitEnergy(stored);
-        k.UpdateMinMaxStorages(const_cast<TAG_EV_DATA_OUT*>(&stored), options);
+        const CHitStatFolder::SHitValues v = folder.Fold(stored, options);
+        dm.KeepHitEnergy(c, v.dJoules);
         if (c >= dm.m_nChanCount || !dm.m_pStat)
             return;
         if (online) {
             if (k.m_bMaxCountWnd)
-                KeepMaxima(dm.m_pStat[c], stored);
+                KeepMaxima(dm.m_pStat[c], int32_t(v.nAmp), int32_t(v.nCounts));
             return;
         }
         SChanStat& s = Us(stored.Time) < Us(dm.m_tFirstEnd) ? dm.m_pStat[c] : dm.m_pPrevStat[c];
-        const int32_t amp = RoundToInt(zk::records::ExtractData(stored, 5));
         ++s.nHitSum;
-        s.nAmpSum += uint32_t(amp);
-        s.dEnergy += k.ConvertEnergy(const_cast<TAG_EV_DATA_OUT*>(&stored));
-        s.nDurSum += uint32_t(RoundToInt(zk::records::ExtractData(stored, 15)));
-        s.nRiseSum += uint32_t(RoundToInt(zk::records::ExtractData(stored, 16)));
-        s.nCountsSum += uint32_t(RoundToInt(zk::records::ExtractData(stored, 17)));
+        s.nAmpSum += v.nAmp;
+        s.dEnergy += v.dEnergy;
+        s.nDurSum += uint32_t(RoundToInt(v.dDuration));
+        s.nRiseSum += uint32_t(RoundToInt(v.dRise));
+        s.nCountsSum += v.nCounts;
         if (k.m_bMaxAmpWnd)
-            s.nMaxAmp10 = std::max(s.nMaxAmp10, uint32_t(amp));
+            s.nMaxAmp10 = std::max(s.nMaxAmp10, v.nAmp);
         if (k.m_bMaxCountWnd)
-            KeepMaxima(s, stored);
+            KeepMaxima(s, int32_t(v.nAmp), int32_t(v.nCounts));
     }
 
-    static void KeepMaxima(SChanStat& s, const TAG_EV_DATA_OUT& hit)
+    static void KeepMaxima(SChanStat& s, int32_t amp, int32_t counts)
     {
-        const int32_t amp = RoundToInt(zk::records::ExtractData(hit, 5));
-        const int32_t counts = RoundToInt(zk::records::ExtractData(hit, 17));
         if (amp > s.nMaxHitAmp) {
             s.nMaxHitAmp = amp;
             s.nMaxHitCounts = counts;
@@ -674,6 +702,7 @@ private:
         if (toWindows)
             Append(dm.m_arAvg, a);
         if (a.cGain != 0) {
+            folder.ChannelChanged(c);
             hard.SetChannelGain(a.cGain, c);
             SetGain(c, a.cGain);
         }
@@ -767,6 +796,7 @@ private:
     TAG_AETIME clock{};
     bool clockSet = false;
     bool blockFull = false;
+    CHitStatFolder folder;
 };
 
 } // namespace
@@ -976,25 +1006,30 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
         return FALSE;
     }
     reader.Begin(file);
+    CHitStatFolder folder;
+    folder.Begin(&k, m_pHard);
 
     // 2. Hits and the gain commands; everything else is walked over.
     CRecordReader::SRecord r{};
     for (;;) {
         const CRecordReader::Result result = reader.Next(&r);
-        if (result != CRecordReader::Record)
+        if (result != CRecordReader::Record) {
+            folder.Flush();
             return ReportWalkFailure(k, *file, result) ? FALSE : TRUE;
+        }
         if (r.nKind == zk::records::REC_HIT || r.nKind == zk::records::REC_OLD_HIT) {
             TAG_EV_DATA_OUT hit = HitOf(r);
             if (hit.wChannel >= channels)
                 continue;
             if (k.m_pHitCounts && hit.wChannel < table)
                 ++k.m_pHitCounts[hit.wChannel];
-            k.UpdateMinMaxStorages(&hit, options);
+            folder.Fold(hit, options);
         } else if (r.nKind == zk::records::REC_CH_INFO) {
             const auto cmd = Payload<TAG_CH_INFO_OUT>(r.pPayload);
             if (cmd.wCode != 14 || cmd.wChannel >= channels)
                 continue;
             uint32_t value = 0;
+            folder.ChannelChanged(cmd.wChannel);
             m_pHard->DecodeServiceRecord(&cmd, &value);
             try {
                 m_arrCmdPositions.push_back(r.nPosition);

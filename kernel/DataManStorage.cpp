@@ -334,7 +334,19 @@ BOOL CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit)
         --count; // the hit that filled the buffer is lost
         return FALSE;
     }
-    AppendArrival(c);
+    // The arrival list grows by doubling; an entry is written at the count, which advances only for
+    // shown channels.
+    if (m_nArrivalCount >= m_arArrival.size()) {
+        try {
+            m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
+        } catch (const std::bad_alloc&) {
+            LogLine(zk::LoadString(IDS_GROW_FAILED));
+            return TRUE;
+        }
+    }
+    m_arArrival[m_nArrivalCount] = uint16_t(c);
+    if (m_pHard && m_pHard->IsShowedChannel(c))
+        ++m_nArrivalCount;
     if (m_pKernel && m_pKernel->m_bMaxCountWnd && m_pStat && c < m_nChanCount) {
         SChanStat& s = m_pStat[c];
         const int32_t amp = RoundToInt(zk::records::ExtractData(hit, 5));
@@ -349,23 +361,6 @@ BOOL CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit)
         }
     }
     return TRUE;
-}
-
-void CDataMan::AppendArrival(uint32_t c)
-{
-    // The arrival list grows by doubling; an entry is written at the count, which advances only for
-    // shown channels.
-    if (m_nArrivalCount >= m_arArrival.size()) {
-        try {
-            m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
-        } catch (const std::bad_alloc&) {
-            LogLine(zk::LoadString(IDS_GROW_FAILED));
-            return;
-        }
-    }
-    m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (m_pHard && m_pHard->IsShowedChannel(c))
-        ++m_nArrivalCount;
 }
 
 // ---- Block completion ---------------------------------------------------------------------------

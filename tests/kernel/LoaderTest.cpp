@@ -9,7 +9,10 @@
 #include "kernel/RecordReader.h"
 #include "common/TextField.h"
 
+#include "kernel/HitStatFolder.h"
+
 #include <limits>
+#include <random>
 
 using namespace acqtest;
 using namespace zk::records;
@@ -490,6 +493,63 @@ TEST_F(Loader, TheScanOfAFileKeepsTheExtremesOfItsHits)
     EXPECT_EQ(w[W_MAX_AMP], 50u);
     EXPECT_EQ(w[W_MIN_INTERVAL], 0x7FFFFFFFu);
     EXPECT_EQ(kernel->m_pHitCounts[0], 0u);
+}
+
+TEST_F(Loader, TheLoadersFoldHitsIntoTheStatisticsAsTheKernelDoes)
+{
+    // Amplitudes from 0 up, energies from 0 up (dB values on both sides of 0), gains carried with
+    // the hits or the channels', a channel gain changed half way.
+    for (int hitGain : {0, 1}) {
+        SCOPED_TRACE(hitGain);
+        kernel->m_bLiveConversion = hitGain;
+        std::mt19937 rng(7);
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (uint32_t i = 0; i < 4000; ++i) {
+            TAG_EV_DATA_OUT h = MakeHit(uint16_t(rng() % 4), kStartSec + i / 100, int32_t(rng() % 1000000),
+                                        uint16_t(rng() % 4 == 0 ? rng() % 3 : rng() % 3000), uint16_t(rng() % 40));
+            h.wFlags = uint16_t(rng() % 3 == 0 ? (rng() & 0x1FFF) : 0);
+            h.wEnergy[0] = uint16_t(rng() % 5 == 0 ? 0 : rng() % 50);
+            h.wEnergy[1] = uint16_t(rng() % 7 == 0 ? rng() : 0);
+            h.wEnergy[2] = 0;
+            h.nGain = int32_t(rng() % 4) * 30;
+            h.nResult[0] = int32_t(rng() % 2000) - 1000;
+            h.nResult[1] = rng() % 5 == 0 ? HIT_NO_VALUE : int32_t(rng() % 100);
+            hits.push_back(h);
+        }
+        auto run = [&](bool folded) {
+            Hard().SetChannelGain(80, 1);
+            Data().ResetHitStatistics();
+            std::fill_n(kernel->m_pHitCounts, 8, 0u);
+            CHitStatFolder folder;
+            folder.Begin(kernel.get(), &Hard());
+            for (size_t i = 0; i < hits.size(); ++i) {
+                if (i == hits.size() / 2) {
+                    if (folded)
+                        folder.ChannelChanged(1);
+                    Hard().SetChannelGain(10, 1);
+                }
+                ++kernel->m_pHitCounts[hits[i].wChannel];
+                if (folded)
+                    folder.Fold(hits[i], 3);
+                else
+                    kernel->UpdateMinMaxStorages(&hits[i], 3);
+                if (folded && i % 1000 == 999)
+                    folder.Flush();
+            }
+            folder.Flush();
+            std::vector<uint8_t> out(sizeof kernel->m_dHitStat + sizeof kernel->m_nHitStat);
+            std::memcpy(out.data(), kernel->m_dHitStat, sizeof kernel->m_dHitStat);
+            std::memcpy(out.data() + sizeof kernel->m_dHitStat, kernel->m_nHitStat, sizeof kernel->m_nHitStat);
+            return out;
+        };
+        const std::vector<uint8_t> direct = run(false);
+        EXPECT_TRUE(run(true) == direct);
+        // Both sides of 0 dB were met.
+        using namespace zk::hitstat;
+        EXPECT_GT(int32_t(kernel->m_nHitStat[W_MAX_AMP_DB]), -1000);
+        EXPECT_LT(int32_t(kernel->m_nHitStat[W_MAX_AMP_DB]), 0);
+        EXPECT_LT(int32_t(kernel->m_nHitStat[W_MAX_ENERGY_DB]), 0);
+    }
 }
 
 // ---- The location's blocks and the energy histories ---------------------------------------------------
