@@ -1,6 +1,7 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
 
+#include "ClbStrings.h"
 #include "WndStrings.h"
 
 namespace zk
@@ -393,10 +394,11 @@ const platform::StringTable& ModuleStrings()
         {20430, "(дм)"},
         {20431, "(м)"},
     };
-    // With the texts of the data windows and classification criteria.
+    // With the texts of the data windows and classification criteria, and of the calibration.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         wnds::AddWindowsStrings(t);
+        clb::AddCalibrationStrings(t);
         return t;
     }();
     return table;
