@@ -297,6 +297,10 @@ private:
     int FillPageTabs();
     void FillProfileCombo();
     void TearDown();
+    // The frame's last place and size, or on the first start most of the screen's free area; and
+    // its saving at the close.
+    void RestorePlacement();
+    void SavePlacement();
     void WriteFileNaming();
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
