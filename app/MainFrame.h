@@ -30,8 +30,16 @@
 #include <memory>
 #include <vector>
 
+class CCritRecords;
+class CEntropySettings;
+class CFrameFilterEnv;
 class CKernel;
+class CLinesDlg;
+class CLoadingLine;
 class CMeasSummEnv;
+struct TAGAmpCritData;
+struct TAGGbtCritData;
+struct TAGJbtCritData;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -184,6 +192,29 @@ public:
     // Takes a view into the list (at most 5); false when the list is full.
     bool AddFilterView(QWidget* view, int id);
 
+    // ---- classification criteria (MainFrameCriteria.cpp) ----
+    // The frame's criterion records (configuration blocks 40, 51, 52), null until restored.
+    TAGAmpCritData* GetAmpCrit();
+    TAGGbtCritData* GetGbtCrit();
+    TAGJbtCritData* GetJbtCrit();
+    // Restore a record from its block (defaults for an absent or short block).
+    void InitAmpCrit();
+    void InitGbtCrit();
+    void InitJbtCrit();
+    void OnClassAmp();
+    void OnClassGbt();
+    void OnClassJbt();
+    void OnClassEntropy();
+    void OnClassLocDyn();
+    void OnClassSHDiagram();
+    void OnLoadingLines();
+    // Takes the loading line that the loading-lines dialog hands over.
+    void SetLoadingLine(uint32_t count, const QString& path, int thickness, uint32_t colour, const QString& name,
+                        int shown, double decimals);
+    CLinesDlg* LinesDlg() const { return m_pLinesDlg; }
+    CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
+    CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
+
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
     bool IsVelocityOpen() const override;
@@ -297,7 +328,18 @@ private:
     int FillPageTabs();
     void FillProfileCombo();
     void TearDown();
+    // The frame's last place and size, or on the first start most of the screen's free area; and
+    // its saving at the close.
+    void RestorePlacement();
+    void SavePlacement();
     void WriteFileNaming();
+    // The criterion records and dialogs (MainFrameCriteria.cpp).
+    void CreateCriteria();
+    void RegisterCriteriaCommands();
+    void GatherCriteriaConditions(SCommandConditions& c);
+    void StoreCriteriaBlocks();
+    // Reads the stored data file again when a criterion shown asks for its classes anew.
+    void RereadForCriterion(int shown);
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
@@ -307,6 +349,11 @@ private:
 
     CNotifyDispatcher m_Notify;
     std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
+    // The stored-data views' and filter dialogs' way into the program (holds the filter history).
+    std::unique_ptr<CFrameFilterEnv> m_pFilterEnv;
+    int m_nFilterViewId = 0;      // number of the next stored-data view
+    int m_bParamsFromFile = 0;    // header dialog option "Общие параметры считывать из файла"
+    int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
     QMap<UINT, std::function<void()>> m_Commands;
@@ -315,4 +362,8 @@ private:
     bool m_bCreated = false;
     bool m_bClosed = false;
     bool m_bQuitRequested = false;
+    std::shared_ptr<CCritRecords> m_pCritRecords;
+    std::shared_ptr<CEntropySettings> m_pEntropy;
+    std::shared_ptr<CLoadingLine> m_pLoadingLine;
+    CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
 };

@@ -1,7 +1,9 @@
-// Threads of the test process, to show that the kernel leaves none behind. The platform counts its
-// worker threads exactly (started and not yet joined or ended); the process's threads are read from
-// /proc/self/task, where a thread that was just joined can stay listed for a moment while the
-// system completes its exit, so that count is awaited rather than read once.
+// Threads of the test process, to show that the code under test leaves none behind. The platform
+// counts its worker threads exactly (started and not yet joined or ended). The process's threads
+// are read from /proc/self/task, leaving out Qt's global worker pool (it starts threads when a
+// window is first painted and ends them on its own timer); a thread that was just joined can stay
+// listed there for a moment while the system completes its exit, so that count is awaited rather
+// than read once.
 #pragma once
 
 #include "platform/Win.h"
@@ -9,6 +11,9 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace zktest
@@ -23,9 +28,19 @@ inline int ProcessThreads()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
+        while (const dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            char name[32] = {};
+            const std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
+            if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+                if (!std::fgets(name, sizeof name, f))
+                    name[0] = 0;
+                std::fclose(f);
+            }
+            if (std::strncmp(name, "Thread (pooled)", 15) != 0)
                 ++n;
+        }
         closedir(d);
     }
     return n;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "BoxRecorder.h"
-#include "ThreadCount.h"
+#include "../ThreadCount.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
