@@ -173,8 +173,7 @@ TEST_F(Frame, CommandsWithoutTheirPartStayDisabled)
 TEST_F(Frame, MeasurementCommandsFollowTheSystemState)
 {
     kernel->SetSystemState(SYS_RUNNING);
-    if (kernel->GetSystemState() != SYS_RUNNING)
-        GTEST_SKIP() << "the kernel does not keep the system state yet";
+    ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING);
     auto enabled = [&](UINT command) {
         frame->UpdateCommandStates();
         return A(command)->isEnabled();
@@ -382,8 +381,7 @@ TEST_F(Frame, ExitQuestionAndTheFilesValues)
 TEST_F(Frame, RunningSystemRefusesTheExitAndTheSessionEnd)
 {
     kernel->SetSystemState(SYS_RUNNING);
-    if (kernel->GetSystemState() != SYS_RUNNING)
-        GTEST_SKIP() << "the kernel does not keep the system state yet";
+    ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING);
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(boxes->texts.size(), 1);
     EXPECT_EQ(boxes->texts[0], QStringLiteral("Комплекс работает.\nПеред выходом его следует остановить."));

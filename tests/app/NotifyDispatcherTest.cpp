@@ -3,8 +3,10 @@
 #include "NotifyDispatcher.h"
 #include "BoxRecorder.h"
 
+#include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
 
 #include <QStringList>
 
@@ -117,7 +119,12 @@ private:
 class Dispatcher : public ::testing::Test
 {
 protected:
-    Dispatcher() : dispatcher(kernel, sink), frame(dispatcher) {}
+    Dispatcher() : dispatcher(kernel, sink), frame(dispatcher)
+    {
+        // The system state lives in the hardware manager (off-line, no devices).
+        kernel.m_pConfigMan = new CConfigMan(&kernel);
+        kernel.m_pHard = new CZelkorHard(&kernel);
+    }
     void Register() { kernel.SetNotifyWnd(&frame, WM_KERNEL_NOTIFY); }
     // Serves the posted notifications waiting for this thread.
     void Pump() { platform::PumpMessages(); }
@@ -397,8 +404,7 @@ TEST_F(Dispatcher, TimerActsOnlyWhileReadyAndNotBusy)
     EXPECT_EQ(Take(), QStringList({"Status"}));
 
     kernel.SetSystemState(SYS_BUSY);
-    if (kernel.GetSystemState() != SYS_BUSY)
-        GTEST_SKIP() << "the kernel does not keep the system state yet";
+    ASSERT_EQ(kernel.GetSystemState(), SYS_BUSY);
     dispatcher.OnTimer();
     EXPECT_TRUE(Take().isEmpty());
     kernel.SetSystemState(SYS_STOPPED);
