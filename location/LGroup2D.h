@@ -64,6 +64,7 @@ public:
     virtual int CheckZone(const ZPOINT& p, uint32_t antenna) const;
 
     // ---- the checks and records the subclasses use -----------------------------------------------
+    using CLGroup::AddGbtEvent;
     int CheckFlightTimes(double a, double b, double c, double d) const;
     void ComputeLocAmplitudes(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
                               const TAG_EV_DATA_OUT* h3, double x, double y, const double* antenna,

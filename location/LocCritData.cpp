@@ -188,7 +188,8 @@ void ComputeSlab(TAGLocCritData& z)
          double(z.anDispZ[1]) - z.anDispZ[0], a);
     unit(double(z.anDispX[2]) - z.anDispX[0], double(z.anDispY[2]) - z.anDispY[0],
          double(z.anDispZ[2]) - z.anDispZ[0], b);
-    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    double n[3];
+    unit(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0], n);
     const double h = z.nThickness / 2.0;
     for (int i = 0; i < 4; ++i) {
         z.anTopX[i] = RoundToInt(z.anDispX[i] + n[0] * h);

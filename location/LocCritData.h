@@ -101,7 +101,8 @@ QString FormatName(const QString& format, const uint32_t* values, int n);
 QString Label(const TAGLocCritData& z);
 
 // The upper and lower corners of the display slab: the display points moved by plus and minus half
-// the thickness along the normal of the plane through display points 1, 2 and 3.
+// the thickness along the unit normal of the plane through display points 1, 2 and 3 (the
+// direction of the cross product of the unit vectors from point 1 to points 2 and 3).
 void ComputeSlab(TAGLocCritData& z);
 
 } // namespace zk::zones

@@ -25,8 +25,8 @@ inline constexpr uint32_t EDIT_LOCATION = 27084;      // "Изменить ло�
 // The names of the location types 0 to 9 ("Линейная", "Планарная", "Цилиндр", "Сфера", "Днище",
 // "Объемная", "Зонная", "Рисунок", "Конус", "Стенка РВС").
 inline constexpr uint32_t TYPE_NAMES[10] = {20363, 20364, 20365, 20367, 20368, 20369, 20370, 20453, 20366, 20371};
-// "Установка локации" (the location set-up dialog, named when it is not available).
-inline constexpr uint32_t SETUP_DIALOG = 29900;
+// "Настройка локационных групп - " (the set-up dialog's caption, named when it is not available).
+inline constexpr uint32_t SETUP_DIALOG = 20263;
 
 // The location command of the main menu.
 inline constexpr uint32_t CMD_LOCATION = 32868;

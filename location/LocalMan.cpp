@@ -14,6 +14,19 @@
 
 using namespace zk::locstr;
 
+namespace
+{
+
+QString SetupDialogName()
+{
+    QString name = zk::LoadString(SETUP_DIALOG).trimmed();
+    if (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace
+
 CLocalMan::CLocalMan(CLocEnv& env) : m_Env(env) {}
 
 CLocalMan::~CLocalMan()
@@ -131,7 +144,7 @@ int CLocalMan::NewLocation(const QString& path)
     }
     const int answer = m_Env.RunSetupDialog(setup);
     if (answer < 0)
-        m_Env.ReportUnavailable(zk::LoadString(SETUP_DIALOG));
+        m_Env.ReportUnavailable(SetupDialogName());
     if (answer != 1)
         return 0;
     BuildFromSetup(setup, nullptr, true);
@@ -207,7 +220,7 @@ int CLocalMan::EditLocalCfg(int saveOnly)
     }
     const int answer = m_Env.RunSetupDialog(setup);
     if (answer < 0)
-        m_Env.ReportUnavailable(zk::LoadString(SETUP_DIALOG));
+        m_Env.ReportUnavailable(SetupDialogName());
     if (answer != 1)
         return 0;
     BuildFromSetup(setup, &oldAmp, false);
