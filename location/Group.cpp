@@ -6,8 +6,9 @@
 #include <cstring>
 
 CGroup::CGroup()
-    : m_nQuadResidual(TAGClusterParams::Program().nClusterX),
-      m_EfClusters{60, 85, 0, 250, 0x00FF00, 85, 115, 30, 200, 0xFF0000, 115, 1000000, 60, 180, 0x0000FF}
+    : m_nQuadResidual(TAGClusterParams::Program().nClusterX), m_EfClusters{60,  85,      0,  250, 0x00FF00,
+                                                                           85,  115,     30, 200, 0xFF0000,
+                                                                           115, 1000000, 60, 180, 0x0000FF}
 {
 }
 

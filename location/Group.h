@@ -38,9 +38,9 @@ public:
     int32_t m_nChannels = 0;   // sensors of the group
     int32_t m_nRowSensors = 3; // sensors in one ring of a cylinder, sphere or cone
     int32_t m_nAntenna = ANTENNA_TRIADS;
-    int32_t m_bQuadCheck = 0;     // quad antenna: verification on
-    int32_t m_nQuadResidual = 0;  // quad antenna: allowed residual, mm (program-wide cluster size X)
-    int32_t m_bVelocityFit = 0;   // quad antenna: velocity search on
+    int32_t m_bQuadCheck = 0;    // quad antenna: verification on
+    int32_t m_nQuadResidual = 0; // quad antenna: allowed residual, mm (program-wide cluster size X)
+    int32_t m_bVelocityFit = 0;  // quad antenna: velocity search on
     int32_t m_nVelocityFitHigh = 6000;
     int32_t m_nVelocityFitLow = 1000;
     int32_t m_nCellSize = 10;     // arbitrary antenna: grid cell, mm

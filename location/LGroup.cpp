@@ -31,7 +31,10 @@ bool Within(int32_t t, int32_t from, int32_t to)
 
 } // namespace
 
-CLGroup::CLGroup(CLocEnv& env, const QString& name, int number) : m_Env(env), m_strName(name), m_nNumber(number) {}
+CLGroup::CLGroup(CLocEnv& env, const QString& name, int number)
+    : m_Env(env), m_strName(name), m_nNumber(number)
+{
+}
 
 int CLGroup::RiseUs(const TAG_EV_DATA_OUT& h) const
 {
@@ -69,7 +72,7 @@ void CLGroup::TakeSettings(const CGroup& r)
     m_nCutoff = uint32_t(r.m_nCutoffZone);
     m_nSensorSize = uint32_t(r.m_nSensorSize);
     const int32_t further[6] = {r.m_nRowSensors, r.m_nHead1Depth, r.m_bHead1,
-                                r.m_nHead2Depth, r.m_bHead2,     r.m_nHeadOption};
+                                r.m_nHead2Depth, r.m_bHead2,      r.m_nHeadOption};
     for (int i = 0; i < 6; ++i)
         m_nFurther[i] = uint32_t(further[i]);
     m_dAttenuation = r.m_dAttenuation;
@@ -270,7 +273,8 @@ bool CLGroup::GrowStore(SChanStore& s, uint32_t needed, const char* place)
         s.hits.resize(needed);
         s.values.resize(needed);
     } catch (const std::bad_alloc&) {
-        m_Env.MemFailed(QString::fromLatin1(place), uint64_t(needed) * (sizeof(TAG_EV_DATA_OUT) + sizeof(uint64_t)));
+        m_Env.MemFailed(QString::fromLatin1(place),
+                        uint64_t(needed) * (sizeof(TAG_EV_DATA_OUT) + sizeof(uint64_t)));
         return false;
     }
     return true;
@@ -421,7 +425,8 @@ int CLGroup::Restart(int, int)
 
 void CLGroup::SetStartTime(uint32_t second)
 {
-    m_nIntervalEnd = (int64_t(second) + int64_t(m_nIntervalUs / 1000000)) * 1000000 + int64_t(m_nIntervalUs % 1000000);
+    m_nIntervalEnd =
+        (int64_t(second) + int64_t(m_nIntervalUs / 1000000)) * 1000000 + int64_t(m_nIntervalUs % 1000000);
 }
 
 // ---- the merge of located hits ----------------------------------------------------------------------
@@ -437,7 +442,8 @@ void CLGroup::OutputLocatedHits(int final, int /*emptyBlock*/)
     };
     auto flush = [&] {
         if (m_pViews)
-            m_pViews->FlushAccumulation(m_LocatedCount.data(), uint32_t(m_LocatedCount.size()), m_nEf, m_nEfRate);
+            m_pViews->FlushAccumulation(m_LocatedCount.data(), uint32_t(m_LocatedCount.size()), m_nEf,
+                                        m_nEfRate);
     };
     m_SyncHits.clear();
     const uint32_t channels = uint32_t(m_Store.size());
@@ -628,10 +634,12 @@ int CLGroup::GetEfSettings(int32_t block[15]) const
 {
     std::memcpy(block, m_EfBounds, sizeof m_EfBounds);
     auto lo = [&](int w) { return uint32_t(block[w]) & 0xFFFF; };
-    block[0] = int32_t(lo(0) | (uint32_t(m_nBearing[0] & 0xFF) << 16) | (uint32_t(m_nBearing[4] & 0xFF) << 24));
+    block[0] =
+        int32_t(lo(0) | (uint32_t(m_nBearing[0] & 0xFF) << 16) | (uint32_t(m_nBearing[4] & 0xFF) << 24));
     block[1] = int32_t(lo(1) | (uint32_t(m_nBearing[2] & 0xFFFF) << 16));
     block[2] = int32_t(lo(2) | (uint32_t(m_nEfRateParam & 0xFFFF) << 16));
-    block[5] = int32_t(lo(5) | (uint32_t(m_nBearing[1] & 0xFF) << 16) | (uint32_t(m_nBearing[5] & 0xFF) << 24));
+    block[5] =
+        int32_t(lo(5) | (uint32_t(m_nBearing[1] & 0xFF) << 16) | (uint32_t(m_nBearing[5] & 0xFF) << 24));
     block[6] = int32_t(lo(6) | (uint32_t(m_nBearing[3] & 0xFFFF) << 16));
     return m_bEfWindows;
 }

@@ -135,7 +135,7 @@ protected:
     int32_t m_bVisibleAcq = 0;
 
     // Geometry and wave speed.
-    double m_dV = 0;  // mm/us
+    double m_dV = 0; // mm/us
     double m_dV2 = 0;
     double m_dVelHigh2 = 36; // ((m/s) / 1000)^2 of the velocity search bounds
     double m_dVelLow2 = 1;
@@ -154,7 +154,8 @@ protected:
 
     // Display settings held for the windows.
     uint32_t m_nSensorSize = 3;
-    uint32_t m_nFurther[6] = {3, 0, 0, 0, 0, 1}; // ring sensors, head 1 depth and presence, head 2, head option
+    uint32_t m_nFurther[6] = {3, 0, 0,
+                              0, 0, 1}; // ring sensors, head 1 depth and presence, head 2, head option
     int32_t m_nAmpWindowMode = 1;
     int32_t m_nAccumMode = 1;
     int32_t m_nOrientation = 0;

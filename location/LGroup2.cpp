@@ -68,9 +68,9 @@ void CLGroup2::FormSegmentEvents(SChanStore& outer, SChanStore& inner, int order
     }
 }
 
-int CLGroup2::LocateEvent(double d1, double, double, TAG_EV_DATA_OUT* h0, TAG_EV_DATA_OUT* h1, TAG_EV_DATA_OUT*,
-                          TAG_EV_DATA_OUT*, uint32_t i0, uint32_t i1, uint32_t, uint32_t, const int32_t*,
-                          uint32_t antennaNumber)
+int CLGroup2::LocateEvent(double d1, double, double, TAG_EV_DATA_OUT* h0, TAG_EV_DATA_OUT* h1,
+                          TAG_EV_DATA_OUT*, TAG_EV_DATA_OUT*, uint32_t i0, uint32_t i1, uint32_t, uint32_t,
+                          const int32_t*, uint32_t antennaNumber)
 {
     // Free forming always passes the hit on sensor k first.
     return LocateSegment(d1, h0, h1, i0, i1, antennaNumber, 1);

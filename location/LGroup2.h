@@ -19,11 +19,11 @@ public:
     // Free forming: d1 is the arrival time at sensor k + 1 minus that at sensor k, h0 lies on
     // sensor k, antennaNumber is k.
     int LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, TAG_EV_DATA_OUT* h1,
-                    TAG_EV_DATA_OUT* h2, TAG_EV_DATA_OUT* h3, uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3,
-                    const int32_t* antenna, uint32_t antennaNumber) override;
+                    TAG_EV_DATA_OUT* h2, TAG_EV_DATA_OUT* h3, uint32_t i0, uint32_t i1, uint32_t i2,
+                    uint32_t i3, const int32_t* antenna, uint32_t antennaNumber) override;
     // The same with the order named: order 1 when hit1 lies on sensor k, 2 when on sensor k + 1.
-    int LocateSegment(double dt, TAG_EV_DATA_OUT* hit1, TAG_EV_DATA_OUT* hit2, uint32_t index1, uint32_t index2,
-                      uint32_t k, int order);
+    int LocateSegment(double dt, TAG_EV_DATA_OUT* hit1, TAG_EV_DATA_OUT* hit2, uint32_t index1,
+                      uint32_t index2, uint32_t k, int order);
 
 private:
     void FormSegmentEvents(SChanStore& outer, SChanStore& inner, int order, uint32_t k);

@@ -66,7 +66,8 @@ void CLGroup2D::CalculateAll()
         const int32_t* pts = m_nAntenna == ANTENNA_QUADS ? m_aQuads[k].nPoint : m_aTriads[k].nPoint;
         auto& ch = m_AntennaChannels[k];
         for (int e = 0; e < m; ++e)
-            ch[size_t(e)] = pts[e] >= 0 && uint32_t(pts[e]) < m_ChannelMap.size() ? m_ChannelMap[size_t(pts[e])] : -1;
+            ch[size_t(e)] =
+                pts[e] >= 0 && uint32_t(pts[e]) < m_ChannelMap.size() ? m_ChannelMap[size_t(pts[e])] : -1;
         std::sort(ch.begin(), ch.begin() + m);
     }
 
@@ -147,7 +148,8 @@ bool CLGroup2D::AntennaPoint(int32_t point, ZPOINT* out) const
 
 int64_t CLGroup2D::TriangleArea2(const ZPOINT& p0, const ZPOINT& p1, const ZPOINT& p2)
 {
-    return Abs64((int64_t(p1.x) - p0.x) * (int64_t(p2.y) - p0.y) - (int64_t(p2.x) - p0.x) * (int64_t(p1.y) - p0.y));
+    return Abs64((int64_t(p1.x) - p0.x) * (int64_t(p2.y) - p0.y) -
+                 (int64_t(p2.x) - p0.x) * (int64_t(p1.y) - p0.y));
 }
 
 int CLGroup2D::CheckZone(const ZPOINT& p, uint32_t zone) const
@@ -307,8 +309,8 @@ void CLGroup2D::ComputeLocAmplitudes(const TAG_EV_DATA_OUT* h0, const TAG_EV_DAT
 }
 
 int CLGroup2D::CheckAmplitudeCriterion(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1,
-                                       const TAG_EV_DATA_OUT* h2, const TAG_EV_DATA_OUT* h3, double x, double y,
-                                       const double* ant)
+                                       const TAG_EV_DATA_OUT* h2, const TAG_EV_DATA_OUT* h3, double x,
+                                       double y, const double* ant)
 {
     const int n = h3 ? 4 : 3;
     const TAG_EV_DATA_OUT* h[4] = {h0, h1, h2, h3};
@@ -331,7 +333,8 @@ int CLGroup2D::CheckAmplitudeCriterion(const TAG_EV_DATA_OUT* h0, const TAG_EV_D
 }
 
 int CLGroup2D::AddGbtEvent(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
-                           const TAG_EV_DATA_OUT* h3, double x, double y, const double* ant, int16_t atten10[4])
+                           const TAG_EV_DATA_OUT* h3, double x, double y, const double* ant,
+                           int16_t atten10[4])
 {
     const SLocGbtCrit* g = m_Env.GbtCrit();
     if (!g || !g->bShow)
@@ -365,15 +368,17 @@ int CLGroup2D::AddGbtEvent(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1,
 }
 
 void CLGroup2D::AddLocatedPoint(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3, const ZPOINT& p,
-                                const int32_t* antenna, const uint16_t locAmp[4], const int32_t timeOffsets[4],
-                                const int16_t atten10[4], double residual, double fittedV2)
+                                const int32_t* antenna, const uint16_t locAmp[4],
+                                const int32_t timeOffsets[4], const int16_t atten10[4], double residual,
+                                double fittedV2)
 {
     TAG_LocalPointInfo info{};
     const int a = m_nA;
     int32_t off[4] = {};
     for (int i = 0; i < a; ++i) {
         const int32_t point = antenna[i];
-        info.nChannel[i] = point >= 0 && size_t(point) < m_ChannelMap.size() ? m_ChannelMap[size_t(point)] : 0;
+        info.nChannel[i] =
+            point >= 0 && size_t(point) < m_ChannelMap.size() ? m_ChannelMap[size_t(point)] : 0;
         info.nLocAmp[i] = locAmp[i];
         off[i] = timeOffsets[i];
     }
@@ -392,7 +397,8 @@ void CLGroup2D::AddLocatedPoint(uint32_t i0, uint32_t i1, uint32_t i2, uint32_t 
     if (a == 4) {
         info.nHit[3] = int32_t(idx[3]);
         info.nAtten[3] = atten10[3];
-        info.nThird = m_bVelocityFit ? RoundToInt(std::sqrt(fittedV2) * 1000) : RoundToInt(std::sqrt(residual));
+        info.nThird =
+            m_bVelocityFit ? RoundToInt(std::sqrt(fittedV2) * 1000) : RoundToInt(std::sqrt(residual));
     }
     info.nX = p.x - m_nShiftX;
     info.nY = p.y - m_nShiftY;
@@ -436,7 +442,8 @@ int CLGroup2D::LocateTriadZone(uint32_t antenna, const CTriad& triple)
         h[e] = &m_Store[size_t(ch)].hits[idx[e]];
     }
     int d01, d02, d12;
-    if (!Within(*h[0], *h[1], m_nW, &d01) || !Within(*h[0], *h[2], m_nW, &d02) || !Within(*h[1], *h[2], m_nW, &d12))
+    if (!Within(*h[0], *h[1], m_nW, &d01) || !Within(*h[0], *h[2], m_nW, &d02) ||
+        !Within(*h[1], *h[2], m_nW, &d12))
         return 0;
     return LocateEvent(d01, d02, 0, h[0], h[1], h[2], nullptr, idx[0], idx[1], idx[2], 0, rec, antenna);
 }
@@ -475,7 +482,8 @@ int CLGroup2D::LocateFree(int fromOscillograms)
         for (uint32_t j = 0; j < n; ++j)
             for (uint32_t k = j + 1; k < n; ++k)
                 for (uint32_t b = k + 1; b < n; ++b) {
-                    if (m_EvChan[j] == m_EvChan[k] || m_EvChan[j] == m_EvChan[b] || m_EvChan[k] == m_EvChan[b])
+                    if (m_EvChan[j] == m_EvChan[k] || m_EvChan[j] == m_EvChan[b] ||
+                        m_EvChan[k] == m_EvChan[b])
                         continue;
                     CTriad t{{int32_t(m_EvHit[j]), int32_t(m_EvHit[k]), int32_t(m_EvHit[b])},
                              {int32_t(m_EvChan[j]), int32_t(m_EvChan[k]), int32_t(m_EvChan[b])}};
@@ -498,7 +506,8 @@ int CLGroup2D::LocateFree(int fromOscillograms)
                         if (c[0] == c[1] || c[0] == c[2] || c[0] == c[3] || c[1] == c[2] || c[1] == c[3] ||
                             c[2] == c[3])
                             continue;
-                        CQuad q{{int32_t(m_EvHit[j]), int32_t(m_EvHit[k]), int32_t(m_EvHit[b]), int32_t(m_EvHit[f])},
+                        CQuad q{{int32_t(m_EvHit[j]), int32_t(m_EvHit[k]), int32_t(m_EvHit[b]),
+                                 int32_t(m_EvHit[f])},
                                 {int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3])},
                                 -1};
                         CQuad::SortByChannel(q);
@@ -533,13 +542,15 @@ int CLGroup2D::LocateLinearFree()
                 } else {
                     continue;
                 }
-                if (pc >= m_Store.size() || qc >= m_Store.size() || pi >= m_Store[pc].count || qi >= m_Store[qc].count)
+                if (pc >= m_Store.size() || qc >= m_Store.size() || pi >= m_Store[pc].count ||
+                    qi >= m_Store[qc].count)
                     continue;
                 TAG_EV_DATA_OUT* p = &m_Store[pc].hits[pi];
                 TAG_EV_DATA_OUT* q = &m_Store[qc].hits[qi];
                 const int w = std::abs(RoundToInt(SegmentLength(l) / m_dV));
                 int d = 0;
-                if (Within(*p, *q, w, &d) && LocateEvent(-d, 0, 0, p, q, nullptr, nullptr, pi, qi, 0, 0, nullptr, l) == 1)
+                if (Within(*p, *q, w, &d) &&
+                    LocateEvent(-d, 0, 0, p, q, nullptr, nullptr, pi, qi, 0, 0, nullptr, l) == 1)
                     return 1;
             }
     return 0;
@@ -945,7 +956,8 @@ void CLGroup2D::ProcessLocatedPoints(int fromOscillograms)
         bool ok = true;
         for (uint32_t i = 0; i < a && ok; ++i) {
             const int32_t c = p.nChannel[i];
-            ok = c >= 0 && uint32_t(c) < m_Store.size() && p.nHit[i] >= 0 && uint32_t(p.nHit[i]) < m_Store[size_t(c)].count;
+            ok = c >= 0 && uint32_t(c) < m_Store.size() && p.nHit[i] >= 0 &&
+                 uint32_t(p.nHit[i]) < m_Store[size_t(c)].count;
             if (ok) {
                 hits[i] = &m_Store[size_t(c)].hits[size_t(p.nHit[i])];
                 values[i] = m_Store[size_t(c)].values[size_t(p.nHit[i])];
@@ -956,7 +968,8 @@ void CLGroup2D::ProcessLocatedPoints(int fromOscillograms)
         StoreLocatedEvent(fromOscillograms, a, p, hits, values);
         if (m_bZones)
             for (size_t z = 0; z < m_Zones.size(); ++z)
-                if (zk::zones::TakesPlanePoint(m_Zones[z], p.nX, p.nY, linear) && zk::zones::CountEvent(m_Zones[z]))
+                if (zk::zones::TakesPlanePoint(m_Zones[z], p.nX, p.nY, linear) &&
+                    zk::zones::CountEvent(m_Zones[z]))
                     m_Env.LightZone(m_nNumber - 1, int(z));
     }
 }
@@ -1044,7 +1057,8 @@ int CLGroup2D::ComputeOSCData(uint32_t count, TAG_EV_DATA_OUT* hits)
             continue;
         SChanStore& s = m_Store[r.wChannel];
         if (s.count >= s.hits.size() &&
-            !GrowStore(s, std::max<uint32_t>(s.count + 1, uint32_t(RoundToInt(s.hits.size() * 1.5))), "ComputeOSCData"))
+            !GrowStore(s, std::max<uint32_t>(s.count + 1, uint32_t(RoundToInt(s.hits.size() * 1.5))),
+                       "ComputeOSCData"))
             return 0;
         s.hits[s.count] = r;
         s.values[s.count] = 0;

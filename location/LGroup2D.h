@@ -69,8 +69,9 @@ public:
     void ComputeLocAmplitudes(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
                               const TAG_EV_DATA_OUT* h3, double x, double y, const double* antenna,
                               uint16_t locAmp[4], int16_t atten10[4]);
-    int CheckAmplitudeCriterion(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
-                                const TAG_EV_DATA_OUT* h3, double x, double y, const double* antenna);
+    int CheckAmplitudeCriterion(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1,
+                                const TAG_EV_DATA_OUT* h2, const TAG_EV_DATA_OUT* h3, double x, double y,
+                                const double* antenna);
     int CheckCellNeighbourhood(const ZPOINT& p, uint32_t antenna) const;
     static int64_t TriangleArea2(const ZPOINT& p0, const ZPOINT& p1, const ZPOINT& p2);
     int AddGbtEvent(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
@@ -95,12 +96,12 @@ public:
     int32_t GetEventWindow() const { return m_nE; }
 
 protected:
-    std::vector<ZPOINT> m_AbsXY;        // sensor coordinates, mm
-    std::vector<ZPOINT> m_RelXY;        // [i * N + j]: point i seen from point j
-    std::vector<int32_t> m_FirstHit;    // per channel: may open an event
-    double m_dAnt[9] = {};              // the current-antenna block
-    int m_nA = 3;                       // hits per event
-    std::vector<int64_t> m_ZoneAreas;   // twice the area of every antenna, mm^2
+    std::vector<ZPOINT> m_AbsXY;      // sensor coordinates, mm
+    std::vector<ZPOINT> m_RelXY;      // [i * N + j]: point i seen from point j
+    std::vector<int32_t> m_FirstHit;  // per channel: may open an event
+    double m_dAnt[9] = {};            // the current-antenna block
+    int m_nA = 3;                     // hits per event
+    std::vector<int64_t> m_ZoneAreas; // twice the area of every antenna, mm^2
     std::vector<TAG_LocalPointInfo> m_Located;
     uint32_t m_nLocated = 0;
     std::vector<uint32_t> m_FormChannels; // the channels events are formed over

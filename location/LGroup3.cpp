@@ -132,8 +132,8 @@ int CLGroup3::SolveQuad(double alpha, double beta, double gamma)
         default: {
             const double ra = res;
             q = q0;
-            const bool falls = ra > rc && rc > rb;  // towards smaller velocities
-            const bool rises = rc > ra && rb > rc;  // towards larger velocities
+            const bool falls = ra > rc && rc > rb; // towards smaller velocities
+            const bool rises = rc > ra && rb > rc; // towards larger velocities
             if (falls)
                 hi = q0;
             else if (rises)

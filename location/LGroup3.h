@@ -14,8 +14,8 @@ public:
 
     int SetupLocWindow(int reset, int role, int option) override;
     int LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, TAG_EV_DATA_OUT* h1,
-                    TAG_EV_DATA_OUT* h2, TAG_EV_DATA_OUT* h3, uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3,
-                    const int32_t* antenna, uint32_t antennaNumber) override;
+                    TAG_EV_DATA_OUT* h2, TAG_EV_DATA_OUT* h3, uint32_t i0, uint32_t i1, uint32_t i2,
+                    uint32_t i3, const int32_t* antenna, uint32_t antennaNumber) override;
 
     // The source relative to the antenna's entry 0 from the arrival times of entries 1 and 2 (alpha,
     // beta) or 1 to 3 minus that of entry 0, in us; 1 solved. The result: SolutionX/Y, RefFlightTime

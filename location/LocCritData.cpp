@@ -54,7 +54,8 @@ bool TakesSpacePoint(const TAGLocCritData& z, int32_t x, int32_t y, int32_t zc)
 {
     if (z.nZMin == 0 && z.nZMax == 0)
         return false;
-    return AxisTakes(z.nXMin, z.nXMax, x) && AxisTakes(z.nYMin, z.nYMax, y) && AxisTakes(z.nZMin, z.nZMax, zc);
+    return AxisTakes(z.nXMin, z.nXMax, x) && AxisTakes(z.nYMin, z.nYMax, y) &&
+           AxisTakes(z.nZMin, z.nZMax, zc);
 }
 
 bool CountEvent(TAGLocCritData& z)
@@ -140,14 +141,15 @@ QString FormatName(const QString& format, const uint32_t* values, int n)
             width = width * 10 + format[j++].digitValue();
         while (j < len && format[j] == QLatin1Char('l'))
             ++j;
-        const bool integer =
-            j < len && (format[j] == QLatin1Char('u') || format[j] == QLatin1Char('d') || format[j] == QLatin1Char('i'));
+        const bool integer = j < len && (format[j] == QLatin1Char('u') || format[j] == QLatin1Char('d') ||
+                                         format[j] == QLatin1Char('i'));
         if (!integer || used >= n || !values) {
             out += c; // kept as written
             continue;
         }
         const uint32_t v = values[used++];
-        const QString number = format[j] == QLatin1Char('u') ? QString::number(v) : QString::number(int32_t(v));
+        const QString number =
+            format[j] == QLatin1Char('u') ? QString::number(v) : QString::number(int32_t(v));
         if (leftAlign)
             out += number.leftJustified(width, QLatin1Char(' '));
         else

@@ -104,15 +104,15 @@ static_assert(sizeof(TAGPackFilterData) == 220);
 
 // One located point of the current portion (in memory only). Entries beyond the event's hits are 0.
 struct TAG_LocalPointInfo {
-    int32_t nChannel[4];   // channel of each hit
-    int32_t nHit[4];       // position of each hit in its channel's hit store
-    int32_t nTime[4];      // arrival-time offset in us, the earliest 0
-    int16_t nAtten[4];     // attenuation used, tenths of dB/m
-    uint16_t nLocAmp[4];   // location amplitude, dB
-    int32_t nX;            // source X in mm minus the group's X shift
-    int32_t nY;            // source Y likewise; HIT_NO_VALUE for linear points
-    int32_t nThird;        // quads: fitted velocity in m/s or residual in mm; 0 for linear points
-    int32_t bValid;        // 1 for a recorded point
+    int32_t nChannel[4]; // channel of each hit
+    int32_t nHit[4];     // position of each hit in its channel's hit store
+    int32_t nTime[4];    // arrival-time offset in us, the earliest 0
+    int16_t nAtten[4];   // attenuation used, tenths of dB/m
+    uint16_t nLocAmp[4]; // location amplitude, dB
+    int32_t nX;          // source X in mm minus the group's X shift
+    int32_t nY;          // source Y likewise; HIT_NO_VALUE for linear points
+    int32_t nThird;      // quads: fitted velocity in m/s or residual in mm; 0 for linear points
+    int32_t bValid;      // 1 for a recorded point
 };
 
 // ---- Location fields of a hit ----------------------------------------------------------------

@@ -33,7 +33,10 @@ constexpr int PATH_FIELD = 260;
 class CReader
 {
 public:
-    explicit CReader(const QByteArray& b) : m_p(reinterpret_cast<const uint8_t*>(b.constData())), m_n(b.size()) {}
+    explicit CReader(const QByteArray& b)
+        : m_p(reinterpret_cast<const uint8_t*>(b.constData())), m_n(b.size())
+    {
+    }
     uint64_t Remaining() const { return uint64_t(m_n - m_pos); }
     bool Bytes(void* out, uint64_t n)
     {
@@ -574,7 +577,8 @@ void CLocSetupData::AddGroups(uint32_t n)
     const uint32_t first = GroupCount();
     for (uint32_t i = first; i < first + n; ++i) {
         CGroup g;
-        g.m_strName = QString::asprintf(zk::LoadString(zk::locstr::GROUP_NAME).toUtf8().constData(), int(i + 1));
+        g.m_strName =
+            QString::asprintf(zk::LoadString(zk::locstr::GROUP_NAME).toUtf8().constData(), int(i + 1));
         g.m_strFilteredFile = g.m_strName + QLatin1Char('.') + zk::LoadString(zk::locstr::DATA_EXT);
         g.m_nPage = uint16_t(m_nCurPage);
         m_pGroups.push_back(std::move(g));

@@ -33,7 +33,7 @@ public:
 
     CLocSetupData(int pageCount, int curPage, const QStringList& pageNames, CLocEnv* env = nullptr);
 
-    std::vector<CGroup> m_pGroups;          // the records
+    std::vector<CGroup> m_pGroups;           // the records
     std::vector<uint8_t> m_aGeometryChanged; // one flag per group, in group order
     std::vector<uint8_t> m_aGroupChanged;
     std::vector<uint8_t> m_aParamsCurrent;
@@ -78,7 +78,7 @@ public:
     // The 96 header bytes of a file written now.
     QByteArray MakeHeader() const;
 
-    uint32_t m_nContrVersion = 0;      // header words of files written
+    uint32_t m_nContrVersion = 0; // header words of files written
     uint32_t m_nContrCPIIDVersion = 0;
     uint32_t m_nProgramVersion = 0;
 

@@ -69,7 +69,8 @@ void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
         group.reset(new (std::nothrow) CLGroup3(m_Env, record.m_strName, number, type));
     } else {
         // The vessel, volumetric, zonal and picture schemes are not part of this program yet.
-        m_Env.ReportUnavailable(QStringLiteral("%1 - %2").arg(record.m_strName, zk::LoadString(TYPE_NAMES[type])));
+        m_Env.ReportUnavailable(
+            QStringLiteral("%1 - %2").arg(record.m_strName, zk::LoadString(TYPE_NAMES[type])));
         return;
     }
     if (!group) {
@@ -247,8 +248,8 @@ void CLocalMan::QuerySaveLocation()
     QString name = m_strLocFile;
     bool prompt = name.isEmpty();
     if (!prompt && QFileInfo::exists(name)) {
-        const QString question = QString::asprintf(zk::LoadString(FILE_EXISTS).toUtf8().constData(),
-                                                   name.toUtf8().constData());
+        const QString question =
+            QString::asprintf(zk::LoadString(FILE_EXISTS).toUtf8().constData(), name.toUtf8().constData());
         prompt = !CMsgMan::YesNoMsg(question);
     }
     if (prompt && !m_Env.PromptFileName(&name, false))

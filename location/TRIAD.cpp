@@ -46,7 +46,8 @@ int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by)
 }
 
 // Whether two edges, one of each zone, make the zones overlap.
-bool EdgesOverlap(const SEdge& p, const SEdge& q, const ZPOINT* outlineA, int nA, const ZPOINT* outlineB, int nB)
+bool EdgesOverlap(const SEdge& p, const SEdge& q, const ZPOINT* outlineA, int nA, const ZPOINT* outlineB,
+                  int nB)
 {
     const int64_t rx = int64_t(p.b.x) - p.a.x, ry = int64_t(p.b.y) - p.a.y;
     const int64_t sx = int64_t(q.a.x) - q.b.x, sy = int64_t(q.a.y) - q.b.y; // Q1 - Q2
@@ -153,7 +154,8 @@ void CTRIAD::CalcExtent()
     height = maxY - minY;
 }
 
-double CalcTriangleAngles(double s0, double s1, double s2, int32_t angles[3], double* minSide, double* maxSide)
+double CalcTriangleAngles(double s0, double s1, double s2, int32_t angles[3], double* minSide,
+                          double* maxSide)
 {
     const double side[3] = {std::sqrt(s0), std::sqrt(s1), std::sqrt(s2)};
     const double sq[3] = {s0, s1, s2};

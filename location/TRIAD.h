@@ -22,17 +22,17 @@ struct TAGCornerDist {
 class CTRIAD
 {
 public:
-    int32_t point[4] = {};  // indices of the zone's sensor points (a triangle uses three)
-    ZPOINT corner[4] = {};  // their coordinates, in the same order
-    ZPOINT centre = {};     // four times the centre of the outline (orders zones)
-    int32_t minAngle = 0;   // smallest and largest interior angle, whole degrees
+    int32_t point[4] = {}; // indices of the zone's sensor points (a triangle uses three)
+    ZPOINT corner[4] = {}; // their coordinates, in the same order
+    ZPOINT centre = {};    // four times the centre of the outline (orders zones)
+    int32_t minAngle = 0;  // smallest and largest interior angle, whole degrees
     int32_t maxAngle = 0;
-    double maxSide = 0;     // longest and shortest distance between outline corners, mm
+    double maxSide = 0; // longest and shortest distance between outline corners, mm
     double minSide = 0;
-    double area = 0;        // mm^2; FindInnerCorner uses it for a moment as a flag (1.0 / 0.0)
-    int32_t listed = 0;     // accepted into the zone list
+    double area = 0;         // mm^2; FindInnerCorner uses it for a moment as a flag (1.0 / 0.0)
+    int32_t listed = 0;      // accepted into the zone list
     int32_t innerCorner = 3; // -1 none, 0-3 the corner inside the triangle of the others; 3 for triangles
-    double width = 0;       // extent of the outline's bounding box, mm
+    double width = 0;        // extent of the outline's bounding box, mm
     double height = 0;
 
     CTRIAD& operator=(const CTRIAD& other) = default;
@@ -56,7 +56,8 @@ public:
 
 // Sides and angles of a triangle from its three squared sides: shortest and longest side, the
 // three angles in whole degrees (truncated, pi taken as 3.1416); returns the area (Heron).
-double CalcTriangleAngles(double s0, double s1, double s2, int32_t angles[3], double* minSide, double* maxSide);
+double CalcTriangleAngles(double s0, double s1, double s2, int32_t angles[3], double* minSide,
+                          double* maxSide);
 
 // 0 strictly inside the zone's outline, 1 on an edge, 2 on a vertex, 3 outside.
 int PointInZone(const ZPOINT& p, const ZPOINT corners[4], int32_t inner);

@@ -66,8 +66,13 @@ TEST(PointSideOfEdge, IntegerAndRationalPointsAgree)
         int64_t x, y, d;
         int expected;
     } cases[] = {
-        {5, 3, 1, 1},   {5, -3, 1, -1}, {5, 0, 1, 0},    {15, 9, 3, 1}, {15, -9, 3, -1},
-        {15, 0, 3, 0},  {-15, 9, -3, -1}, // (5, -3): the negative denominator flips the point
+        {5, 3, 1, 1},
+        {5, -3, 1, -1},
+        {5, 0, 1, 0},
+        {15, 9, 3, 1},
+        {15, -9, 3, -1},
+        {15, 0, 3, 0},
+        {-15, 9, -3, -1},            // (5, -3): the negative denominator flips the point
         {int64_t(1) << 40, 1, 1, 1}, // beyond 32 bits the numerators are still split exactly
     };
     for (const auto& c : cases)

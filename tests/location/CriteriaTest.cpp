@@ -181,9 +181,11 @@ TEST(EfClusters, ClassificationAndPacking)
         return h;
     };
     g.ClassifyEf(hit(70, 15, 100));
-    EXPECT_EQ(std::vector<int32_t>(g.GetEfCounters(), g.GetEfCounters() + 4), (std::vector<int32_t>{1, 0, 0, 1}));
+    EXPECT_EQ(std::vector<int32_t>(g.GetEfCounters(), g.GetEfCounters() + 4),
+              (std::vector<int32_t>{1, 0, 0, 1}));
     g.ClassifyEf(hit(85, 15, 100));
-    EXPECT_EQ(std::vector<int32_t>(g.GetEfCounters(), g.GetEfCounters() + 4), (std::vector<int32_t>{1, 1, 0, 2}));
+    EXPECT_EQ(std::vector<int32_t>(g.GetEfCounters(), g.GetEfCounters() + 4),
+              (std::vector<int32_t>{1, 1, 0, 2}));
     g.ClassifyEf(hit(85, 0, 0)); // no duration: 0 kHz, below cluster 2's frequencies
     EXPECT_EQ(g.GetEfCounters()[3], 2);
 }
@@ -204,10 +206,10 @@ TEST(ZoneReport, DefectiveZonesAndTheLeakWord)
         return z;
     };
     g.SetZoneList({
-        zone(QStringLiteral("Шов %d"), 12, {1, 0, 1}, {1, 0, 10}),        // highest level 3 exceeded
-        zone(QStringLiteral("Патрубок"), 5, {1, 1, 0}, {1, 10, 0}),       // level 1 passed, level 2 not
-        zone(QStringLiteral("Нет уровней"), 99, {0, 0, 0}, {0, 0, 0}),    // no level on
-        zone(QStringLiteral("Течь в днище"), 3, {1, 0, 0}, {2, 0, 0}),    // a leak
+        zone(QStringLiteral("Шов %d"), 12, {1, 0, 1}, {1, 0, 10}),     // highest level 3 exceeded
+        zone(QStringLiteral("Патрубок"), 5, {1, 1, 0}, {1, 10, 0}),    // level 1 passed, level 2 not
+        zone(QStringLiteral("Нет уровней"), 99, {0, 0, 0}, {0, 0, 0}), // no level on
+        zone(QStringLiteral("Течь в днище"), 3, {1, 0, 0}, {2, 0, 0}), // a leak
     });
     int counter = 0, leak = 1;
     QStringList names;

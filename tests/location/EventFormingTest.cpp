@@ -57,7 +57,8 @@ template <class G> std::unique_ptr<G> Build(CTestEnv& env, const CGroup& r)
 }
 
 // The hits of one source at (x, y) emitted at t0 us, on the plate's four sensors (dB each).
-std::vector<TAG_EV_DATA_OUT> Event(double x, double y, int64_t t0, std::vector<uint16_t> dB = {70, 70, 70, 70},
+std::vector<TAG_EV_DATA_OUT> Event(double x, double y, int64_t t0,
+                                   std::vector<uint16_t> dB = {70, 70, 70, 70},
                                    std::vector<uint16_t> sensors = {0, 1, 2, 3})
 {
     static const double sx[4] = {0, 1000, 1000, 0}, sy[4] = {0, 0, 1000, 1000};
@@ -164,10 +165,8 @@ TEST(FreeForming, FirstHitChannels)
         {u"", false, 1},     // the switch off: every channel may open an event
         {u"1,3:5", true, 1}, // channels 1, 3, 4, 5
         {u"5:3", true, 0},   // channels 3, 4, 5: the event opens on channel 1 and absorbs its hits
-        {u"2, 3", true, 0},
-        {u"1:1", true, 1},
-        {u"9", true, 0},    // beyond the 8 channels: nothing
-        {u"x,y", true, 0},  // converts to nothing
+        {u"2, 3", true, 0},  {u"1:1", true, 1}, {u"9", true, 0}, // beyond the 8 channels: nothing
+        {u"x,y", true, 0},                                       // converts to nothing
     };
     for (const auto& c : cases) {
         CTestEnv env;
@@ -233,7 +232,8 @@ TEST(FreeForming, RepeatedHitRules)
         ASSERT_EQ(g->LocatedCount(), c.located) << c.rule << " " << c.secondDb;
         for (int e = 0; e < 3 && c.located; ++e) {
             if (g->LocatedPoints()[0].nChannel[e] == 1) {
-                EXPECT_EQ(g->LocatedPoints()[0].nHit[e], c.usedIndexOfChannel1) << c.rule << " " << c.secondDb;
+                EXPECT_EQ(g->LocatedPoints()[0].nHit[e], c.usedIndexOfChannel1)
+                    << c.rule << " " << c.secondDb;
             }
         }
     }

@@ -65,7 +65,8 @@ struct SRec {
     int32_t schemeWord = 0x10005, accumWindow = 1;
     uint8_t pack[220] = {};
     int32_t shift[2] = {5, -6};
-    int32_t ampCrit = 1, ampDiff = 1, nAmpDiff = 12, timeDiff = 1, nTimeDiff = 4, deadTime = 1, nDeadTime = 900;
+    int32_t ampCrit = 1, ampDiff = 1, nAmpDiff = 12, timeDiff = 1, nTimeDiff = 4, deadTime = 1,
+            nDeadTime = 900;
     int32_t locTimeRef = 1, attenMode = 2;
     uint16_t gate = 1, gateMode = 2;
     int32_t gateFrom = -10, gateTo = 20;
@@ -81,7 +82,8 @@ struct SRec {
     std::vector<CLocalPoint3D> pts3;
     std::vector<CTriad> triads;
     std::vector<CQuad> quads;
-    int32_t coordAction = 0, xOn = 1, yOn = 1, zOn = 1, xLo = 10, xHi = 900, yLo = 20, yHi = 800, zLo = 1, zHi = 2;
+    int32_t coordAction = 0, xOn = 1, yOn = 1, zOn = 1, xLo = 10, xHi = 900, yLo = 20, yHi = 800, zLo = 1,
+            zHi = 2;
     uint8_t saveFiltered = 1, keepUnlocated = 1;
     uint16_t page = 1;
     const char* filtered = "out.zkd";
@@ -212,7 +214,8 @@ QByteArray Header(uint32_t sub, uint32_t kind = 0xAA03, uint32_t version = 33, u
     return b.b;
 }
 
-QByteArray File(uint32_t sub, uint32_t flags, const SLegend& l, const std::vector<SRec>& recs, uint32_t channels = 16)
+QByteArray File(uint32_t sub, uint32_t flags, const SLegend& l, const std::vector<SRec>& recs,
+                uint32_t channels = 16)
 {
     CBytes b;
     b.u32(channels | (flags << 16));
@@ -306,7 +309,8 @@ SRec AsRead(SRec r, uint32_t sub, uint32_t flags, int32_t clusterX, int pageCoun
         }
     if (sub < 7 || !(flags & 0x40)) {
         r.efOn = 0;
-        const int32_t defaults[15] = {60, 85, 0, 250, 0x00FF00, 85, 115, 30, 200, 0xFF0000, 115, 1000000, 60, 180, 0x0000FF};
+        const int32_t defaults[15] = {60,  85,       0,   250,     0x00FF00, 85,  115,     30,
+                                      200, 0xFF0000, 115, 1000000, 60,       180, 0x0000FF};
         std::memcpy(r.ef, defaults, sizeof r.ef);
     }
     if (sub < 8)
@@ -335,7 +339,7 @@ std::vector<SRec> Records()
     SRec planar;
     planar.name = "Plate";
     planar.pts = {{0, 0, 0, 0, 0xFF}, {1, 0, 1000, 0, 0xFF}, {2, 0, 1000, 1000, 0xFF}, {3, 0, 0, 1000, 0xFF}};
-    planar.quads = {{{3, 1, 0, 2}, {3, 1, 0, 2}, 5}};      // unsorted: sorted when read from sub < 3
+    planar.quads = {{{3, 1, 0, 2}, {3, 1, 0, 2}, 5}}; // unsorted: sorted when read from sub < 3
     planar.triads = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
     planar.blocks[0] = {1, 2, 3};
     planar.blocks[5] = {6};
@@ -455,7 +459,8 @@ TEST_F(LfgFile, EverySubVersionReadsWithItsCorrectionsAndWritesBackAsSubVersionN
             SCOPED_TRACE(testing::Message() << "sub-version " << sub << " flags " << flags);
             const std::vector<SRec> stored = RecordsFor(sub);
             CLocSetupData setup = Setup();
-            ASSERT_EQ(setup.LoadFile(Write(File(sub, flags, legend, stored))), 1) << boxes.texts.join("|").toStdString();
+            ASSERT_EQ(setup.LoadFile(Write(File(sub, flags, legend, stored))), 1)
+                << boxes.texts.join("|").toStdString();
             ASSERT_EQ(setup.GroupCount(), stored.size());
             EXPECT_EQ(setup.m_bChanged, 0);
             EXPECT_EQ(setup.m_nFileVersion, 0x640Au);
@@ -540,10 +545,13 @@ TEST_F(LfgFile, HeaderChecks)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"magic", Header(9, 0xAA03, 33, 0x12345678) + body, QStringLiteral("Неверный тип файла!\nЧтение невозможно.")},
+        {"magic", Header(9, 0xAA03, 33, 0x12345678) + body,
+         QStringLiteral("Неверный тип файла!\nЧтение невозможно.")},
         {"kind", Header(9, 0xAA07) + body, QStringLiteral("Неверный файл локации!")},
-        {"version", Header(9, 0xAA03, 32) + body, QStringLiteral("Неверная версия файла.\nЗагрузка не осуществлена.")},
-        {"sub-version", Header(10) + body, QStringLiteral("Неверная версия файла.\nЗагрузка не осуществлена.")},
+        {"version", Header(9, 0xAA03, 32) + body,
+         QStringLiteral("Неверная версия файла.\nЗагрузка не осуществлена.")},
+        {"sub-version", Header(10) + body,
+         QStringLiteral("Неверная версия файла.\nЗагрузка не осуществлена.")},
     };
     for (const auto& c : cases) {
         boxes.Clear();
@@ -589,7 +597,8 @@ TEST_F(LfgFile, DamagedFilesAreRefusedAndLeaveTheSetUpAsItWas)
         ASSERT_EQ(setup.GroupCount(), 2u) << name;
         EXPECT_EQ(setup.m_aGroupChanged.size(), 2u) << name;
         EXPECT_EQ(setup.m_pGroups[0].m_strName, QStringLiteral("Группа №1")) << name;
-        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Неверный файл локации!"))) << name << " " << bytes.size();
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Неверный файл локации!")))
+            << name << " " << bytes.size();
     }
     EXPECT_EQ(setup.m_bChanged, 0);
 }
@@ -680,7 +689,7 @@ TEST_F(LfgFile, NamesAndPathsKeepTheirForm)
     CLocSetupData setup = Setup();
     setup.AddGroups(2);
     setup.m_pGroups[0].m_strName = QStringLiteral("Шов №1 длинное имя"); // cut to 15 bytes
-    setup.m_pGroups[1].m_strName = QStringLiteral("日本");              // raw UTF-16 form
+    setup.m_pGroups[1].m_strName = QStringLiteral("日本");               // raw UTF-16 form
     setup.m_pGroups[1].m_strFilteredFile = QStringLiteral("/data/日本.zkd");
     const QString path = dir.filePath(QStringLiteral("names.lfg"));
     ASSERT_EQ(setup.SaveFile(path), 1);

@@ -36,12 +36,12 @@ using namespace acqtest;
 constexpr UINT kKernelMsg = WM_USER + 1;
 // What the scenario file says of the plate, its sensors and its sources (the sources' places are
 // read from the driver).
-constexpr double kSpeed = 3.0;             // mm/us, the plate's wave speed
-constexpr double kAttenuation = 10.0;      // dB/m
-constexpr double kRiseUs = 2.0;            // rise time of the bursts at the sources
-constexpr double kDispersionUsPerM = 15.0; // the simulation's rise-time growth with distance
-constexpr double kThresholdDb = 46.06;     // the channels' default threshold
-constexpr double kLineY = 7500;            // the line of sensors 5-7
+constexpr double kSpeed = 3.0;                    // mm/us, the plate's wave speed
+constexpr double kAttenuation = 10.0;             // dB/m
+constexpr double kRiseUs = 2.0;                   // rise time of the bursts at the sources
+constexpr double kDispersionUsPerM = 15.0;        // the simulation's rise-time growth with distance
+constexpr double kThresholdDb = 46.06;            // the channels' default threshold
+constexpr double kLineY = 7500;                   // the line of sensors 5-7
 constexpr int kFirstStartS = 10, kLastStopS = 22; // the sources take turns in this span
 // Sensors: channels 0-3 at the corners of a 1 m square, 4-6 on the line, 7 a spare one.
 const double kSensorX[8] = {500, 1500, 1500, 500, 500, 1700, 2900, 3900};
@@ -121,7 +121,10 @@ struct SEvent {
     int group;
     int32_t x, y;
     int amp;
-    bool operator==(const SEvent& o) const { return group == o.group && x == o.x && y == o.y && amp == o.amp; }
+    bool operator==(const SEvent& o) const
+    {
+        return group == o.group && x == o.x && y == o.y && amp == o.amp;
+    }
 };
 
 class CEventViews : public CLocGroupViews
@@ -430,8 +433,8 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
     for (const SSource& src : sources)
         for (int g = 0; g < 4; ++g)
             tolerance[g].push_back(src.line != (g == 3) ? -1
-                                   : src.line       ? LinearTolerance(src)
-                                                    : PlanarTolerance(records[size_t(g)], src));
+                                   : src.line           ? LinearTolerance(src)
+                                                        : PlanarTolerance(records[size_t(g)], src));
     for (int g = 0; g < 4; ++g)
         for (size_t s = 0; s < sources.size(); ++s)
             if (sources[s].line == (g == 3)) {
@@ -493,7 +496,8 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
     });
     std::vector<SEvent> live = env.events;
     auto byGroup = [](std::vector<SEvent> v) {
-        std::stable_sort(v.begin(), v.end(), [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
+        std::stable_sort(v.begin(), v.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
         return v;
     };
     live = byGroup(live);

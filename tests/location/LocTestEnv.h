@@ -51,7 +51,8 @@ public:
         shown.push_back({role, x, y, amp, d != nullptr});
     }
     void SetGbtLabel(const QString& text) override { label = text; }
-    void FlushAccumulation(const uint32_t* located, uint32_t channels, const int32_t*, const int32_t*) override
+    void FlushAccumulation(const uint32_t* located, uint32_t channels, const int32_t*,
+                           const int32_t*) override
     {
         flushes.emplace_back(located, located + channels);
     }
@@ -68,8 +69,8 @@ public:
     uint32_t startTime = kSec;
     SLocGbtCrit gbt;
     bool gbtOn = false;
-    std::vector<std::vector<TAG_EV_DATA_OUT>> block; // per channel: the finished block's hits
-    std::map<uint32_t, std::vector<double>> paramRows;    // block -> row of the gate input
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block;   // per channel: the finished block's hits
+    std::map<uint32_t, std::vector<double>> paramRows; // block -> row of the gate input
     int alarms = 0;
     QStringList memFailed, unavailable;
     std::vector<std::pair<int, int>> litZones;

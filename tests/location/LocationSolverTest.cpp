@@ -43,8 +43,11 @@ TEST(LinearLocation, PositionOnTheSegment)
         bool located;
         int32_t x;
     } cases[] = {
-        {0, true, 500},    {300, true, 50},   {-332, true, 998}, {334, false, 0},
-        {1000.0 / 3, false, 0},   // rounds to sensor k itself
+        {0, true, 500},
+        {300, true, 50},
+        {-332, true, 998},
+        {334, false, 0},
+        {1000.0 / 3, false, 0},    // rounds to sensor k itself
         {-1000.0 / 3, true, 1000}, // rounds to sensor k + 1: accepted
     };
     for (const auto& c : cases) {
@@ -82,7 +85,7 @@ TEST(LinearLocation, FittedAttenuationAndLocationAmplitudes)
     EXPECT_EQ(g->LocatedPoints()[0].nLocAmp[0], 80);
     // 25 mm off: |h| = 50 mm, attenuation (A2 - A1) x 1000 / h.
     ASSERT_EQ(g->LocateSegment(50.0 / 3, &a, &b, 0, 0, 0, 1), 1); // x = 475: h = 475 - 525 = -50
-    EXPECT_EQ(g->LocatedPoints()[1].nAtten[0], 2000);              // 200 dB/m in tenths
+    EXPECT_EQ(g->LocatedPoints()[1].nAtten[0], 2000);             // 200 dB/m in tenths
     EXPECT_EQ(g->LocatedPoints()[1].nLocAmp[0], RoundToInt(80 + 475 * 200.0 / 1000));
     // A negative slope gives 0.
     ASSERT_EQ(g->LocateSegment(-50.0 / 3, &a, &b, 0, 0, 0, 1), 1); // x = 525: h = 50
@@ -114,8 +117,8 @@ std::unique_ptr<CLGroup3> Plate(CTestEnv& env, int antenna, int type = LOC_TYPE_
 }
 
 // Exact arrival-time differences (entry k minus entry 0) at sensors p[0..3] for a source at (x, y).
-void Differences(const CLGroup3& g, const std::vector<CLocalPoint>& pts, const int* p, int n, double x, double y,
-                 double v, double* out)
+void Differences(const CLGroup3& g, const std::vector<CLocalPoint>& pts, const int* p, int n, double x,
+                 double y, double v, double* out)
 {
     (void)g;
     const double t0 = std::hypot(x - pts[p[0]].nX, y - pts[p[0]].nY) / v;
@@ -123,8 +126,8 @@ void Differences(const CLGroup3& g, const std::vector<CLocalPoint>& pts, const i
         out[k - 1] = std::hypot(x - pts[p[k]].nX, y - pts[p[k]].nY) / v - t0;
 }
 
-const std::vector<CLocalPoint> kPts = {{0, 0, 100, 100, 0}, {1, 0, 1900, 200, 0}, {2, 0, 1800, 1400, 0},
-                                       {3, 0, 150, 1300, 0}};
+const std::vector<CLocalPoint> kPts = {
+    {0, 0, 100, 100, 0}, {1, 0, 1900, 200, 0}, {2, 0, 1800, 1400, 0}, {3, 0, 150, 1300, 0}};
 
 TEST(PlanarSolver, TriadFindsTheSourceRelativeToItsReferenceSensor)
 {
@@ -139,7 +142,8 @@ TEST(PlanarSolver, TriadFindsTheSourceRelativeToItsReferenceSensor)
             ASSERT_EQ(g->SolveTriad(d[0], d[1]), 1) << order << " " << x;
             EXPECT_NEAR(g->SolutionX() + kPts[rec[0]].nX, x, 1e-6);
             EXPECT_NEAR(g->SolutionY() + kPts[rec[0]].nY, y, 1e-6);
-            EXPECT_NEAR(g->RefFlightTime(), -std::hypot(x - kPts[rec[0]].nX, y - kPts[rec[0]].nY) / 3.0, 1e-6);
+            EXPECT_NEAR(g->RefFlightTime(), -std::hypot(x - kPts[rec[0]].nX, y - kPts[rec[0]].nY) / 3.0,
+                        1e-6);
             EXPECT_NEAR(g->AntennaBlock()[CLGroup2D::K1], -9.0 * d[0], 1e-9);
         }
     }

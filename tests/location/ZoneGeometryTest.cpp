@@ -152,7 +152,7 @@ TEST(ZoneHelpers, PointInZoneCommonPointAndQuadInnerPoint)
     EXPECT_EQ(PointInZone({99, 99}, tri, 3), 3); // the unused fourth corner is not part of it
 
     const int32_t a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 4};
-    EXPECT_EQ(HaveCommonPoint(a, 3, b, 3), 0);  // only the fourth indices agree
+    EXPECT_EQ(HaveCommonPoint(a, 3, b, 3), 0); // only the fourth indices agree
     EXPECT_EQ(HaveCommonPoint(a, -1, b, -1), 1);
 
     const CLocalPoint pts[] = {{0, 0, 0, 0, 0}, {1, 0, 100, 0, 0}, {2, 0, 0, 100, 0}, {3, 0, 20, 20, 0}};
