@@ -103,6 +103,7 @@ int CMainFrame::OnCreate()
     if (!CreateViewBar() || !CreatePageBar() || !CreateStatusBar())
         return -1;
 
+    CreateCriteria();
     RegisterCommands();
 
     // From now on the kernel's notifications reach the frame.
