@@ -1,12 +1,12 @@
 #include "Group.h"
 
-#include "ClusterParams.h"
+#include "ClusterLegend.h"
 
 #include <cstdlib>
 #include <cstring>
 
 CGroup::CGroup()
-    : m_nQuadResidual(TAGClusterParams::Program().nClusterX), m_EfClusters{60,  85,      0,  250, 0x00FF00,
+    : m_nQuadResidual(ProgramClusterLegend().nLengthX), m_EfClusters{60,  85,      0,  250, 0x00FF00,
                                                                            85,  115,     30, 200, 0xFF0000,
                                                                            115, 1000000, 60, 180, 0x0000FF}
 {

@@ -3,6 +3,7 @@
 #include "LocStrings.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "windows/IntervalTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +13,6 @@
 
 namespace
 {
-
-// The interval of x among two ascending bounds with closed ranges between them: 0 below the first,
-// 1 from the first to the second (both included), 2 above (and for NaN).
-int FindInterval2(double x, const double b[2])
-{
-    if (x < b[0])
-        return 0;
-    if (b[0] <= x && x <= b[1])
-        return 1;
-    return 2;
-}
 
 bool Within(int32_t t, int32_t from, int32_t to)
 {
@@ -512,9 +502,9 @@ void CLGroup::AddGbtIntensity(double q)
 
 int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices)
 {
-    const SLocGbtCrit* g = m_Env.GbtCrit();
+    const TAGGbtCritData* g = m_Env.GbtCrit();
     const uint32_t m = std::min<uint32_t>(m_nSensorSize, m_nSensors);
-    if (!g || !g->bShow || m == 0)
+    if (!g || !g->nShow || m == 0)
         return 0;
     double q = -1e300;
     int64_t latest = 0;
@@ -531,24 +521,26 @@ int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices)
         latest = std::max<int64_t>(latest, h.Time.nSec);
     }
     const int32_t t = int32_t(latest - int64_t(m_Env.StartTime()));
-    if (Within(t, g->nL1a, g->nL1b))
+    const TAGGbtCycle& c1 = g->Cycle1;
+    const TAGGbtCycle& c2 = g->Cycle2;
+    if (Within(t, c1.nLoadStart, c1.nLoadEnd))
         ++m_nGbtN[0];
-    else if (Within(t, g->nH1a, g->nH1b))
-        ++m_nGbtN[t < g->nH1a + 60 ? 0 : 1];
-    else if (g->bSecondCycle && Within(t, g->nL2a, g->nL2b))
+    else if (Within(t, c1.nHoldStart, c1.nHoldEnd))
+        ++m_nGbtN[t < c1.nHoldStart + 60 ? 0 : 1];
+    else if (g->nCycle2 && Within(t, c2.nLoadStart, c2.nLoadEnd))
         ++m_nGbtN[2];
-    else if (g->bSecondCycle && Within(t, g->nH2a, g->nH2b))
-        ++m_nGbtN[t < g->nH2a + 60 ? 2 : 3];
+    else if (g->nCycle2 && Within(t, c2.nHoldStart, c2.nHoldEnd))
+        ++m_nGbtN[t < c2.nHoldStart + 60 ? 2 : 3];
     AddGbtIntensity(q);
     return 1;
 }
 
 QString CLGroup::GetGbtClass(double q, const int32_t n[4]) const
 {
-    const SLocGbtCrit* g = m_Env.GbtCrit();
-    if (!g || !g->bShow)
+    const TAGGbtCritData* g = m_Env.GbtCrit();
+    if (!g || !g->nShow)
         return QString();
-    const int counters = g->bSecondCycle ? 4 : 2;
+    const int counters = g->nCycle2 ? 4 : 2;
     int e = 0;
     int32_t largest = 0;
     for (int i = 0; i < counters; ++i)
@@ -557,12 +549,12 @@ QString CLGroup::GetGbtClass(double q, const int32_t n[4]) const
         largest = std::max(largest, n[i]);
     if (e == 0)
         return QString();
-    const int f = FindInterval2(q, g->dIntensity);
-    const int gi = FindInterval2(double(largest), g->dActivity);
+    const int f = int(CIntervalTable(&g->Intensity, 2).FindInterval(q));
+    const int gi = int(CIntervalTable(&g->Activity, 2).FindInterval(double(largest)));
     int a = 0;
     if (gi != 0)
         a = gi + 1;
-    else if (g->bSecondCycle)
+    else if (g->nCycle2)
         a = (e == 2 && n[1] != 0 && n[3] != 0) ? 2 : e - 1;
     else if (e == 1)
         a = n[1] != 0 ? 2 : 1;
@@ -577,9 +569,9 @@ QString CLGroup::GetGbtClass(double q, const int32_t n[4]) const
 
 void CLGroup::ShowGbtClass()
 {
-    const SLocGbtCrit* g = m_Env.GbtCrit();
+    const TAGGbtCritData* g = m_Env.GbtCrit();
     QString text;
-    if (g && g->bShow && m_nGbtEvents > 0) {
+    if (g && g->nShow && m_nGbtEvents > 0) {
         const int m = std::min(m_nGbtEvents, 5);
         const double b = g->nQSource == 1 ? 20.0 : 10.0;
         double sum = 0;

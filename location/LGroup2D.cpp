@@ -336,8 +336,8 @@ int CLGroup2D::AddGbtEvent(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1,
                            const TAG_EV_DATA_OUT* h3, double x, double y, const double* ant,
                            int16_t atten10[4])
 {
-    const SLocGbtCrit* g = m_Env.GbtCrit();
-    if (!g || !g->bShow)
+    const TAGGbtCritData* g = m_Env.GbtCrit();
+    if (!g || !g->nShow)
         return 0;
     const TAG_EV_DATA_OUT* h[4] = {h0, h1, h2, h3};
     const int n = h3 ? 4 : 3;
@@ -355,13 +355,13 @@ int CLGroup2D::AddGbtEvent(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1,
         latest = std::max<int64_t>(latest, h[i]->Time.nSec);
     const int64_t t = latest - int64_t(m_Env.StartTime());
     auto in = [t](int32_t a, int32_t b) { return a <= t && t <= b; };
-    if (in(g->nL1a, g->nL1b))
+    if (in(g->Cycle1.nLoadStart, g->Cycle1.nLoadEnd))
         ++m_nGbtN[0];
-    else if (in(g->nH1a, g->nH1b))
+    else if (in(g->Cycle1.nHoldStart, g->Cycle1.nHoldEnd))
         ++m_nGbtN[1];
-    else if (g->bSecondCycle && in(g->nL2a, g->nL2b))
+    else if (g->nCycle2 && in(g->Cycle2.nLoadStart, g->Cycle2.nLoadEnd))
         ++m_nGbtN[2];
-    else if (g->bSecondCycle && in(g->nH2a, g->nH2b))
+    else if (g->nCycle2 && in(g->Cycle2.nHoldStart, g->Cycle2.nHoldEnd))
         ++m_nGbtN[3];
     AddGbtIntensity(q);
     return 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/KernelRecords.h"
+#include "windows/CritData.h"
 
 #include <QString>
 
@@ -15,19 +16,6 @@ class CFileException;
 class CLGroup;
 class CLocGroupViews;
 class CLocSetupData;
-
-// What the GB/T 18182-2012 accumulation of a location group reads of the criterion's settings.
-struct SLocGbtCrit {
-    int32_t bShow = 0;
-    int32_t nQSource = 0;            // 1 location amplitudes, 0 energies
-    double dIntensity[2] = {60, 80}; // bounds {a, b}, dB
-    double dActivity[2] = {5, 10};   // bounds {N lower, N upper}, events
-    int32_t nL1a = 0, nL1b = 300;    // first cycle: loading interval, s from the start
-    int32_t nH1a = 301, nH1b = 2100; // first cycle: hold interval
-    int32_t bSecondCycle = 0;
-    int32_t nL2a = 2400, nL2b = 2700; // second cycle
-    int32_t nH2a = 2701, nH2b = 3300;
-};
 
 // A rectangle of data units (a selection drawn in a location window).
 struct SLocRect {
@@ -64,7 +52,7 @@ public:
     // The start second of the current measurement.
     virtual uint32_t StartTime() { return 0; }
     // The GB/T criterion's settings, null when there are none.
-    virtual const SLocGbtCrit* GbtCrit() { return nullptr; }
+    virtual const TAGGbtCritData* GbtCrit() { return nullptr; }
     // The program version word written into location settings files.
     virtual uint32_t ProgramVersion() { return 0; }
     // The open (open true) or save prompt for a location settings file, starting from *path; false

@@ -129,33 +129,33 @@ bool ReadBlock(CReader& r, std::vector<uint8_t>& block)
 
 void WriteLegend(CWriter& w, const TAGClusterLegend& l)
 {
-    for (int32_t c : l.crCount)
+    for (int32_t c : l.nCountColors)
         w.I32(c);
-    for (int32_t c : l.crAmp)
+    for (int32_t c : l.nAmpColors)
         w.I32(c);
-    for (int32_t b : l.nCountBound)
+    for (int32_t b : l.nCountBounds)
         w.I32(b);
-    for (int32_t b : l.nAmpBound)
+    for (int32_t b : l.nAmpBounds)
         w.I32(b);
-    w.I32(l.nClusterX);
-    w.I32(l.nClusterY);
-    w.I32(l.nClusterZ);
+    w.I32(l.nLengthX);
+    w.I32(l.nWidthY);
+    w.I32(l.nHeightZ);
     w.I32(l.nCountMode);
 }
 
 void ReadLegend(CReader& r, uint32_t sub, TAGClusterLegend& l)
 {
-    for (int32_t& c : l.crCount)
+    for (int32_t& c : l.nCountColors)
         c = r.I32();
-    for (int32_t& c : l.crAmp)
+    for (int32_t& c : l.nAmpColors)
         c = r.I32();
-    for (int32_t& b : l.nCountBound)
+    for (int32_t& b : l.nCountBounds)
         b = r.I32();
-    for (int32_t& b : l.nAmpBound)
+    for (int32_t& b : l.nAmpBounds)
         b = r.I32();
-    l.nClusterX = r.I32();
-    l.nClusterY = r.I32();
-    l.nClusterZ = sub >= 1 ? r.I32() : 200;
+    l.nLengthX = r.I32();
+    l.nWidthY = r.I32();
+    l.nHeightZ = sub >= 1 ? r.I32() : 200;
     l.nCountMode = sub >= 5 ? r.I32() : 0;
 }
 
@@ -542,7 +542,7 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
 
 CLocSetupData::CLocSetupData(int pageCount, int curPage, const QStringList& pageNames, CLocEnv* env)
     : m_nPageCount(pageCount), m_nCurPage(curPage), m_aPageNames(pageNames),
-      m_Legend(TAGClusterParams::Program()), m_pEnv(env)
+      m_Legend(ProgramClusterLegend()), m_pEnv(env)
 {
     if (env) {
         m_nContrVersion = env->ContrVersion();
@@ -648,7 +648,7 @@ bool CLocSetupData::RestoreData(const QByteArray& body, uint32_t sub, bool calle
     // Every record takes far more than 64 bytes.
     if (!r.Ok() || !r.Fits(n, 64))
         return false;
-    const int32_t residual = callerPath ? out->legend.nClusterX : TAGClusterParams::Program().nClusterX;
+    const int32_t residual = callerPath ? out->legend.nLengthX : ProgramClusterLegend().nLengthX;
     out->groups.clear();
     out->groups.reserve(n);
     out->foreignChannels = false;
@@ -721,7 +721,7 @@ int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
     }
     m_Legend = restored.legend;
     if (!prompted)
-        TAGClusterParams::Program() = restored.legend;
+        ProgramClusterLegend() = restored.legend;
     m_bPrompted = prompted ? 1 : 0;
     m_strFileName = path;
     m_nFileVersion = h.dwFlags;

@@ -10,7 +10,7 @@
 // and builds the groups aside: a short, damaged or refused file changes nothing.
 #pragma once
 
-#include "ClusterParams.h"
+#include "ClusterLegend.h"
 #include "Group.h"
 
 #include <QByteArray>

@@ -64,11 +64,11 @@ TEST(GbtAccumulation, PeriodsOfZonalAndCoordinateEvents)
 {
     CTestEnv env;
     env.gbtOn = true;
-    env.gbt.bShow = 1;
+    env.gbt.nShow = 1;
     env.gbt.nQSource = 1;
     CProbe g(env, QStringLiteral("G"), 1, LOC_TYPE_PLANAR);
     g.Setup(ZonalLike());
-    const int32_t hold = env.gbt.nH1a;
+    const int32_t hold = env.gbt.Cycle1.nHoldStart;
     const int32_t points[3] = {0, 1, 2}, hitIdx[3] = {0, 0, 0};
     for (uint32_t c = 0; c < 3; ++c) {
         g.StoreOf(c)[0] = Hit(uint16_t(c), 0, 70, kSec + uint32_t(hold + 59));
@@ -93,7 +93,7 @@ TEST(GbtAccumulation, PeriodsOfZonalAndCoordinateEvents)
     EXPECT_EQ(g.GetGbtCount(), 4);
     EXPECT_EQ(g.GetGbtPeriods()[0] + g.GetGbtPeriods()[1] + g.GetGbtPeriods()[2] + g.GetGbtPeriods()[3], 3);
     // Without the record, or with its show flag off, nothing.
-    env.gbt.bShow = 0;
+    env.gbt.nShow = 0;
     EXPECT_EQ(g.AddGbtEvent(points, hitIdx), 0);
 }
 
@@ -101,7 +101,7 @@ TEST(GbtAccumulation, ClassTexts)
 {
     CTestEnv env;
     env.gbtOn = true;
-    env.gbt.bShow = 1; // intensity bounds {60, 80}, activity bounds {5, 10}
+    env.gbt.nShow = 1; // intensity bounds {60, 80}, activity bounds {5, 10}
     CProbe g(env, QStringLiteral("G"), 1, LOC_TYPE_PLANAR);
     const struct {
         const char* name;
@@ -124,10 +124,10 @@ TEST(GbtAccumulation, ClassTexts)
         {"second cycle, three intervals", 1, 50, {1, 2, 3, 0}, "GB/T: III"},
     };
     for (const auto& c : cases) {
-        env.gbt.bSecondCycle = c.second;
+        env.gbt.nCycle2 = c.second;
         EXPECT_EQ(g.GetGbtClass(c.q, c.n), QString::fromLatin1(c.text)) << c.name;
     }
-    env.gbt.bShow = 0;
+    env.gbt.nShow = 0;
     const int32_t n[4] = {3, 0, 0, 0};
     EXPECT_TRUE(g.GetGbtClass(90, n).isEmpty());
 }
@@ -136,7 +136,7 @@ TEST(GbtAccumulation, TheLabelAveragesTheStrongestEvents)
 {
     CTestEnv env;
     env.gbtOn = true;
-    env.gbt.bShow = 1;
+    env.gbt.nShow = 1;
     env.gbt.nQSource = 1;
     CProbe g(env, QStringLiteral("G"), 1, LOC_TYPE_PLANAR);
     CRecordingViews views;

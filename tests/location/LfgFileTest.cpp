@@ -423,7 +423,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        TAGClusterParams::Program() = TAGClusterParams::Defaults();
+        ProgramClusterLegend() = CClusterParams::Defaults();
     }
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("set.lfg"))
     {
@@ -471,9 +471,9 @@ TEST_F(LfgFile, EverySubVersionReadsWithItsCorrectionsAndWritesBackAsSubVersionN
                 expectedLegend.z = 200;
             if (sub < 5)
                 expectedLegend.pct = 0;
-            EXPECT_EQ(setup.m_Legend.nClusterZ, expectedLegend.z);
+            EXPECT_EQ(setup.m_Legend.nHeightZ, expectedLegend.z);
             EXPECT_EQ(setup.m_Legend.nCountMode, expectedLegend.pct);
-            EXPECT_EQ(TAGClusterParams::Program().nClusterZ, expectedLegend.z);
+            EXPECT_EQ(ProgramClusterLegend().nHeightZ, expectedLegend.z);
 
             // Written back: exactly the sub-version 9 items of the corrected records.
             std::vector<SRec> expected;

@@ -67,7 +67,7 @@ public:
     uint32_t channels = 8;
     uint32_t state = SYS_RUNNING;
     uint32_t startTime = kSec;
-    SLocGbtCrit gbt;
+    TAGGbtCritData gbt = DefaultGbtCrit();
     bool gbtOn = false;
     std::vector<std::vector<TAG_EV_DATA_OUT>> block;   // per channel: the finished block's hits
     std::map<uint32_t, std::vector<double>> paramRows; // block -> row of the gate input
@@ -128,7 +128,7 @@ public:
     uint32_t ContrVersion() override { return 0x01020304; }
     uint32_t ContrCPIIDVersion() override { return 0x0A0B0C0D; }
     uint32_t StartTime() override { return startTime; }
-    const SLocGbtCrit* GbtCrit() override { return gbtOn ? &gbt : nullptr; }
+    const TAGGbtCritData* GbtCrit() override { return gbtOn ? &gbt : nullptr; }
     uint32_t ProgramVersion() override { return 0x640A; }
     void LightZone(int group, int zone) override { litZones.emplace_back(group, zone); }
     void ReportUnavailable(const QString& what) override { unavailable << what; }
