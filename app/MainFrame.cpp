@@ -2,6 +2,7 @@
 // the notifications' work on windows are in the MainFrame*.cpp files beside this one.
 #include "MainFrame.h"
 
+#include "FrameLocEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -10,6 +11,7 @@
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 
@@ -104,6 +106,7 @@ int CMainFrame::OnCreate()
         return -1;
 
     CreateCriteria();
+    CreateLocation(); // before the desktop windows
     RegisterCommands();
 
     // From now on the kernel's notifications reach the frame.
@@ -211,6 +214,7 @@ BOOL CMainFrame::DestroyWindow()
 
 void CMainFrame::TearDown()
 {
+    DestroyLocation();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

@@ -7,8 +7,8 @@
 
 CGroup::CGroup()
     : m_nQuadResidual(ProgramClusterLegend().nLengthX), m_EfClusters{60,  85,      0,  250, 0x00FF00,
-                                                                           85,  115,     30, 200, 0xFF0000,
-                                                                           115, 1000000, 60, 180, 0x0000FF}
+                                                                     85,  115,     30, 200, 0xFF0000,
+                                                                     115, 1000000, 60, 180, 0x0000FF}
 {
 }
 

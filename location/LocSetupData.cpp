@@ -541,8 +541,8 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
 } // namespace
 
 CLocSetupData::CLocSetupData(int pageCount, int curPage, const QStringList& pageNames, CLocEnv* env)
-    : m_nPageCount(pageCount), m_nCurPage(curPage), m_aPageNames(pageNames),
-      m_Legend(ProgramClusterLegend()), m_pEnv(env)
+    : m_nPageCount(pageCount), m_nCurPage(curPage), m_aPageNames(pageNames), m_Legend(ProgramClusterLegend()),
+      m_pEnv(env)
 {
     if (env) {
         m_nContrVersion = env->ContrVersion();
