@@ -84,3 +84,29 @@ uint32_t CKernelLocEnv::ContrCPIIDVersion()
 {
     return m_Kernel.GetContrCPIIDVersion();
 }
+
+SLocBlockRecords CKernelLocEnv::BlockRecords()
+{
+    SLocBlockRecords r;
+    const CDataMan* dm = m_Kernel.GetDataManPtr();
+    if (!dm)
+        return r;
+    r.pParam = dm->m_arParam.data();
+    r.nParam = uint32_t(dm->m_arParam.size());
+    r.pUniParam = dm->m_arUniParam.data();
+    r.nUniParam = uint32_t(dm->m_arUniParam.size());
+    r.pUniAvg = dm->m_arUniAvg.data();
+    r.nUniAvg = uint32_t(dm->m_arUniAvg.size());
+    r.pChInfo = dm->m_arChInfo.data();
+    r.nChInfo = uint32_t(dm->m_arChInfo.size());
+    r.pAvg = dm->m_arAvg.data();
+    r.nAvg = uint32_t(dm->m_arAvg.size());
+    r.pMarkers = dm->m_arMarker.data();
+    r.nMarkers = uint32_t(dm->m_arMarker.size());
+    return r;
+}
+
+int CKernelLocEnv::SaveConfigImage(QFile* file)
+{
+    return m_Kernel.DoSaveConfigData(file, 1);
+}

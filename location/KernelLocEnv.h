@@ -26,6 +26,8 @@ public:
     int ChanFromString(const QString& text) override;
     uint32_t ContrVersion() override;
     uint32_t ContrCPIIDVersion() override;
+    SLocBlockRecords BlockRecords() override;
+    int SaveConfigImage(QFile* file) override;
 
     CKernel& Kernel() { return m_Kernel; }
 

@@ -109,7 +109,8 @@ void CLGroup::TakeSettings(const CGroup& r)
     // Location filter and the location parameters.
     m_nCoordAction = r.m_nCoordAction;
     std::copy(r.m_aCoordFilter.begin(), r.m_aCoordFilter.end(), m_aCoordFilter);
-    m_bSaveFiltered = m_bFileWritten = r.m_bSaveFiltered;
+    m_bSaveFiltered = r.m_bSaveFiltered;
+    m_bFileWritten = 0;
     m_bKeepUnlocated = r.m_bKeepUnlocated;
     m_strFilteredFile = r.m_strFilteredFile;
     m_bAmpCriterion = r.m_bAmpCriterion;
@@ -293,7 +294,7 @@ int CLGroup::PrepareLocStorage(uint32_t block)
 
     for (uint32_t c = 0; c < m_Store.size(); ++c) {
         SChanStore& s = m_Store[c];
-        if (gate || m_bSaveFiltered) {
+        if (gate || m_bWriteFiltered) {
             const TAG_EV_DATA_OUT* hits = nullptr;
             const uint64_t* values = nullptr;
             const uint32_t n = m_Env.BlockHits(c, &hits, &values);
@@ -417,70 +418,6 @@ void CLGroup::SetStartTime(uint32_t second)
 {
     m_nIntervalEnd =
         (int64_t(second) + int64_t(m_nIntervalUs / 1000000)) * 1000000 + int64_t(m_nIntervalUs % 1000000);
-}
-
-// ---- the merge of located hits ----------------------------------------------------------------------
-
-void CLGroup::OutputLocatedHits(int final, int /*emptyBlock*/)
-{
-    const bool windows = m_bAccumWindow || m_bEfWindows;
-    const bool keepOthers = m_bKeepUnlocated || m_bVisibleAcq || windows;
-    auto enters = [&](const TAG_EV_DATA_OUT& h) {
-        if (h.bLocStatus & LOC_STATUS_KEPT)
-            return false;
-        return h.bLocStatus != LOC_STATUS_FREE || (h.nResult[0] == HIT_NO_VALUE && keepOthers);
-    };
-    auto flush = [&] {
-        if (m_pViews)
-            m_pViews->FlushAccumulation(m_LocatedCount.data(), uint32_t(m_LocatedCount.size()), m_nEf,
-                                        m_nEfRate);
-    };
-    m_SyncHits.clear();
-    const uint32_t channels = uint32_t(m_Store.size());
-    std::vector<uint32_t> cursor(channels, 0);
-    auto advance = [&](uint32_t c) {
-        while (cursor[c] < m_Store[c].count && !enters(m_Store[c].hits[cursor[c]]))
-            ++cursor[c];
-    };
-    for (uint32_t c = 0; c < channels; ++c)
-        advance(c);
-    for (;;) {
-        uint32_t hc = channels;
-        int64_t best = 0;
-        for (uint32_t c = 0; c < channels; ++c)
-            if (cursor[c] < m_Store[c].count) {
-                const int64_t t = HitTime(m_Store[c].hits[cursor[c]]);
-                if (hc == channels || t < best) {
-                    best = t;
-                    hc = c;
-                }
-            }
-        if (hc == channels)
-            break;
-        const TAG_EV_DATA_OUT& h = m_Store[hc].hits[cursor[hc]];
-        const uint8_t s = h.bLocStatus;
-        if (windows && (s == LOC_STATUS_FREE || s == LOC_STATUS_LOCATED)) {
-            const int64_t t = int64_t(h.Time.nSec) * 1000000 + h.Time.nMicroSec;
-            while (m_nIntervalEnd <= t) {
-                m_nIntervalEnd += int64_t(m_nIntervalUs);
-                flush();
-            }
-            if (s == LOC_STATUS_LOCATED) {
-                if (h.wLocTime == 0 || !m_nAccumMode)
-                    if (h.wChannel < m_LocatedCount.size())
-                        ++m_LocatedCount[h.wChannel];
-                ClassifyEf(h);
-            }
-        }
-        if (m_bVisibleAcq && (s == LOC_STATUS_FREE || s == LOC_STATUS_LOCATED || s == LOC_STATUS_EXCLUDED))
-            m_SyncHits.push_back(h);
-        ++cursor[hc];
-        advance(hc);
-    }
-    if (final && windows)
-        flush();
-    if (m_bVisibleAcq && !m_SyncHits.empty())
-        m_Env.SyncViewAddRecords(m_SyncHits.data(), uint32_t(m_SyncHits.size()));
 }
 
 // ---- criteria --------------------------------------------------------------------------------------

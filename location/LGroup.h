@@ -14,11 +14,15 @@
 #include "LocGroupViews.h"
 #include "LocRecords.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct TAG_MEAS_HEADER;
 
 class CLGroup
 {
@@ -71,9 +75,23 @@ public:
     // the amplitude maximum).
     int64_t HitTime(const TAG_EV_DATA_OUT& h) const;
     void SetStartTime(uint32_t second);
-    // Per channel the located hits counted into the accumulation window, the Ef classes, the
-    // synchronised view and (later) the location-filtered file, merged in time order.
+    // The portion's hits merged in time order with the block's other records: located hits
+    // counted into the accumulation and Ef windows, hits for the synchronised view, and the
+    // location-filtered data file.
     void OutputLocatedHits(int final, int emptyBlock);
+
+    // ---- the location-filtered data file ---------------------------------------------------------
+    // Opens the file (named by the set-up) for a prepared measurement, with the measurement's
+    // record: a measured-data file holding the group's located hits. An existing file is
+    // overwritten only when it is such a file and the operator agrees; another file is refused.
+    // 1 when the file is open for writing.
+    int OpenFilterFile(const TAG_MEAS_HEADER& measRecord);
+    // Finishes the file with the final measurement record (the hit total) and closes it.
+    void CloseFilterFile(const TAG_MEAS_HEADER& measRecord);
+    // The file is being written; a file was made since the group was built.
+    int IsWritingFiltered() const { return m_bWriteFiltered; }
+    int IsFileWritten() const { return m_bFileWritten; }
+    uint32_t FilterHitsWritten() const { return m_nFilterHits; }
 
     // ---- criteria --------------------------------------------------------------------------------
     void AddGbtIntensity(double q);
@@ -218,6 +236,14 @@ protected:
 
     // What the portion's merge hands the synchronised view.
     std::vector<TAG_EV_DATA_OUT> m_SyncHits;
+    // The location-filtered data file: open while it is written (the write flag clears on any
+    // error), and the hit records written.
+    int32_t m_bWriteFiltered = 0;
+    std::unique_ptr<QFile> m_pFilterFile;
+    uint32_t m_nFilterHits = 0;
+    bool WriteFilterRecord(uint16_t kind, const void* payload, uint16_t length);
+    void FilterWriteFailed();
+    void FillFilterRecord(TAG_MEAS_HEADER& rec, uint32_t hitTotal) const;
 
     // The GB/T class text for an intensity and the four counters ("" when off).
     QString GetGbtClass(double q, const int32_t n[4]) const;

@@ -915,7 +915,7 @@ int CLGroup2D::ProcessNewData(uint32_t block, int final, int fromOscillograms)
                     if (HitTime(m_Store[c].hits[i]) > cutTime)
                         m_Store[c].hits[i].bLocStatus |= LOC_STATUS_KEPT;
     }
-    if (!fromOscillograms && (m_bSaveFiltered || m_bAccumWindow || m_bEfWindows || m_bVisibleAcq))
+    if (!fromOscillograms && (m_bWriteFiltered || m_bAccumWindow || m_bEfWindows || m_bVisibleAcq))
         OutputLocatedHits(cut ? 0 : final, emptyBlock ? 1 : 0);
     if (cut)
         FinishPortion(true);
@@ -998,7 +998,7 @@ void CLGroup2D::StoreLocatedEvent(int fromOscillograms, uint32_t count, const TA
         else
             reject = (xOn && !xIn) || (yOn && !yIn);
         if (reject) {
-            if (m_bSaveFiltered)
+            if (m_bWriteFiltered)
                 for (uint32_t i = 0; i < count; ++i)
                     if (hits[i]->bLocStatus == LOC_STATUS_FREE)
                         give(*hits[i], i);

@@ -9,13 +9,31 @@
 #include "windows/CritData.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class CFileException;
+class QFile;
 class CLGroup;
 class CLocGroupViews;
 class CLocSetupData;
+
+// The finished block's records besides the hits, as the kernel's data manager keeps them.
+struct SLocBlockRecords {
+    const TAG_EV_PARAM_OUT* pParam = nullptr;
+    uint32_t nParam = 0;
+    const TAG_UNI_PARAM_OUT* pUniParam = nullptr;
+    uint32_t nUniParam = 0;
+    const TAG_UNI_AVG_OUT* pUniAvg = nullptr;
+    uint32_t nUniAvg = 0;
+    const TAG_CH_INFO_OUT* pChInfo = nullptr;
+    uint32_t nChInfo = 0;
+    const TAG_EV_AVG_OUT* pAvg = nullptr;
+    uint32_t nAvg = 0;
+    const TAG_MARKER_OUT* pMarkers = nullptr;
+    uint32_t nMarkers = 0;
+};
 
 // A rectangle of data units (a selection drawn in a location window).
 struct SLocRect {
@@ -47,6 +65,10 @@ public:
     virtual int ChanFromString(const QString& text) = 0;
     virtual uint32_t ContrVersion() = 0;
     virtual uint32_t ContrCPIIDVersion() = 0;
+    // The finished block's parametric, command, averaged, marker and universal records.
+    virtual SLocBlockRecords BlockRecords() { return {}; }
+    // Writes the configuration image at the file's position; 0 on failure.
+    virtual int SaveConfigImage(QFile* /*file*/) { return 1; }
 
     // ---- the main frame (defaults: a program without these windows and dialogs) ---------------
     // The start second of the current measurement.
@@ -55,6 +77,10 @@ public:
     virtual const TAGGbtCritData* GbtCrit() { return nullptr; }
     // The program version word written into location settings files.
     virtual uint32_t ProgramVersion() { return 0; }
+    // The flags word of the common header of a measured-data file the program writes now.
+    virtual uint32_t DataFileFlags() { return 0; }
+    // The texts of the current measurement's time markers (empty texts included), in order.
+    virtual QStringList MarkerTexts() { return {}; }
     // The open (open true) or save prompt for a location settings file, starting from *path; false
     // when cancelled or unavailable.
     virtual bool PromptFileName(QString* /*path*/, bool /*open*/) { return false; }

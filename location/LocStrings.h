@@ -29,6 +29,10 @@ inline constexpr uint32_t TYPE_NAMES[10] = {20363, 20364, 20365, 20367, 20368,
 // "Настройка локационных групп - " (the set-up dialog's caption, named when it is not available).
 inline constexpr uint32_t SETUP_DIALOG = 20263;
 
+// "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан." (a location
+// names, as its filtered-data file, a file of another kind).
+inline constexpr uint32_t FILTER_FILE_FOREIGN = 29901;
+
 // The location command of the main menu.
 inline constexpr uint32_t CMD_LOCATION = 32868;
 } // namespace zk::locstr

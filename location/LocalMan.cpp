@@ -3,6 +3,7 @@
 #include "LGroup2.h"
 #include "LGroup3.h"
 #include "LocStrings.h"
+#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
@@ -262,13 +263,20 @@ void CLocalMan::QuerySaveLocation()
 
 // ---- notifications ---------------------------------------------------------------------------------------
 
-void CLocalMan::SetGroupsDataHeader(const void* /*measRecord*/)
+void CLocalMan::SetGroupsDataHeader(const TAG_MEAS_HEADER* measRecord)
 {
-    // The location-filtered data files are written by a later part of the program; the groups keep
-    // their option and locate as usual.
+    TAG_MEAS_HEADER empty{};
+    for (const auto& g : m_Groups)
+        if (g->IsSaveFiltered())
+            g->OpenFilterFile(measRecord ? *measRecord : empty);
 }
 
-void CLocalMan::SaveLocFilterFiles(const void* /*measRecord*/) {}
+void CLocalMan::SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord)
+{
+    TAG_MEAS_HEADER empty{};
+    for (const auto& g : m_Groups)
+        g->CloseFilterFile(measRecord ? *measRecord : empty);
+}
 
 void CLocalMan::ProcessNewData(int syncGroup, uint32_t block, int final)
 {

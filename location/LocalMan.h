@@ -51,9 +51,11 @@ public:
     void RestartGroups();
 
     // ---- notifications and data ---------------------------------------------------------------------
-    void SetGroupsDataHeader(const void* measRecord);
+    // The measurement record to the groups that write a location-filtered data file (they open it).
+    void SetGroupsDataHeader(const TAG_MEAS_HEADER* measRecord);
     void ProcessNewData(int syncGroup, uint32_t block, int final);
-    void SaveLocFilterFiles(const void* measRecord);
+    // The final measurement record: the groups finish their location-filtered data files.
+    void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
     void UpdateChannelCount(uint32_t channels);
     void UpdateWindows(int command);
     void SetStartTime(uint32_t second);

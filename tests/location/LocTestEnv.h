@@ -75,6 +75,8 @@ public:
     QStringList memFailed, unavailable;
     std::vector<std::pair<int, int>> litZones;
     CRecordingViews* views = nullptr; // handed to every group made by a manager
+    SLocBlockRecords records;         // the block's other records
+    QStringList markers;
     int setupAnswer = -1;
     bool promptAnswer = false;
     QString promptPath;
@@ -140,6 +142,8 @@ public:
         return promptAnswer;
     }
     CLocGroupViews* CreateGroupViews(CLGroup&) override { return views; }
+    SLocBlockRecords BlockRecords() override { return records; }
+    QStringList MarkerTexts() override { return markers; }
 };
 
 // Arrival times (us) at a sensor of a source at (x, y) emitted at t0, speed v mm/us.
