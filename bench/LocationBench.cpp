@@ -115,9 +115,9 @@ CGroup Square(int antenna, bool freeForming, bool velocitySearch)
     r.m_nQuadResidual = 20;
     r.m_nVelocityFitHigh = 4000;
     r.m_nVelocityFitLow = 2000;
-    r.m_PackFilter.nEventDistance = 1500;
-    r.m_PackFilter.bFreeForming = freeForming;
-    r.m_PackFilter.nRepeatRule = 1;
+    r.m_PackFilter.nDuration = 1500;
+    r.m_PackFilter.nDeadTime = freeForming;
+    r.m_PackFilter.nMemberMode = 1;
     return r;
 }
 

@@ -62,7 +62,7 @@ void CGroup::ResetForTypeChange()
     m_aSchemeOffset = {};
     m_nHead1Depth = m_bHead1 = m_nHead2Depth = m_bHead2 = 0;
     m_nAntenna = ANTENNA_TRIADS;
-    m_PackFilter.nEventDistance = 0; // the word at byte 212
+    m_PackFilter.nDuration = 0; // the word at byte 212
     m_bAmpCriterion = m_bAmpDifference = m_bTimeDifference = m_bDeadTime = 0;
     m_bParamGate = 0;
     m_nGateMode = 0;

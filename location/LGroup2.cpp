@@ -131,7 +131,7 @@ int CLGroup2::LocateSegment(double dt, TAG_EV_DATA_OUT* hit1, TAG_EV_DATA_OUT* h
     if (m_nLocated >= m_Located.size())
         m_Located.resize(m_nLocated + 16);
     m_Located[m_nLocated++] = p;
-    if (m_bDeadTime && !m_LocParams.bFreeForming)
+    if (m_bDeadTime && !zk::loc::FreeForming(m_LocParams))
         StartDeadTime(hit1, hit2, nullptr, nullptr);
     return 1;
 }

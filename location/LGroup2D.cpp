@@ -72,7 +72,7 @@ void CLGroup2D::CalculateAll()
     }
 
     m_nW = m_dV > 0 ? RoundToInt(m_nCutoff / m_dV) : INT32_MAX;
-    m_nE = m_dV > 0 ? RoundToInt(m_LocParams.nEventDistance / m_dV) : INT32_MAX;
+    m_nE = m_dV > 0 ? RoundToInt(zk::loc::EventDistance(m_LocParams) / m_dV) : INT32_MAX;
 }
 
 int CLGroup2D::UpdateMaxChan(uint32_t n)
@@ -86,12 +86,10 @@ int CLGroup2D::UpdateMaxChan(uint32_t n)
         m_Env.MemFailed(QStringLiteral("Calculate All"), uint64_t(n) * 4);
         return 0;
     }
-    if (!m_LocParams.bFirstHitList) {
+    if (!zk::loc::FirstHitListOn(m_LocParams)) {
         std::fill(m_FirstHit.begin(), m_FirstHit.end(), 1);
     } else {
-        const size_t len = std::find(m_LocParams.szFirstHitList, m_LocParams.szFirstHitList + 100, u'\0') -
-                           m_LocParams.szFirstHitList;
-        const QString text = QString::fromUtf16(m_LocParams.szFirstHitList, qsizetype(len));
+        const QString text = zk::loc::FirstHitList(m_LocParams);
         for (const QString& raw : text.split(QLatin1Char(','))) {
             const QString item = raw.trimmed();
             if (item.isEmpty())
@@ -605,7 +603,7 @@ void CLGroup2D::FreeForming(int final, int fromOscillograms, bool gate, bool* cu
     const int64_t window = m_nE;
     const int64_t deadWindow = int64_t(m_bDeadTime ? m_nDeadTime : 0) + m_nE;
     const uint32_t need = uint32_t(m_nA - 1);
-    const int rule = m_LocParams.nRepeatRule;
+    const int rule = zk::loc::RepeatRule(m_LocParams);
     int state = IDLE;
     int64_t start = 0, prev = 0, handled = 0;
     uint32_t firstChan = 0, counted = 0, taken = 0;
@@ -648,7 +646,7 @@ void CLGroup2D::FreeForming(int final, int fromOscillograms, bool gate, bool* cu
                 }
                 m_nEvHits = 0;
                 const int a0 = RoundToInt(m_Env.ExactAmpDb(m_Store[c].hits[idx]));
-                if (a0 < m_LocParams.nMinFirstAmp) {
+                if (a0 < zk::loc::MinFirstAmp(m_LocParams)) {
                     consume(bf);
                     break;
                 }
@@ -875,7 +873,7 @@ int CLGroup2D::ProcessNewData(uint32_t block, int final, int fromOscillograms)
     }
     bool cut = false;
     int64_t cutTime = 0;
-    if (!m_LocParams.bFreeForming) {
+    if (!zk::loc::FreeForming(m_LocParams)) {
         if (gate)
             for (uint32_t k = 0; k < m_nAntennas; ++k) {
                 std::fill(m_DeadTimeEnd.begin(), m_DeadTimeEnd.end(), 0);

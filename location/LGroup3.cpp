@@ -182,7 +182,7 @@ int CLGroup3::LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, 
     const int32_t offsets[4] = {0, int32_t(-d1), int32_t(-d2), int32_t(-d3)};
     AddGbtEvent(h0, h1, h2, h3, m_dX, m_dY, m_dAnt, atten10);
     AddLocatedPoint(i0, i1, i2, i3, p, antenna, locAmp, offsets, atten10, m_dResidual, m_dFitV2);
-    if (m_bDeadTime && !m_LocParams.bFreeForming)
+    if (m_bDeadTime && !zk::loc::FreeForming(m_LocParams))
         StartDeadTime(h0, h1, h2, h3);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "LocRecords.h"
 
+#include "common/TextField.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -60,4 +62,14 @@ bool CQuad::HasSameChannels(const CQuad& a, const CQuad& b)
 bool CQuad::HasSamePoints(const CQuad& a, const CQuad& b)
 {
     return SameSet<4>(a.nPoint, b.nPoint);
+}
+
+QString zk::loc::FirstHitList(const TAGPackFilterData& p)
+{
+    return CopyAnsiToWide(p.szChanList, int(sizeof p.szChanList));
+}
+
+void zk::loc::SetFirstHitList(TAGPackFilterData& p, const QString& text)
+{
+    CopyWideToAnsi(text, p.szChanList, int(sizeof p.szChanList));
 }

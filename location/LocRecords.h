@@ -4,7 +4,10 @@
 // location settings files, so their layouts are fixed.
 #pragma once
 
+#include "datafiles/FilterRecords.h"
 #include "kernel/KernelRecords.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -85,21 +88,6 @@ struct CQuad {
 };
 static_assert(sizeof(CQuad) == 36);
 
-// The 220-byte location parameters block of a group (the burst-filter block of its set-up record):
-// the least amplitude of an event's first hit in dB, the first-hit channel list switch and text
-// (such as "1,3:5"), the repeated-hit rule (0, 1 or 2), the event distance in mm (it gives the
-// event window) and the free-forming switch (1 forms events over all the group's channels, 0
-// antenna by antenna).
-struct TAGPackFilterData {
-    int32_t nMinFirstAmp;
-    int32_t bFirstHitList;
-    char16_t szFirstHitList[100];
-    int32_t nRepeatRule;
-    int32_t nEventDistance;
-    int32_t bFreeForming;
-};
-static_assert(sizeof(TAGPackFilterData) == 220);
-
 #pragma pack(pop)
 
 // One located point of the current portion (in memory only). Entries beyond the event's hits are 0.
@@ -134,6 +122,35 @@ inline void ClearLocation(TAG_EV_DATA_OUT& h)
 {
     h.bLocStatus = LOC_STATUS_FREE;
     h.nResult[0] = h.nResult[1] = h.nResult[2] = HIT_NO_VALUE;
+}
+
+// The location groups read the burst-filter block (TAGPackFilterData) of their set-up as their
+// location parameters: the least amplitude of an event's first hit (dB), the first-hit channel
+// list switch and text (such as "1,3:5"), the repeated-hit rule (0 every hit, 1 the first per
+// channel, 2 the largest per channel, other values none), the event distance in mm (it gives the
+// event window), and in the block's last word the switch of burst filtering: events formed over
+// all the group's channels (on) or antenna by antenna (off).
+inline int MinFirstAmp(const TAGPackFilterData& p)
+{
+    return int(p.nStartAmp);
+}
+inline bool FirstHitListOn(const TAGPackFilterData& p)
+{
+    return p.nStartMode != 0;
+}
+QString FirstHitList(const TAGPackFilterData& p);
+void SetFirstHitList(TAGPackFilterData& p, const QString& text);
+inline int RepeatRule(const TAGPackFilterData& p)
+{
+    return p.nMemberMode;
+}
+inline int32_t EventDistance(const TAGPackFilterData& p)
+{
+    return int32_t(p.nDuration);
+}
+inline bool FreeForming(const TAGPackFilterData& p)
+{
+    return p.nDeadTime != 0;
 }
 
 } // namespace zk::loc

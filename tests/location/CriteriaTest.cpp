@@ -238,8 +238,8 @@ TEST(AccumulationWindow, LocatedHitsPerAveragingInterval)
     r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
     r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
     r.m_nZones = 1;
-    r.m_PackFilter.nEventDistance = 3000;
-    r.m_PackFilter.bFreeForming = 1;
+    r.m_PackFilter.nDuration = 3000;
+    r.m_PackFilter.nDeadTime = 1;
     r.m_bAccumWindow = 1;
     r.m_nAccumMode = 1;
     CLGroup3 g(env, QStringLiteral("G"), 1, LOC_TYPE_PLANAR);

@@ -38,8 +38,8 @@ CGroup PlateRecord(int antenna, bool freeForming)
         r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
         r.m_nZones = 2;
     }
-    r.m_PackFilter.nEventDistance = 3000;
-    r.m_PackFilter.bFreeForming = freeForming ? 1 : 0;
+    r.m_PackFilter.nDuration = 3000;
+    r.m_PackFilter.nDeadTime = freeForming ? 1 : 0;
     r.m_nSchemeOpt2 = 0;
     return r;
 }
@@ -171,9 +171,8 @@ TEST(FreeForming, FirstHitChannels)
     for (const auto& c : cases) {
         CTestEnv env;
         CGroup r = PlateRecord(ANTENNA_TRIADS, true);
-        r.m_PackFilter.bFirstHitList = c.on;
-        std::u16string text(c.list);
-        std::copy(text.begin(), text.end(), r.m_PackFilter.szFirstHitList);
+        r.m_PackFilter.nStartMode = c.on;
+        zk::loc::SetFirstHitList(r.m_PackFilter, QString::fromUtf16(c.list));
         auto g = Build<CLGroup3>(env, r);
         env.SetBlock(Event(100, 150, 0));
         g->ProcessNewData(0, 1, 0);
@@ -192,7 +191,7 @@ TEST(FreeForming, LeastFirstHitAmplitude)
     for (const auto& c : cases) {
         CTestEnv env;
         CGroup r = PlateRecord(ANTENNA_TRIADS, true);
-        r.m_PackFilter.nMinFirstAmp = c.least;
+        r.m_PackFilter.nStartAmp = c.least;
         auto g = Build<CLGroup3>(env, r);
         env.SetBlock(Event(100, 150, 0, {70, 90, 90, 90}));
         g->ProcessNewData(0, 1, 0);
@@ -219,7 +218,7 @@ TEST(FreeForming, RepeatedHitRules)
     for (const auto& c : cases) {
         CTestEnv env;
         CGroup r = PlateRecord(ANTENNA_TRIADS, true);
-        r.m_PackFilter.nRepeatRule = c.rule;
+        r.m_PackFilter.nMemberMode = c.rule;
         auto g = Build<CLGroup3>(env, r);
         std::vector<TAG_EV_DATA_OUT> hits = Event(200, 100, 0, {70, 70, 70}, {0, 1, 2});
         const uint16_t ch = c.secondOnFirst ? 0 : 1;
@@ -355,10 +354,10 @@ TEST(LinearForming, SegmentPairingAndFreeForming)
     r.m_nVelocity = 3000;
     r.m_nChannels = 3;
     r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 2000, 0, 0}};
-    r.m_PackFilter.nEventDistance = 3000;
+    r.m_PackFilter.nDuration = 3000;
     for (const bool free : {false, true}) {
         CTestEnv env;
-        r.m_PackFilter.bFreeForming = free;
+        r.m_PackFilter.nDeadTime = free;
         auto g = Build<CLGroup2>(env, r);
         ASSERT_EQ(g->GetHitsPerEvent(), 2);
         // A source at x = 1300 (segment 1): 100 us to sensor 1, 233 us to sensor 2, 433 to 0.
@@ -370,7 +369,7 @@ TEST(LinearForming, SegmentPairingAndFreeForming)
     }
     // Per-segment forming: outer hits at 0 and 10 us and one inner hit at 5 us: one pair.
     CTestEnv env;
-    r.m_PackFilter.bFreeForming = 0;
+    r.m_PackFilter.nDeadTime = 0;
     auto g = Build<CLGroup2>(env, r);
     env.SetBlock({Hit(0, 0), Hit(0, 10), Hit(1, 5)});
     g->ProcessNewData(0, 1, 0);

@@ -42,8 +42,8 @@ protected:
         r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}, {3, 0, 3000, 3000, 0}};
         r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
         r.m_nZones = 1;
-        r.m_PackFilter.nEventDistance = 3000;
-        r.m_PackFilter.bFreeForming = 1;
+        r.m_PackFilter.nDuration = 3000;
+        r.m_PackFilter.nDeadTime = 1;
         r.m_bSaveFiltered = 1;
         r.m_bKeepUnlocated = keepUnlocated;
         r.m_strFilteredFile = path;

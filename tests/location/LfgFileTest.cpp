@@ -500,7 +500,7 @@ TEST_F(LfgFile, LegacyCorrectionsInTheRecords)
     EXPECT_EQ(p0.m_nCellSize, 10);
     EXPECT_EQ(p0.m_nMaxRegion, 10000);
     EXPECT_EQ(p0.m_bAccumWindow, 0);
-    EXPECT_EQ(p0.m_PackFilter.bFreeForming, 0);
+    EXPECT_EQ(p0.m_PackFilter.nDeadTime, 0);
     EXPECT_TRUE(p0.m_Blocks[0].empty());
     EXPECT_TRUE(p0.m_pZoneRecs.empty());
     EXPECT_TRUE(p0.m_pAttenTable.empty());

@@ -3,9 +3,9 @@
 // some on a line of three sensors; the
 // kernel runs a measurement on the simulated board, a location opened from a location settings
 // file forms and locates the events live through the kernel's block notifications, and the
-// located sources are compared with the true ones. The hits the kernel wrote to its data file are
-// then run through a second location, in one block and split across many blocks, and must give
-// the same events.
+// located sources are compared with the true ones. The data file the kernel wrote is then read
+// back by the kernel's loader into the same location, and its hits are run through a second
+// location split across blocks of many sizes: both must give the same events.
 //
 // Tolerance. The board stamps every hit with whole microseconds (a hit is up to 1 us late), and a
 // hit is taken when the burst crosses the threshold, a little after the wave arrives: at most
@@ -89,9 +89,9 @@ std::vector<CGroup> Groups()
             r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
             r.m_nZones = 2;
         }
-        r.m_PackFilter.nEventDistance = 1500; // event window 500 us
-        r.m_PackFilter.bFreeForming = 1;
-        r.m_PackFilter.nRepeatRule = 1;
+        r.m_PackFilter.nDuration = 1500; // event window 500 us
+        r.m_PackFilter.nDeadTime = 1;
+        r.m_PackFilter.nMemberMode = 1;
         return r;
     };
     CGroup fit = plate("Fit", ANTENNA_QUADS);
@@ -110,9 +110,9 @@ std::vector<CGroup> Groups()
     line.m_aSchemeOffset = {500, 0}; // the line starts at the first sensor
     for (int c = 4; c < 7; ++c)
         line.m_aPoints.push_back({c, 0, int32_t(kSensorX[c]), 0, 0});
-    line.m_PackFilter.nEventDistance = 1500;
-    line.m_PackFilter.bFreeForming = 1;
-    line.m_PackFilter.nRepeatRule = 1;
+    line.m_PackFilter.nDuration = 1500;
+    line.m_PackFilter.nDeadTime = 1;
+    line.m_PackFilter.nMemberMode = 1;
     return {plate("Triads", ANTENNA_TRIADS), plate("Quads", ANTENNA_QUADS), fit, line};
 }
 
@@ -481,27 +481,36 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
                                    .toStdString());
             }
 
-    // The stored hits through the kernel's record layouts: the same events in one block and
-    // across blocks of many sizes.
+    auto byGroup = [](std::vector<SEvent> v) {
+        std::stable_sort(v.begin(), v.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
+        return v;
+    };
+    const std::vector<SEvent> live = byGroup(env.events);
+
+    // The stored file read back by the kernel's loader into the same location (the kernel sends
+    // notifications 5, 4 and 8 as it reads): the same events, now from one block.
     data.close();
-    std::vector<SStreamRecord> records2;
-    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &records2));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    env.events.clear();
+    const int finalsBefore = notify.finals;
+    ASSERT_EQ(kernel.D_LoadLocalData(&data, 0), 1);
+    data.close();
+    EXPECT_EQ(notify.finals, finalsBefore + 1);
+    EXPECT_EQ(byGroup(env.events), live);
+
+    // The stored hits through the kernel's record layouts, cut into blocks of many sizes: the same.
+    std::vector<SStreamRecord> stream;
+    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &stream));
     std::vector<TAG_EV_DATA_OUT> hits;
-    for (const SStreamRecord& r : records2)
+    for (const SStreamRecord& r : stream)
         if (r.kind == zk::records::REC_HIT)
             hits.push_back(As<TAG_EV_DATA_OUT>(r.payload));
     ASSERT_FALSE(hits.empty());
     std::stable_sort(hits.begin(), hits.end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
         return zk::records::IsEventLater(b.Time, a.Time, 0, 0) != 0;
     });
-    std::vector<SEvent> live = env.events;
-    auto byGroup = [](std::vector<SEvent> v) {
-        std::stable_sort(v.begin(), v.end(),
-                         [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
-        return v;
-    };
-    live = byGroup(live);
-    for (const size_t split : {size_t(0), size_t(1), size_t(7), size_t(50), size_t(333)})
+    for (const size_t split : {size_t(1), size_t(7), size_t(50), size_t(333)})
         EXPECT_EQ(byGroup(Replay(kernel, lfg, hits, split)), live) << "split " << split;
 }
 

@@ -30,8 +30,8 @@ CGroup Planar(const QString& name)
     r.m_bAmpWindow = 1;
     r.m_nPage = 0;
     r.m_pAttenTable = {{0.0f, 90.0f}, {1.0f, 84.0f}};
-    r.m_PackFilter.nEventDistance = 2500;
-    r.m_PackFilter.bFreeForming = 1;
+    r.m_PackFilter.nDuration = 2500;
+    r.m_PackFilter.nDeadTime = 1;
     TAGLocCritData z;
     zk::zones::InitDefaults(z, 0);
     r.m_pZoneRecs = {z};

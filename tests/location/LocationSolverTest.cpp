@@ -108,8 +108,8 @@ std::unique_ptr<CLGroup3> Plate(CTestEnv& env, int antenna, int type = LOC_TYPE_
     r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
     r.m_aQuads = {{{0, 1, 2, 3}, {0, 1, 2, 3}, -1}};
     r.m_nZones = antenna == ANTENNA_QUADS ? 1 : 2;
-    r.m_PackFilter.nEventDistance = 3000;
-    r.m_PackFilter.bFreeForming = 1;
+    r.m_PackFilter.nDuration = 3000;
+    r.m_PackFilter.nDeadTime = 1;
     auto g = std::make_unique<CLGroup3>(env, QStringLiteral("Plate"), 1, type);
     g->TakeSettings(r);
     g->CalculateAll();
@@ -310,8 +310,8 @@ TEST(PlanarLocation, ChecksOfALocatedPoint)
     r.m_nChannels = 4;
     r.m_aQuads = {{{0, 1, 2, 3}, {0, 1, 2, 3}, -1}};
     r.m_nZones = 1;
-    r.m_PackFilter.nEventDistance = 3000;
-    r.m_PackFilter.bFreeForming = 1;
+    r.m_PackFilter.nDuration = 3000;
+    r.m_PackFilter.nDeadTime = 1;
     r.m_bLocCriterion = 1;
     TAGLocCritData zone;
     zk::zones::InitDefaults(zone, 0);
