@@ -752,11 +752,17 @@ void CScaleSetupDlg::OnOK()
         m_Rec.fDisplayFrom = float(zk::ParseDecimal(m_strFrom));
         m_Rec.fDisplayTo = float(zk::ParseDecimal(m_strTo));
     }
+    // A range that does not increase is refused before the divisions are looked at: there is no
+    // number of divisions to offer for it.
+    if (m_Rec.nFrom >= m_Rec.nTo) {
+        CMsgMan::ErrMsg(viewstr::IDS_RANGE_ORDER);
+        return;
+    }
     const int64_t width = int64_t(m_Rec.nTo) - m_Rec.nFrom;
     if (m_Rec.nDivisions > width) {
         if (!AskFewerDivisions(width))
             return;
-        m_Rec.nDivisions = m_nDivisions = int(std::max<int64_t>(width, 0));
+        m_Rec.nDivisions = m_nDivisions = int(width);
     }
     TAGScaleData rec = m_Rec;
     if (!m_pScale->SetScaleData(&rec, 1))
