@@ -1,12 +1,13 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 namespace zk
 {
 
 const platform::StringTable& ModuleStrings()
 {
-    static const platform::StringTable table{
+    static platform::StringTable table{
         // Message boxes and prompts.
         {106, "Загружаются данные... Подождите, пожалуйста."},
         {107, "Комплекс работает.\nПеред выходом его следует остановить."},
@@ -257,6 +258,9 @@ const platform::StringTable& ModuleStrings()
         {20430, "(дм)"},
         {20431, "(м)"},
     };
+    // The data windows' texts are kept with them and added whole.
+    static const bool withViewTexts = (AddViewStrings(table), true);
+    (void)withViewTexts;
     return table;
 }
 

@@ -44,7 +44,8 @@ bool IsSanePageState(const TAG2DPageState& s)
 {
     auto coord = [](int32_t v) { return v >= -kMaxCoord && v <= kMaxCoord; };
     return s.nShow <= 3 && coord(s.rcLeft) && coord(s.rcTop) && coord(s.rcRight) && coord(s.rcBottom) &&
-           s.rcRight >= s.rcLeft && s.rcBottom >= s.rcTop && CScaleData::IsSane(s.X) && CScaleData::IsSane(s.Y);
+           s.rcRight >= s.rcLeft && s.rcBottom >= s.rcTop && CScaleData::IsSane(s.X) &&
+           CScaleData::IsSane(s.Y);
 }
 
 } // namespace
@@ -76,8 +77,8 @@ C2DView::~C2DView()
     FreePageArrays();
 }
 
-int C2DView::Create(const QString& title, QMdiArea* parent, int classIndex, int wndType, const QRect* plotRect,
-                    const SDataRange* range)
+int C2DView::Create(const QString& title, QMdiArea* parent, int classIndex, int wndType,
+                    const QRect* plotRect, const SDataRange* range)
 {
     if (!CMyWnd::Create(title, parent, classIndex, wndType, nullptr))
         return 0;
@@ -102,8 +103,10 @@ int C2DView::Create(const QString& title, QMdiArea* parent, int classIndex, int 
         m_pGraph->Create(this, &m_rcPlot, &m_rcDefRange, KernelColour(kwords::ClrGraph, 0xC0C0C0), 0x808000,
                          CClientWnd::kClassPlot) &&
         m_pGraph->OnCreate() == 0 &&
-        m_pScaleX->Create(this, nullptr, nullptr, back, scale, CClientWnd::kClassX) && m_pScaleX->OnCreate() == 0 &&
-        m_pScaleY->Create(this, nullptr, nullptr, back, scale, CClientWnd::kClassY) && m_pScaleY->OnCreate() == 0;
+        m_pScaleX->Create(this, nullptr, nullptr, back, scale, CClientWnd::kClassX) &&
+        m_pScaleX->OnCreate() == 0 &&
+        m_pScaleY->Create(this, nullptr, nullptr, back, scale, CClientWnd::kClassY) &&
+        m_pScaleY->OnCreate() == 0;
     if (!made) {
         DiscardFrame();
         return 0;

@@ -30,8 +30,8 @@ public:
     // The window with its plot area and two strips; the plot rectangle (the client area when
     // none) and the initial data range (-200, 2048, 200, -2048 when none). 0 when a part cannot be
     // made (the window is removed again).
-    int Create(const QString& title, QMdiArea* parent, int classIndex, int wndType, const QRect* plotRect = nullptr,
-               const SDataRange* range = nullptr);
+    int Create(const QString& title, QMdiArea* parent, int classIndex, int wndType,
+               const QRect* plotRect = nullptr, const SDataRange* range = nullptr);
 
     // A second Y axis on the right with its decimals, label factor and name (also put into the
     // title); removal restores the title.

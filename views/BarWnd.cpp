@@ -35,7 +35,8 @@ void CBarWnd::InitGraph()
 
 int CBarWnd::OnCreate()
 {
-    if (!RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) || !RegisterHandler(HANDLER_LIST_BARS, WM_VIEW_DATA))
+    if (!RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ||
+        !RegisterHandler(HANDLER_LIST_BARS, WM_VIEW_DATA))
         return -1;
     return 0;
 }
@@ -118,7 +119,8 @@ bool CBarWnd::AccumulateRows(int wndType, std::vector<int>& bars, unsigned chann
             if (wndType == kTypeNoise) {
                 // One current row converts with row 0 and the current gain; stored rows with their
                 // own row and the gain recorded with it. The last row wins.
-                const double level = dB ? (n == 0 ? dB(noise[at], i, 0, 0) : dB(noise[at], i, j, 1)) : noise[at];
+                const double level =
+                    dB ? (n == 0 ? dB(noise[at], i, 0, 0) : dB(noise[at], i, j, 1)) : noise[at];
                 bars[i] = RoundToInt(level);
             } else {
                 const double value = wndType == kTypeHits ? events[at] : events[at] * tig[at];

@@ -53,7 +53,8 @@ public:
     int YToLogical(int value, bool subtractOrigin) const;
     int YToLogicalD(double value) const;
     // Logical to data, rounded; a logarithmic axis maps the value through 10^((v - B) / A).
-    QPoint LogicalToData(QPoint logical, const SAxisRange* logX = nullptr, const SAxisRange* logY = nullptr) const;
+    QPoint LogicalToData(QPoint logical, const SAxisRange* logX = nullptr,
+                         const SAxisRange* logY = nullptr) const;
 
     // Logical to device (pixels of the client area) and back.
     QPointF LogicalToDevice(QPointF logical) const;

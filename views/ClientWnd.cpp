@@ -340,7 +340,8 @@ SDataRange CClientWnd::GetBandRect() const
 {
     if (!m_pView)
         return {};
-    return m_Map.BandToData(m_rcBandStart, m_rcBandEnd, AxisOf(m_pView->m_pScaleX), AxisOf(m_pView->m_pScaleY));
+    return m_Map.BandToData(m_rcBandStart, m_rcBandEnd, AxisOf(m_pView->m_pScaleX),
+                            AxisOf(m_pView->m_pScaleY));
 }
 
 void CClientWnd::ZoomIn(int applyX, int applyY)

@@ -55,7 +55,10 @@ public:
     const CClientMapping& Mapping() const { return m_Map; }
 
     // Data to logical units and back (CClientMapping).
-    int XToLogical(int value, int subtractOrigin) const { return m_Map.XToLogical(value, subtractOrigin, m_nRole); }
+    int XToLogical(int value, int subtractOrigin) const
+    {
+        return m_Map.XToLogical(value, subtractOrigin, m_nRole);
+    }
     int XToLogicalD(double value) const { return m_Map.XToLogicalD(value); }
     int YToLogical(int value, int subtractOrigin) const { return m_Map.YToLogical(value, subtractOrigin); }
     int YToLogicalD(double value) const { return m_Map.YToLogicalD(value); }

@@ -49,7 +49,8 @@ Kind KindOf(const QString& face)
     if (f.contains(QLatin1String("courier")) || f.contains(QLatin1String("mono")) ||
         f.contains(QLatin1String("console")) || f.contains(QLatin1String("fixed")))
         return Kind::Mono;
-    if (f.contains(QLatin1String("times")) || (f.contains(QLatin1String("serif")) && !f.contains(QLatin1String("sans"))) ||
+    if (f.contains(QLatin1String("times")) ||
+        (f.contains(QLatin1String("serif")) && !f.contains(QLatin1String("sans"))) ||
         f.contains(QLatin1String("roman")) || f.contains(QLatin1String("georgia")))
         return Kind::Serif;
     return Kind::Sans;
@@ -93,8 +94,9 @@ QString CFontMap::NearestFamily(const QString& face)
     if (!face.isEmpty() && IsInstalled(face))
         return face;
     const Kind kind = KindOf(face);
-    const QStringList& list =
-        kind == Kind::Mono ? MonoSubstitutes() : kind == Kind::Serif ? SerifSubstitutes() : SansSubstitutes();
+    const QStringList& list = kind == Kind::Mono    ? MonoSubstitutes()
+                              : kind == Kind::Serif ? SerifSubstitutes()
+                                                    : SansSubstitutes();
     for (const QString& f : list)
         if (IsInstalled(f))
             return f;
@@ -142,6 +144,8 @@ TAGLogFont CFontMap::FromFont(const QFont& font)
     rec.lfUnderline = font.underline() ? 1 : 0;
     rec.lfStrikeOut = font.strikeOut() ? 1 : 0;
     const QFont::StyleHint hint = font.styleHint();
-    rec.lfPitchAndFamily = hint == QFont::Serif ? kRomanFamily : hint == QFont::TypeWriter ? kModernFamily : kSwissFamily;
+    rec.lfPitchAndFamily = hint == QFont::Serif        ? kRomanFamily
+                           : hint == QFont::TypeWriter ? kModernFamily
+                                                       : kSwissFamily;
     return rec;
 }

@@ -30,10 +30,10 @@ public:
 
     // One channel's objects.
     struct SChannelObjects {
-        QPen pen;          // line pen
-        QBrush brush;      // fill brush
-        QPen penOsc;       // oscillogram pen
-        QPen penOscDot;    // dotted oscillogram pen
+        QPen pen;           // line pen
+        QBrush brush;       // fill brush
+        QPen penOsc;        // oscillogram pen
+        QPen penOscDot;     // dotted oscillogram pen
         uint32_t crOsc = 0; // oscillogram colour (COLORREF)
     };
     struct SServiceObjects {

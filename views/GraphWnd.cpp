@@ -249,7 +249,8 @@ int CGraphWnd::CreateBars(unsigned count, int firstSetup)
     } catch (const std::bad_alloc&) {
         m_Bars.Clear();
         if (CKernel* kernel = GetViewKernel())
-            kernel->MemFailed(QStringLiteral("CGraphWnd::CreateBars"), UINT(std::min<uint64_t>(count * 28ull, UINT32_MAX)));
+            kernel->MemFailed(QStringLiteral("CGraphWnd::CreateBars"),
+                              UINT(std::min<uint64_t>(count * 28ull, UINT32_MAX)));
         return 0;
     }
     m_nYMax = 10;
@@ -280,8 +281,8 @@ void CGraphWnd::AddLineValues(unsigned perLine, const int* values)
         return;
     const SDataRange cur = GetDataRange();
     m_Bars.m_nYMax = m_nYMax;
-    const bool grew = m_Bars.AddValues(m_nGraphType, perLine, values,
-                                       [this](unsigned i) { return ThresholdDb(i); });
+    const bool grew =
+        m_Bars.AddValues(m_nGraphType, perLine, values, [this](unsigned i) { return ThresholdDb(i); });
     m_nYMax = m_Bars.m_nYMax;
     if (m_bYAutoRange && grew && m_pView) {
         const int yMin = m_nGraphType == 5 ? 0 : (m_pYScale && m_pYScale->m_State.bLog ? 1 : 0);

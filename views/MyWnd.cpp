@@ -52,7 +52,8 @@ QPixmap ClassGlyph(int index)
     case 3: // scatter
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(160, 0, 0));
-        for (const QPointF pt : {QPointF(4, 11), QPointF(7, 8), QPointF(9, 10), QPointF(11, 5), QPointF(6, 5)})
+        for (const QPointF pt :
+             {QPointF(4, 11), QPointF(7, 8), QPointF(9, 10), QPointF(11, 5), QPointF(6, 5)})
             p.drawEllipse(pt, 1.2, 1.2);
         break;
     case 4: { // oscillogram
@@ -77,8 +78,9 @@ QPixmap ClassGlyph(int index)
         break;
     case 7: // histogram
         p.setPen(QPen(QColor(96, 0, 96), 1));
-        p.drawPolyline(QPolygonF({QPointF(2, 14), QPointF(2, 10), QPointF(5, 10), QPointF(5, 5), QPointF(8, 5),
-                                  QPointF(8, 8), QPointF(11, 8), QPointF(11, 12), QPointF(14, 12), QPointF(14, 14)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(2, 14), QPointF(2, 10), QPointF(5, 10), QPointF(5, 5), QPointF(8, 5),
+                       QPointF(8, 8), QPointF(11, 8), QPointF(11, 12), QPointF(14, 12), QPointF(14, 14)}));
         break;
     case 10: // tables
         p.setPen(QPen(QColor(96, 96, 96), 1));
@@ -144,7 +146,8 @@ int CMyWnd::Create(const QString& title, QMdiArea* parent, int classIndex, int w
         frame->setGeometry(*rect);
     } else {
         const int n = int(parent->subWindowList().size()) - 1;
-        frame->setGeometry(QRect(kCascadeStep * (n % 10), kCascadeStep * (n % 10), kDefaultWidth, kDefaultHeight));
+        frame->setGeometry(
+            QRect(kCascadeStep * (n % 10), kCascadeStep * (n % 10), kDefaultWidth, kDefaultHeight));
     }
     m_rcNormal = frame->geometry();
     frame->installEventFilter(this);

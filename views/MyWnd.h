@@ -40,7 +40,8 @@ public:
     // characters, length units relabelled), icon of the class index (0 for one outside 0 to 10),
     // the rectangle or the area's default placement. Then OnCreate; -1 from it destroys the
     // child. 1 on success; string 20375 and 0 on failure.
-    int Create(const QString& title, QMdiArea* parent, int classIndex, int wndType, const QRect* rect = nullptr);
+    int Create(const QString& title, QMdiArea* parent, int classIndex, int wndType,
+               const QRect* rect = nullptr);
     // Removes the window: unregisters it at once, hides its MDI child and deletes the child (and
     // with it this object) from the event loop. Data windows are deleted only this way.
     void DestroyWindow();
@@ -108,12 +109,12 @@ public:
     int m_nActivatePage = -1; // page on which the frame activates the window next, -1 none
     uint8_t m_bCascade = 1;   // the page display moves the window to a cascade position
     int m_nWndType = 0;
-    int m_bTimeAxis = 0;      // the X axis shows time
-    int m_bTimeParam = 0;     // X or Y of a correlation window is time
-    int m_nScaleOptX = 0;     // the X axis shows lengths (mm, in the current unit)
-    int m_nScaleOptY = 0;     // the Y axis shows lengths
+    int m_bTimeAxis = 0;  // the X axis shows time
+    int m_bTimeParam = 0; // X or Y of a correlation window is time
+    int m_nScaleOptX = 0; // the X axis shows lengths (mm, in the current unit)
+    int m_nScaleOptY = 0; // the Y axis shows lengths
     int m_b3D = 0;
-    int m_bNoGraph = 0;       // table and calibration windows
+    int m_bNoGraph = 0; // table and calibration windows
     int m_nCurPage = 0;
     unsigned m_nPageCount = 1;
     std::vector<TAGWindowPlacement> m_pPlacements; // one per page; empty until allocated

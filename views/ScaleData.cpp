@@ -47,5 +47,6 @@ bool CScaleData::IsSane(const TAGScaleData& rec)
     auto flag = [](int32_t v) { return v == 0 || v == 1; };
     return rec.nFrom < rec.nTo && flag(rec.bAuto) && flag(rec.bVisible) && flag(rec.bNearSide) &&
            flag(rec.bLog) && flag(rec.bScrolling) && rec.nUnits >= 0 && rec.nUnits <= SCALE_UNITS_HOUR &&
-           rec.nDivisions >= 0 && rec.nDivisions <= kMaxDivisions && (!rec.bScrolling || rec.nScrollWidth >= 2);
+           rec.nDivisions >= 0 && rec.nDivisions <= kMaxDivisions &&
+           (!rec.bScrolling || rec.nScrollWidth >= 2);
 }

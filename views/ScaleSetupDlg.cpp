@@ -107,7 +107,8 @@ bool ParseInt(const QString& text, int64_t* value)
 // Question 176: fewer divisions, as many as the range is wide? True for Yes.
 bool AskFewerDivisions(int64_t width)
 {
-    const QString text = zk::LoadString(viewstr::IDS_TOO_MANY_DIVISIONS).replace(QLatin1String("%lu"), QString::number(width));
+    const QString text =
+        zk::LoadString(viewstr::IDS_TOO_MANY_DIVISIONS).replace(QLatin1String("%lu"), QString::number(width));
     return platform::MessageBox(text, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
@@ -174,7 +175,8 @@ CScaleSetupDlg::~CScaleSetupDlg() = default;
 
 QString CScaleSetupDlg::RangeFormat() const
 {
-    return QStringLiteral("%.") + QString::number(m_pScale ? unsigned(std::max(m_pScale->m_nDecimals, 0)) : 0u) +
+    return QStringLiteral("%.") +
+           QString::number(m_pScale ? unsigned(std::max(m_pScale->m_nDecimals, 0)) : 0u) +
            QStringLiteral("f");
 }
 
@@ -192,7 +194,9 @@ void CScaleSetupDlg::BuildControls()
         m_Controls.insert(id, w);
         return w;
     };
-    auto check = [&](int id, QWidget* parent) { return static_cast<QCheckBox*>(add(id, new QCheckBox(parent))); };
+    auto check = [&](int id, QWidget* parent) {
+        return static_cast<QCheckBox*>(add(id, new QCheckBox(parent)));
+    };
     auto radio = [&](int id, QWidget* parent) {
         return static_cast<QRadioButton*>(add(id, new QRadioButton(parent)));
     };
@@ -260,7 +264,8 @@ void CScaleSetupDlg::BuildControls()
     auto* ampLayout = new QGridLayout(amp);
     auto* ampGroup = new QButtonGroup(this);
     int column = 0;
-    for (auto [id, units] : {std::pair{IDC_UNITS_ADC, 1}, std::pair{IDC_UNITS_MKV, 2}, std::pair{IDC_UNITS_DB, 3}}) {
+    for (auto [id, units] :
+         {std::pair{IDC_UNITS_ADC, 1}, std::pair{IDC_UNITS_MKV, 2}, std::pair{IDC_UNITS_DB, 3}}) {
         QRadioButton* r = radio(id, amp);
         ampGroup->addButton(r, id);
         ampLayout->addWidget(r, 0, column++);
@@ -274,7 +279,8 @@ void CScaleSetupDlg::BuildControls()
     auto* timeLayout = new QGridLayout(time);
     auto* timeGroup = new QButtonGroup(this);
     column = 0;
-    for (auto [id, units] : {std::pair{IDC_UNITS_SEC, 4}, std::pair{IDC_UNITS_MIN, 5}, std::pair{IDC_UNITS_HOUR, 6}}) {
+    for (auto [id, units] :
+         {std::pair{IDC_UNITS_SEC, 4}, std::pair{IDC_UNITS_MIN, 5}, std::pair{IDC_UNITS_HOUR, 6}}) {
         QRadioButton* r = radio(id, time);
         timeGroup->addButton(r, id);
         timeLayout->addWidget(r, 0, column++);
@@ -296,21 +302,31 @@ void CScaleSetupDlg::BuildControls()
     top->addLayout(buttons);
 
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(static_cast<QPushButton*>(Control(IDC_CANCEL)), &QPushButton::clicked, this, [this] { OnCancel(); });
-    connect(static_cast<QCheckBox*>(Control(IDC_AUTO)), &QCheckBox::clicked, this, [this] { OnAutoClicked(); });
-    connect(static_cast<QCheckBox*>(Control(IDC_AUTO_FROM)), &QCheckBox::clicked, this, [this] { OnAutoFromClicked(); });
+    connect(static_cast<QPushButton*>(Control(IDC_CANCEL)), &QPushButton::clicked, this,
+            [this] { OnCancel(); });
+    connect(static_cast<QCheckBox*>(Control(IDC_AUTO)), &QCheckBox::clicked, this,
+            [this] { OnAutoClicked(); });
+    connect(static_cast<QCheckBox*>(Control(IDC_AUTO_FROM)), &QCheckBox::clicked, this,
+            [this] { OnAutoFromClicked(); });
     connect(static_cast<QCheckBox*>(Control(IDC_AUTO_DIVISIONS)), &QCheckBox::clicked, this,
             [this] { OnAutoDivisionsClicked(); });
-    connect(static_cast<QCheckBox*>(Control(IDC_AUTO_MINOR)), &QCheckBox::clicked, this, [this] { OnAutoMinorClicked(); });
-    connect(static_cast<QCheckBox*>(Control(IDC_SCROLLING)), &QCheckBox::clicked, this, [this] { OnScrollingClicked(); });
-    connect(static_cast<QPushButton*>(Control(IDC_BACK_COLOUR)), &QPushButton::clicked, this, [this] { OnBackColour(); });
-    connect(static_cast<QPushButton*>(Control(IDC_SCALE_COLOUR)), &QPushButton::clicked, this, [this] { OnScaleColour(); });
+    connect(static_cast<QCheckBox*>(Control(IDC_AUTO_MINOR)), &QCheckBox::clicked, this,
+            [this] { OnAutoMinorClicked(); });
+    connect(static_cast<QCheckBox*>(Control(IDC_SCROLLING)), &QCheckBox::clicked, this,
+            [this] { OnScrollingClicked(); });
+    connect(static_cast<QPushButton*>(Control(IDC_BACK_COLOUR)), &QPushButton::clicked, this,
+            [this] { OnBackColour(); });
+    connect(static_cast<QPushButton*>(Control(IDC_SCALE_COLOUR)), &QPushButton::clicked, this,
+            [this] { OnScaleColour(); });
     connect(static_cast<QPushButton*>(Control(IDC_COLOURS_TO_ALL)), &QPushButton::clicked, this,
             [this] { OnColoursToAll(); });
-    connect(static_cast<QPushButton*>(Control(IDC_TIME_TO_ALL)), &QPushButton::clicked, this, [this] { OnTimeToAll(); });
-    connect(static_cast<QPushButton*>(Control(IDC_RANGE_TO_ALL)), &QPushButton::clicked, this, [this] { OnRangeToAll(); });
+    connect(static_cast<QPushButton*>(Control(IDC_TIME_TO_ALL)), &QPushButton::clicked, this,
+            [this] { OnTimeToAll(); });
+    connect(static_cast<QPushButton*>(Control(IDC_RANGE_TO_ALL)), &QPushButton::clicked, this,
+            [this] { OnRangeToAll(); });
     for (int id : {IDC_FROM, IDC_TO})
-        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this, [this, id] { OnRangeTextChanged(id); });
+        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this,
+                [this, id] { OnRangeTextChanged(id); });
 }
 
 void CScaleSetupDlg::Enable(int id, bool on)
@@ -353,7 +369,8 @@ void CScaleSetupDlg::OnInitDialog()
                 l->setText(text);
         }
     m_LengthUnits.Update();
-    m_LengthUnits.m_arrEdits = {static_cast<QLineEdit*>(Control(IDC_TO)), static_cast<QLineEdit*>(Control(IDC_FROM))};
+    m_LengthUnits.m_arrEdits = {static_cast<QLineEdit*>(Control(IDC_TO)),
+                                static_cast<QLineEdit*>(Control(IDC_FROM))};
     m_LengthUnits.m_arrValues = {&m_dTo, &m_dFrom};
     if (IsLengthAxis())
         if (auto* b = qobject_cast<QAbstractButton*>(Control(IDC_NORMALISE)))
@@ -365,7 +382,8 @@ void CScaleSetupDlg::OnInitDialog()
     m_bFilling = false;
 
     const bool farTimeY = m_pScale && !m_pScale->m_bXAxis && m_bFarSide && m_pScale->IsTimeView();
-    Enable(IDC_RANGE_TO_ALL, m_bTimeAxis || farTimeY || m_nValueKind == 1 || m_nValueKind == 4 || m_nValueKind == 5);
+    Enable(IDC_RANGE_TO_ALL,
+           m_bTimeAxis || farTimeY || m_nValueKind == 1 || m_nValueKind == 4 || m_nValueKind == 5);
     Enable(IDC_SCROLLING, m_bTimeAxis);
 
     // Amplitude units.
@@ -376,7 +394,8 @@ void CScaleSetupDlg::OnInitDialog()
             Enable(id, false);
     }
     if (m_nValueKind != CScaleWnd::kKindOscAmp)
-        for (int id : {int(IDC_UNITS_ADC), int(IDC_UNITS_MKV), int(IDC_UNITS_DB), int(IDC_AMP_GROUP), int(IDC_THRESHOLD), int(IDC_MARKER)})
+        for (int id : {int(IDC_UNITS_ADC), int(IDC_UNITS_MKV), int(IDC_UNITS_DB), int(IDC_AMP_GROUP),
+                       int(IDC_THRESHOLD), int(IDC_MARKER)})
             Hide(id);
     if (m_nValueKind != CScaleWnd::kKindNormalisable)
         Hide(IDC_NORMALISE);
@@ -392,11 +411,13 @@ void CScaleSetupDlg::OnInitDialog()
             SetChecked(IDC_UNITS_SEC, true);
         }
     } else {
-        for (int id : {int(IDC_TIME_GROUP), int(IDC_UNITS_SEC), int(IDC_UNITS_MIN), int(IDC_UNITS_HOUR), int(IDC_TIME_TO_ALL)})
+        for (int id : {int(IDC_TIME_GROUP), int(IDC_UNITS_SEC), int(IDC_UNITS_MIN), int(IDC_UNITS_HOUR),
+                       int(IDC_TIME_TO_ALL)})
             Hide(id);
     }
     // The hidden controls the record keeps.
-    for (int id : {int(IDC_AUTO_FROM), int(IDC_AUTO_DIVISIONS), int(IDC_MINOR_LABEL), int(IDC_MINOR), int(IDC_AUTO_MINOR)})
+    for (int id : {int(IDC_AUTO_FROM), int(IDC_AUTO_DIVISIONS), int(IDC_MINOR_LABEL), int(IDC_MINOR),
+                   int(IDC_AUTO_MINOR)})
         Hide(id);
 
     Enable(IDC_TO, !IsChecked(IDC_AUTO));
@@ -443,9 +464,15 @@ bool CScaleSetupDlg::UpdateData(bool save)
         int* member;
     };
     const CheckItem checks[] = {
-        {IDC_AUTO, &m_bAuto},           {IDC_AUTO_FROM, &m_bAutoFrom},     {IDC_AUTO_DIVISIONS, &m_bAutoDivisions},
-        {IDC_AUTO_MINOR, &m_bAutoMinor}, {IDC_SCROLLING, &m_bScrolling},   {IDC_VISIBLE, &m_bVisible},
-        {IDC_THRESHOLD, &m_bThreshold}, {IDC_NORMALISE, &m_bNormalise},   {IDC_MARKER, &m_bMarker},
+        {IDC_AUTO, &m_bAuto},
+        {IDC_AUTO_FROM, &m_bAutoFrom},
+        {IDC_AUTO_DIVISIONS, &m_bAutoDivisions},
+        {IDC_AUTO_MINOR, &m_bAutoMinor},
+        {IDC_SCROLLING, &m_bScrolling},
+        {IDC_VISIBLE, &m_bVisible},
+        {IDC_THRESHOLD, &m_bThreshold},
+        {IDC_NORMALISE, &m_bNormalise},
+        {IDC_MARKER, &m_bMarker},
     };
     if (!save) {
         for (const CheckItem& c : checks)
@@ -601,7 +628,8 @@ void CScaleSetupDlg::OnBackColour()
         return;
     m_Rec.crBack = c;
     if (c == m_Rec.crScale)
-        platform::MessageBox(zk::LoadString(viewstr::IDS_SAME_COLOURS), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(viewstr::IDS_SAME_COLOURS), zk::ModuleAppName(),
+                             MB_OK | MB_ICONWARNING);
 }
 
 void CScaleSetupDlg::OnScaleColour()
@@ -611,7 +639,8 @@ void CScaleSetupDlg::OnScaleColour()
         return;
     m_Rec.crScale = c;
     if (c == m_Rec.crBack)
-        platform::MessageBox(zk::LoadString(viewstr::IDS_SAME_COLOURS), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(viewstr::IDS_SAME_COLOURS), zk::ModuleAppName(),
+                             MB_OK | MB_ICONWARNING);
 }
 
 void CScaleSetupDlg::OnColoursToAll()

@@ -19,8 +19,8 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -188,15 +188,15 @@ int CScaleWnd::SetScaleData(TAGScaleData* rec, int autoNow)
                                     : r.nUnits == SCALE_UNITS_DB ? viewstr::IDS_OSC_DB_TITLE
                                                                  : viewstr::IDS_OSC_ADC_TITLE;
                 const QString title = m_pView->GetTitle();
-                m_pView->SetTitle(QStringLiteral("%1. %2").arg(title.section(QLatin1Char('.'), 0, 0),
-                                                               zk::LoadString(id)));
+                m_pView->SetTitle(
+                    QStringLiteral("%1. %2").arg(title.section(QLatin1Char('.'), 0, 0), zk::LoadString(id)));
             }
             if (r.bAuto) {
                 CKernel* kernel = GetViewKernel();
                 int a = 0;
                 if (kernel)
                     a = kernel->H_IsOSCAutoScale() && m_pGraph ? m_pGraph->GetMaxBufferAmp()
-                                                                : int(kernel->H_GetSdoMaxADCBit());
+                                                               : int(kernel->H_GetSdoMaxADCBit());
                 if (a > 0) {
                     r.nFrom = -a;
                     r.nTo = a;
@@ -267,8 +267,8 @@ void CScaleWnd::ApplyAmpUnits(int microvolts)
     m_dLabelFactor = 1.0;
     if (m_pGraph)
         m_pGraph->SetAmpUnit(microvolts || m_State.nUnits == SCALE_UNITS_MKV ? 1
-                             : m_State.nUnits == SCALE_UNITS_DB             ? 2
-                                                                            : 0);
+                             : m_State.nUnits == SCALE_UNITS_DB              ? 2
+                                                                             : 0);
 }
 
 void CScaleWnd::SetTimeUnits(int units)
@@ -435,8 +435,8 @@ void CScaleWnd::DrawTicks(QPainter& p, const std::vector<TAGTick>& all, const CC
                 continue;
             p.setPen(textColour);
             const double top = nearSide ? lineY + 1 : lineY - 1 - textH;
-            p.drawText(QRectF(x + charW / 2.0, top, 1000, textH), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                       LabelText(t));
+            p.drawText(QRectF(x + charW / 2.0, top, 1000, textH),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, LabelText(t));
         }
     } else {
         const double lineX = nearSide ? strip.right() + 0.5 : strip.left() + 0.5;
@@ -453,13 +453,14 @@ void CScaleWnd::DrawTicks(QPainter& p, const std::vector<TAGTick>& all, const CC
             p.setPen(textColour);
             // Labels centred on their tick, kept inside the strip; near-side labels end at one
             // distance from the axis line.
-            const double top = std::clamp(y - textH / 2.0, double(strip.top()), double(strip.bottom() + 1 - textH));
+            const double top =
+                std::clamp(y - textH / 2.0, double(strip.top()), double(strip.bottom() + 1 - textH));
             if (nearSide)
                 p.drawText(QRectF(strip.left(), top, lineX - charW - 2 - strip.left(), textH),
                            Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, LabelText(t));
             else
-                p.drawText(QRectF(lineX + charW + 2, top, 1000, textH), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                           LabelText(t));
+                p.drawText(QRectF(lineX + charW + 2, top, 1000, textH),
+                           Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, LabelText(t));
         }
     }
     p.restore();
@@ -670,8 +671,8 @@ void CScaleWnd::ApplyCommonX(int fromScroll)
         m_State.nDivisions = m_nDivisions = kwords::ComDivisions(*kernel);
         if (kwords::ComAuto(*kernel))
             m_nDefDivisions = kwords::ComDivisions(*kernel);
-        changed = (!m_State.bAuto && kwords::ComAuto(*kernel)) || m_State.bScrolling != kwords::ComScrolling(*kernel) ||
-                  width != m_State.nScrollWidth;
+        changed = (!m_State.bAuto && kwords::ComAuto(*kernel)) ||
+                  m_State.bScrolling != kwords::ComScrolling(*kernel) || width != m_State.nScrollWidth;
         m_State.bAuto = kwords::ComAuto(*kernel);
         m_State.bScrolling = kwords::ComScrolling(*kernel);
     }
@@ -685,7 +686,8 @@ void CScaleWnd::ApplyCommonX(int fromScroll)
     if (m_pGraph)
         m_pGraph->SetXAutoRange(m_State.bAuto, m_State.bScrolling);
     if (m_State.bScrolling)
-        SetScrollBar(from, RoundToInt(kwords::ComScrollPos(*kernel) / tf), RoundToInt(kwords::ComScrollMax(*kernel) / tf));
+        SetScrollBar(from, RoundToInt(kwords::ComScrollPos(*kernel) / tf),
+                     RoundToInt(kwords::ComScrollMax(*kernel) / tf));
     if (m_ScrollBar)
         m_ScrollBar->setVisible(m_State.bScrolling != 0);
     if (changed && m_pGraph)

@@ -25,10 +25,10 @@ class CTickCalc
 public:
     // What the computation needs besides the axis state.
     struct SParams {
-        int nDivisions = 5;         // divisions asked for (the divisor of the step)
-        int nDecimals = 0;          // decimals of the raw unit
-        double dLabelFactor = 1.0;  // raw units to displayed value
-        double dTimeFactor = 1.0;   // seconds per raw unit of a time axis
+        int nDivisions = 5;          // divisions asked for (the divisor of the step)
+        int nDecimals = 0;           // decimals of the raw unit
+        double dLabelFactor = 1.0;   // raw units to displayed value
+        double dTimeFactor = 1.0;    // seconds per raw unit of a time axis
         double dLogA = 0, dLogB = 0; // logarithmic mapping: position = A * log10(v) + B
         bool bXAxis = true;
         bool bChannelLabels = false;

@@ -12,31 +12,31 @@
 // The state of one axis (124 bytes): the axis strips of the 2-D views, the axes of the 3-D views,
 // the page states and the axis settings dialog exchange it unchanged.
 struct TAGScaleData {
-    int32_t nFrom;            // 0: lower end, raw axis units (1 or more on a logarithmic axis)
-    int32_t nTo;              // 4: upper end
-    int32_t bAutoFrom;        // 8: automatic lower end (kept, not used by the strip)
-    int32_t bAuto;            // 12: the plot area chooses the range
-    int32_t bVisible;         // 16: the strip is shown
-    int32_t bNearSide;        // 20: X below / Y left of the plot; 0 above / right
-    uint32_t crBack;          // 24: background colour (COLORREF)
-    uint32_t crScale;         // 28: colour of line, ticks and labels (COLORREF)
-    int32_t nDivisions;       // 32: divisions; 0 no ticks
-    int32_t nMinor;           // 36: minor divisions (kept, not drawn)
-    int32_t bAutoDivisions;   // 40: kept
-    int32_t bAutoMinor;       // 44: kept
-    char szTitle[30];         // 48: title, fixed 8-bit text field
-    uint8_t bPad[2];          // 78: copied with the record
-    int32_t nUnits;           // 80: 0 none, 1 ADC, 2 uV, 3 dB, 4 s, 5 min, 6 h
-    float fDisplayFrom;       // 84: lower end in microvolts
-    float fDisplayTo;         // 88: upper end in microvolts
-    int32_t bShowThreshold;   // 92: amplitude axes show the threshold
-    int32_t bLog;             // 96: 0 linear, 1 logarithmic
-    uint16_t wNormalise;      // 100
-    uint16_t wMarker;         // 102
-    int32_t bScrolling;       // 104: the X axis shows a scrolled window of fixed width
-    int32_t nScrollWidth;     // 108: width of that window, raw units
-    int32_t nReserved[2];     // 112: copied with the record
-    int32_t nReserved2;       // 120: initial 1, kept by every editor
+    int32_t nFrom;          // 0: lower end, raw axis units (1 or more on a logarithmic axis)
+    int32_t nTo;            // 4: upper end
+    int32_t bAutoFrom;      // 8: automatic lower end (kept, not used by the strip)
+    int32_t bAuto;          // 12: the plot area chooses the range
+    int32_t bVisible;       // 16: the strip is shown
+    int32_t bNearSide;      // 20: X below / Y left of the plot; 0 above / right
+    uint32_t crBack;        // 24: background colour (COLORREF)
+    uint32_t crScale;       // 28: colour of line, ticks and labels (COLORREF)
+    int32_t nDivisions;     // 32: divisions; 0 no ticks
+    int32_t nMinor;         // 36: minor divisions (kept, not drawn)
+    int32_t bAutoDivisions; // 40: kept
+    int32_t bAutoMinor;     // 44: kept
+    char szTitle[30];       // 48: title, fixed 8-bit text field
+    uint8_t bPad[2];        // 78: copied with the record
+    int32_t nUnits;         // 80: 0 none, 1 ADC, 2 uV, 3 dB, 4 s, 5 min, 6 h
+    float fDisplayFrom;     // 84: lower end in microvolts
+    float fDisplayTo;       // 88: upper end in microvolts
+    int32_t bShowThreshold; // 92: amplitude axes show the threshold
+    int32_t bLog;           // 96: 0 linear, 1 logarithmic
+    uint16_t wNormalise;    // 100
+    uint16_t wMarker;       // 102
+    int32_t bScrolling;     // 104: the X axis shows a scrolled window of fixed width
+    int32_t nScrollWidth;   // 108: width of that window, raw units
+    int32_t nReserved[2];   // 112: copied with the record
+    int32_t nReserved2;     // 120: initial 1, kept by every editor
 };
 static_assert(sizeof(TAGScaleData) == 124);
 static_assert(offsetof(TAGScaleData, szTitle) == 48);
@@ -103,18 +103,18 @@ static_assert(offsetof(TAG2DPageState, rcLeft) == 300);
 // The mapping of the plot area in which a polygon was closed (104 bytes); the filters read the
 // polygon's points through it.
 struct TAGPolyMapping {
-    int32_t nUnused[2];     // 0: not written by the views
-    double dLabelFactorX;   // 8
-    double dLabelFactorY;   // 16
-    double dScaleX;         // 24: logical units per data unit
-    double dScaleY;         // 32
-    int32_t nOrgX;          // 40: data origin
-    int32_t nOrgY;          // 44
-    int32_t nXFrom, nXTo;   // 48: X axis range
-    int32_t nYFrom, nYTo;   // 56: Y axis range
-    int32_t bLogX, bLogY;   // 64
-    double dLogAX, dLogBX;  // 72: X log scale and offset
-    double dLogAY, dLogBY;  // 88: Y log scale and offset
+    int32_t nUnused[2];    // 0: not written by the views
+    double dLabelFactorX;  // 8
+    double dLabelFactorY;  // 16
+    double dScaleX;        // 24: logical units per data unit
+    double dScaleY;        // 32
+    int32_t nOrgX;         // 40: data origin
+    int32_t nOrgY;         // 44
+    int32_t nXFrom, nXTo;  // 48: X axis range
+    int32_t nYFrom, nYTo;  // 56: Y axis range
+    int32_t bLogX, bLogY;  // 64
+    double dLogAX, dLogBX; // 72: X log scale and offset
+    double dLogAY, dLogBY; // 88: Y log scale and offset
 };
 static_assert(sizeof(TAGPolyMapping) == 104);
 

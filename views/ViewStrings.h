@@ -9,8 +9,8 @@
 
 namespace viewstr
 {
-inline constexpr uint32_t IDS_NO_MEMORY = 143;         // "Failed to allocate memory."
-inline constexpr uint32_t IDS_SAME_COLOURS = 144;      // background equals foreground
+inline constexpr uint32_t IDS_NO_MEMORY = 143;    // "Failed to allocate memory."
+inline constexpr uint32_t IDS_SAME_COLOURS = 144; // background equals foreground
 inline constexpr uint32_t IDS_TOO_MANY_DIVISIONS = 176;
 inline constexpr uint32_t IDS_CANNOT_REGISTER = 10003;
 inline constexpr uint32_t IDS_RANGE_ORDER = 10006;

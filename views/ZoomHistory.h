@@ -11,10 +11,10 @@ class CZoomHistory
 public:
     // What a step back asks of the view.
     struct SBack {
-        bool bApply = false;       // set the range below
-        SDataRange range;          // (x from, y top, x to, y bottom)
-        bool bFirst = false;       // back to the ranges before the first zoom: default divisions
-                                   // and the automatic flags below are restored
+        bool bApply = false; // set the range below
+        SDataRange range;    // (x from, y top, x to, y bottom)
+        bool bFirst = false; // back to the ranges before the first zoom: default divisions
+                             // and the automatic flags below are restored
         bool bAutoX = false;
         bool bAutoY = false;
     };

@@ -27,7 +27,8 @@ namespace
 {
 
 // Vivid channel colours, none equal to the plot's background or grid.
-constexpr uint32_t kColours[8] = {0x0000C0, 0x00A000, 0xC00000, 0x00C0C0, 0xC000C0, 0xC0C000, 0x004080, 0x800040};
+constexpr uint32_t kColours[8] = {0x0000C0, 0x00A000, 0xC00000, 0x00C0C0,
+                                  0xC000C0, 0xC0C000, 0x004080, 0x800040};
 
 class BarWindows : public AcqRoad
 {
@@ -215,7 +216,8 @@ TEST_F(BarWindows, UserFontsRoundTripThroughBlock47)
     ASSERT_EQ(other.Create(&frame->m_Main, *kernel), 1);
     other.LoadFonts();
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(std::memcmp(&other.GetUserFontRecord(i), &gdi.GetUserFontRecord(i), sizeof(TAGLogFont)), 0) << i;
+        EXPECT_EQ(std::memcmp(&other.GetUserFontRecord(i), &gdi.GetUserFontRecord(i), sizeof(TAGLogFont)), 0)
+            << i;
     EXPECT_EQ(other.m_fontUser[0].pixelSize(), 17);
     EXPECT_TRUE(other.m_fontUser[0].italic());
     // A block of another length is not taken.

@@ -67,10 +67,8 @@ struct PolyCase {
 };
 
 const PolyCase kPoly[] = {
-    {"TwentyUnitsAwayCloses", {120, 80}, 3, true},
-    {"TwentyOneUnitsAwayStaysOpen", {121, 80}, 3, false},
-    {"TwentyOneInYStaysOpen", {100, 39}, 3, false},
-    {"NegativeTwentyCloses", {80, 40}, 3, true},
+    {"TwentyUnitsAwayCloses", {120, 80}, 3, true},  {"TwentyOneUnitsAwayStaysOpen", {121, 80}, 3, false},
+    {"TwentyOneInYStaysOpen", {100, 39}, 3, false}, {"NegativeTwentyCloses", {80, 40}, 3, true},
     {"TwoPointsNeverClose", {100, 60}, 2, false},
 };
 

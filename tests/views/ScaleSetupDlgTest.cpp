@@ -47,7 +47,10 @@ protected:
         return dlg;
     }
     static QLineEdit* Edit(CScaleSetupDlg& d, int id) { return static_cast<QLineEdit*>(d.Control(id)); }
-    static QAbstractButton* Button(CScaleSetupDlg& d, int id) { return static_cast<QAbstractButton*>(d.Control(id)); }
+    static QAbstractButton* Button(CScaleSetupDlg& d, int id)
+    {
+        return static_cast<QAbstractButton*>(d.Control(id));
+    }
     // Manual range typed into the dialog.
     static void TypeRange(CScaleSetupDlg& d, const char* from, const char* to, const char* divisions)
     {

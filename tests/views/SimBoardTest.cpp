@@ -19,8 +19,8 @@
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
-#include <QMdiSubWindow>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,7 +69,8 @@ public:
 protected:
     int OnCreate() override
     {
-        return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) && RegisterHandler(HANDLER_LIST_BARS, WM_VIEW_DATA)
+        return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) &&
+                       RegisterHandler(HANDLER_LIST_BARS, WM_VIEW_DATA)
                    ? 0
                    : -1;
     }
@@ -94,7 +95,10 @@ private:
 class CRecorder : public CMsgTarget
 {
 public:
-    LRESULT WindowProc(UINT, WPARAM wParam, LPARAM lParam) override { return onMessage ? onMessage(wParam, lParam) : 0; }
+    LRESULT WindowProc(UINT, WPARAM wParam, LPARAM lParam) override
+    {
+        return onMessage ? onMessage(wParam, lParam) : 0;
+    }
     std::function<LRESULT(WPARAM, LPARAM)> onMessage;
 };
 
@@ -223,7 +227,8 @@ TEST_F(SimBoard, DataWindowsReceiveEveryBlockAndShowTheKernelsValues)
                 const size_t at = size_t(j) * channels + i;
                 hits[i] += RoundToInt(e[at]);
                 counts[i] += RoundToInt(e[at] * t[at]);
-                noise[i] = RoundToInt(l == 0 ? kernel.Calc_Amp_dB(n[at], i, 0, 0) : kernel.Calc_Amp_dB(n[at], i, LONG(j), 1));
+                noise[i] = RoundToInt(l == 0 ? kernel.Calc_Amp_dB(n[at], i, 0, 0)
+                                             : kernel.Calc_Amp_dB(n[at], i, LONG(j), 1));
             }
         }
         return 1;

@@ -1,8 +1,8 @@
 // Ticks and labels of the axis strips, without windows: linear steps, logarithmic decades, the
 // decimals the values need, minutes and hours of a time axis, the exponent form, and the bounds
 // on what a damaged state can ask for.
-#include "views/ScaleData.h"
 #include "views/TickCalc.h"
+#include "views/ScaleData.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@ struct TickCase {
     bool xAxis;
     int decimals;
     double labelFactor;
-    std::vector<int> values;          // expected tick values (the position is the raw value)
-    std::vector<std::string> labels;  // expected labels ("" an unlabelled tick); empty: not checked
-    int recordDivisions;              // the state's divisions afterwards (-1: not checked)
+    std::vector<int> values;         // expected tick values (the position is the raw value)
+    std::vector<std::string> labels; // expected labels ("" an unlabelled tick); empty: not checked
+    int recordDivisions;             // the state's divisions afterwards (-1: not checked)
 };
 
 // Positions are the raw values themselves on a linear axis, so the test reads the tick values back
@@ -53,18 +53,81 @@ std::vector<TAGTick> Ticks(const TickCase& c, TAGScaleData* out = nullptr)
 }
 
 const TickCase kLinear[] = {
-    {"ThreeDivisionsOf100StepBy33", 0, 100, 3, false, 0, true, 0, 1.0, {0, 33, 66, 99}, {"0", "33", "66", "99"}, 3},
-    {"SymmetricEvenDivisionsPutZeroOnATick", -100, 100, 6, false, 0, true, 0, 1.0,
-     {-99, -66, -33, 0, 33, 66, 99}, {}, 6},
+    {"ThreeDivisionsOf100StepBy33",
+     0,
+     100,
+     3,
+     false,
+     0,
+     true,
+     0,
+     1.0,
+     {0, 33, 66, 99},
+     {"0", "33", "66", "99"},
+     3},
+    {"SymmetricEvenDivisionsPutZeroOnATick",
+     -100,
+     100,
+     6,
+     false,
+     0,
+     true,
+     0,
+     1.0,
+     {-99, -66, -33, 0, 33, 66, 99},
+     {},
+     6},
     {"SymmetricOddDivisionsStartAtFrom", -100, 100, 3, false, 0, true, 0, 1.0, {-100, -34, 32, 98}, {}, 3},
     {"EmptyRangeGivesOneTickAndZeroDivisions", 0, 0, 5, false, 0, true, 0, 1.0, {0}, {"0"}, 0},
-    {"DecimalsOnlyWhereNeeded", 100, 200, 2, false, 0, true, 2, 0.01, {100, 150, 200}, {"1.0", "1.5", "2.0"}, 2},
+    {"DecimalsOnlyWhereNeeded",
+     100,
+     200,
+     2,
+     false,
+     0,
+     true,
+     2,
+     0.01,
+     {100, 150, 200},
+     {"1.0", "1.5", "2.0"},
+     2},
     {"WholeValuesNeedNoDecimals", 100, 300, 2, false, 0, true, 2, 0.01, {100, 200, 300}, {"1", "2", "3"}, 2},
-    {"LargeValuesOnTheXAxisStayPlain", 0, 2000000, 1, false, 0, true, 0, 1.0, {0, 2000000}, {"0", "2000000"}, 1},
-    {"LargeValuesOnAYAxisTakeTheExponentForm", 0, 2000000, 1, false, 0, false, 0, 1.0, {0, 2000000},
-     {"0", "2.00E6"}, 1},
-    {"EightCharacterLabelsOnAYAxisTakeTheExponentForm", 0, 1234567, 1, false, 0, false, 2, 1.0, {0, 1234567},
-     {"0.00", "1.23E6"}, 1},
+    {"LargeValuesOnTheXAxisStayPlain",
+     0,
+     2000000,
+     1,
+     false,
+     0,
+     true,
+     0,
+     1.0,
+     {0, 2000000},
+     {"0", "2000000"},
+     1},
+    {"LargeValuesOnAYAxisTakeTheExponentForm",
+     0,
+     2000000,
+     1,
+     false,
+     0,
+     false,
+     0,
+     1.0,
+     {0, 2000000},
+     {"0", "2.00E6"},
+     1},
+    {"EightCharacterLabelsOnAYAxisTakeTheExponentForm",
+     0,
+     1234567,
+     1,
+     false,
+     0,
+     false,
+     2,
+     1.0,
+     {0, 1234567},
+     {"0.00", "1.23E6"},
+     1},
 };
 
 class LinearTicks : public ::testing::TestWithParam<TickCase>
@@ -171,7 +234,7 @@ TEST(Ticks, EqualMinuteLabelsAfterTheFirstAreASpace)
     const std::vector<TAGTick> ticks = Ticks(c);
     ASSERT_GE(ticks.size(), 3u);
     EXPECT_EQ(CTickCalc::Label(ticks[0]).toStdString(), "0'");
-    EXPECT_EQ(CTickCalc::Label(ticks[1]).toStdString(), " "); // 45 s is still minute 0
+    EXPECT_EQ(CTickCalc::Label(ticks[1]).toStdString(), " ");  // 45 s is still minute 0
     EXPECT_EQ(CTickCalc::Label(ticks[2]).toStdString(), "1'"); // 90 s
 }
 
@@ -182,7 +245,8 @@ struct ExpCase {
 
 TEST(Ticks, ExponentFormIsSixCharacters)
 {
-    const ExpCase cases[] = {{2000000, "2.00E6"}, {12345678, "12.3E6"}, {0.000123, "0.1E-3"}, {-5000000, "-5.0E6"}};
+    const ExpCase cases[] = {
+        {2000000, "2.00E6"}, {12345678, "12.3E6"}, {0.000123, "0.1E-3"}, {-5000000, "-5.0E6"}};
     for (const ExpCase& c : cases)
         EXPECT_EQ(CTickCalc::FormatExponent(c.value, 1.0).toStdString(), c.text) << c.value;
 }

@@ -138,21 +138,35 @@ TEST(GraphBars, CountBarsTakeNonZeroValuesNoiseBarsEveryValue)
 struct RowsCase {
     const char* name;
     int type;
-    unsigned n;                  // rows of the notice (0: the current row)
-    std::vector<double> events;  // rows of hits, two channels per row
-    std::vector<double> tig;     // rows of average counts
-    std::vector<double> noise;   // rows of noise values
-    std::vector<int> start;      // bars before
-    std::vector<int> bars;       // bars after
+    unsigned n;                 // rows of the notice (0: the current row)
+    std::vector<double> events; // rows of hits, two channels per row
+    std::vector<double> tig;    // rows of average counts
+    std::vector<double> noise;  // rows of noise values
+    std::vector<int> start;     // bars before
+    std::vector<int> bars;      // bars after
 };
 
 const RowsCase kRows[] = {
     {"HitsAddUp", CBarWnd::kTypeHits, 0, {3, 1}, {}, {}, {3, 0}, {6, 1}},
     {"HitsOfSeveralRowsAddUp", CBarWnd::kTypeHits, 3, {1, 0, 2, 5, 0.6, 0.4}, {}, {}, {0, 0}, {4, 5}},
-    {"CountsAreHitsTimesAverageCounts", CBarWnd::kTypeCounts, 2, {2, 1, 3, 0}, {5.5, 4, 2, 9}, {}, {1, 1}, {18, 5}},
+    {"CountsAreHitsTimesAverageCounts",
+     CBarWnd::kTypeCounts,
+     2,
+     {2, 1, 3, 0},
+     {5.5, 4, 2, 9},
+     {},
+     {1, 1},
+     {18, 5}},
     // The test's conversion is value + 100 * row + 1000 * stored gain: the last row wins.
     {"NoiseTakesTheLastRow", CBarWnd::kTypeNoise, 2, {}, {}, {10, 20, 30, 40}, {7, 7}, {1130, 1140}},
-    {"NoiseOfTheCurrentRowUsesRowZeroAndTheCurrentGain", CBarWnd::kTypeNoise, 0, {}, {}, {10, 20}, {7, 7}, {10, 20}},
+    {"NoiseOfTheCurrentRowUsesRowZeroAndTheCurrentGain",
+     CBarWnd::kTypeNoise,
+     0,
+     {},
+     {},
+     {10, 20},
+     {7, 7},
+     {10, 20}},
 };
 
 class BarRows : public ::testing::TestWithParam<RowsCase>
@@ -163,7 +177,9 @@ TEST_P(BarRows, Accumulate)
 {
     const RowsCase& c = GetParam();
     std::vector<int> bars = c.start;
-    const auto dB = [](double v, unsigned, unsigned row, int stored) { return v + 100.0 * row + 1000.0 * stored; };
+    const auto dB = [](double v, unsigned, unsigned row, int stored) {
+        return v + 100.0 * row + 1000.0 * stored;
+    };
     ASSERT_TRUE(CBarWnd::AccumulateRows(c.type, bars, 2, c.n, c.events.empty() ? nullptr : c.events.data(),
                                         c.tig.empty() ? nullptr : c.tig.data(),
                                         c.noise.empty() ? nullptr : c.noise.data(), dB));
