@@ -3,6 +3,7 @@
 #include "views/BarWnd.h"
 #include "views/FontMap.h"
 #include "views/GraphBars.h"
+#include "views/PagesRecord.h"
 #include "views/RangeSteps.h"
 #include "views/ScaleData.h"
 #include "views/ViewStrings.h"
@@ -224,6 +225,56 @@ TEST(FontMap, RecordsBecomeInstalledFontsAndKeepTheirNames)
     const TAGLogFont back = CFontMap::FromFont(font);
     EXPECT_EQ(back.lfHeight, -11);
     EXPECT_EQ(back.lfWeight, 700);
+}
+
+} // namespace
+
+namespace
+{
+
+QByteArray PagesBlock(uint32_t length, uint32_t count, uint32_t current, int names)
+{
+    const uint32_t head[3] = {length, count, current};
+    QByteArray bytes(reinterpret_cast<const char*>(head), 12);
+    for (int i = 0; i < names; ++i) {
+        QByteArray field(256, '\0');
+        field.replace(0, 5, QByteArray("Page") + char('1' + i));
+        bytes += field;
+    }
+    return bytes;
+}
+
+TEST(PagesRecord, ABlockIsTakenOnlyWhenLengthCountAndCurrentPageAgree)
+{
+    CPagesRecord pages;
+    pages.MakeDefault(QStringLiteral("Все окна"));
+    ASSERT_EQ(pages.Count(), 1u);
+    EXPECT_EQ(pages.Name(0), QStringLiteral("Все окна"));
+    EXPECT_EQ(pages.Bytes().size(), 268);
+
+    const QByteArray good = PagesBlock(12 + 2 * 256, 2, 1, 2);
+    ASSERT_TRUE(pages.Read(good.constData(), uint32_t(good.size())));
+    EXPECT_EQ(pages.Count(), 2u);
+    EXPECT_EQ(pages.Current(), 1u);
+    EXPECT_EQ(pages.Name(1), QStringLiteral("Page2"));
+    EXPECT_EQ(pages.Bytes(), good);
+
+    struct Bad {
+        const char* name;
+        QByteArray block;
+    };
+    const Bad bad[] = {
+        {"CountLargerThanTheBlock", PagesBlock(12 + 3 * 256, 3, 0, 2)},
+        {"LengthWordDisagrees", PagesBlock(12 + 2 * 256 + 4, 2, 0, 2)},
+        {"CurrentPageBeyondTheCount", PagesBlock(12 + 2 * 256, 2, 2, 2)},
+        {"NoPages", PagesBlock(12, 0, 0, 0)},
+        {"HugeCountWrapsNothing", PagesBlock(12 + 256, 0x01000001u, 0, 1)},
+        {"ShorterThanItsHead", QByteArray(8, '\0')},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(pages.Read(b.block.constData(), uint32_t(b.block.size()))) << b.name;
+        EXPECT_EQ(pages.Bytes(), good) << b.name;
+    }
 }
 
 } // namespace
