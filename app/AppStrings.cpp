@@ -2,12 +2,14 @@
 #include "common/ModuleStrings.h"
 #include "views/ViewStrings.h"
 
+#include "WndStrings.h"
+
 namespace zk
 {
 
 const platform::StringTable& ModuleStrings()
 {
-    static platform::StringTable table{
+    static const platform::StringTable base{
         // Message boxes and prompts.
         {106, "Загружаются данные... Подождите, пожалуйста."},
         {107, "Комплекс работает.\nПеред выходом его следует остановить."},
@@ -258,9 +260,13 @@ const platform::StringTable& ModuleStrings()
         {20430, "(дм)"},
         {20431, "(м)"},
     };
-    // The data windows' texts are kept with them and added whole.
-    static const bool withViewTexts = (AddViewStrings(table), true);
-    (void)withViewTexts;
+    // With the texts of the data windows, their framework and the classification criteria.
+    static const platform::StringTable table = [] {
+        platform::StringTable t = base;
+        AddViewStrings(t);
+        wnds::AddWindowsStrings(t);
+        return t;
+    }();
     return table;
 }
 

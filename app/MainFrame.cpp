@@ -105,6 +105,7 @@ int CMainFrame::OnCreate()
     if (!CreateViewBar() || !CreatePageBar() || !CreateStatusBar())
         return -1;
 
+    CreateCriteria();
     RegisterCommands();
     if (!CreateViewParts())
         return -1;

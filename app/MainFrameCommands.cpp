@@ -80,6 +80,7 @@ void CMainFrame::RegisterCommands()
         a->setCheckable(true);
         a->setChecked(statusBar()->isVisible());
     });
+    RegisterCriteriaCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -134,6 +135,7 @@ SCommandConditions CMainFrame::GatherConditions()
     c.nSdoCount = MeasKernel().SdoCount();
     c.nSdoLimit = MeasKernel().SdoLimit();
     c.bAutoThreshold = m_Kernel.H_IsAutoThreshold() ? 1 : 0;
+    GatherCriteriaConditions(c);
     // The criterion windows, the synchronised view, the correlation manager's windows and the
     // oscillogram frames of a loaded file join with their subsystems; until then none exists.
     return c;

@@ -31,7 +31,11 @@ void CMainFrame::LocalProcessCalibrData(int, int) {}
 void CMainFrame::LocalProcessVelocityData(int) {}
 void CMainFrame::SyncViewAddRecords() {}
 void CMainFrame::LocalRestartGroups() {}
-void CMainFrame::SaveState() {}
+void CMainFrame::SaveState()
+{
+    // The desktop's other blocks join with the data windows; the criterion records are stored now.
+    StoreCriteriaBlocks();
+}
 void CMainFrame::LocalSetGroupsDataHeader() {}
 void CMainFrame::LocalRestartVelocity() {}
 void CMainFrame::LocalSetCalibrDataHeader() {}
