@@ -233,10 +233,10 @@ void CMainFrame::SetLoadingLine(uint32_t count, const QString& path, int thickne
 {
     if (!m_pLoadingLine || !m_pLinesDlg)
         return;
-    const uint32_t n = std::min<uint32_t>(count, uint32_t(std::min(m_pLinesDlg->m_arrX.size(),
-                                                                    m_pLinesDlg->m_arrY.size())));
-    m_pLoadingLine->Set(n, m_pLinesDlg->m_arrX.data(), m_pLinesDlg->m_arrY.data(), path, thickness, colour, name,
-                        shown, decimals);
+    const uint32_t n =
+        std::min<uint32_t>(count, uint32_t(std::min(m_pLinesDlg->m_arrX.size(), m_pLinesDlg->m_arrY.size())));
+    m_pLoadingLine->Set(n, m_pLinesDlg->m_arrX.data(), m_pLinesDlg->m_arrY.data(), path, thickness, colour,
+                        name, shown, decimals);
     if (m_pLinesDlg->m_bReport)
         CMsgMan::InfoMsg(m_pLoadingLine->ReportText());
     // The time windows draw the line once they join; the local-dynamic criterion reads it then.

@@ -30,7 +30,8 @@ namespace
 class CBoundSpin : public QSpinBox
 {
 public:
-    CBoundSpin(QWidget* parent, std::function<void(int)> onStep) : QSpinBox(parent), m_fnStep(std::move(onStep))
+    CBoundSpin(QWidget* parent, std::function<void(int)> onStep)
+        : QSpinBox(parent), m_fnStep(std::move(onStep))
     {
         lineEdit()->setReadOnly(true);
         setRange(0, CClusterParams::kMaxBound);

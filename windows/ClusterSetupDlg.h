@@ -52,19 +52,19 @@ public:
     int32_t m_crAmp[5] = {};
 
     // Controls.
-    QButtonGroup* m_grpMode = nullptr;        // 1019, 1020, 1088
+    QButtonGroup* m_grpMode = nullptr; // 1019, 1020, 1088
     QRadioButton* m_radMode[3] = {};
-    QLineEdit* m_edCountFrom[5] = {};         // 1311, 1313, 1315, 1317, 1319
-    QSpinBox* m_spCount[4] = {};              // 1312... with 1380, 1382, 1383, 1384
-    QLineEdit* m_edAmpFrom[4] = {};           // 1322, 1324, 1326, 1328 (interval 2 to 5)
-    QSpinBox* m_spAmp[4] = {};                // 1321... with 1381, 1385, 1386, 1387
-    QFrame* m_swatch[10] = {};                // 1031 to 1040
-    QPushButton* m_btnColor[10] = {};         // 1368 to 1377
-    QLabel* m_lblCountCaption[5] = {};        // 1021 to 1025
-    QLineEdit* m_edLengthX = nullptr;         // 1219
-    QLineEdit* m_edWidthY = nullptr;          // 1220
-    QLineEdit* m_edHeightZ = nullptr;         // 153
-    QGroupBox* m_grpSize = nullptr;           // 28214
+    QLineEdit* m_edCountFrom[5] = {};  // 1311, 1313, 1315, 1317, 1319
+    QSpinBox* m_spCount[4] = {};       // 1312... with 1380, 1382, 1383, 1384
+    QLineEdit* m_edAmpFrom[4] = {};    // 1322, 1324, 1326, 1328 (interval 2 to 5)
+    QSpinBox* m_spAmp[4] = {};         // 1321... with 1381, 1385, 1386, 1387
+    QFrame* m_swatch[10] = {};         // 1031 to 1040
+    QPushButton* m_btnColor[10] = {};  // 1368 to 1377
+    QLabel* m_lblCountCaption[5] = {}; // 1021 to 1025
+    QLineEdit* m_edLengthX = nullptr;  // 1219
+    QLineEdit* m_edWidthY = nullptr;   // 1220
+    QLineEdit* m_edHeightZ = nullptr;  // 153
+    QGroupBox* m_grpSize = nullptr;    // 28214
     CLengthUnits m_Units;
 
 protected:

@@ -44,14 +44,14 @@ static_assert(sizeof(TAGGbtCycle) == 16);
 
 // GB/T 18182-2012 criterion, block 51.
 struct TAGGbtCritData {
-    int32_t nShow;                // 0
-    int32_t nQSource;             // 4: intensity from 0 energy, 1 location amplitude
-    TAGIntervalBounds Intensity;  // 8: {a, b}, dB
-    TAGIntervalBounds Activity;   // 216: {N lower, N upper}, events
-    TAGGbtCycle Cycle1;           // 424
-    int32_t nCycle2;              // 440: second cycle on
-    TAGGbtCycle Cycle2;           // 444: kept while the second cycle is off
-    uint8_t bReserved[44];        // 460
+    int32_t nShow;               // 0
+    int32_t nQSource;            // 4: intensity from 0 energy, 1 location amplitude
+    TAGIntervalBounds Intensity; // 8: {a, b}, dB
+    TAGIntervalBounds Activity;  // 216: {N lower, N upper}, events
+    TAGGbtCycle Cycle1;          // 424
+    int32_t nCycle2;             // 440: second cycle on
+    TAGGbtCycle Cycle2;          // 444: kept while the second cycle is off
+    uint8_t bReserved[44];       // 460
 };
 static_assert(sizeof(TAGGbtCritData) == 504);
 static_assert(offsetof(TAGGbtCritData, Activity) == 216);

@@ -153,7 +153,8 @@ bool CCritGbtDlg::UpdateData(bool save)
     }
     m_bShow = m_chkShow->isChecked() ? 1 : 0;
     m_nQSource = CDlgExchange::GetRadio(m_grpQ);
-    if (!CDlgExchange::ReadDouble(m_edA, 0, 1000, &m_dA) || !CDlgExchange::ReadDouble(m_edB, 0, 1000, &m_dB) ||
+    if (!CDlgExchange::ReadDouble(m_edA, 0, 1000, &m_dA) ||
+        !CDlgExchange::ReadDouble(m_edB, 0, 1000, &m_dB) ||
         !CDlgExchange::ReadUInt(m_edLower, 1, 1000000, &m_nLower) ||
         !CDlgExchange::ReadUInt(m_edUpper, 1, 1000000, &m_nUpper))
         return false;

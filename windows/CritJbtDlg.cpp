@@ -93,7 +93,8 @@ bool CCritJbtDlg::UpdateData(bool save)
     }
     m_bShow = m_chkShow->isChecked() ? 1 : 0;
     m_nMode = CDlgExchange::GetRadio(m_grpMode);
-    return CDlgExchange::ReadFloat(m_edA, 0, 1000, &m_fA) && CDlgExchange::ReadFloat(m_edB, 0, 10000, &m_fB) &&
+    return CDlgExchange::ReadFloat(m_edA, 0, 1000, &m_fA) &&
+           CDlgExchange::ReadFloat(m_edB, 0, 10000, &m_fB) &&
            CDlgExchange::ReadFloat(m_edC, 0, 100000, &m_fC);
 }
 

@@ -41,7 +41,8 @@ private:
         return bytes.size() >= sizeof(T) ? reinterpret_cast<T*>(bytes.data()) : nullptr;
     }
     // Restores one record; def gives the defaults.
-    BOOL Restore(uint32_t block, uint32_t size, const void* def, const char* place, std::vector<uint8_t>& out);
+    BOOL Restore(uint32_t block, uint32_t size, const void* def, const char* place,
+                 std::vector<uint8_t>& out);
 
     CKernel& m_Kernel;
     std::vector<uint8_t> m_Amp;

@@ -150,7 +150,8 @@ int CDlgExchange::GetRadio(const QButtonGroup* group)
 int CDlgExchange::LeadingInt(const QString& text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r'))))
+    while (i < text.size() &&
+           (text[i] == QLatin1Char(' ') || (text[i] >= QLatin1Char('\t') && text[i] <= QLatin1Char('\r'))))
         ++i;
     bool bNegative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
@@ -159,5 +160,6 @@ int CDlgExchange::LeadingInt(const QString& text)
     for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
         v = std::min<int64_t>(v * 10 + (text[i].unicode() - '0'), int64_t(1) << 32);
     v = bNegative ? -v : v;
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -76,8 +76,8 @@ void CEntropyCalc::CloseExport()
     if (!m_pExport)
         return;
     if (!m_pExport->commit())
-        CMsgMan::ErrMsg(zk::LoadString(IDS_LINES_CANNOT_WRITE).replace(QLatin1String("%s"),
-                                                                       m_pExport->fileName()));
+        CMsgMan::ErrMsg(
+            zk::LoadString(IDS_LINES_CANNOT_WRITE).replace(QLatin1String("%s"), m_pExport->fileName()));
     m_pExport.reset();
 }
 
@@ -102,8 +102,9 @@ bool CEntropyCalc::Start(TAGEntropyParams* params, const SEntropyStartInfo& info
         const QString name = params->pExportName ? *params->pExportName : QString();
         bool bOpen = false;
         // The export is never written over the data file it describes.
-        const bool bIsData = !info.strDataFile.isEmpty() && !name.isEmpty() &&
-                             QFileInfo(name).absoluteFilePath() == QFileInfo(info.strDataFile).absoluteFilePath();
+        const bool bIsData =
+            !info.strDataFile.isEmpty() && !name.isEmpty() &&
+            QFileInfo(name).absoluteFilePath() == QFileInfo(info.strDataFile).absoluteFilePath();
         if (!name.isEmpty() && !bIsData) {
             m_pExport = std::make_unique<QSaveFile>(name);
             bOpen = m_pExport->open(QIODevice::WriteOnly);
@@ -132,7 +133,8 @@ bool CEntropyCalc::Start(TAGEntropyParams* params, const SEntropyStartInfo& info
     }
     for (uint32_t c = 0; c < m_nChannels; ++c) {
         const bool bAll = params->nSelChannels == -1;
-        const bool bFlag = params->pChannels && int32_t(c) < params->nChannelCount && params->pChannels[c] == 1;
+        const bool bFlag =
+            params->pChannels && int32_t(c) < params->nChannelCount && params->pChannels[c] == 1;
         m_arrChannels[c].selected = bAll || bFlag;
     }
 
@@ -477,7 +479,8 @@ void CEntropyCalc::ComputeSample(const TAG_EV_DATA_OUT* hits, uint32_t n, int ch
     }
 
     if (m_pParams && m_pParams->nSaveToFile && m_pExport) {
-        const double time = (double(m_tEarliest.nSec) - double(m_nStartTime)) + m_tEarliest.nMicroSec * 1.0e-6;
+        const double time =
+            (double(m_tEarliest.nSec) - double(m_nStartTime)) + m_tEarliest.nMicroSec * 1.0e-6;
         WriteText(ExportLine(channel, time));
     }
 
@@ -508,15 +511,17 @@ QString CEntropyCalc::ExportHeader()
     h += piece(" | EpyE   \t  CntE  \t  MaxE,%s   \t  RangeE,%s   \t   MeanE,%s  \t   momentE2,%s^2  \t  "
                "momentE3,%s^3   \t   momentE4,%s^4  \t",
                "дБ");
-    h += piece(" MeanE,%s*E-24\t momentE2,%s^2*E-48\t momentE3,%s^3*E-72\t momentE4,%s^4*E-96\t", "мкВ^2*мкс");
+    h +=
+        piece(" MeanE,%s*E-24\t momentE2,%s^2*E-48\t momentE3,%s^3*E-72\t momentE4,%s^4*E-96\t", "мкВ^2*мкс");
     h += piece(" | EpyDur \t CntDur \t MaxDur,%s \t RangeDur,%s \t MeanDur,%s \t  momentDur2,%s^2\t  "
                "momentDur3,%s^3\t  momentDur4,%s^4\t",
                "мкс");
     h += piece(" | EpyA   \t CntRt  \t MaxRt,%s  \t RangeRt,%s  \t MeanRt,%s  \t  momentRt2,%s^2 \t  "
                "momentRt3,%s^3 \t  momentRt4,%s^4 \t",
                "мкс");
-    h += QStringLiteral(" | EpyTig \t CntTig \t  MaxTig    \t   RangeTig   \t   MeanTig   \t     momentTig2   \t"
-                        "     momentTig3   \t     momentTig4   \t");
+    h += QStringLiteral(
+        " | EpyTig \t CntTig \t  MaxTig    \t   RangeTig   \t   MeanTig   \t     momentTig2   \t"
+        "     momentTig3   \t     momentTig4   \t");
     h += piece(" | EpyFreq\t CntFreq\t MaxFreq,%s\t RangeFreq,%s\t MeanFreq,%s\t momentFreq2,%s^2\t "
                "momentFreq3,%s^3\t momentFreq4,%s^4\t",
                "кГц");
@@ -528,20 +533,22 @@ QString CEntropyCalc::ExportLine(int channel, double time) const
 {
     QString line = QString::asprintf(" %2i  \t%10.3f \t", channel + 1, time);
     auto dbForm = [&](const TAGEntropyStat& s) {
-        line += QString::asprintf("    %5.3f \t%6u  \t    %5.1f   \t     %5.1f    \t    %5.1f    \t    %10.3e    \t"
-                                  "   %11.3e    \t    %10.3e    \t",
-                                  double(s.fEntropy), s.nCount, double(s.fMax), double(s.fMax) - double(s.fMin),
-                                  s.dMean, s.dMoment2, s.dMoment3, s.dMoment4);
+        line += QString::asprintf(
+            "    %5.3f \t%6u  \t    %5.1f   \t     %5.1f    \t    %5.1f    \t    %10.3e    \t"
+            "   %11.3e    \t    %10.3e    \t",
+            double(s.fEntropy), s.nCount, double(s.fMax), double(s.fMax) - double(s.fMin), s.dMean,
+            s.dMoment2, s.dMoment3, s.dMoment4);
     };
     auto linearForm = [&](const TAGEntropyStat& s) {
-        line += QString::asprintf("  %10.3e  \t %17.9e \t %17.9e \t %17.9e \t", s.dMean, s.dMoment2, s.dMoment3,
-                                  s.dMoment4);
+        line += QString::asprintf("  %10.3e  \t %17.9e \t %17.9e \t %17.9e \t", s.dMean, s.dMoment2,
+                                  s.dMoment3, s.dMoment4);
     };
     auto wholeForm = [&](const TAGEntropyStat& s) {
-        line += QString::asprintf("    %5.3f \t%6u  \t  %6u    \t    %6u    \t   %7.1f   \t  %14.6e  \t  %14.6e  \t"
-                                  "  %14.6e  \t",
-                                  double(s.fEntropy), s.nCount, WholeOf(s.fMax), WholeOf(double(s.fMax) - s.fMin),
-                                  s.dMean, s.dMoment2, s.dMoment3, s.dMoment4);
+        line += QString::asprintf(
+            "    %5.3f \t%6u  \t  %6u    \t    %6u    \t   %7.1f   \t  %14.6e  \t  %14.6e  \t"
+            "  %14.6e  \t",
+            double(s.fEntropy), s.nCount, WholeOf(s.fMax), WholeOf(double(s.fMax) - s.fMin), s.dMean,
+            s.dMoment2, s.dMoment3, s.dMoment4);
     };
     dbForm(m_Stat[0]);
     linearForm(m_Stat[7]);
@@ -550,8 +557,9 @@ QString CEntropyCalc::ExportLine(int channel, double time) const
     for (int j = 2; j <= 5; ++j)
         wholeForm(m_Stat[j]);
     const TAGEntropyStat& s = m_Stat[CEntropySettings::POS_INTERVAL];
-    line += QString::asprintf("    %5.3f \t%6u  \t  %10.3e  \t  %10.3e  \t  %10.3e  \t %14.6e \t %14.6e \t %14.6e \r\n",
-                              double(s.fEntropy), s.nCount, double(s.fMax), double(s.fMax) - double(s.fMin), s.dMean,
-                              s.dMoment2, s.dMoment3, s.dMoment4);
+    line += QString::asprintf(
+        "    %5.3f \t%6u  \t  %10.3e  \t  %10.3e  \t  %10.3e  \t %14.6e \t %14.6e \t %14.6e \r\n",
+        double(s.fEntropy), s.nCount, double(s.fMax), double(s.fMax) - double(s.fMin), s.dMean, s.dMoment2,
+        s.dMoment3, s.dMoment4);
     return line;
 }

@@ -27,15 +27,15 @@ class QSaveFile;
 
 // One hit parameter's statistics of one sample.
 struct TAGEntropyStat {
-    uint32_t nCount;   // values inside the histogram range
-    float fMin;        // smallest value in range
-    float fMax;        // largest value in range
-    double dMean;      // mean of the values in range
-    double dMoment2;   // central moments, each sum divided by count - 2
+    uint32_t nCount; // values inside the histogram range
+    float fMin;      // smallest value in range
+    float fMax;      // largest value in range
+    double dMean;    // mean of the values in range
+    double dMoment2; // central moments, each sum divided by count - 2
     double dMoment3;
     double dMoment4;
-    float fMode;       // interpolated in the fullest bin
-    float fEntropy;    // -sum(p log10 p) / log10 H
+    float fMode;    // interpolated in the fullest bin
+    float fEntropy; // -sum(p log10 p) / log10 H
 };
 
 // The value of one hit parameter of the criterion's list (the sample interval, key 64, excepted).
@@ -130,7 +130,7 @@ private:
         uint32_t processed = 0; // first hit of the next sample
         uint32_t readPos = 0;   // in the current block
         bool selected = false;
-        bool newHits = false;   // has hits in the current block
+        bool newHits = false; // has hits in the current block
     };
 
     void FreeBuffers();

@@ -452,7 +452,8 @@ void CEntropyDlg::OnSaveClicked()
 void CEntropyDlg::OnSameNameClicked()
 {
     m_bSameName = m_chkSameName->isChecked() ? 1 : 0;
-    const QString name = m_bSameName ? m_Env.defaultExportName : (m_Env.pOwnName ? *m_Env.pOwnName : QString());
+    const QString name =
+        m_bSameName ? m_Env.defaultExportName : (m_Env.pOwnName ? *m_Env.pOwnName : QString());
     m_strFileName = CEntropySettings::WithTxtExtension(name);
     m_edFileName->setText(m_strFileName);
 }
@@ -518,8 +519,7 @@ void CEntropyDlg::OnOK()
     rec.nYParam = m_cbY->GetKey(m_cbY->currentIndex());
     rec.nYFunc = m_cbFunc->GetKey(m_cbFunc->currentIndex());
     rec.nChanged = 0;
-    const bool bChanged =
-        bChannelsChanged || std::memcmp(&rec, &old, CEntropySettings::kComparedBytes) != 0;
+    const bool bChanged = bChannelsChanged || std::memcmp(&rec, &old, CEntropySettings::kComparedBytes) != 0;
     rec.nChanged = bChanged ? 1 : 0;
     *m_pParams = rec;
     if (m_pParams->pExportName)

@@ -71,7 +71,7 @@ public:
     static QString FormatRange(int position, float value);
 
     // Controls (numbers of the dialog template in the comments).
-    QCheckBox* m_chkShow = nullptr;       // 1450
+    QCheckBox* m_chkShow = nullptr; // 1450
     QButtonGroup* m_grpSampling = nullptr;
     QRadioButton* m_radPulses = nullptr;  // 1451
     QRadioButton* m_radTime = nullptr;    // 1452

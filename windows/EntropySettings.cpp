@@ -22,10 +22,10 @@ struct ParamEntry {
 // The criterion's parameter list, in its fixed order. Key 16 takes IDS_PAR_FREQUENCY or
 // IDS_PAR_COUNTS_DUR by system type.
 constexpr ParamEntry kParams[TAGEntropyParams::kParams] = {
-    {5, IDS_PAR_AMP_DB, false},      {11, IDS_PAR_ENERGY_DB, false}, {13, IDS_PAR_DURATION, true},
-    {14, IDS_PAR_RISE, true},        {15, IDS_PAR_COUNTS, true},     {16, IDS_PAR_COUNTS_DUR, true},
-    {64, IDS_PAR_INTERVAL, false},   {4, IDS_PAR_AMP_MKV, false},    {10, IDS_PAR_ENERGY, false},
-    {65, IDS_PAR_AMP_RMS, false},    {7, IDS_PAR_AMAX_ARMS, false},  {62, IDS_PAR_DUR_RISE, false},
+    {5, IDS_PAR_AMP_DB, false},    {11, IDS_PAR_ENERGY_DB, false}, {13, IDS_PAR_DURATION, true},
+    {14, IDS_PAR_RISE, true},      {15, IDS_PAR_COUNTS, true},     {16, IDS_PAR_COUNTS_DUR, true},
+    {64, IDS_PAR_INTERVAL, false}, {4, IDS_PAR_AMP_MKV, false},    {10, IDS_PAR_ENERGY, false},
+    {65, IDS_PAR_AMP_RMS, false},  {7, IDS_PAR_AMAX_ARMS, false},  {62, IDS_PAR_DUR_RISE, false},
 };
 
 bool NamesFrequency(uint16_t systemType)
@@ -121,6 +121,70 @@ QString CEntropySettings::ParamTitle(int key, uint16_t systemType)
         return QStringLiteral("Амплитуда ср.кв. (мкВ)");
     default:
         return QString();
+    }
+}
+
+QString CEntropySettings::WindowCaption(const TAGEntropyParams& params, uint16_t systemType)
+{
+    QString function;
+    switch (params.nYFunc) {
+    case FUNC_MAX:
+        function = QStringLiteral("max( ");
+        break;
+    case FUNC_MODE:
+        function = QStringLiteral("mode( ");
+        break;
+    case FUNC_MEAN:
+        function = QStringLiteral("mean( ");
+        break;
+    default:
+        function = QStringLiteral(" ");
+        break;
+    }
+    return function + ParamTitle(params.nYParam, systemType) + QStringLiteral(" ) / ") +
+           QStringLiteral("X( ") + ParamTitle(params.nXParam, systemType) + QStringLiteral(" )");
+}
+
+int CEntropySettings::YAxisLimit(int key)
+{
+    switch (key) {
+    case 4:
+    case 13:
+    case 65:
+        return 1000;
+    case 5:
+    case 16:
+    case 62:
+    case 64:
+        return 100;
+    case 10:
+        return 10000;
+    case 11:
+        return 150;
+    case 14:
+        return 200;
+    case 15:
+        return 500;
+    default:
+        return 10;
+    }
+}
+
+bool CEntropySettings::OffersLogScale(int key)
+{
+    switch (key) {
+    case 4:
+    case 10:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 62:
+    case 64:
+    case 65:
+        return true;
+    default:
+        return false;
     }
 }
 

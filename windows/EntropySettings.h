@@ -17,32 +17,32 @@ class CZKNXMComboBox;
 struct TAGEntropyParams {
     static constexpr int kParams = 12;
 
-    int32_t nShow;                // 1 = the criterion window exists and computes
-    int32_t nChanged;             // non-zero after an OK that changed a setting or the channels
-    int32_t nPerChannel;          // samples per channel; always 1
-    int32_t nTimeWindow;          // the time window option; kept off
-    int32_t nAutoRange[kParams];  // per position: range taken from the replayed file
-    int32_t nSaveToFile;          // write every sample's values to the export file
-    int32_t nReserved;            // written 0
-    int32_t nSameName;            // the export file is named after the data file
-    int32_t nSampling;            // 0 fixed number of hits, 1 fixed duration
-    uint32_t nPulses;             // hits in one sample (N)
-    uint32_t nHitsAvailable;      // hits of the replayed file on the selected channels
-    uint32_t nMeasDuration;       // seconds of the replayed measurement, all bits set when unknown
-    uint32_t nPad;                // alignment, always 0
-    double dSampleDuration;       // seconds, for sampling by duration
-    uint32_t nOverlap;            // hits shared by consecutive samples
-    float fRangeMin[kParams];     // per position: lower end of the histogram range
-    float fRangeMax[kParams];     // per position: upper end
-    int32_t nXParam;              // key of the parameter whose entropy is X
-    int32_t nYParam;              // key of the parameter whose function is Y
-    int32_t nYFunc;               // 66 maximum, 67 mode, 68 mean
-    int32_t nChannelCount;        // entries of the channel selection
-    int32_t nSelChannels;         // -1 all channels, else the number selected
-    int32_t nParamCount;          // entries of the parameter list (12)
-    uint32_t nIntervals;          // bins per histogram, 4 to 64
-    int32_t* pChannels;           // one flag per channel, 1 = selected
-    QString* pExportName;         // the export file's path
+    int32_t nShow;               // 1 = the criterion window exists and computes
+    int32_t nChanged;            // non-zero after an OK that changed a setting or the channels
+    int32_t nPerChannel;         // samples per channel; always 1
+    int32_t nTimeWindow;         // the time window option; kept off
+    int32_t nAutoRange[kParams]; // per position: range taken from the replayed file
+    int32_t nSaveToFile;         // write every sample's values to the export file
+    int32_t nReserved;           // written 0
+    int32_t nSameName;           // the export file is named after the data file
+    int32_t nSampling;           // 0 fixed number of hits, 1 fixed duration
+    uint32_t nPulses;            // hits in one sample (N)
+    uint32_t nHitsAvailable;     // hits of the replayed file on the selected channels
+    uint32_t nMeasDuration;      // seconds of the replayed measurement, all bits set when unknown
+    uint32_t nPad;               // alignment, always 0
+    double dSampleDuration;      // seconds, for sampling by duration
+    uint32_t nOverlap;           // hits shared by consecutive samples
+    float fRangeMin[kParams];    // per position: lower end of the histogram range
+    float fRangeMax[kParams];    // per position: upper end
+    int32_t nXParam;             // key of the parameter whose entropy is X
+    int32_t nYParam;             // key of the parameter whose function is Y
+    int32_t nYFunc;              // 66 maximum, 67 mode, 68 mean
+    int32_t nChannelCount;       // entries of the channel selection
+    int32_t nSelChannels;        // -1 all channels, else the number selected
+    int32_t nParamCount;         // entries of the parameter list (12)
+    uint32_t nIntervals;         // bins per histogram, 4 to 64
+    int32_t* pChannels;          // one flag per channel, 1 = selected
+    QString* pExportName;        // the export file's path
 };
 static_assert(offsetof(TAGEntropyParams, nSameName) == 72);
 static_assert(offsetof(TAGEntropyParams, dSampleDuration) == 96);
@@ -81,6 +81,13 @@ public:
     static QString ParamName(int key, uint16_t systemType);
     // Title of a key in the window's caption.
     static QString ParamTitle(int key, uint16_t systemType);
+    // The window's caption: the Y function ("max( ", "mode( ", "mean( ", else " "), the Y
+    // parameter's title, " ) / ", "X( ", the X parameter's title and " )".
+    static QString WindowCaption(const TAGEntropyParams& params, uint16_t systemType);
+    // The upper end L of the Y axis (in the Y parameter's units) for a Y parameter key.
+    static int YAxisLimit(int key);
+    // Whether the Y axis offers a logarithmic scale for a Y parameter key.
+    static bool OffersLogScale(int key);
     // Empties the combo and fills it with the twelve parameters, in list order.
     static void FillParamCombo(CZKNXMComboBox& combo, uint16_t systemType);
     // Empties the combo and fills it with "max", "mode" and "mean".

@@ -39,7 +39,8 @@ public:
 class CRowSpin : public CReadOnlySpin
 {
 public:
-    CRowSpin(QWidget* parent, std::function<void(int)> onStep) : CReadOnlySpin(parent), m_fnStep(std::move(onStep))
+    CRowSpin(QWidget* parent, std::function<void(int)> onStep)
+        : CReadOnlySpin(parent), m_fnStep(std::move(onStep))
     {
     }
     void stepBy(int steps) override
@@ -278,9 +279,9 @@ void CLinesDlg::OnDelete()
     const int first = m_pGrid->GetSelFirstRow();
     const int g = m_pGrid->GetSelLastRow() - first + 1;
     const int n = m_pGrid->rowCount();
-    const QString question = g > 1 ? zk::LoadString(IDS_LINES_ASK_DELETE_ROWS).replace(QLatin1String("%d"),
-                                                                                      QString::number(g))
-                                   : zk::LoadString(IDS_LINES_ASK_DELETE_ROW);
+    const QString question =
+        g > 1 ? zk::LoadString(IDS_LINES_ASK_DELETE_ROWS).replace(QLatin1String("%d"), QString::number(g))
+              : zk::LoadString(IDS_LINES_ASK_DELETE_ROW);
     if (!Ask(question))
         return;
     const int deletions = std::min(g, n - 1);
@@ -346,7 +347,8 @@ void CLinesDlg::OnApply()
     if (!m_fnApply)
         return;
     try {
-        m_fnApply(uint32_t(m_nPoints), m_strPath, m_nThickness, m_crColour, m_strAppliedName, m_bShown, m_dDecimals);
+        m_fnApply(uint32_t(m_nPoints), m_strPath, m_nThickness, m_crColour, m_strAppliedName, m_bShown,
+                  m_dDecimals);
     } catch (...) {
         CMsgMan::ErrMsg(IDS_LINES_CANNOT_DO);
     }
@@ -368,8 +370,8 @@ void CLinesDlg::reject()
 void CLinesDlg::OnOpen()
 {
     QString path;
-    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_LINES_FILTER), zk::LoadString(IDS_LINES_DEF_EXT),
-                                    QString(), QString()))
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_LINES_FILTER),
+                                    zk::LoadString(IDS_LINES_DEF_EXT), QString(), QString()))
         LoadFile(path, TRUE);
 }
 
@@ -399,7 +401,8 @@ void CLinesDlg::OnNameChange()
 void CLinesDlg::OnCellTextEdited(const QString& text)
 {
     m_strName = m_edName->text();
-    int start = m_edCellText->hasSelectedText() ? m_edCellText->selectionStart() : m_edCellText->cursorPosition();
+    int start =
+        m_edCellText->hasSelectedText() ? m_edCellText->selectionStart() : m_edCellText->cursorPosition();
     int end = m_edCellText->hasSelectedText() ? m_edCellText->selectionEnd() : start;
     const int col = m_pGrid->GetCurCol();
     m_strCellText = col == 1 || col == 2 ? CLinesTable::FilterNumber(text, &start, &end) : text;
@@ -424,8 +427,8 @@ void CLinesDlg::OnRowSpin(int step)
 {
     if (step < 0) {
         const int n = m_pGrid->rowCount();
-        const bool bFilled = n >= 1 && (!CellText(n, 1).isEmpty() || !CellText(n, 2).isEmpty() ||
-                                         !CellText(n, 3).isEmpty());
+        const bool bFilled =
+            n >= 1 && (!CellText(n, 1).isEmpty() || !CellText(n, 2).isEmpty() || !CellText(n, 3).isEmpty());
         if (bFilled && !Ask(zk::LoadString(IDS_LINES_ASK_DELETE_LAST)))
             return;
         if (n > 1) {

@@ -92,22 +92,22 @@ public:
     int m_nThicknessField = 1;
 
     // Controls.
-    CGridCtrl* m_pGrid = nullptr;       // 1444
-    QLineEdit* m_edName = nullptr;      // 1474
-    QLineEdit* m_edCellText = nullptr;  // 1475
-    QSpinBox* m_spRows = nullptr;       // 1477 with 1479
-    QSpinBox* m_spThickness = nullptr;  // 1476 with 1478
-    QCheckBox* m_chkSort = nullptr;     // 1480
-    QPushButton* m_btnOpen = nullptr;   // 1467
-    QPushButton* m_btnSave = nullptr;   // 3
-    QPushButton* m_btnInsert = nullptr; // 1136
-    QPushButton* m_btnDelete = nullptr; // 1172
-    QPushButton* m_btnAdd = nullptr;    // 1132
-    QPushButton* m_btnClear = nullptr;  // 1448
+    CGridCtrl* m_pGrid = nullptr;         // 1444
+    QLineEdit* m_edName = nullptr;        // 1474
+    QLineEdit* m_edCellText = nullptr;    // 1475
+    QSpinBox* m_spRows = nullptr;         // 1477 with 1479
+    QSpinBox* m_spThickness = nullptr;    // 1476 with 1478
+    QCheckBox* m_chkSort = nullptr;       // 1480
+    QPushButton* m_btnOpen = nullptr;     // 1467
+    QPushButton* m_btnSave = nullptr;     // 3
+    QPushButton* m_btnInsert = nullptr;   // 1136
+    QPushButton* m_btnDelete = nullptr;   // 1172
+    QPushButton* m_btnAdd = nullptr;      // 1132
+    QPushButton* m_btnClear = nullptr;    // 1448
     QPushButton* m_btnClearAll = nullptr; // 1469
-    QPushButton* m_btnApply = nullptr;  // 1472
-    QPushButton* m_btnClose = nullptr;  // 1458
-    QPushButton* m_btnColor = nullptr;  // 1468
+    QPushButton* m_btnApply = nullptr;    // 1472
+    QPushButton* m_btnClose = nullptr;    // 1458
+    QPushButton* m_btnColor = nullptr;    // 1468
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -32,8 +32,8 @@ uint32_t CSHDiagramCalc::RecentCount(uint32_t n)
     return 200;
 }
 
-bool CSHDiagramCalc::OnBlocks(const double* counts, const double* energies, uint32_t blocks, ISHSource& source,
-                              std::vector<SSHPoint>* points)
+bool CSHDiagramCalc::OnBlocks(const double* counts, const double* energies, uint32_t blocks,
+                              ISHSource& source, std::vector<SSHPoint>* points)
 {
     if (!counts || !energies || m_nChannels == 0 || blocks > kBatch)
         return false;

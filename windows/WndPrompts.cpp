@@ -76,8 +76,8 @@ bool CWndPrompts::ChooseColor(uint32_t* colour, QWidget* parent)
     if (ColorHook())
         return ColorHook()(colour, parent);
     const uint32_t c = *colour;
-    const QColor chosen = QColorDialog::getColor(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
-                                                 parent);
+    const QColor chosen =
+        QColorDialog::getColor(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), parent);
     if (!chosen.isValid())
         return false;
     *colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;

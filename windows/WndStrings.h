@@ -15,7 +15,7 @@ namespace wnds
 // Shared buttons and messages (the two buttons are the program's own texts).
 constexpr uint32_t IDS_OK = 10814;
 constexpr uint32_t IDS_CANCEL = 10815;
-constexpr uint32_t IDS_NO_MEMORY = 143;      // "Failed to allocate memory."
+constexpr uint32_t IDS_NO_MEMORY = 143; // "Failed to allocate memory."
 constexpr uint32_t IDS_SHOW_CLASSES = 20484; // "Показывать результаты классификации"
 
 // Amplitude criterion dialog.
@@ -96,11 +96,11 @@ constexpr uint32_t IDS_ENT_FILE_NAME = 23879;
 constexpr uint32_t IDS_ENT_TIME_WINDOW = 23880;
 constexpr uint32_t IDS_ENT_INTERVALS = 23883;
 
-constexpr uint32_t IDS_ENT_WND_CAPTION = 21044;  // "X критерий"
-constexpr uint32_t IDS_ENT_FEW_HITS = 20208;     // too few hits for one sample
-constexpr uint32_t IDS_ENT_FEW_CAPTION = 20209;  // its caption
-constexpr uint32_t IDS_ENT_NO_MEMORY = 20455;    // no memory for the channel selection
-constexpr uint32_t IDS_ENT_EXPORT_TAIL = 28342;  // the end of the export's header line
+constexpr uint32_t IDS_ENT_WND_CAPTION = 21044; // "X критерий"
+constexpr uint32_t IDS_ENT_FEW_HITS = 20208;    // too few hits for one sample
+constexpr uint32_t IDS_ENT_FEW_CAPTION = 20209; // its caption
+constexpr uint32_t IDS_ENT_NO_MEMORY = 20455;   // no memory for the channel selection
+constexpr uint32_t IDS_ENT_EXPORT_TAIL = 28342; // the end of the export's header line
 
 // Loading lines.
 constexpr uint32_t IDS_LINES_CAPTION = 23838;

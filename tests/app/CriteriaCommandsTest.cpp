@@ -165,8 +165,9 @@ TEST_F(CriteriaCommands, LoadingLineFromTheDialog)
     EXPECT_EQ(line.m_dDecimals, 1);
     EXPECT_EQ(line.m_arrPoints, (std::vector<std::pair<uint32_t, int32_t>>{{0, 125}, {60, 2500}}));
     ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_EQ(boxes->texts[0], QStringLiteral("Название: P\n2 строк данных считано из файла.\nМинимальное значение = "
-                                              "12.50,\nмаксимальное значение = 250.00."));
+    EXPECT_EQ(boxes->texts[0],
+              QStringLiteral("Название: P\n2 строк данных считано из файла.\nМинимальное значение = "
+                             "12.50,\nмаксимальное значение = 250.00."));
     dlg->OnClose();
     EXPECT_FALSE(dlg->isVisible());
 }

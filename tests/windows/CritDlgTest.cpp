@@ -89,12 +89,9 @@ TEST(ClassAmpDlg, RangesRefusedOnOk)
         const char* text;
         const char* message;
     } cases[] = {
-        {0, "0", "Enter an integer between 1 and 255."},
-        {0, "256", "Enter an integer between 1 and 255."},
-        {1, "-3", "Enter an integer between 1 and 255."},
-        {2, "1001", "Enter an integer between 1 and 1000."},
-        {3, "0", "Enter an integer between 1 and 1000."},
-        {2, "abc", "Enter an integer."},
+        {0, "0", "Enter an integer between 1 and 255."},  {0, "256", "Enter an integer between 1 and 255."},
+        {1, "-3", "Enter an integer between 1 and 255."}, {2, "1001", "Enter an integer between 1 and 1000."},
+        {3, "0", "Enter an integer between 1 and 1000."}, {2, "abc", "Enter an integer."},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
@@ -240,8 +237,8 @@ TEST(CritJbtDlg, ModeChangesScaleTheBounds)
     EXPECT_FALSE(dlg.m_chkShow->isChecked());
     EXPECT_TRUE(dlg.m_radE->isChecked());
     auto shown = [&] {
-        return QStringList{dlg.m_lblA->text(), dlg.m_edA->text(), dlg.m_lblB->text(),
-                           dlg.m_edB->text(), dlg.m_lblC->text(), dlg.m_edC->text()};
+        return QStringList{dlg.m_lblA->text(), dlg.m_edA->text(),  dlg.m_lblB->text(),
+                           dlg.m_edB->text(),  dlg.m_lblC->text(), dlg.m_edC->text()};
     };
     EXPECT_EQ(shown(), (QStringList{"a", "10", "b", "50", "c", "300"}));
     dlg.m_radH->click();

@@ -84,7 +84,8 @@ TEST(LocalDynamicCalc, WorkedCases)
         CLocalDynamicCalc calc;
         calc.Prepare(0, 1, 0, false);
         const auto v = RunBlocks(calc, {10, 10, 10, 10}, Line({{0, 0}, {1, 500}, {2, 400}, {3, 900}}));
-        EXPECT_EQ(v, (std::vector<int32_t>{0, Hundredths(500, 500, 10, 20), 0, Hundredths(900, 500, 10, 40)}));
+        EXPECT_EQ(v,
+                  (std::vector<int32_t>{0, Hundredths(500, 500, 10, 20), 0, Hundredths(900, 500, 10, 40)}));
     }
     {
         // n = 2.5 is 250; n = 0.004 and a rise without new hits are stored as 1.
@@ -194,7 +195,10 @@ public:
         asked.push_back({block, batch});
         return energy * Gain(channel, batch ? block : -1);
     }
-    static double Gain(uint32_t channel, int32_t block) { return 1.0 + 0.5 * channel + (block >= 0 ? 0.01 * block : 0); }
+    static double Gain(uint32_t channel, int32_t block)
+    {
+        return 1.0 + 0.5 * channel + (block >= 0 ? 0.01 * block : 0);
+    }
     double SValue(uint32_t count, uint32_t c) override
     {
         sAsked.push_back(count);
@@ -227,9 +231,9 @@ private:
 
 TEST(SHDiagramCalc, RecentCounts)
 {
-    const std::pair<uint32_t, uint32_t> cases[] = {{0, 0},    {5, 5},     {12, 12},    {15, 15},  {16, 15},
-                                                   {75, 15},  {76, 15},   {80, 16},    {999, 199}, {1000, 200},
-                                                   {1001, 200}, {50000, 200}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 0},     {5, 5},      {12, 12},    {15, 15},
+                                                   {16, 15},   {75, 15},    {76, 15},    {80, 16},
+                                                   {999, 199}, {1000, 200}, {1001, 200}, {50000, 200}};
     for (const auto& [n, r] : cases)
         EXPECT_EQ(CSHDiagramCalc::RecentCount(n), r) << n;
 }

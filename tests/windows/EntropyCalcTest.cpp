@@ -255,8 +255,8 @@ TEST_F(EntropyCalc, SampleStatisticsMatchAnIndependentComputation)
                 points.clear();
                 calc.ComputeSample(hits.data() + first, n, 1);
                 for (int j = 0; j < kParams; ++j) {
-                    const RefStat r = Reference(ValuesOf(hits.data() + first, n, j), settings.m_Rec.fRangeMin[j],
-                                                settings.m_Rec.fRangeMax[j], h);
+                    const RefStat r = Reference(ValuesOf(hits.data() + first, n, j),
+                                                settings.m_Rec.fRangeMin[j], settings.m_Rec.fRangeMax[j], h);
                     const TAGEntropyStat& s = calc.Stat(j);
                     SCOPED_TRACE(testing::Message() << "H " << h << " position " << j << " n " << n);
                     ASSERT_GT(r.count, 2u);
@@ -336,8 +336,8 @@ TEST_F(EntropyCalc, SamplesOverBlocks)
         {1000, 0, 1000, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hits << " hits, overlap " << c.overlap << ", blocks of " << c.block
-                                        << ", capacity " << c.capacity);
+        SCOPED_TRACE(testing::Message() << c.hits << " hits, overlap " << c.overlap << ", blocks of "
+                                        << c.block << ", capacity " << c.capacity);
         settings.m_Rec.nPulses = 64;
         settings.m_Rec.nOverlap = c.overlap;
         settings.m_Rec.nSaveToFile = 1;
@@ -411,7 +411,8 @@ TEST_F(EntropyCalc, ExportLinesMatchTheStatistics)
     calc.OnNewData(block, 1, 1);
     ExportedSamples(settings.m_strExportName);
 
-    EXPECT_TRUE(header.startsWith(QStringLiteral("Chan \t     Time,с\t | EpyA   \t  CntA  \t  MaxA,дБ   \t")));
+    EXPECT_TRUE(
+        header.startsWith(QStringLiteral("Chan \t     Time,с\t | EpyA   \t  CntA  \t  MaxA,дБ   \t")));
     EXPECT_TRUE(header.contains(QStringLiteral(" MeanE,мкВ^2*мкс*E-24\t momentE2,мкВ^2*мкс^2*E-48\t")));
     EXPECT_TRUE(header.endsWith(QStringLiteral("  momentТИ(мс^4) \n")));
     EXPECT_FALSE(header.contains(QLatin1Char('\r')));
@@ -533,10 +534,32 @@ TEST(EntropySettings, ExportNamesAndChannels)
     // The export named after the data file always ends in ".txt" and is never the data file.
     EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m/run.zkd")), QStringLiteral("/m/run.txt"));
     EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m.d/run")), QStringLiteral("/m.d/run.txt"));
-    EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m/run.txt")), QStringLiteral("/m/run.txt.txt"));
-    EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m/RUN.TXT")), QStringLiteral("/m/RUN.TXT.txt"));
+    EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m/run.txt")),
+              QStringLiteral("/m/run.txt.txt"));
+    EXPECT_EQ(CEntropySettings::SameNameExport(QStringLiteral("/m/RUN.TXT")),
+              QStringLiteral("/m/RUN.TXT.txt"));
     EXPECT_EQ(CEntropySettings::SameNameExport(QString()), QString());
     EXPECT_EQ(CEntropySettings::WithTxtExtension(QStringLiteral("own.csv")), QStringLiteral("own.txt"));
+
+    // The window's caption and Y axis by the parameters.
+    TAGEntropyParams r = CEntropySettings::Defaults();
+    EXPECT_EQ(CEntropySettings::WindowCaption(r, 0),
+              QStringLiteral("mode( Амплитуда (дБ) ) / X( Амплитуда (дБ) )"));
+    r.nYFunc = CEntropySettings::FUNC_MAX;
+    r.nYParam = 16;
+    r.nXParam = 7;
+    EXPECT_EQ(CEntropySettings::WindowCaption(r, 6),
+              QStringLiteral("max( Частота (кГц) ) / X( Макс.амплитуда/Ампл.ср.кв. )"));
+    r.nYFunc = 0;
+    EXPECT_EQ(CEntropySettings::WindowCaption(r, 2),
+              QStringLiteral(" Выбросы/Длительность (кГц) ) / X( Макс.амплитуда/Ампл.ср.кв. )"));
+    const std::pair<int, int> limits[] = {{4, 1000}, {5, 100},  {10, 10000}, {11, 150},
+                                          {14, 200}, {15, 500}, {7, 10}};
+    for (const auto& [key, limit] : limits)
+        EXPECT_EQ(CEntropySettings::YAxisLimit(key), limit) << key;
+    EXPECT_TRUE(CEntropySettings::OffersLogScale(64));
+    EXPECT_FALSE(CEntropySettings::OffersLogScale(5));
+    EXPECT_FALSE(CEntropySettings::OffersLogScale(11));
 
     // The selection follows the channel count.
     CEntropySettings s;

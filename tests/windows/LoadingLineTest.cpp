@@ -10,9 +10,9 @@
 
 #include "common/Cp1251.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QCheckBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,8 +62,9 @@ TEST(LoadingLineFile, RoundTripInAllForms)
 {
     const QTemporaryDir dir;
     const SLoadingLineTable table{QStringLiteral("Давление, МПа"),
-                                  {Row("0", "0", "start"), Row("100", "1.5", "подъём нагрузки"), Row("200", "", ""),
-                                   Row("", "", "remark"), Row("", "", ""), Row("-5", "12.345", "  ")}};
+                                  {Row("0", "0", "start"), Row("100", "1.5", "подъём нагрузки"),
+                                   Row("200", "", ""), Row("", "", "remark"), Row("", "", ""),
+                                   Row("-5", "12.345", "  ")}};
     for (const char* name : {"line.nag", "line.csv", "line.txt", "LINE.CSV"}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -73,9 +74,9 @@ TEST(LoadingLineFile, RoundTripInAllForms)
                            ? QLatin1Char(';')
                            : QLatin1Char('\t'));
         const QString s(sep);
-        const QString expected = QStringLiteral("!Давление, МПа\r\n") + "0" + s + "0" + s + "start\r\n" + "100" + s +
-                                 "1.5" + s + "подъём нагрузки\r\n" + "200" + s + "-" + s + "\r\n" +
-                                 "remark\r\n" + "\r\n" + "-5" + s + "12.345" + s + "\r\n";
+        const QString expected = QStringLiteral("!Давление, МПа\r\n") + "0" + s + "0" + s + "start\r\n" +
+                                 "100" + s + "1.5" + s + "подъём нагрузки\r\n" + "200" + s + "-" + s +
+                                 "\r\n" + "remark\r\n" + "\r\n" + "-5" + s + "12.345" + s + "\r\n";
         EXPECT_EQ(ReadBytes(path), Utf16(expected));
 
         SLoadingLineTable back;
@@ -85,14 +86,16 @@ TEST(LoadingLineFile, RoundTripInAllForms)
         ASSERT_EQ(back.rows.size(), table.rows.size());
         ExpectRow(back.rows[0], "0", "0.00", "start ");
         ExpectRow(back.rows[1], "100", "1.50", "подъём"); // the first word; the CR stays in the last token
-        ExpectRow(back.rows[2], "200", "0.00", " "); // an empty comment comes back as one space
+        ExpectRow(back.rows[2], "200", "0.00", " ");      // an empty comment comes back as one space
         ExpectRow(back.rows[3], "0", "0.00", "remark");
         ExpectRow(back.rows[4], "", "", "");
         ExpectRow(back.rows[5], "-5", "12.35", " ");
     }
     // A name without extension gets ".nag" (and TAB separators).
-    EXPECT_EQ(CLoadingLineFile::WithDefaultExtension(QStringLiteral("/a.b/line")), QStringLiteral("/a.b/line.nag"));
-    EXPECT_EQ(CLoadingLineFile::WithDefaultExtension(QStringLiteral("/a/line.csv")), QStringLiteral("/a/line.csv"));
+    EXPECT_EQ(CLoadingLineFile::WithDefaultExtension(QStringLiteral("/a.b/line")),
+              QStringLiteral("/a.b/line.nag"));
+    EXPECT_EQ(CLoadingLineFile::WithDefaultExtension(QStringLiteral("/a/line.csv")),
+              QStringLiteral("/a/line.csv"));
 }
 
 TEST(LoadingLineFile, ReadingLines)
@@ -118,7 +121,8 @@ TEST(LoadingLineFile, ReadingLines)
     };
     for (const auto& c : cases) {
         SLoadingLineRow row = Row("old", "old", "old");
-        EXPECT_EQ(CLoadingLineFile::ParseLine(QString::fromUtf8(c.record), QLatin1Char(c.sep), &row), c.changed)
+        EXPECT_EQ(CLoadingLineFile::ParseLine(QString::fromUtf8(c.record), QLatin1Char(c.sep), &row),
+                  c.changed)
             << c.record;
         ExpectRow(row, c.x, c.y, c.comment);
     }
@@ -149,7 +153,8 @@ TEST(LoadingLineFile, NamesAndFileForms)
     ASSERT_EQ(t.rows.size(), 1u);
     ExpectRow(t.rows[0], "5", "7.25", "кН");
     // A record of 300 characters counts as two rows.
-    WriteBytes(dir.filePath("long.nag"), Utf16(QStringLiteral("!L\r\n") + QString(300, QLatin1Char('1')) + "\r\n"));
+    WriteBytes(dir.filePath("long.nag"),
+               Utf16(QStringLiteral("!L\r\n") + QString(300, QLatin1Char('1')) + "\r\n"));
     ASSERT_EQ(CLoadingLineFile::Read(dir.filePath("long.nag"), &t), CLoadingLineFile::READ_OK);
     EXPECT_EQ(t.rows.size(), 2u);
     // An empty file keeps the rows and empties the name; a missing one changes nothing.
@@ -201,7 +206,8 @@ TEST(LinesTable, ApplyConversionsAndTyping)
     for (const auto& t : typing) {
         int s = t.start;
         int e = t.start;
-        EXPECT_EQ(CLinesTable::FilterNumber(QString::fromLatin1(t.typed), &s, &e), QString::fromLatin1(t.kept))
+        EXPECT_EQ(CLinesTable::FilterNumber(QString::fromLatin1(t.typed), &s, &e),
+                  QString::fromLatin1(t.kept))
             << t.typed;
         EXPECT_EQ(s, t.keptStart) << t.typed;
         EXPECT_EQ(e, t.keptStart) << t.typed;
@@ -214,8 +220,9 @@ TEST(LoadingLine, ReportAndPoints)
     const double y[] = {12.5, 250};
     CLoadingLine line;
     line.Set(2, x, y, QStringLiteral("/p/a.nag"), 2, 0xFF, QStringLiteral("P"), 1, 1);
-    EXPECT_EQ(line.ReportText(), QStringLiteral("Название: P\n2 строк данных считано из файла.\nМинимальное значение = "
-                                                "1.25,\nмаксимальное значение = 25.00."));
+    EXPECT_EQ(line.ReportText(),
+              QStringLiteral("Название: P\n2 строк данных считано из файла.\nМинимальное значение = "
+                             "1.25,\nмаксимальное значение = 25.00."));
     EXPECT_EQ(line.m_nMin, 12);
     EXPECT_EQ(line.m_nMax, 250);
     const SLoadingLinePoints p = line.Points();
@@ -229,8 +236,8 @@ class LinesDlgTest : public ::testing::Test
 protected:
     LinesDlgTest()
     {
-        dlg.SetApplyHook([this](uint32_t count, const QString& path, int thickness, uint32_t, const QString& name,
-                                int shown, double decimals) {
+        dlg.SetApplyHook([this](uint32_t count, const QString& path, int thickness, uint32_t,
+                                const QString& name, int shown, double decimals) {
             Applied a;
             a.count = count;
             a.path = path;
@@ -416,7 +423,8 @@ TEST_F(LinesDlgTest, FilesThroughTheDialog)
     // Saving under a name without extension writes a .nag file with TAB separators.
     dlg.SaveFile(dir.filePath(QStringLiteral("saved")), FALSE);
     const QString saved = dir.filePath(QStringLiteral("saved.nag"));
-    EXPECT_EQ(ReadBytes(saved), Utf16(QStringLiteral("!Нагрузка\r\n0\t0.00\t\r\n60\t1.50\tпервый\r\n120\t3.00\t\r\n")));
+    EXPECT_EQ(ReadBytes(saved),
+              Utf16(QStringLiteral("!Нагрузка\r\n0\t0.00\t\r\n60\t1.50\tпервый\r\n120\t3.00\t\r\n")));
     EXPECT_EQ(dlg.windowTitle(), saved);
 
     // A file that cannot be written says so and leaves what stood there.
@@ -437,10 +445,11 @@ TEST_F(LinesDlgTest, FilesThroughTheDialog)
     EXPECT_EQ(dlg.m_bReport, 1);
 
     // Open and Save through the prompt.
-    auto previous = CWndPrompts::SetFilePrompt([&](QString* p, BOOL open, const QString& filter, const QString& ext,
-                                                   const QString&, const QString&) {
-        EXPECT_EQ(filter, QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|"
-                                         "Все файлы ( *.* )|*.*||"));
+    auto previous = CWndPrompts::SetFilePrompt([&](QString* p, BOOL open, const QString& filter,
+                                                   const QString& ext, const QString&, const QString&) {
+        EXPECT_EQ(filter,
+                  QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|"
+                                 "Все файлы ( *.* )|*.*||"));
         EXPECT_EQ(ext, QStringLiteral("*.csv"));
         *p = open ? path : dir.filePath(QStringLiteral("out.csv"));
         return TRUE;
@@ -464,7 +473,8 @@ TEST_F(LinesDlgTest, ClearAllAndTyping)
     EXPECT_EQ(dlg.CellText(1, 1), QStringLiteral("5"));
     dlg.OnClearAll();
     EXPECT_EQ(boxes.texts.size(), 2);
-    EXPECT_EQ(boxes.texts[1], QStringLiteral("Вы уверены, что хотите очистить все \n             ячейки и графики?"));
+    EXPECT_EQ(boxes.texts[1],
+              QStringLiteral("Вы уверены, что хотите очистить все \n             ячейки и графики?"));
     EXPECT_EQ(dlg.CellText(1, 1), QString());
     EXPECT_EQ(dlg.CellText(1, 3), QString());
     EXPECT_EQ(dlg.CellText(1, 0), QStringLiteral("1"));

@@ -211,15 +211,15 @@ TEST_F(EntropyDlgTest, ExportName)
     // file's export name sets "Имя то же".
     QString proposed;
     QString answer = QStringLiteral("/tmp/stats.txt");
-    auto previous = CWndPrompts::SetFilePrompt(
-        [&](QString* p, BOOL open, const QString& filter, const QString& ext, const QString& name, const QString&) {
-            EXPECT_FALSE(open);
-            EXPECT_EQ(filter, QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||"));
-            EXPECT_EQ(ext, QStringLiteral("txt"));
-            proposed = name;
-            *p = answer;
-            return TRUE;
-        });
+    auto previous = CWndPrompts::SetFilePrompt([&](QString* p, BOOL open, const QString& filter,
+                                                   const QString& ext, const QString& name, const QString&) {
+        EXPECT_FALSE(open);
+        EXPECT_EQ(filter, QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||"));
+        EXPECT_EQ(ext, QStringLiteral("txt"));
+        proposed = name;
+        *p = answer;
+        return TRUE;
+    });
     dlg->OnBrowse();
     EXPECT_EQ(proposed, QStringLiteral("mine.txt"));
     EXPECT_EQ(dlg->m_edFileName->text(), answer);
@@ -247,7 +247,8 @@ TEST_F(EntropyDlgTest, ExportName)
 TEST(ClusterParams, IntervalsAndBoundRules)
 {
     const TAGClusterParams p = CClusterParams::Defaults();
-    const std::pair<int32_t, int> counts[] = {{1, 1}, {2, 1}, {3, 2}, {10, 2}, {11, 3}, {25, 3}, {26, 4}, {100, 4}, {101, 5}};
+    const std::pair<int32_t, int> counts[] = {{1, 1},  {2, 1},  {3, 2},   {10, 2}, {11, 3},
+                                              {25, 3}, {26, 4}, {100, 4}, {101, 5}};
     for (const auto& [v, k] : counts)
         EXPECT_EQ(CClusterParams::IntervalOf(p.nCountBounds, v), k) << v;
     EXPECT_EQ(CClusterParams::IntervalOf(p.nAmpBounds, 70), 4);
