@@ -2,6 +2,7 @@
 // the notifications' work on windows are in the MainFrame*.cpp files beside this one.
 #include "MainFrame.h"
 
+#include "FrameFilterEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -38,6 +39,9 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     m_bSound = m_nWaveDevices != 0 ? 1 : 0;
     m_Kernel.H_SetSound(m_bSound);
 
+    m_pFilterEnv = std::make_unique<CFrameFilterEnv>(*this, kernel);
+    IFilterEnv::Set(m_pFilterEnv.get());
+
     m_UpdateTimer.setInterval(250);
     connect(&m_UpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
 }
@@ -55,6 +59,8 @@ CMainFrame::~CMainFrame()
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
     for (FilterViewEntry& e : m_pFilterViews)
         delete e.pView;
+    if (IFilterEnv::Get() == m_pFilterEnv.get())
+        IFilterEnv::Set(nullptr);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

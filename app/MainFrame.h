@@ -34,6 +34,7 @@
 
 class CCritRecords;
 class CEntropySettings;
+class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
 class CLoadingLine;
@@ -372,6 +373,11 @@ private:
 
     CNotifyDispatcher m_Notify;
     std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
+    // The stored-data views' and filter dialogs' way into the program (holds the filter history).
+    std::unique_ptr<CFrameFilterEnv> m_pFilterEnv;
+    int m_nFilterViewId = 0;      // number of the next stored-data view
+    int m_bParamsFromFile = 0;    // header dialog option "Общие параметры считывать из файла"
+    int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
     QMap<UINT, std::function<void()>> m_Commands;
