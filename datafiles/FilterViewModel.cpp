@@ -2,12 +2,12 @@
 
 #include "FilterEnv.h"
 #include "FilterStrings.h"
-#include "RecordStreamReader.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "kernel/RecordReader.h"
 #include "kernel/RecordStream.h"
 #include "platform/MsgBox.h"
 
@@ -253,41 +253,42 @@ bool CFilterViewModel::ScanPages(QFile& file)
     m_arPages.assign(1, m_nFirstRecord);
     m_arGainPos.clear();
     m_bDamaged = false;
-    CRecordStreamReader rd(file, m_nFirstRecord);
-    rd.SkipPayloads(true, REC_CH_INFO);
+    CRecordReader rd;
+    if (!rd.Allocate() || !file.seek(qint64(m_nFirstRecord))) {
+        FileError(m_strDataPath, file, errno);
+        return false;
+    }
+    rd.Begin(&file);
     uint64_t hits = 0;
     uint32_t inPage = 0;
-    m_nLastProgress = -1;
     if (m_pProgress)
         m_pProgress->SetPos(0);
+    CRecordReader::SRecord r{};
     for (;;) {
         if (CancelConfirmed())
             return false;
-        const CRecordStreamReader::Result r = rd.Next();
-        if (r == CRecordStreamReader::IO_ERROR) {
-            FileError(m_strDataPath, file, rd.OsError());
+        const CRecordReader::Result result = rd.Next(&r);
+        if (result == CRecordReader::ReadError) {
+            FileError(m_strDataPath, file, errno);
             return false;
         }
-        if (r != CRecordStreamReader::RECORD) {
-            m_bDamaged = r == CRecordStreamReader::DAMAGED;
+        if (result != CRecordReader::Record) {
+            m_bDamaged = result == CRecordReader::Damaged;
             break;
         }
-        if (m_pProgress && m_nFileLength) {
-            const int percent = int(rd.Pos() * 100 / m_nFileLength);
-            if (percent != m_nLastProgress)
-                m_pProgress->SetPos(m_nLastProgress = percent);
-        }
-        if (rd.Kind() == REC_HIT || rd.Kind() == REC_OLD_HIT) {
+        if (m_pProgress && m_nFileLength && rd.TakeChunkMark())
+            m_pProgress->SetPos(int(rd.ReadPosition() * 100 / m_nFileLength));
+        if (r.nKind == REC_HIT || r.nKind == REC_OLD_HIT) {
             ++hits;
             if (++inPage == m_nPageSize) {
                 inPage = 0;
-                m_arPages.push_back(rd.Pos());
+                m_arPages.push_back(r.nPosition + 4 + r.nLength);
             }
-        } else if (rd.Kind() == REC_CH_INFO) {
+        } else if (r.nKind == REC_CH_INFO) {
             TAG_CH_INFO_OUT cmd;
-            std::memcpy(&cmd, rd.Payload(), sizeof cmd);
+            std::memcpy(&cmd, r.pPayload, sizeof cmd);
             if (cmd.wChannel < m_nChannels && cmd.wCode == 14)
-                m_arGainPos.push_back(rd.HeadPos() + 4);
+                m_arGainPos.push_back(r.nPosition + 4);
         }
     }
     m_nPages = uint32_t(std::min<uint64_t>(hits / m_nPageSize + (hits % m_nPageSize ? 1 : 0), 0xFFFFFFFF));
@@ -398,24 +399,30 @@ bool CFilterViewModel::ReadPage(QFile& file)
     m_bNextEnabled = false;
     if (m_nCurPage >= m_arPages.size())
         return true; // past the last hit: an empty page
-    CRecordStreamReader rd(file, m_arPages[m_nCurPage]);
+    CRecordReader rd;
+    if (!rd.Allocate() || !file.seek(qint64(m_arPages[m_nCurPage]))) {
+        FileError(m_strDataPath, file, errno);
+        return true; // an empty page
+    }
+    rd.Begin(&file);
     m_LengthUnits.Update();
     uint32_t row = 0;
     m_nLastProgress = -1;
+    CRecordReader::SRecord r{};
     while (row < m_nPageSize) {
-        const CRecordStreamReader::Result r = rd.Next();
-        if (r == CRecordStreamReader::IO_ERROR) {
-            FileError(m_strDataPath, file, rd.OsError());
+        const CRecordReader::Result result = rd.Next(&r);
+        if (result == CRecordReader::ReadError) {
+            FileError(m_strDataPath, file, errno);
             break;
         }
-        if (r != CRecordStreamReader::RECORD)
+        if (result != CRecordReader::Record)
             break;
-        switch (rd.Kind()) {
+        switch (r.nKind) {
         case REC_OLD_HIT:
         case REC_HIT: {
             if (CancelConfirmed())
                 return false;
-            const TAG_EV_DATA_OUT hit = HitOf(rd.Kind(), rd.Payload());
+            const TAG_EV_DATA_OUT hit = HitOf(r.nKind, r.pPayload);
             if (m_pProgress) {
                 const int percent = int(uint64_t(row) * 100 / m_nPageSize);
                 if (percent != m_nLastProgress)
@@ -427,7 +434,7 @@ bool CFilterViewModel::ReadPage(QFile& file)
         }
         case REC_CH_INFO: {
             TAG_CH_INFO_OUT cmd;
-            std::memcpy(&cmd, rd.Payload(), sizeof cmd);
+            std::memcpy(&cmd, r.pPayload, sizeof cmd);
             ApplyCommand(cmd);
             break;
         }
@@ -838,7 +845,10 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     std::vector<uint32_t> cursors(m_nChannels, 0);
     const uint64_t pageFirst = uint64_t(m_nPageSize) * m_nCurPage;
     const uint64_t pageEnd = pageFirst + m_nPageSize;
-    CRecordStreamReader rd(src, m_nFirstRecord);
+    CRecordReader rd;
+    if (!rd.Allocate() || !src.seek(qint64(m_nFirstRecord)))
+        return failRead(src, m_strDataPath);
+    rd.Begin(&src);
     QByteArray buffer;
     buffer.reserve(20480);
     auto flush = [&] {
@@ -859,24 +869,26 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     uint32_t written = 0;
     m_nLastProgress = -1;
     const uint64_t span = m_nFileLength > m_nFirstRecord ? m_nFileLength - m_nFirstRecord : 1;
+    CRecordReader::SRecord rec{};
     for (;;) {
-        const CRecordStreamReader::Result r = rd.Next();
-        if (r == CRecordStreamReader::IO_ERROR) {
-            FileError(m_strDataPath, src, rd.OsError());
+        const CRecordReader::Result result = rd.Next(&rec);
+        if (result == CRecordReader::ReadError) {
+            FileError(m_strDataPath, src, errno);
             return FALSE;
         }
-        if (r != CRecordStreamReader::RECORD)
+        if (result != CRecordReader::Record)
             break;
-        if (m_pProgress) {
-            const int percent = int(std::min<uint64_t>(100, (rd.Pos() - m_nFirstRecord) * 100 / span));
+        if (m_pProgress && rd.TakeChunkMark()) {
+            const uint64_t done = rd.ReadPosition() > m_nFirstRecord ? rd.ReadPosition() - m_nFirstRecord : 0;
+            const int percent = int(std::min<uint64_t>(100, done * 100 / span));
             if (percent != m_nLastProgress)
                 m_pProgress->SetPos(m_nLastProgress = percent);
         }
         bool ok = true;
-        switch (rd.Kind()) {
+        switch (rec.nKind) {
         case REC_OLD_HIT:
         case REC_HIT: {
-            const TAG_EV_DATA_OUT hit = HitOf(rd.Kind(), rd.Payload());
+            const TAG_EV_DATA_OUT hit = HitOf(rec.nKind, rec.pPayload);
             const bool deleted = ordinal >= pageFirst && ordinal < pageEnd && !listed.count(LPARAM(ordinal + 1));
             if (deleted) {
                 uint32_t frame = 0;
@@ -898,7 +910,7 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
         case REC_RADIO:
         case REC_UNI_AVG:
         case REC_UNI_PARAM:
-            ok = put(rd.Kind(), rd.Payload(), rd.Length());
+            ok = put(rec.nKind, rec.pPayload, rec.nLength);
             break;
         default:
             break;

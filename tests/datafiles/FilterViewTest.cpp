@@ -3,7 +3,6 @@
 // and files that are empty, cut, damaged or not of this system.
 #include "ViewFixture.h"
 
-#include "datafiles/RecordStreamReader.h"
 
 using namespace dftest;
 
@@ -315,7 +314,9 @@ TEST_F(ViewTest, ShortDamagedAndForeignFilesGiveAClearError)
          true, {}, 0},
         {"a damaged record after page 1", good.left(qsizetype(f.page2)) + hitHead(40) + QByteArray(40, 0),
          damaged, true, {1, 2, 3, 4}, 1},
-        {"a length past the end", good.left(first) + QByteArray("\x0F\x00\xFF\xFF", 4) + QByteArray(100, 0),
+        {"a length no record has", good.left(first) + QByteArray("\x0F\x00\xFF\xFF", 4) + QByteArray(100, 0),
+         damaged, true, {}, 0},
+        {"a record the file ends in", good.left(first) + QByteArray("\x0F\x00\x08\x00", 4) + QByteArray(4, 0),
          QString(), true, {}, 0},
     };
     for (const auto& c : cases) {
