@@ -393,6 +393,12 @@ const platform::StringTable& ModuleStrings()
         {20429, "(см)"},
         {20430, "(дм)"},
         {20431, "(м)"},
+        // Validation messages of the number edits (%1 and %2: the range).
+        {61712, "Введите целое число."},
+        {61713, "Введите число."},
+        {61714, "Введите целое число в диапазоне от %1 до %2."},
+        {61715, "Введите число в диапазоне от %1 до %2."},
+        {61719, "Введите положительное целое число."},
     };
     // With the texts of the data windows, their framework and the classification criteria.
     static const platform::StringTable table = [] {

@@ -356,6 +356,10 @@ private:
     int FillPageTabs();
     void FillProfileCombo();
     void TearDown();
+    // The frame's last place and size, or on the first start most of the screen's free area; and
+    // its saving at the close.
+    void RestorePlacement();
+    void SavePlacement();
     void WriteFileNaming();
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
