@@ -84,12 +84,12 @@ constexpr ControlText kTexts[] = {
 // The class library's messages of the data exchange.
 QString IntRangeText(int min, int max)
 {
-    return QStringLiteral("Enter an integer between %1 and %2.").arg(min).arg(max);
+    return zk::LoadString(viewstr::IDS_PARSE_INT_RANGE).arg(min).arg(max);
 }
 
 QString UIntText()
 {
-    return QStringLiteral("Enter a positive integer.");
+    return zk::LoadString(viewstr::IDS_PARSE_UINT);
 }
 
 // A whole number as the integer edits take it (blanks around it allowed); false when the text is

@@ -28,6 +28,9 @@ inline constexpr uint32_t IDS_TIME_HOUR = 21080;
 inline constexpr uint32_t IDS_SCALE_PROPERTIES = 27010;
 inline constexpr uint32_t IDS_SCALE_HIDE = 27011;
 inline constexpr uint32_t IDS_SCALE_SHOW_OTHER = 27012;
+// The class library's messages of the number edits; their texts are in the program's table.
+inline constexpr uint32_t IDS_PARSE_INT_RANGE = 61714; // "%1" to "%2"
+inline constexpr uint32_t IDS_PARSE_UINT = 61719;
 // The axis settings dialog: caption and control texts.
 inline constexpr uint32_t IDS_SCALE_DLG_CAPTION = 23117;
 } // namespace viewstr

@@ -151,9 +151,9 @@ TEST_F(ScaleDialog, OKRefusesBadValuesWithTheirMessages)
     const Case cases[] = {
         {"5", "5", "2", zk::LoadString(10006)},
         {"9", "1", "2", zk::LoadString(10006)},
-        {"0", "100", "0", QStringLiteral("Enter an integer between 1 and 1000.")},
-        {"0", "100", "1001", QStringLiteral("Enter an integer between 1 and 1000.")},
-        {"0", "100", "x", QStringLiteral("Enter an integer between 1 and 1000.")},
+        {"0", "100", "0", QStringLiteral("Введите целое число в диапазоне от 1 до 1000.")},
+        {"0", "100", "1001", QStringLiteral("Введите целое число в диапазоне от 1 до 1000.")},
+        {"0", "100", "x", QStringLiteral("Введите целое число в диапазоне от 1 до 1000.")},
     };
     for (const Case& c : cases) {
         auto dlg = Open(view->m_pScaleY);
