@@ -61,8 +61,10 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
-    // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
-    // longer, must not keep a pointer to it.
+    // A measurement worker still finishing (a stop whose state already shows) calls the frame's
+    // hooks: it returns first. Then nothing may reach the frame through its handle while it goes,
+    // and the kernel, which lives longer, must not keep a pointer to it.
+    WaitForWorkers();
     DestroyHandle();
     if (GetViewFrame() == this)
         SetViewFrame(nullptr);

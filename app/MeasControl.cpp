@@ -103,6 +103,27 @@ bool CMeasControl::StartWorker(std::function<void()> fn)
     }
 }
 
+bool CMeasControl::LaunchWorker(std::function<void()> fn)
+{
+    ++m_nRunningWorkers;
+    const bool started = StartWorker([this, fn = std::move(fn)] {
+        fn();
+        // The last touch of this object: the owner may go once the count is down.
+        --m_nRunningWorkers;
+        platform::NotifyWaiters();
+    });
+    if (!started) {
+        --m_nRunningWorkers;
+        platform::NotifyWaiters();
+    }
+    return started;
+}
+
+void CMeasControl::WaitForWorkers()
+{
+    platform::MsgWaitUntil([this] { return m_nRunningWorkers.load() == 0; }, INFINITE);
+}
+
 void CMeasControl::ClearMarkers(int withTexts)
 {
     if (withTexts)
@@ -154,7 +175,7 @@ void CMeasControl::OnStart()
 
 void CMeasControl::OnPause()
 {
-    if (!StartWorker([this] { DoPause(); }))
+    if (!LaunchWorker([this] { DoPause(); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток паузы измерения."));
 }
 
@@ -189,7 +210,7 @@ void CMeasControl::OnOscStart()
 void CMeasControl::OnOscStop()
 {
     m_pMeasKernel->SetSdoState(2);
-    if (!StartWorker([this] { DoOscStop(); }))
+    if (!LaunchWorker([this] { DoOscStop(); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток остановки осциллографа."));
 }
 
@@ -238,7 +259,7 @@ bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what
     IMeasKernel& k = *m_pMeasKernel;
     const UINT previous = k.GetSystemState();
     k.SetSystemState(SYS_BUSY);
-    if (StartWorker(std::move(fn)))
+    if (LaunchWorker(std::move(fn)))
         return true;
     // Without its worker nothing happens: the system must not stay busy for good. Running comes
     // back with its pause flag, which the busy state left as it was.
@@ -266,7 +287,7 @@ void CMeasControl::StopSystem()
 
 void CMeasControl::StartNewMeasWorker(int autoFlag)
 {
-    if (!StartWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
+    if (!LaunchWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток нового измерения."));
 }
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,6 +143,11 @@ public:
     virtual void StopSystem();
     // The new-measurement worker (autoFlag non-zero: automatic restart); the state is not changed.
     virtual void StartNewMeasWorker(int autoFlag);
+    // Measurement workers started and not yet returned.
+    int RunningWorkers() const { return m_nRunningWorkers.load(); }
+    // Waits until every measurement worker has returned, serving the calls they send meanwhile
+    // (the owner calls it before anything the workers use goes).
+    void WaitForWorkers();
 
     // ---- worker bodies (each runs on the thread that calls it) ----
     void DoNewMeas(int autoFlag);
@@ -243,6 +249,8 @@ protected:
     virtual void PassCalibrModes() {}
 
 private:
+    // StartWorker with the worker counted until its function has returned.
+    bool LaunchWorker(std::function<void()> fn);
     // Busy state and a worker; without its worker the previous state comes back and the failure
     // is reported (what names the worker). False then.
     bool StartBusyWorker(std::function<void()> fn, const QString& what);
@@ -258,4 +266,5 @@ private:
     void FileError(const QString& name, const CFileException& e);
 
     std::unique_ptr<IMeasKernel> m_pMeasKernel;
+    std::atomic<int> m_nRunningWorkers{0};
 };

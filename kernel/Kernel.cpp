@@ -58,8 +58,8 @@ CKernel::~CKernel()
 {
     ConsoleLine(zk::LoadString(IDS_KERNEL_END));
 
-    // Every thread of the parts ends before anything it may touch is freed.
-    StopPartThreads();
+    // Every thread of the managers ends before anything it may touch is freed.
+    StopManagerThreads();
 
     delete m_pConfigMan;
     m_pConfigMan = nullptr;
@@ -163,8 +163,8 @@ QWidget* CKernel::GetNotifyWidget()
 
 int CKernel::QueryExit()
 {
-    // No thread of the parts outlives the exit.
-    StopPartThreads();
+    // No thread of the managers outlives the exit.
+    StopManagerThreads();
     if (m_pHard)
         HardQueryExit();
     if (m_pConfigMan)

@@ -1,8 +1,8 @@
 // CKernel: the one class the kernel library exports and the only way into the kernel. The
-// program holds exactly one, by value, in its application object. The kernel owns its parts
+// program holds exactly one, by value, in its application object. The kernel owns its managers
 // (console, configuration store, hardware manager, data manager, radio-status panel), starts them
 // in InitKernel, stops them in its destructor, and offers everything else through thin members
-// that hand the work to those parts. Its public data members are plain words that the program
+// that hand the work to those managers. Its public data members are plain words that the program
 // and the kernel both read and write directly.
 #pragma once
 
@@ -423,7 +423,7 @@ private:
     void ConsoleLine(const QString& text, int mark = 0);
 
     // The kernel's wiring to its hardware and data managers, one step each (only called while
-    // the part exists, except the creating and ending steps).
+    // the manager exists, except the creating and ending steps).
     void CreateHardManager();
     BOOL CreateDataManager(); // FALSE when the data manager could not be constructed
     void HardLoadGeneralCfg();
@@ -436,8 +436,8 @@ private:
     void DataOpenConfig();
     BOOL DataQueryStart();
     void DataUpdateMaxChan();
-    // Stops and joins every thread the kernel's parts started.
-    void StopPartThreads();
+    // Stops and joins every thread the kernel's managers started.
+    void StopManagerThreads();
     // Deletes the hardware manager, then the data manager (those that exist).
     void DeleteManagers();
     void DeleteRadioStatus();

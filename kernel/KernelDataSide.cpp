@@ -1,7 +1,7 @@
 // CKernel's members for the data side: the interval rows and block accessors, the handler lists and
 // data messages, the measurement parameters and pre-filter, and the automatic threshold. Each hands
-// its arguments to the data manager or the hardware manager; without that part it answers as a part
-// that cannot act (0, null, nothing changed).
+// its arguments to the data manager or the hardware manager; without that manager it answers as a
+// manager that cannot act (0, null, nothing changed).
 #include "Kernel.h"
 
 #include "DataMan.h"

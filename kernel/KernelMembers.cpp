@@ -1,8 +1,8 @@
 // The kernel's thin members: each hands its arguments to the hardware manager or the data manager
-// and returns the result unchanged. Members whose part does not act yet (the measurement cycle,
+// and returns the result unchanged. Members whose manager does not act yet (the measurement cycle,
 // storages, data messages, oscillograms, data files, alarms, set-up dialogs, network devices)
-// fail as the part does when it cannot act: 0, FALSE, null or an empty text, and nothing changes.
-// Without the part (before InitKernel) every member answers the same way.
+// fail as that manager does when it cannot act: 0, FALSE, null or an empty text, and nothing changes.
+// Without the manager (before InitKernel) every member answers the same way.
 #include "Kernel.h"
 
 #include "DataMan.h"

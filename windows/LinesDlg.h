@@ -73,7 +73,7 @@ public:
     // Writes the fields (name, cell text, row count, thickness) to the controls.
     void WriteFields();
 
-    // Members of the Part's dialog record.
+    // Members of the dialog's record.
     int m_nXCount = 0;
     int m_nYCount = 0;
     QString m_strPath;

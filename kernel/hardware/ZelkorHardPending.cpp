@@ -1,4 +1,4 @@
-// The places where the hardware manager hands work to its parts that join the library later: the
+// The places where the hardware manager hands work to pieces that join the library later: the
 // network connection, the device-preparation window, the filter-bank loading thread and the
 // controllers' version lines of the module reports.
 // Until their owners fill them in they start nothing, so initialisation and the device events run

@@ -22,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -523,6 +524,8 @@ public:
     QStringList ui;
     QString today = QStringLiteral("aem13_12_25");
     bool workersFail = false;
+    bool holdWorkers = false; // a started worker waits in held until the test runs it
+    std::function<void()> held;
     // The parameter dialog: the values as loaded, opened like the dialog opens them; IDOK by default.
     std::function<int(CMeasSummModel&)> dialog;
     int markerAnswer = IDOK;
@@ -534,7 +537,10 @@ protected:
     {
         if (workersFail)
             return false;
-        fn();
+        if (holdWorkers)
+            held = std::move(fn);
+        else
+            fn();
         return true;
     }
     int RunMeasDialog(CMeasSummModel& values) override
@@ -1006,6 +1012,26 @@ TEST_F(MeasWorkers, AWorkerThatCannotStartLeavesTheStateAsItWas)
     EXPECT_EQ(boxes.texts.size(), 5);
     EXPECT_EQ(boxes.texts[3], QStringLiteral("Не удалось запустить поток паузы измерения."));
     EXPECT_EQ(boxes.texts[4], QStringLiteral("Не удалось запустить поток нового измерения."));
+    EXPECT_EQ(control->RunningWorkers(), 0);
+}
+
+// The owner of the workers goes only after every worker has returned: a worker still finishing
+// calls the owner's hooks.
+TEST_F(MeasWorkers, TheOwnerWaitsUntilEveryWorkerHasReturned)
+{
+    PrepareAndStart();
+    control->holdWorkers = true;
+    control->OnPause();
+    ASSERT_TRUE(control->held);
+    EXPECT_EQ(control->RunningWorkers(), 1);
+    EXPECT_EQ(control->m_bPaused, 0);
+    std::thread worker(std::move(control->held));
+    control->WaitForWorkers();
+    // The worker's whole body ran before the wait returned.
+    EXPECT_EQ(control->RunningWorkers(), 0);
+    EXPECT_EQ(control->m_bPaused, 1);
+    EXPECT_EQ(kernel->Calls({"H_PauseSystem"}), QStringList({"H_PauseSystem"}));
+    worker.join();
 }
 
 TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)

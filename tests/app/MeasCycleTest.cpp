@@ -320,13 +320,14 @@ protected:
                    frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
         });
     }
-    // Waits until the stop worker has closed the files.
+    // Waits until the stop worker has closed the files and returned.
     bool Stopped(uint32_t step = 20000)
     {
         return Run(
             [&] {
                 return kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile &&
-                       !frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
+                       !frame->m_strTitle.contains(QStringLiteral("Сбор данных")) &&
+                       frame->RunningWorkers() == 0;
             },
             step);
     }

@@ -79,7 +79,7 @@ void CKernel::DataUpdateMaxChan()
     m_pDataMan->UpdateMaxChan();
 }
 
-void CKernel::StopPartThreads()
+void CKernel::StopManagerThreads()
 {
     // The hardware manager's workers first (they use the data manager), then the data manager's
     // poll and reader threads.
