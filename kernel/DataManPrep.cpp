@@ -310,10 +310,12 @@ void CDataMan::StopAcquisition()
     {
         // The last block and the last write-out under one hold of the block lock: no record is
         // handled in between, so every hit in the data file was delivered in a block. Records
-        // handled afterwards find no data file.
+        // that arrive afterwards, while the devices are being stopped, are dropped: they would
+        // open blocks the windows see but the data file never holds.
         auto lock = LockBlocks();
         CompleteBlock(1);
         CloseWriterFiles();
+        m_bStop = 1;
     }
     ReportWriteFailure();
 }

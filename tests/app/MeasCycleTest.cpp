@@ -282,7 +282,7 @@ protected:
         else
             frame->OnNewMeas();
         return Run([&] {
-            return measDialogs > dialogs &&
+            return frame->RunningWorkers() == 0 && measDialogs > dialogs &&
                    (CanLogIn() ? Enabled(cmd::ID_START) : kernel->m_bStartAllowed != 0);
         });
     }
@@ -316,7 +316,7 @@ protected:
         else
             frame->OnStart();
         return Run([&] {
-            return kernel->GetSystemState() == SYS_RUNNING &&
+            return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING &&
                    frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
         });
     }
@@ -325,9 +325,9 @@ protected:
     {
         return Run(
             [&] {
-                return kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile &&
-                       !frame->m_strTitle.contains(QStringLiteral("Сбор данных")) &&
-                       frame->RunningWorkers() == 0;
+                return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED &&
+                       !frame->m_pDataFile && !frame->m_pSdoFile &&
+                       !frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
             },
             step);
     }
@@ -415,7 +415,9 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     // Pause and continue.
     const QString running = frame->m_strTitle;
     Command(cmd::ID_PAUSE);
-    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_PAUSED && frame->m_bPaused; }));
+    ASSERT_TRUE(Run([&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_PAUSED && frame->m_bPaused;
+    }));
     ASSERT_TRUE(Run([&] { return frame->m_strTitle == running + QStringLiteral(" - КОМПЛЕКС В ПАУЗЕ "); }));
     EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
     EXPECT_TRUE(A(cmd::ID_PAUSE)->isChecked());
@@ -582,11 +584,19 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
     // A new measurement while running asks, then restarts with the next files.
     boxes.answers = {IDYES};
     Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(Run([&] { return frame->m_pDataFile && frame->m_pDataFile->fileName() == Data(2); }));
+    // The files belong to the workers while one runs; workers start only on this thread, so
+    // with none running they can be looked at.
+    ASSERT_TRUE(Run([&] {
+        return frame->RunningWorkers() == 0 && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() == Data(2);
+    }));
     EXPECT_EQ(boxes.texts.last(),
               QStringLiteral("Вы действительно хотите завершить сбор данных и запустить новое измерение?"));
     // The kernel's start notice starts the next measurement.
-    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->m_bHaveDataHeader; }));
+    ASSERT_TRUE(Run([&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING &&
+               frame->m_bHaveDataHeader;
+    }));
     const MeasFile d = ReadMeasFile(Data(1), true);
     ASSERT_TRUE(d.ok);
     EXPECT_NE(d.rec.dwStopTime, 0u);

@@ -251,6 +251,36 @@ TEST_F(AcqRoad, AveragesAndNoiseCompleteBlocksWhoseValuesTheWindowsRead)
     EXPECT_EQ(avg.dEnergy, 1000.0);
 }
 
+// The stop hands over the last block and closes the files; records the devices send while they are
+// being stopped open no block the data file would not hold.
+TEST_F(AcqRoad, AfterTheStopsLastBlockNoRecordOpensABlock)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    CRecorderWindow view;
+    int blocks = 0;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        blocks += w == VIEW_BLOCK_READY;
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+    CRecordStream s;
+    s << Hit(1, 200, 0, 500) << Averages(1, 1000) << Averages(2, 1000);
+    Feed(s);
+    ASSERT_EQ(blocks, 0);
+    Data().StopAcquisition();
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
+    // The devices still run: an interval later their records arrive.
+    CRecordStream late;
+    late << Hit(1, 1500, 0, 500) << Averages(1, 2000) << Averages(2, 2000);
+    Feed(late);
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 0u);
+    // The file holds the hit the last block delivered, not the late one.
+    EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 1u);
+}
+
 TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
 {
     PrepareAndStart();
