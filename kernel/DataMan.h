@@ -280,18 +280,18 @@ public:
 
     QFile* m_pDataFile = nullptr;
     QFile* m_pSdoFile = nullptr;
-    std::atomic<uint64_t> m_nFileLength{0};   // current data-file length (the program reads it)
-    std::unique_ptr<uint32_t[]> m_pRecBuf;    // kRecordBufferWords words
-    uint32_t m_nRecFill = 0;                  // fill count in words
-    uint32_t m_nUncountedHits = 0;            // hits buffered before a data file was attached
-    uint32_t m_nSdoWritten = 0;               // oscillograms written
-    int32_t m_bFramePending = 0;              // the received frame waits to be written
-    TAG_SDO_FRAME m_Frame{};                  // frame being received
-    std::vector<int16_t> m_FrameSamples;      // its samples
-    int32_t m_nFrameChannel = -1;             // the channel the frame names for the writer, or -1
-    std::vector<uint8_t> m_arOscWrite;        // per channel: the channel's frames are written
+    std::atomic<uint64_t> m_nFileLength{0}; // current data-file length (the program reads it)
+    std::unique_ptr<uint32_t[]> m_pRecBuf;  // kRecordBufferWords words
+    uint32_t m_nRecFill = 0;                // fill count in words
+    uint32_t m_nUncountedHits = 0;          // hits buffered before a data file was attached
+    uint32_t m_nSdoWritten = 0;             // oscillograms written
+    int32_t m_bFramePending = 0;            // the received frame waits to be written
+    TAG_SDO_FRAME m_Frame{};                // frame being received
+    std::vector<int16_t> m_FrameSamples;    // its samples
+    int32_t m_nFrameChannel = -1;           // the channel the frame names for the writer, or -1
+    std::vector<uint8_t> m_arOscWrite;      // per channel: the channel's frames are written
     std::vector<TAG_SDO_FRAME> m_arLastFrame; // per channel: the last frame recorded
-    std::vector<uint8_t> m_arOscWrite2;       // per channel: second switch array (kept at 1)
+    std::vector<uint8_t> m_arOscWrite2;     // per channel: second switch array (kept at 1)
 
     // ==== Oscillogram reception ==================================================================
     // A network oscillogram (packet kind 31), on the input's reader thread.
@@ -329,8 +329,8 @@ private:
     mutable std::mutex m_NetEventLock; // m_NetEvents against the readers
 
     std::atomic<DWORD> m_nRecordSize{24}; // record stride of the driver stream (read by the poll thread)
-    DWORD m_nOscSize = 0x4000;            // oscillogram buffer size
-    DWORD m_nTimeQuant = 148;             // time quantum
+    DWORD m_nOscSize = 0x4000; // oscillogram buffer size
+    DWORD m_nTimeQuant = 148;  // time quantum
 
     // ---- acquisition threads (DataManAcq.cpp) ----
     std::unique_ptr<platform::CWorkerThread> m_pPollThread;
@@ -364,7 +364,6 @@ private:
                            uint32_t count, bool namesChannel, bool network);
     // Threshold (ADC) a network packet gives its frame, or -1 when the channel's applies.
     int64_t m_nNetThreshold = -1;
-
 public:
     // ==== Per-channel storages, data blocks and block accessors ================================
     // The program reads the block buffers, the arrival list and the block arrays directly (through
@@ -590,16 +589,16 @@ public:
     // The first start of the prepared measurement is pending: set by the preparation, cleared by
     // the start or by an oscillogram notice that comes first, under the block lock.
     std::atomic<int32_t> m_bFirstStart{0};
-    uint32_t m_nBlockCount = 0;       // blocks completed on the axis
-    std::atomic<int32_t> m_bPause{0}; // paused (set and cleared; read by nothing else)
-    uint32_t m_nNextSaveTime = 0;     // next periodic save, seconds
+    uint32_t m_nBlockCount = 0;        // blocks completed on the axis
+    std::atomic<int32_t> m_bPause{0};  // paused (set and cleared; read by nothing else)
+    uint32_t m_nNextSaveTime = 0;      // next periodic save, seconds
     // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop
     // and the periodic save, read by the window thread.
     std::atomic<int32_t> m_bSaved{1};    // everything written is saved
     std::atomic<int32_t> m_bSdoSaved{1}; // every oscillogram written is saved
-    TAG_AETIME m_tFirstEnd = {};         // loaders: end of the first interval after the start time
-    TAG_AETIME m_tSecondEnd = {};        // and of the second
-    uint32_t m_nOscBlockSize = 0;        // loaders: oscillogram block size (set at preparation)
+    TAG_AETIME m_tFirstEnd = {};       // loaders: end of the first interval after the start time
+    TAG_AETIME m_tSecondEnd = {};      // and of the second
+    uint32_t m_nOscBlockSize = 0;      // loaders: oscillogram block size (set at preparation)
 
     // ==== Interval step and automatic thresholds ================================================
     // Interval values from the statistics, thresholds after the noise, statistics rolled over.
