@@ -3,6 +3,8 @@
 
 #include "WndStrings.h"
 
+#include "datafiles/DataFilesStrings.h"
+
 namespace zk
 {
 
@@ -397,6 +399,7 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         wnds::AddWindowsStrings(t);
+        zk::ids::AddDataFilesStrings(t);
         return t;
     }();
     return table;

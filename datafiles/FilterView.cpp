@@ -2,7 +2,9 @@
 
 #include "FilterDlg.h"
 #include "FilterEnv.h"
+#include "FilterPass.h"
 #include "FilterStrings.h"
+#include "FltStatDlg.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,8 +32,6 @@
 #include <QVBoxLayout>
 
 namespace ids = zk::ids;
-
-std::function<void(CFilterView&, CFilterDlgModel&)> CFilterView::s_fnFilterFile;
 
 // ---- The rows as the list shows them -----------------------------------------------------------------
 
@@ -160,6 +161,41 @@ private:
     std::unique_ptr<CProgressDlg> m_pDlg;
 };
 
+// ---- The results dialog of a filter pass ------------------------------------------------------------
+
+class CFilterView::CStatus : public IFilterStatus
+{
+public:
+    explicit CStatus(QWidget* owner) : m_pOwner(owner) {}
+    void Show(CFltStatDlgModel& model) override
+    {
+        m_pDlg = std::make_unique<CFltStatDlg>(model);
+        m_pDlg->Create(m_pOwner);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    void Refresh() override
+    {
+        if (m_pDlg)
+            m_pDlg->Refresh();
+    }
+    void SetProgress(int percent) override
+    {
+        if (m_pDlg)
+            m_pDlg->SetProgress(percent);
+    }
+    void SetCounts(int32_t read, int32_t saved) override
+    {
+        if (m_pDlg)
+            m_pDlg->SetCounts(read, saved);
+    }
+    void Close() override { m_pDlg.reset(); }
+    CFltStatDlg* Dialog() const { return m_pDlg.get(); }
+
+private:
+    QWidget* m_pOwner;
+    std::unique_ptr<CFltStatDlg> m_pDlg;
+};
+
 // ---- The window ------------------------------------------------------------------------------------------
 
 CFilterView::CFilterView(const QString& dataPath, int viewNumber, int readGeneral, int openOsc, QWidget* parent)
@@ -169,6 +205,9 @@ CFilterView::CFilterView(const QString& dataPath, int viewNumber, int readGenera
     m_pProgress = std::make_unique<CProgress>(this);
     m_Model.m_pProgress = m_pProgress.get();
     m_Model.m_fnLoaded = [this] { Refresh(); };
+    m_pStatus = std::make_unique<CStatus>(this);
+    m_pFilter = std::make_unique<CFilterPass>(m_Model);
+    m_pFilter->m_pStatus = m_pStatus.get();
     BuildControls();
 }
 
@@ -176,6 +215,7 @@ CFilterView::~CFilterView()
 {
     m_Model.m_fnLoaded = nullptr;
     m_Model.m_pProgress = nullptr;
+    m_pFilter.reset();
     // The list, its rows and the strip read the model: they go before it does.
     delete m_pList;
     delete m_pRows;
@@ -358,7 +398,6 @@ void CFilterView::UpdateCommands()
 {
     m_controls[IDC_PREV]->setEnabled(m_Model.IsPrevEnabled());
     m_controls[IDC_NEXT]->setEnabled(m_Model.IsNextEnabled());
-    m_controls[IDC_FILTER]->setEnabled(bool(s_fnFilterFile));
 }
 
 std::vector<int> CFilterView::SelectedRows() const
@@ -464,8 +503,6 @@ void CFilterView::closeEvent(QCloseEvent* event)
 
 void CFilterView::OnFilter()
 {
-    if (!s_fnFilterFile)
-        return;
     const TAG_MEAS_HEADER& h = m_Model.m_MeasHdr;
     CFilterDlg dlg(this);
     CFilterDlgModel& d = dlg.m_Data;
@@ -484,5 +521,6 @@ void CFilterView::OnFilter()
     d.m_strFltFile = m_Model.m_strFltFile;
     if (dlg.DoModal() != IDOK)
         return;
-    s_fnFilterFile(*this, d);
+    m_pFilter->OnFilter(d);
+    UpdateCommands();
 }

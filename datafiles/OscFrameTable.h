@@ -52,6 +52,14 @@ public:
     uint64_t m_nFirstFrame = 0; // position of its first frame
 
 private:
+    // The frames of each channel, for a search that does not walk the frames of other channels
+    // (built on first use; only while the frames are in time order).
+    void BuildIndex() const;
+
     std::vector<TAG_SDO_FRAME> m_arFrames;
     std::vector<uint8_t> m_arKeep;
+    mutable bool m_bIndexed = false;
+    mutable bool m_bSorted = false;
+    mutable std::vector<std::vector<uint32_t>> m_arByChannel;
+    mutable std::vector<int64_t> m_arShiftMin, m_arShiftMax; // least and largest offset per channel
 };
