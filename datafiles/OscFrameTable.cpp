@@ -220,6 +220,8 @@ bool COscFrameTable::CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, 
     }
     measHeader->nNumSdo = int32_t(kept);
     sdoHeader->dwFrames = kept;
+    // The summary tells the file's real length (its field holds 32 bits).
+    sdoHeader->dwFileLength = uint32_t(std::min<uint64_t>(uint64_t(oscOut.pos()), UINT32_MAX));
     errno = 0;
     if (!oscOut.seek(MEAS_HEADER_OFFSET) ||
         oscOut.write(reinterpret_cast<const char*>(measHeader), sizeof(TAG_MEAS_HEADER)) !=
