@@ -3,11 +3,11 @@
 #include "FilterDlg.h"
 #include "FilterEnv.h"
 #include "FilterPass.h"
+#include "FilterProgress.h"
 #include "FilterStrings.h"
 #include "FltStatDlg.h"
 
 #include "common/ModuleStrings.h"
-#include "common/ProgressDlg.h"
 #include "kernel/Kernel.h"
 
 #include <QAbstractTableModel>
@@ -118,49 +118,6 @@ private:
     CFilterView& m_View;
 };
 
-// ---- The progress window of a load or a save ---------------------------------------------------------
-
-class CFilterView::CProgress : public IFilterProgress
-{
-public:
-    explicit CProgress(QWidget* owner) : m_pOwner(owner) {}
-    bool Open(UINT captionId) override
-    {
-        m_pDlg = std::make_unique<CProgressDlg>(captionId);
-        if (!m_pDlg->Create(m_pOwner)) {
-            m_pDlg.reset();
-            return false;
-        }
-        return true;
-    }
-    void SetStatus(const QString& text) override
-    {
-        if (m_pDlg)
-            m_pDlg->SetStatus(text);
-    }
-    void SetPos(int percent) override
-    {
-        if (m_pDlg)
-            m_pDlg->SetPos(percent);
-    }
-    bool IsCancelled() override { return m_pDlg && m_pDlg->m_bCancel; }
-    void ClearCancel() override
-    {
-        if (m_pDlg)
-            m_pDlg->m_bCancel = 0;
-    }
-    void Close() override
-    {
-        if (m_pDlg)
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-    }
-
-private:
-    QWidget* m_pOwner;
-    std::unique_ptr<CProgressDlg> m_pDlg;
-};
-
 // ---- The results dialog of a filter pass ------------------------------------------------------------
 
 class CFilterView::CStatus : public IFilterStatus
@@ -202,7 +159,7 @@ CFilterView::CFilterView(const QString& dataPath, int viewNumber, int readGenera
     : QWidget(parent), m_Model(dataPath, viewNumber, readGeneral, openOsc)
 {
     setWindowTitle(zk::LoadString(ids::IDS_VIEW_CAPTION));
-    m_pProgress = std::make_unique<CProgress>(this);
+    m_pProgress = std::make_unique<CFilterProgress>(this);
     m_Model.m_pProgress = m_pProgress.get();
     m_Model.m_fnLoaded = [this] { Refresh(); };
     m_pStatus = std::make_unique<CStatus>(this);

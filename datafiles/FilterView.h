@@ -84,7 +84,6 @@ protected:
 private:
     class CRows;
     class CStrip;
-    class CProgress;
     class CStatus;
 
     void BuildControls();
@@ -100,7 +99,7 @@ private:
     CStrip* m_pStrip = nullptr;
     QComboBox* m_pPage = nullptr;
     QLineEdit* m_pPages = nullptr;
-    std::unique_ptr<CProgress> m_pProgress;
+    std::unique_ptr<IFilterProgress> m_pProgress;
     std::unique_ptr<CStatus> m_pStatus;
     bool m_bRefreshing = false;
     bool m_bClosed = false;
