@@ -1,6 +1,8 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
+#include "ClbStrings.h"
 #include "WndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
@@ -394,11 +396,20 @@ const platform::StringTable& ModuleStrings()
         {20429, "(см)"},
         {20430, "(дм)"},
         {20431, "(м)"},
+        // Validation messages of the number edits (%1 and %2: the range).
+        {61712, "Введите целое число."},
+        {61713, "Введите число."},
+        {61714, "Введите целое число в диапазоне от %1 до %2."},
+        {61715, "Введите число в диапазоне от %1 до %2."},
+        {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows and classification criteria.
+    // With the texts of the data windows, their framework and the classification criteria, of the
+    // calibration, and of the filtering results and merging dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
+        AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        clb::AddCalibrationStrings(t);
         zk::ids::AddDataFilesStrings(t);
         return t;
     }();

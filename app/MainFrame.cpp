@@ -18,11 +18,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
+
+namespace
+{
+
+// Where the frame's last place is remembered in the per-user profile.
+const QString kPlaceSection = QStringLiteral("Settings");
+const QString kPlaceEntry = QStringLiteral("FramePlacement");
+
+} // namespace
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -51,6 +62,8 @@ CMainFrame::~CMainFrame()
     // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
     // longer, must not keep a pointer to it.
     DestroyHandle();
+    if (GetViewFrame() == this)
+        SetViewFrame(nullptr);
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
@@ -90,7 +103,7 @@ int CMainFrame::OnCreate()
         platform::MessageBox(zk::LoadString(20312), zk::LoadString(20313), MB_OK | MB_ICONWARNING);
 
     setWindowTitle(zk::LoadString(57344));
-    resize(1280, 860);
+    RestorePlacement();
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
     m_pMenu = std::make_unique<CMainMenu>(menuBar(), this);
@@ -111,6 +124,8 @@ int CMainFrame::OnCreate()
 
     CreateCriteria();
     RegisterCommands();
+    if (!CreateViewParts())
+        return -1;
 
     // From now on the kernel's notifications reach the frame.
     m_Kernel.SetNotifyWnd(this, WM_KERNEL_NOTIFY);
@@ -215,8 +230,32 @@ BOOL CMainFrame::DestroyWindow()
     return TRUE;
 }
 
+void CMainFrame::RestorePlacement()
+{
+    const QByteArray geometry = platform::GetProfileBinary(kPlaceSection, kPlaceEntry);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    // The first start: most of the screen's free area, in its middle.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1024, 700);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    QRect r(QPoint(), avail.size() * 9 / 10);
+    r.moveCenter(avail.center());
+    setGeometry(r);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if (isVisible())
+        platform::WriteProfileBinary(kPlaceSection, kPlaceEntry, saveGeometry());
+}
+
 void CMainFrame::TearDown()
 {
+    SavePlacement();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
