@@ -98,12 +98,13 @@ void CConcaten::BuildControls()
     tg->addWidget(confirm, 0, 4);
     tg->addWidget(toResult, 0, 5);
     tg->setColumnStretch(1, 1);
+    folder->setMinimumWidth(240);
     auto* top = new QHBoxLayout;
     top->addWidget(add);
     top->addWidget(replace);
     top->addWidget(del);
     top->addWidget(kind);
-    top->addWidget(templ, 1);
+    top->addStretch(1);
 
     // ---- the list ----
     m_pList = new QTableWidget(0, Model::COLUMNS, this);
@@ -164,6 +165,7 @@ void CConcaten::BuildControls()
 
     auto* sl = new QVBoxLayout(sources);
     sl->addLayout(top);
+    sl->addWidget(templ);
     sl->addWidget(m_pList, 1);
     auto* main = new QVBoxLayout(this);
     main->addWidget(sources, 1);

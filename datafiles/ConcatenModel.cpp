@@ -519,6 +519,8 @@ void CConcatenModel::OnToResult()
         MakeResultName(&m_strSdoResult, false);
         m_strSdoResult += QLatin1Char('.') + zk::LoadString(ids::IDS_SDO_EXT);
     }
+    // The new paths may complete what OK needs.
+    UpdateControls();
 }
 
 void CConcatenModel::OnBrowseData()
