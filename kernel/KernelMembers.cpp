@@ -71,15 +71,39 @@ int CKernel::H_UpdateAlarmStorage(UINT /*n*/, void* /*alarms*/)
 
 // ---- Set-up dialogs and profiles --------------------------------------------------------------
 
-void CKernel::H_SetupChannels() {}
-void CKernel::H_ConfigureOSC() {}
-void CKernel::H_ConfigureTimers() {}
-void CKernel::H_ConfigureCalibr() {}
-void CKernel::H_Parameterssettings() {}
+void CKernel::H_SetupChannels()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(0, 0, nullptr);
+}
+
+void CKernel::H_ConfigureOSC()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(1, 0, nullptr);
+}
+
+void CKernel::H_ConfigureTimers()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(2, 0, nullptr);
+}
+
+void CKernel::H_ConfigureCalibr()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(3, 0, nullptr);
+}
+
+void CKernel::H_Parameterssettings()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(4, 0, nullptr);
+}
 
 UINT CKernel::H_GeneralSettings()
 {
-    return 0;
+    return m_pHard ? m_pHard->GeneralSettings() : 0;
 }
 
 UINT CKernel::H_ServSettings()
@@ -87,15 +111,30 @@ UINT CKernel::H_ServSettings()
     return 0;
 }
 
-void CKernel::H_CreateConfig() {}
-void CKernel::H_ConfigureProfiles() {}
-
-QString CKernel::H_CopyProfile(QString /*name*/, int /*a*/, int /*b*/)
+void CKernel::H_CreateConfig()
 {
-    return QString();
+    if (m_pHard)
+        m_pHard->CreateConfig();
 }
 
-void CKernel::H_SetCurProfile(int /*profile*/) {}
+void CKernel::H_ConfigureProfiles()
+{
+    if (m_pHard)
+        m_pHard->OnProfilesettings(0);
+}
+
+QString CKernel::H_CopyProfile(QString name, int a, int b)
+{
+    return m_pHard ? m_pHard->ZK_CopyProfile(name, a, b) : QString();
+}
+
+void CKernel::H_SetCurProfile(int profile)
+{
+    // Only another profile that exists.
+    if (m_pHard && profile >= 0 && UINT(profile) < m_pHard->GetProfileNums() &&
+        UINT(profile) != m_pHard->m_nCurProfile)
+        m_pHard->SetCurProfile(UINT(profile), nullptr, 0);
+}
 
 int CKernel::H_GetProfileNames(QStringList* names)
 {
@@ -107,7 +146,13 @@ int CKernel::H_GetProfileNums()
     return m_pHard ? int(m_pHard->GetProfileNums()) : 0;
 }
 
-void CKernel::H_RestoreChannels() {}
+void CKernel::H_RestoreChannels()
+{
+    m_bFileLoaded = 0;
+    m_bFileConfig = 0;
+    if (m_pHard)
+        m_pHard->RestoreChannels();
+}
 
 int CKernel::H_IsAutoSaveCfg()
 {
