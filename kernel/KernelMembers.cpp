@@ -54,21 +54,6 @@ LONG CKernel::H_GetStartTime()
     return m_pHard ? LONG(m_pHard->GetStartTime()) : 0;
 }
 
-int CKernel::H_AlarmProcessing(TAG_EV_DATA_OUT* /*hit*/, int /*a*/)
-{
-    return 0;
-}
-
-int CKernel::H_CommandProcessing(UINT /*code*/)
-{
-    return 0;
-}
-
-int CKernel::H_UpdateAlarmStorage(UINT /*n*/, void* /*alarms*/)
-{
-    return 0;
-}
-
 // ---- Set-up dialogs and profiles --------------------------------------------------------------
 
 void CKernel::H_SetupChannels()
@@ -632,10 +617,14 @@ int CKernel::DoOpenConfigDataFilter(double* a, UINT* b, double* c, DWORD* d, std
     return m_pHard ? m_pHard->OpenConfigDataFilter(a, b, c, d, e, f, g, h, i, j, k, l, m) : 0;
 }
 
-int CKernel::DoOpenConfigDeviceInfo(QFile* /*file*/, std::vector<UINT>* /*a*/, std::vector<UINT>* /*b*/,
-                                    std::vector<UINT>* /*c*/, WORD* /*version*/, char* /*name*/)
+int CKernel::DoOpenConfigDeviceInfo(QFile* file, std::vector<UINT>* a, std::vector<UINT>* b,
+                                    std::vector<UINT>* c, WORD* version, char* name)
 {
-    return 0;
+    // The device tables, the per-channel radio numbers and the numbering separator of the file.
+    if (!m_pHard || !ReadCfgFileData(file))
+        return 0;
+    return m_pHard->OpenConfigDataFilter(nullptr, nullptr, nullptr, nullptr, a, b, c, nullptr, nullptr, nullptr,
+                                         version, name, 1);
 }
 
 int CKernel::DoOpenGetMaxChannel(QFile* file, UINT* a, double* b, UINT* c, int d, UINT* e)

@@ -313,8 +313,8 @@ public:
     // At program exit: stores every block, then closes the network inputs, the driver inputs and
     // the protocol.
     void QueryExit();
-    // Hardware part of a data file's configuration (already in the store): channel count and, when
-    // asked, device count, reference voltage and page size; 0 without block 1.
+    // Hardware part of a data file's configuration (its image read by the kernel): channel count
+    // and, when asked, device count, reference voltage and page size; 0 without block 1.
     int OpenGetMaxChannel(uint32_t* channels, uint32_t* devices, double* din, uint32_t* pageSize,
                           int useFile);
     // Per-channel values of a data file's configuration for the file filter; 0 without block 1 or
@@ -697,7 +697,8 @@ private:
     // The general record as the data-file readers take it: block 21 of the store when asked and
     // present, else the live one.
     TAGGeneralCfg GeneralForFile(int useFile) const;
-    // Profile count and current index of the configuration in the store (1 and 0 when absent).
+    // Profile count and current index of a file's configuration (the image read last; 1 and 0 when
+    // absent).
     void StoredProfiles(uint32_t* count, uint32_t* current) const;
     // Reads block 21 into the live record (false when absent or of another length).
     bool ReadGeneralBlock();
