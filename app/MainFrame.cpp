@@ -2,6 +2,7 @@
 // the notifications' work on windows are in the MainFrame*.cpp files beside this one.
 #include "MainFrame.h"
 
+#include "FrameFilterEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -17,11 +18,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
+
+namespace
+{
+
+// Where the frame's last place is remembered in the per-user profile.
+const QString kPlaceSection = QStringLiteral("Settings");
+const QString kPlaceEntry = QStringLiteral("FramePlacement");
+
+} // namespace
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -38,6 +50,9 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     m_bSound = m_nWaveDevices != 0 ? 1 : 0;
     m_Kernel.H_SetSound(m_bSound);
 
+    m_pFilterEnv = std::make_unique<CFrameFilterEnv>(*this, kernel);
+    IFilterEnv::Set(m_pFilterEnv.get());
+
     m_UpdateTimer.setInterval(250);
     connect(&m_UpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
 }
@@ -53,6 +68,8 @@ CMainFrame::~CMainFrame()
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
     for (FilterViewEntry& e : m_pFilterViews)
         delete e.pView;
+    if (IFilterEnv::Get() == m_pFilterEnv.get())
+        IFilterEnv::Set(nullptr);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -84,7 +101,7 @@ int CMainFrame::OnCreate()
         platform::MessageBox(zk::LoadString(20312), zk::LoadString(20313), MB_OK | MB_ICONWARNING);
 
     setWindowTitle(zk::LoadString(57344));
-    resize(1280, 860);
+    RestorePlacement();
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
     m_pMenu = std::make_unique<CMainMenu>(menuBar(), this);
@@ -209,8 +226,32 @@ BOOL CMainFrame::DestroyWindow()
     return TRUE;
 }
 
+void CMainFrame::RestorePlacement()
+{
+    const QByteArray geometry = platform::GetProfileBinary(kPlaceSection, kPlaceEntry);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    // The first start: most of the screen's free area, in its middle.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1024, 700);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    QRect r(QPoint(), avail.size() * 9 / 10);
+    r.moveCenter(avail.center());
+    setGeometry(r);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if (isVisible())
+        platform::WriteProfileBinary(kPlaceSection, kPlaceEntry, saveGeometry());
+}
+
 void CMainFrame::TearDown()
 {
+    SavePlacement();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

@@ -32,6 +32,7 @@
 
 class CCritRecords;
 class CEntropySettings;
+class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
 class CLoadingLine;
@@ -327,6 +328,10 @@ private:
     int FillPageTabs();
     void FillProfileCombo();
     void TearDown();
+    // The frame's last place and size, or on the first start most of the screen's free area; and
+    // its saving at the close.
+    void RestorePlacement();
+    void SavePlacement();
     void WriteFileNaming();
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
@@ -344,6 +349,11 @@ private:
 
     CNotifyDispatcher m_Notify;
     std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
+    // The stored-data views' and filter dialogs' way into the program (holds the filter history).
+    std::unique_ptr<CFrameFilterEnv> m_pFilterEnv;
+    int m_nFilterViewId = 0;      // number of the next stored-data view
+    int m_bParamsFromFile = 0;    // header dialog option "Общие параметры считывать из файла"
+    int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
     QMap<UINT, std::function<void()>> m_Commands;

@@ -43,11 +43,6 @@ int CMainFrame::LoadProject(const QString& path)
     return ReportUnavailable(zk::LoadString(27035) + QLatin1Char('\n') + path);
 }
 
-int CMainFrame::OpenFilterView(const QString& data, const QString&, const QString&, const QString&)
-{
-    return ReportUnavailable(zk::LoadString(27040) + QLatin1Char('\n') + data);
-}
-
 int CMainFrame::DoDataExport(const QString& data, const QString&, const QString&)
 {
     return ReportUnavailable(zk::LoadString(27044) + QLatin1Char('\n') + data);

@@ -4,13 +4,17 @@
 #include "AppHelpers.h"
 #include "MainFrame.h"
 
+#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "platform/Profile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +58,7 @@ CZELKOR16RApp::CZELKOR16RApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     s_pApp = this;
     setApplicationName(zk::LoadString(57344));
+    LoadQtTranslations();
     connect(this, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager& manager) { OnCommitDataRequest(manager); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { OnAboutToQuit(); });
@@ -71,6 +76,26 @@ CZELKOR16RApp::~CZELKOR16RApp()
 CZELKOR16RApp* CZELKOR16RApp::GetApp()
 {
     return s_pApp;
+}
+
+bool CZELKOR16RApp::LoadQtTranslations()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Installed once per application; the translator lives as long as the application does.
+    if (app->findChild<QTranslator*>(QStringLiteral("qtRussian")))
+        return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("qtRussian"));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // "qt_ru" gathers the catalogues of the Qt modules the program uses.
+    if (!translator->load(russian, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 // ---- start-up and end ----------------------------------------------------------------------
@@ -420,17 +445,7 @@ CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook ho
 
 QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
 {
-    // "Text|patterns|Text|patterns||": pairs of a description and its ';'-separated patterns.
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
-    }
-    return result;
+    return zk::FileDialogFilters(filter);
 }
 
 namespace
