@@ -377,6 +377,21 @@ TEST_F(Alarms, SoundsArePlayedOneAfterTheOtherEachOnce)
     EXPECT_EQ(sink.Played(), std::vector<uint32_t>{1000});
 }
 
+TEST_F(Alarms, TheQtOutputPlaysOrSkipsAndTheQueueDrains)
+{
+    // Through Qt Multimedia: played on an audio output, skipped without one; either way the sound
+    // thread ends and later sounds are queued again.
+    Data().SetSoundSink(nullptr);
+    TAGAlarmData a = Alarm({Cond(59)});
+    WithSound(a, SoundFile("short.wav", Wave(8000, 40)));
+    Store({a});
+    TAG_EV_DATA_OUT hit{};
+    for (int round = 0; round < 2; ++round) {
+        kernel->H_AlarmProcessing(&hit, 0);
+        ASSERT_TRUE(SoundThreadEnds());
+    }
+}
+
 TEST(WaveImage, OnlySoundRiffWaveFilesAreTaken)
 {
     struct SCase {
