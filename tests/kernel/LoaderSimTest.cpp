@@ -9,8 +9,8 @@
 #include "kernel/AlarmRecord.h"
 #include "kernel/AlarmSoundSink.h"
 #include "kernel/DataMessages.h"
-#include "kernel/WaveImage.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/WaveImage.h"
 
 #include <QCoreApplication>
 
