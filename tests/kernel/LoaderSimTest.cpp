@@ -1,15 +1,16 @@
 // A measurement on the simulated board (fixed seed) comes back from its files: a data window of
 // list 6 gets, block by block, the same interval values and the same hits when the data file is
 // replayed (paced) as it got live, and the same values, row by row, when the file is read at once;
-// every oscillogram frame is read back byte for byte.
+// every oscillogram frame is read back byte for byte. What the devices deliver between the final
+// block and their stop reaches neither a window nor the file.
 #include "AcqRoadFixture.h"
 
 #include "common/TextField.h"
 #include "kernel/AlarmRecord.h"
 #include "kernel/AlarmSoundSink.h"
 #include "kernel/DataMessages.h"
-#include "kernel/WaveImage.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/WaveImage.h"
 
 #include <QCoreApplication>
 
@@ -202,8 +203,19 @@ TEST_F(LoaderSim, AMeasurementOnTheSimulatedBoardComesBackFromItsFiles)
         kernel.H_StartSdo();
         for (int step = 0; step < 75; ++step)
             ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
-        RunOnWorker([&] { kernel.H_StopSystem(); });
+        // The stop in the kernel's order, the devices delivering two more seconds (two interval
+        // ends) between the final block and their own stop, as a slow stop on a busy machine lets
+        // them: nothing of that reaches a window or the file.
+        RunOnWorker([&] { dm.StopAcquisition(); });
+        const size_t finalRows = live.rows.size();
+        const qint64 finalBytes = data.size();
+        for (int step = 0; step < 20; ++step)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        EXPECT_EQ(live.rows.size(), finalRows) << "a block after the final one";
+        RunOnWorker([&] { hard.StopSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+        EXPECT_EQ(live.rows.size(), finalRows);
+        EXPECT_EQ(data.size(), finalBytes);
     }
     ASSERT_GE(live.rows.size(), 6u);
     ASSERT_EQ(live.rows.size(), live.blockHits.size());
