@@ -272,6 +272,7 @@ BOOL CDataMan::OpenConfig()
 
 BOOL CDataMan::StartAcquisition()
 {
+    MarkRoadChannelsStale();
     m_bPause = 0;
     m_bStop = 0;
     m_bSaved = 1;
