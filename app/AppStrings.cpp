@@ -1,12 +1,14 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
 
+#include "WndStrings.h"
+
 namespace zk
 {
 
 const platform::StringTable& ModuleStrings()
 {
-    static const platform::StringTable table{
+    static const platform::StringTable base{
         // Message boxes and prompts.
         {106, "Загружаются данные... Подождите, пожалуйста."},
         {107, "Комплекс работает.\nПеред выходом его следует остановить."},
@@ -257,6 +259,12 @@ const platform::StringTable& ModuleStrings()
         {20430, "(дм)"},
         {20431, "(м)"},
     };
+    // With the texts of the data windows and classification criteria.
+    static const platform::StringTable table = [] {
+        platform::StringTable t = base;
+        wnds::AddWindowsStrings(t);
+        return t;
+    }();
     return table;
 }
 

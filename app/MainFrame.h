@@ -30,8 +30,15 @@
 #include <memory>
 #include <vector>
 
+class CCritRecords;
+class CEntropySettings;
 class CKernel;
+class CLinesDlg;
+class CLoadingLine;
 class CMeasSummEnv;
+struct TAGAmpCritData;
+struct TAGGbtCritData;
+struct TAGJbtCritData;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -184,6 +191,29 @@ public:
     // Takes a view into the list (at most 5); false when the list is full.
     bool AddFilterView(QWidget* view, int id);
 
+    // ---- classification criteria (MainFrameCriteria.cpp) ----
+    // The frame's criterion records (configuration blocks 40, 51, 52), null until restored.
+    TAGAmpCritData* GetAmpCrit();
+    TAGGbtCritData* GetGbtCrit();
+    TAGJbtCritData* GetJbtCrit();
+    // Restore a record from its block (defaults for an absent or short block).
+    void InitAmpCrit();
+    void InitGbtCrit();
+    void InitJbtCrit();
+    void OnClassAmp();
+    void OnClassGbt();
+    void OnClassJbt();
+    void OnClassEntropy();
+    void OnClassLocDyn();
+    void OnClassSHDiagram();
+    void OnLoadingLines();
+    // Takes the loading line that the loading-lines dialog hands over.
+    void SetLoadingLine(uint32_t count, const QString& path, int thickness, uint32_t colour, const QString& name,
+                        int shown, double decimals);
+    CLinesDlg* LinesDlg() const { return m_pLinesDlg; }
+    CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
+    CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
+
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
     bool IsVelocityOpen() const override;
@@ -298,6 +328,13 @@ private:
     void FillProfileCombo();
     void TearDown();
     void WriteFileNaming();
+    // The criterion records and dialogs (MainFrameCriteria.cpp).
+    void CreateCriteria();
+    void RegisterCriteriaCommands();
+    void GatherCriteriaConditions(SCommandConditions& c);
+    void StoreCriteriaBlocks();
+    // Reads the stored data file again when a criterion shown asks for its classes anew.
+    void RereadForCriterion(int shown);
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
@@ -315,4 +352,8 @@ private:
     bool m_bCreated = false;
     bool m_bClosed = false;
     bool m_bQuitRequested = false;
+    std::shared_ptr<CCritRecords> m_pCritRecords;
+    std::shared_ptr<CEntropySettings> m_pEntropy;
+    std::shared_ptr<CLoadingLine> m_pLoadingLine;
+    CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
 };

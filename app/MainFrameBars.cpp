@@ -1,0 +1,386 @@
+// The frame's bars: the main toolbar with its images and the profile selector, the view bar, the
+// page bar and the status bar.
+#include "MainFrame.h"
+
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "kernel/Kernel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace
+{
+
+// View-bar controls.
+constexpr int IDC_VB_CHANNEL = 28011;
+constexpr int IDC_VB_OSC = 28012;
+constexpr int IDC_VB_PANEL = 1435;
+constexpr int IDC_VB_SHOWALL = 1436;
+constexpr int IDC_VB_OSCALL = 1010;
+constexpr int IDC_VB_FRAME_LABEL = 1438;
+constexpr int IDC_VB_FRAME = 1222;
+constexpr int IDC_VB_GROUP_LABEL = 1052;
+constexpr int IDC_VB_GROUPS = 1437;
+constexpr int IDC_VB_HITS_LABEL = 1116;
+constexpr int IDC_VB_HITS = 1343;
+constexpr int IDC_VB_COUNTS_LABEL = 1117;
+constexpr int IDC_VB_COUNTS = 1344;
+
+// The labelled view-bar controls and their strings.
+struct LabelText {
+    int control;
+    uint32_t stringId;
+};
+constexpr LabelText kViewBarLabels[] = {
+    {IDC_VB_CHANNEL, 23026},    {IDC_VB_OSC, 23027},          {IDC_VB_SHOWALL, 23028},
+    {IDC_VB_OSCALL, 23029},     {IDC_VB_FRAME_LABEL, 23030},  {int(cmd::IDC_VIEWBAR_FILTER), 23031},
+    {IDC_VB_HITS_LABEL, 27130}, {IDC_VB_COUNTS_LABEL, 27131},
+};
+
+// The main toolbar: command and image, 0 for a separator.
+struct ToolButton {
+    UINT command;
+    int image;
+};
+constexpr ToolButton kToolButtons[] = {
+    {0, -1},     {32817, 0},  {32917, 1},  {32948, 2},  {32810, 3},  {0, -1},     {32771, 4},  {32773, 5},
+    {32772, 6},  {0, -1},     {32780, 8},  {32936, 9},  {32920, 10}, {32892, 11}, {0, -1},     {32903, 12},
+    {32904, 13}, {32902, 14}, {191, 15},   {190, 16},   {0, -1},     {32911, 17}, {32785, 18}, {32923, 19},
+    {185, 20},   {0, -1},     {32953, 21}, {32954, 22}, {0, -1},     {57664, 23},
+};
+static_assert(std::size(kToolButtons) == 30);
+
+// Draws one image of the main toolbar: a standard icon where the style has a fitting one, else a
+// small glyph.
+QIcon ToolImage(QStyle* style, int image)
+{
+    switch (image) {
+    case 0:
+        return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case 2:
+        return style->standardIcon(QStyle::SP_BrowserReload);
+    case 3:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case 4:
+        return style->standardIcon(QStyle::SP_MediaPlay);
+    case 5:
+        return style->standardIcon(QStyle::SP_MediaStop);
+    case 6:
+        return style->standardIcon(QStyle::SP_MediaPause);
+    case 11:
+        return style->standardIcon(QStyle::SP_MediaVolume);
+    case 15:
+        return style->standardIcon(QStyle::SP_MediaSeekBackward);
+    case 16:
+        return style->standardIcon(QStyle::SP_MediaSeekForward);
+    case 23:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    default:
+        break;
+    }
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    auto wave = [&p](QColor colour) {
+        p.setPen(QPen(colour, 1.5));
+        QPainterPath path(QPointF(1, 8));
+        for (int x = 1; x <= 15; ++x)
+            path.lineTo(x, 8 - 5 * std::sin(x * 1.3) * std::exp(-0.12 * x));
+        p.drawPath(path);
+    };
+    switch (image) {
+    case 1: // filter of the current file: a funnel
+        p.setBrush(QColor(0, 96, 192));
+        p.drawPolygon(QPolygonF(
+            {QPointF(1, 2), QPointF(15, 2), QPointF(9, 9), QPointF(9, 14), QPointF(7, 14), QPointF(7, 9)}));
+        break;
+    case 8: // channel parameters: sliders
+        for (int i = 0; i < 3; ++i) {
+            p.drawLine(QPointF(2 + 5 * i, 2), QPointF(2 + 5 * i, 14));
+            p.fillRect(QRectF(0.5 + 5 * i, 4 + 3 * i, 3, 3), QColor(192, 0, 0));
+        }
+        break;
+    case 9: // oscillograph parameters
+        wave(QColor(0, 128, 0));
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+        break;
+    case 10: // automatic threshold
+        p.drawLine(QPointF(1, 6), QPointF(15, 6));
+        p.setFont(QFont(QStringLiteral("Sans"), 7, QFont::Bold));
+        p.drawText(QRectF(0, 6, 16, 10), Qt::AlignCenter, QStringLiteral("A"));
+        break;
+    case 12: // start oscillograph
+        wave(QColor(0, 128, 0));
+        break;
+    case 13: // stop oscillograph
+        wave(QColor(128, 128, 128));
+        p.fillRect(QRectF(9, 9, 6, 6), QColor(192, 0, 0));
+        break;
+    case 14: // record oscillograms
+        wave(QColor(0, 128, 0));
+        p.setBrush(QColor(220, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(9, 9, 6, 6));
+        break;
+    case 17: // zoom in
+    case 18: // zoom out
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+        p.drawLine(QPointF(4, 6), QPointF(8, 6));
+        if (image == 17)
+            p.drawLine(QPointF(6, 4), QPointF(6, 8));
+        break;
+    case 19: // region or polygon
+        p.drawPolygon(QPolygonF({QPointF(2, 12), QPointF(5, 2), QPointF(14, 5), QPointF(11, 14)}));
+        break;
+    case 20: // view shift
+        p.drawLine(QPointF(8, 1), QPointF(8, 15));
+        p.drawLine(QPointF(1, 8), QPointF(15, 8));
+        p.drawPolyline(QPolygonF({QPointF(6, 3), QPointF(8, 1), QPointF(10, 3)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 13), QPointF(8, 15), QPointF(10, 13)}));
+        p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(1, 8), QPointF(3, 10)}));
+        p.drawPolyline(QPolygonF({QPointF(13, 6), QPointF(15, 8), QPointF(13, 10)}));
+        break;
+    case 21: // clear the windows
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(QColor(192, 0, 0), 1.5));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case 22: // restore the windows
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(QColor(0, 128, 0), 1.5));
+        p.drawPolyline(QPolygonF({QPointF(4, 8), QPointF(7, 11), QPointF(12, 4)}));
+        break;
+    default:
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+bool CMainFrame::CreateMainToolBar()
+{
+    m_wndToolBar = new QToolBar(QStringLiteral("Zelkor"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    for (const ToolButton& b : kToolButtons) {
+        if (b.command == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_pMenu->Action(b.command);
+        if (!action)
+            action = m_pMenu->AddCommand(b.command, zk::LoadString(b.command));
+        action->setIcon(ToolImage(style(), b.image));
+        QString tip = action->text();
+        tip.remove(QLatin1Char('&'));
+        action->setToolTip(tip);
+        m_wndToolBar->addAction(action);
+    }
+    // The hardware-profile selector beside the toolbar.
+    m_wndProfileCombo = new QComboBox(this);
+    m_wndProfileCombo->setObjectName(QString::number(cmd::IDC_PROFILE_COMBO));
+    m_wndProfileCombo->setMinimumWidth(200);
+    m_wndToolBar->addSeparator();
+    m_wndToolBar->addWidget(m_wndProfileCombo);
+    return true;
+}
+
+bool CMainFrame::CreateViewBar()
+{
+    m_wndViewBar = new QDockWidget(this);
+    m_wndViewBar->setObjectName(QStringLiteral("177"));
+    m_wndViewBar->setFeatures(QDockWidget::DockWidgetMovable);
+    m_wndViewBar->setTitleBarWidget(new QWidget(m_wndViewBar));
+    auto* body = new QWidget(m_wndViewBar);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(5, 5, 5, 5);
+    auto add = [this](int id, QWidget* w) {
+        w->setObjectName(QString::number(id));
+        m_ViewBarCtrls.insert(id, w);
+        return w;
+    };
+    auto field = [](QWidget* parent) {
+        auto* l = new QLabel(parent);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(70);
+        return l;
+    };
+    grid->addWidget(add(IDC_VB_CHANNEL, new QLabel(body)), 0, 0);
+    grid->addWidget(add(IDC_VB_OSC, new QLabel(body)), 0, 1, Qt::AlignRight);
+    auto* panel = new QFrame(body);
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel->setMinimumSize(150, 200);
+    grid->addWidget(add(IDC_VB_PANEL, panel), 1, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    auto* showAll = new QCheckBox(body);
+    showAll->setTristate(true);
+    grid->addWidget(add(IDC_VB_SHOWALL, showAll), 2, 0, 1, 2);
+    auto* oscAll = new QCheckBox(body);
+    oscAll->setTristate(true);
+    grid->addWidget(add(IDC_VB_OSCALL, oscAll), 3, 0, 1, 2);
+    grid->addWidget(add(IDC_VB_FRAME_LABEL, new QLabel(body)), 4, 0);
+    grid->addWidget(add(IDC_VB_FRAME, field(body)), 4, 1);
+    grid->addWidget(add(IDC_VB_GROUP_LABEL, new QLabel(body)), 5, 0, 1, 2);
+    grid->addWidget(add(IDC_VB_GROUPS, new QComboBox(body)), 6, 0, 1, 2);
+    auto* filter = new QPushButton(body);
+    grid->addWidget(add(int(cmd::IDC_VIEWBAR_FILTER), filter), 7, 0, 1, 2);
+    auto* clock = new QPushButton(body);
+    grid->addWidget(add(int(cmd::IDC_CLOCK), clock), 8, 0, 1, 2);
+    connect(clock, &QPushButton::clicked, this, [this] { OnClockClick(); });
+    grid->addWidget(add(IDC_VB_HITS_LABEL, new QLabel(body)), 9, 0);
+    grid->addWidget(add(IDC_VB_HITS, field(body)), 9, 1);
+    grid->addWidget(add(IDC_VB_COUNTS_LABEL, new QLabel(body)), 10, 0);
+    grid->addWidget(add(IDC_VB_COUNTS, field(body)), 10, 1);
+    // The controls that act on the channels and groups belong with the channel panel.
+    showAll->setEnabled(false);
+    oscAll->setEnabled(false);
+    m_ViewBarCtrls.value(IDC_VB_GROUPS)->setEnabled(false);
+    filter->setEnabled(false);
+    m_wndViewBar->setWidget(body);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndViewBar);
+    ShowHitTotal(-1);
+    ShowCountTotal(-1);
+    return true;
+}
+
+bool CMainFrame::CreatePageBar()
+{
+    m_wndPageBar = new QToolBar(this);
+    m_wndPageBar->setObjectName(QStringLiteral("135"));
+    m_pPageTabs = new QTabBar(m_wndPageBar);
+    m_pPageTabs->setObjectName(QStringLiteral("1001"));
+    m_wndPageBar->addWidget(m_pPageTabs);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_wndPageBar);
+    m_wndPageBar->hide();
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    const QFontMetrics fm(bar->font());
+    const int narrow = fm.horizontalAdvance(zk::LoadString(1483));
+    const int wide = fm.horizontalAdvance(zk::LoadString(1484));
+    // Panes 1 and 3 take the mean of the two widths; pane 2 keeps the narrow one.
+    const int mean = int(std::lround((narrow + wide) / 2.0));
+    const int widths[4] = {0, mean, narrow, mean};
+    for (int i = 1; i < 4; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(pane);
+        m_pStatusPanes[i] = pane;
+    }
+    return true;
+}
+
+// ---- view bar ------------------------------------------------------------------------------------
+
+QString CMainFrame::ViewBarText(int id) const
+{
+    const QWidget* w = m_ViewBarCtrls.value(id);
+    return w ? w->property("text").toString() : QString();
+}
+
+void CMainFrame::ShowClock()
+{
+    QWidget* clock = m_ViewBarCtrls.value(int(cmd::IDC_CLOCK));
+    if (!clock)
+        return;
+    const uint32_t elapsed = m_nCurTime - m_nStartTime;
+    const QString text =
+        m_bClockHms ? QString::asprintf("%02u:%02u:%02u''", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
+                    : QString::asprintf("%u''", elapsed);
+    clock->setProperty("text", text);
+}
+
+void CMainFrame::ShowHitTotal(int64_t n)
+{
+    if (QWidget* w = m_ViewBarCtrls.value(IDC_VB_HITS))
+        w->setProperty("text", n < 0 ? QStringLiteral("0") : QString::asprintf(" %u", uint32_t(n)));
+}
+
+void CMainFrame::ShowCountTotal(double x)
+{
+    QWidget* w = m_ViewBarCtrls.value(IDC_VB_COUNTS);
+    if (!w)
+        return;
+    QString text;
+    if (x < 0)
+        text = QStringLiteral("0");
+    else if (x > 1e8)
+        text = QString::asprintf("%.2e", x);
+    else
+        text = QString::asprintf("%u", uint32_t(RoundToInt(x)));
+    w->setProperty("text", text);
+}
+
+void CMainFrame::RefreshViewBar()
+{
+    for (const LabelText& t : kViewBarLabels)
+        if (QWidget* w = m_ViewBarCtrls.value(t.control))
+            w->setProperty("text", zk::LoadString(t.stringId));
+    // The profile selector stays off while a file's settings are in force or the devices are not
+    // ready.
+    if (m_wndProfileCombo)
+        m_wndProfileCombo->setEnabled(!m_Kernel.m_bFileLoaded && !m_Kernel.m_bFileConfig &&
+                                      m_Kernel.m_bReady && m_wndProfileCombo->count() > 0);
+}
+
+void CMainFrame::LayoutPageBar() {}
+
+int CMainFrame::FillPageTabs()
+{
+    // The page bar shows only with two or more pages.
+    m_wndPageBar->setVisible(m_pPageTabs->count() >= 2);
+    return 1;
+}
+
+void CMainFrame::FillProfileCombo()
+{
+    if (!m_wndProfileCombo)
+        return;
+    m_wndProfileCombo->clear();
+    QStringList names;
+    m_Kernel.H_GetProfileNames(&names);
+    m_wndProfileCombo->addItems(names);
+    m_wndProfileCombo->setEnabled(false);
+}
+
+void CMainFrame::OnClockClick()
+{
+    m_bClockHms = !m_bClockHms;
+    ShowClock();
+}
+
+void CMainFrame::OnViewViewBar()
+{
+    m_bViewBar = !m_bViewBar;
+    m_wndViewBar->setVisible(m_bViewBar != 0);
+    for (const LabelText& t : kViewBarLabels)
+        if (QWidget* w = m_ViewBarCtrls.value(t.control))
+            w->setProperty("text", zk::LoadString(t.stringId));
+    LayoutPageBar();
+}

@@ -1,0 +1,288 @@
+// The frame's commands: their handlers, the update pass that enables and checks them, the
+// recent-file entries and the tool modes.
+#include "MainFrame.h"
+
+#include "ZELKOR16RApp.h"
+
+#include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+// ---- commands ----------------------------------------------------------------------------------
+
+void CMainFrame::OnCommand(UINT command, std::function<void()> handler)
+{
+    m_Commands.insert(command, std::move(handler));
+}
+
+void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
+{
+    m_Updates.insert(command, std::move(update));
+}
+
+void CMainFrame::DispatchCommand(UINT command)
+{
+    // A command runs only while the update pass lets it.
+    UpdateCommandStates();
+    QAction* action = Action(command);
+    if (action && !action->isEnabled())
+        return;
+    auto it = m_Commands.constFind(command);
+    if (it != m_Commands.constEnd())
+        (*it)();
+}
+
+void CMainFrame::RegisterCommands()
+{
+    OnCommand(cmd::ID_APP_EXIT, [this] { close(); });
+    OnCommand(cmd::ID_APP_ABOUT, [this] {
+        if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+            app->OnAbout();
+    });
+    OnCommand(cmd::ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(cmd::ID_WINDOW_TILE_HORZ, [this] { OnTile(); });
+    OnCommand(cmd::ID_RESTORE_ALL, [this] { OnRestoreAll(); });
+    // The tool modes' states come from the command-state table; the region tool draws in
+    // correlation and histogram windows only.
+    OnCommand(cmd::ID_ZOOM_IN, [this] { OnZoomIn(); });
+    OnCommand(cmd::ID_ZOOM_OUT, [this] { OnZoomOut(); });
+    OnCommand(cmd::ID_SHIFT_MODE, [this] { OnShiftMode(); });
+    OnCommand(cmd::ID_REGION_MODE, [this] { OnRegionMode(); });
+
+    // Measurement control.
+    OnCommand(cmd::ID_NEW_MEAS, [this] { OnNewMeas(); });
+    OnCommand(cmd::ID_START, [this] { OnStart(); });
+    OnCommand(cmd::ID_PAUSE, [this] { OnPause(); });
+    OnCommand(cmd::ID_STOP, [this] { OnStop(); });
+    OnCommand(cmd::ID_MARKER, [this] { OnMarker(); });
+    OnCommand(cmd::ID_OSC_RECORD, [this] { OnOscRecord(); });
+    OnCommand(cmd::ID_OSC_START, [this] { OnOscStart(); });
+    OnCommand(cmd::ID_OSC_STOP, [this] { OnOscStop(); });
+    OnCommand(cmd::ID_SOUND, [this] { OnSound(); });
+    OnCommand(cmd::ID_AUTO_THRESHOLD, [this] { OnAutoThreshold(); });
+    OnCommand(cmd::ID_SHOW_MARKERS, [this] { OnShowMarkers(); });
+    OnCommand(cmd::ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
+    OnUpdate(cmd::ID_VIEW_TOOLBAR, [this](QAction* a) {
+        a->setEnabled(true);
+        a->setCheckable(true);
+        a->setChecked(m_wndToolBar->isVisible());
+    });
+    OnCommand(cmd::ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    OnUpdate(cmd::ID_VIEW_STATUS_BAR, [this](QAction* a) {
+        a->setEnabled(true);
+        a->setCheckable(true);
+        a->setChecked(statusBar()->isVisible());
+    });
+    RegisterCriteriaCommands();
+    OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
+    OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
+        a->setEnabled(true);
+        a->setCheckable(true);
+        a->setChecked(m_bViewBar != 0);
+    });
+
+    for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
+        const UINT command = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, command] { DispatchCommand(command); });
+    }
+}
+
+QAction* CMainFrame::Action(UINT command) const
+{
+    return m_pMenu ? m_pMenu->Action(command) : nullptr;
+}
+
+SCommandConditions CMainFrame::GatherConditions()
+{
+    SCommandConditions c;
+    c.nState = m_Kernel.GetSystemState();
+    c.bReading = m_Kernel.m_bReadingFile;
+    c.bReadPaused = m_bReadPaused;
+    c.bOnline = m_Kernel.IsOffline() ? 0 : 1;
+    c.bLogin = m_Kernel.IsEnableLogin(0) ? 1 : 0;
+    c.bReady = m_Kernel.m_bReady;
+    c.bStartAllowed = m_Kernel.m_bStartAllowed;
+    c.bDataLoaded = m_Kernel.m_bFileLoaded;
+    c.bSdoLoaded = m_Kernel.m_bFileConfig;
+    c.bLocationOpen = IsLocationOpen() ? 1 : 0;
+    c.bVelocityOpen = IsVelocityOpen() ? 1 : 0;
+    c.bCalibrOpen = IsCalibrationOpen() ? 1 : 0;
+    c.bPaused = m_bPaused;
+    c.bRadioTuning = m_bRadioTuning;
+    c.bSound = m_bSound;
+    c.nWaveDevices = m_nWaveDevices;
+    c.bHaveDataHeader = m_bHaveDataHeader;
+    c.nFilterViews = m_nFilterViews;
+    c.nSelGroup = m_nSelGroup;
+    c.bShowMarkers = m_bShowMarkers;
+    c.bZoomMode = m_bZoomMode;
+    c.bShiftMode = m_bShiftMode;
+    c.bRegionMode = m_bRegionMode;
+    c.nSdoState = m_Kernel.GetSdoState();
+    c.bNoSdo = m_MeasData.dwNoSdo ? 1 : 0;
+    c.bSdoFileError = MeasKernel().SdoFileError();
+    c.bOscRecEnable = m_Kernel.H_IsOSCRecEnable(1) ? 1 : 0;
+    c.bOscEnable = m_Kernel.H_IsOSCRecEnable(0) ? 1 : 0;
+    c.bNoOscPause = m_Kernel.H_IsNoOSCPause() ? 1 : 0;
+    c.bRecordSdo = MeasKernel().RecordSdo();
+    c.nSdoCount = MeasKernel().SdoCount();
+    c.nSdoLimit = MeasKernel().SdoLimit();
+    c.bAutoThreshold = m_Kernel.H_IsAutoThreshold() ? 1 : 0;
+    GatherCriteriaConditions(c);
+    // The criterion windows, the synchronised view, the correlation manager's windows and the
+    // oscillogram frames of a loaded file join with their subsystems; until then none exists.
+    return c;
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    if (!m_pMenu)
+        return;
+    SCommandConditions c = GatherConditions();
+    // The oscillograph stops as soon as the kernel no longer allows recording while it runs.
+    if (CCommandStates::OscStopNeeded(c) && m_Commands.contains(cmd::ID_OSC_STOP)) {
+        OnOscStop();
+        c.nSdoState = m_Kernel.GetSdoState();
+    }
+    for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
+        const UINT command = it.key();
+        QAction* action = it.value();
+        const bool handled = m_Commands.contains(command);
+        if (CCommandStates::Has(command)) {
+            const SCommandState state = CCommandStates::Query(command, c);
+            action->setEnabled(handled && state.nEnabled != 0);
+            if (state.nChecked >= 0) {
+                action->setCheckable(true);
+                action->setChecked(state.nChecked != 0);
+            }
+            continue;
+        }
+        const auto update = m_Updates.constFind(command);
+        if (update != m_Updates.constEnd())
+            (*update)(action);
+        else
+            action->setEnabled(handled);
+    }
+    if (QWidget* filter = m_ViewBarCtrls.value(int(cmd::IDC_VIEWBAR_FILTER)))
+        filter->setEnabled(m_Commands.contains(cmd::IDC_VIEWBAR_FILTER) &&
+                           CCommandStates::Query(cmd::IDC_VIEWBAR_FILTER, c).nEnabled != 0);
+}
+
+void CMainFrame::OnShowMarkers()
+{
+    // Every 2-D window is told to redraw with or without its markers; none exists yet.
+    m_bShowMarkers = m_bShowMarkers ? 0 : 1;
+}
+
+void CMainFrame::FillRecentMenus()
+{
+    CZELKOR16RApp* app = CZELKOR16RApp::GetApp();
+    if (!app || !m_pMenu)
+        return;
+    auto texts = [](const CRecentFileList* list) {
+        QStringList t;
+        if (list)
+            for (int i = 0; i < list->GetCount(); ++i)
+                t.append(list->GetMenuText(i));
+        return t;
+    };
+    m_pMenu->SetRecentEntries(ID_FILE_MRU_FILE1, texts(app->RecentFileList()));
+    m_pMenu->SetRecentEntries(ID_FILE_MRU_SDO1, texts(app->RecentSdoList()));
+}
+
+void CMainFrame::RelabelMenu()
+{
+    if (m_pMenu)
+        m_pMenu->RelabelMenu();
+}
+
+void CMainFrame::SetMenuItemText(UINT command, UINT stringId)
+{
+    if (m_pMenu)
+        m_pMenu->SetMenuItemText(command, stringId);
+}
+
+int CMainFrame::IsFileReadingIdle() const
+{
+    return !m_Kernel.m_bReadingFile && !m_bReadPaused ? 1 : 0;
+}
+
+void CMainFrame::SetOscWindowCount(int n)
+{
+    m_Kernel.m_nOscWindows = UINT(n);
+}
+
+void CMainFrame::OnZoomIn()
+{
+    m_bZoomMode = !m_bZoomMode;
+    if (!m_bZoomMode)
+        return;
+    if (m_bRegionMode)
+        m_bRegionMode = 0;
+    m_bShiftMode = 0;
+}
+
+void CMainFrame::OnZoomOut()
+{
+    m_bZoomMode = 0;
+}
+
+void CMainFrame::OnShiftMode()
+{
+    m_bShiftMode = !m_bShiftMode;
+    if (m_bShiftMode) {
+        m_bZoomMode = 0;
+        m_bRegionMode = 0;
+    }
+}
+
+void CMainFrame::OnRegionMode()
+{
+    m_bRegionMode = !m_bRegionMode;
+    if (m_bRegionMode) {
+        m_bZoomMode = 0;
+        m_bShiftMode = 0;
+    }
+}
+
+void CMainFrame::OnRestoreAll()
+{
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        (*it)->setFocus();
+        (*it)->showNormal();
+    }
+    OnTile();
+}
+
+void CMainFrame::OnTile()
+{
+    // Horizontal tiling stacks the children one under the other; with Shift held they stand side
+    // by side.
+    const bool vertical = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (vertical) {
+            const int w = area.width() / n;
+            windows[i]->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+        } else {
+            const int h = area.height() / n;
+            windows[i]->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        }
+    }
+}

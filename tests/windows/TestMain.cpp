@@ -1,0 +1,42 @@
+// The string table of the window tests (the texts of the windows and criteria, and the program's
+// two button texts) and a GUI application for the widget tests, headless.
+#include "WndStrings.h"
+
+#include "common/ModuleStrings.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace zk
+{
+
+const platform::StringTable& ModuleStrings()
+{
+    static const platform::StringTable table = [] {
+        platform::StringTable t{
+            {10814, "OK"},   {10815, "Отмена"}, {132, "Файл %s существует. \nПерезаписать его?"},
+            {20428, "(мм)"}, {20429, "(см)"},   {20430, "(дм)"},
+            {20431, "(м)"},
+        };
+        wnds::AddWindowsStrings(t);
+        return t;
+    }();
+    return table;
+}
+
+QString ModuleAppName()
+{
+    return QStringLiteral("TestWindows");
+}
+
+} // namespace zk
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Headless even when run by hand or listed at build time (CTest sets it for test runs).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
