@@ -25,6 +25,7 @@
 #include "common/PlanePredicates.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -500,6 +501,7 @@ public:
     void GetAvgParam(UINT* intervals, UINT* mantissa, UINT* measTime, UINT* scale) const;
     uint32_t GetRowCount() const { return m_nRows; }
     uint32_t GetCurRow() const { return m_nCurRow; }
+    uint32_t GetRowChannels() const { return m_nRowChannels; }
     int16_t* OscSlot(uint32_t channel) const
     {
         return m_pOscSlots ? m_pOscSlots.get() + size_t(channel) * m_nOscSlotSamples : nullptr;
@@ -692,5 +694,59 @@ private:
     void ZeroWorkingRecords();
 
 public:
-    // (the loaders, the alarms)
+    // ==== Data-file and oscillogram-file loaders (DataManLoad.cpp) ==============================
+    // The caller (the program's main thread) positions the file first: behind the configuration
+    // image of a data file, at a frame of an oscillogram file. Records go to the same storages,
+    // rows and windows as acquisition; the hits' result values follow the option word (0: all
+    // three emptied; bits 0 and 1 both set: kept; otherwise the third emptied).
+    //
+    // The record stream, paced like the measurement (the kernel's replay speed) or, with the
+    // kernel's fast-read flag, at once in batches of 61 intervals. toWindows: hits and records
+    // enter the block storages for the windows and the location; resume: goes on where a load that
+    // the program interrupted (m_bReadingFile cleared) stopped, without resetting anything; texts:
+    // receives the text markers by number. FALSE without a file or buffer, and when the stream is
+    // damaged or cut (reported; the windows still get the end notices of what was read).
+    BOOL LoadData(QFile* file, int toWindows, int resume, QStringList* texts, UINT options);
+    // The hits and records in blocks of at most 1024, without interval timing, for the location.
+    BOOL LoadLocalData(QFile* file, UINT options);
+    // One pass over the stream: the stored-hit statistics, the per-channel hit counts and the
+    // positions of the gain command records. No window is told.
+    BOOL UpdatePostWndMassiv(QFile* file, UINT options);
+    // The frame at position: its samples into the current oscillogram buffer (size: a new buffer
+    // of that many samples first, and the oscillogram windows prepared anew), its head into the
+    // temporary frame, the oscillogram windows told. FALSE (reported) for a frame the file does
+    // not hold whole.
+    BOOL LoadOsc(QFile* file, uint64_t position, UINT size, int openConfig, int force);
+    // An error line "DATAMAN:" + text on the console.
+    void LogError(const QString& text);
+    // A stored hit's exact energy into its channel's energy histories (the S and Sk statistics):
+    // the newest 200 and the ten largest.
+    void KeepHitEnergy(const TAG_EV_DATA_OUT& hit);
+    // The same with the energy in joules already computed.
+    void KeepHitEnergy(uint32_t channel, double joules);
+    // The arrival list takes the channel of a loaded hit (its count advances only for shown
+    // channels).
+    void AppendArrival(uint32_t channel);
+    // The stored-hit statistics of the kernel before a file is read again: maxima 0, minima at
+    // their largest, the signed-field extremes 0 unless the coordinate ranges are the program's.
+    void ResetHitStatistics();
+
+    uint64_t m_nResumePos = 0; // file position where an interrupted LoadData goes on
+    uint32_t m_nOscNumber = 0; // frames of the oscillogram file read (1-based after a frame)
+    int32_t m_bNextFrame = 0;  // a frame follows the one read last
+    int32_t m_bPrevFrame = 0;  // a frame precedes it
+
+    // The newest-200 energies of every channel are kept as rings while a file is read (a push is
+    // then one store) and written into m_pSkValues (index 0 newest) before anyone may read them.
+    void BeginEnergyHistory();
+    void SyncEnergyHistory();
+
+private:
+    std::vector<double> m_arEnergyRing;   // per channel 200 values
+    std::vector<uint16_t> m_arEnergyHead; // per channel: index of the newest in its ring
+    uint32_t m_nEnergyChannels = 0;
+    bool m_bEnergyPending = false; // the rings hold values m_pSkValues lacks
+
+public:
+    // (the alarms)
 };

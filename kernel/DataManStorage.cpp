@@ -492,7 +492,7 @@ void CDataMan::NextReplayRow(uint32_t index, const uint32_t* thresholds)
         return;
     const uint32_t n = m_nRowChannels;
     const int32_t* gainCorr = m_pKernel ? m_pKernel->m_pGainCorr : nullptr;
-    const uint32_t gainChannels = m_pKernel ? std::min(n, m_pKernel->H_GetMaxChannel()) : 0;
+    const uint32_t gainChannels = m_pKernel ? std::min(n, m_pKernel->GetTableChannels()) : 0;
     auto gainOf = [&](uint32_t c, uint32_t step) -> double {
         return gainCorr && c < gainChannels
                    ? double(gainCorr[size_t(c) * kGainSteps + std::min(step, kGainSteps - 1)])

@@ -307,6 +307,7 @@ void CKernel::H_UpdateMaxChan()
     if (!m_pGainCorr)
         ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_READ));
     m_pLastHitTime = new (std::nothrow) TAG_AETIME[n]();
+    m_nTableChannels = UINT(n);
 
     if (m_pDataMan)
         DataUpdateMaxChan();
@@ -325,6 +326,7 @@ void CKernel::FreeStorages()
     m_pGainCorr = nullptr;
     delete[] m_pLastHitTime;
     m_pLastHitTime = nullptr;
+    m_nTableChannels = 0;
 }
 
 int CKernel::H_OnShowRadioStatus()

@@ -131,6 +131,8 @@ public:
     void zknxm_set_hard_version(UINT version);
     CZelkorHard* GetHardPtr();
     CDataMan* GetDataManPtr();
+    // Channels the per-channel arrays (hit counts, thresholds, gain table, last hit times) hold.
+    UINT GetTableChannels() const { return m_nTableChannels; }
 
     // ---- Notifications to the main window -----------------------------------------------------
     void N_StopSystem(int reason);
@@ -441,4 +443,5 @@ private:
     void DeleteRadioStatus();
 
     std::atomic<HWND> m_hNotifyWnd{nullptr}; // handle of m_pNotifyWnd, read by any thread
+    UINT m_nTableChannels = 0;               // channels of the per-channel arrays
 };

@@ -19,32 +19,6 @@ void CKernel::WriteReportStr(QString text)
         m_pHard->WriteReportStr(text, 0);
 }
 
-// ---- Statistics of stored hits -----------------------------------------------------------------
-
-void CKernel::UpdateMinMaxStorages(void* /*hit*/, UINT /*flags*/) {}
-
-// ---- Data manager -----------------------------------------------------------------------------
-
-int CKernel::D_LoadData(QFile* /*file*/, int /*a*/, int /*b*/, QStringList* /*texts*/, UINT /*limit*/)
-{
-    return 0;
-}
-
-int CKernel::D_LoadLocalData(QFile* /*file*/, UINT /*a*/)
-{
-    return 0;
-}
-
-int CKernel::D_LoadOSC(QFile* /*file*/, uint64_t /*position*/, UINT /*a*/, int /*b*/, int /*c*/)
-{
-    return 0;
-}
-
-int CKernel::D_UpdatePostWndMassiv(QFile* /*file*/, UINT /*a*/)
-{
-    return 0;
-}
-
 // ---- Acquisition control ----------------------------------------------------------------------
 
 void CKernel::H_SetDataSize(DWORD bytes)

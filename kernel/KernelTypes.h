@@ -42,3 +42,36 @@ constexpr UINT WM_CONSOLE_TRAY = WM_USER + 102;
 
 // The class library's standard Help command.
 constexpr UINT ID_HELP = 57670;
+
+// Stored-hit statistics (CKernel::m_dHitStat, m_nHitStat): the places of the quantities. The
+// program reads the word table by position (rows 11 to 36 of the statistics are words 0 to 25).
+namespace zk::hitstat
+{
+// Doubles: maxima 0-4, minima 5-9 of the same five quantities.
+inline constexpr int D_AMP_MKV = 0;   // peak amplitude, uV
+inline constexpr int D_ENERGY_J = 1;  // energy, J
+inline constexpr int D_RMS = 2;       // linear RMS amplitude
+inline constexpr int D_PEAK_RMS = 3;  // peak amplitude / RMS amplitude
+inline constexpr int D_DUR_RISE = 4;  // duration / rise time
+inline constexpr int D_MIN = 5;       // offset of the minima
+// Words.
+inline constexpr int W_MAX_AMP = 0;       // code 5
+inline constexpr int W_MAX_DURATION = 2;  // codes 15, 16, 17, 18 follow
+inline constexpr int W_MAX_LOCATION = 6;  // upper 12 bits of the word at 30
+inline constexpr int W_MAX_INTERVAL = 7;  // time between two hits of a channel, us
+inline constexpr int W_MIN_AMP = 8;
+inline constexpr int W_MIN_DURATION = 10; // codes 15, 16, 17, 18 follow
+inline constexpr int W_MIN_INTERVAL = 15;
+inline constexpr int W_MAX_AMP_DB = 16;
+inline constexpr int W_MAX_ENERGY_DB = 17;
+inline constexpr int W_MIN_AMP_DB = 18;
+inline constexpr int W_MIN_ENERGY_DB = 19;
+inline constexpr int W_MAX_FIELD36 = 20; // signed
+inline constexpr int W_MAX_FIELD40 = 21;
+inline constexpr int W_MAX_THIRD = 22;   // the program's
+inline constexpr int W_MIN_FIELD36 = 23;
+inline constexpr int W_MIN_FIELD40 = 24;
+inline constexpr int W_MIN_THIRD = 25;   // the program's
+// A time between hits is stored at most as this many microseconds.
+inline constexpr uint32_t MAX_INTERVAL_US = 0x6FFFFFFF;
+} // namespace zk::hitstat

@@ -42,9 +42,10 @@ protected:
         HardStore::SetUp();
         Hard().LoadGeneralCfg();
         SetDevices({2}, {1}, {0}, {0}); // two default kind-0 channels: gain 34, step 305.17578125
+        kernel.H_UpdateMaxChan();        // the kernel's per-channel tables for them
     }
     // The kernel's per-channel tables hold the channels the kernel counts.
-    bool KernelCountsTheChannels() { return kernel.H_GetMaxChannel() == Hard().GetMaxChannel(); }
+    bool KernelCountsTheChannels() { return kernel.GetTableChannels() == Hard().GetMaxChannel(); }
 };
 
 } // namespace

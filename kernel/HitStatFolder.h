@@ -1,0 +1,93 @@
+// CHitStatFolder: folds the hits of a stored file into the kernel's stored-hit statistics with the
+// result of CKernel::UpdateMinMaxStorages, at a fraction of its cost, for the loaders that read
+// millions of hits.
+//
+// The conversion values of a channel (microvolt factor, base frequency, energy correction) are
+// asked of the hardware manager once per channel (and hit gain, when the conversions take the
+// gain carried with the data). The two dB quantities are not computed per hit: the rounded dB of an
+// amplitude grows with the amplitude within one channel and gain, that of an energy with the
+// energy, and the statistics compare the rounded values as unsigned words, where every negative
+// value lies above every other. So the extremes of the unsigned words are among four candidates
+// of each class: the largest and smallest value, the largest with a negative rounded dB and the
+// smallest with a non-negative one. The folder keeps those candidates and converts them when
+// Flush is called; until then the kernel's dB words lag behind (everything else is current).
+#pragma once
+
+#include "KernelRecords.h"
+#include "platform/Win.h"
+
+#include <cstdint>
+#include <vector>
+
+class CKernel;
+class CZelkorHard;
+
+class CHitStatFolder
+{
+public:
+    // What the statistics computed of a hit, for the caller's own use.
+    struct SHitValues {
+        uint32_t nAmp;  // code 5
+        double dDuration; // code 15, us
+        double dRise;     // code 16, us
+        uint32_t nCounts; // code 17
+        double dEnergy;   // the hit's energy (ConvertEnergy)
+        double dJoules;   // its exact energy in joules
+    };
+
+    // Starts folding for the kernel's present channels and conversion mode.
+    void Begin(CKernel* kernel, CZelkorHard* hard);
+    // Folds one hit (the flags as for CKernel::UpdateMinMaxStorages; the caller has counted the hit
+    // in the kernel's per-channel hit counts).
+    SHitValues Fold(const TAG_EV_DATA_OUT& hit, UINT flags);
+    // The kept dB candidates into the kernel's statistics.
+    void Flush();
+    // Before a channel's gain or conversion settings change: its candidates are converted with the
+    // settings they were taken under, and its facts are asked again for the next hit.
+    void ChannelChanged(uint32_t channel);
+
+private:
+    // Facts of one channel at one hit gain.
+    struct SFacts {
+        int32_t nGain = 0;
+        double dKmkV = 1.0;
+        // Largest amplitude whose rounded dB is negative (0: none is; a dB of 0 for every amplitude).
+        uint32_t nNegAmpLimit = 0;
+    };
+    // Amplitude candidates of one class (channel and gain).
+    struct SAmpClass {
+        int32_t nGain = 0;
+        uint32_t nMax = 0;          // largest amplitude (above 0)
+        uint32_t nMin = 0xFFFFFFFF; // smallest amplitude (above 0)
+        uint32_t nMaxNeg = 0;       // largest with a negative rounded dB (0 none)
+        uint32_t nMinNonNeg = 0xFFFFFFFF;
+    };
+    struct SChannel {
+        bool bKnown = false;
+        bool bCorrection = false;
+        double dBase = 1000.0;
+        std::vector<SFacts> facts;      // by gain; one entry unless the hit gain counts
+        std::vector<SAmpClass> classes; // in step with facts
+        size_t nLast = 0;               // the entry used last
+    };
+
+    const SFacts& FactsOf(uint32_t channel, int32_t gain, SAmpClass** cls);
+    void FlushChannel(uint32_t channel);
+    // Rounded dB of an amplitude of a channel at a gain, as the hardware manager computes it.
+    int AmpDb(uint32_t channel, int32_t gain, uint32_t amp) const;
+
+    CKernel* m_pKernel = nullptr;
+    CZelkorHard* m_pHard = nullptr;
+    bool m_bHitGain = false; // the conversions take the gain carried with the hit
+    std::vector<SChannel> m_Channels;
+    bool m_bZeroAmp = false; // an amplitude of 0 (dB 0) was seen
+    // Energy candidates (joules above 0), and whether an energy of 0 or less (dB 0) was seen.
+    double m_dMaxJ = 0.0;
+    double m_dMinJ = 0.0;
+    double m_dMaxNegJ = 0.0;
+    double m_dMinNonNegJ = 0.0;
+    bool m_bAnyJ = false;
+    bool m_bAnyNegJ = false;
+    bool m_bAnyNonNegJ = false;
+    bool m_bZeroJ = false;
+};

@@ -1,0 +1,293 @@
+// A measurement on the simulated board (fixed seed) comes back from its files: a data window of
+// list 6 gets, block by block, the same interval values and the same hits when the data file is
+// replayed (paced) as it got live, and the same values, row by row, when the file is read at once;
+// every oscillogram frame is read back byte for byte.
+#include "AcqRoadFixture.h"
+
+#include "kernel/DataMessages.h"
+#include "kernel/KernelTypes.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <thread>
+
+using namespace acqtest;
+
+namespace
+{
+
+// The values a data window reads for one interval row.
+struct SRow {
+    std::vector<double> reals; // every real row of every channel
+    std::vector<int32_t> pairs;
+    bool operator==(const SRow&) const = default;
+};
+
+SRow ReadRow(CKernel& k, UINT row, uint32_t channels)
+{
+    SRow r;
+    using Getter = double* (CKernel::*)(UINT);
+    for (Getter g : {&CKernel::D_GetAvgAmp, &CKernel::D_GetAvgEnergy, &CKernel::D_GetAvgRiseTime,
+                     &CKernel::D_GetAvgDuration, &CKernel::D_GetAvgEvents, &CKernel::D_GetLostEvents,
+                     &CKernel::D_GetNoiseEvents, &CKernel::D_GetASLEvents, &CKernel::D_GetRMSEvents,
+                     &CKernel::D_GetAvgTig, &CKernel::D_GetMaxAmp}) {
+        const double* v = (k.*g)(row);
+        r.reals.insert(r.reals.end(), v, v + channels);
+    }
+    for (UINT input = 0; input < 4; ++input) {
+        const double* v = k.D_GetAvgParamet(row, input);
+        r.reals.insert(r.reals.end(), v, v + channels);
+    }
+    for (auto g : {&CKernel::D_GetMaxMaxAmp, &CKernel::D_GetMaxCount}) {
+        const ZPOINT* p = (k.*g)(row);
+        for (uint32_t c = 0; c < channels; ++c) {
+            r.pairs.push_back(p[c].x);
+            r.pairs.push_back(p[c].y);
+        }
+    }
+    return r;
+}
+
+// What the windows and the main frame were handed: interval rows, and per block the hits.
+struct SSeen {
+    std::vector<SRow> rows;
+    std::vector<std::vector<uint8_t>> blockHits; // per block notice of the main frame
+    size_t hitTotal = 0;
+    size_t endOfBatch = 0;
+};
+
+class LoaderSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        ZKD_Sim_SetSeed(4242);
+        CKernel maker;
+        maker.m_pConfigMan = new CConfigMan(&maker);
+        maker.m_pHard = new CZelkorHard(&maker);
+        maker.m_pHard->m_General.nInfoTimeout = 10;
+        maker.m_pHard->m_General.nCmdAttempts = 1;
+        maker.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
+    }
+    void TearDown() override
+    {
+        ZKD_Sim_Shutdown();
+        QDir::setCurrent(m_saved);
+    }
+    static bool Serve(const std::function<bool()>& pred)
+    {
+        const DWORD start = platform::GetTickCount();
+        while (!pred()) {
+            if (platform::GetTickCount() - start > 20000)
+                return false;
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    static void RunOnWorker(const std::function<void()>& fn)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return done.load();
+        });
+        worker.join();
+        EXPECT_TRUE(ok);
+    }
+    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
+    {
+        ZKD_Sim_Advance(us);
+        const uint32_t mark = dm.m_nPollIdle.load();
+        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
+    }
+
+    // The main frame's part: the hits of every block, read when the block is handed over.
+    void WatchBlocks(CKernel& kernel, CRecorderWindow& frame, SSeen& seen)
+    {
+        frame.onMessage = [&kernel, &seen](UINT, WPARAM w, LPARAM) -> LRESULT {
+            if (w != KN_READY_NEW && w != KN_STOP_LOC)
+                return 0;
+            CDataMan& dm = *kernel.GetDataManPtr();
+            std::vector<uint8_t> hits;
+            for (size_t c = 0; c < dm.m_arHitCount.size(); ++c) {
+                const auto* p = reinterpret_cast<const uint8_t*>(dm.m_arHitBuf[c]);
+                hits.insert(hits.end(), p, p + dm.m_arHitCount[c] * sizeof(TAG_EV_DATA_OUT));
+                seen.hitTotal += dm.m_arHitCount[c];
+            }
+            seen.blockHits.push_back(std::move(hits));
+            return 0;
+        };
+        kernel.SetNotifyWnd(&frame, kNotifyMsg);
+    }
+
+    QTemporaryDir dir;
+    BoxRecorder boxes;
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+TEST_F(LoaderSim, AMeasurementOnTheSimulatedBoardComesBackFromItsFiles)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    dm.m_bDontWriteSdo = 0;
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    const uint32_t channels = hard.GetMaxChannel();
+    ASSERT_EQ(channels, 8u);
+    kernel.m_bMaxCountWnd = 1;
+    kernel.m_bMaxAmpWnd = 1;
+
+    // Live: a data window in list 6, the main frame, an oscillogram window in list 2.
+    SSeen live;
+    CRecorderWindow view, frame, scope;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY)
+            live.rows.push_back(ReadRow(kernel, 0, channels));
+        return 0;
+    };
+    WatchBlocks(kernel, frame, live);
+    const UINT viewHandle = kernel.D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1);
+    ASSERT_NE(viewHandle, 0u);
+    ASSERT_NE(kernel.D_RegisterHandler(2, scope.GetSafeHwnd(), WM_USER + 2), 0u);
+    for (uint32_t c = 0; c < channels; ++c)
+        for (uint32_t p = 0; p < hard.GetChannel(c)->GetProfileCount(); ++p) {
+            TAGOscSettings& o = hard.GetChannel(c)->Rec(p).Osc[0];
+            o.bOn = 1;
+            o.bRecord = 1;
+        }
+    const QString dataPath = dir.filePath(QStringLiteral("run.zkd"));
+    const QString oscPath = dir.filePath(QStringLiteral("run.osc"));
+    {
+        QFile data(dataPath), osc(oscPath);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(osc.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        kernel.D_SetSDOFilePtr(&osc);
+        dm.m_nMaxSdo = 100000;
+        kernel.m_bRecordSdo = 1;
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        kernel.H_StartSdo();
+        for (int step = 0; step < 75; ++step)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+    }
+    ASSERT_GE(live.rows.size(), 6u);
+    ASSERT_EQ(live.rows.size(), live.blockHits.size());
+    ASSERT_GT(live.hitTotal, 0u);
+    const LONG start = LONG(dm.m_tStart.nSec);
+    ASSERT_GT(scope.got.size(), 0u);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+
+    // Replay at the highest speed, the block clock taken from the averaged records.
+    auto load = [&](bool fast, SSeen& seen) {
+        CRecorderWindow window;
+        window.onMessage = [&](UINT, WPARAM w, LPARAM l) -> LRESULT {
+            if (w == VIEW_BLOCK_READY) {
+                if (!fast)
+                    seen.rows.push_back(ReadRow(kernel, 0, channels));
+                for (LPARAM r = 0; fast && r < l; ++r)
+                    seen.rows.push_back(ReadRow(kernel, UINT(r), channels));
+            } else if (w == VIEW_END_OF_BATCH) {
+                ++seen.endOfBatch;
+            }
+            return 0;
+        };
+        const UINT handle = kernel.D_RegisterHandler(6, window.GetSafeHwnd(), WM_USER + 3);
+        CRecorderWindow mainFrame;
+        WatchBlocks(kernel, mainFrame, seen);
+        kernel.m_bOnLineReplay = 1;
+        kernel.m_bFastRead = fast ? 1 : 0;
+        kernel.m_nReplaySpeed = 9;
+        kernel.m_bReadingFile = 1;
+        kernel.D_StartTime(start);
+        QFile file(dataPath);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList texts;
+        EXPECT_EQ(kernel.D_LoadData(&file, 3, 0, &texts, 1), 1);
+        kernel.m_bReadingFile = 0;
+        kernel.D_UnRegisterHandler(handle);
+        kernel.SetNotifyWnd(&frame, kNotifyMsg);
+    };
+    kernel.D_UnRegisterHandler(viewHandle);
+    frame.onMessage = nullptr;
+
+    SSeen paced;
+    load(false, paced);
+    EXPECT_EQ(kernel.m_bFileLoaded, 1);
+    ASSERT_EQ(paced.rows.size(), live.rows.size());
+    for (size_t b = 0; b < live.rows.size(); ++b)
+        EXPECT_TRUE(paced.rows[b] == live.rows[b]) << "block " << b;
+    ASSERT_EQ(paced.blockHits.size(), live.blockHits.size());
+    for (size_t b = 0; b < live.blockHits.size(); ++b)
+        EXPECT_TRUE(paced.blockHits[b] == live.blockHits[b]) << "hits of block " << b;
+    EXPECT_EQ(paced.endOfBatch, 0u);
+
+    SSeen atOnce;
+    load(true, atOnce);
+    ASSERT_EQ(atOnce.rows.size(), live.rows.size());
+    for (size_t b = 0; b < live.rows.size(); ++b)
+        EXPECT_TRUE(atOnce.rows[b] == live.rows[b]) << "row " << b;
+    EXPECT_EQ(atOnce.hitTotal, live.hitTotal);
+    EXPECT_EQ(atOnce.endOfBatch, 1u);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+
+    // Every oscillogram frame, byte for byte.
+    QFile osc(oscPath);
+    ASSERT_TRUE(osc.open(QIODevice::ReadOnly));
+    const QByteArray bytes = osc.readAll();
+    CRecorderWindow oscWindow;
+    ASSERT_NE(kernel.D_RegisterHandler(2, oscWindow.GetSafeHwnd(), WM_USER + 4), 0u);
+    qint64 pos = 0;
+    uint32_t frames = 0;
+    dm.m_nOscNumber = 0;
+    while (pos < bytes.size()) {
+        TAG_SDO_FRAME head;
+        ASSERT_GE(bytes.size() - pos, qint64(sizeof head));
+        std::memcpy(&head, bytes.constData() + pos, sizeof head);
+        ASSERT_EQ(kernel.D_LoadOSC(&osc, uint64_t(pos), frames == 0 ? 4096 : 0, 0, 0), 1);
+        ++frames;
+        const auto* temp = static_cast<const TAG_SDO_FRAME*>(kernel.D_GetOSCTemp());
+        EXPECT_EQ(std::memcmp(temp, &head, sizeof head), 0) << "frame " << frames;
+        void* samples = nullptr;
+        const DWORD n = kernel.D_GetOSCData(&samples);
+        ASSERT_GE(n, head.nPoints);
+        EXPECT_EQ(std::memcmp(samples, bytes.constData() + pos + sizeof head, size_t(head.nPoints) * 2), 0)
+            << "frame " << frames;
+        EXPECT_EQ(oscWindow.Count((WPARAM(head.nOscNum) << 16) + head.nChannel) > 0, true);
+        pos += qint64(sizeof head) + qint64(head.nPoints) * 2;
+        EXPECT_EQ(dm.m_bNextFrame, pos < bytes.size() ? 1 : 0);
+        EXPECT_EQ(dm.m_bPrevFrame, frames > 1 ? 1 : 0);
+        EXPECT_EQ(dm.m_nOscNumber, frames);
+    }
+    EXPECT_GT(frames, 0u);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+}
