@@ -246,7 +246,9 @@ public:
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)
-    // Polls that found the driver empty (a test that moved the simulated clock waits for two).
+    // Polls that found the driver empty (a test that moved the simulated clock waits for two). The
+    // poll thread looks twice before it blocks on the driver's data event, so that two empty polls
+    // counted after a moment mean that what the driver held then has been handled.
     std::atomic<uint32_t> m_nPollIdle{0};
 
     // ==== Data-file record writer ================================================================
@@ -348,6 +350,9 @@ private:
 
     // ---- acquisition threads (DataManAcq.cpp) ----
     std::unique_ptr<platform::CWorkerThread> m_pPollThread;
+    // The poll thread's data event, handed to the driver (made with the first poll thread, kept
+    // until the data manager goes).
+    std::unique_ptr<platform::CEvent> m_pPollEvent;
     std::unique_ptr<platform::CWorkerThread> m_pNetThreads[kNetInputs];
     std::atomic<bool> m_bQuitThreads{false};
     std::mutex m_ThreadLock; // starting and stopping the threads

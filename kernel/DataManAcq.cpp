@@ -31,6 +31,10 @@ constexpr UINT IDS_SYNC_MASTER = 20227;
 
 // Bytes of a driver record the handlers read (fields up to offset 31).
 constexpr uint32_t kRecordBytes = zkdrv::DRV_RECORD_SIZE;
+// The poll thread's longest wait on the data event, and its longest pause between polls of a
+// driver without the event.
+constexpr DWORD kPollWaitMs = 5000;
+constexpr DWORD kMaxPollPauseMs = 16;
 
 // Field readers of a driver record (little-endian, any alignment).
 inline uint16_t W(const uint8_t* r, uint32_t offset)
@@ -122,6 +126,8 @@ int CDataMan::StartPollThread()
         return 0;
     if (m_pPollThread)
         return 0; // one runs already (the initialisation was repeated)
+    if (!m_pPollEvent)
+        m_pPollEvent = std::make_unique<platform::CEvent>(false, false);
     std::unique_ptr<platform::CWorkerThread> thread(
         platform::CWorkerThread::Create([this] { PollThreadProc(); }, true, false));
     if (!thread)
@@ -159,7 +165,9 @@ void CDataMan::StopThreads()
         for (uint32_t i = 0; i < kNetInputs; ++i)
             threads[1 + i] = std::move(m_pNetThreads[i]);
     }
-    // A reader waits on its input's event: wake it so that it sees the request.
+    // The poll thread and the readers wait on their events: wake them so that they see the request.
+    if (m_pPollEvent)
+        m_pPollEvent->Set();
     for (uint32_t i = 0; i < kNetInputs; ++i)
         if (platform::CEvent* event = GetNetEvent(i))
             event->Set();
@@ -175,16 +183,36 @@ void CDataMan::PollThreadProc()
     // short stride be read whole.
     std::vector<uint8_t> storage(kReadBufferSize + kRecordBytes, 0);
     uint8_t* buffer = storage.data();
+    // While the driver is empty the thread blocks on the data event, which the driver sets when
+    // records arrive (and the stop sets to end the thread); the time-out is only a safeguard. A
+    // driver that does not take the event is polled with a pause that grows while it stays empty.
+    platform::CEvent* event = m_pPollEvent.get();
+    const bool signalled = event && ZKD_Drv_M_SetDataEvent(0, event) == 0;
+    uint32_t empty = 0;
+    DWORD pause = 1;
     while (!m_bQuitThreads.load(std::memory_order_relaxed)) {
         uint32_t count = 0;
         if (ZKD_Drv_M_GetData(0, buffer, kReadBufferSize, &count) != 0 || count == 0) {
             m_nPollIdle.fetch_add(1);
-            platform::Sleep(1);
+            // One more look before blocking (see m_nPollIdle).
+            if (++empty < 2)
+                continue;
+            empty = 0;
+            if (signalled) {
+                event->Wait(kPollWaitMs);
+            } else {
+                platform::Sleep(pause);
+                pause = std::min<DWORD>(pause * 2, kMaxPollPauseMs);
+            }
             continue;
         }
+        empty = 0;
+        pause = 1;
         std::lock_guard lock(m_BlockLock);
         DispatchRecords(0, buffer, uint32_t(storage.size()), count);
     }
+    if (signalled)
+        ZKD_Drv_M_SetDataEvent(0, nullptr);
 }
 
 void CDataMan::NetInputThreadProc(uint32_t input)

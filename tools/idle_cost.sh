@@ -30,9 +30,19 @@ sample() {
     echo "$cpu $sw $n"
 }
 
-# Runs the program with the given scenario; prints "cpu_ms switches_per_s threads".
+# Prints "tid name switches" for every thread of a process.
+threads() {
+    local pid=$1 t
+    for t in /proc/"$pid"/task/*; do
+        [ -r "$t/status" ] || continue
+        echo "$(basename "$t") $(tr ' ' '_' <"$t/comm") $(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' "$t/status")"
+    done | sort
+}
+
+# Runs the program with the given scenario; prints "cpu_ms switches_per_s threads". With
+# ZK_IDLE_THREADS set, the wake-ups of every thread go to stderr.
 measure() {
-    local scenario=$1 dir pid a b
+    local scenario=$1 dir pid a b ta tb
     dir=$(mktemp -d)
     local display=":$((90 + RANDOM % 400))"
     Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -48,17 +58,28 @@ measure() {
     done
     sleep "$SETTLE"
     kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; rm -rf "$dir"; return 1; }
+    ta=$(threads "$pid")
     a=$(sample "$pid")
     sleep "$SECONDS_WINDOW"
     b=$(sample "$pid")
+    tb=$(threads "$pid")
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
     rm -rf "$dir"
-    read -r c0 s0 _ <<<"$a"
-    read -r c1 s1 n1 <<<"$b"
-    echo "$(( (c1 - c0) * 1000 / TICKS )) $(( (s1 - s0) / SECONDS_WINDOW )) $n1"
+    if [ -n "${ZK_IDLE_THREADS:-}" ]; then
+        echo "wake-ups per thread (${scenario:-default board}):" >&2
+        join -a 2 -e 0 -o 0,2.2,1.3,2.3 <(echo "$ta") <(echo "$tb") | awk -v t="$SECONDS_WINDOW" '{ printf "  %-8s %-18s %8.1f / s\n", $1, $2, ($4 - $3) / t }' >&2
+    fi
+    read -r c0 _ _ <<<"$a"
+    read -r c1 _ n1 <<<"$b"
+    # Wake-ups: per thread, the switches in the window (a thread started in it counts whole; one
+    # that ended in it is gone with its counters: worker threads end only after work).
+    local switches
+    switches=$(join -a 2 -e 0 -o 0,1.3,2.3 <(echo "$ta" | awk '{ print $1, $2, $3 }') \
+        <(echo "$tb" | awk '{ print $1, $2, $3 }') | awk '{ s += $3 - $2 } END { print s + 0 }')
+    echo "$(( (c1 - c0) * 1000 / TICKS )) $(awk -v d="$switches" -v t="$SECONDS_WINDOW" 'BEGIN { printf "%.1f", d / t }') $n1"
 }
 
 read -r board_cpu board_sw board_n <<<"$(measure "${ZK_IDLE_SCENARIO:-}")"
