@@ -246,9 +246,10 @@ public:
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)
-    // Polls that found the driver empty (a test that moved the simulated clock waits for two). The
-    // poll thread looks twice before it blocks on the driver's data event, so that two empty polls
-    // counted after a moment mean that what the driver held then has been handled.
+    // Polls that found the driver empty. The poll thread looks twice before it blocks on the
+    // driver's data event, so that two empty polls counted after a moment, once the thread was
+    // woken after it (the driver sets the event whenever the simulated clock is moved by hand),
+    // mean that what the driver held at that moment has been handled.
     std::atomic<uint32_t> m_nPollIdle{0};
 
     // ==== Data-file record writer ================================================================

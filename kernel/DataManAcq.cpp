@@ -198,6 +198,10 @@ void CDataMan::PollThreadProc()
             if (++empty < 2)
                 continue;
             empty = 0;
+            // The stop sets the event after the request; a read may have reset it since, so the
+            // request is looked at once more here, after the last read and before the wait.
+            if (m_bQuitThreads.load())
+                break;
             if (signalled) {
                 event->Wait(kPollWaitMs);
             } else {
