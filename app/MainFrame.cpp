@@ -2,6 +2,8 @@
 // the notifications' work on windows are in the MainFrame*.cpp files beside this one.
 #include "MainFrame.h"
 
+#include "FrameFilterEnv.h"
+#include "FrameLocEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -10,6 +12,7 @@
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 
@@ -17,11 +20,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
+
+namespace
+{
+
+// Where the frame's last place is remembered in the per-user profile.
+const QString kPlaceSection = QStringLiteral("Settings");
+const QString kPlaceEntry = QStringLiteral("FramePlacement");
+
+} // namespace
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -38,6 +52,9 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     m_bSound = m_nWaveDevices != 0 ? 1 : 0;
     m_Kernel.H_SetSound(m_bSound);
 
+    m_pFilterEnv = std::make_unique<CFrameFilterEnv>(*this, kernel);
+    IFilterEnv::Set(m_pFilterEnv.get());
+
     m_UpdateTimer.setInterval(250);
     connect(&m_UpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
 }
@@ -47,12 +64,16 @@ CMainFrame::~CMainFrame()
     // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
     // longer, must not keep a pointer to it.
     DestroyHandle();
+    if (GetViewFrame() == this)
+        SetViewFrame(nullptr);
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
         platform::KillTimer(GetSafeHwnd(), m_nTimer);
     for (FilterViewEntry& e : m_pFilterViews)
         delete e.pView;
+    if (IFilterEnv::Get() == m_pFilterEnv.get())
+        IFilterEnv::Set(nullptr);
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -84,7 +105,7 @@ int CMainFrame::OnCreate()
         platform::MessageBox(zk::LoadString(20312), zk::LoadString(20313), MB_OK | MB_ICONWARNING);
 
     setWindowTitle(zk::LoadString(57344));
-    resize(1280, 860);
+    RestorePlacement();
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
     m_pMenu = std::make_unique<CMainMenu>(menuBar(), this);
@@ -104,7 +125,10 @@ int CMainFrame::OnCreate()
         return -1;
 
     CreateCriteria();
+    CreateLocation(); // before the desktop windows
     RegisterCommands();
+    if (!CreateViewParts())
+        return -1;
 
     // From now on the kernel's notifications reach the frame.
     m_Kernel.SetNotifyWnd(this, WM_KERNEL_NOTIFY);
@@ -209,8 +233,33 @@ BOOL CMainFrame::DestroyWindow()
     return TRUE;
 }
 
+void CMainFrame::RestorePlacement()
+{
+    const QByteArray geometry = platform::GetProfileBinary(kPlaceSection, kPlaceEntry);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    // The first start: most of the screen's free area, in its middle.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1024, 700);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    QRect r(QPoint(), avail.size() * 9 / 10);
+    r.moveCenter(avail.center());
+    setGeometry(r);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if (isVisible())
+        platform::WriteProfileBinary(kPlaceSection, kPlaceEntry, saveGeometry());
+}
+
 void CMainFrame::TearDown()
 {
+    SavePlacement();
+    DestroyLocation();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

@@ -19,6 +19,8 @@
 #include "NotifySink.h"
 
 #include "platform/Win.h"
+#include "views/GDIContainer.h"
+#include "views/ViewFrame.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,7 +33,10 @@
 #include <vector>
 
 class CCritRecords;
+class CFrameLocEnv;
+class CLocalMan;
 class CEntropySettings;
+class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
 class CLoadingLine;
@@ -91,7 +96,11 @@ constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393;
 } // namespace cmd
 
-class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink, public CMeasControl
+class CMainFrame : public QMainWindow,
+                   public CMsgTarget,
+                   public CNotifySink,
+                   public CMeasControl,
+                   public CViewFrame
 {
     Q_OBJECT
 public:
@@ -214,6 +223,11 @@ public:
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
 
+    // ---- location (MainFrameLocation.cpp) ----
+    CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
+    // The Location menu's new (or edit) command.
+    void OnNewLocation();
+
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
     bool IsVelocityOpen() const override;
@@ -269,6 +283,23 @@ public:
     void StartCalibrStep() override;
     LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) override;
 
+    // ---- the data windows' frame services (CViewFrame; MainFrameViews.cpp) ----
+    // The shared pens, brushes and fonts, created with the frame and prepared for the first
+    // measurement; false when they cannot be made (the frame's creation then fails).
+    bool CreateViewParts();
+    CKernel& ViewKernel() override { return m_Kernel; }
+    CGDIContainer& GDIContainer() override { return m_GDIContainer; }
+    QWidget* FrameWidget() override { return this; }
+    int& ZoomMode() override { return m_bZoomMode; }
+    int& ShiftMode() override { return m_bShiftMode; }
+    int& RegionMode() override { return m_bRegionMode; }
+    int ShowMarkers() override { return m_bShowMarkers; }
+    std::vector<QPoint>& Polygon() override { return m_arrPolygon; }
+    TAGPolyMapping& PolyMapping() override { return m_PolyMapping; }
+    void RefreshPage() override;
+    void RestoreTitle() override;
+    void PostNotify(WPARAM code, LPARAM arg) override;
+
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
     uint32_t m_nMaxChannel = 0;
@@ -300,6 +331,11 @@ public:
     QComboBox* m_wndProfileCombo = nullptr;
     QLabel* m_pStatusPanes[4] = {};
 
+    // The data windows' shared drawing objects and the polygon drawn with the region tool.
+    CGDIContainer m_GDIContainer;
+    std::vector<QPoint> m_arrPolygon;
+    TAGPolyMapping m_PolyMapping{};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -327,6 +363,10 @@ private:
     int FillPageTabs();
     void FillProfileCombo();
     void TearDown();
+    // The frame's last place and size, or on the first start most of the screen's free area; and
+    // its saving at the close.
+    void RestorePlacement();
+    void SavePlacement();
     void WriteFileNaming();
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
@@ -337,6 +377,12 @@ private:
     void RereadForCriterion(int shown);
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
+    friend class CFrameLocEnv;
+    // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
+    // when the frame closes (it may ask to save the location).
+    void CreateLocation();
+    void DestroyLocation();
+    void RegisterLocationCommands();
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
@@ -344,6 +390,11 @@ private:
 
     CNotifyDispatcher m_Notify;
     std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
+    // The stored-data views' and filter dialogs' way into the program (holds the filter history).
+    std::unique_ptr<CFrameFilterEnv> m_pFilterEnv;
+    int m_nFilterViewId = 0;      // number of the next stored-data view
+    int m_bParamsFromFile = 0;    // header dialog option "Общие параметры считывать из файла"
+    int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
     QMap<UINT, std::function<void()>> m_Commands;
@@ -356,4 +407,6 @@ private:
     std::shared_ptr<CEntropySettings> m_pEntropy;
     std::shared_ptr<CLoadingLine> m_pLoadingLine;
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
+    std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    std::unique_ptr<CLocalMan> m_pLocalMan;
 };

@@ -92,11 +92,15 @@ QIcon ToolImage(QStyle* style, int image)
     default:
         break;
     }
-    QPixmap pixmap(16, 16);
+    // Drawn at twice the size, so that the glyphs stay sharp on scaled screens.
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    // Coloured glyphs: the style's disabled rendering turns them grey, so an unavailable
+    // command is told apart at a glance (black glyphs would only turn a little lighter).
+    p.setPen(QPen(QColor(0, 90, 200), 1.5));
     auto wave = [&p](QColor colour) {
         p.setPen(QPen(colour, 1.5));
         QPainterPath path(QPointF(1, 8));
@@ -118,10 +122,11 @@ QIcon ToolImage(QStyle* style, int image)
         break;
     case 9: // oscillograph parameters
         wave(QColor(0, 128, 0));
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(QColor(0, 90, 200), 1));
         p.drawRect(QRectF(0.5, 0.5, 15, 15));
         break;
     case 10: // automatic threshold
+        p.setPen(QPen(QColor(200, 90, 0), 1.5));
         p.drawLine(QPointF(1, 6), QPointF(15, 6));
         p.setFont(QFont(QStringLiteral("Sans"), 7, QFont::Bold));
         p.drawText(QRectF(0, 6, 16, 10), Qt::AlignCenter, QStringLiteral("A"));
@@ -130,8 +135,8 @@ QIcon ToolImage(QStyle* style, int image)
         wave(QColor(0, 128, 0));
         break;
     case 13: // stop oscillograph
-        wave(QColor(128, 128, 128));
-        p.fillRect(QRectF(9, 9, 6, 6), QColor(192, 0, 0));
+        wave(QColor(0, 128, 0));
+        p.fillRect(QRectF(9, 9, 6, 6), QColor(210, 0, 0));
         break;
     case 14: // record oscillograms
         wave(QColor(0, 128, 0));
@@ -148,6 +153,7 @@ QIcon ToolImage(QStyle* style, int image)
             p.drawLine(QPointF(6, 4), QPointF(6, 8));
         break;
     case 19: // region or polygon
+        p.setBrush(QColor(255, 210, 90));
         p.drawPolygon(QPolygonF({QPointF(2, 12), QPointF(5, 2), QPointF(14, 5), QPointF(11, 14)}));
         break;
     case 20: // view shift
@@ -159,12 +165,14 @@ QIcon ToolImage(QStyle* style, int image)
         p.drawPolyline(QPolygonF({QPointF(13, 6), QPointF(15, 8), QPointF(13, 10)}));
         break;
     case 21: // clear the windows
+        p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
         p.setPen(QPen(QColor(192, 0, 0), 1.5));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
         break;
     case 22: // restore the windows
+        p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 1.5, 13, 13));
         p.setPen(QPen(QColor(0, 128, 0), 1.5));
         p.drawPolyline(QPolygonF({QPointF(4, 8), QPointF(7, 11), QPointF(12, 4)}));

@@ -23,11 +23,6 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
     return ReportUnavailable(zk::LoadString(27093) + QLatin1Char('\n') + path);
 }
 
-int CMainFrame::LocFileOpen(const QString& path, int)
-{
-    return ReportUnavailable(zk::LoadString(27083) + QLatin1Char('\n') + path);
-}
-
 void CMainFrame::PictureFileOpen(const QString&)
 {
     // Pictures go to the open background-picture windows; there are none.
@@ -41,11 +36,6 @@ void CMainFrame::AseFileOpen(const QString&)
 int CMainFrame::LoadProject(const QString& path)
 {
     return ReportUnavailable(zk::LoadString(27035) + QLatin1Char('\n') + path);
-}
-
-int CMainFrame::OpenFilterView(const QString& data, const QString&, const QString&, const QString&)
-{
-    return ReportUnavailable(zk::LoadString(27040) + QLatin1Char('\n') + data);
 }
 
 int CMainFrame::DoDataExport(const QString& data, const QString&, const QString&)

@@ -496,6 +496,11 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
         if (!prompt(&name))
             return FALSE;
     }
+    // The record keeps the new name only once the file exists: the next new-measurement dialog
+    // remembers the folder of the record's name, and a folder where the file could not be made
+    // must not become the one offered.
+    char previous[NAME_FIELD];
+    std::memcpy(previous, field, NAME_FIELD);
     CopyWideToAnsi(name, field, NAME_FIELD);
 
     // Unbuffered: the kernel's writer thread writes into the file while the workers flush it and
@@ -510,6 +515,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     }
     const CFileException e = CFileException::FromFile(*file, errno);
     delete file;
+    std::memcpy(field, previous, NAME_FIELD);
     (dataFile ? m_pDataFile : m_pSdoFile) = nullptr;
     if (!dataFile)
         k.SetSdoFileError(1);

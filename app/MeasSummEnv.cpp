@@ -3,6 +3,12 @@
 #include "MeasControl.h"
 #include "ZELKOR16RApp.h"
 
+#include "datafiles/PreFilterEdit.h"
+
+#include <QApplication>
+
+#include <cstring>
+
 int CMeasSummEnv::GetFastAbility()
 {
     return m_Kernel.H_GetFastAbility();
@@ -27,4 +33,17 @@ BOOL CMeasSummEnv::PromptFileName(QString* path, BOOL open, const QString& filte
                                   const QString& fileName, const QString& initialFolder)
 {
     return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, initialFolder);
+}
+
+bool CMeasSummEnv::EditPreFilter(uint8_t* preFilter, int size)
+{
+    if (!preFilter || size != int(sizeof(TAGPreFilterData)))
+        return false;
+    TAGPreFilterData filter;
+    std::memcpy(&filter, preFilter, sizeof filter);
+    // Over the new-measurement dialog that asks for it.
+    if (!CPreFilterEdit::Edit(QApplication::activeModalWidget(), &filter))
+        return false;
+    std::memcpy(preFilter, &filter, sizeof filter);
+    return true;
 }

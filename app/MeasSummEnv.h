@@ -1,6 +1,6 @@
-// What the new-measurement dialog needs of the program: the kernel's fast ability and the
-// application object's folder, path and file-dialog helpers. No pre-filter editor exists yet, so
-// the dialog's settings button stays disabled.
+// What the new-measurement dialog needs of the program: the kernel's fast ability, the
+// application object's folder, path and file-dialog helpers, and the pre-filter editor (the
+// filtering parameters dialog in its pre-filter use).
 #pragma once
 
 #include "desk/MeasSummModel.h"
@@ -18,6 +18,8 @@ public:
     void StoreFolder(const QString& path, const QString& type, int mode) override;
     BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                         const QString& fileName, const QString& initialFolder) override;
+    bool HasPreFilterEditor() override { return true; }
+    bool EditPreFilter(uint8_t* preFilter, int size) override;
 
 private:
     IMeasKernel& m_Kernel;

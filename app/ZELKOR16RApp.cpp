@@ -4,13 +4,17 @@
 #include "AppHelpers.h"
 #include "MainFrame.h"
 
+#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "platform/Profile.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +58,7 @@ CZELKOR16RApp::CZELKOR16RApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     s_pApp = this;
     setApplicationName(zk::LoadString(57344));
+    LoadQtTranslations();
     connect(this, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager& manager) { OnCommitDataRequest(manager); });
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { OnAboutToQuit(); });
@@ -71,6 +76,26 @@ CZELKOR16RApp::~CZELKOR16RApp()
 CZELKOR16RApp* CZELKOR16RApp::GetApp()
 {
     return s_pApp;
+}
+
+bool CZELKOR16RApp::LoadQtTranslations()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Installed once per application; the translator lives as long as the application does.
+    if (app->findChild<QTranslator*>(QStringLiteral("qtRussian")))
+        return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(QStringLiteral("qtRussian"));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // "qt_ru" gathers the catalogues of the Qt modules the program uses.
+    if (!translator->load(russian, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 // ---- start-up and end ----------------------------------------------------------------------
@@ -420,17 +445,7 @@ CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook ho
 
 QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
 {
-    // "Text|patterns|Text|patterns||": pairs of a description and its ';'-separated patterns.
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
-    }
-    return result;
+    return zk::FileDialogFilters(filter);
 }
 
 namespace
@@ -509,27 +524,12 @@ void CZELKOR16RApp::PumpPendingMessages()
 
 float CZELKOR16RApp::GetAttenAmp(const TAGAttenPoint* table, int count, float x)
 {
-    if (!table || count <= 0)
-        return 0.0f;
-    if (!(x > table[0].fDist))
-        return table[0].fAmp;
-    int i = 1;
-    while (i < count && table[i].fDist < x)
-        ++i;
-    if (i >= count)
-        return table[count - 1].fAmp;
-    const float d0 = table[i - 1].fDist;
-    const float a0 = table[i - 1].fAmp;
-    const float d1 = table[i].fDist;
-    const float a1 = table[i].fAmp;
-    return (d1 * a0 - a1 * d0) / (d1 - d0) + (a1 - a0) * x / (d1 - d0);
+    return AttenAmpAt(table, count, x);
 }
 
 float CZELKOR16RApp::GetAttenCoef(const TAGAttenPoint* table, int count, float x)
 {
-    if (!table || count <= 0 || x == 0.0f)
-        return 0.0f;
-    return (table[0].fAmp - GetAttenAmp(table, count, x)) / x;
+    return AttenCoefAt(table, count, x);
 }
 
 void CZELKOR16RApp::GetAttenTable(void* out, int n) const

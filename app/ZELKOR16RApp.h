@@ -45,6 +45,9 @@ public:
 
     // The program's application object (null while none exists).
     static CZELKOR16RApp* GetApp();
+    // Makes Qt's own texts (standard buttons, file dialogs, context menus) Russian: installs Qt's
+    // Russian translations into the running application. false when they are not installed.
+    static bool LoadQtTranslations();
 
     // Start-up; FALSE ends the program without entering the message loop (also the normal end of
     // the batch modes).

@@ -5,6 +5,7 @@
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,6 +50,9 @@ void CMarkerTextDlg::OnInitDialog()
 {
     QString caption = zk::LoadString(IDS_CAPTION);
     setWindowTitle(caption.replace(QLatin1String("%d"), QString::number(m_nTime)));
+    // Wide enough for the whole caption beside the title bar's buttons.
+    const QFontMetrics fm(font());
+    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 6 * fm.height());
     m_pEdit->SetText(m_strText);
     m_pEdit->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "FieldText.h"
 
 #include "app/FileHeaders.h"
+#include "app/ProgramIds.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+using namespace ids;
 
 namespace
 {
@@ -95,10 +98,10 @@ constexpr TextItem kTexts[] = {
     {Model::IDC_SDO_NAME, &Model::m_strSdoName, 0},
 };
 
-// The class library's range messages.
+// The number edits' validation messages.
 QString IntRangeText(uint32_t min, uint32_t max)
 {
-    return QStringLiteral("Enter an integer between %1 and %2.").arg(min).arg(max);
+    return zk::LoadString(IDS_PARSE_INT_RANGE).arg(min).arg(max);
 }
 
 QString RealText(float value)
@@ -436,7 +439,7 @@ int CMeasSummModel::FromControls(const Controls& c, int* focus, IMeasSummEnv* en
         uint32_t v = 0;
         const int parsed = ParseUInt(it.value(), &v);
         if (parsed == 0)
-            return fail(f.id, QStringLiteral("Enter a positive integer."));
+            return fail(f.id, zk::LoadString(IDS_PARSE_UINT));
         if (parsed < 0 || v < f.min || v > f.max)
             return fail(f.id, IntRangeText(f.min, f.max));
         read.*f.value = v;
@@ -445,11 +448,11 @@ int CMeasSummModel::FromControls(const Controls& c, int* focus, IMeasSummEnv* en
         bool ok = false;
         const double v = QLocale::c().toDouble(it.value().trimmed(), &ok);
         if (!ok)
-            return fail(IDC_AVG_TIME, QStringLiteral("Enter a number."));
+            return fail(IDC_AVG_TIME, zk::LoadString(IDS_PARSE_REAL));
         const float f = float(v);
         if (!(f >= kAvgMin && f <= kAvgMax))
-            return fail(IDC_AVG_TIME, QStringLiteral("Enter a number between %1 and %2.")
-                                          .arg(RealText(kAvgMin), RealText(kAvgMax)));
+            return fail(IDC_AVG_TIME,
+                        zk::LoadString(IDS_PARSE_REAL_RANGE).arg(RealText(kAvgMin), RealText(kAvgMax)));
         read.m_fAvgTime = f;
     }
     for (const TextItem& f : kTexts) {

@@ -2,12 +2,14 @@
 
 #include "FileException.h"
 #include "Kernel.h"
+#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -31,19 +33,6 @@ const char* const kPlaceRemove = "CConfigMan::RemoveBlock";
 
 // The largest image part a 32-bit size field can describe.
 constexpr uint64_t kMaxSize = std::numeric_limits<uint32_t>::max();
-
-// "Description (*.a)|*.a|...||" as a Qt file-dialog filter.
-QString DialogFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts.at(i).isEmpty())
-            break;
-        result << parts.at(i);
-    }
-    return result.join(QStringLiteral(";;"));
-}
 
 } // namespace
 
@@ -192,6 +181,32 @@ void* CConfigMan::GetBlockPtr(UINT id, UINT* length)
     if (length)
         *length = m_Entries[size_t(i)].nLength;
     return m_Memory.data() + m_Entries[size_t(i)].nOffset;
+}
+
+std::vector<uint8_t> CConfigMan::LiveContent() const
+{
+    std::vector<const TAGCfgIndexEntry*> live;
+    live.reserve(m_Entries.size());
+    for (const TAGCfgIndexEntry& e : m_Entries)
+        if (e.nId != kDeadId)
+            live.push_back(&e);
+    // Only the first live entry of an id is ever found; later ones do not count.
+    std::stable_sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->nId < b->nId; });
+    live.erase(std::unique(live.begin(), live.end(), [](auto* a, auto* b) { return a->nId == b->nId; }),
+               live.end());
+    std::vector<uint8_t> out;
+    for (const TAGCfgIndexEntry* e : live) {
+        const uint32_t head[2] = {uint32_t(e->nId), e->nLength};
+        const auto* h = reinterpret_cast<const uint8_t*>(head);
+        out.insert(out.end(), h, h + sizeof head);
+        out.insert(out.end(), m_Memory.begin() + e->nOffset, m_Memory.begin() + e->nOffset + e->nLength);
+    }
+    return out;
+}
+
+BOOL CConfigMan::IsChanged() const
+{
+    return m_bChanged != 0 && LiveContent() != m_Saved ? TRUE : FALSE;
 }
 
 BOOL CConfigMan::QueryBlock(UINT id) const
@@ -374,6 +389,8 @@ BOOL CConfigMan::LoadCfgFile()
     if (!ReadCfgFile(&file))
         return FALSE;
     file.close();
+    m_Saved = LiveContent();
+    m_bChanged = 0;
     return TRUE;
 }
 
@@ -404,6 +421,7 @@ BOOL CConfigMan::SaveCfgFile(const QString& path)
         m_pKernel->ShowFileError(path, &e);
         return FALSE;
     }
+    m_Saved = LiveContent();
     m_bChanged = 0;
     return TRUE;
 }
@@ -420,7 +438,8 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
 {
     if (!path)
         return FALSE;
-    QFileDialog dialog(nullptr, QString(), QString(), DialogFilter(zk::LoadString(IDS_CFG_FILTER)));
+    QFileDialog dialog(nullptr, QString(), QString(),
+                       zk::FileDialogFilters(zk::LoadString(IDS_CFG_FILTER)).join(QStringLiteral(";;")));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("cfg"));
@@ -434,7 +453,7 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
 
 BOOL CConfigMan::QueryExit()
 {
-    if (!m_bChanged || !m_pKernel->H_IsAutoSaveCfg())
+    if (!IsChanged() || !m_pKernel->H_IsAutoSaveCfg())
         return TRUE;
     if (!m_pKernel->m_MsgMan.YesNoMsg(IDS_SETTINGS_CHANGED))
         return TRUE;

@@ -100,7 +100,10 @@ public:
     // At program exit: when the store changed and saving at exit is on, asks and saves.
     BOOL QueryExit();
 
-    BOOL IsChanged() const { return m_bChanged != 0; }
+    // TRUE when the blocks differ from those last read from or written to the configuration file
+    // (the order of the blocks and superseded copies do not count): replacing a block by the same
+    // bytes, or removing and adding it again, is no change.
+    BOOL IsChanged() const;
     const QString& GetFileName() const { return m_strFileName; }
     // Entries in index order, dead ones included.
     const std::vector<TAGCfgIndexEntry>& GetEntries() const { return m_Entries; }
@@ -116,6 +119,9 @@ private:
     // A damaged or unreadable image: the message, the file closed, FALSE.
     BOOL FailRead(QFile* file, UINT stringId);
     BOOL FailReadIo(QFile* file, int osError);
+    // The live blocks by ascending id, each as id, length and bytes: what a comparison of two
+    // states of the store looks at.
+    std::vector<uint8_t> LiveContent() const;
 
     int32_t m_bChanged = 0;
     QString m_strFileName;
@@ -124,4 +130,5 @@ private:
     std::vector<TAGCfgIndexEntry> m_Entries;
     std::vector<uint8_t> m_Memory;
     uint32_t m_nVersion = 0;
+    std::vector<uint8_t> m_Saved; // LiveContent() as last read from or written to the file
 };

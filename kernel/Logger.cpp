@@ -2,13 +2,16 @@
 
 #include "KernelTypes.h"
 #include "common/ModuleStrings.h"
+#include "platform/Profile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTextBlock>
@@ -17,12 +20,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace
 {
 
 constexpr UINT kTrayIconId = 234;
 constexpr LPARAM kLeftDoubleClick = 0x0203;
 constexpr int kTipLength = 127;
+// Where the console's last place is remembered in the per-user profile.
+const QString kPlaceSection = QStringLiteral("Console");
+const QString kPlaceEntry = QStringLiteral("Placement");
 
 // Arguments of a line written through the console's message.
 struct LineRequest {
@@ -87,9 +95,14 @@ BOOL CLogger::Create()
     m_pEdit->setReadOnly(true);
     m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pEdit->setUndoRedoEnabled(false);
-    m_pEdit->setPalette(QPalette(Qt::black, Qt::white));
+    // Black text on white in the text area only; the frame and scroll bars keep the style's colours.
+    QPalette palette = m_pEdit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_pEdit->setPalette(palette);
     layout->addWidget(m_pEdit);
     m_pWnd->installEventFilter(this);
+    RestorePlacement();
 
     m_hIcons[0] = MakeStateIcon(QColor(0x40, 0x70, 0xD0));
     m_hIcons[1] = MakeStateIcon(QColor(0x20, 0xB0, 0x30));
@@ -108,8 +121,51 @@ BOOL CLogger::Create()
                 WindowProc(WM_TRAY_NOTIFY, kTrayIconId, kLeftDoubleClick);
         });
         m_pTray->show();
+    } else {
+        // Without a notification area the console lives as a minimised window, so the operator
+        // can always reach it.
+        m_pWnd->showMinimized();
     }
     return TRUE;
+}
+
+void CLogger::RestorePlacement()
+{
+    const QByteArray geometry = platform::GetProfileBinary(kPlaceSection, kPlaceEntry);
+    if (!geometry.isEmpty())
+        m_pWnd->restoreGeometry(geometry);
+    // A place remembered on a screen that is gone, or larger than the screen now, is pulled back
+    // onto the screen the window (mostly) stands on.
+    QScreen* screen = QGuiApplication::screenAt(m_pWnd->geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    QRect r = m_pWnd->geometry();
+    r.setSize(r.size().boundedTo(avail.size() * 9 / 10));
+    if (geometry.isEmpty())
+        r.moveCenter(avail.center());
+    r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height() + 1));
+    m_pWnd->setGeometry(r);
+}
+
+void CLogger::SavePlacement()
+{
+    if (m_pWnd && m_pWnd->isVisible() && !m_pWnd->isMinimized())
+        platform::WriteProfileBinary(kPlaceSection, kPlaceEntry, m_pWnd->saveGeometry());
+}
+
+void CLogger::PutAway()
+{
+    if (!m_pWnd)
+        return;
+    SavePlacement();
+    if (m_pTray)
+        m_pWnd->hide();
+    else
+        m_pWnd->showMinimized();
 }
 
 void CLogger::DestroyWindow()
@@ -122,6 +178,7 @@ void CLogger::DestroyWindow()
     for (QIcon& icon : m_hIcons)
         icon = QIcon();
     if (m_pWnd) {
+        SavePlacement();
         m_pWnd->removeEventFilter(this);
         delete m_pWnd; // deletes the text area with it
         m_pWnd = nullptr;
@@ -131,7 +188,7 @@ void CLogger::DestroyWindow()
 
 BOOL CLogger::IsConsoleVisible() const
 {
-    return m_pWnd && m_pWnd->isVisible() ? TRUE : FALSE;
+    return m_pWnd && m_pWnd->isVisible() && !m_pWnd->isMinimized() ? TRUE : FALSE;
 }
 
 BOOL CLogger::WriteLine(const QString& text, int /*kind*/, int mark)
@@ -199,17 +256,19 @@ void CLogger::DoChangeTray(int state, int show)
     if (!m_pWnd)
         return;
     if (show == 0)
-        m_pWnd->hide();
+        PutAway();
     else if (show == 1)
-        m_pWnd->show();
+        ShowConsole();
 }
 
 void CLogger::ShowConsole()
 {
     if (!m_pWnd)
         return;
-    m_pWnd->setWindowState(m_pWnd->windowState() & ~Qt::WindowMinimized);
-    m_pWnd->show();
+    if (m_pWnd->isMinimized())
+        m_pWnd->showNormal();
+    else
+        m_pWnd->show();
     m_pWnd->raise();
     m_pWnd->activateWindow();
 }
@@ -217,23 +276,24 @@ void CLogger::ShowConsole()
 bool CLogger::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pWnd) {
-        // Closing or minimising only hides the console; it lives as long as the kernel.
+        // Closing only puts the console away; it lives as long as the kernel.
         if (event->type() == QEvent::Close) {
             event->ignore();
-            m_pWnd->hide();
+            PutAway();
             return true;
         }
-        if (event->type() == QEvent::WindowStateChange && (m_pWnd->windowState() & Qt::WindowMinimized)) {
+        // With a tray icon a minimised console leaves the task bar (the icon brings it back);
+        // it is hidden once the minimise has finished, so no empty frame stays behind.
+        if (event->type() == QEvent::WindowStateChange && m_pTray && m_pWnd->isMinimized())
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (m_pWnd) {
+                    if (m_pWnd && m_pWnd->isMinimized())
                         m_pWnd->hide();
-                        m_pWnd->setWindowState(m_pWnd->windowState() & ~Qt::WindowMinimized);
-                    }
                 },
                 Qt::QueuedConnection);
-        }
+        if (event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange)
+            SavePlacement();
     }
     return QObject::eventFilter(watched, event);
 }

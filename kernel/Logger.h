@@ -1,4 +1,5 @@
-// The kernel console "AE Console.": a hidden top-level window with a read-only text area that
+// The kernel console "AE Console.": a top-level window (hidden, or minimised where the desktop
+// has no notification area) with a read-only text area that
 // shows every kernel log and protocol line, and an icon in the notification area (where the
 // platform has one) that tells whether the system is stopped, running or in error. The
 // console belongs to the thread that created it (the user-interface thread); lines and tray
@@ -24,14 +25,16 @@ public:
     CLogger();
     ~CLogger() override;
 
-    // Creates the console window (hidden) with its text area and tray icon. FALSE when there is
+    // Creates the console window with its text area and tray icon: hidden, or minimised without a
+    // tray, at its last place on screen. FALSE when there is
     // no GUI application on the calling thread or the window cannot be made.
     virtual BOOL Create();
     // Appends text and a line break; mark non-zero makes it the marked line that trimming keeps
     // (kind has no effect). From any thread. TRUE when the whole line was taken.
     BOOL WriteLine(const QString& text, int kind, int mark);
     // Tray state 0 (stopped), 1 (running) or 3 (error; any other state is ignored); then show 0
-    // hides the console, 1 shows it, any other value leaves it as it is. From any thread.
+    // hides the console (minimises it without a tray), 1 shows it, any other value leaves it as
+    // it is. From any thread.
     void ChangeTray(int state, int show);
     // Removes the tray icon and destroys the window (lines written afterwards are dropped).
     void DestroyWindow();
@@ -40,6 +43,7 @@ public:
     void SetTextLimit(int limit) { m_Text.SetLimit(limit); }
 
     int GetTrayState() const { return m_nTrayState; }
+    // Shown and not minimised.
     BOOL IsConsoleVisible() const;
     QWidget* GetWindow() const { return m_pWnd; }
     QPlainTextEdit* GetEdit() const { return m_pEdit; }
@@ -55,6 +59,11 @@ private:
     BOOL DoWriteLine(const QString& text, bool mark);
     void DoChangeTray(int state, int show);
     void ShowConsole();
+    // Hidden where a tray icon can bring the console back, else minimised.
+    void PutAway();
+    // The last place of the console from the profile, kept on a screen; and its saving.
+    void RestorePlacement();
+    void SavePlacement();
 
     QPlainTextEdit* m_pEdit = nullptr; // the read-only text area, a child of the window
     QIcon m_hIcons[4];                 // icon of tray state 0, 1, 2 (none) and 3

@@ -180,8 +180,11 @@ TEST(FileDialog, FilterTextBecomesTheDialogsFilters)
 {
     EXPECT_EQ(CZELKOR16RApp::ConvertFilter(QStringLiteral(
                   "Файлы с измеренными данными (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||")),
-              QStringList({QStringLiteral("Файлы с измеренными данными (*.zkd, *.dat) (*.zkd *.dat)"),
-                           QStringLiteral("Все файлы ( *.* ) (*.*)")}));
+              QStringList({QStringLiteral("Файлы с измеренными данными (*.zkd *.dat)"),
+                           QStringLiteral("Все файлы (*.*)")}));
+    // The pattern shows once; a description without patterns gets the pair's own.
+    EXPECT_EQ(CZELKOR16RApp::ConvertFilter(QStringLiteral("Данные Zelkor (*.zkd)|*.zkd|Текст|*.txt; *.csv||")),
+              QStringList({QStringLiteral("Данные Zelkor (*.zkd)"), QStringLiteral("Текст (*.txt *.csv)")}));
     EXPECT_TRUE(CZELKOR16RApp::ConvertFilter(QString()).isEmpty());
 }
 

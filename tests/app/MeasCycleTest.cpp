@@ -217,8 +217,14 @@ protected:
         frame->UpdateCommandStates();
         return A(command)->isEnabled();
     }
-    // The operator chooses a command (a disabled one does nothing).
-    void Command(UINT command) { A(command)->trigger(); }
+    // The operator chooses a command (a disabled one does nothing). The idle update pass has run
+    // before any input reaches the program, so the operator acts on the states as they are now
+    // (the measurement workers change them in between).
+    void Command(UINT command)
+    {
+        frame->UpdateCommandStates();
+        A(command)->trigger();
+    }
 
     // The frame's dialogs as the operator answers them.
     int Answer(QDialog& d)

@@ -252,9 +252,9 @@ TEST_F(MeasSummModelTest, OpeningAZeroedRecordGivesWorkableDefaults)
 TEST_F(MeasSummModelTest, RefusedValuesAreNamedFocusedAndNeverStored)
 {
     const QString input = QStringLiteral("Ошибка ввода");
-    const QString u32 = QStringLiteral("Enter an integer between 1 and 4294967295.");
-    const QString positive = QStringLiteral("Enter a positive integer.");
-    const QString avgRange = QStringLiteral("Enter a number between 0.1 and 2.");
+    const QString u32 = QStringLiteral("Введите целое число в диапазоне от 1 до 4294967295.");
+    const QString positive = QStringLiteral("Введите положительное целое число.");
+    const QString avgRange = QStringLiteral("Введите число в диапазоне от 0.1 до 2.");
     const struct {
         int id;
         QString text;
@@ -262,12 +262,12 @@ TEST_F(MeasSummModelTest, RefusedValuesAreNamedFocusedAndNeverStored)
         int offset;      // where an accepted number lands (0: not checked)
         uint32_t stored;
     } cases[] = {
-        {M::IDC_MEAS_HOURS, QStringLiteral("95"), QStringLiteral("Enter an integer between 0 and 94."), 0, 0},
+        {M::IDC_MEAS_HOURS, QStringLiteral("95"), QStringLiteral("Введите целое число в диапазоне от 0 до 94."), 0, 0},
         {M::IDC_MEAS_HOURS, QStringLiteral("94"), {}, 1784, 94},
-        {M::IDC_MEAS_MINUTES, QStringLiteral("60"), QStringLiteral("Enter an integer between 0 and 59."), 0,
+        {M::IDC_MEAS_MINUTES, QStringLiteral("60"), QStringLiteral("Введите целое число в диапазоне от 0 до 59."), 0,
          0},
         {M::IDC_MAX_FILE_SIZE, QStringLiteral("69"),
-         QStringLiteral("Enter an integer between 70 and 4294967295."), 0, 0},
+         QStringLiteral("Введите целое число в диапазоне от 70 до 4294967295."), 0, 0},
         {M::IDC_MAX_FILE_SIZE, QStringLiteral("70"), {}, 3832, 70},
         {M::IDC_MAX_HITS, QStringLiteral("0"), u32, 0, 0},
         {M::IDC_MAX_HITS, QStringLiteral("4294967296"), u32, 0, 0},
@@ -275,14 +275,14 @@ TEST_F(MeasSummModelTest, RefusedValuesAreNamedFocusedAndNeverStored)
         {M::IDC_MAX_COUNTS, QString(), positive, 0, 0},
         {M::IDC_MAX_SDO, QStringLiteral("-1"), positive, 0, 0},
         {M::IDC_MAX_SDO, QStringLiteral("12a"), positive, 0, 0},
-        {M::IDC_SCALE_HOURS, QStringLiteral("101"), QStringLiteral("Enter an integer between 0 and 100."), 0,
+        {M::IDC_SCALE_HOURS, QStringLiteral("101"), QStringLiteral("Введите целое число в диапазоне от 0 до 100."), 0,
          0},
         {M::IDC_SCALE_HOURS, QStringLiteral("100"), {}, 1792, 100},
-        {M::IDC_SCALE_MINUTES, QStringLiteral("60"), QStringLiteral("Enter an integer between 0 and 59."), 0,
+        {M::IDC_SCALE_MINUTES, QStringLiteral("60"), QStringLiteral("Введите целое число в диапазоне от 0 до 59."), 0,
          0},
         {M::IDC_AVG_TIME, QStringLiteral("0.09"), avgRange, 0, 0},
         {M::IDC_AVG_TIME, QStringLiteral("2.5"), avgRange, 0, 0},
-        {M::IDC_AVG_TIME, QStringLiteral("1,5"), QStringLiteral("Enter a number."), 0, 0},
+        {M::IDC_AVG_TIME, QStringLiteral("1,5"), QStringLiteral("Введите число."), 0, 0},
         {M::IDC_AVG_TIME, QStringLiteral("0.1"), {}, 1808, 100000},
         {M::IDC_AVG_TIME, QStringLiteral("2"), {}, 1808, 2000000},
         // Texts that their record fields would cut.

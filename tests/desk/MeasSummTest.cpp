@@ -114,7 +114,7 @@ TEST_F(MeasSummTest, BoxesSwitchTheControlsAndKeepTypedTexts)
     // A refused number during a click: the message, and the typed text stays for correcting.
     Get<QLineEdit>(M::IDC_MEAS_HOURS)->setText(QStringLiteral("95"));
     Get<QCheckBox>(M::IDC_HIT_LIMIT)->click();
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Enter an integer between 0 and 94.")});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Введите целое число в диапазоне от 0 до 94.")});
     EXPECT_EQ(Get<QLineEdit>(M::IDC_MEAS_HOURS)->text(), QStringLiteral("95"));
     EXPECT_TRUE(Get<QLineEdit>(M::IDC_MAX_HITS)->isEnabled());
     EXPECT_EQ(dlg->focusWidget(), Get<QLineEdit>(M::IDC_MEAS_HOURS));
@@ -129,7 +129,7 @@ TEST_F(MeasSummTest, OkStaysOpenOnARefusalAndEndsWithGoodValues)
     ClickOk();
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), 0);
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Enter an integer between 70 and 4294967295.")});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Введите целое число в диапазоне от 70 до 4294967295.")});
     EXPECT_EQ(dlg->focusWidget(), Get<QLineEdit>(M::IDC_MAX_FILE_SIZE));
 
     boxes.Clear();

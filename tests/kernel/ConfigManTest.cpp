@@ -211,6 +211,43 @@ TEST_F(ConfigManTest, StoringTheSameLengthReplacesInPlace)
     EXPECT_EQ(Image(), expected);
 }
 
+// The changed flag follows the contents, not the operations: what a program does at every exit
+// (remove a block and store it again, replace it with the same bytes) is no change, and undoing a
+// change is none either.
+TEST_F(ConfigManTest, OnlyARealChangeCountsAsChanged)
+{
+    const QString path = Path(QStringLiteral("a.cfg"));
+    AddTwoBlocks();
+    ASSERT_TRUE(store->SaveConfig(path));
+    const uint8_t first[] = {0x11, 0x22, 0x33};
+    const uint8_t second[] = {0xAA, 0xBB};
+
+    kernel.RemoveBlock(1);
+    kernel.UpdateConfigBlock(1, first, sizeof(first));
+    EXPECT_FALSE(store->IsChanged());
+    const uint8_t longer[] = {0x11, 0x22, 0x33, 0x44};
+    kernel.UpdateConfigBlock(21, longer, sizeof(longer));
+    EXPECT_TRUE(store->IsChanged());
+    kernel.UpdateConfigBlock(21, second, sizeof(second)); // back as it was, through a dead entry
+    EXPECT_FALSE(store->IsChanged());
+    kernel.UpdateConfigBlock(7, second, sizeof(second));
+    EXPECT_TRUE(store->IsChanged());
+    kernel.RemoveBlock(7);
+    EXPECT_FALSE(store->IsChanged());
+
+    // Reading the file again starts from its contents.
+    kernel.UpdateConfigBlock(1, longer, sizeof(longer));
+    ASSERT_TRUE(store->IsChanged());
+    ASSERT_EQ(kernel.DoOpenConfig(path), 1);
+    EXPECT_FALSE(store->IsChanged());
+
+    // A store that never came from a file holds settings that exist nowhere else.
+    CKernel fresh;
+    fresh.m_pConfigMan = new CConfigMan(&fresh);
+    fresh.UpdateConfigBlock(1, first, sizeof(first));
+    EXPECT_TRUE(fresh.m_pConfigMan->IsChanged());
+}
+
 TEST_F(ConfigManTest, RemovingAMiddleBlockMovesTheNextDown)
 {
     const uint8_t a[] = {1, 2, 3};

@@ -2,6 +2,7 @@
 // loaded and interrogated, the console and the protocol file tell so, and every thread has ended
 // after the exit; without devices the operator chooses off-line work or the end.
 #include "BoxRecorder.h"
+#include "ThreadCount.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
@@ -27,14 +28,7 @@ namespace
 
 int Threads()
 {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
+    return ThreadCount();
 }
 
 QString FileText(const QString& path)

@@ -2,6 +2,7 @@
 // start-up with a configuration file, shutdown without threads left, and the members that do
 // their own work.
 #include "kernel/Kernel.h"
+#include "ThreadCount.h"
 #include "BoxRecorder.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
@@ -226,17 +227,6 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int ThreadCount()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 class KernelLife : public ::testing::Test
 {

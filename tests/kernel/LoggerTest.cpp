@@ -5,7 +5,9 @@
 #include "kernel/KernelTypes.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,56 @@ TEST(Logger, DoubleClickOnTheTrayShowsAndClosingHides)
     logger.DestroyWindow();
     EXPECT_FALSE(logger.WriteLine(QStringLiteral("gone"), 0, 0));
     logger.ChangeTray(1, 1);
+}
+
+// Without a notification area (as here, headless) the console is a minimised window that the
+// operator can reach from the task bar: putting it away minimises it instead of hiding it.
+TEST(Logger, WithoutATrayTheConsoleStaysReachableMinimised)
+{
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    ASSERT_FALSE(logger.HasTrayIcon());
+    QWidget* w = logger.GetWindow();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_FALSE(logger.IsConsoleVisible());
+
+    logger.ChangeTray(0, 1);
+    EXPECT_TRUE(logger.IsConsoleVisible());
+    logger.ChangeTray(0, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    logger.ChangeTray(0, 1);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+}
+
+// The console opens where it was last placed, pulled back onto the screen when that place is off
+// it.
+TEST(Logger, ReopensAtItsLastPlaceOnScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        CLogger logger;
+        ASSERT_TRUE(logger.Create());
+        logger.ChangeTray(0, 1);
+        logger.GetWindow()->setGeometry(screen.left() + 40, screen.top() + 30, 400, 200);
+        logger.ChangeTray(0, 0);
+    }
+    {
+        CLogger logger;
+        ASSERT_TRUE(logger.Create());
+        logger.ChangeTray(0, 1);
+        EXPECT_EQ(logger.GetWindow()->geometry(), QRect(screen.left() + 40, screen.top() + 30, 400, 200));
+        // Moved far off the screen (a display that is gone).
+        logger.GetWindow()->move(screen.right() + 3000, screen.bottom() + 3000);
+    }
+    CLogger logger;
+    ASSERT_TRUE(logger.Create());
+    logger.ChangeTray(0, 1);
+    EXPECT_TRUE(screen.contains(logger.GetWindow()->geometry())) << "not on the screen";
+    EXPECT_EQ(logger.GetWindow()->size(), QSize(400, 200));
 }
 
 } // namespace

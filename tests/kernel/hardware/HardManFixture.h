@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BoxRecorder.h"
+#include "../ThreadCount.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
@@ -85,17 +86,6 @@ inline bool PumpUntil(const std::function<bool()>& pred, const std::function<voi
     }
 }
 
-inline int ThreadCount()
-{
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
-        closedir(d);
-    }
-    return n;
-}
 
 // Starts the driver once, so that its clock thread (which lives as long as the process) exists
 // before threads are counted; then forgets the devices again.

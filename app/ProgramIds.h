@@ -1,0 +1,20 @@
+// The program's string and command ids: every id of the program's string table and every command
+// number that more than one place uses is named here once. Header only, so that the program's
+// lower folders (the dialogs) name the ids the same way as the frame does.
+#pragma once
+
+#include <cstdint>
+
+namespace ids
+{
+
+using Id = uint32_t;
+
+// ---- validation messages of the number edits (%1 and %2: the range) ----
+constexpr Id IDS_PARSE_INT = 61712;  // "Введите целое число."
+constexpr Id IDS_PARSE_REAL = 61713; // "Введите число."
+constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое число в диапазоне от %1 до %2."
+constexpr Id IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
+constexpr Id IDS_PARSE_UINT = 61719; // "Введите положительное целое число."
+
+} // namespace ids

@@ -1,0 +1,198 @@
+// How fast the stored-data view opens a large file: a data file of 10^6 hits (eight channels, a
+// gain change every 10000 hits) loaded in full (the page scan of the whole stream, the channel
+// values and the first page of 1000 rows with every column) and a page in the middle shown again;
+// beside them, in the same run, a plain read() of the same file's bytes in 256 KB chunks.
+#include "app/FileHeaders.h"
+#include "datafiles/FilterEnv.h"
+#include "datafiles/FilterHistory.h"
+#include "datafiles/FilterViewModel.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/RecordStream.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "platform/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kChannels = 8;
+constexpr uint32_t kHits = 1000000;
+constexpr uint32_t kStartSec = 1700000000;
+
+class CBenchEnv : public IFilterEnv
+{
+public:
+    CKernel* Kernel() override { return &kernel; }
+    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return FALSE;
+    }
+    CFilterHistory& FilterHistory() override { return history; }
+    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
+    {
+        *date = QString::number(hit.Time.nSec / 86400);
+        *time = QString::number(hit.Time.nSec % 86400) + QLatin1Char('.') + QString::number(hit.Time.nMicroSec);
+    }
+    CKernel kernel;
+    CFilterHistory history;
+};
+
+struct SFixture {
+    CBenchEnv env;
+    QTemporaryDir dir;
+    QString path;
+    SFixture()
+    {
+        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
+        IFilterEnv::Set(&env);
+        CKernel& k = env.kernel;
+        k.m_pConfigMan = new CConfigMan(&k);
+        k.m_pHard = new CZelkorHard(&k);
+        CZelkorHard& h = *k.m_pHard;
+        h.m_arDeviceTable = {1};
+        h.m_arDisplayNums = {1};
+        h.m_arModulesPerLine = {0};
+        h.m_arDevKinds = {0};
+        h.m_arDevFlags2 = {0};
+        h.m_arChanPerDevice = {kChannels};
+        h.RebuildChannels(kChannels);
+        h.m_General.nPageSize = 1000;
+        path = dir.filePath(QStringLiteral("bench.zkd"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        TAG_MEAS_HEADER rec;
+        std::memset(&rec, 0, sizeof rec);
+        rec.dwStartTime = kStartSec;
+        CFileHeaders::WriteHeads(&f, CFileHeaders::MakeDataFileHeader(0, 0, 0), rec);
+        k.DoSaveConfigData(&f, 0);
+        std::vector<uint8_t> out;
+        out.reserve(size_t(kHits) * 56 + 100 * 32);
+        auto put = [&](uint16_t kind, const void* payload, uint16_t length) {
+            const uint32_t head = zk::records::MakeRecordHeader(kind, length);
+            const auto* hb = reinterpret_cast<const uint8_t*>(&head);
+            out.insert(out.end(), hb, hb + 4);
+            const auto* p = static_cast<const uint8_t*>(payload);
+            out.insert(out.end(), p, p + length);
+        };
+        for (uint32_t i = 0; i < kHits; ++i) {
+            TAG_EV_DATA_OUT hit{};
+            hit.Time = {kStartSec + i / 20000, int32_t(uint64_t(i % 20000) * 50)};
+            hit.wChannel = uint16_t(i % kChannels);
+            hit.wAmp = uint16_t(100 + (i * 37) % 1500);
+            hit.wDuration = uint16_t(50 + i % 200);
+            hit.wRiseTime = uint16_t(5 + i % 40);
+            hit.wCounts = uint16_t(1 + i % 30);
+            hit.wFlags = 0x0400;
+            hit.wEnergy[1] = uint16_t(i << 5);
+            hit.nResult[0] = hit.nResult[1] = hit.nResult[2] = HIT_NO_VALUE;
+            put(zk::records::REC_HIT, &hit, sizeof hit);
+            if (i % 10000 == 0) {
+                TAG_CH_INFO_OUT c{};
+                c.wChannel = uint16_t(i / 10000 % kChannels);
+                c.wCode = 14;
+                c.wData[0] = uint16_t(20 + i / 10000 % 20);
+                put(zk::records::REC_CH_INFO, &c, sizeof c);
+            }
+        }
+        f.write(reinterpret_cast<const char*>(out.data()), qint64(out.size()));
+    }
+};
+
+std::unique_ptr<SFixture> g_fixture; // made once the application object exists
+
+SFixture& Fixture()
+{
+    if (!g_fixture)
+        g_fixture = std::make_unique<SFixture>();
+    return *g_fixture;
+}
+
+void BM_OpenInView(benchmark::State& state)
+{
+    SFixture& f = Fixture();
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        CFilterViewModel m(f.path, 0, 1, 0);
+        if (!m.LoadData(TRUE) || m.RowCount() != 1000) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+        hits += kHits;
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OpenInView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ShowPage(benchmark::State& state)
+{
+    SFixture& f = Fixture();
+    CFilterViewModel m(f.path, 0, 1, 0);
+    m.LoadData(TRUE);
+    uint64_t rows = 0;
+    for (auto _ : state) {
+        m.m_nCurPage = 0;
+        if (!m.GoToPage(500) || m.RowCount() != 1000) {
+            state.SkipWithError("the page failed");
+            break;
+        }
+        rows += uint64_t(m.RowCount());
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShowPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PlainRead(benchmark::State& state)
+{
+    SFixture& f = Fixture();
+    std::vector<char> buffer(262144);
+    const QByteArray name = QFile::encodeName(f.path);
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        uint64_t bytes = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n <= 0)
+                break;
+            bytes += uint64_t(n);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes);
+        hits += kHits;
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    IFilterEnv::Set(nullptr);
+    if (g_fixture) {
+        delete g_fixture->env.kernel.m_pHard;
+        g_fixture->env.kernel.m_pHard = nullptr;
+    }
+    g_fixture.reset();
+    return 0;
+}

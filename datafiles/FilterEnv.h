@@ -1,0 +1,63 @@
+// What the stored-data view and the filter dialogs need of the rest of the program: the kernel,
+// the program's file dialog, the main frame's filter history and data windows, and the frame's
+// file commands. The program installs its implementation at start; tests install their own.
+#pragma once
+
+#include "platform/MsgBox.h"
+#include "platform/Win.h"
+
+#include <QString>
+
+class CFilterHistory;
+class CKernel;
+class QDialog;
+class QWidget;
+struct TAG_EV_DATA_OUT;
+struct TAG_MEAS_HEADER;
+
+// What the header dialog of the stored-data view is given and gives back.
+struct SHeaderRequest {
+    TAG_MEAS_HEADER* pMeasHdr = nullptr; // shown; read back after the dialog (Header only)
+    QString strPath;                     // the data file
+    uint64_t nFileLength = 0;
+    QString strSysInfo;      // the system information text of the file's configuration
+    int bLoadOptions = 0;    // Load: the two load options may be changed
+    int bReadGeneral = 0;    // "Общие параметры считывать из файла"
+    int bOpenOsc = 0;        // "Открыть соответствующий файл OSC"
+};
+
+class IFilterEnv
+{
+public:
+    virtual ~IFilterEnv() = default;
+
+    // The program's environment (null until one is installed) and its installation.
+    static IFilterEnv* Get();
+    static IFilterEnv* Set(IFilterEnv* env); // returns the previous one
+
+    virtual CKernel* Kernel() = 0;
+    // The program's file dialog (a save over an existing file asks first); TRUE with the path.
+    virtual BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
+                                const QString& fileName, const QString& initialFolder) = 0;
+    // The main frame's filter history.
+    virtual CFilterHistory& FilterHistory() = 0;
+    // Runs a dialog modally: IDOK or IDCANCEL (tests answer in place of a person).
+    virtual int RunModal(QDialog& dialog);
+
+    // The title of the frame's active data window when it holds a closed polygon, else empty.
+    virtual QString RegionWindowTitle() { return QString(); }
+    // The date and time texts of a hit.
+    virtual void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) = 0;
+
+    // ---- The stored-data view's commands that reach the frame ----------------------------------
+    // Opens a data file in the ordinary data windows; 0 when it could not.
+    virtual int DataFileOpen(const QString& /*path*/) { return 0; }
+    // Shows frame (0-based) of an oscillogram file in an oscillogram window; TRUE on success.
+    virtual int LoadNumOSC(const QString& /*sdoPath*/, int /*frame*/) { return 0; }
+    // The file header dialog; IDOK or IDCANCEL. Without one the view goes on as after OK.
+    virtual int ShowHeader(SHeaderRequest& /*request*/) { return IDOK; }
+    // Adds a written file to the project window under its source.
+    virtual void AddProjectFile(const QString& /*file*/, const QString& /*source*/) {}
+    // A stored-data view was loaded (final 0) or closed (final 1).
+    virtual void FilterViewClosed(int /*number*/, int /*final*/) {}
+};

@@ -1,0 +1,169 @@
+// Numbers of the program's strings that the stored-data view, the filter dialogs and the filter
+// history use (the texts are in the program's string table).
+#pragma once
+
+#include "platform/Win.h"
+
+namespace zk::ids
+{
+
+// ---- Messages -----------------------------------------------------------------------------
+constexpr UINT IDS_FILE_NOT_SYSTEM = 10000;   // "Неверный тип файла!\nЧтение невозможно."
+constexpr UINT IDS_BAD_RANGE = 10001;         // "Указан неверный диапазон.\nИсправьте, пожалуйста."
+constexpr UINT IDS_LOAD_RESULT = 10002;       // "Загрузить полученный файл?"
+constexpr UINT IDS_SIZE_TOO_SMALL = 10005;    // characteristic size question (burst dialog)
+constexpr UINT IDS_BAD_FILE_VERSION = 10016;  // "Неверная версия файла.\nЗагрузка не осуществлена."
+constexpr UINT IDS_CHOOSE_FILTER = 10018;     // "Выберите параметры фильтрации!"
+constexpr UINT IDS_NOT_FILTER_FILE = 214;     // "Неверный файл фильтров!"
+constexpr UINT IDS_ENTER_CHAN_LIST = 160;     // "Введите список каналов!"
+constexpr UINT IDS_BAD_CHAN_LIST = 134;       // "Неверный список каналов!"
+constexpr UINT IDS_INPUT_ERROR = 151;         // "Ошибка ввода"
+constexpr UINT IDS_OSC_NOT_FOUND = 135;       // oscillogram file not found, look for it?
+constexpr UINT IDS_OSC_INCOMPATIBLE = 136;    // data and oscillogram files do not match
+constexpr UINT IDS_UNSAVED_CONTINUE = 147;    // "Изменения в файле не сохранены!\nПродолжить?"
+constexpr UINT IDS_UNSAVED_SAVE = 145;        // "Есть несохраненные данные.\nСохранить?"
+constexpr UINT IDS_END_OPERATION = 178;       // "Завершить операцию?"
+constexpr UINT IDS_DATA_DAMAGED = 20319;      // "Файл с измеренными данными содержит ошибку"
+
+// ---- File dialogs -------------------------------------------------------------------------
+constexpr UINT IDS_DATA_EXT = 10600;          // "zkd"
+constexpr UINT IDS_DATA_SAVE_FILTER = 10601;  // "Данные Zelkor (*.zkd)|..."
+constexpr UINT IDS_DATA_OPEN_FILTER = 10602;  // "Данные Zelkor (*.zkd, *.dat)|..."
+constexpr UINT IDS_SDO_EXT = 10610;           // "osc"
+constexpr UINT IDS_SDO_FILTER = 10611;        // "Данные Zelkor OSC (*.osc)|..."
+constexpr UINT IDS_FLT_EXT = 10622;           // "flt"
+constexpr UINT IDS_FLT_FILTER = 10623;        // "Файлы фильтров (*.flt)|..."
+
+// ---- Common buttons -----------------------------------------------------------------------
+constexpr UINT IDS_OK = 10814;     // "OK"
+constexpr UINT IDS_CANCEL = 10815; // "Отмена"
+
+// ---- Progress texts of the stored-data view -------------------------------------------------
+constexpr UINT IDS_LOADING_HITS = 20213;   // "Загружаю импульсы..."
+constexpr UINT IDS_LOADING_HEADER = 20214; // "Загружаю заголовок..."
+constexpr UINT IDS_OPENING_FILE = 20215;   // "Открываю файл..."
+constexpr UINT IDS_LOADING_DATA = 20216;   // "Загружаю данные..."
+constexpr UINT IDS_WRITING_HITS = 20217;   // "Записываю импульсы..."
+constexpr UINT IDS_SAVING_DATA = 20218;    // "Сохраняю данные..."
+
+// ---- Burst-filter dialog labels in distance mode ---------------------------------------------
+constexpr UINT IDS_PACK_SIZE_LABEL = 20376;     // "Характерный размер объекта (мм)"
+constexpr UINT IDS_PACK_DISTANCE_LABEL = 20377; // "Наибольшее удаление между датчиками (мм)"
+
+// ---- Parameter labels and column headers --------------------------------------------------
+constexpr UINT IDS_PAR_NONE = 21000;         // "---Ничего---"
+constexpr UINT IDS_PAR_AMP_ADC = 21001;      // "Амплитуда (ед.АЦП)"
+constexpr UINT IDS_PAR_AMP_DB = 21002;       // "Амплитуда (дБ)"
+constexpr UINT IDS_PAR_AMP_UV = 21004;       // "Амплитуда (мкВ)"
+constexpr UINT IDS_PAR_AMP_RMS = 21005;      // "Амплитуда RMS (мкВ)"
+constexpr UINT IDS_PAR_COUNTS = 21012;       // "Выбросы"
+constexpr UINT IDS_PAR_DURATION = 21014;     // "Длительность (мкс)"
+constexpr UINT IDS_PAR_ENERGY_ADC = 21015;   // "Энергия (ед.АЦП^2)"
+constexpr UINT IDS_PAR_ENERGY_UV = 21016;    // "Энергия (мкВ^2*мкс)"
+constexpr UINT IDS_PAR_ENERGY_DB = 21017;    // "Энергия (дБ)"
+constexpr UINT IDS_PAR_MARSE = 21018;        // "MARSE"
+constexpr UINT IDS_PAR_RISE = 21024;         // "Время нарастания (мкс)"
+constexpr UINT IDS_PAR_THRESHOLD_DB = 21032; // "Порог (дБ)"
+constexpr UINT IDS_PAR_TIME_S = 21077;       // "Время (с)"
+constexpr UINT IDS_PAR_TIME = 21078;         // "Время"
+constexpr UINT IDS_PAR_DATE = 21081;         // "Дата"
+constexpr UINT IDS_PAR_NUMBER = 21082;       // "Номер"
+constexpr UINT IDS_PAR_CHANNEL = 21083;      // "Канал"
+constexpr UINT IDS_PAR_CNT_PER_DUR = 21086;  // "Выбросы/Длит. (кГц)"
+constexpr UINT IDS_PAR_FREQUENCY = 21087;    // "Частота (кГц)"
+constexpr UINT IDS_PAR_AMP_PER_CNT = 21090;  // "Ампл. (мкВ)/Выбросы"
+constexpr UINT IDS_PAR_LN_AMP_CNT = 21091;   // "Ln(Ампл.(ед.АЦП))/Выбросы"
+constexpr UINT IDS_PAR_PACK_NUM = 21094;     // "№ пачки"
+constexpr UINT IDS_PAR_LOC_X = 21095;        // "Лок. X (мм)"
+constexpr UINT IDS_PAR_LOC_Y = 21096;        // "Лок. Y (мм)"
+constexpr UINT IDS_PAR_LOC_Z = 21097;        // "Лок. Z (мм)"
+constexpr UINT IDS_PAR_LOC_AMP = 21098;      // "Лок. Амплитуда (дБ)"
+constexpr UINT IDS_PAR_DT = 21099;           // "РВП (мкс)"
+constexpr UINT IDS_PAR_FLAG_A = 21100;       // "Флаг А"
+constexpr UINT IDS_PAR_FLAG_D = 21101;       // "Флаг D"
+constexpr UINT IDS_PAR_FLAG_O = 21102;       // "Флаг O"
+constexpr UINT IDS_PAR_NOT_LOCATED = 21103;  // "Лок. *****"
+constexpr UINT IDS_PAR_CLUSTER = 21104;      // "Событий в кластере"
+constexpr UINT IDS_COL_FLAGS = 21105;        // "Флаги"
+constexpr UINT IDS_COL_PACK_NUM = 21106;     // " № пачки"
+constexpr UINT IDS_COL_X = 21107;            // "X (мм)"
+constexpr UINT IDS_COL_Y = 21108;            // "Y (мм)"
+constexpr UINT IDS_COL_Z = 21109;            // "Z (мм)"
+constexpr UINT IDS_COL_V_DR = 21110;         // "V (м/с) |dR (мм)"
+constexpr UINT IDS_COL_LOC_AMP = 21111;      // "ЛА (дБ(дБ/м))"
+constexpr UINT IDS_PAR_AMAX_ARMS = 21216;    // "Amax/Arms"
+constexpr UINT IDS_COL_KIND = 21222;         // "Тип"
+constexpr UINT IDS_HIT_KIND = 24126;         // "имп."
+
+// ---- Burst-filter dialog ------------------------------------------------------------------
+constexpr UINT IDS_PACK_CAPTION = 23229;       // "Параметры пачки импульсов АЭ"
+constexpr UINT IDS_PACK_ACTION = 23232;        // "Действие фильтра"
+constexpr UINT IDS_PACK_DELETE = 23233;        // "Удаление импульсов АЭ, относящихся к пачке"
+constexpr UINT IDS_PACK_KEEP = 23234;          // "Сохранение импульсов АЭ, относящихся к пачке"
+constexpr UINT IDS_PACK_SELECTION = 23235;     // "Параметры выделения пачки"
+constexpr UINT IDS_PACK_DURATION = 23236;      // "Длительность пачки импульсов АЭ (мкс):"
+constexpr UINT IDS_PACK_DEAD_TIME = 23237;     // "Мертвое время (мкс):"
+constexpr UINT IDS_PACK_START_AMP = 23238;     // "Амплитуда стартового импульса не менее (дБ):"
+constexpr UINT IDS_PACK_START_CHAN = 23239;    // "Канал стартового импульса пачки"
+constexpr UINT IDS_PACK_ANY = 23240;           // "любой"
+constexpr UINT IDS_PACK_FROM_LIST = 23241;     // "из списка:"
+constexpr UINT IDS_PACK_LIST_HINT = 23242;     // channel list hint
+constexpr UINT IDS_PACK_MEMBERS = 23243;       // "Импульсы АЭ, относящиеся к пачке"
+constexpr UINT IDS_PACK_ALL = 23244;           // "Все импульсы АЭ"
+constexpr UINT IDS_PACK_FIRST_PER_CHAN = 23245; // "Первый импульс АЭ по каждому каналу"
+constexpr UINT IDS_PACK_MAX_PER_CHAN = 23246;  // "Импульс АЭ с максимальной амплитудой по каждому каналу"
+constexpr UINT IDS_PACK_START_ONLY = 23247;    // "Первый (стартовый) импульс АЭ"
+
+// ---- Stored-data view -----------------------------------------------------------------------
+constexpr UINT IDS_VIEW_CAPTION = 23487;  // "Фильтрация"
+constexpr UINT IDS_VIEW_CLOSE = 23488;    // "&Закрыть"
+constexpr UINT IDS_VIEW_FILTER = 23489;   // "&Фильтр"
+constexpr UINT IDS_VIEW_OPEN = 23490;     // "&Открыть"
+constexpr UINT IDS_VIEW_LOAD = 23491;     // "Заг&рузить"
+constexpr UINT IDS_VIEW_HEADER = 23492;   // "За&головок"
+constexpr UINT IDS_VIEW_DELETE = 23493;   // "&Удалить"
+constexpr UINT IDS_VIEW_SAVE = 23494;     // "&Сохранить"
+constexpr UINT IDS_VIEW_PAGES = 23495;    // "Стр.       текущая                всего"
+constexpr UINT IDS_VIEW_NEXT = 23496;     // "С&лед."
+constexpr UINT IDS_VIEW_PREV = 23497;     // "&Пред."
+constexpr UINT IDS_COPY_CSV = 32835;      // "Копировать в буфер обмена в csv-формате"
+constexpr UINT IDS_COPY_TXT = 32836;      // "Копировать в буфер обмена в txt-формате\tCtrl+C"
+
+// ---- Filtering parameters dialog ----------------------------------------------------------
+constexpr UINT IDS_FLT_CAPTION = 23498;        // "Параметры фильтрации"
+constexpr UINT IDS_FLT_ACTION = 23499;         // "Действие"
+constexpr UINT IDS_FLT_DELETE = 23500;         // "Удаление записей, удовлетворяющих критериям"
+constexpr UINT IDS_FLT_KEEP = 23501;           // "Сохранение записей, удовлетворяющих критериям"
+constexpr UINT IDS_FLT_PRE_ACTIONS = 23502;    // "Действия пре-фильтра"
+constexpr UINT IDS_FLT_NO_SAVE = 23503;        // "Не сохранять удаленные импульсы АЭ"
+constexpr UINT IDS_FLT_NO_PROCESS = 23504;     // "Не обрабатывать удаленные импульсы АЭ"
+constexpr UINT IDS_FLT_CLEAR = 23505;          // "Очистить"
+constexpr UINT IDS_FLT_MORE = 23508;           // "Дополнительные действия"
+constexpr UINT IDS_FLT_DEL_PARAM = 23509;      // "Удаление данных с параметрических входов"
+constexpr UINT IDS_FLT_DEL_NOISE = 23510;      // "Удаление информации о шумах, командах и контроллерах"
+constexpr UINT IDS_FLT_FORMULA = 23511;        // "Применить фильтрацию по формуле"
+constexpr UINT IDS_FLT_REGION = 23512;         // "Применить фильтрацию по региону"
+constexpr UINT IDS_FLT_COMMON = 23513;         // "Применить фильтрацию синфазной помехи"
+constexpr UINT IDS_FLT_PACK = 23514;           // "Применить фильтрацию пачек импульсов АЭ"
+constexpr UINT IDS_FLT_PACK_PARAMS = 23515;    // "Параметры пачки"
+constexpr UINT IDS_FLT_PARAM = 23516;          // "Параметр"
+constexpr UINT IDS_FLT_GE1 = 23517;            // "Больше или равно"
+constexpr UINT IDS_FLT_LE1 = 23518;            // "Меньше или равно"
+constexpr UINT IDS_FLT_GE2 = 23519;
+constexpr UINT IDS_FLT_LE2 = 23520;
+constexpr UINT IDS_FLT_GE3 = 23521;
+constexpr UINT IDS_FLT_LE3 = 23522;
+constexpr UINT IDS_FLT_OPERATION = 23523;      // "Операция"
+constexpr UINT IDS_FLT_AND_OR = 23524;         // "И   ИЛИ"
+constexpr UINT IDS_FLT_FORMULA_P1 = 23525;     // "Параметр"
+constexpr UINT IDS_FLT_FORMULA_P2 = 23526;     // "Параметр"
+constexpr UINT IDS_FLT_REGION_LINK = 23527;    // "И   ИЛИ"
+constexpr UINT IDS_FLT_FORMULA_LINK = 23528;   // "И   ИЛИ"
+constexpr UINT IDS_FLT_MAX_DT = 23529;         // "Макс. различие во временах прихода (мкс)"
+constexpr UINT IDS_FLT_PACK_LINK = 23530;      // "И   ИЛИ"
+constexpr UINT IDS_FLT_SAVE_FLT = 23531;       // "Сохранить .flt"
+constexpr UINT IDS_FLT_LOAD_FLT = 23532;       // "Загрузить .flt"
+constexpr UINT IDS_FLT_LONG_DUR = 23533;       // over-long duration condition
+constexpr UINT IDS_FLT_LONG_DUR_LINK = 23534;  // "И   ИЛИ"
+
+} // namespace zk::ids

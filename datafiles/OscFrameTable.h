@@ -1,0 +1,57 @@
+// The frames of the oscillogram file paired with a stored data file: the 160-byte head of every
+// frame in file order with a keep flag each, the search of a hit's frame, and the copy of the kept
+// frames into a new oscillogram file.
+#pragma once
+
+#include "kernel/SdoFrame.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CKernel;
+class QFileDevice;
+struct TAG_EV_DATA_OUT;
+struct TAG_MEAS_HEADER;
+struct TAG_SDO_HEADER;
+
+class COscFrameTable
+{
+public:
+    // Reads the heads of up to count frames (all when count is 0) from the file's position, each
+    // checked against the file: the frames stop at the first one the file does not hold whole.
+    // False on a read error.
+    bool Read(QFileDevice& file, uint32_t count);
+    void Clear();
+
+    uint32_t Count() const { return uint32_t(m_arFrames.size()); }
+    const TAG_SDO_FRAME& Frame(uint32_t i) const { return m_arFrames[i]; }
+
+    // The frame of a hit: a frame of the hit's channel whose time, or that time plus its offset,
+    // lies between the hit's start and its end (start + duration); the search starts at the
+    // channel's cursor (from 0 without cursors), stops at a frame more than 2 s after the hit, and
+    // moves the cursor to the frame found.
+    bool FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs, uint32_t* index,
+                      std::vector<uint32_t>* cursors) const;
+
+    bool Keep(uint32_t i) const { return i < m_arKeep.size() && m_arKeep[i] != 0; }
+    void SetKeep(uint32_t i, bool keep);
+    void SetAllKeep(bool keep);
+
+    // Copies the frames whose keep flag is set from oscIn (positioned at its first frame) to
+    // oscOut (positioned after its heads), each with its new position in its head; a frame that
+    // accompanies another one (kind 2) goes with a kept frame of the same time only. Then the
+    // number kept goes into the settings record (oscillogram count) and the summary, both are
+    // written at offset 96 of oscOut, and every keep flag is set again. False on a file error,
+    // with *failed the file concerned (0 in, 1 out) and *osError its error.
+    bool CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, TAG_SDO_HEADER* sdoHeader,
+                           TAG_MEAS_HEADER* measHeader, int* failed, int* osError);
+
+    QString m_strPath;          // the oscillogram file
+    uint64_t m_nFirstFrame = 0; // position of its first frame
+
+private:
+    std::vector<TAG_SDO_FRAME> m_arFrames;
+    std::vector<uint8_t> m_arKeep;
+};

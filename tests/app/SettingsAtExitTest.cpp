@@ -1,0 +1,124 @@
+// The settings question at the end of the program: the frame on-line with the simulated board and
+// a fresh configuration file; an exit with nothing changed asks only whether to end and leaves the
+// file as it was; one change made by the operator asks once and is saved; the next start from
+// that file ends without a question again.
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kEnd = QStringLiteral("Вы действительно хотите закончить работу?");
+const QString kSettingsChanged = QStringLiteral("Настройки изменились. Сохранить?");
+
+class SettingsAtExit : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        m_cfg = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/zelkor.cfg");
+        QDir::setCurrent(m_dir.path());
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        // A fresh configuration: the defaults, written as a new installation writes them.
+        CKernel maker;
+        maker.m_pConfigMan = new CConfigMan(&maker);
+        maker.m_pHard = new CZelkorHard(&maker);
+        maker.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(m_cfg));
+    }
+    void TearDown() override
+    {
+        ZKD_Sim_Shutdown();
+        QDir::setCurrent(m_saved);
+    }
+
+    QByteArray CfgBytes() const
+    {
+        QFile f(m_cfg);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QDateTime CfgTime() const { return QFileInfo(m_cfg).fileTime(QFileDevice::FileModificationTime); }
+
+    // Starts the kernel and the frame on the configuration, lets the devices come up, runs
+    // change (the operator's doing), then closes the frame with Yes to every question.
+    void RunSession(const std::function<void(CMainFrame&)>& change)
+    {
+        boxes.Clear();
+        boxes.answers = {IDYES, IDYES, IDYES};
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(0, m_cfg, QString()), 1);
+        ASSERT_EQ(kernel.IsOffline(), 0);
+        CZelkorHard* hard = kernel.GetHardPtr();
+        ASSERT_NE(hard, nullptr);
+        for (int i = 0; i < 15000 && hard->RunningThreads() != 0; ++i) {
+            ZKD_Sim_Advance(20000);
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        ASSERT_EQ(hard->RunningThreads(), 0u);
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        change(frame);
+        EXPECT_TRUE(frame.close());
+        EXPECT_TRUE(frame.IsClosed());
+    }
+
+    BoxRecorder boxes;
+    QTemporaryDir m_dir;
+    QString m_saved;
+    QString m_cfg;
+};
+
+} // namespace
+
+TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
+{
+    // The first start completes the new installation's file with what the devices report; the
+    // program asks to save that, and the saved file is the fresh configuration of the test.
+    RunSession([](CMainFrame&) {});
+    ASSERT_EQ(boxes.texts.count(kSettingsChanged), 1);
+    const QByteArray fresh = CfgBytes();
+    const QDateTime freshTime = CfgTime();
+    ASSERT_FALSE(fresh.isEmpty());
+
+    // Nothing changed: only the end question; the file is not touched.
+    RunSession([](CMainFrame&) {});
+    EXPECT_EQ(boxes.texts, QStringList{kEnd});
+    EXPECT_EQ(CfgBytes(), fresh);
+    EXPECT_EQ(CfgTime(), freshTime);
+
+    // One general setting changed (as the system set-up does): asked once, and saved.
+    RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
+    EXPECT_EQ(boxes.texts.count(kSettingsChanged), 1);
+    ASSERT_GE(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[0], kEnd);
+    EXPECT_EQ(boxes.texts[1], kSettingsChanged);
+    const QByteArray changed = CfgBytes();
+    EXPECT_NE(changed, fresh);
+
+    // The next start from the saved file ends without the settings question again.
+    const QDateTime changedTime = CfgTime();
+    RunSession([](CMainFrame&) {});
+    EXPECT_EQ(boxes.texts, QStringList{kEnd});
+    EXPECT_EQ(CfgBytes(), changed);
+    EXPECT_EQ(CfgTime(), changedTime);
+}
