@@ -5,6 +5,8 @@
 #include "ClbStrings.h"
 #include "WndStrings.h"
 
+#include "datafiles/DataFilesStrings.h"
+
 namespace zk
 {
 
@@ -425,13 +427,14 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows, their framework and the classification criteria, and of
-    // the calibration.
+    // With the texts of the data windows, their framework and the classification criteria, of the
+    // calibration, and of the filtering results and merging dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
+        zk::ids::AddDataFilesStrings(t);
         return t;
     }();
     return table;

@@ -510,7 +510,13 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         noStore = PreFilterNoStore();
         noWrite = PreFilterNoWrite();
     }
-    // 9. Data file and the hit and counts limits (before the storage: a growing buffer moves).
+    // 7. The alarms of a hit that is stored (they notify windows: outside the file lock). They read
+    // the built hit only, so they come before its record is written, as its storage does.
+    if (!noStore && m_nAlarms) {
+        LeaveFileBatch();
+        AlarmProcessing(hit, 0);
+    }
+    // 8. Data file and the hit and counts limits (before the storage: a growing buffer moves).
     if (!m_bDontWriteData && !noWrite) {
         // The hit total counts the hit when it goes to the data file.
         if (void* at = ReserveInBatch<zk::records::REC_HIT, sizeof(TAG_EV_DATA_OUT)>())
@@ -537,8 +543,8 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
             }
         }
     }
-    // 7. Storage (the alarms of stored hits are evaluated by the alarm part). A buffer or the
-    // arrival list that grows may report a failure: outside the file lock.
+    // 9. Storage. A buffer or the arrival list that grows may report a failure: outside the file
+    // lock.
     if (!noStore && c < m_arHitBuf.size()) {
         if (m_arHitCount[c] + 1 >= m_arHitCapacity[c] || m_nArrivalCount >= m_arArrival.size())
             LeaveFileBatch();
