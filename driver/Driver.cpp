@@ -1,7 +1,10 @@
+// The driver behind the C interface: the transport's set-up, addressing, device information,
+// device control and the channel, oscillograph, parametric, pre-filter and filter-bank settings.
+// Records, oscillograms and network packets are handed out in DriverData.cpp; the simulation's clock
+// and its control in DriverSim.cpp.
 #include "Driver.h"
 
 #include "RecordEncoder.h"
-#include "ScenarioParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,16 +24,6 @@ constexpr uint32_t kMaxBankSize = 1u << 20;
 constexpr uint32_t kBanksPerGroup = 8;
 constexpr uint32_t kBankWords = 4096; // largest bank, 16-bit words
 constexpr uint32_t kLoadSteps = 3;
-constexpr uint64_t kPumpPeriodMs = 2;
-
-uint32_t DevicePart(uint32_t address)
-{
-    return address >> 16;
-}
-uint32_t ChannelPart(uint32_t address)
-{
-    return address & 0xFFFF;
-}
 
 std::string VersionText(uint32_t v)
 {
@@ -59,66 +52,7 @@ CDriver::~CDriver()
         m_pump.join();
 }
 
-// ---- Clock and simulation life ---------------------------------------------------------------
-
-void CDriver::PumpLoop()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stopPump) {
-        if (m_engine && !m_clock.Manual()) {
-            m_engine->AdvanceTo(m_clock.NowNs());
-            m_wake.wait_for(lock, std::chrono::milliseconds(kPumpPeriodMs));
-        } else {
-            m_wake.wait(lock);
-        }
-    }
-}
-
-void CDriver::WakePump()
-{
-    if (!m_pump.joinable())
-        m_pump = std::thread([this] { PumpLoop(); });
-    m_wake.notify_all();
-}
-
-void CDriver::Catchup()
-{
-    if (m_engine)
-        m_engine->AdvanceTo(m_clock.NowNs());
-}
-
-const SimScenario& CDriver::ChosenScenario()
-{
-    if (!m_chosen) {
-        std::string error;
-        m_chosen = CScenarioParser::FromEnvironment(error);
-        if (!error.empty())
-            std::fprintf(stderr, "ZKD_Drv_M: %s; the built-in scenario is used\n", error.c_str());
-    }
-    return *m_chosen;
-}
-
-void CDriver::CreateEngine()
-{
-    SimScenario sc = ChosenScenario();
-    if (m_seed)
-        sc.seed = *m_seed;
-    if (m_stress)
-        sc.stress = *m_stress;
-    m_clock = CSimClock(m_speed ? *m_speed : sc.speed); // the simulation starts at time 0
-    m_engine = std::make_unique<CSimEngine>(sc, *this);
-    m_poll.Clear();
-    WakePump();
-}
-
-void CDriver::DestroyEngine()
-{
-    m_engine.reset();
-    m_poll.Clear();
-    for (uint32_t i = 0; i < ZKD_INPUT_COUNT; ++i)
-        m_net.Close(i);
-    m_banks.clear();
-}
+// ---- Set-up --------------------------------------------------------------------------------------
 
 void CDriver::CloseAll()
 {
@@ -128,7 +62,7 @@ void CDriver::CloseAll()
 
 int32_t CDriver::Dll(uint32_t mode)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     if (mode != ZKD_MODE_NONE && mode != ZKD_MODE_CONTROLLER && mode != ZKD_MODE_NETWORK &&
         mode != ZKD_MODE_ENHANCED)
         return ZKD_ERR_BAD_ARG;
@@ -140,7 +74,7 @@ int32_t CDriver::Dll(uint32_t mode)
 
 int32_t CDriver::Init(uint32_t input, const ZKD_TARGETS* targets)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     if (m_mode == ZKD_MODE_NONE)
         return ZKD_ERR_NOT_INIT;
     if (input >= ZKD_INPUT_COUNT || (PollMode() && input != 0))
@@ -173,7 +107,7 @@ int32_t CDriver::Init(uint32_t input, const ZKD_TARGETS* targets)
 
 int32_t CDriver::Close(uint32_t input)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     if (input >= ZKD_INPUT_COUNT)
         return ZKD_ERR_BAD_ARG;
     if (!InputOpen(input))
@@ -245,7 +179,7 @@ int32_t CDriver::Devices(uint32_t input, uint32_t address, std::vector<CSimDevic
 int32_t CDriver::GetInfo(uint32_t input, uint32_t address, uint32_t code, void* buffer, uint32_t size,
                          uint32_t* length)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     if (buffer == nullptr || length == nullptr)
         return ZKD_ERR_BAD_ARG;
     *length = 0;
@@ -346,7 +280,7 @@ int32_t CDriver::GetInfo(uint32_t input, uint32_t address, uint32_t code, void* 
 
 int32_t CDriver::Start(uint32_t input, uint32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     std::vector<CSimDevice*> devices;
     const int32_t r = Devices(input, address, devices);
     if (r != ZKD_OK)
@@ -359,6 +293,9 @@ int32_t CDriver::Start(uint32_t input, uint32_t address)
             if (d->poweredOff || (Enhanced() && !m_net.connected[input]))
                 continue;
             m_engine->StartAcquisition(*d);
+            // The stress stream is made as it is read: the reader has records from now on.
+            if (m_engine->Stress())
+                SignalData();
             if (d->Config().startCommands > 0 && !d->silent)
                 m_engine->ScheduleEvent(d->Input(), EV_COMMAND_ACK, d->DeviceWord(), m_engine->AckDelayNs());
         } else {
@@ -377,7 +314,7 @@ int32_t CDriver::Start(uint32_t input, uint32_t address)
 
 int32_t CDriver::Stop(uint32_t input, uint32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     std::vector<CSimDevice*> devices;
     const int32_t r = Devices(input, address, devices);
     if (r != ZKD_OK)
@@ -390,7 +327,7 @@ int32_t CDriver::Stop(uint32_t input, uint32_t address)
 
 int32_t CDriver::Reset(uint32_t input)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     std::vector<CSimDevice*> devices;
     const int32_t r = Devices(input, 0, devices);
     if (r != ZKD_OK)
@@ -414,7 +351,7 @@ int32_t CDriver::Reset(uint32_t input)
 
 int32_t CDriver::Enable(uint32_t input, uint32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -428,7 +365,7 @@ int32_t CDriver::Enable(uint32_t input, uint32_t address)
 
 int32_t CDriver::Disable(uint32_t input, uint32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -443,7 +380,7 @@ int32_t CDriver::Disable(uint32_t input, uint32_t address)
 
 int32_t CDriver::Relogin(uint32_t input, uint32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -458,7 +395,7 @@ int32_t CDriver::Relogin(uint32_t input, uint32_t address)
 
 int32_t CDriver::TestMode(uint32_t input, uint32_t address, uint32_t on)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -471,7 +408,7 @@ int32_t CDriver::TestMode(uint32_t input, uint32_t address, uint32_t on)
 
 int32_t CDriver::SetChannel(uint32_t input, uint32_t address, ChannelSetting what, int64_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     CSimChannel* ch = nullptr;
     const int32_t r = FindChannel(input, address, d, ch);
@@ -518,7 +455,7 @@ int32_t CDriver::SetChannel(uint32_t input, uint32_t address, ChannelSetting wha
 
 int32_t CDriver::SetOsc(uint32_t input, uint32_t address, uint32_t osc, OscSetting what, uint32_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     CSimChannel* ch = nullptr;
     const int32_t r = FindChannel(input, address, d, ch);
@@ -559,31 +496,9 @@ int32_t CDriver::SetOsc(uint32_t input, uint32_t address, uint32_t osc, OscSetti
     return ZKD_OK;
 }
 
-int32_t CDriver::GetOsc(uint32_t input, void* buffer, uint32_t size, uint32_t* count)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (buffer == nullptr || count == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    *count = 0;
-    if (!PollMode() || input != 0)
-        return m_mode == ZKD_MODE_NONE ? ZKD_ERR_NOT_INIT : ZKD_ERR_BAD_ARG;
-    if (!InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    Catchup();
-    const size_t next = m_poll.NextOscillogramSize();
-    if (next == 0)
-        return ZKD_OK;
-    if (next > size)
-        return ZKD_ERR_BUFFER; // kept for a larger buffer
-    const std::vector<uint8_t> block = m_poll.PopOscillogram();
-    std::memcpy(buffer, block.data(), block.size());
-    *count = static_cast<uint32_t>(block.size());
-    return ZKD_OK;
-}
-
 int32_t CDriver::SetParam(uint32_t input, uint32_t address, uint32_t n, ParamSetting what, uint32_t value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -624,7 +539,7 @@ int32_t CDriver::SetParam(uint32_t input, uint32_t address, uint32_t n, ParamSet
 int32_t CDriver::SetPref(uint32_t input, uint32_t address, PrefSetting what, uint32_t index, uint32_t a,
                          uint32_t b)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     std::vector<CSimDevice*> devices;
     const int32_t r = Devices(input, address, devices);
     if (r != ZKD_OK)
@@ -676,7 +591,7 @@ int32_t CDriver::SetPref(uint32_t input, uint32_t address, PrefSetting what, uin
 
 int32_t CDriver::SetFilterBank(uint32_t input, uint32_t address, uint32_t bank)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     CSimDevice* d = nullptr;
     const int32_t r = FindDevice(input, address, d);
     if (r != ZKD_OK)
@@ -699,7 +614,7 @@ int32_t CDriver::SetFilterBank(uint32_t input, uint32_t address, uint32_t bank)
 
 int32_t CDriver::LoadFilterBank(uint32_t input, uint32_t bank, const void* data, uint32_t size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    CCallLock lock(*this);
     if (input >= ZKD_INPUT_COUNT || data == nullptr)
         return ZKD_ERR_BAD_ARG;
     if (!InputOpen(input))
@@ -708,360 +623,6 @@ int32_t CDriver::LoadFilterBank(uint32_t input, uint32_t bank, const void* data,
         return ZKD_ERR_BAD_ARG;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     m_banks[bank].assign(p, p + size);
-    return ZKD_OK;
-}
-
-// ---- Data ------------------------------------------------------------------------------------------
-
-int32_t CDriver::GetData(uint32_t input, void* buffer, uint32_t size, uint32_t* count)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (buffer == nullptr || count == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    *count = 0;
-    if (m_mode == ZKD_MODE_NONE)
-        return ZKD_ERR_NOT_INIT;
-    if (!PollMode() || input != 0)
-        return ZKD_ERR_BAD_ARG;
-    if (!InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    if (size < DRV_RECORD_SIZE)
-        return ZKD_ERR_BUFFER;
-    Catchup();
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    const uint32_t max = size / DRV_RECORD_SIZE;
-    uint32_t n = m_poll.PopRecords(out, max);
-    if (m_engine->Stress() && n < max)
-        n += m_engine->StressFill(input, out + static_cast<size_t>(n) * DRV_RECORD_SIZE, max - n);
-    *count = n;
-    return ZKD_OK;
-}
-
-int32_t CDriver::SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,
-                         uint32_t length)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (descriptor == nullptr || block == nullptr || length < sizeof(DrvModuleCommand))
-        return ZKD_ERR_BAD_ARG;
-    m_lastRegs.have = true;
-    m_lastRegs.input = input;
-    m_lastRegs.address = address;
-    std::memcpy(m_lastRegs.descriptor, descriptor, sizeof m_lastRegs.descriptor);
-    std::memcpy(m_lastRegs.block, block, sizeof m_lastRegs.block);
-    DrvRegsDescriptor desc;
-    std::memcpy(&desc, descriptor, sizeof desc);
-    if (desc.dwWords != sizeof(DrvModuleCommand) / 4 || ChannelPart(address) != REGS_ADDRESS_LOW)
-        return ZKD_ERR_BAD_ARG;
-    CSimDevice* d = nullptr;
-    const int32_t r = FindDevice(input, address, d);
-    if (r != ZKD_OK)
-        return r;
-    DrvModuleCommand cmd;
-    std::memcpy(&cmd, block, sizeof cmd);
-    Catchup();
-    std::vector<SimOutput> out;
-    const uint64_t now = d->DeviceTime(m_engine->NowNs());
-    const int32_t result = d->Command(cmd, now, m_engine->AckDelayNs(), out);
-    if (result != ZKD_OK)
-        return result;
-    m_engine->Schedule(out);
-    // Commands that start something periodic.
-    if (cmd.dwFirst != 0) {
-        CSimChannel* ch = d->Channel(cmd.dwFirst);
-        if (cmd.dwCommand == 10)
-            m_engine->StartParametric(*d);
-        if (ch && ch->calibratorOn)
-            m_engine->StartCalibrator(*d, *ch);
-    }
-    return ZKD_OK;
-}
-
-// ---- Enhanced network inputs ----------------------------------------------------------------------
-
-int32_t CDriver::NetInit(uint32_t input, platform::CEvent* event)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (input >= ZKD_INPUT_COUNT || event == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    if (!Enhanced() || !InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    m_net.SetEvent(input, event);
-    return ZKD_OK;
-}
-
-int32_t CDriver::NetDone(uint32_t input)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (input >= ZKD_INPUT_COUNT)
-        return ZKD_ERR_BAD_ARG;
-    if (!Enhanced() || !InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    m_net.SetEvent(input, nullptr);
-    m_net.Clear(input);
-    return ZKD_OK;
-}
-
-int32_t CDriver::NetGetData(uint32_t input, uint32_t* source, uint8_t* kind, uint8_t* second,
-                            uint32_t* length, void* buffer, uint32_t size)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (source == nullptr || kind == nullptr || second == nullptr || length == nullptr || buffer == nullptr ||
-        input >= ZKD_INPUT_COUNT || !Enhanced() || !InputOpen(input))
-        return -1;
-    Catchup();
-    NetPacket p;
-    if (!m_net.Pop(input, p))
-        return 0;
-    if (p.payload.size() > size)
-        return -1; // the packet does not fit: it is lost, as on a real network
-    std::memcpy(buffer, p.payload.data(), p.payload.size());
-    *source = p.source;
-    *kind = p.kind;
-    *second = 0;
-    *length = static_cast<uint32_t>(p.payload.size());
-    return static_cast<int32_t>(p.payload.size());
-}
-
-int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const void* block, void* answer)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (input >= ZKD_INPUT_COUNT || block == nullptr || length < 6 || code != 8)
-        return ZKD_ERR_BAD_ARG;
-    if (!Enhanced() || !InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    Catchup();
-    const uint8_t* b = static_cast<const uint8_t*>(block);
-    const uint16_t op = static_cast<uint16_t>(b[0] | (b[1] << 8));
-    const uint64_t delay = m_engine->AckDelayNs();
-    if (op == 16) {
-        char ip[20];
-        std::snprintf(ip, sizeof ip, "%u.%u.%u.%u", b[2], b[3], b[4], b[5]);
-        std::vector<uint16_t> modules;
-        for (auto& d : m_engine->Devices())
-            if (d->Input() == input && (d->Config().ip.empty() || d->Config().ip == ip))
-                modules.push_back(d->Number());
-        if (modules.empty()) {
-            m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);
-            return ZKD_OK;
-        }
-        const uint32_t id = 0x5A000000u | (input << 16) | modules.front();
-        if (answer != nullptr) {
-            uint8_t* a = static_cast<uint8_t*>(answer);
-            CRecordEncoder::PutBE32(a, id); // handed back high byte first when disconnecting
-        }
-        m_net.connected[input] = true;
-        m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_CONNECTED, modules),
-                                 delay);
-        return ZKD_OK;
-    }
-    if (op == 8) {
-        m_net.connected[input] = false;
-        for (auto& d : m_engine->Devices())
-            if (d->Input() == input)
-                m_engine->StopAcquisition(*d);
-        m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);
-        return ZKD_OK;
-    }
-    return ZKD_ERR_BAD_ARG;
-}
-
-int32_t CDriver::NetCmd(uint32_t input, uint32_t command, uint32_t count, const void* args)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (input >= ZKD_INPUT_COUNT || (count > 0 && args == nullptr) || count > 64)
-        return ZKD_ERR_BAD_ARG;
-    if (!Enhanced() || !InputOpen(input))
-        return ZKD_ERR_NOT_INIT;
-    (void)command; // network-level settings of the simulated link: accepted, nothing to change
-    return ZKD_OK;
-}
-
-// ---- Sink ------------------------------------------------------------------------------------------
-
-void CDriver::OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE])
-{
-    if (Enhanced()) {
-        uint32_t source = 0;
-        std::memcpy(&source, record, sizeof source);
-        m_net.Push(input, PKT_RECORD, source, CRecordEncoder::NetRecord(record));
-    } else if (input == 0) {
-        m_poll.PushRecord(record);
-    }
-}
-
-void CDriver::OnEvent(uint32_t input, uint32_t code, uint32_t deviceWord)
-{
-    if (Enhanced())
-        m_net.Push(input, PKT_ERROR, deviceWord, CRecordEncoder::NetError(code));
-    else
-        m_poll.PostEvent(code, deviceWord);
-}
-
-void CDriver::OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const std::vector<int16_t>& samples,
-                            uint16_t threshold)
-{
-    if (Enhanced()) {
-        DrvOscBlockHead h = head;
-        h.wFormat |= OSC_FORMAT_TAIL;
-        m_net.Push(input, PKT_OSC, head.dwAddress,
-                   CRecordEncoder::NetOscillogram(h, samples.data(), threshold, head.wFormat));
-    } else if (input == 0) {
-        m_poll.PushOscillogram(CRecordEncoder::OscBlock(head, samples.data()));
-    }
-}
-
-void CDriver::OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload)
-{
-    if (Enhanced())
-        m_net.Push(input, kind, source, std::move(payload));
-}
-
-// ---- Simulation control --------------------------------------------------------------------------
-
-int32_t CDriver::SimSetScenarioFile(const char* path)
-{
-    SimScenario sc;
-    std::string error;
-    const bool ok = path == nullptr || *path == '\0'
-                        ? CScenarioParser::Parse(CScenarioParser::DefaultText(), sc, error)
-                        : CScenarioParser::Load(path, sc, error);
-    if (!ok)
-        return ZKD_ERR_BAD_ARG;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_chosen = std::move(sc);
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimSetScenarioText(const char* text)
-{
-    if (text == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    SimScenario sc;
-    std::string error;
-    if (!CScenarioParser::Parse(text, sc, error))
-        return ZKD_ERR_BAD_ARG;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_chosen = std::move(sc);
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimSetSeed(uint32_t seed)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_seed = seed;
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimSetSpeed(double factor)
-{
-    if (!(factor >= 0.0) || factor > 1.0e6)
-        return ZKD_ERR_BAD_ARG;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Catchup();
-    m_speed = factor;
-    m_clock.SetSpeed(factor);
-    m_wake.notify_all();
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimAdvance(uint32_t microseconds)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_engine)
-        return ZKD_ERR_NOT_INIT;
-    if (!m_clock.Manual())
-        return ZKD_ERR_STATE;
-    m_clock.Advance(static_cast<uint64_t>(microseconds) * 1000ull);
-    m_engine->AdvanceTo(m_clock.NowNs());
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimGetTime(uint64_t* microseconds)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (microseconds == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    if (!m_engine)
-        return ZKD_ERR_NOT_INIT;
-    *microseconds = m_clock.NowNs() / 1000;
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimSetStress(int32_t on)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stress = on != 0;
-    if (m_engine) {
-        Catchup();
-        m_engine->SetStress(on != 0);
-    }
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimSetSilent(uint32_t input, uint32_t address, int32_t silent)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    CSimDevice* d = nullptr;
-    const int32_t r = FindDevice(input, address, d);
-    if (r != ZKD_OK)
-        return r;
-    if (ChannelPart(address) == 0) {
-        d->silent = silent != 0;
-        return ZKD_OK;
-    }
-    CSimChannel* ch = d->Channel(ChannelPart(address));
-    if (ch == nullptr)
-        return ZKD_ERR_NO_DEVICE;
-    ch->silent = silent != 0;
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimGetSourceCount(uint32_t* count)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (count == nullptr)
-        return ZKD_ERR_BAD_ARG;
-    const SimScenario& sc = m_engine ? m_engine->Scenario() : ChosenScenario();
-    *count = static_cast<uint32_t>(sc.sources.size());
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const SimScenario& sc = m_engine ? m_engine->Scenario() : ChosenScenario();
-    if (source == nullptr || index >= sc.sources.size())
-        return ZKD_ERR_BAD_ARG;
-    const SimSourceConfig& s = sc.sources[index];
-    *source = ZKD_SIM_SOURCE{s.position.x, s.position.y, s.rateHz, s.amplitudeDb};
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_lastRegs.have)
-        return ZKD_ERR_NOT_INIT;
-    if (input != nullptr)
-        *input = m_lastRegs.input;
-    if (address != nullptr)
-        *address = m_lastRegs.address;
-    if (descriptor != nullptr)
-        std::memcpy(descriptor, m_lastRegs.descriptor, sizeof m_lastRegs.descriptor);
-    if (block != nullptr)
-        std::memcpy(block, m_lastRegs.block, sizeof m_lastRegs.block);
-    return ZKD_OK;
-}
-
-int32_t CDriver::SimShutdown()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    CloseAll();
-    m_mode = ZKD_MODE_NONE;
-    m_chosen.reset();
-    m_seed.reset();
-    m_speed.reset();
-    m_stress.reset();
     return ZKD_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "ZKD_Drv_M.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,7 @@ public:
     int32_t SetFilterBank(uint32_t input, uint32_t address, uint32_t bank);
     int32_t LoadFilterBank(uint32_t input, uint32_t bank, const void* data, uint32_t size);
     int32_t GetData(uint32_t input, void* buffer, uint32_t size, uint32_t* count);
+    int32_t SetDataEvent(uint32_t input, platform::CEvent* event);
     int32_t SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,
                     uint32_t length);
 
@@ -93,6 +95,9 @@ private:
     bool Enhanced() const { return m_mode == ZKD_MODE_ENHANCED; }
     bool PollMode() const { return m_mode == ZKD_MODE_CONTROLLER || m_mode == ZKD_MODE_NETWORK; }
     bool InputOpen(uint32_t input) const { return input < ZKD_INPUT_COUNT && m_open[input] && m_engine; }
+    // The halves of an address: the device number and the channel on the device.
+    static uint32_t DevicePart(uint32_t address) { return address >> 16; }
+    static uint32_t ChannelPart(uint32_t address) { return address & 0xFFFF; }
     // Brings the simulation up to the clock.
     void Catchup();
     const SimScenario& ChosenScenario();
@@ -105,13 +110,38 @@ private:
     // Devices of an input (all with device part 0, else the one addressed).
     int32_t Devices(uint32_t input, uint32_t address, std::vector<CSimDevice*>& devices);
     void ScheduleLoadEvents(CSimDevice& device);
+    // The pump runs the simulated clock in real time: every few milliseconds while a device
+    // acquires, otherwise only when a scheduled output (a confirmation, an event) falls due, and
+    // not at all while nothing is scheduled.
     void PumpLoop();
     void WakePump();
+    // After a call: wakes the pump when the simulation now needs it sooner than it planned.
+    void NudgePump();
+    // The records wait (or the reader should look again): the data event is signalled.
+    void SignalData();
+
+    // The lock of every call; on leaving, the pump is nudged (the call may have started a device
+    // or scheduled an output).
+    class CCallLock
+    {
+    public:
+        explicit CCallLock(CDriver& driver) : m_driver(driver), m_lock(driver.m_mutex) {}
+        ~CCallLock() { m_driver.NudgePump(); }
+        CCallLock(const CCallLock&) = delete;
+        CCallLock& operator=(const CCallLock&) = delete;
+
+    private:
+        CDriver& m_driver;
+        std::unique_lock<std::mutex> m_lock;
+    };
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_pump;
     bool m_stopPump = false;
+    bool m_pumpPeriodic = false;          // the pump runs every period (a device acquires)
+    uint64_t m_pumpPlannedNs = UINT64_MAX; // simulated time the pump waits for (UINT64_MAX: a call)
+    platform::CEvent* m_dataEvent = nullptr; // ZKD_Drv_M_SetDataEvent (borrowed)
 
     uint32_t m_mode = ZKD_MODE_NONE;
     bool m_open[ZKD_INPUT_COUNT] = {};

@@ -27,6 +27,8 @@ void CPollTransport::PushRecord(const uint8_t record[DRV_RECORD_SIZE])
     }
     m_records.emplace_back();
     std::memcpy(m_records.back().data(), record, DRV_RECORD_SIZE);
+    if (m_records.size() == 1 && m_dataEvent)
+        m_dataEvent->Set();
 }
 
 uint32_t CPollTransport::PopRecords(uint8_t* buffer, uint32_t maxRecords)
@@ -38,6 +40,8 @@ uint32_t CPollTransport::PopRecords(uint8_t* buffer, uint32_t maxRecords)
         m_records.pop_front();
         ++n;
     }
+    if (m_records.empty() && m_dataEvent)
+        m_dataEvent->Reset();
     return n;
 }
 

@@ -22,6 +22,9 @@ public:
 
     void SetTargets(const HWND hWnd[3], const UINT nMsg[3]);
     void Clear();
+    // The reader's data event (borrowed; null for none): set when a record arrives in an empty
+    // buffer, reset when a read leaves it empty, so that the reader blocks on it while nothing waits.
+    void SetDataEvent(platform::CEvent* event) { m_dataEvent = event; }
 
     void PushRecord(const uint8_t record[DRV_RECORD_SIZE]);
     // Copies up to maxRecords records; returns how many.
@@ -44,6 +47,7 @@ private:
     HWND m_hWnd[3] = {};
     UINT m_nMsg[3] = {};
     uint64_t m_lost = 0;
+    platform::CEvent* m_dataEvent = nullptr;
 };
 
 } // namespace zkdrv

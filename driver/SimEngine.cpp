@@ -115,6 +115,11 @@ void CSimEngine::AdvanceTo(uint64_t simNs)
     m_nowNs = simNs;
 }
 
+bool CSimEngine::Acquiring() const
+{
+    return std::any_of(m_devices.begin(), m_devices.end(), [](const auto& d) { return d->acquiring; });
+}
+
 void CSimEngine::Deliver(SimOutput& out)
 {
     switch (out.kind) {
@@ -584,22 +589,32 @@ uint32_t CSimEngine::StressFill(uint32_t input, uint8_t* buffer, uint32_t maxRec
         n += take;
     };
     flushBacklog();
-    std::vector<CSimDevice*> devs;
+    std::vector<CSimDevice*>& devs = m_stressDevices;
+    devs.clear();
     for (auto& d : m_devices)
         if (d->Input() == input && d->acquiring && d->ChannelCount() > 0)
             devs.push_back(d.get());
     if (devs.empty())
         return n;
-    // The forms are worked out once per call: the per-hit work is a few stores.
-    std::vector<std::vector<RecordForm>> forms(devs.size());
-    for (size_t i = 0; i < devs.size(); ++i)
-        for (auto& c : devs[i]->Channels())
-            forms[i].push_back(devs[i]->Form(c));
+    // Every channel's hit is encoded once per call from the prototype: a hit of the stream is that
+    // record with its time and amplitude written in (the amplitudes stay below 0x10000, so that no
+    // extension bit changes).
     HitParams proto;
     proto.riseUs = 30;
     proto.durationUs = 800;
     proto.counts = 60;
     proto.energy = 2.0e7;
+    std::vector<SStressChannel>& encoded = m_stressChannels;
+    std::vector<size_t>& first = m_stressFirst;
+    encoded.clear();
+    first.clear();
+    for (CSimDevice* d : devs) {
+        first.push_back(encoded.size());
+        for (auto& c : d->Channels()) {
+            const RecordForm form = d->Form(c);
+            encoded.push_back(SStressChannel{CRecordEncoder::Hit(form, d->ChannelAddress(c), 0, proto), form});
+        }
+    }
     size_t& di = m_stressDevice[input];
     size_t& ci = m_stressChannel[input];
     uint32_t idle = 0; // guards against a device whose channels are all switched off
@@ -647,17 +662,20 @@ uint32_t CSimEngine::StressFill(uint32_t input, uint8_t* buffer, uint32_t maxRec
         m_stressRng ^= m_stressRng << 13;
         m_stressRng ^= m_stressRng >> 7;
         m_stressRng ^= m_stressRng << 17;
-        proto.amplitude = 40 + static_cast<uint32_t>(m_stressRng % 4000);
-        const DrvHitRecord rec = CRecordEncoder::Hit(forms[di][index], dev.ChannelAddress(ch), t, proto);
+        const uint32_t amplitude = 40 + static_cast<uint32_t>(m_stressRng % 4000);
+        const SStressChannel& e = encoded[first[di] + index];
+        DrvHitRecord rec = e.record;
+        CRecordEncoder::EncodeTime(e.form, t, rec.head);
+        rec.wAmplitude = static_cast<uint16_t>(amplitude);
         std::memcpy(buffer + n * DRV_RECORD_SIZE, &rec, sizeof rec);
         ++n;
         IntervalStats& st = ch.current;
         ++st.hits;
-        st.sumAmplitude += proto.amplitude;
+        st.sumAmplitude += amplitude;
         st.sumDurationUs += proto.durationUs;
         st.sumRiseUs += proto.riseUs;
         st.sumCounts += proto.counts;
-        st.maxAmplitude = std::max(st.maxAmplitude, proto.amplitude);
+        st.maxAmplitude = std::max(st.maxAmplitude, amplitude);
     }
     return n;
 }

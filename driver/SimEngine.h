@@ -32,6 +32,10 @@ public:
 
     // Runs the simulation up to simNs (never backwards) and delivers everything due by then.
     void AdvanceTo(uint64_t simNs);
+    // A device acquires (its sources, intervals and timers need the clock to run).
+    bool Acquiring() const;
+    // When the next scheduled output falls due (UINT64_MAX: none).
+    uint64_t NextOutputNs() const { return m_pending.empty() ? UINT64_MAX : m_pending.top().dueNs; }
 
     std::vector<std::unique_ptr<CSimDevice>>& Devices() { return m_devices; }
     CSimDevice* FindDevice(uint32_t input, uint32_t number);
@@ -118,6 +122,15 @@ private:
     size_t m_stressDevice[ZKD_INPUT_COUNT] = {};
     size_t m_stressChannel[ZKD_INPUT_COUNT] = {};
     std::vector<std::vector<uint8_t>> m_stressBacklog; // per input: records owed (averages, noise)
+    // The stress stream's working lists, kept between calls: the devices read, and per channel its
+    // hit encoded in advance with its form (the devices' channels from first[device] on).
+    struct SStressChannel {
+        DrvHitRecord record;
+        RecordForm form;
+    };
+    std::vector<CSimDevice*> m_stressDevices;
+    std::vector<SStressChannel> m_stressChannels;
+    std::vector<size_t> m_stressFirst;
 };
 
 } // namespace zkdrv

@@ -1,4 +1,4 @@
-// The exported functions of the driver library: each forwards to the one driver object.
+// The exported acquisition interface (ZKD_Drv_M_*, ZKGM_M_*): each forwards to the one driver object.
 #include "ZKD_Drv_M.h"
 
 #include "Driver.h"
@@ -178,6 +178,10 @@ ZKD_API int32_t ZKD_Drv_M_GetData(uint32_t input, void* buffer, uint32_t size, u
 {
     return D().GetData(input, buffer, size, count);
 }
+ZKD_API int32_t ZKD_Drv_M_SetDataEvent(uint32_t input, platform::CEvent* event)
+{
+    return D().SetDataEvent(input, event);
+}
 ZKD_API int32_t ZKD_Drv_M_SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,
                                   uint32_t length)
 {
@@ -206,54 +210,4 @@ ZKD_API int32_t ZKGM_M_Cmd(uint32_t input, uint32_t /*reserved*/, uint32_t comma
                            const void* args)
 {
     return D().NetCmd(input, command, count, args);
-}
-
-ZKD_API int32_t ZKD_Sim_SetScenarioFile(const char* path)
-{
-    return D().SimSetScenarioFile(path);
-}
-ZKD_API int32_t ZKD_Sim_SetScenarioText(const char* text)
-{
-    return D().SimSetScenarioText(text);
-}
-ZKD_API int32_t ZKD_Sim_SetSeed(uint32_t seed)
-{
-    return D().SimSetSeed(seed);
-}
-ZKD_API int32_t ZKD_Sim_SetSpeed(double factor)
-{
-    return D().SimSetSpeed(factor);
-}
-ZKD_API int32_t ZKD_Sim_Advance(uint32_t microseconds)
-{
-    return D().SimAdvance(microseconds);
-}
-ZKD_API int32_t ZKD_Sim_GetTime(uint64_t* microseconds)
-{
-    return D().SimGetTime(microseconds);
-}
-ZKD_API int32_t ZKD_Sim_SetStress(int32_t on)
-{
-    return D().SimSetStress(on);
-}
-ZKD_API int32_t ZKD_Sim_SetSilent(uint32_t input, uint32_t address, int32_t silent)
-{
-    return D().SimSetSilent(input, address, silent);
-}
-ZKD_API int32_t ZKD_Sim_GetSourceCount(uint32_t* count)
-{
-    return D().SimGetSourceCount(count);
-}
-ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source)
-{
-    return D().SimGetSource(index, source);
-}
-ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
-{
-    return D().SimGetLastRegs(input, address, descriptor, block);
-}
-
-ZKD_API int32_t ZKD_Sim_Shutdown()
-{
-    return D().SimShutdown();
 }

@@ -113,6 +113,11 @@ ZKD_API int32_t ZKD_Drv_M_LoadFilterBank(uint32_t input, uint32_t bank, const vo
 // ---- Data and module commands ------------------------------------------------------------------
 // Copies whole records (stride 32) into buffer; *count gets the number of records.
 ZKD_API int32_t ZKD_Drv_M_GetData(uint32_t input, void* buffer, uint32_t size, uint32_t* count);
+// Our addition: hands over an auto-reset event (input 0) that the driver sets whenever records
+// wait for ZKD_Drv_M_GetData, so that the reader may block on it instead of polling; null takes it
+// back. It is also set when the simulated clock is moved by hand and when a stress stream begins.
+// The caller keeps the event alive until it has taken it back.
+ZKD_API int32_t ZKD_Drv_M_SetDataEvent(uint32_t input, platform::CEvent* event);
 // Module command: address = device << 16 | 0xFFFF, descriptor DrvRegsDescriptor, block
 // DrvModuleCommand, length 64.
 ZKD_API int32_t ZKD_Drv_M_SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,
@@ -171,5 +176,5 @@ ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source);
 // least 64 bytes, as it arrived, whatever the call's result: its input, address word, the 16-byte
 // descriptor and the 64-byte block (each pointer may be null). ZKD_ERR_NOT_INIT before the first.
 ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
-// Closes every input and forgets the devices (the next DLL/Init starts afresh).
+// Closes every input and forgets the devices (the next DLL/Init starts afresh) and the data event.
 ZKD_API int32_t ZKD_Sim_Shutdown();

@@ -22,6 +22,8 @@
 #include "FileException.h"
 #include "KernelRecords.h"
 #include "PreFilterRecord.h"
+#include "RecordStream.h"
+#include "RoadChannels.h"
 #include "SdoFrame.h"
 #include "common/PlanePredicates.h"
 
@@ -30,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -207,7 +210,8 @@ public:
     void NetInputThreadProc(uint32_t input);
     // Walks count records of the driver stream in buffer (size readable bytes), the record stride
     // read anew before each step, and hands each to its handler. Records that would reach past the
-    // buffer are not read.
+    // buffer are not read. The walk is one batch of the writer: the file lock, once taken for a
+    // record, is kept until the walk ends or a handler steps outside the road (see LeaveFileBatch).
     void DispatchRecords(uint32_t input, const uint8_t* buffer, uint32_t size, uint32_t count);
     // One driver record (32 readable bytes) by its type; other types are skipped.
     void DispatchRecord(uint32_t input, const uint8_t* rec);
@@ -231,6 +235,11 @@ public:
     // sub-microsecond byte goes to *subMicro when given.
     TAG_AETIME ChannelTime(const CChannel& ch, uint32_t channel, uint32_t ticks, int64_t low, uint32_t flag,
                            uint8_t* subMicro) const;
+    // The road's channel table and per-channel values, rebuilt first when marked stale (handler
+    // thread only). MarkRoadChannelsStale: the channels' addresses, count or values may have
+    // changed (any thread); the table is rebuilt before the next record is handled.
+    const CRoadChannels& RoadChannels();
+    void MarkRoadChannelsStale() { m_bRoadStale.store(true, std::memory_order_release); }
 
     // Stop flag: set by the measurement limits and by the stop after its last block, cleared only
     // by the start; while it is set the record handlers drop everything.
@@ -241,7 +250,10 @@ public:
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)
-    // Polls that found the driver empty (a test that moved the simulated clock waits for two).
+    // Polls that found the driver empty. The poll thread looks twice before it blocks on the
+    // driver's data event, so that two empty polls counted after a moment, once the thread was
+    // woken after it (the driver sets the event whenever the simulated clock is moved by hand),
+    // mean that what the driver held at that moment has been handled.
     std::atomic<uint32_t> m_nPollIdle{0};
 
     // ==== Data-file record writer ================================================================
@@ -254,6 +266,13 @@ public:
     // Writes the buffer out (the caller holds the file lock). Without a data file the records are
     // discarded. A failure keeps them for the next attempt.
     BOOL FlushRecords();
+    // A record of the acquisition road: inside a batch of DispatchRecords it is appended under the
+    // batch's file lock (taken here once), otherwise as WriteRecord does.
+    void WriteRoadRecord(const void* payload, uint16_t kind);
+    // Ends the batch's hold on the file lock (and reports a write-out failure that waits): before
+    // a handler calls outside the road or sends, so that no thread waits for the file lock on one
+    // that waits for it.
+    void LeaveFileBatch();
     void LockFile();
     void UnlockFile();
     // Preparation: the record buffer (made once, then emptied), the current oscillogram buffer, the
@@ -338,6 +357,9 @@ private:
 
     // ---- acquisition threads (DataManAcq.cpp) ----
     std::unique_ptr<platform::CWorkerThread> m_pPollThread;
+    // The poll thread's data event, handed to the driver (made with the first poll thread, kept
+    // until the data manager goes).
+    std::unique_ptr<platform::CEvent> m_pPollEvent;
     std::unique_ptr<platform::CWorkerThread> m_pNetThreads[kNetInputs];
     std::atomic<bool> m_bQuitThreads{false};
     std::mutex m_ThreadLock; // starting and stopping the threads
@@ -348,7 +370,40 @@ private:
     // Kind-9 record of a timer or synchronisation timer record, and its timer table entry.
     void StoreTimerRecord(uint32_t input, const uint8_t* rec, uint8_t subKind, uint32_t display);
     // The channel object's no-averages flag (averaged values are then stored as 0).
-    static bool IsNoAverages(const CChannel& ch);
+    static bool IsNoAverages(uint32_t channel);
+    // The road's channel table, its stale mark (see RoadChannels).
+    CRoadChannels m_RoadChannels;
+    std::atomic<bool> m_bRoadStale{true};
+    // The writer's batch: nesting depth of DispatchRecords and whether it holds the file lock
+    // (handler thread only).
+    uint32_t m_nBatchDepth = 0;
+    bool m_bBatchHoldsFile = false;
+    // Appends one record under the file lock the caller holds (see WriteRecord); true when the
+    // write-out it caused reached the file-size limit. *kept: the record is in the buffer.
+    bool AppendRecordLocked(const void* payload, uint16_t kind, uint16_t length, bool* kept);
+    // The file-size limit was reached: the stop flag, and the stop or repeat notice (posted).
+    void OnFileLimitReached();
+    // The common case of WriteRoadRecord, inline: inside a batch that holds the file lock, a record
+    // goes behind the buffer's fill when no write-out falls due with it. Writes the head, counts the
+    // record as AppendRecordLocked does, and returns where its payload is to be built; null when
+    // the general road must be taken.
+    template <uint16_t Kind, uint16_t Length> void* ReserveInBatch()
+    {
+        static_assert(Length % 4 == 0 && Length == zk::records::RecordLength(Kind));
+        constexpr uint32_t words = 1 + Length / 4u;
+        if (!m_bBatchHoldsFile || !m_pRecBuf || m_nRecFill + words >= kFlushWords)
+            return nullptr;
+        uint32_t* at = m_pRecBuf.get() + m_nRecFill;
+        *at = zk::records::MakeRecordHeader(Kind, Length);
+        m_nRecFill += words;
+        if constexpr (Kind == zk::records::REC_HIT) {
+            if (m_pDataFile)
+                ++m_nHits;
+            else
+                ++m_nUncountedHits;
+        }
+        return at + 1;
+    }
     // ---- data-file writer (DataManWriter.cpp) ----
     int32_t m_bWriteErrorShown = 0; // a failing write-out was reported; cleared by the next success
     std::mutex m_SdoFileLock;       // the oscillogram file: frame writer against the periodic flush
@@ -408,6 +463,11 @@ public:
     // the arrival list, and keeps the maxima while a maximum-count window is open. FALSE when the
     // hit was not kept. Acquisition thread only.
     BOOL StoreHit(const TAG_EV_DATA_OUT& hit);
+    // The hit built in place at the end of channel c's buffer (a valid slot) joins the block as
+    // StoreHit's; shown: the channel's hits enter the arrival list.
+    BOOL CommitHit(uint32_t c, bool shown);
+    // Doubles the arrival list (at least kBlockCapacity entries); false (logged) when that fails.
+    bool GrowArrivalList();
     // The block lock: the acquisition side holds it around each batch of records it handles; the
     // preparation and the stop take it here, serving messages sent to the calling thread while they
     // wait (a block completion holding it may be sending to that thread).

@@ -31,6 +31,10 @@ constexpr UINT IDS_SYNC_MASTER = 20227;
 
 // Bytes of a driver record the handlers read (fields up to offset 31).
 constexpr uint32_t kRecordBytes = zkdrv::DRV_RECORD_SIZE;
+// The poll thread's longest wait on the data event, and its longest pause between polls of a
+// driver without the event.
+constexpr DWORD kPollWaitMs = 5000;
+constexpr DWORD kMaxPollPauseMs = 16;
 
 // Field readers of a driver record (little-endian, any alignment).
 inline uint16_t W(const uint8_t* r, uint32_t offset)
@@ -68,14 +72,48 @@ inline bool IsZeroTime(const TAG_AETIME& t)
     return t.nSec == 0 && t.nMicroSec == 0;
 }
 
-// Module flags that make a channel's device stamp the start number into its records: the
-// compressed form, or calibrator modules from firmware 10199 on.
-constexpr uint16_t kModFlagsCalibr = 0x2001;
-constexpr uint32_t kStartNumberFirmware = 10199;
-// Firmware from which board time counters count in units of 1/65536 tick.
-constexpr uint32_t kWideTimeFirmware = 20030;
 // Controller version from which noise records carry the gain.
 constexpr uint32_t kNoiseGainVersion = 0x1006202;
+
+// Time of a channel record from the start time: ticks T and low part L, the channel's time quantum
+// D. A counter of the wide form (wide firmware, or a record with the extended time, flag F not 0)
+// counts units of 1/65536 tick, else of D; with the flag the result is in tenths of a
+// microsecond, whose last digit goes to *subMicro (x 10).
+inline TAG_AETIME RecordTime(const TAG_AETIME& start, int64_t quant, bool wide, uint32_t ticks, int64_t low,
+                             uint32_t flag, uint8_t* subMicro)
+{
+    const int64_t multiplier = (wide || flag != 0) ? 0x10000 : quant;
+    int64_t e = multiplier * int64_t(ticks) + low;
+    uint8_t sub = 0;
+    if (flag != 0) {
+        // Tenths of a microsecond.
+        const int64_t t = e * 1000 / quant;
+        sub = uint8_t((t % 10 + 10) % 10 * 10);
+        e = t / 10;
+    }
+    if (subMicro)
+        *subMicro = sub;
+    const int64_t total = e + start.nMicroSec;
+    int64_t seconds = total / 1000000;
+    int64_t micro = total % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        --seconds;
+    }
+    TAG_AETIME t;
+    t.nSec = uint32_t(int64_t(start.nSec) + seconds);
+    t.nMicroSec = int32_t(micro);
+    return t;
+}
+
+// A hit's time quantum in quarters of a microsecond, by the code in bits 10-12 of its extension
+// word (2: 2 us, 4: 0.5 us, 6: 0.25 us, others 1 us), so that the rise-time rule compares exact
+// integers.
+inline uint32_t QuarterQuanta(uint16_t ext)
+{
+    static constexpr uint8_t kQuarters[8] = {4, 4, 8, 4, 2, 4, 1, 4};
+    return kQuarters[zk::records::TimeQuantCode(ext, 10)];
+}
 
 } // namespace
 
@@ -88,6 +126,8 @@ int CDataMan::StartPollThread()
         return 0;
     if (m_pPollThread)
         return 0; // one runs already (the initialisation was repeated)
+    if (!m_pPollEvent)
+        m_pPollEvent = std::make_unique<platform::CEvent>(false, false);
     std::unique_ptr<platform::CWorkerThread> thread(
         platform::CWorkerThread::Create([this] { PollThreadProc(); }, true, false));
     if (!thread)
@@ -125,7 +165,9 @@ void CDataMan::StopThreads()
         for (uint32_t i = 0; i < kNetInputs; ++i)
             threads[1 + i] = std::move(m_pNetThreads[i]);
     }
-    // A reader waits on its input's event: wake it so that it sees the request.
+    // The poll thread and the readers wait on their events: wake them so that they see the request.
+    if (m_pPollEvent)
+        m_pPollEvent->Set();
     for (uint32_t i = 0; i < kNetInputs; ++i)
         if (platform::CEvent* event = GetNetEvent(i))
             event->Set();
@@ -141,16 +183,40 @@ void CDataMan::PollThreadProc()
     // short stride be read whole.
     std::vector<uint8_t> storage(kReadBufferSize + kRecordBytes, 0);
     uint8_t* buffer = storage.data();
+    // While the driver is empty the thread blocks on the data event, which the driver sets when
+    // records arrive (and the stop sets to end the thread); the time-out is only a safeguard. A
+    // driver that does not take the event is polled with a pause that grows while it stays empty.
+    platform::CEvent* event = m_pPollEvent.get();
+    const bool signalled = event && ZKD_Drv_M_SetDataEvent(0, event) == 0;
+    uint32_t empty = 0;
+    DWORD pause = 1;
     while (!m_bQuitThreads.load(std::memory_order_relaxed)) {
         uint32_t count = 0;
         if (ZKD_Drv_M_GetData(0, buffer, kReadBufferSize, &count) != 0 || count == 0) {
             m_nPollIdle.fetch_add(1);
-            platform::Sleep(1);
+            // One more look before blocking (see m_nPollIdle).
+            if (++empty < 2)
+                continue;
+            empty = 0;
+            // The stop sets the event after the request; a read may have reset it since, so the
+            // request is looked at once more here, after the last read and before the wait.
+            if (m_bQuitThreads.load())
+                break;
+            if (signalled) {
+                event->Wait(kPollWaitMs);
+            } else {
+                platform::Sleep(pause);
+                pause = std::min<DWORD>(pause * 2, kMaxPollPauseMs);
+            }
             continue;
         }
+        empty = 0;
+        pause = 1;
         std::lock_guard lock(m_BlockLock);
         DispatchRecords(0, buffer, uint32_t(storage.size()), count);
     }
+    if (signalled)
+        ZKD_Drv_M_SetDataEvent(0, nullptr);
 }
 
 void CDataMan::NetInputThreadProc(uint32_t input)
@@ -206,6 +272,17 @@ void CDataMan::DispatchRecords(uint32_t input, const uint8_t* buffer, uint32_t s
 {
     if (!buffer)
         return;
+    // One batch of the writer: its hold on the file lock ends with the walk, also when a handler
+    // throws.
+    struct SBatch {
+        CDataMan& dm;
+        explicit SBatch(CDataMan& d) : dm(d) { ++dm.m_nBatchDepth; }
+        ~SBatch()
+        {
+            if (--dm.m_nBatchDepth == 0)
+                dm.LeaveFileBatch();
+        }
+    } batch(*this);
     // The walk never reads beyond the buffer, whatever count and stride claim.
     uint32_t pos = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -221,14 +298,18 @@ void CDataMan::DispatchRecords(uint32_t input, const uint8_t* buffer, uint32_t s
 
 void CDataMan::DispatchRecord(uint32_t input, const uint8_t* rec)
 {
+    // Hits and parametric records stay on the road (their records go to the batch's file lock);
+    // the other handlers call the hardware manager or complete blocks, outside the file lock.
     switch (W(rec, 4)) {
     case zkdrv::REC_HIT:
         OnHitRecord(input, rec);
         break;
     case zkdrv::REC_TIMER:
+        LeaveFileBatch();
         OnTimerRecord(input, rec);
         break;
     case zkdrv::REC_COMMAND:
+        LeaveFileBatch();
         OnCommandRecord(input, rec);
         break;
     case zkdrv::REC_NOISE:
@@ -241,9 +322,11 @@ void CDataMan::DispatchRecord(uint32_t input, const uint8_t* rec)
         OnAverageRecord(input, rec);
         break;
     case zkdrv::REC_RADIO:
+        LeaveFileBatch();
         OnRadioRecord(input, rec);
         break;
     case zkdrv::REC_REPORT:
+        LeaveFileBatch();
         if (m_pHard) {
             uint16_t words[7];
             std::memcpy(words, rec + 16, sizeof(words));
@@ -251,6 +334,7 @@ void CDataMan::DispatchRecord(uint32_t input, const uint8_t* rec)
         }
         break;
     case zkdrv::REC_SYNC_TIMER:
+        LeaveFileBatch();
         OnSyncTimerRecord(input, rec);
         break;
     default:
@@ -306,31 +390,19 @@ void CDataMan::OnNetError(uint32_t input, uint32_t source, uint32_t length, cons
 TAG_AETIME CDataMan::ChannelTime(const CChannel& ch, uint32_t /*channel*/, uint32_t ticks, int64_t low,
                                  uint32_t flag, uint8_t* subMicro) const
 {
-    // The channel's time quantum D; a counter of the wide form (firmware 20030 on, or a record
-    // with the extended time) counts units of 1/65536 tick, else of D.
-    const int64_t quant = ch.m_nTimeQuant ? int64_t(ch.m_nTimeQuant) : 1;
-    const int64_t multiplier = (ch.m_nFirmware >= kWideTimeFirmware || flag != 0) ? 0x10000 : quant;
-    int64_t e = multiplier * int64_t(ticks) + low;
-    uint8_t sub = 0;
-    if (flag != 0) {
-        // Tenths of a microsecond.
-        const int64_t t = e * 1000 / quant;
-        sub = uint8_t((t % 10 + 10) % 10 * 10);
-        e = t / 10;
+    return RecordTime(m_tStart, ch.m_nTimeQuant ? int64_t(ch.m_nTimeQuant) : 1,
+                      ch.m_nFirmware >= ROAD_WIDE_TIME_FIRMWARE, ticks, low, flag, subMicro);
+}
+
+const CRoadChannels& CDataMan::RoadChannels()
+{
+    if (m_bRoadStale.load(std::memory_order_acquire)) {
+        // Cleared first: a mark set while rebuilding is seen by the next record.
+        m_bRoadStale.store(false, std::memory_order_relaxed);
+        if (m_pHard)
+            m_RoadChannels.Rebuild(*m_pHard, m_nChanCount);
     }
-    if (subMicro)
-        *subMicro = sub;
-    const int64_t total = e + m_tStart.nMicroSec;
-    int64_t seconds = total / 1000000;
-    int64_t micro = total % 1000000;
-    if (micro < 0) {
-        micro += 1000000;
-        --seconds;
-    }
-    TAG_AETIME t;
-    t.nSec = uint32_t(int64_t(m_tStart.nSec) + seconds);
-    t.nMicroSec = int32_t(micro);
-    return t;
+    return m_RoadChannels;
 }
 
 namespace
@@ -345,20 +417,16 @@ inline bool StateDrops(const CZelkorHard* hard, const std::atomic<int>& stop)
 // The start-number check of hits, averages and noise. The extension word (for noise the flag
 // byte) is taken as 0 for a channel whose device does not write the extended records. False when
 // the record belongs to another start.
-inline bool StartNumberMatches(const CZelkorHard& hard, const CChannel& ch, uint16_t& ext, uint8_t* noiseFlag)
+inline bool StartNumberMatches(const CZelkorHard& hard, const SRoadChannel& ch, uint16_t& ext, uint8_t* noiseFlag)
 {
-    const uint16_t flags = ch.Rec().nModuleFlags;
-    if (!HasModuleFlags(flags, MODFLAGS_EXTENDED)) {
+    if (!ch.bExtended) {
         if (noiseFlag)
             *noiseFlag = 0;
         else
             ext = 0;
         return true;
     }
-    if (HasModuleFlags(flags, MODFLAGS_COMPRESSED) ||
-        (HasModuleFlags(flags, kModFlagsCalibr) && ch.m_nFirmware >= kStartNumberFirmware))
-        return zk::records::StartNumber(ext) == hard.GetStartNumber();
-    return true;
+    return !ch.bStartStamped || zk::records::StartNumber(ext) == hard.GetStartNumber();
 }
 
 } // namespace
@@ -368,66 +436,93 @@ inline bool StartNumberMatches(const CZelkorHard& hard, const CChannel& ch, uint
 DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
 {
     const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
-    if (StateDrops(m_pHard, m_bStop))
+    if (m_bStop.load(std::memory_order_relaxed) != 0 || !m_pHard)
         return 0;
-    uint32_t c = 0;
-    const CChannel* ch = m_pHard->FindChannel(input, D(rec, 0), &c);
-    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+    const UINT state = m_pHard->GetSystemState();
+    if (state == SYS_STOPPED)
+        return 0;
+    const CRoadChannels& road = RoadChannels();
+    const int32_t found = road.Find(input, D(rec, 0));
+    if (found < 0 || uint32_t(found) >= std::min(m_nChanCount, road.Count()) || m_tStart.nSec == 0)
         return stride;
+    const uint32_t c = uint32_t(found);
+    const SRoadChannel& ch = road[c];
     uint16_t ext = W(rec, 30);
-    if (!StartNumberMatches(*m_pHard, *ch, ext, nullptr))
+    if (!StartNumberMatches(*m_pHard, ch, ext, nullptr))
         return stride;
 
-    TAG_EV_DATA_OUT hit{};
-    hit.wChannel = uint16_t(c);
-    hit.wAmp = W(rec, 16);
-    hit.wFlags = ext;
+    // The rules, in integers: with the extension word's high bits each value is exact.
     // 1. Amplitude within the channel's full scale.
-    if (RoundToInt(zk::records::ExtractData(hit, 5)) > int64_t(m_pHard->GetChannelAdcLimit(c)))
+    const uint16_t amp16 = W(rec, 16);
+    if (amp16 + ((ext >> 3) & 1u) * 65536u > ch.nAdcLimit)
         return stride;
-    // 2. Rise time not beyond the duration.
-    hit.wDuration = W(rec, 14) ? W(rec, 14) : 1;
-    hit.wRiseTime = W(rec, 18);
-    if (zk::records::ExtractData(hit, 16) > zk::records::ExtractData(hit, 15) + 2.0)
+    // 2. Rise time not beyond the duration plus 2 us (in quarter microseconds: exact).
+    const uint16_t duration = W(rec, 14) ? W(rec, 14) : 1;
+    const uint16_t rise = W(rec, 18);
+    const uint32_t quarters = QuarterQuanta(ext);
+    if (quarters * (rise + ((ext >> 4) & 7u) * 65536u) > quarters * (duration + (ext & 7u) * 65536u) + 8u)
         return stride;
     // 3. Time, near the current block.
-    const int64_t low = int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8);
-    hit.Time = ChannelTime(*ch, c, D(rec, 10), low, ext, &hit.bSubMicro);
-    if (IsZeroTime(hit.Time))
+    uint8_t subMicro = 0;
+    const TAG_AETIME time = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 10),
+                                       int64_t(ch.nTimeOffset) + W(rec, 8), ext, &subMicro);
+    if (IsZeroTime(time))
         return stride;
-    const int64_t diff = TimeDiffUs(hit.Time, m_tBlock);
+    const int64_t diff = TimeDiffUs(time, m_tBlock);
     if ((diff < 0 ? -diff : diff) > int64_t(2 * GetIntervalUs()))
         return stride;
     // 4. While paused, hits without amplitude are dropped.
-    if (hit.wAmp == 0 && m_pHard->GetSystemState() == SYS_PAUSED)
+    if (amp16 == 0 && state == SYS_PAUSED)
         return stride;
-    // 5. Flags, counts, energy words, gain; no results yet.
+
+    // 5. The kernel hit: flags, counts, energy words, gain; no results yet. It is built in place
+    // (field by field, where it stays): at the end of its channel's block buffer (that slot is the
+    // hit's only when it is stored) and behind its head in the write buffer.
     const uint8_t flags = rec[29];
-    hit.wFlagsA = uint16_t(((flags & 0x20) ? 1 : 0) | ((flags & 0x10) ? 2 : 0));
-    hit.wFlagsB = uint16_t(((flags & 0x40) ? 1 : 0) | ((flags & 0x08) ? 2 : 0) | ((flags & 0x02) ? 4 : 0) |
-                           ((flags & 0x01) ? 8 : 0));
-    hit.wCounts = W(rec, 20);
-    hit.wEnergy[0] = W(rec, 22);
-    hit.wEnergy[1] = W(rec, 24);
-    hit.wEnergy[2] = W(rec, 26);
-    hit.nGain = m_pHard->GetChannelGainOffset(c) + int8_t(rec[28]);
-    hit.nResult[0] = hit.nResult[1] = hit.nResult[2] = HIT_NO_VALUE;
+    const auto build = [&](TAG_EV_DATA_OUT& hit) {
+        hit.Time = time;
+        hit.wChannel = uint16_t(c);
+        hit.wAmp = amp16;
+        hit.wDuration = duration;
+        hit.wFlags = ext;
+        hit.wRiseTime = rise;
+        hit.wFlagsA = uint16_t(((flags >> 5) & 1u) | ((flags >> 3) & 2u));
+        hit.wCounts = W(rec, 20);
+        hit.wLocAtten = 0;
+        hit.wEnergy[0] = W(rec, 22);
+        hit.wEnergy[1] = W(rec, 24);
+        hit.wEnergy[2] = W(rec, 26);
+        hit.wFlagsB =
+            uint16_t(((flags >> 6) & 1u) | ((flags >> 2) & 2u) | ((flags << 1) & 4u) | ((flags << 3) & 8u));
+        hit.wLocTime = 0;
+        hit.bLocStatus = 0;
+        hit.bSubMicro = subMicro;
+        hit.nResult[0] = hit.nResult[1] = hit.nResult[2] = HIT_NO_VALUE;
+        hit.nGain = ch.nGainOffset + int8_t(rec[28]);
+    };
+    TAG_EV_DATA_OUT spare;
+    TAG_EV_DATA_OUT& hit = c < m_arHitBuf.size() ? m_arHitBuf[c][m_arHitCount[c]] : spare;
+    build(hit);
+    const uint16_t counts = W(rec, 20);
     // 6. Software pre-filter: a rejected hit follows the display and file flags.
     bool noStore = false, noWrite = false;
     if (m_bUsePrefilter && !PreFilterAccepts(hit)) {
         noStore = PreFilterNoStore();
         noWrite = PreFilterNoWrite();
     }
-    // 7. Storage; 8. the alarms.
-    if (!noStore) {
-        StoreHit(hit);
-        if (m_nAlarms)
-            AlarmProcessing(hit, 0);
+    // 7. The alarms of a hit that is stored (they notify windows: outside the file lock). They read
+    // the built hit only, so they come before its record is written, as its storage does.
+    if (!noStore && m_nAlarms) {
+        LeaveFileBatch();
+        AlarmProcessing(hit, 0);
     }
-    // 9. Data file and the hit and counts limits.
+    // 8. Data file and the hit and counts limits (before the storage: a growing buffer moves).
     if (!m_bDontWriteData && !noWrite) {
-        // WriteRecord counts the hit towards the total when it goes to the data file.
-        WriteRecord(&hit, zk::records::REC_HIT);
+        // The hit total counts the hit when it goes to the data file.
+        if (void* at = ReserveInBatch<zk::records::REC_HIT, sizeof(TAG_EV_DATA_OUT)>())
+            build(*static_cast<TAG_EV_DATA_OUT*>(at));
+        else
+            WriteRoadRecord(&hit, zk::records::REC_HIT);
         m_bSaved = 0;
         const bool withFile = m_pDataFile != nullptr;
         if (m_bHitLimitOn) {
@@ -439,7 +534,7 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
             }
         } else if (m_bCountsLimitOn) {
             if (withFile)
-                m_nCountsSum += hit.wCounts;
+                m_nCountsSum += counts;
             if (m_nCountsSum >= m_nCountsLimit && !m_bStop.exchange(1)) {
                 if (m_bRepeat)
                     m_pKernel->N_RepeatSystem(3);
@@ -448,7 +543,47 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
             }
         }
     }
+    // 9. Storage. A buffer or the arrival list that grows may report a failure: outside the file
+    // lock.
+    if (!noStore && c < m_arHitBuf.size()) {
+        if (m_arHitCount[c] + 1 >= m_arHitCapacity[c] || m_nArrivalCount >= m_arArrival.size())
+            LeaveFileBatch();
+        CommitHit(c, ch.bShown != 0);
+    }
     return stride;
+}
+
+BOOL CDataMan::CommitHit(uint32_t c, bool shown)
+{
+    uint32_t& count = m_arHitCount[c];
+    // The maxima's values, read before a growing buffer moves.
+    const TAG_EV_DATA_OUT& built = m_arHitBuf[c][count];
+    const int32_t amp = int32_t(built.wAmp + ((built.wFlags >> 3) & 1u) * 65536u);
+    const int32_t counts = int32_t(built.wCounts + ((built.wFlags >> 7) & 1u) * 65536u);
+    ++count;
+    if (count == m_arHitCapacity[c] && !GrowChannelBuffer(c)) {
+        --count; // the hit that filled the buffer is lost
+        return FALSE;
+    }
+    // The arrival list grows by doubling; an entry is written at the count, which advances only for
+    // shown channels.
+    if (m_nArrivalCount >= m_arArrival.size() && !GrowArrivalList())
+        return TRUE;
+    m_arArrival[m_nArrivalCount] = uint16_t(c);
+    if (shown)
+        ++m_nArrivalCount;
+    if (m_pKernel && m_pKernel->m_bMaxCountWnd && m_pStat && c < m_nChanCount) {
+        SChanStat& s = m_pStat[c];
+        if (amp > s.nMaxHitAmp) {
+            s.nMaxHitAmp = amp;
+            s.nMaxHitCounts = counts;
+        }
+        if (counts > s.nMaxCounts) {
+            s.nMaxCounts = counts;
+            s.nMaxCntAmp = amp;
+        }
+    }
+    return TRUE;
 }
 
 // ---- Averages and noise -------------------------------------------------------------------------
@@ -465,16 +600,21 @@ DWORD CDataMan::OnNoiseRecord(uint32_t input, const uint8_t* rec)
 
 DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
 {
+    // Interval records may complete a block (sending to the windows) and call the hardware
+    // manager: outside the batch's file lock.
+    LeaveFileBatch();
     const DWORD stride = m_nRecordSize.load(std::memory_order_relaxed);
     if (StateDrops(m_pHard, m_bStop))
         return 0;
-    uint32_t c = 0;
-    const CChannel* ch = m_pHard->FindChannel(input, D(rec, 0), &c);
-    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+    const CRoadChannels& road = RoadChannels();
+    const int32_t found = road.Find(input, D(rec, 0));
+    if (found < 0 || uint32_t(found) >= std::min(m_nChanCount, road.Count()) || m_tStart.nSec == 0)
         return stride;
+    const uint32_t c = uint32_t(found);
+    const SRoadChannel& ch = road[c];
     uint16_t ext = W(rec, 30);
     uint8_t noiseFlag = rec[17];
-    if (!StartNumberMatches(*m_pHard, *ch, ext, noise ? &noiseFlag : nullptr))
+    if (!StartNumberMatches(*m_pHard, ch, ext, noise ? &noiseFlag : nullptr))
         return stride;
     ++m_nBlockRecords;
 
@@ -489,7 +629,8 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     }
 
     // 2. Time and its plausibility against the last two accepted times of this kind.
-    const TAG_AETIME t = ChannelTime(*ch, c, D(rec, 8), 0, noise ? noiseFlag : ext, nullptr);
+    const TAG_AETIME t = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 8), 0, noise ? noiseFlag : ext,
+                                    nullptr);
     if (IsZeroTime(t))
         return stride;
     SLastTimes& times = noise ? m_pNoiseTimes[c] : m_pAvgTimes[c];
@@ -514,7 +655,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     // 3. The channel's part of the pending averaged record.
     TAG_EV_AVG_OUT& pending = m_pPendingAvg[c];
     const bool sameSecond = pending.Time.nSec == t.nSec;
-    const bool noAverages = IsNoAverages(*ch);
+    const bool noAverages = IsNoAverages(c);
     auto* p = reinterpret_cast<uint8_t*>(&pending);
     if (!noise) {
         if (noAverages)
@@ -528,7 +669,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         if (m_pHard->GetContrVersion() < kNoiseGainVersion) {
             pending.cGain = 0;
         } else {
-            const int32_t gain = m_pHard->GetChannelGainOffset(c) + int8_t(rec[16]);
+            const int32_t gain = ch.nGainOffset + int8_t(rec[16]);
             pending.cGain = int8_t(gain);
             m_pHard->SetChannelGain(gain, c);
         }
@@ -549,7 +690,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     }
     pending.wChannel = uint16_t(c);
     pending.Time = t;
-    pending.wModuleFlags = ch->Rec().nModuleFlags;
+    pending.wModuleFlags = ch.wModuleFlags;
 
     // 4. The first averaged record sets the block time.
     if (m_bFirstAvg) {
@@ -651,7 +792,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     return stride;
 }
 
-bool CDataMan::IsNoAverages(const CChannel& /*ch*/)
+bool CDataMan::IsNoAverages(uint32_t /*channel*/)
 {
     // No channel object carries the no-averages flag set: averaged values are always kept.
     return false;
@@ -696,14 +837,15 @@ DWORD CDataMan::OnParamRecord(uint32_t input, const uint8_t* rec)
     const uint16_t type = m_pHard->GetSystemType();
     if (type > 1 && type != 6)
         address = (address & 0xFFFF0000u) | 1;
-    uint32_t c = 0;
-    const CChannel* ch = m_pHard->FindChannel(input, address, &c);
-    if (!ch || c >= m_nChanCount || m_tStart.nSec == 0)
+    const CRoadChannels& road = RoadChannels();
+    const int32_t found = road.Find(input, address);
+    if (found < 0 || uint32_t(found) >= std::min(m_nChanCount, road.Count()) || m_tStart.nSec == 0)
         return stride;
-    const uint32_t flag = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED) ? 1 : 0;
+    const uint32_t c = uint32_t(found);
+    const SRoadChannel& ch = road[c];
     TAG_EV_PARAM_OUT out{};
-    out.Time =
-        ChannelTime(*ch, c, D(rec, 10), int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8), flag, nullptr);
+    out.Time = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 10), int64_t(ch.nTimeOffset) + W(rec, 8),
+                          ch.bExtended, nullptr);
     out.wChannel = uint16_t(c);
     out.wWeight = W(rec, 20);
     SParamSums& sums = m_pParamSums[c];
@@ -714,7 +856,7 @@ DWORD CDataMan::OnParamRecord(uint32_t input, const uint8_t* rec)
     }
     m_arParam.push_back(out);
     if (!m_bDontWritePar) {
-        WriteRecord(&out, zk::records::REC_PARAM);
+        WriteRoadRecord(&out, zk::records::REC_PARAM);
         m_bSaved = 0;
     }
     return stride;

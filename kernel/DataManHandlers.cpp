@@ -115,6 +115,8 @@ void CDataMan::RestartOSC(LPARAM argument)
 
 void CDataMan::UpdateShowChannel()
 {
+    // The road reads which channels are shown from its table.
+    MarkRoadChannelsStale();
     NotifyHandlers(HANDLER_LIST_VIEW, VIEW_SHOW_CHANGED, 0);
     NotifyHandlers(HANDLER_LIST_OSC, VIEW_SHOW_CHANGED, 0);
 }

@@ -284,6 +284,7 @@ void CDataMan::TakeStartTime()
 
 BOOL CDataMan::StartAcquisition()
 {
+    MarkRoadChannelsStale();
     m_bPause = 0;
     // The acquisition thread reads the times, the saved flag and the save time under the block
     // lock: they change together, between two batches of records.

@@ -303,6 +303,7 @@ void CDataMan::UpdateMaxChan()
 {
     auto lock = LockBlocks();
     const uint32_t n = m_pHard ? m_pHard->GetMaxChannel() : 0;
+    MarkRoadChannelsStale();
     bool failed = false;
     {
         // Oscillogram reception on the window thread reads the channel count and the slots under
@@ -333,40 +334,19 @@ BOOL CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit)
     const uint32_t c = hit.wChannel;
     if (c >= m_arHitBuf.size())
         return FALSE;
-    uint32_t& count = m_arHitCount[c];
-    m_arHitBuf[c][count] = hit;
-    ++count;
-    if (count == m_arHitCapacity[c] && !GrowChannelBuffer(c)) {
-        --count; // the hit that filled the buffer is lost
-        return FALSE;
+    m_arHitBuf[c][m_arHitCount[c]] = hit;
+    return CommitHit(c, m_pHard && m_pHard->IsShowedChannel(c));
+}
+
+bool CDataMan::GrowArrivalList()
+{
+    try {
+        m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
+        return true;
+    } catch (const std::bad_alloc&) {
+        LogLine(zk::LoadString(IDS_GROW_FAILED));
+        return false;
     }
-    // The arrival list grows by doubling; an entry is written at the count, which advances only for
-    // shown channels.
-    if (m_nArrivalCount >= m_arArrival.size()) {
-        try {
-            m_arArrival.resize(std::max<size_t>(kBlockCapacity, m_arArrival.size() * 2));
-        } catch (const std::bad_alloc&) {
-            LogLine(zk::LoadString(IDS_GROW_FAILED));
-            return TRUE;
-        }
-    }
-    m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (m_pHard && m_pHard->IsShowedChannel(c))
-        ++m_nArrivalCount;
-    if (m_pKernel && m_pKernel->m_bMaxCountWnd && m_pStat && c < m_nChanCount) {
-        SChanStat& s = m_pStat[c];
-        const int32_t amp = RoundToInt(zk::records::ExtractData(hit, 5));
-        const int32_t counts = RoundToInt(zk::records::ExtractData(hit, 17));
-        if (amp > s.nMaxHitAmp) {
-            s.nMaxHitAmp = amp;
-            s.nMaxHitCounts = counts;
-        }
-        if (counts > s.nMaxCounts) {
-            s.nMaxCounts = counts;
-            s.nMaxCntAmp = amp;
-        }
-    }
-    return TRUE;
 }
 
 // ---- Block completion ---------------------------------------------------------------------------
@@ -392,6 +372,8 @@ void CDataMan::CompleteBlock(int final)
     else
         m_pKernel->N_ReadyNew(0);
     ResetBlockStorages();
+    // The road takes the channels' values anew for the next block (settings changed meanwhile).
+    MarkRoadChannelsStale();
     RunStartTest(m_nBlockCount);
 
     m_nBlockRecords = 0;

@@ -71,58 +71,94 @@ double CDataMan::ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d
     return zk::records::ComposeEnergy(d0, d1, d2, d3);
 }
 
+bool CDataMan::AppendRecordLocked(const void* payload, uint16_t kind, uint16_t length, bool* kept)
+{
+    *kept = false;
+    if (!m_pRecBuf)
+        return false;
+    const uint32_t words = 1 + length / 4u;
+    // Write-outs that keep failing leave the buffer full: one more attempt, then the record is lost
+    // rather than written past the buffer.
+    if (m_nRecFill + words > kRecordBufferWords)
+        FlushRecords();
+    if (m_nRecFill + words > kRecordBufferWords) {
+        m_pKernel->m_bSdoWriteFailed = 1;
+        if (m_nPendingWriteError == 0) {
+            m_nPendingWriteError = 2;
+            m_PendingException = DiskFull(QString());
+        }
+        return false;
+    }
+    // The record is built where it is written: its head, then the payload behind it.
+    uint32_t* at = m_pRecBuf.get() + m_nRecFill;
+    *at = zk::records::MakeRecordHeader(kind, length);
+    std::memcpy(at + 1, payload, length);
+    m_nRecFill += words;
+    *kept = true;
+    // The hit total counts exactly the hits that reach the data file: hits buffered before the
+    // file is attached are counted when it is (SetDataFile).
+    if (kind == zk::records::REC_HIT) {
+        if (m_pDataFile)
+            ++m_nHits;
+        else
+            ++m_nUncountedHits;
+    }
+    // 64-bit: a limit of more than 4294967 units does not wrap.
+    return m_nRecFill >= kFlushWords && FlushRecords() && !m_bDontWriteData && m_bFileLimitOn && m_pDataFile &&
+           uint64_t(m_pDataFile->size()) >= uint64_t(m_nFileLimit) * 1000u;
+}
+
+void CDataMan::OnFileLimitReached()
+{
+    if (m_bStop.exchange(1))
+        return;
+    if (m_bRepeat)
+        m_pKernel->N_RepeatSystem(4);
+    else
+        m_pKernel->N_StopSystem(3);
+}
+
 BOOL CDataMan::WriteRecord(const void* payload, uint32_t kind)
 {
     const uint16_t length = zk::records::RecordLength(kind);
     // Only the kinds the kernel writes have whole-word payloads.
     if (!payload || length == 0 || length % 4 != 0)
         return FALSE;
-    const uint32_t words = 1 + length / 4u;
     bool kept = false;
     bool limitReached = false;
     {
         std::lock_guard lock(m_FileLock);
-        if (m_pRecBuf) {
-            // Write-outs that keep failing leave the buffer full: one more attempt, then the
-            // record is lost rather than written past the buffer.
-            if (m_nRecFill + words > kRecordBufferWords)
-                FlushRecords();
-            if (m_nRecFill + words > kRecordBufferWords) {
-                m_pKernel->m_bSdoWriteFailed = 1;
-                if (m_nPendingWriteError == 0) {
-                    m_nPendingWriteError = 2;
-                    m_PendingException = DiskFull(QString());
-                }
-            } else {
-                uint32_t* at = m_pRecBuf.get() + m_nRecFill;
-                *at = zk::records::MakeRecordHeader(uint16_t(kind), length);
-                std::memcpy(at + 1, payload, length);
-                m_nRecFill += words;
-                kept = true;
-                // The hit total counts exactly the hits that reach the data file: hits buffered
-                // before the file is attached are counted when it is (SetDataFile).
-                if (kind == zk::records::REC_HIT) {
-                    if (m_pDataFile)
-                        ++m_nHits;
-                    else
-                        ++m_nUncountedHits;
-                }
-                if (m_nRecFill >= kFlushWords && FlushRecords() && !m_bDontWriteData && m_bFileLimitOn &&
-                    m_pDataFile) {
-                    // 64-bit: a limit of more than 4294967 units does not wrap.
-                    limitReached = uint64_t(m_pDataFile->size()) >= uint64_t(m_nFileLimit) * 1000u;
-                }
-            }
-        }
+        limitReached = AppendRecordLocked(payload, uint16_t(kind), length, &kept);
     }
     ReportWriteFailure();
-    if (limitReached && !m_bStop.exchange(1)) {
-        if (m_bRepeat)
-            m_pKernel->N_RepeatSystem(4);
-        else
-            m_pKernel->N_StopSystem(3);
-    }
+    if (limitReached)
+        OnFileLimitReached();
     return kept ? TRUE : FALSE;
+}
+
+void CDataMan::WriteRoadRecord(const void* payload, uint16_t kind)
+{
+    if (m_nBatchDepth == 0) {
+        WriteRecord(payload, kind);
+        return;
+    }
+    if (!m_bBatchHoldsFile) {
+        m_FileLock.lock();
+        m_bBatchHoldsFile = true;
+    }
+    bool kept = false;
+    // The limit's notices are posted: they do not wait for another thread.
+    if (AppendRecordLocked(payload, kind, zk::records::RecordLength(kind), &kept))
+        OnFileLimitReached();
+}
+
+void CDataMan::LeaveFileBatch()
+{
+    if (!m_bBatchHoldsFile)
+        return;
+    m_bBatchHoldsFile = false;
+    m_FileLock.unlock();
+    ReportWriteFailure();
 }
 
 BOOL CDataMan::FlushRecords()

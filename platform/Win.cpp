@@ -760,6 +760,10 @@ int RunMessageLoop()
 struct CEvent::Impl {
     bool manualReset = false;
     bool signaled = false;
+    // Woken with the hub's condition when the event is set: a thread that waits for this event
+    // alone waits here, so that the hub's other changes (every post, every other event) do not
+    // wake it.
+    std::condition_variable cv;
 };
 
 struct EventAccess {
@@ -779,6 +783,7 @@ void CEvent::Set()
     std::lock_guard lk(hub().m);
     d->signaled = true;
     NotifyLocked();
+    d->cv.notify_all();
 }
 
 void CEvent::Reset()
@@ -789,7 +794,21 @@ void CEvent::Reset()
 
 DWORD CEvent::Wait(DWORD timeoutMs)
 {
-    return WaitEvents({this}, false, timeoutMs, Serve::None);
+    const Deadline dl(timeoutMs);
+    std::unique_lock lk(hub().m);
+    for (;;) {
+        if (d->signaled) {
+            if (!d->manualReset)
+                d->signaled = false;
+            return WAIT_OBJECT_0;
+        }
+        if (dl.infinite) {
+            d->cv.wait(lk);
+        } else if (d->cv.wait_until(lk, dl.at) == std::cv_status::timeout) {
+            if (!d->signaled)
+                return WAIT_TIMEOUT;
+        }
+    }
 }
 
 bool CEvent::IsSet() const

@@ -100,6 +100,7 @@ TEST_F(FilterTest, ASimulatedMeasurementOpensPageByPage)
     for (int step = 0; step < 30; ++step) {
         ZKD_Sim_Advance(100000);
         const uint32_t mark = dm.m_nPollIdle.load();
+        ZKD_Sim_Advance(0); // wakes the poll thread after the mark
         ASSERT_TRUE(Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }));
     }
     ASSERT_TRUE(RunOnWorker([&] { kernel->H_StopSystem(); }));

@@ -131,6 +131,7 @@ public:
         for (int step = 0; step < steps; ++step) {
             ZKD_Sim_Advance(100000);
             const uint32_t mark = dm.m_nPollIdle.load();
+            ZKD_Sim_Advance(0); // wakes the poll thread after the mark
             if (!Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }))
                 return false;
         }

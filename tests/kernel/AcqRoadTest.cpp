@@ -193,6 +193,84 @@ TEST_F(AcqRoad, UnknownTypesAreSkippedAndTheStrideIsReadForEveryStep)
     Data().DispatchRecords(0, wide.data(), uint32_t(wide.size()), 1000000);
 }
 
+// ---- The channel table ------------------------------------------------------------------------------
+
+TEST_F(AcqRoad, HitsFindTheirChannelAtUnusualAddressesAsTheHardwareManagerDoes)
+{
+    // Channel 0 on device 0xFFFF as number 300, channel 1 as number 0 of device 0, channels 2 and 3
+    // with one address (channel 2 answers), channel 4 on input line 16; the others as made.
+    struct SPlace {
+        uint32_t channel;
+        uint16_t input;
+        uint32_t address;
+    };
+    const SPlace places[] = {
+        {0, 0, 0xFFFF012C}, {1, 0, 0x00000000}, {2, 0, 0x00050002}, {3, 0, 0x00050002}, {4, 16, 0x00010001},
+    };
+    for (const SPlace& p : places) {
+        CChannel* ch = Hard().GetChannel(p.channel);
+        for (uint32_t k = 0; k < ch->GetProfileCount(); ++k) {
+            zk::hard::SetChannelAddress(ch->Rec(k), p.address);
+            ch->Rec(k).nInput = p.input;
+        }
+    }
+    PrepareAndStart();
+    struct SQuery {
+        uint32_t input;
+        uint32_t address;
+    };
+    const SQuery queries[] = {
+        {0, 0xFFFF012C}, {0, 0x00000000}, {0, 0x00050002}, {16, 0x00010001}, {0, 0x00010006},
+        // Nobody: the old address of channel 0, another number of device 5, another input line.
+        {0, 0x00010001}, {0, 0x00050001}, {1, 0x00010006}, {16, 0x00010002},
+    };
+    for (const SQuery& q : queries) {
+        uint32_t expected = 0;
+        const bool known = Hard().FindChannel(q.input, q.address, &expected) != nullptr;
+        zkdrv::DrvHitRecord r = Hit(uint16_t(q.address & 0xFFFF), 100, 0, 500, 100, 20, 5, uint16_t(q.address >> 16));
+        std::vector<uint8_t> buffer(2 * zkdrv::DRV_RECORD_SIZE, 0);
+        std::memcpy(buffer.data(), &r, sizeof(r));
+        const std::vector<uint32_t> before = Data().m_arHitCount;
+        Data().DispatchRecords(q.input, buffer.data(), uint32_t(buffer.size()), 1);
+        for (uint32_t c = 0; c < before.size(); ++c)
+            EXPECT_EQ(Data().m_arHitCount[c] - before[c], known && c == expected ? 1u : 0u)
+                << "input " << q.input << " address " << std::hex << q.address << " channel " << c;
+    }
+    EXPECT_EQ(Stored(Data(), 2).size(), 1u);
+    EXPECT_TRUE(Stored(Data(), 3).empty());
+}
+
+TEST_F(AcqRoad, ChannelValuesReachTheHitRulesAtTheStartAtEachBlockAndWhenTheShownChannelsChange)
+{
+    PrepareAndStart();
+    // The full scale of channel 1 shrinks while measuring: the road takes it with the next block.
+    Hard().GetChannel(0)->m_Caps.nAdcRange = 1000; // a limit of 500
+    CRecordStream first;
+    first << Averages(1, 1000) << Noise(1, 1000, 0) << Averages(1, 2000) << Noise(1, 2000, 0);
+    Feed(first);
+    ASSERT_EQ(Notified(KN_READY_NEW).size(), 1u);
+    Feed(Hit(1, 2100, 0, 700));
+    EXPECT_TRUE(Stored(Data(), 0).empty());
+    Feed(Hit(1, 2100, 0, 400));
+    EXPECT_EQ(Stored(Data(), 0).size(), 1u);
+    // And with a start (the continuation after a pause starts acquisition again).
+    Hard().GetChannel(0)->m_Caps.nAdcRange = 2000;
+    ASSERT_TRUE(Data().StartAcquisition());
+    Feed(Hit(1, 2200, 0, 700));
+    EXPECT_EQ(Stored(Data(), 0).size(), 2u);
+
+    // A hidden channel's hits stay out of the arrival list from the notice of the change on.
+    const uint32_t listed = Data().m_nArrivalCount;
+    Hard().ShowChannel(0);
+    ASSERT_EQ(Hard().IsShowedChannel(0), 0);
+    kernel->D_UpdateShowChannel();
+    Feed(Hit(1, 2300, 0, 300));
+    EXPECT_EQ(Stored(Data(), 0).size(), 3u);
+    EXPECT_EQ(Data().m_nArrivalCount, listed);
+    Feed(Hit(2, 2300, 0, 300));
+    EXPECT_EQ(Data().m_nArrivalCount, listed + 1);
+}
+
 // ---- Averages, noise and the block --------------------------------------------------------------
 
 TEST_F(AcqRoad, AveragesAndNoiseCompleteBlocksWhoseValuesTheWindowsRead)

@@ -109,6 +109,97 @@ TEST_F(AcqRoad, ADiskThatKeepsFailingNeverOverflowsTheBufferAndIsReportedOnce)
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
+// ---- Batches of the road ----------------------------------------------------------------------------
+
+namespace
+{
+
+// Hits on channels 1 to 4 over one interval, with the averaged records of channel 1 halfway when
+// asked.
+CRecordStream HitStream(uint32_t hits, bool averages = true)
+{
+    CRecordStream s;
+    for (uint32_t i = 0; i < hits; ++i) {
+        s << Hit(uint16_t(1 + i % 4), 100 + i * 800 / hits, uint16_t(i % 1000), uint16_t(100 + i % 700));
+        if (averages && i == hits / 2)
+            s << Averages(1, 500) << Noise(1, 500, 3);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(AcqRoad, ABatchWritesTheBytesOfRecordsWrittenOneByOne)
+{
+    // 700 hits (14 words each) cross the write-out threshold twice inside one batch; the averaged
+    // record halfway leaves the batch's hold on the file and the next hit takes it again.
+    const CRecordStream s = HitStream(700);
+    PrepareAndStart();
+    AttachDataFile("batch.zkd");
+    Feed(s);
+    EXPECT_EQ(Data().m_nHits, 700u);
+    // Two write-outs (293 hits; 58 hits, the averaged record and 234 hits), the rest buffered.
+    EXPECT_EQ(FileSize(dataFile->fileName()), (4102 + 4107) * 4);
+    Data().StopWriter();
+    const QByteArray batch = ReadAll(dataFile->fileName());
+
+    PrepareAndStart();
+    AttachDataFile("single.zkd");
+    for (uint32_t i = 0; i < s.count; ++i)
+        Data().DispatchRecord(0, s.bytes.data() + size_t(i) * zkdrv::DRV_RECORD_SIZE);
+    EXPECT_EQ(Data().m_nHits, 700u);
+    Data().StopWriter();
+    const QByteArray single = ReadAll(dataFile->fileName());
+
+    ASSERT_EQ(batch.size(), 700 * 56 + 76);
+    EXPECT_TRUE(batch == single);
+    std::vector<SStreamRecord> records;
+    ASSERT_TRUE(ParseStream(batch, &records));
+    EXPECT_EQ(OfKind(records, zk::records::REC_HIT).size(), 700u);
+    EXPECT_EQ(records[351].kind, zk::records::REC_AVG);
+}
+
+TEST_F(AcqRoad, TheFileLimitReachedInsideABatchDropsTheRestOfTheBatch)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    Data().m_bFileLimitOn = 1;
+    Data().m_nFileLimit = 20; // 20000 bytes: the second write-out (32816 bytes) reaches it
+    Feed(HitStream(3000, false));
+    EXPECT_EQ(Notified(KN_STOP_SYSTEM), (std::vector<LPARAM>{3}));
+    EXPECT_EQ(Data().m_bStop.load(), 1);
+    EXPECT_EQ(Data().m_nHits, 2 * 293u);
+    const std::vector<SStreamRecord> file = Written();
+    EXPECT_EQ(file.size(), 2 * 293u);
+    EXPECT_EQ(FileSize(dataFile->fileName()), 2 * 4102 * 4);
+}
+
+TEST_F(AcqRoad, RecordsWrittenFromAnotherThreadDuringBatchesStayWhole)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    const CRecordStream s = HitStream(500, false);
+    constexpr int kBatches = 20;
+    constexpr int kMarkers = 3000;
+    std::thread other([this] {
+        for (int i = 0; i < kMarkers; ++i) {
+            TAG_MARKER_OUT m{};
+            m.dwNumber = uint32_t(i);
+            ASSERT_TRUE(Data().WriteRecord(&m, zk::records::REC_MARKER));
+        }
+    });
+    for (int b = 0; b < kBatches; ++b)
+        Feed(s);
+    other.join();
+    const std::vector<SStreamRecord> file = Written();
+    EXPECT_EQ(OfKind(file, zk::records::REC_HIT).size(), size_t(kBatches) * 500);
+    const std::vector<SStreamRecord> markers = OfKind(file, zk::records::REC_MARKER);
+    ASSERT_EQ(markers.size(), size_t(kMarkers));
+    for (int i = 0; i < kMarkers; ++i)
+        ASSERT_EQ(As<TAG_MARKER_OUT>(markers[size_t(i)].payload).dwNumber, uint32_t(i));
+    EXPECT_EQ(Data().m_nHits, uint32_t(kBatches) * 500);
+}
+
 // ---- Limits -------------------------------------------------------------------------------------
 
 TEST_F(AcqRoad, TheLimitsStopOrRepeatTheMeasurementOnce)

@@ -70,11 +70,13 @@ protected:
         worker.join();
         EXPECT_TRUE(ok);
     }
-    // Moves the simulated clock and waits until the poll thread has read everything it delivered.
+    // Moves the simulated clock and waits until the poll thread has read everything it delivered:
+    // two empty polls after a mark, the thread woken after the mark (a move of the clock wakes it).
     static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
     {
         ZKD_Sim_Advance(us);
         const uint32_t mark = dm.m_nPollIdle.load();
+        ZKD_Sim_Advance(0);
         return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
     }
 

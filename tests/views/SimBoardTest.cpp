@@ -160,6 +160,9 @@ protected:
     {
         ZKD_Sim_Advance(us);
         const uint32_t mark = dm.m_nPollIdle.load();
+        // Wakes the poll thread after the mark: two empty polls counted from here on mean that
+        // what the driver held at the mark has been handled.
+        ZKD_Sim_Advance(0);
         return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
     }
 

@@ -1,0 +1,64 @@
+// The exported simulation control (ZKD_Sim_*): each forwards to the one driver object.
+#include "ZKD_Drv_M.h"
+
+#include "Driver.h"
+
+using zkdrv::CDriver;
+
+namespace
+{
+CDriver& D()
+{
+    return CDriver::Instance();
+}
+} // namespace
+
+ZKD_API int32_t ZKD_Sim_SetScenarioFile(const char* path)
+{
+    return D().SimSetScenarioFile(path);
+}
+ZKD_API int32_t ZKD_Sim_SetScenarioText(const char* text)
+{
+    return D().SimSetScenarioText(text);
+}
+ZKD_API int32_t ZKD_Sim_SetSeed(uint32_t seed)
+{
+    return D().SimSetSeed(seed);
+}
+ZKD_API int32_t ZKD_Sim_SetSpeed(double factor)
+{
+    return D().SimSetSpeed(factor);
+}
+ZKD_API int32_t ZKD_Sim_Advance(uint32_t microseconds)
+{
+    return D().SimAdvance(microseconds);
+}
+ZKD_API int32_t ZKD_Sim_GetTime(uint64_t* microseconds)
+{
+    return D().SimGetTime(microseconds);
+}
+ZKD_API int32_t ZKD_Sim_SetStress(int32_t on)
+{
+    return D().SimSetStress(on);
+}
+ZKD_API int32_t ZKD_Sim_SetSilent(uint32_t input, uint32_t address, int32_t silent)
+{
+    return D().SimSetSilent(input, address, silent);
+}
+ZKD_API int32_t ZKD_Sim_GetSourceCount(uint32_t* count)
+{
+    return D().SimGetSourceCount(count);
+}
+ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source)
+{
+    return D().SimGetSource(index, source);
+}
+ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
+{
+    return D().SimGetLastRegs(input, address, descriptor, block);
+}
+
+ZKD_API int32_t ZKD_Sim_Shutdown()
+{
+    return D().SimShutdown();
+}
