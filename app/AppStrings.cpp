@@ -2,6 +2,7 @@
 #include "common/ModuleStrings.h"
 
 #include "ClbStrings.h"
+#include "SchemeStrings.h"
 #include "WndStrings.h"
 
 namespace zk
@@ -400,11 +401,13 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows and classification criteria, and of the calibration.
+    // With the texts of the data windows and classification criteria, of the calibration and of the
+    // location-scheme dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
+        schemes::AddSchemeStrings(t);
         return t;
     }();
     return table;
