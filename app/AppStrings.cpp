@@ -1,5 +1,6 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
@@ -389,6 +390,30 @@ const platform::StringTable& ModuleStrings()
         {24126, "имп."},
         {32835, "Копировать в буфер обмена в csv-формате"},
         {32836, "Копировать в буфер обмена в txt-формате\tCtrl+C"},
+        // Location.
+        {10510, "Загружен локационный файл %s."},
+        {10511, "Локационный файл %s не удалось загрузить."},
+        {198, "Удалить имеющиеся сформированные группы?"},
+        {269, "Параметры локации не сохранены! Сохранить?"},
+        {10008, "В составленных схемах локации использованы несуществующие в комплексе каналы!\n"
+                "Продолжить работу с выбранной локацией?"},
+        {10017, "Неверный файл локации!"},
+        {10631, "Настройки локации (*.lfg)|*.lfg|Все файлы ( *.* )|*.*||"},
+        {20226, "Течь"},
+        {29901, "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан."},
+        {20263, "Настройка локационных групп - "},
+        {20264, "Группа №%d"},
+        {20270, "CreateNewGroup - Ошибка"},
+        {20363, "Линейная"},
+        {20364, "Планарная"},
+        {20365, "Цилиндр"},
+        {20366, "Конус"},
+        {20367, "Сфера"},
+        {20368, "Днище"},
+        {20369, "Объемная"},
+        {20370, "Зонная"},
+        {20371, "Стенка РВС"},
+        {20453, "Рисунок"},
         // Length-unit labels.
         {20428, "(мм)"},
         {20429, "(см)"},
@@ -401,10 +426,11 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows and classification criteria, of the calibration and of the
-    // location-scheme dialogs.
+    // With the texts of the data windows, their framework and the classification criteria, of the
+    // calibration and of the location-scheme dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
+        AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "FrameFilterEnv.h"
+#include "FrameLocEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -11,6 +12,7 @@
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 
@@ -62,6 +64,8 @@ CMainFrame::~CMainFrame()
     // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
     // longer, must not keep a pointer to it.
     DestroyHandle();
+    if (GetViewFrame() == this)
+        SetViewFrame(nullptr);
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
@@ -121,7 +125,10 @@ int CMainFrame::OnCreate()
         return -1;
 
     CreateCriteria();
+    CreateLocation(); // before the desktop windows
     RegisterCommands();
+    if (!CreateViewParts())
+        return -1;
 
     // From now on the kernel's notifications reach the frame.
     m_Kernel.SetNotifyWnd(this, WM_KERNEL_NOTIFY);
@@ -252,6 +259,7 @@ void CMainFrame::SavePlacement()
 void CMainFrame::TearDown()
 {
     SavePlacement();
+    DestroyLocation();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

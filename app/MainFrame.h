@@ -19,6 +19,8 @@
 #include "NotifySink.h"
 
 #include "platform/Win.h"
+#include "views/GDIContainer.h"
+#include "views/ViewFrame.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,6 +33,8 @@
 #include <vector>
 
 class CCritRecords;
+class CFrameLocEnv;
+class CLocalMan;
 class CEntropySettings;
 class CFrameFilterEnv;
 class CKernel;
@@ -92,7 +96,11 @@ constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393;
 } // namespace cmd
 
-class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink, public CMeasControl
+class CMainFrame : public QMainWindow,
+                   public CMsgTarget,
+                   public CNotifySink,
+                   public CMeasControl,
+                   public CViewFrame
 {
     Q_OBJECT
 public:
@@ -215,6 +223,11 @@ public:
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
 
+    // ---- location (MainFrameLocation.cpp) ----
+    CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
+    // The Location menu's new (or edit) command.
+    void OnNewLocation();
+
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
     bool IsVelocityOpen() const override;
@@ -270,6 +283,23 @@ public:
     void StartCalibrStep() override;
     LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) override;
 
+    // ---- the data windows' frame services (CViewFrame; MainFrameViews.cpp) ----
+    // The shared pens, brushes and fonts, created with the frame and prepared for the first
+    // measurement; false when they cannot be made (the frame's creation then fails).
+    bool CreateViewParts();
+    CKernel& ViewKernel() override { return m_Kernel; }
+    CGDIContainer& GDIContainer() override { return m_GDIContainer; }
+    QWidget* FrameWidget() override { return this; }
+    int& ZoomMode() override { return m_bZoomMode; }
+    int& ShiftMode() override { return m_bShiftMode; }
+    int& RegionMode() override { return m_bRegionMode; }
+    int ShowMarkers() override { return m_bShowMarkers; }
+    std::vector<QPoint>& Polygon() override { return m_arrPolygon; }
+    TAGPolyMapping& PolyMapping() override { return m_PolyMapping; }
+    void RefreshPage() override;
+    void RestoreTitle() override;
+    void PostNotify(WPARAM code, LPARAM arg) override;
+
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
     uint32_t m_nMaxChannel = 0;
@@ -300,6 +330,11 @@ public:
     QToolBar* m_wndCalibrBar = nullptr;
     QComboBox* m_wndProfileCombo = nullptr;
     QLabel* m_pStatusPanes[4] = {};
+
+    // The data windows' shared drawing objects and the polygon drawn with the region tool.
+    CGDIContainer m_GDIContainer;
+    std::vector<QPoint> m_arrPolygon;
+    TAGPolyMapping m_PolyMapping{};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -342,6 +377,12 @@ private:
     void RereadForCriterion(int shown);
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
+    friend class CFrameLocEnv;
+    // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
+    // when the frame closes (it may ask to save the location).
+    void CreateLocation();
+    void DestroyLocation();
+    void RegisterLocationCommands();
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
@@ -366,4 +407,6 @@ private:
     std::shared_ptr<CEntropySettings> m_pEntropy;
     std::shared_ptr<CLoadingLine> m_pLoadingLine;
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
+    std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    std::unique_ptr<CLocalMan> m_pLocalMan;
 };
