@@ -6,6 +6,8 @@
 #include "SchemeStrings.h"
 #include "WndStrings.h"
 
+#include "datafiles/DataFilesStrings.h"
+
 namespace zk
 {
 
@@ -427,13 +429,14 @@ const platform::StringTable& ModuleStrings()
         {61719, "Введите положительное целое число."},
     };
     // With the texts of the data windows, their framework and the classification criteria, of the
-    // calibration and of the location-scheme dialogs.
+    // calibration, of the location-scheme dialogs, and of the filtering results and merging dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);
+        zk::ids::AddDataFilesStrings(t);
         return t;
     }();
     return table;

@@ -17,4 +17,17 @@ constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое числ
 constexpr Id IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 constexpr Id IDS_PARSE_UINT = 61719; // "Введите положительное целое число."
 
+// ---- record files of the program ----
+constexpr Id IDS_FILE_TYPE_UNREADABLE = 10000;    // "Неверный тип файла!\nЧтение невозможно."
+constexpr Id IDS_FILE_VERSION_NOT_LOADED = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
+
+// ---- alarm editor ----
+constexpr Id IDS_ALARM_BAD_RANGE = 10001; // "Указан неверный диапазон.\nИсправьте, пожалуйста."
+constexpr Id IDS_ALARM_NO_NOTICE = 10026; // "Выберите параметры тревоги и способ оповещения!"
+
+// ---- channel panel: board header texts ("%d" of the board number) ----
+constexpr Id IDS_LINE_HEADER = 137;  // "ЛИНИЯ %d"
+constexpr Id IDS_BOARD_HEADER = 138; // "ПЛАТА %d"
+constexpr Id IDS_INPUT_HEADER = 262; // "ВХОД %d"
+
 } // namespace ids
