@@ -142,8 +142,13 @@ void CCalibrWnd::Layout()
     m_Tabs->setGeometry(0, 0, cx, h);
     m_btnPanel->setGeometry(0, h, P, std::max(cy - h, 0));
     m_grpStat->setGeometry(5, h + VERTICAL_GAP, 85, 100);
-    for (int s = 0; s < CCalibrStore::STAT_COUNT; ++s)
-        m_radStat[s]->setGeometry(15, h + 25 * (s + 1), 65, BUTTON_HEIGHT);
+    // The radios are 65 wide at 15, wider when their caption needs it, and then moved left as
+    // far as the group box's frame lets them, so that no caption is cut.
+    for (int s = 0; s < CCalibrStore::STAT_COUNT; ++s) {
+        const int w = std::clamp(m_radStat[s]->sizeHint().width(), RADIO_WIDTH, RADIO_RIGHT - RADIO_LEFT_MIN);
+        const int left = std::min(RADIO_LEFT, RADIO_RIGHT - w);
+        m_radStat[s]->setGeometry(left, h + 25 * (s + 1), w, BUTTON_HEIGHT);
+    }
     m_btnDelete->setGeometry(PANEL_MARGIN, h + 116, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_btnRecompute->setGeometry(PANEL_MARGIN, h + 141, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_btnShow->setGeometry(PANEL_MARGIN, h + 166, BUTTON_WIDTH, BUTTON_HEIGHT);
@@ -296,9 +301,14 @@ void CCalibrWnd::SetupGridColumns()
     grid.SetRowCount(rows);
     grid.SetColumnCount(cols);
     grid.SetCurRow(0);
+    // The label column is as wide as set at creation, wider when a row label would be cut.
+    int labelWidth = m_nLabelWidth;
+    const QFontMetrics fm(grid.font());
+    for (int row = 1; row <= rows; ++row)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(m_Text.RowLabel(row)) + CELL_PADDING);
     for (int j = 0; j < cols; ++j) {
         grid.SetColumnFormat(j, CGridCtrl::LVCFMT_CENTER);
-        grid.SetColumnWidth(j, j == 0 ? m_nLabelWidth : m_nChannelWidth);
+        grid.SetColumnWidth(j, j == 0 ? labelWidth : m_nChannelWidth);
         grid.SetCurCol(j);
         grid.SetCurCellText(m_Text.Header(j));
     }

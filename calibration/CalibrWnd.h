@@ -36,6 +36,12 @@ public:
     static constexpr int PANEL_MARGIN = 10;
     static constexpr int VERTICAL_GAP = 4;
     static constexpr int PANEL_WIDTH = BUTTON_WIDTH + 2 * PANEL_MARGIN;
+    // The statistic radios inside their group box (left 5, width 85, a 2-pixel frame).
+    static constexpr int RADIO_LEFT = 15;
+    static constexpr int RADIO_WIDTH = 65;
+    static constexpr int RADIO_LEFT_MIN = 5 + 2;
+    static constexpr int RADIO_RIGHT = 5 + 85 - 2;
+    static constexpr int CELL_PADDING = 12;        // a grid cell's margins around its text
     static constexpr int STATE_SIZE = 17;          // normal rectangle (four i32) and the show byte
     static constexpr int CONTROL_FONT_PIXELS = 11; // the program's control font
     static constexpr int TAB_MARGINS = 24;         // a tab's frame around its text

@@ -186,7 +186,17 @@ TEST_F(CalibrWndTest, CreationMakesTheGridAndThePanel)
     EXPECT_EQ(wnd->m_Tabs->geometry(), QRect(0, 0, 600, h));
     EXPECT_EQ(wnd->m_btnPanel->geometry(), QRect(0, h, 95, 400 - h));
     EXPECT_EQ(wnd->m_grpStat->geometry(), QRect(5, h + 4, 85, 100));
-    EXPECT_EQ(wnd->m_radStat[2]->geometry(), QRect(15, h + 75, 65, 21));
+    // Each radio holds its caption inside the group box: 65 wide at 15, or wider and further left.
+    for (int s = 0; s < 3; ++s) {
+        const QRect r = wnd->m_radStat[s]->geometry();
+        EXPECT_EQ(r.top(), h + 25 * (s + 1)) << s;
+        EXPECT_LE(r.left(), 15) << s;
+        EXPECT_GT(r.left(), wnd->m_grpStat->geometry().left()) << s;
+        EXPECT_EQ(r.height(), 21) << s;
+        EXPECT_GE(r.width(), 65) << s;
+        EXPECT_GE(r.width(), wnd->m_radStat[s]->sizeHint().width()) << s;
+        EXPECT_LE(r.right(), wnd->m_grpStat->geometry().right() - 1) << s;
+    }
     EXPECT_EQ(wnd->m_btnShow->geometry(), QRect(10, h + 166, 75, 21));
 }
 
@@ -226,6 +236,10 @@ TEST_F(CalibrWndTest, CalibrationTabsMatricesAndStatistics)
     CGridCtrl& grid = wnd->m_pGridDlg->m_Grid;
     EXPECT_EQ(grid.rowCount(), 8);
     EXPECT_EQ(grid.columnCount(), 5);
+    // The summary's label column widens for its longest labels.
+    const QFontMetrics fm(grid.font());
+    for (const char* label : {"Врнар. (мкс)", "Общ. сводка"})
+        EXPECT_GE(grid.GetColumnWidth(0), fm.horizontalAdvance(QString::fromUtf8(label))) << label;
     for (int p = 0; p < 4; ++p) {
         ASSERT_TRUE(WndPack(0, {1, 2}, 45.678));
         ASSERT_TRUE(WndPack(1, {0}, 50));
