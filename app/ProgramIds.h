@@ -24,6 +24,7 @@ constexpr Id IDS_FILE_VERSION_NOT_LOADED = 10016; // "Неверная верс�
 // ---- alarm editor ----
 constexpr Id IDS_ALARM_BAD_RANGE = 10001; // "Указан неверный диапазон.\nИсправьте, пожалуйста."
 constexpr Id IDS_ALARM_NO_NOTICE = 10026; // "Выберите параметры тревоги и способ оповещения!"
+constexpr Id IDS_ALL_SECTIONS = 20046;    // "все"
 
 // ---- channel panel: board header texts ("%d" of the board number) ----
 constexpr Id IDS_LINE_HEADER = 137;  // "ЛИНИЯ %d"

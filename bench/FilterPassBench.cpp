@@ -93,7 +93,8 @@ struct SFixture {
         frames.reserve(kHits / kFrameEvery);
         dftest::WriteDataFile(k, data, rec, [&](dftest::CStream& s) {
             for (uint32_t i = 0; i < kHits; ++i) {
-                const uint64_t at = uint64_t(i) * 50 + (i * 7919u) % 45; // 20000 hits a second, uneven
+                const uint64_t at =
+                    uint64_t(i) * 50 + (i * 2654435761u >> 16) % 45; // 20000 hits a second, uneven
                 const auto channel = uint16_t(i % kChannels);
                 s.AddHit(dftest::Hit(channel, 100 + (i * 37) % 3000, at, 50 + i % 200, 1 + i % 30, i));
                 if (i % kFrameEvery == 0)

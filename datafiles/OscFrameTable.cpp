@@ -33,6 +33,112 @@ int ReadExactly(QFileDevice& f, void* to, qint64 n)
     return 1;
 }
 
+// Sequential reading through a large buffer: reads and skips inside the buffer cost no call.
+class CChunkReader
+{
+public:
+    static constexpr size_t kChunk = size_t(1) << 20;
+
+    explicit CChunkReader(QFileDevice& file)
+        : m_File(file), m_nBase(uint64_t(std::max<qint64>(0, file.pos())))
+    {
+        m_Buffer.resize(kChunk);
+    }
+    // The file position of the next byte.
+    uint64_t Position() const { return m_nBase + m_nAt; }
+    // 1 all n bytes, 0 the file ends first, -1 a read error.
+    int Take(void* to, uint64_t n)
+    {
+        auto* dest = static_cast<char*>(to);
+        while (n > 0) {
+            if (m_nAt == m_nHeld) {
+                const int r = Fill();
+                if (r <= 0)
+                    return r;
+            }
+            const size_t step = size_t(std::min<uint64_t>(n, m_nHeld - m_nAt));
+            std::memcpy(dest, m_Buffer.data() + m_nAt, step);
+            dest += step;
+            m_nAt += step;
+            n -= step;
+        }
+        return 1;
+    }
+    // Passes n bytes over; false when the file cannot be positioned behind them.
+    bool Skip(uint64_t n)
+    {
+        if (n <= m_nHeld - m_nAt) {
+            m_nAt += size_t(n);
+            return true;
+        }
+        const uint64_t to = Position() + n;
+        m_nBase = to;
+        m_nAt = m_nHeld = 0;
+        return m_File.seek(qint64(to));
+    }
+
+private:
+    int Fill()
+    {
+        m_nBase += m_nHeld;
+        m_nAt = m_nHeld = 0;
+        const qint64 r = m_File.read(m_Buffer.data(), qint64(m_Buffer.size()));
+        if (r < 0)
+            return -1;
+        m_nHeld = size_t(r);
+        return r > 0 ? 1 : 0;
+    }
+
+    QFileDevice& m_File;
+    std::vector<char> m_Buffer;
+    uint64_t m_nBase; // file position of the buffer's first byte
+    size_t m_nAt = 0, m_nHeld = 0;
+};
+
+// Gathers what is to be written and writes it in large blocks.
+class CChunkWriter
+{
+public:
+    explicit CChunkWriter(QFileDevice& file)
+        : m_File(file), m_nBase(uint64_t(std::max<qint64>(0, file.pos())))
+    {
+        m_Buffer.reserve(CChunkReader::kChunk);
+    }
+    // The file position the next byte will have.
+    uint64_t Position() const { return m_nBase + m_Buffer.size(); }
+    bool Put(const void* from, size_t n)
+    {
+        char* to = Reserve(n);
+        if (to)
+            std::memcpy(to, from, n);
+        return to != nullptr;
+    }
+    // Room for n bytes at the end (written out with the rest); null on a write error.
+    char* Reserve(uint64_t n)
+    {
+        if (m_Buffer.size() + n > CChunkReader::kChunk && !Flush())
+            return nullptr;
+        const size_t at = m_Buffer.size();
+        m_Buffer.resize(at + size_t(n));
+        return m_Buffer.data() + at;
+    }
+    bool Flush()
+    {
+        if (m_Buffer.empty())
+            return true;
+        if (m_File.write(m_Buffer.data(), qint64(m_Buffer.size())) != qint64(m_Buffer.size()))
+            return false;
+        m_nBase += m_Buffer.size();
+        m_Buffer.clear();
+        return true;
+    }
+
+private:
+    QFileDevice& m_File;
+    std::vector<char> m_Buffer;
+    uint64_t m_nBase;
+};
+
 } // namespace
 
 void COscFrameTable::Clear()
@@ -50,6 +156,7 @@ void COscFrameTable::BuildIndex() const
     m_arByChannel.clear();
     m_arShiftMin.clear();
     m_arShiftMax.clear();
+    m_arHint.clear();
     for (uint32_t i = 1; i < Count() && m_bSorted; ++i)
         m_bSorted = Micros(m_arFrames[i - 1].Time) <= Micros(m_arFrames[i].Time);
     if (!m_bSorted)
@@ -62,6 +169,7 @@ void COscFrameTable::BuildIndex() const
             m_arByChannel.resize(f.nChannel + 1);
             m_arShiftMin.resize(f.nChannel + 1, INT64_MAX);
             m_arShiftMax.resize(f.nChannel + 1, INT64_MIN);
+            m_arHint.resize(f.nChannel + 1, 0);
         }
         const int64_t shift = int32_t(f.nDuration);
         m_arByChannel[f.nChannel].push_back(i);
@@ -132,17 +240,29 @@ bool COscFrameTable::FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs,
         const std::vector<uint32_t>& list = m_arByChannel[channel];
         const int64_t lowest = start - std::max<int64_t>(m_arShiftMax[channel], 0);
         const int64_t highest = std::min(end - std::min<int64_t>(m_arShiftMin[channel], 0), start + 2000000);
-        auto it = std::lower_bound(list.begin(), list.end(), from);
-        it = std::max(it, std::lower_bound(list.begin(), list.end(), lowest, [this](uint32_t i, int64_t t) {
-                          return Micros(m_arFrames[i].Time) < t;
-                      }));
+        // The first of the channel's frames at or after the cursor: the place found last time when
+        // the cursor has not moved past it (hits come in time order), else a search.
+        size_t& hint = m_arHint[channel];
+        if (!(hint <= list.size() && (hint == list.size() || list[hint] >= from) &&
+              (hint == 0 || list[hint - 1] < from)))
+            hint = size_t(std::lower_bound(list.begin(), list.end(), from) - list.begin());
+        auto it = list.begin() + ptrdiff_t(hint);
+        // Then the first that can reach the hit's span: a few steps forward, else a search.
+        const auto early = [this, lowest](uint32_t i) { return Micros(m_arFrames[i].Time) < lowest; };
+        for (int step = 0; it != list.end() && early(*it); ++it)
+            if (++step == 8) {
+                it = std::partition_point(it, list.end(), early);
+                break;
+            }
         for (; it != list.end(); ++it) {
             const TAG_SDO_FRAME& f = m_arFrames[*it];
             const int64_t t = Micros(f.Time);
             if (t > highest)
                 break;
-            if (matches(f, t))
+            if (matches(f, t)) {
+                hint = size_t(it - list.begin()); // where the moved cursor now points
                 return found(*it);
+            }
         }
         return false;
     }
@@ -160,33 +280,35 @@ bool COscFrameTable::FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs,
 bool COscFrameTable::CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, TAG_SDO_HEADER* sdoHeader,
                                        TAG_MEAS_HEADER* measHeader, int* failed, int* osError)
 {
-    const auto fail = [&](int which, const QFileDevice& f) {
+    const auto fail = [&](int which) {
         if (failed)
             *failed = which;
         if (osError)
             *osError = errno;
-        Q_UNUSED(f);
         SetAllKeep(true);
         return false;
     };
     const uint64_t length = uint64_t(std::max<qint64>(0, oscIn.size()));
     uint32_t kept = 0;
-    std::vector<char> samples;
     // The frames that a frame of kind 2 may accompany, by their second.
     std::unordered_map<uint32_t, std::vector<uint32_t>> bySecond;
     for (uint32_t j = 0; j < Count(); ++j)
         if (m_arFrames[j].nSyncMode != 2)
             bySecond[m_arFrames[j].Time.nSec].push_back(j);
+    // The frames are read in large chunks and the kept ones gathered before they are written, so
+    // that the frames passed over cost no seek and the small frames no call each.
+    CChunkReader in(oscIn);
+    CChunkWriter out(oscOut);
     for (uint32_t i = 0; i < Count(); ++i) {
         TAG_SDO_FRAME head;
         errno = 0;
-        const int got = ReadExactly(oscIn, &head, sizeof head);
+        const int got = in.Take(&head, sizeof head);
         if (got < 0)
-            return fail(0, oscIn);
+            return fail(0);
         if (got == 0)
             break; // the file ends: the table held no more whole frames
         const uint64_t bytes = uint64_t(head.nPoints) * 2;
-        if (uint64_t(oscIn.pos()) + bytes > length)
+        if (in.Position() + bytes > length)
             break;
         bool keep = Keep(i);
         if (keep && head.nSyncMode == 2) {
@@ -197,27 +319,32 @@ bool COscFrameTable::CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, 
                 const uint32_t j = same->second[k];
                 const TAG_SDO_FRAME& o = m_arFrames[j];
                 keep = j != i && Keep(j) &&
-                       std::abs(int64_t(uint32_t(o.Time.nMicroSec)) - int64_t(uint32_t(head.Time.nMicroSec))) <= 1;
+                       std::abs(int64_t(uint32_t(o.Time.nMicroSec)) -
+                                int64_t(uint32_t(head.Time.nMicroSec))) <= 1;
             }
         }
+        errno = 0;
         if (!keep) {
-            if (!oscIn.seek(oscIn.pos() + qint64(bytes)))
-                return fail(0, oscIn);
+            if (!in.Skip(bytes))
+                return fail(0);
             continue;
         }
-        samples.resize(size_t(bytes));
-        errno = 0;
-        if (bytes && ReadExactly(oscIn, samples.data(), qint64(bytes)) != 1)
-            return fail(0, oscIn);
-        const uint64_t at = uint64_t(oscOut.pos());
+        const uint64_t at = out.Position();
         head.dwPosLow = uint32_t(at);
         head.dwPosHigh = uint32_t(at >> 32);
+        if (!out.Put(&head, sizeof head))
+            return fail(1);
+        char* samples = out.Reserve(bytes);
+        if (!samples)
+            return fail(1);
         errno = 0;
-        if (oscOut.write(reinterpret_cast<const char*>(&head), sizeof head) != qint64(sizeof head) ||
-            (bytes && oscOut.write(samples.data(), qint64(bytes)) != qint64(bytes)))
-            return fail(1, oscOut);
+        if (bytes && in.Take(samples, bytes) != 1)
+            return fail(0);
         ++kept;
     }
+    errno = 0;
+    if (!out.Flush())
+        return fail(1);
     measHeader->nNumSdo = int32_t(kept);
     sdoHeader->dwFrames = kept;
     // The summary tells the file's real length (its field holds 32 bits).
@@ -228,7 +355,7 @@ bool COscFrameTable::CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, 
             qint64(sizeof(TAG_MEAS_HEADER)) ||
         oscOut.write(reinterpret_cast<const char*>(sdoHeader), sizeof(TAG_SDO_HEADER)) !=
             qint64(sizeof(TAG_SDO_HEADER)))
-        return fail(1, oscOut);
+        return fail(1);
     SetAllKeep(true);
     return true;
 }

@@ -43,8 +43,8 @@ public:
     // oscOut (positioned after its heads), each with its new position in its head; a frame that
     // accompanies another one (kind 2) goes with a kept frame of the same time only. Then the
     // number kept goes into the settings record (oscillogram count) and the summary (with the
-    // file's length), both are written at offset 96 of oscOut, and every keep flag is set again. False on a file error,
-    // with *failed the file concerned (0 in, 1 out) and *osError its error.
+    // file's length), both are written at offset 96 of oscOut, and every keep flag is set again. False on a
+    // file error, with *failed the file concerned (0 in, 1 out) and *osError its error.
     bool CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, TAG_SDO_HEADER* sdoHeader,
                            TAG_MEAS_HEADER* measHeader, int* failed, int* osError);
 
@@ -62,4 +62,5 @@ private:
     mutable bool m_bSorted = false;
     mutable std::vector<std::vector<uint32_t>> m_arByChannel;
     mutable std::vector<int64_t> m_arShiftMin, m_arShiftMax; // least and largest offset per channel
+    mutable std::vector<size_t> m_arHint; // per channel: where in its list the last search began
 };

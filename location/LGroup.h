@@ -35,6 +35,8 @@ public:
         uint32_t count = 0;
     };
     static constexpr uint32_t kStoreCapacity = 1536;
+    // How long a portion keeps its latest hits for the next one, us.
+    static constexpr int64_t kKeepUs = 500000;
 
     CLGroup(CLocEnv& env, const QString& name, int number);
     virtual ~CLGroup() = default;

@@ -136,11 +136,12 @@ void CLGroup2D::ComputeZones()
 
 bool CLGroup2D::AntennaPoint(int32_t point, ZPOINT* out) const
 {
-    if (point < 0 || size_t(point) >= m_AbsXY.size()) {
+    const std::vector<ZPOINT>& table = ZoneTable();
+    if (point < 0 || size_t(point) >= table.size()) {
         *out = {};
         return false;
     }
-    *out = m_AbsXY[size_t(point)];
+    *out = table[size_t(point)];
     return true;
 }
 
@@ -207,6 +208,14 @@ bool Reorder(int32_t* out, int m, int order)
 
 } // namespace
 
+ZPOINT CLGroup2D::RelativePosition(int32_t a, int32_t r) const
+{
+    const uint32_t n = m_nSensors;
+    if (a < 0 || r < 0 || uint32_t(a) >= n || uint32_t(r) >= n || m_RelXY.size() < size_t(n) * n)
+        return {};
+    return m_RelXY[size_t(a) * n + size_t(r)];
+}
+
 void CLGroup2D::GetTriadChannels(int32_t out[3], uint32_t i, int order)
 {
     if (i >= m_aTriads.size())
@@ -214,12 +223,7 @@ void CLGroup2D::GetTriadChannels(int32_t out[3], uint32_t i, int order)
     std::copy(m_aTriads[i].nPoint, m_aTriads[i].nPoint + 3, out);
     if (!Reorder(out, 3, order))
         return;
-    const uint32_t n = m_nSensors;
-    auto rel = [&](int32_t a, int32_t r) -> ZPOINT {
-        if (a < 0 || r < 0 || uint32_t(a) >= n || uint32_t(r) >= n || m_RelXY.size() < size_t(n) * n)
-            return {};
-        return m_RelXY[size_t(a) * n + size_t(r)];
-    };
+    auto rel = [&](int32_t a, int32_t r) { return RelativePosition(a, r); };
     const ZPOINT p1 = rel(out[1], out[0]), p2 = rel(out[2], out[0]);
     m_dAnt[X1] = p1.x;
     m_dAnt[Y1] = p1.y;
@@ -234,12 +238,7 @@ void CLGroup2D::GetQuadChannels(int32_t out[4], uint32_t i, int order)
     std::copy(m_aQuads[i].nPoint, m_aQuads[i].nPoint + 4, out);
     if (!Reorder(out, 4, order))
         return;
-    const uint32_t n = m_nSensors;
-    auto rel = [&](int32_t a, int32_t r) -> ZPOINT {
-        if (a < 0 || r < 0 || uint32_t(a) >= n || uint32_t(r) >= n || m_RelXY.size() < size_t(n) * n)
-            return {};
-        return m_RelXY[size_t(a) * n + size_t(r)];
-    };
+    auto rel = [&](int32_t a, int32_t r) { return RelativePosition(a, r); };
     const ZPOINT p1 = rel(out[1], out[0]), p2 = rel(out[2], out[0]), p3 = rel(out[3], out[0]);
     m_dAnt[X1] = p1.x;
     m_dAnt[Y1] = p1.y;
@@ -1090,4 +1089,123 @@ int CLGroup2D::Restart(int resetMap, int resetAmplitude)
         return 0;
     std::fill(m_DeadTimeEnd.begin(), m_DeadTimeEnd.end(), 0);
     return CLGroup::Restart(resetMap, resetAmplitude);
+}
+
+// ---- the arbitrary antenna
+// ----------------------------------------------------------------------------------
+
+void CLGroup2D::ModelLocAmplitudes(TAG_EV_DATA_OUT* const* hits, const double* d, uint32_t n,
+                                   uint16_t* locAmp, int16_t* atten10) const
+{
+    std::vector<double> amp(n), coef(n, 0.0);
+    for (uint32_t i = 0; i < n; ++i)
+        amp[i] = RoundToInt(m_Env.ExactAmpDb(*hits[i]));
+    switch (m_nAttenMode) {
+    case 1: {
+        double q = 0, c = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            double others = 0;
+            for (uint32_t j = 0; j < n; ++j)
+                if (j != i) {
+                    q += (d[i] - d[j]) * (d[i] - d[j]);
+                    others += d[j];
+                }
+            c += amp[i] * (others - (double(n) - 1) * d[i]);
+        }
+        std::fill(coef.begin(), coef.end(), (q < 0.004 || c < 0) ? 0.0 : 2 * c / q);
+        break;
+    }
+    case 2:
+        for (uint32_t i = 0; i < n; ++i)
+            coef[i] = AttenCoefAt(m_AttenTable.data(), int(m_AttenTable.size()), float(d[i]));
+        break;
+    default:
+        std::fill(coef.begin(), coef.end(), m_dAttenuation);
+        break;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        locAmp[i] = uint16_t(coef[i] != 0 ? RoundToInt(coef[i] * d[i] + amp[i]) : RoundToInt(amp[i]));
+        atten10[i] = int16_t(RoundToInt(coef[i] * 10));
+    }
+}
+
+int CLGroup2D::ModelAmplitudeOrder(TAG_EV_DATA_OUT* const* hits, const double* d, uint32_t n) const
+{
+    const double t = m_nAmpCriterionTol;
+    for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t j = 0; j < n; ++j) {
+            if (i == j)
+                continue;
+            const double ai = m_Env.ExactAmpDb(*hits[i]), aj = m_Env.ExactAmpDb(*hits[j]);
+            if ((d[j] < d[i] && ai > aj + t) || (d[j] > d[i] && aj - t > ai))
+                return 0;
+        }
+    return 1;
+}
+
+void CLGroup2D::StoreModelEvent(int fromOscillograms, uint32_t n, TAG_EV_DATA_OUT* const* hits,
+                                const uint64_t* values, int32_t x, int32_t y, int32_t third,
+                                const uint16_t* locAmp, const int16_t* atten10, const int32_t* timeOffsets)
+{
+    auto give = [&](TAG_EV_DATA_OUT& h, uint32_t i) {
+        h.nResult[0] = x;
+        h.nResult[1] = y;
+        h.nResult[2] = third;
+        h.wLocAtten = uint16_t(atten10[i]);
+        zk::loc::SetLocAmp(h, locAmp[i]);
+        h.wLocTime = uint16_t(timeOffsets[i]);
+    };
+    const bool xOn = m_aCoordFilter[0], yOn = m_aCoordFilter[1];
+    if (xOn || yOn) {
+        const bool xIn = x >= m_aCoordFilter[3] && x <= m_aCoordFilter[4];
+        const bool yIn = y >= m_aCoordFilter[5] && y <= m_aCoordFilter[6];
+        const bool reject =
+            m_nCoordAction == 0 ? (!xOn || xIn) && (!yOn || yIn) : (xOn && !xIn) || (yOn && !yIn);
+        if (reject) {
+            if (m_bWriteFiltered)
+                for (uint32_t i = 0; i < n; ++i)
+                    if (hits[i]->bLocStatus == LOC_STATUS_FREE)
+                        give(*hits[i], i);
+            return;
+        }
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        TAG_EV_DATA_OUT& h = *hits[i];
+        if (h.bLocStatus != LOC_STATUS_FREE) {
+            h.nResult[0] = h.nResult[1] = h.nResult[2] = HIT_TAKEN;
+        } else {
+            h.bLocStatus = LOC_STATUS_LOCATED;
+            give(h, i);
+        }
+    }
+    ++m_nLocatedModel;
+    if (fromOscillograms)
+        return;
+    const int m = n ? *std::max_element(locAmp, locAmp + n) : 0;
+    // The arbitrary antenna's points are shown as located (no scheme shift).
+    const int32_t sx = x, sy = y;
+    if (m_pViews) {
+        std::vector<TAG_EV_DATA_OUT> copy(n);
+        std::vector<uint64_t> vals(n, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            copy[i] = *hits[i];
+            if (values)
+                vals[i] = values[i];
+        }
+        SortHits(copy.data(), n, vals.data());
+        const bool stopped = m_Env.SystemState() == SYS_STOPPED;
+        const SLocEventDetails details{n, vals.data(), locAmp, atten10};
+        m_pViews->AddLocatedEvent(CLocGroupViews::MAP, sx, sy, m, stopped ? &details : nullptr);
+        if (m_bAmpWindow)
+            m_pViews->AddLocatedEvent(CLocGroupViews::AMPLITUDE, sx, sy, m, stopped ? &details : nullptr);
+        m_pViews->AddCorrelationEvent(copy.data(), stopped ? n : 1);
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        if (m_Env.AlarmProcessing(hits[i]))
+            break;
+    if (m_bZones)
+        for (size_t z = 0; z < m_Zones.size(); ++z)
+            if (zk::zones::TakesPlanePoint(m_Zones[z], x, y, false) && zk::zones::CountEvent(m_Zones[z]))
+                m_Env.LightZone(m_nNumber - 1, int(z));
+    ShowGbtClass();
 }

@@ -24,8 +24,6 @@ public:
     // Entries of the current-antenna block: positions of antenna entries 1-3 relative to entry 0
     // and the solvers' factors.
     enum { X1 = 0, Y1, K1, X2, Y2, K2, X3, Y3, K3 };
-    // How long a portion keeps its latest hits for the next one, us.
-    static constexpr int64_t kKeepUs = 500000;
 
     CLGroup2D(CLocEnv& env, const QString& name, int number);
 
@@ -82,6 +80,20 @@ public:
     void StartDeadTime(const TAG_EV_DATA_OUT* h0, const TAG_EV_DATA_OUT* h1, const TAG_EV_DATA_OUT* h2,
                        const TAG_EV_DATA_OUT* h3);
     int IsAfterDeadTime(const TAG_EV_DATA_OUT& h) const;
+    // ---- the arbitrary antenna (a surface model over any number of hits) --------------------------
+    // Location amplitudes and attenuations (tenths of dB/m) of n hits at the given distances (m):
+    // fixed, fitted or tabled attenuation; where it is 0 the location amplitude is the hit's own.
+    void ModelLocAmplitudes(TAG_EV_DATA_OUT* const* hits, const double* distM, uint32_t n, uint16_t* locAmp,
+                            int16_t* atten10) const;
+    // 1 when no hit at a nearer sensor is quieter than one at a farther sensor by more than the
+    // amplitude criterion's tolerance.
+    int ModelAmplitudeOrder(TAG_EV_DATA_OUT* const* hits, const double* dist, uint32_t n) const;
+    // Records a located event of n hits: the coordinate filter, the hits' location fields, the
+    // windows, the alarms and the zones.
+    void StoreModelEvent(int fromOscillograms, uint32_t n, TAG_EV_DATA_OUT* const* hits,
+                         const uint64_t* values, int32_t x, int32_t y, int32_t third, const uint16_t* locAmp,
+                         const int16_t* atten10, const int32_t* timeOffsets);
+
     int LocateTriadZone(uint32_t antenna, const CTriad& triple);
     int LocateQuadZone(uint32_t antenna, const CQuad& quadruple);
     int LocateFree(int fromOscillograms);
@@ -90,6 +102,8 @@ public:
     // ---- what the portion located (read by tests and the windows) ----------------------------------
     const std::vector<TAG_LocalPointInfo>& LocatedPoints() const { return m_Located; }
     uint32_t LocatedCount() const { return m_nLocated; }
+    // Events the arbitrary antenna located since the group was built.
+    uint32_t ModelLocatedCount() const { return m_nLocatedModel; }
     const double* AntennaBlock() const { return m_dAnt; }
     uint32_t FormingChannelCount() const { return uint32_t(m_FormChannels.size()); }
     int32_t GetAntennaWindow() const { return m_nW; }
@@ -104,6 +118,7 @@ protected:
     std::vector<int64_t> m_ZoneAreas; // twice the area of every antenna, mm^2
     std::vector<TAG_LocalPointInfo> m_Located;
     uint32_t m_nLocated = 0;
+    uint32_t m_nLocatedModel = 0;
     std::vector<uint32_t> m_FormChannels; // the channels events are formed over
     // Per antenna its channels (by the channel map), sorted: the event's channels are matched
     // against them.
@@ -115,6 +130,10 @@ protected:
     uint32_t m_nEvHits = 0;                  // the event's hit count for location
 
     bool IsLinear() const { return m_nType == LOC_TYPE_LINEAR; }
+    // Antenna entry a relative to the reference entry r in the plane the antenna is solved in.
+    virtual ZPOINT RelativePosition(int32_t a, int32_t r) const;
+    // The sensor coordinates the antenna zones are drawn on (the cone: its own coordinates).
+    virtual const std::vector<ZPOINT>& ZoneTable() const { return m_AbsXY; }
     // Whether a hit may take part in per-antenna forming.
     bool Eligible(const TAG_EV_DATA_OUT& h) const
     {

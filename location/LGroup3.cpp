@@ -176,8 +176,8 @@ int CLGroup3::LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, 
     const int32_t ref = antenna ? antenna[0] : -1;
     if (ref < 0 || size_t(ref) >= m_AbsXY.size())
         return 0;
-    const ZPOINT p{RoundToInt(m_dX) + m_AbsXY[size_t(ref)].x, RoundToInt(m_dY) + m_AbsXY[size_t(ref)].y};
-    if (!CheckCellNeighbourhood(p, antennaNumber))
+    ZPOINT p{RoundToInt(m_dX) + m_AbsXY[size_t(ref)].x, RoundToInt(m_dY) + m_AbsXY[size_t(ref)].y};
+    if (!PlacePoint(&p, antennaNumber))
         return 0;
     const int32_t offsets[4] = {0, int32_t(-d1), int32_t(-d2), int32_t(-d3)};
     AddGbtEvent(h0, h1, h2, h3, m_dX, m_dY, m_dAnt, atten10);

@@ -24,6 +24,13 @@ public:
     int SolveTriad(double alpha, double beta);
     int SolveQuad(double alpha, double beta, double gamma);
 
+    // The absolute point of a solved event on its way to the record: 1 accepted (the point may be
+    // replaced by the one recorded and shown), 0 refused. The plane: the antenna's zone.
+    virtual int PlacePoint(ZPOINT* p, uint32_t antennaNumber)
+    {
+        return CheckCellNeighbourhood(*p, antennaNumber);
+    }
+
     double SolutionX() const { return m_dX; }
     double SolutionY() const { return m_dY; }
     double RefFlightTime() const { return m_dTau; }
@@ -32,7 +39,7 @@ public:
     // Quad solves made by the last SolveQuad (the velocity search makes several).
     int QuadSolves() const { return m_nSolves; }
 
-private:
+protected:
     double m_dX = 0, m_dY = 0, m_dTau = 0, m_dResidual = 0, m_dFitV2 = 0;
     int m_nSolves = 0;
 };

@@ -17,8 +17,11 @@ struct SLocSchemeSetup {
     int32_t nSensorSize = 0; // sensor image value
     int32_t nShiftX = 0;
     int32_t nShiftY = 0;
-    int32_t nCutoff = 0;     // plot margin (linear: bar count)
-    int32_t nOption = 0;     // linear: low 16 bits of the third-window option
+    int32_t nCutoff = 0; // plot margin (linear: bar count)
+    int32_t nOption = 0; // linear: low 16 bits of the third-window option
+    int32_t nRing1 = 0;  // vessels: head lengths, cone half circumferences, sphere gores
+    int32_t nRing2 = 0;
+    int32_t nVariant = 0;    // vessels: orientation or sensor arrangement
     int32_t bKeepAspect = 0; // equal scaling of both axes
     const CLocalPoint* pPoints = nullptr;
     uint32_t nPoints = 0;
@@ -52,6 +55,17 @@ public:
     }
     virtual void AddCorrelationEvent(const TAG_EV_DATA_OUT* /*hits*/, uint32_t /*count*/) {}
     virtual void AddModelPoint(int32_t /*x*/, int32_t /*y*/) {}
+    // A point located in space (the volumetric group's 3-D window).
+    virtual void AddModelPoint3D(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
+    // The zonal group's count tables: one square table per sensor, labelled by the channels;
+    // twoHits when two hits make a burst.
+    virtual void PrepareZoneTable(uint32_t /*sensors*/, const int32_t* /*channels*/, int /*twoHits*/) {}
+    // A counted burst: the sensors in burst order (the first picks the table, the second and the
+    // third, or the second twice, the cell).
+    virtual void AddBurst(const int32_t* /*sensors*/, uint32_t /*size*/) {}
+    virtual void RefreshZoneTable() {}
+    // Clears the count tables; 0 on failure.
+    virtual int RestartZoneTable() { return 1; }
     virtual void MarkNewEvents() {}
     // The GB/T class label of the location map (empty: none).
     virtual void SetGbtLabel(const QString& /*text*/) {}

@@ -2,6 +2,12 @@
 
 #include "LGroup2.h"
 #include "LGroup3.h"
+#include "LGroup3DCalc.h"
+#include "LGroupBot.h"
+#include "LGroupCone.h"
+#include "LGroupSphere.h"
+#include "LGroupVol.h"
+#include "LGroupZon.h"
 #include "LocStrings.h"
 #include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
@@ -62,14 +68,28 @@ void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
     const int type = record.m_nType;
     if (type < 0 || type > LOC_TYPE_TANK_WALL)
         return;
+    // The orientation of the vessel maps and the sphere's sensor arrangement.
+    const int variant = record.m_nSchemeVariant;
     const int number = int(m_Groups.size()) + 1;
     std::unique_ptr<CLGroup> group;
     if (type == LOC_TYPE_LINEAR) {
         group.reset(new (std::nothrow) CLGroup2(m_Env, record.m_strName, number));
     } else if (type == LOC_TYPE_PLANAR || type == LOC_TYPE_TANK_WALL) {
         group.reset(new (std::nothrow) CLGroup3(m_Env, record.m_strName, number, type));
+    } else if (type == LOC_TYPE_CYLINDER) {
+        group.reset(new (std::nothrow) CLGroupVol(m_Env, record.m_strName, number, variant));
+    } else if (type == LOC_TYPE_SPHERE) {
+        group.reset(new (std::nothrow) CLGroupSphere(m_Env, record.m_strName, number, variant));
+    } else if (type == LOC_TYPE_BOTTOM) {
+        group.reset(new (std::nothrow) CLGroupBot(m_Env, record.m_strName, number));
+    } else if (type == LOC_TYPE_CONE) {
+        group.reset(new (std::nothrow) CLGroupCone(m_Env, record.m_strName, number, variant));
+    } else if (type == LOC_TYPE_VOLUME) {
+        group.reset(new (std::nothrow) CLGroup3DCalc(m_Env, record.m_strName, number));
+    } else if (type == LOC_TYPE_ZONAL) {
+        group.reset(new (std::nothrow) CLGroupZon(m_Env, record.m_strName, number));
     } else {
-        // The vessel, volumetric, zonal and picture schemes are not part of this program yet.
+        // The picture scheme is not part of this program yet.
         m_Env.ReportUnavailable(
             QStringLiteral("%1 - %2").arg(record.m_strName, zk::LoadString(TYPE_NAMES[type])));
         return;

@@ -63,7 +63,8 @@ public:
     std::vector<int> progress;
 };
 
-TAGFilterCond Row(int32_t code, std::initializer_list<std::tuple<uint8_t, double, double>> ranges, uint8_t use = 1)
+TAGFilterCond Row(int32_t code, std::initializer_list<std::tuple<uint8_t, double, double>> ranges,
+                  uint8_t use = 1)
 {
     TAGFilterCond r;
     std::memset(&r, 0, sizeof r);
@@ -121,10 +122,10 @@ void MixedStream(CStream& s)
 {
     s.AddHit(Hit(0, 1000, 100));
     s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(1, 3), 28);
-    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(1, 5), 28);   // noise
-    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(40, 3), 28);  // follows: noise
+    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(1, 5), 28);  // noise
+    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(40, 3), 28); // follows: noise
     s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(2, 18), 28);
-    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(40, 7), 28);  // follows: not noise
+    s.Add(REC_CH_INFO, &(const TAG_CH_INFO_OUT&)Command(40, 7), 28); // follows: not noise
     s.AddOldHit(Hit(3, 2000, 200));
     s.Add(REC_PARAM, Pattern(20, 'p').constData(), 20);
     s.Add(REC_AVG, Pattern(72, 'a').constData(), 72);
@@ -160,10 +161,7 @@ protected:
         EXPECT_TRUE(ParseStream(ReadAll(path), qsizetype(first), &r)) << path.toStdString();
         return r;
     }
-    static TAG_MEAS_HEADER Head(const QString& path)
-    {
-        return As<TAG_MEAS_HEADER>(ReadAll(path), 96);
-    }
+    static TAG_MEAS_HEADER Head(const QString& path) { return As<TAG_MEAS_HEADER>(ReadAll(path), 96); }
 
     CFakeProgress progress;
     CFakeStatus status;
@@ -291,9 +289,9 @@ TEST_F(FilterPassTest, FramesFollowTheirHitsAndTheHeadsCountThem)
         for (uint32_t i = 0; i < 8; ++i)
             s.AddHit(Hit(uint16_t(i % 4), 1000, 100000 * (i + 1), 500));
     });
-    const std::vector<TAG_SDO_FRAME> frames = {Frame(0, 100010, 16),    Frame(1, 200010, 8), Frame(3, 200011, 4, 2),
-                                               Frame(2, 300010, 6, 2),  Frame(0, 500010, 16),
-                                               Frame(2, 700010, 10)};
+    const std::vector<TAG_SDO_FRAME> frames = {Frame(0, 100010, 16),   Frame(1, 200010, 8),
+                                               Frame(3, 200011, 4, 2), Frame(2, 300010, 6, 2),
+                                               Frame(0, 500010, 16),   Frame(2, 700010, 10)};
     WriteSdoFile(env.kernel, sdo, MeasRecord(src, sdo), frames, uint32_t(frames.size()));
     const QByteArray sdoBefore = ReadAll(sdo);
 
@@ -314,15 +312,18 @@ TEST_F(FilterPassTest, FramesFollowTheirHitsAndTheHeadsCountThem)
     for (const auto& c : cases) {
         auto m = OpenView(src);
         ASSERT_EQ(m->m_Osc.Count(), 6u);
-        SFilterSettings f = Filter(c.deleting, {Row(HP_CHANNEL, {{3, c.channels.front(), c.channels.back()}})});
-        const QString out = Path(QStringLiteral("r%1.zkd").arg(run)), outSdo = Path(QStringLiteral("r%1.osc").arg(run));
+        SFilterSettings f =
+            Filter(c.deleting, {Row(HP_CHANNEL, {{3, c.channels.front(), c.channels.back()}})});
+        const QString out = Path(QStringLiteral("r%1.zkd").arg(run)),
+                      outSdo = Path(QStringLiteral("r%1.osc").arg(run));
         ++run;
         env.files = {out, outSdo};
         env.prompts.clear();
         ASSERT_TRUE(pass->FilterFile(f));
         ASSERT_EQ(env.prompts.size(), 2);
         EXPECT_TRUE(env.prompts[1].startsWith(QStringLiteral("0|Данные Zelkor OSC")));
-        EXPECT_TRUE(env.prompts[1].endsWith(Path(QStringLiteral("r%1").arg(run - 1)))) << env.prompts[1].toStdString();
+        EXPECT_TRUE(env.prompts[1].endsWith(Path(QStringLiteral("r%1").arg(run - 1))))
+            << env.prompts[1].toStdString();
 
         // The oscillogram result: the source's header, the data result's record, the summary with
         // the count and the real length, the image, the kept frames with their new positions.
@@ -426,17 +427,22 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
     const QByteArray data = ReadAll(src), osc = ReadAll(sdo);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(src, Path(QStringLiteral("link.zkd"))));
-    ASSERT_EQ(::link(QFile::encodeName(sdo).constData(), QFile::encodeName(Path(QStringLiteral("hard.osc"))).constData()), 0);
-    const QString source = QStringLiteral("Результирующий файл\n%1\nсовпадает с исходным файлом.\nВыберите другое имя.");
+    ASSERT_EQ(::link(QFile::encodeName(sdo).constData(),
+                     QFile::encodeName(Path(QStringLiteral("hard.osc"))).constData()),
+              0);
+    const QString source =
+        QStringLiteral("Результирующий файл\n%1\nсовпадает с исходным файлом.\nВыберите другое имя.");
     struct {
         QString data, sdo, message;
     } cases[] = {
         {Path(QStringLiteral("sub/../s.zkd")), QString(), source.arg(Path(QStringLiteral("sub/../s.zkd")))},
         {Path(QStringLiteral("link.zkd")), QString(), source.arg(Path(QStringLiteral("link.zkd")))},
         {sdo, QString(), source.arg(sdo)},
-        {Path(QStringLiteral("ok.zkd")), Path(QStringLiteral("hard.osc")), source.arg(Path(QStringLiteral("hard.osc")))},
+        {Path(QStringLiteral("ok.zkd")), Path(QStringLiteral("hard.osc")),
+         source.arg(Path(QStringLiteral("hard.osc")))},
         {Path(QStringLiteral("same")), Path(QStringLiteral("sub/../same")),
-         QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1").arg(Path(QStringLiteral("same")))},
+         QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1")
+             .arg(Path(QStringLiteral("same")))},
     };
     for (const auto& c : cases) {
         auto m = OpenView(src);
@@ -471,8 +477,9 @@ TEST_F(FilterPassTest, CancellingLeavesNoResult)
         env.files = {out};
         EXPECT_FALSE(pass->FilterFile(Filter(0, {})));
         EXPECT_TRUE(pass->m_bCancelled);
-        EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Завершить операцию?"),
-                                            QStringLiteral("Фильтрация прервана.\nРезультирующие файлы не созданы.")}));
+        EXPECT_EQ(boxes.texts,
+                  (QStringList{QStringLiteral("Завершить операцию?"),
+                               QStringLiteral("Фильтрация прервана.\nРезультирующие файлы не созданы.")}));
         EXPECT_FALSE(QFileInfo::exists(out));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("big.zkd")}));
         EXPECT_EQ(progress.opened, progress.closed);
@@ -508,16 +515,16 @@ TEST_F(FilterPassTest, AStreamCutShortGivesItsReadablePart)
     ASSERT_TRUE(pass->FilterFile(Filter(0, {})));
     EXPECT_EQ(Head(Path(QStringLiteral("cutout.zkd"))).dwHitTotal, 2u);
     const uint64_t stop = file.firstRecord + 2 * 56;
-    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.")
-                                         .arg(src)
-                                         .arg(stop)))
+    EXPECT_TRUE(boxes.texts.contains(
+        QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.").arg(src).arg(stop)))
         << boxes.texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FilterPassTest, TheSameFilterTwiceIsOneHistoryEntry)
 {
     const QString src = Path(QStringLiteral("h.zkd"));
-    WriteDataFile(env.kernel, src, MeasRecord(src, QString()), [](CStream& s) { s.AddHit(Hit(0, 1000, 100)); });
+    WriteDataFile(env.kernel, src, MeasRecord(src, QString()),
+                  [](CStream& s) { s.AddHit(Hit(0, 1000, 100)); });
     auto m = OpenView(src);
     const SFilterSettings a = Filter(0, {Row(HP_CHANNEL, {{3, 1, 1}})});
     const SFilterSettings b = Filter(1, {Row(HP_CHANNEL, {{3, 1, 1}})});
@@ -583,7 +590,8 @@ TEST(OscFrameSearch, TheChannelIndexFindsWhatAPlainScanFinds)
             if (ft > start + 2000000)
                 break;
             const int64_t shifted = ft + int32_t(frames[i].nDuration);
-            if (frames[i].nChannel == hit.wChannel && ((ft >= start && ft <= end) || (shifted >= start && shifted <= end)))
+            if (frames[i].nChannel == hit.wChannel &&
+                ((ft >= start && ft <= end) || (shifted >= start && shifted <= end)))
                 return i;
         }
         return -1;
@@ -600,5 +608,76 @@ TEST(OscFrameSearch, TheChannelIndexFindsWhatAPlainScanFinds)
         ASSERT_EQ(withCursor ? int64_t(found) : -1, expectedCursor) << "hit " << i;
         if (expectedCursor >= 0)
             plainCursors[hit.wChannel] = uint32_t(expectedCursor);
+    }
+}
+
+TEST(OscFrameCopy, KeptFramesArriveWholeWhereverTheReadsBreakThem)
+{
+    // Frames from none to 1.6 MB of samples, so that heads and samples straddle the reads of the
+    // source; several patterns of keep flags, among them none and all.
+    const std::vector<uint32_t> points = {0, 300000, 1, 700000, 524208, 3, 800000, 2, 90000};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.osc"));
+    QByteArray source;
+    std::vector<qsizetype> at;
+    for (size_t i = 0; i < points.size(); ++i) {
+        at.push_back(source.size());
+        TAG_SDO_FRAME f = Frame(uint32_t(i % 3), 1000 * i, points[i]);
+        f.dwPosLow = uint32_t(source.size());
+        source.append(reinterpret_cast<const char*>(&f), sizeof f);
+        QByteArray samples(qsizetype(points[i]) * 2, 0);
+        char* d = samples.data();
+        for (qsizetype k = 0; k < samples.size(); ++k)
+            d[k] = char(k * 7 + qsizetype(i) * 31);
+        source.append(samples);
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(source), source.size());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    COscFrameTable table;
+    ASSERT_TRUE(table.Read(in, 0));
+    ASSERT_EQ(table.Count(), points.size());
+
+    constexpr qsizetype kHeads = 4096; // room for the heads the copy rewrites at offset 96
+    for (const uint32_t pattern : {0u, 0x1FFu, 0x155u, 0x0AAu, 0x1B4u, 0x010u}) {
+        for (uint32_t i = 0; i < table.Count(); ++i)
+            table.SetKeep(i, (pattern >> i) & 1);
+        const QString outPath = dir.filePath(QStringLiteral("out%1.osc").arg(pattern));
+        QFile out(outPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(kHeads, 0));
+        ASSERT_TRUE(in.seek(0));
+        TAG_SDO_HEADER sdo;
+        TAG_MEAS_HEADER meas;
+        std::memset(&sdo, 0, sizeof sdo);
+        std::memset(&meas, 0, sizeof meas);
+        int failed = -1, error = 0;
+        ASSERT_TRUE(table.CopyKeptOscFrames(in, out, &sdo, &meas, &failed, &error)) << pattern;
+        out.close();
+
+        const QByteArray result = ReadAll(outPath);
+        QByteArray expected;
+        int kept = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (!((pattern >> i) & 1))
+                continue;
+            ++kept;
+            TAG_SDO_FRAME f = As<TAG_SDO_FRAME>(source, at[i]);
+            const uint64_t now = uint64_t(kHeads + expected.size());
+            f.dwPosLow = uint32_t(now);
+            f.dwPosHigh = uint32_t(now >> 32);
+            expected.append(reinterpret_cast<const char*>(&f), sizeof f);
+            expected.append(source.mid(at[i] + qsizetype(sizeof f), qsizetype(points[i]) * 2));
+        }
+        EXPECT_EQ(meas.nNumSdo, kept) << pattern;
+        EXPECT_EQ(sdo.dwFrames, uint32_t(kept)) << pattern;
+        EXPECT_EQ(sdo.dwFileLength, uint32_t(result.size())) << pattern;
+        ASSERT_EQ(result.size(), kHeads + expected.size()) << pattern;
+        EXPECT_TRUE(result.mid(kHeads) == expected) << pattern;
+        EXPECT_EQ(As<TAG_SDO_HEADER>(result, 96 + qsizetype(sizeof meas)).dwFrames, uint32_t(kept));
     }
 }

@@ -132,16 +132,16 @@ TEST_F(LocalMan, TheRecordedSelectionBecomesTheGroupsFilterBounds)
 
 TEST_F(LocalMan, SchemesNotYetAvailableAreNamedAndSkipped)
 {
-    CGroup cyl = Planar(QStringLiteral("Shell"));
-    cyl.m_nType = LOC_TYPE_CYLINDER;
+    CGroup picture = Planar(QStringLiteral("Scheme"));
+    picture.m_nType = LOC_TYPE_PICTURE;
     CGroup calibration = Planar(QStringLiteral("Calibr"));
     calibration.m_nType = LOC_TYPE_CALIBR;
-    const QString path = WriteSet({cyl, Planar(QStringLiteral("Plate")), calibration});
+    const QString path = WriteSet({picture, Planar(QStringLiteral("Plate")), calibration});
     CLocalMan man(env);
     ASSERT_EQ(man.OpenLocation(path, 0), 1);
     EXPECT_EQ(man.GetGroupCount(), 1u);
     EXPECT_EQ(man.GetGroup(0)->GetNumber(), 1);
-    EXPECT_EQ(env.unavailable, QStringList{QStringLiteral("Shell - Цилиндр")});
+    EXPECT_EQ(env.unavailable, QStringList{QStringLiteral("Scheme - Рисунок")});
 }
 
 TEST_F(LocalMan, TheSaveQuestionKeepsAChangedLocationUntilItIsWritten)
