@@ -1,6 +1,7 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
 
+#include "ExportStrings.h"
 #include "WndStrings.h"
 
 namespace zk
@@ -399,10 +400,11 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows and classification criteria.
+    // With the texts of the data windows and classification criteria, and of the exports.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         wnds::AddWindowsStrings(t);
+        xids::AddExportStrings(t);
         return t;
     }();
     return table;

@@ -36,6 +36,8 @@ class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
 class CLoadingLine;
+class COscFrameTable;
+class CZKNXMComboBox;
 class CMeasSummEnv;
 struct TAGAmpCritData;
 struct TAGGbtCritData;
@@ -140,8 +142,19 @@ public:
     int LoadProject(const QString& path);
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
+    // ---- exports and recovery (MainFrameExports.cpp) ----
     int DoDataExport(const QString& data, const QString& output, const QString& text);
-    void DoSDOExport(const QString& sdo, const QString& output, const QString& text);
+    int DoSDOExport(const QString& sdo, const QString& output, const QString& text);
+    int DoSDOExports(const QString& sdo, const QString& folder, const QString& text);
+    void OnExportData();
+    void OnExportOsc();
+    int ExportOscFiles();
+    void OnRecoverAndSort();
+    // Fills a keyed list (used as a table, without a window) with the alarm parameters' names.
+    void FillAlarmParamNames(CZKNXMComboBox& table);
+    // The frames of the oscillogram file the frame shows (null while none is shown): a data
+    // export names each hit's frame from them.
+    const COscFrameTable* m_pOscFrames = nullptr;
 
     // ---- measurement workers (CMeasControl) ----
     // Replaces the modal run of the frame's dialogs (tests, batch runs): called with the opened
@@ -336,6 +349,8 @@ private:
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
     void RegisterCriteriaCommands();
+    // The commands of the exports, the recovery and printing (MainFrameExports.cpp).
+    void RegisterExportCommands();
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();
     // Reads the stored data file again when a criterion shown asks for its classes anew.

@@ -81,6 +81,7 @@ void CMainFrame::RegisterCommands()
         a->setChecked(statusBar()->isVisible());
     });
     RegisterCriteriaCommands();
+    RegisterExportCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);
