@@ -305,7 +305,7 @@ bool CDataExport::RecordLoop(QFile& in, const QString& source)
         }
         if (result != CRecordReader::Record)
             break; // the end, or a last record the file ends inside
-        m_strLine.clear();
+        m_strLine.resize(0);
         switch (r.nKind) {
         case REC_OLD_HIT:
         case REC_HIT: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -69,10 +70,27 @@ void CExportFormat::Exp(QString& out, double value) const
 
 void CExportFormat::Triple(QString& out, int a, int b, int c, char separator) const
 {
-    char buf[64];
-    const int n = m_bCsv ? std::snprintf(buf, sizeof buf, "%04d%c%02d%c%02d", a, separator, b, separator, c)
-                         : std::snprintf(buf, sizeof buf, "%14d%c%02d%c%02d", a, separator, b, separator, c);
-    out.append(QLatin1String(buf, std::clamp(n, 0, int(sizeof buf) - 1)));
+    // "%14d%c%02d%c%02d" or "%04d%c%02d%c%02d", without the C library's formatter.
+    char buf[3 * 16 + 32];
+    char* p = buf;
+    auto number = [&](int v, int width, char fill) {
+        char digits[16];
+        const int n = FormatInt(digits, v);
+        const bool negative = v < 0;
+        if (fill == '0' && negative)
+            *p++ = '-';
+        for (int i = n; i < width; ++i)
+            *p++ = fill;
+        const int skip = fill == '0' && negative ? 1 : 0;
+        std::memcpy(p, digits + skip, size_t(n - skip));
+        p += n - skip;
+    };
+    number(a, m_bCsv ? 4 : 14, m_bCsv ? '0' : ' ');
+    *p++ = separator;
+    number(b, 2, '0');
+    *p++ = separator;
+    number(c, 2, '0');
+    out.append(QLatin1String(buf, int(p - buf)));
 }
 
 void CExportFormat::MicroTenth(QString& out, int64_t micro, int tenth) const
@@ -148,7 +166,7 @@ bool CExportFormat::GetLocalTm(int64_t seconds, std::tm* out)
 
 void CExportFormat::CLine::Begin(const int32_t* words)
 {
-    m_Line.clear();
+    m_Line.resize(0); // keeps its room for the next line
     m_pWords = words;
     m_bOn = words && words[0] != 0;
     m_nItem = 0;

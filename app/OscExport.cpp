@@ -261,7 +261,7 @@ int COscExport::DoSDOExport(QString input, QString output, QString prefix)
         QString sync;
         for (uint32_t j = 0; j < count; ++j) {
             const TAG_SDO_FRAME& f = m_pFrames->Frame(j);
-            line.clear();
+            line.resize(0);
             format.Int(line, int64_t(j) + 1);
             line += QLatin1Char(';');
             const QString time = FrameTime(f);
@@ -313,7 +313,7 @@ int COscExport::DoSDOExport(QString input, QString output, QString prefix)
                 return 0;
             const bool gainCode = (f.wFormat & SDO_FORMAT_GAIN_CODE) != 0;
             for (uint32_t i = 0; i < f.nPoints; ++i) {
-                line.clear();
+                line.resize(0);
                 format.Int(line, int64_t(j) + 1);
                 line += QLatin1Char(';');
                 format.Int(line, int64_t(i) + 1);

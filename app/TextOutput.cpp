@@ -53,7 +53,7 @@ bool CTextOutput::Flush()
         ShowError(CFileException::diskFull);
         return false;
     }
-    m_Buffer.clear();
+    m_Buffer.resize(0); // keeps its room
     return true;
 }
 
