@@ -1,6 +1,8 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
+#include "ClbStrings.h"
 #include "ExportStrings.h"
 #include "WndStrings.h"
 
@@ -400,10 +402,13 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows and classification criteria, and of the exports.
+    // With the texts of the data windows, their framework and the classification criteria, of
+    // the calibration and of the exports.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
+        AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        clb::AddCalibrationStrings(t);
         xids::AddExportStrings(t);
         return t;
     }();

@@ -62,6 +62,8 @@ CMainFrame::~CMainFrame()
     // Nothing may reach the frame through its handle while it goes, and the kernel, which lives
     // longer, must not keep a pointer to it.
     DestroyHandle();
+    if (GetViewFrame() == this)
+        SetViewFrame(nullptr);
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
@@ -122,6 +124,8 @@ int CMainFrame::OnCreate()
 
     CreateCriteria();
     RegisterCommands();
+    if (!CreateViewParts())
+        return -1;
 
     // From now on the kernel's notifications reach the frame.
     m_Kernel.SetNotifyWnd(this, WM_KERNEL_NOTIFY);

@@ -19,6 +19,8 @@
 #include "NotifySink.h"
 
 #include "platform/Win.h"
+#include "views/GDIContainer.h"
+#include "views/ViewFrame.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -94,7 +96,11 @@ constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393;
 } // namespace cmd
 
-class CMainFrame : public QMainWindow, public CMsgTarget, public CNotifySink, public CMeasControl
+class CMainFrame : public QMainWindow,
+                   public CMsgTarget,
+                   public CNotifySink,
+                   public CMeasControl,
+                   public CViewFrame
 {
     Q_OBJECT
 public:
@@ -283,6 +289,23 @@ public:
     void StartCalibrStep() override;
     LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) override;
 
+    // ---- the data windows' frame services (CViewFrame; MainFrameViews.cpp) ----
+    // The shared pens, brushes and fonts, created with the frame and prepared for the first
+    // measurement; false when they cannot be made (the frame's creation then fails).
+    bool CreateViewParts();
+    CKernel& ViewKernel() override { return m_Kernel; }
+    CGDIContainer& GDIContainer() override { return m_GDIContainer; }
+    QWidget* FrameWidget() override { return this; }
+    int& ZoomMode() override { return m_bZoomMode; }
+    int& ShiftMode() override { return m_bShiftMode; }
+    int& RegionMode() override { return m_bRegionMode; }
+    int ShowMarkers() override { return m_bShowMarkers; }
+    std::vector<QPoint>& Polygon() override { return m_arrPolygon; }
+    TAGPolyMapping& PolyMapping() override { return m_PolyMapping; }
+    void RefreshPage() override;
+    void RestoreTitle() override;
+    void PostNotify(WPARAM code, LPARAM arg) override;
+
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
     uint32_t m_nMaxChannel = 0;
@@ -313,6 +336,11 @@ public:
     QToolBar* m_wndCalibrBar = nullptr;
     QComboBox* m_wndProfileCombo = nullptr;
     QLabel* m_pStatusPanes[4] = {};
+
+    // The data windows' shared drawing objects and the polygon drawn with the region tool.
+    CGDIContainer m_GDIContainer;
+    std::vector<QPoint> m_arrPolygon;
+    TAGPolyMapping m_PolyMapping{};
 
 protected:
     void closeEvent(QCloseEvent* event) override;

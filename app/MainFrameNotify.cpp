@@ -51,7 +51,6 @@ void CMainFrame::UpdateTimeUnits() {}
 void CMainFrame::DrawChannelColors(int) {}
 void CMainFrame::DrawChannelStatus() {}
 void CMainFrame::UpdateParamTitle(int) {}
-void CMainFrame::SelectUserFont(int) {}
 void CMainFrame::SetBoardStatus(int, int) {}
 void CMainFrame::ViewWndRebuild(uint32_t) {}
 void CMainFrame::LocalCloseAll(uint32_t) {}

@@ -1,5 +1,7 @@
-// The string table of the test program and a GUI application for the widget tests.
+// The string table of the test program (the texts of the data windows, and the few program texts
+// their dialogs use) and a GUI application for the widget tests.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,12 +11,20 @@ namespace zk
 
 const platform::StringTable& ModuleStrings()
 {
-    static const platform::StringTable table{
-        {20428, "(мм)"},
-        {20429, "(см)"},
-        {20430, "(дм)"},
-        {20431, "(м)"},
-    };
+    static const platform::StringTable table = [] {
+        platform::StringTable t{
+            {10814, "OK"},
+            {10815, "Отмена"},
+            {20428, "(мм)"},
+            {20429, "(см)"},
+            {20430, "(дм)"},
+            {20431, "(м)"},
+            {61714, "Введите целое число в диапазоне от %1 до %2."},
+            {61719, "Введите положительное целое число."},
+        };
+        AddViewStrings(t);
+        return t;
+    }();
     return table;
 }
 

@@ -1,0 +1,47 @@
+// What the frame gives the data windows: the shared pens, brushes and fonts it holds, the mouse
+// tools and the polygon, its title and its notifications, and the font choice the kernel asks for.
+#include "MainFrame.h"
+
+#include "NotifyDispatcher.h"
+
+#include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "views/LengthUnits.h"
+#include "views/ViewMessages.h"
+
+bool CMainFrame::CreateViewParts()
+{
+    SetViewFrame(this);
+    // Lengths are shown in the unit of the hardware settings.
+    CKernel* kernel = &m_Kernel;
+    CLengthUnits::s_fnUnitSource = [kernel] {
+        CZelkorHard* hard = kernel->GetHardPtr();
+        return hard ? int(hard->m_General.nLengthUnit) : 0;
+    };
+    if (!m_GDIContainer.Create(this, m_Kernel))
+        return false;
+    // The per-channel objects exist before the first measurement.
+    PostMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, QUERYSTART, 0);
+    return true;
+}
+
+void CMainFrame::RefreshPage()
+{
+    // The page display re-places the data windows of the frame's window list; a window hidden on
+    // the current page stays hidden until then.
+}
+
+void CMainFrame::RestoreTitle()
+{
+    setWindowTitle(m_strTitle);
+}
+
+void CMainFrame::PostNotify(WPARAM code, LPARAM arg)
+{
+    PostMessage(GetSafeHwnd(), WM_KERNEL_NOTIFY, code, arg);
+}
+
+void CMainFrame::SelectUserFont(int index)
+{
+    m_GDIContainer.ChooseUserFont(index);
+}

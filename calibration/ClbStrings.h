@@ -1,0 +1,169 @@
+// The texts of the channel calibration: their string numbers, named once, and the entries they add
+// to the program's string table (the program's table takes them in with AddCalibrationStrings; a
+// test program builds its table from the same entries).
+#pragma once
+
+#include "platform/StringTable.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace clb
+{
+
+// Shared buttons (the program's own texts).
+constexpr uint32_t IDS_OK = 10814;
+constexpr uint32_t IDS_CANCEL = 10815;
+
+// Calibration settings files.
+constexpr uint32_t IDS_BAD_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
+constexpr uint32_t IDS_BAD_CLB_FILE = 150; // "Неверный файл калибровки!"
+constexpr uint32_t IDS_BAD_VERSION = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
+constexpr uint32_t IDS_CLB_DEF_EXT = 10624; // "clb"
+constexpr uint32_t IDS_CLB_FILTER = 10625;  // the file dialog's filter
+
+// Quality-assessment settings dialog.
+constexpr uint32_t IDS_QS_CAPTION = 23986;
+constexpr uint32_t IDS_QS_LEVELS_GROUP = 23989;
+constexpr uint32_t IDS_QS_LEVELS = 23990;
+constexpr uint32_t IDS_QS_WEIGHTS = 23991;
+constexpr uint32_t IDS_QS_MIN = 23992;
+constexpr uint32_t IDS_QS_MAX = 23993;
+constexpr uint32_t IDS_QS_PAR_DT = 23994;
+constexpr uint32_t IDS_QS_PAR_AMP = 23995;
+constexpr uint32_t IDS_QS_PAR_ENERGY = 23996;
+constexpr uint32_t IDS_QS_PAR_DURATION = 23997;
+constexpr uint32_t IDS_QS_PAR_RISE = 23998;
+constexpr uint32_t IDS_QS_PAR_COUNTS = 23999;
+constexpr uint32_t IDS_QS_TOTAL = 24000;
+constexpr uint32_t IDS_QS_STATS_GROUP = 24001;
+constexpr uint32_t IDS_QS_ASK_SAVE = 24002;
+constexpr uint32_t IDS_QS_COMPARE = 24003;
+constexpr uint32_t IDS_QS_STATS_FILE = 24004;
+constexpr uint32_t IDS_QS_MARKER = 24005;
+constexpr uint32_t IDS_QS_RESTORE = 24006;
+
+// Calibration settings dialog.
+constexpr uint32_t IDS_CD_CAPTION = 24007;
+constexpr uint32_t IDS_CD_LOAD = 24010;
+constexpr uint32_t IDS_CD_SAVE = 24011;
+constexpr uint32_t IDS_CD_CHANNELS = 24012;
+constexpr uint32_t IDS_CD_ALL = 24013;
+constexpr uint32_t IDS_CD_CHOOSE = 24014;
+constexpr uint32_t IDS_CD_EMISSION = 24015;
+constexpr uint32_t IDS_CD_MANUAL = 24016;
+constexpr uint32_t IDS_CD_MODULE = 24017;
+constexpr uint32_t IDS_CD_AMPLITUDE = 24018;
+constexpr uint32_t IDS_CD_INTERVAL = 24019;
+constexpr uint32_t IDS_CD_COUNT = 24020;
+constexpr uint32_t IDS_CD_MIN_VELOCITY = 24021;
+constexpr uint32_t IDS_CD_TESTS_GROUP = 24022;
+constexpr uint32_t IDS_CD_MULTIPLIER = 24023;
+constexpr uint32_t IDS_CD_NOISE_TEST = 24024;
+constexpr uint32_t IDS_CD_CALIBR_TEST = 24025;
+constexpr uint32_t IDS_CD_QUALITY = 24026;
+constexpr uint32_t IDS_CD_ADDITIONAL = 24027;
+constexpr uint32_t IDS_CD_FILTER = 24028;
+constexpr uint32_t IDS_CD_PROFILE_GROUP = 24029;
+constexpr uint32_t IDS_CD_AUTO_PROFILE = 24030;
+constexpr uint32_t IDS_CD_TITLE = 20067;       // "Параметры калибровки"
+constexpr uint32_t IDS_CD_EMITTING = 20068;    // "Излучают"
+constexpr uint32_t IDS_CD_FIXED = 20069;       // "Фиксированы"
+constexpr uint32_t IDS_CD_SAVED_TITLE = 20071; // "Калибровка АЭ-каналов  - "
+
+// Calibration-test settings dialog.
+constexpr uint32_t IDS_CT_CAPTION = 24031;
+constexpr uint32_t IDS_CT_ENABLE = 24034;
+constexpr uint32_t IDS_CT_TRIALS = 24035;
+constexpr uint32_t IDS_CT_GAIN_GROUP = 24036;
+constexpr uint32_t IDS_CT_GAIN_BEFORE = 24037;
+constexpr uint32_t IDS_CT_GAIN_CONST = 24038;
+constexpr uint32_t IDS_CT_GAIN_AUTO = 24039;
+constexpr uint32_t IDS_CT_GAIN_START_OPEN = 24040;
+constexpr uint32_t IDS_CT_GAIN_STEP = 24041;
+constexpr uint32_t IDS_CT_GAIN_MIN = 24042;
+constexpr uint32_t IDS_CT_THRESH_GROUP = 24043;
+constexpr uint32_t IDS_CT_THRESH_BEFORE = 24044;
+constexpr uint32_t IDS_CT_THRESH_ABS = 24045;
+constexpr uint32_t IDS_CT_DB = 24046;
+constexpr uint32_t IDS_CT_RESET_GROUP = 24047;
+constexpr uint32_t IDS_CT_RESET_START = 24048;
+constexpr uint32_t IDS_CT_RESET_REPEAT = 24049;
+constexpr uint32_t IDS_CT_MARKER = 24050;
+constexpr uint32_t IDS_CT_AUTOSTART = 24051;
+constexpr uint32_t IDS_CT_NXM_ONLY = 24052;
+constexpr uint32_t IDS_CT_GAIN_VALUE = 20105; // "Значение усиления (дБ)"
+constexpr uint32_t IDS_CT_GAIN_START = 20106; // "Начальное усиление (дБ)"
+
+// Noise-test settings dialog.
+constexpr uint32_t IDS_NT_CAPTION = 24053;
+constexpr uint32_t IDS_NT_ENABLE = 24056;
+constexpr uint32_t IDS_NT_GAIN = 24057;
+constexpr uint32_t IDS_NT_ATH_EXCESS = 24058;
+constexpr uint32_t IDS_NT_DURATION = 24059;
+constexpr uint32_t IDS_NT_QUAL_GROUP = 24060;
+constexpr uint32_t IDS_NT_QUAL_LOW = 24061;
+constexpr uint32_t IDS_NT_QUAL_HIGH = 24062;
+constexpr uint32_t IDS_NT_QUAL_UNIT = 24063;
+constexpr uint32_t IDS_NT_EVAL_GROUP = 24064;
+constexpr uint32_t IDS_NT_EVAL_LABEL = 24065;
+constexpr uint32_t IDS_NT_EVAL_BUTTON = 24066;
+constexpr uint32_t IDS_NT_RESET_GROUP = 24067;
+constexpr uint32_t IDS_NT_RESET_START = 24068;
+constexpr uint32_t IDS_NT_RESET_REPEAT = 24069;
+constexpr uint32_t IDS_NT_MARKER = 24070;
+constexpr uint32_t IDS_NT_AUTOSTART = 24071;
+constexpr uint32_t IDS_NT_THRESH_GROUP = 24072;
+constexpr uint32_t IDS_NT_THRESH_BEFORE = 24073;
+constexpr uint32_t IDS_NT_THRESH_EXCESS = 24074;
+constexpr uint32_t IDS_NT_THRESH_ABS = 24075;
+constexpr uint32_t IDS_NT_DB = 24076;
+
+// Noise-test evaluation dialog.
+constexpr uint32_t IDS_NQ_CAPTION = 24077;
+constexpr uint32_t IDS_NQ_ASL_GROUP = 24080;
+constexpr uint32_t IDS_NQ_ASL_ENABLE = 24081;
+constexpr uint32_t IDS_NQ_STD_GROUP = 24082;
+constexpr uint32_t IDS_NQ_STD_ENABLE = 24083;
+constexpr uint32_t IDS_NQ_CRIT_GROUP = 24084;
+constexpr uint32_t IDS_NQ_THREE_SIGMA = 24085;
+constexpr uint32_t IDS_NQ_CHAUVENET = 24086;
+constexpr uint32_t IDS_NQ_POINTS = 24087;
+constexpr uint32_t IDS_NQ_ASL_THRESHOLD = 24088;
+constexpr uint32_t IDS_NQ_ASL_SECOND = 24089;
+constexpr uint32_t IDS_NQ_ASL_DENOMINATOR = 24090;
+constexpr uint32_t IDS_NQ_STD_THRESHOLD = 24091;
+constexpr uint32_t IDS_NQ_STD_SECOND = 24092;
+constexpr uint32_t IDS_NQ_STD_DENOMINATOR = 24093;
+constexpr uint32_t IDS_NQ_QUALMIN_GROUP = 24094;
+constexpr uint32_t IDS_NQ_QUALMIN_LINE = 24095;
+
+// Calibration window.
+constexpr uint32_t IDS_CW_CHANNEL = 20107; // "канал"
+constexpr uint32_t IDS_CW_QUALITY = 20108; // "кач-во"
+constexpr uint32_t IDS_CW_TOTAL = 20109;   // "Общ."
+constexpr uint32_t IDS_CW_MEAN = 20111;    // "Средн."
+constexpr uint32_t IDS_CW_NSIGMA = 20112;  // "Nsigma"
+constexpr uint32_t IDS_CW_STAT_GROUP = 20113;
+constexpr uint32_t IDS_CW_DELETE = 20114;
+constexpr uint32_t IDS_CW_RECOMPUTE = 20115;
+constexpr uint32_t IDS_CW_SHOW = 20116;
+constexpr uint32_t IDS_CW_STAT_MEAN = 20117;
+constexpr uint32_t IDS_CW_STAT_MEDIAN = 20118;
+constexpr uint32_t IDS_CW_STAT_VARIATION = 20119;
+constexpr uint32_t IDS_CW_PAR_FIRST = 20120; // 20120 to 20126: the seven parameter names
+constexpr uint32_t IDS_CW_SUMMARY = 20127;   // "Общ. сводка"
+constexpr uint32_t IDS_CW_STATISTICS = 20128;
+constexpr uint32_t IDS_CW_NOISE_TEST = 20129;
+constexpr uint32_t IDS_CW_CALIBR_TEST = 20130;
+
+using StringEntry = std::pair<uint32_t, const char*>;
+
+// Every text above, UTF-8.
+const std::vector<StringEntry>& StringEntries();
+
+// Adds the entries to a table (the program's, or a test program's).
+void AddCalibrationStrings(platform::StringTable& table);
+
+} // namespace clb

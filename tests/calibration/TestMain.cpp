@@ -1,0 +1,40 @@
+// The string table of the calibration tests (the calibration's texts and the program's few shared
+// ones) and a GUI application for the widget tests, headless.
+#include "ClbStrings.h"
+
+#include "common/ModuleStrings.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace zk
+{
+
+const platform::StringTable& ModuleStrings()
+{
+    static const platform::StringTable table = [] {
+        platform::StringTable t{
+            {132, "Файл %s существует. \nПерезаписать его?"},
+        };
+        clb::AddCalibrationStrings(t);
+        return t;
+    }();
+    return table;
+}
+
+QString ModuleAppName()
+{
+    return QStringLiteral("TestCalibration");
+}
+
+} // namespace zk
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Headless even when run by hand or listed at build time (CTest sets it for test runs).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,65 @@
+// A stand-in for the main frame around the data windows: a main window with an MDI area, the
+// mouse-tool switches, the polygon list and its mapping, the shared pens and fonts, and the
+// notifications the windows post (kept for the tests to read).
+#pragma once
+
+#include "views/GDIContainer.h"
+#include "views/ViewFrame.h"
+
+#include "kernel/Kernel.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+
+#include <utility>
+#include <vector>
+
+class CTestViewFrame : public CViewFrame
+{
+public:
+    // withGdi: the shared container registers with the kernel (which then needs its data manager).
+    explicit CTestViewFrame(CKernel& kernel, bool withGdi = false) : m_Kernel(kernel)
+    {
+        m_Main.resize(1000, 700);
+        m_pArea = new QMdiArea(&m_Main);
+        m_Main.setCentralWidget(m_pArea);
+        SetViewFrame(this);
+        if (withGdi)
+            m_GDI.Create(&m_Main, kernel);
+    }
+    ~CTestViewFrame() override
+    {
+        // The windows go with the MDI area, before the frame's services do.
+        delete m_pArea;
+        SetViewFrame(nullptr);
+    }
+    CTestViewFrame(const CTestViewFrame&) = delete;
+    CTestViewFrame& operator=(const CTestViewFrame&) = delete;
+
+    CKernel& ViewKernel() override { return m_Kernel; }
+    CGDIContainer& GDIContainer() override { return m_GDI; }
+    QWidget* FrameWidget() override { return &m_Main; }
+    int& ZoomMode() override { return m_bZoomMode; }
+    int& ShiftMode() override { return m_bShiftMode; }
+    int& RegionMode() override { return m_bRegionMode; }
+    int ShowMarkers() override { return 1; }
+    std::vector<QPoint>& Polygon() override { return m_arrPolygon; }
+    TAGPolyMapping& PolyMapping() override { return m_PolyMapping; }
+    void RefreshPage() override { ++m_nRefreshes; }
+    void RestoreTitle() override {}
+    void PostNotify(WPARAM code, LPARAM arg) override { m_Notices.emplace_back(code, arg); }
+
+    QMdiArea* Area() const { return m_pArea; }
+
+    CKernel& m_Kernel;
+    QMainWindow m_Main;
+    QMdiArea* m_pArea = nullptr;
+    CGDIContainer m_GDI;
+    int m_bZoomMode = 0;
+    int m_bShiftMode = 0;
+    int m_bRegionMode = 0;
+    std::vector<QPoint> m_arrPolygon;
+    TAGPolyMapping m_PolyMapping{};
+    int m_nRefreshes = 0;
+    std::vector<std::pair<WPARAM, LPARAM>> m_Notices;
+};

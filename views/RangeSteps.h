@@ -1,0 +1,25 @@
+// The step table of automatic ranges: a fitted bound moves up through 10, 25, 50, 100, 150, 250,
+// 500, 1000, ... 1000000000 until it covers its value with 5 % headroom.
+#pragma once
+
+#include <cstdint>
+
+class CRangeSteps
+{
+public:
+    static constexpr int kSteps = 26;
+    static constexpr int32_t kTable[kSteps] = {
+        10,      25,       50,       100,      150,       250,       500,       1000,      2500,
+        5000,    10000,    25000,    50000,    100000,    250000,    500000,    1000000,   2500000,
+        5000000, 10000000, 25000000, 50000000, 100000000, 250000000, 500000000, 1000000000};
+    // The lower bounds of location bars, by the same index.
+    static constexpr int32_t kLowerTable[kSteps] = {
+        -2,       -5,       -10,      -20,       -30,       -50,       -100,       -200,      -500,
+        -1000,    -2000,    -5000,    -10000,    -20000,    -50000,    -100000,    -200000,   -500000,
+        -1000000, -2000000, -5000000, -10000000, -20000000, -50000000, -100000000, -200000000};
+
+    // The value a bound must reach to cover v: v * 1.05 truncated.
+    static int64_t Needed(double v);
+    // Steps (bound, index) up until the bound covers v or the index passes 24; true when it moved.
+    static bool Grow(int32_t& bound, uint32_t& index, double v);
+};

@@ -1,0 +1,51 @@
+// What the data windows need of the main frame around them: the kernel, the shared drawing
+// objects, the mouse-tool switches, the polygon drawn with the region tool and its mapping, and a
+// few services (re-showing the current page, the frame's own title, its notifications). The main
+// frame implements it and installs itself; tests install their own.
+#pragma once
+
+#include "ViewRecords.h"
+
+#include "platform/Win.h"
+
+#include <QPoint>
+
+#include <vector>
+
+class CKernel;
+class CGDIContainer;
+class QWidget;
+
+class CViewFrame
+{
+public:
+    virtual ~CViewFrame() = default;
+
+    virtual CKernel& ViewKernel() = 0;
+    virtual CGDIContainer& GDIContainer() = 0;
+    // The frame's main window (parent of the dialogs the windows open).
+    virtual QWidget* FrameWidget() = 0;
+
+    // Mouse tools: zoom mode, view-shift mode, region (polygon) mode; and the time-marker display.
+    virtual int& ZoomMode() = 0;
+    virtual int& ShiftMode() = 0;
+    virtual int& RegionMode() = 0;
+    virtual int ShowMarkers() = 0;
+    // The polygon's points in logical units of the plot area it is drawn in, and that area's
+    // mapping when it closed.
+    virtual std::vector<QPoint>& Polygon() = 0;
+    virtual TAGPolyMapping& PolyMapping() = 0;
+
+    // Re-applies the current page to every data window (after one was hidden on it).
+    virtual void RefreshPage() = 0;
+    // Sets the frame's own title again (an MDI child's activation changes it).
+    virtual void RestoreTitle() = 0;
+    // Posts the frame its notification message with a code and an argument.
+    virtual void PostNotify(WPARAM code, LPARAM arg) = 0;
+};
+
+// The installed frame, null when none.
+CViewFrame* GetViewFrame();
+void SetViewFrame(CViewFrame* frame);
+// The kernel of the installed frame, null when none.
+CKernel* GetViewKernel();
