@@ -1,10 +1,4 @@
-// One point of an attenuation table: distance in metres and amplitude in dB (8 bytes).
+// The attenuation-table point is shared with the location engine: its one definition is in common.
 #pragma once
 
-#pragma pack(push, 1)
-struct TAGAttenPoint {
-    float fDist;
-    float fAmp;
-};
-#pragma pack(pop)
-static_assert(sizeof(TAGAttenPoint) == 8);
+#include "common/AttenTable.h"

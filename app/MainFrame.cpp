@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "FrameFilterEnv.h"
+#include "FrameLocEnv.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -11,6 +12,7 @@
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 
@@ -123,6 +125,7 @@ int CMainFrame::OnCreate()
         return -1;
 
     CreateCriteria();
+    CreateLocation(); // before the desktop windows
     RegisterCommands();
     if (!CreateViewParts())
         return -1;
@@ -256,6 +259,7 @@ void CMainFrame::SavePlacement()
 void CMainFrame::TearDown()
 {
     SavePlacement();
+    DestroyLocation();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

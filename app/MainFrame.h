@@ -33,6 +33,8 @@
 #include <vector>
 
 class CCritRecords;
+class CFrameLocEnv;
+class CLocalMan;
 class CEntropySettings;
 class CFrameFilterEnv;
 class CKernel;
@@ -234,6 +236,11 @@ public:
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
 
+    // ---- location (MainFrameLocation.cpp) ----
+    CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
+    // The Location menu's new (or edit) command.
+    void OnNewLocation();
+
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
     bool IsVelocityOpen() const override;
@@ -385,6 +392,12 @@ private:
     void RereadForCriterion(int shown);
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
+    friend class CFrameLocEnv;
+    // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
+    // when the frame closes (it may ask to save the location).
+    void CreateLocation();
+    void DestroyLocation();
+    void RegisterLocationCommands();
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
@@ -409,4 +422,6 @@ private:
     std::shared_ptr<CEntropySettings> m_pEntropy;
     std::shared_ptr<CLoadingLine> m_pLoadingLine;
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
+    std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    std::unique_ptr<CLocalMan> m_pLocalMan;
 };

@@ -23,11 +23,6 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
     return ReportUnavailable(zk::LoadString(27093) + QLatin1Char('\n') + path);
 }
 
-int CMainFrame::LocFileOpen(const QString& path, int)
-{
-    return ReportUnavailable(zk::LoadString(27083) + QLatin1Char('\n') + path);
-}
-
 void CMainFrame::PictureFileOpen(const QString&)
 {
     // Pictures go to the open background-picture windows; there are none.

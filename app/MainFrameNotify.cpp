@@ -4,47 +4,25 @@
 #include "ZELKOR16RApp.h"
 
 // ---- what the notifications do on windows and managers ------------------------------------------------
-// The location manager, the correlation and histogram manager, the criterion windows, the channel
-// panel, the synchronised view and the data windows join the frame with their subsystems; while
-// one is absent its step does nothing and nothing of it is open.
+// The correlation and histogram manager, the criterion windows, the channel panel, the
+// synchronised view and the data windows join the frame with their subsystems; while one is absent
+// its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
 
-bool CMainFrame::IsLocationOpen() const
-{
-    return false;
-}
-bool CMainFrame::IsVelocityOpen() const
-{
-    return false;
-}
-bool CMainFrame::IsCalibrationOpen() const
-{
-    return false;
-}
 bool CMainFrame::HasEntropyWnd() const
 {
     return false;
 }
 void CMainFrame::PostManNewData(uint32_t, int) {}
 void CMainFrame::EntropyNewData(int) {}
-void CMainFrame::LocalProcessNewData(int, UINT, int) {}
-void CMainFrame::LocalProcessCalibrData(int, int) {}
-void CMainFrame::LocalProcessVelocityData(int) {}
 void CMainFrame::SyncViewAddRecords() {}
-void CMainFrame::LocalRestartGroups() {}
 void CMainFrame::SaveState()
 {
     // The desktop's other blocks join with the data windows; the criterion records are stored now.
     StoreCriteriaBlocks();
 }
-void CMainFrame::LocalSetGroupsDataHeader() {}
-void CMainFrame::LocalRestartVelocity() {}
-void CMainFrame::LocalSetCalibrDataHeader() {}
 void CMainFrame::PostManQueryStart(uint32_t) {}
 void CMainFrame::EntropyQueryStart() {}
-void CMainFrame::LocalSaveLocFilterFiles() {}
-void CMainFrame::LocalSaveCalibrFilterFile() {}
 void CMainFrame::ApplyCommonAxis(LPARAM) {}
-void CMainFrame::LocalUpdateWindows(LPARAM) {}
 void CMainFrame::EntropyClearAccumulation(LPARAM) {}
 void CMainFrame::PostManClearAccumulation(LPARAM) {}
 void CMainFrame::UpdateTimeUnits() {}
@@ -53,11 +31,9 @@ void CMainFrame::DrawChannelStatus() {}
 void CMainFrame::UpdateParamTitle(int) {}
 void CMainFrame::SetBoardStatus(int, int) {}
 void CMainFrame::ViewWndRebuild(uint32_t) {}
-void CMainFrame::LocalCloseAll(uint32_t) {}
 void CMainFrame::SyncViewQueryStart() {}
 void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>&) {}
 void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>&) {}
-void CMainFrame::StartCalibrStep() {}
 
 void CMainFrame::ShowOscCount() {}
 

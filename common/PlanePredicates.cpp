@@ -96,3 +96,66 @@ int SegmentsIntersect(const ZPOINT& p1, const ZPOINT& p2, const ZPOINT& p3, cons
     }
     return InsideBounds(nx, ny, loX, hiX, loY, hiY);
 }
+
+int PointSideOfEdge(int64_t x, int64_t y, const ZPOINT& a0, const ZPOINT& b0, int64_t a)
+{
+    // The orientation value divided by d, summed from parts whose products stay within 64 bits.
+    const bool integer = a == 1;
+    const int64_t d = integer ? kSplit : a;
+    const int64_t c = WrapSub(WrapMul(a0.x, b0.y), WrapMul(b0.x, a0.y));
+    const int64_t dyAB = int64_t(a0.y) - b0.y; // factor of x
+    const int64_t dxBA = int64_t(b0.x) - a0.x; // factor of y
+
+    const int64_t qX = x / d, rX = x % d;
+    const int64_t qY = y / d, rY = y % d;
+    const int64_t s = WrapAdd(WrapAdd(integer ? c % d : 0, WrapMul(rY, dxBA)), WrapMul(rX, dyAB));
+    const int64_t qS = s / d, rS = s % d;
+
+    double v = double(rS) / double(d);
+    v += double(WrapMul(qX, dyAB));
+    v += double(WrapMul(qY, dxBA));
+    v += double(integer ? c / d : c);
+    v += double(qS);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+int PointInBox(int64_t x, int64_t y, const ZPOINT* poly, int n, int64_t a)
+{
+    if (!poly || n < 2)
+        return 0;
+    int32_t minX = poly[0].x, maxX = poly[0].x, minY = poly[0].y, maxY = poly[0].y;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, poly[i].x);
+        maxX = std::max(maxX, poly[i].x);
+        minY = std::min(minY, poly[i].y);
+        maxY = std::max(maxY, poly[i].y);
+    }
+    Wide loX = Wide(a) * minX, hiX = Wide(a) * maxX, loY = Wide(a) * minY, hiY = Wide(a) * maxY;
+    if (a < 0) {
+        std::swap(loX, hiX);
+        std::swap(loY, hiY);
+    }
+    return InsideBounds(x, y, loX, hiX, loY, hiY);
+}
+
+int PointInPolygon(int64_t x, int64_t y, const ZPOINT* poly, int n, int64_t a)
+{
+    if (!poly || n < 2)
+        return 0;
+    int negative = 0, zero = 0, positive = 0;
+    for (int i = 0; i < n; ++i) {
+        if (Wide(a) * poly[i].x == x && Wide(a) * poly[i].y == y)
+            return 2;
+        const int s = PointSideOfEdge(x, y, poly[i], poly[(i + 1) % n], a);
+        negative += s < 0;
+        zero += s == 0;
+        positive += s > 0;
+    }
+    if (n == 2)
+        return (zero == 2 && PointInBox(x, y, poly, n, a)) ? 0 : 3;
+    if (negative == n || positive == n)
+        return 0;
+    if (zero == 0 || (negative > 0 && positive > 0) || (negative == 0 && positive == 0))
+        return 3;
+    return 1;
+}

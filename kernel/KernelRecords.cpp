@@ -91,6 +91,38 @@ uint32_t AeTimeAbsDiff(const TAG_AETIME& a, const TAG_AETIME& b)
     return magnitude > AETIME_DIFF_SATURATED ? AETIME_DIFF_SATURATED : uint32_t(magnitude);
 }
 
+int IsEventLater(const TAG_AETIME& a, const TAG_AETIME& b, uint8_t keyA, uint8_t keyB)
+{
+    if (int32_t(a.nSec) != int32_t(b.nSec))
+        return int32_t(a.nSec) > int32_t(b.nSec) ? 1 : 0;
+    if (uint32_t(a.nMicroSec) != uint32_t(b.nMicroSec))
+        return uint32_t(a.nMicroSec) > uint32_t(b.nMicroSec) ? 1 : 0;
+    return keyA > keyB ? 1 : 0;
+}
+
+int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int correct, int window, int* diff)
+{
+    const int32_t n = int32_t(a.Time.nSec - b.Time.nSec);
+    const int64_t far = int64_t(window / 1000000) + 1;
+    if ((n < 0 ? -int64_t(n) : int64_t(n)) > far) {
+        if (diff)
+            *diff = n > 0 ? 1 : -1;
+        return 0;
+    }
+    int64_t usA = a.Time.nMicroSec;
+    int64_t usB = b.Time.nMicroSec;
+    if (correct) {
+        // Each time moved to the peak: the rise time rounded half away from zero.
+        usA += int64_t(std::round(ExtractData(a, 16)));
+        usB += int64_t(std::round(ExtractData(b, 16)));
+    }
+    const int64_t d = int64_t(n) * 1000000 + usA - usB;
+    if (diff)
+        *diff = int(d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : d));
+    const uint64_t magnitude = uint64_t(d < 0 ? -d : d);
+    return magnitude < uint64_t(uint32_t(window)) ? 1 : 0;
+}
+
 double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3)
 {
     return double(d0) + double(d1) * 65536.0 + double(d2) * 4294967296.0 + double(d3) * 281474976710656.0;

@@ -213,6 +213,16 @@ inline constexpr unsigned StartNumber(uint16_t ext)
 uint32_t AeTimeAbsDiff(const TAG_AETIME& a, const TAG_AETIME& b);
 inline constexpr uint32_t AETIME_DIFF_SATURATED = 0x7FFFFFFE;
 
+// 1 when a is later than b (seconds compared signed, then microseconds unsigned); for equal stamps
+// 1 when keyA > keyB; else 0.
+int IsEventLater(const TAG_AETIME& a, const TAG_AETIME& b, uint8_t keyA, uint8_t keyB);
+
+// Whether two hits lie within window microseconds of each other. When their seconds differ by
+// more than window / 1000000 + 1, *diff (when given) gets only the sign (1 or -1) and the result
+// is 0. Otherwise *diff = a - b in microseconds (with correct set, each hit's rounded rise time,
+// field 16, is added to its own microseconds first) and the result is 1 when |*diff| < window.
+int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int correct, int window, int* diff);
+
 // ---- short reals and energy digits ----
 
 // A 16-bit short real: 11-bit mantissa (bits 0-10) shifted left by the 5-bit exponent (bits 11-15).

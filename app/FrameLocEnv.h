@@ -1,0 +1,26 @@
+// The location engine's view of the program: the kernel side of CKernelLocEnv, and the main
+// frame's part (the measurement's start second, the criteria, the location menu label, the desktop,
+// the file prompts). The location windows and the set-up dialog join with their own subsystems;
+// until then the engine reports them as not available.
+#pragma once
+
+#include "location/KernelLocEnv.h"
+
+class CMainFrame;
+
+class CFrameLocEnv : public CKernelLocEnv
+{
+public:
+    CFrameLocEnv(CKernel& kernel, CMainFrame& frame) : CKernelLocEnv(kernel), m_Frame(frame) {}
+
+    uint32_t StartTime() override;
+    const TAGGbtCritData* GbtCrit() override;
+    uint32_t ProgramVersion() override;
+    bool PromptFileName(QString* path, bool open) override;
+    void ReportUnavailable(const QString& what) override;
+    void SetMenuItemText(uint32_t command, uint32_t stringId) override;
+    void SaveState() override;
+
+private:
+    CMainFrame& m_Frame;
+};

@@ -1,0 +1,119 @@
+// The frame's location: the location manager it owns, the Location menu's commands, the location
+// files it opens, and what the kernel's notifications do to the location. The velocity
+// measurement and the channel calibration join with their subsystem; until then none is open.
+#include "FrameLocEnv.h"
+#include "MainFrame.h"
+
+#include "common/ModuleStrings.h"
+#include "kernel/Kernel.h"
+#include "location/LocalMan.h"
+
+namespace
+{
+
+constexpr UINT ID_NEW_LOCATION = 32868;
+constexpr UINT ID_OPEN_LOCATION = 32866;
+constexpr UINT ID_CLOSE_LOCATION = 32885;
+constexpr UINT IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
+constexpr UINT IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
+
+} // namespace
+
+void CMainFrame::CreateLocation()
+{
+    m_pLocEnv = std::make_unique<CFrameLocEnv>(m_Kernel, *this);
+    m_pLocalMan = std::make_unique<CLocalMan>(*m_pLocEnv);
+}
+
+void CMainFrame::DestroyLocation()
+{
+    m_pLocalMan.reset(); // asks to save a changed location
+    m_pLocEnv.reset();
+}
+
+void CMainFrame::RegisterLocationCommands()
+{
+    OnCommand(ID_NEW_LOCATION, [this] { OnNewLocation(); });
+    OnCommand(ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
+    OnCommand(ID_CLOSE_LOCATION, [this] {
+        if (m_pLocalMan)
+            m_pLocalMan->CloseLocation();
+        RebuildTitle();
+    });
+}
+
+void CMainFrame::OnNewLocation()
+{
+    if (!m_pLocalMan)
+        return;
+    if (!m_pLocalMan->IsLocationOpen() || m_bReadPaused) {
+        SaveState();
+        m_pLocalMan->NewLocation(QString());
+    } else {
+        m_pLocalMan->EditLocalCfg(0);
+    }
+}
+
+int CMainFrame::LocFileOpen(const QString& path, int flag)
+{
+    if (!m_pLocalMan)
+        return 0;
+    SaveState();
+    const int ok = m_pLocalMan->OpenLocation(path, flag);
+    const QString name = path.isEmpty() ? m_pLocalMan->GetLocFile() : path;
+    m_Kernel.WriteReportStr(
+        QString::asprintf(zk::LoadString(ok ? IDS_LOCATION_LOADED : IDS_LOCATION_FAILED).toUtf8().constData(),
+                          name.toUtf8().constData()));
+    return ok;
+}
+
+// ---- what the kernel's notifications do to the location -----------------------------------------------
+
+bool CMainFrame::IsLocationOpen() const
+{
+    return m_pLocalMan && m_pLocalMan->IsLocationOpen();
+}
+bool CMainFrame::IsVelocityOpen() const
+{
+    return false;
+}
+bool CMainFrame::IsCalibrationOpen() const
+{
+    return false;
+}
+void CMainFrame::LocalProcessNewData(int group, UINT block, int final)
+{
+    if (m_pLocalMan)
+        m_pLocalMan->ProcessNewData(group, block, final);
+}
+void CMainFrame::LocalRestartGroups()
+{
+    if (m_pLocalMan)
+        m_pLocalMan->RestartGroups();
+}
+void CMainFrame::LocalSetGroupsDataHeader()
+{
+    if (m_pLocalMan)
+        m_pLocalMan->SetGroupsDataHeader(&m_MeasData);
+}
+void CMainFrame::LocalSaveLocFilterFiles()
+{
+    if (m_pLocalMan)
+        m_pLocalMan->SaveLocFilterFiles(&m_MeasData);
+}
+void CMainFrame::LocalUpdateWindows(LPARAM command)
+{
+    if (m_pLocalMan)
+        m_pLocalMan->UpdateWindows(int(command));
+}
+void CMainFrame::LocalCloseAll(uint32_t count)
+{
+    if (m_pLocalMan)
+        m_pLocalMan->UpdateChannelCount(count);
+}
+void CMainFrame::LocalProcessCalibrData(int, int) {}
+void CMainFrame::LocalProcessVelocityData(int) {}
+void CMainFrame::LocalRestartVelocity() {}
+void CMainFrame::LocalSetCalibrDataHeader() {}
+void CMainFrame::LocalSaveCalibrFilterFile() {}
+void CMainFrame::StartCalibrStep() {}

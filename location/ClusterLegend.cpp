@@ -1,0 +1,7 @@
+#include "ClusterLegend.h"
+
+TAGClusterLegend& ProgramClusterLegend()
+{
+    static TAGClusterLegend record = CClusterParams::Defaults();
+    return record;
+}

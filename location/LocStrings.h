@@ -1,0 +1,38 @@
+// String numbers of the program's texts that the location engine shows (the texts are in the
+// program's string table).
+#pragma once
+
+#include <cstdint>
+
+namespace zk::locstr
+{
+inline constexpr uint32_t FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
+inline constexpr uint32_t DELETE_GROUPS = 198; // "Удалить имеющиеся сформированные группы?"
+inline constexpr uint32_t SAVE_LOCATION = 269; // "Параметры локации не сохранены! Сохранить?"
+inline constexpr uint32_t WRONG_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
+inline constexpr uint32_t MISSING_CHANNELS = 10008; // "В составленных схемах локации использованы ..."
+inline constexpr uint32_t WRONG_VERSION = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
+inline constexpr uint32_t WRONG_LOCATION_FILE = 10017; // "Неверный файл локации!"
+inline constexpr uint32_t DATA_EXT = 10600;            // "zkd"
+inline constexpr uint32_t LFG_EXT = 10630;             // "lfg"
+inline constexpr uint32_t LFG_FILTER = 10631; // "Настройки локации (*.lfg)|*.lfg|..."
+inline constexpr uint32_t LEAK_WORD = 20226;  // "Течь"
+inline constexpr uint32_t GROUP_NAME = 20264; // "Группа №%d"
+inline constexpr uint32_t CREATE_GROUP_FAILED = 20270; // "CreateNewGroup - Ошибка"
+inline constexpr uint32_t NEW_LOCATION = 27082;        // "&Новая локация"
+inline constexpr uint32_t EDIT_LOCATION = 27084;       // "Изменить локацию"
+
+// The names of the location types 0 to 9 ("Линейная", "Планарная", "Цилиндр", "Сфера", "Днище",
+// "Объемная", "Зонная", "Рисунок", "Конус", "Стенка РВС").
+inline constexpr uint32_t TYPE_NAMES[10] = {20363, 20364, 20365, 20367, 20368,
+                                            20369, 20370, 20453, 20366, 20371};
+// "Настройка локационных групп - " (the set-up dialog's caption, named when it is not available).
+inline constexpr uint32_t SETUP_DIALOG = 20263;
+
+// "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан." (a location
+// names, as its filtered-data file, a file of another kind).
+inline constexpr uint32_t FILTER_FILE_FOREIGN = 29901;
+
+// The location command of the main menu.
+inline constexpr uint32_t CMD_LOCATION = 32868;
+} // namespace zk::locstr

@@ -1,0 +1,381 @@
+#include "LocalMan.h"
+
+#include "LGroup2.h"
+#include "LGroup3.h"
+#include "LocStrings.h"
+#include "app/FileHeaders.h"
+#include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
+#include "common/TextField.h"
+#include "kernel/KernelTypes.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+using namespace zk::locstr;
+
+namespace
+{
+
+QString SetupDialogName()
+{
+    QString name = zk::LoadString(SETUP_DIALOG).trimmed();
+    if (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace
+
+CLocalMan::CLocalMan(CLocEnv& env) : m_Env(env) {}
+
+CLocalMan::~CLocalMan()
+{
+    QuerySaveLocation();
+    DeleteGroups();
+}
+
+CLocSetupData CLocalMan::MakeSetup()
+{
+    CLocSetupData setup(m_nPages, m_nCurPage, m_PageNames, &m_Env);
+    setup.m_nSystemChannels = m_Env.MaxChannel();
+    return setup;
+}
+
+// ---- building ------------------------------------------------------------------------------------------
+
+void CLocalMan::DeleteGroups()
+{
+    for (CLocGroupViews* v : m_Views)
+        if (v)
+            m_Env.DestroyGroupViews(v);
+    m_Views.clear();
+    m_Groups.clear();
+    m_GroupNames.clear();
+    m_nGroups = 0;
+    m_bLocOpen = 0;
+}
+
+void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
+{
+    const int type = record.m_nType;
+    if (type < 0 || type > LOC_TYPE_TANK_WALL)
+        return;
+    const int number = int(m_Groups.size()) + 1;
+    std::unique_ptr<CLGroup> group;
+    if (type == LOC_TYPE_LINEAR) {
+        group.reset(new (std::nothrow) CLGroup2(m_Env, record.m_strName, number));
+    } else if (type == LOC_TYPE_PLANAR || type == LOC_TYPE_TANK_WALL) {
+        group.reset(new (std::nothrow) CLGroup3(m_Env, record.m_strName, number, type));
+    } else {
+        // The vessel, volumetric, zonal and picture schemes are not part of this program yet.
+        m_Env.ReportUnavailable(
+            QStringLiteral("%1 - %2").arg(record.m_strName, zk::LoadString(TYPE_NAMES[type])));
+        return;
+    }
+    if (!group) {
+        CMsgMan::ErrMsg(CREATE_GROUP_FAILED);
+        return;
+    }
+    group->TakeSettings(record);
+    (void)index;
+    CLocGroupViews* views = m_Env.CreateGroupViews(*group);
+    group->SetViews(views);
+    group->CalculateAll();
+    m_Groups.push_back(std::move(group));
+    m_Views.push_back(views);
+    m_GroupNames.append(record.m_strName);
+    ++m_nGroups;
+}
+
+void CLocalMan::RestartGroups()
+{
+    m_Env.ClearEventHits();
+    for (uint32_t i = 0; i < m_Groups.size(); ++i) {
+        const int resetLoc = i < m_ResetLocWnd.size() ? m_ResetLocWnd[i] : 0;
+        const int resetAmp = i < m_ResetAmpWnd.size() ? m_ResetAmpWnd[i] : 0;
+        m_Groups[i]->Restart(resetLoc, resetAmp);
+        if (i < m_ResetLocWnd.size())
+            m_ResetLocWnd[i] = 0;
+        if (i < m_ResetAmpWnd.size())
+            m_ResetAmpWnd[i] = 0;
+    }
+}
+
+void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh)
+{
+    const uint32_t channels = m_Env.MaxChannel();
+    DeleteGroups();
+    m_strLocFile = setup.m_strFileName;
+    const uint32_t n = setup.GroupCount();
+    m_GroupChanged.assign(n, 0);
+    m_ResetLocWnd.assign(n, 0);
+    m_ResetAmpWnd.assign(n, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const CGroup& r = setup.m_pGroups[i];
+        m_GroupChanged[i] = i < setup.m_aGroupChanged.size() ? setup.m_aGroupChanged[i] : 0;
+        m_ResetLocWnd[i] = i < setup.m_aGeometryChanged.size() ? setup.m_aGeometryChanged[i] : 0;
+        if (oldAmp && i < oldAmp->size())
+            m_ResetAmpWnd[i] = (r.m_bAmpWindow && !(*oldAmp)[i]) ? 1 : 0;
+        else
+            m_ResetAmpWnd[i] = r.m_bAmpWindow;
+        CreateNewGroup(r, i);
+    }
+    RestartGroups();
+    m_bLocOpen = 1;
+    m_bLocModified = setup.m_bChanged;
+    if (fresh)
+        m_nLocChannels = channels;
+    bool gate = false;
+    for (const auto& g : m_Groups)
+        gate |= g->GetParamGate() != 0;
+    m_Env.ReloadDataFile(gate ? 1 : 0);
+    if (fresh)
+        m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
+}
+
+// ---- the location commands -------------------------------------------------------------------------------
+
+int CLocalMan::NewLocation(const QString& path)
+{
+    CLocSetupData setup = MakeSetup();
+    if (!path.isEmpty()) {
+        setup.SaveFile(path); // reports its own errors
+        return 1;
+    }
+    const int answer = m_Env.RunSetupDialog(setup);
+    if (answer < 0)
+        m_Env.ReportUnavailable(SetupDialogName());
+    if (answer != 1)
+        return 0;
+    BuildFromSetup(setup, nullptr, true);
+    return 1;
+}
+
+int CLocalMan::OpenLocation(const QString& path, int interactive)
+{
+    if (interactive && m_bLocOpen && path == m_strLocFile)
+        return EditLocalCfg(0);
+    QuerySaveLocation();
+    CLocSetupData setup = MakeSetup();
+    if (!setup.LoadFile(path))
+        return 0;
+    if (path.isEmpty() || interactive) {
+        // Without the set-up dialog the file's location is opened as it stands.
+        if (m_Env.RunSetupDialog(setup) == 0)
+            return 0;
+    }
+    DeleteGroups();
+    if (setup.GroupCount() == 0)
+        return 0;
+    BuildFromSetup(setup, nullptr, true);
+    return 1;
+}
+
+bool CLocalMan::FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmp)
+{
+    if (!setup.CreateStorage(m_nGroups))
+        return false;
+    setup.m_nSystemChannels = m_nLocChannels;
+    setup.m_strFileName = m_strLocFile;
+    setup.m_bChanged = m_bLocModified;
+    SLocRect rect;
+    const int selected = m_Env.RecordedSelection(&rect);
+    for (uint32_t i = 0; i < m_nGroups; ++i) {
+        CGroup& r = setup.m_pGroups[i];
+        m_Groups[i]->GiveSettings(r);
+        if (int(r.m_nPage) >= m_nPages)
+            r.m_nPage = uint16_t(m_nCurPage);
+        if (oldAmp)
+            oldAmp->push_back(r.m_bAmpWindow);
+        if (selected == int(i) + 1) {
+            r.m_aCoordFilter[3] = rect.left;
+            r.m_aCoordFilter[4] = rect.right;
+            r.m_aCoordFilter[5] = rect.bottom;
+            r.m_aCoordFilter[6] = rect.top;
+        }
+    }
+    return true;
+}
+
+bool CLocalMan::WriteLocation(const QString& path)
+{
+    CLocSetupData setup = MakeSetup();
+    if (!FillSetup(setup, nullptr))
+        return false;
+    return setup.SaveFile(path) != 0;
+}
+
+int CLocalMan::EditLocalCfg(int saveOnly)
+{
+    if (m_nGroups == 0)
+        return 0;
+    CLocSetupData setup = MakeSetup();
+    std::vector<int32_t> oldAmp;
+    if (!FillSetup(setup, &oldAmp))
+        return 0;
+    if (saveOnly) {
+        if (setup.SaveFile(m_strLocFile))
+            m_bLocModified = 0;
+        return 1;
+    }
+    const int answer = m_Env.RunSetupDialog(setup);
+    if (answer < 0)
+        m_Env.ReportUnavailable(SetupDialogName());
+    if (answer != 1)
+        return 0;
+    BuildFromSetup(setup, &oldAmp, false);
+    return 1;
+}
+
+void CLocalMan::CloseLocation()
+{
+    QuerySaveLocation();
+    DeleteGroups();
+    m_Env.ClearEventHits();
+    m_Env.SetMenuItemText(CMD_LOCATION, NEW_LOCATION);
+    m_Env.FillGroupCombo();
+}
+
+void CLocalMan::QuerySaveLocation()
+{
+    if (!m_bLocModified || !m_bLocOpen)
+        return;
+    if (!CMsgMan::YesNoMsg(SAVE_LOCATION)) {
+        m_bLocModified = 0; // the operator chose not to keep the changes
+        return;
+    }
+    QString name = m_strLocFile;
+    bool prompt = name.isEmpty();
+    if (!prompt && QFileInfo::exists(name)) {
+        const QString question =
+            QString::asprintf(zk::LoadString(FILE_EXISTS).toUtf8().constData(), name.toUtf8().constData());
+        prompt = !CMsgMan::YesNoMsg(question);
+    }
+    if (prompt && !m_Env.PromptFileName(&name, false))
+        return; // nothing written: the location stays marked as changed
+    if (WriteLocation(name)) {
+        m_strLocFile = name;
+        m_bLocModified = 0;
+    }
+}
+
+// ---- notifications ---------------------------------------------------------------------------------------
+
+void CLocalMan::SetGroupsDataHeader(const TAG_MEAS_HEADER* measRecord)
+{
+    TAG_MEAS_HEADER empty{};
+    for (const auto& g : m_Groups)
+        if (g->IsSaveFiltered())
+            g->OpenFilterFile(measRecord ? *measRecord : empty);
+}
+
+void CLocalMan::SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord)
+{
+    TAG_MEAS_HEADER empty{};
+    for (const auto& g : m_Groups)
+        g->CloseFilterFile(measRecord ? *measRecord : empty);
+}
+
+void CLocalMan::ProcessNewData(int syncGroup, uint32_t block, int final)
+{
+    const bool feedSync = m_Env.SyncViewVisible() && m_Env.SystemState() == SYS_RUNNING;
+    for (uint32_t i = 0; i < m_Groups.size(); ++i) {
+        m_Groups[i]->SetVisibleAcq(int(i) == syncGroup && feedSync ? 1 : 0);
+        m_Groups[i]->ProcessNewData(block, final, 0);
+    }
+}
+
+void CLocalMan::UpdateChannelCount(uint32_t channels)
+{
+    if (!m_bLocOpen || channels == m_nLocChannels)
+        return;
+    bool missing = false;
+    for (const auto& g : m_Groups) {
+        const int r = g->UpdateMaxChan(channels);
+        if (r == -1) {
+            missing = true;
+        } else if (r == 0) {
+            CloseLocation();
+            return;
+        } else if (r != 1) {
+            break;
+        }
+    }
+    if (missing && !CMsgMan::YesNoMsg(MISSING_CHANNELS)) {
+        CloseLocation();
+        return;
+    }
+    m_nLocChannels = channels;
+}
+
+void CLocalMan::UpdateWindows(int /*command*/) {}
+
+void CLocalMan::SetStartTime(uint32_t second)
+{
+    for (const auto& g : m_Groups)
+        g->SetStartTime(second);
+}
+
+void CLocalMan::SetPages(int count, const QStringList& names, int /*apply*/)
+{
+    m_nPages = count;
+    m_PageNames = names;
+}
+
+void CLocalMan::SetCurrentPage(int page, int apply)
+{
+    m_nCurPage = page;
+    if (!apply)
+        return;
+    for (const auto& g : m_Groups)
+        if (int(g->GetPage()) >= m_nPages)
+            g->SetPage(uint32_t(std::max(m_nPages - 1, 0)));
+}
+
+// ---- queries ---------------------------------------------------------------------------------------------
+
+int CLocalMan::GetGroupType(int i) const
+{
+    if (i >= 0 && uint32_t(i) < m_nGroups)
+        return m_Groups[size_t(i)]->GetType();
+    return m_bCalibrOpen ? LOC_TYPE_CALIBR : -1;
+}
+
+uint32_t CLocalMan::GetGroupSensorCount(int i) const
+{
+    return i >= 0 && uint32_t(i) < m_nGroups ? m_Groups[size_t(i)]->GetSensorCount() : 0;
+}
+
+int CLocalMan::GetGroupChannels(int i, std::vector<uint32_t>* out) const
+{
+    if (i < 0 || uint32_t(i) >= m_nGroups || !out)
+        return 0;
+    out->clear();
+    for (int32_t c : m_Groups[size_t(i)]->GetChannelMap())
+        out->push_back(uint32_t(c));
+    return 1;
+}
+
+int CLocalMan::GetAntennaSize(int i) const
+{
+    return i >= 0 && uint32_t(i) < m_nGroups ? m_Groups[size_t(i)]->GetHitsPerEvent() : 1;
+}
+
+int CLocalMan::ComputeOSCData(int i, uint32_t count, TAG_EV_DATA_OUT* hits)
+{
+    if (i < 0 || uint32_t(i) >= m_nGroups)
+        return 0;
+    return m_Groups[size_t(i)]->ComputeOSCData(count, hits);
+}
+
+int CLocalMan::IsPictureGroup(int i) const
+{
+    return i >= 0 && uint32_t(i) < m_nGroups && m_Groups[size_t(i)]->GetType() == LOC_TYPE_PICTURE ? 1 : 0;
+}
+
+int CLocalMan::FindGroupWindow(const void* /*window*/) const
+{
+    return -1;
+}

@@ -1,0 +1,112 @@
+// CLocalMan: the one owner of everything that locates sources in the program: the location groups
+// built from a location set-up, with the location settings file they came from. The main frame
+// creates one while it creates itself and hands it: the location commands (new, open, edit, close),
+// the kernel's notifications 5 (a measurement prepared: RestartGroups, SetGroupsDataHeader),
+// 4 (a block finished: ProcessNewData) and 8 (the last block: ProcessNewData with the final flag,
+// then SaveLocFilterFiles), the page changes and display commands, and its queries about groups.
+//
+// The groups are never edited in place: every new, opened or edited location builds all of them
+// anew from set-up records, and editing or saving turns the live groups back into records. The
+// set-up dialog, the location windows, the channel calibration and the velocity measurement are
+// reached through CLocEnv; where the program has none of them, the manager says so and goes on
+// with what it has.
+#pragma once
+
+#include "LGroup.h"
+#include "LocEnv.h"
+#include "LocSetupData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CLocalMan
+{
+public:
+    explicit CLocalMan(CLocEnv& env);
+    virtual ~CLocalMan();
+    CLocalMan(const CLocalMan&) = delete;
+    CLocalMan& operator=(const CLocalMan&) = delete;
+
+    // ---- the location ---------------------------------------------------------------------------
+    // A new location from the set-up dialog; with a path, an empty location settings file is
+    // written there instead (the open location stays). 1 done, 0 cancelled.
+    int NewLocation(const QString& path);
+    // Reads a location settings file (asking for one when path is empty) and builds its groups; the
+    // set-up is shown after reading unless a path is given and interactive is 0. With interactive, a
+    // path equal to the open location's file edits the open location instead.
+    int OpenLocation(const QString& path, int interactive);
+    // Turns the live groups into set-up records, then writes them to the location's file (saveOnly)
+    // or shows the set-up and rebuilds the groups on OK.
+    int EditLocalCfg(int saveOnly);
+    void CloseLocation();
+    // Offers to save a changed location; the changed flag is cleared only when the location was
+    // written, or when the operator chose not to save it.
+    void QuerySaveLocation();
+    void DeleteGroups();
+    // The group factory: builds group index from its record (nothing for a code above 9).
+    void CreateNewGroup(const CGroup& record, uint32_t index);
+    void RestartGroups();
+
+    // ---- notifications and data ---------------------------------------------------------------------
+    // The measurement record to the groups that write a location-filtered data file (they open it).
+    void SetGroupsDataHeader(const TAG_MEAS_HEADER* measRecord);
+    void ProcessNewData(int syncGroup, uint32_t block, int final);
+    // The final measurement record: the groups finish their location-filtered data files.
+    void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
+    void UpdateChannelCount(uint32_t channels);
+    void UpdateWindows(int command);
+    void SetStartTime(uint32_t second);
+
+    // ---- pages ----------------------------------------------------------------------------------------
+    void SetPages(int count, const QStringList& names, int apply);
+    void SetCurrentPage(int page, int apply);
+
+    // ---- queries (i is a group position) ------------------------------------------------------------
+    uint32_t GetGroupCount() const { return m_nGroups; }
+    CLGroup* GetGroup(uint32_t i) const { return i < m_Groups.size() ? m_Groups[i].get() : nullptr; }
+    int GetGroupType(int i) const;
+    uint32_t GetGroupSensorCount(int i) const;
+    int GetGroupChannels(int i, std::vector<uint32_t>* out) const;
+    int GetAntennaSize(int i) const;
+    int ComputeOSCData(int i, uint32_t count, TAG_EV_DATA_OUT* hits);
+    int IsPictureGroup(int i) const;
+    int FindGroupWindow(const void* window) const;
+
+    bool IsLocationOpen() const { return m_bLocOpen != 0; }
+    bool IsVelocityOpen() const { return m_bVelOpen != 0; }
+    bool IsCalibrationOpen() const { return m_bCalibrOpen != 0; }
+    bool IsModified() const { return m_bLocModified != 0; }
+    void SetModified(int on) { m_bLocModified = on; }
+    const QString& GetLocFile() const { return m_strLocFile; }
+    const QStringList& GetGroupNames() const { return m_GroupNames; }
+    int GetCurrentPage() const { return m_nCurPage; }
+    int GetPageCount() const { return m_nPages; }
+
+protected:
+    // The records of the live groups, as EditLocalCfg gives them to the set-up.
+    bool FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmpOptions);
+    // Builds the location from a set-up (new, open and edit); oldAmp (edit only) holds the old
+    // location-amplitude window options by position.
+    void BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh);
+    CLocSetupData MakeSetup();
+    bool WriteLocation(const QString& path);
+
+    CLocEnv& m_Env;
+    uint32_t m_nGroups = 0;
+    std::vector<std::unique_ptr<CLGroup>> m_Groups;
+    std::vector<CLocGroupViews*> m_Views; // per group, handed back to the environment
+    QString m_strLocFile, m_strVelFile, m_strCalibrFile;
+    int m_nCurPage = 0;
+    int m_nPages = 1;
+    uint32_t m_nLocChannels = 0;
+    std::vector<uint8_t> m_ResetLocWnd;
+    std::vector<uint8_t> m_GroupChanged;
+    std::vector<int32_t> m_ResetAmpWnd;
+    QStringList m_PageNames;
+    QStringList m_GroupNames;
+    int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
+    int32_t m_bLocModified = 0, m_bVelModified = 0;
+};

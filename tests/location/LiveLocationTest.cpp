@@ -1,0 +1,517 @@
+// Location end to end on the simulated devices: the scenario driver/scenarios/plate-and-line.ini
+// places AE sources on a steel plate at known places, some inside a square of four sensors and
+// some on a line of three sensors; the
+// kernel runs a measurement on the simulated board, a location opened from a location settings
+// file forms and locates the events live through the kernel's block notifications, and the
+// located sources are compared with the true ones. The data file the kernel wrote is then read
+// back by the kernel's loader into the same location, and its hits are run through a second
+// location split across blocks of many sizes: both must give the same events.
+//
+// Tolerance. The board stamps every hit with whole microseconds (a hit is up to 1 us late), and a
+// hit is taken when the burst crosses the threshold, a little after the wave arrives: at most
+// (rise time + dispersion x distance) x threshold / peak. Each arrival time is therefore off by
+// between -1 us and that delay. The tolerance of a source is the largest distance between the true
+// place and the place the group's own solver gives for the exact arrival times moved by those
+// bounds, in every combination, plus 1 mm for the rounding of the coordinates.
+#include "LocTestEnv.h"
+
+#include "../kernel/AcqRoadFixture.h"
+#include "location/KernelLocEnv.h"
+#include "location/LocalMan.h"
+
+#include "kernel/DataMessages.h"
+#include "kernel/KernelTypes.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+
+using namespace acqtest;
+
+constexpr UINT kKernelMsg = WM_USER + 1;
+// What the scenario file says of the plate, its sensors and its sources (the sources' places are
+// read from the driver).
+constexpr double kSpeed = 3.0;                    // mm/us, the plate's wave speed
+constexpr double kAttenuation = 10.0;             // dB/m
+constexpr double kRiseUs = 2.0;                   // rise time of the bursts at the sources
+constexpr double kDispersionUsPerM = 15.0;        // the simulation's rise-time growth with distance
+constexpr double kThresholdDb = 46.06;            // the channels' default threshold
+constexpr double kLineY = 7500;                   // the line of sensors 5-7
+constexpr int kFirstStartS = 10, kLastStopS = 22; // the sources take turns in this span
+// Sensors: channels 0-3 at the corners of a 1 m square, 4-6 on the line, 7 a spare one.
+const double kSensorX[8] = {500, 1500, 1500, 500, 500, 1700, 2900, 3900};
+const double kSensorY[8] = {500, 500, 1500, 1500, 7500, 7500, 7500, 200};
+
+struct SSource {
+    double x, y; // mm
+    double amplitude;
+    bool line;
+};
+
+std::vector<SSource> Sources()
+{
+    std::vector<SSource> v;
+    uint32_t n = 0;
+    ZKD_Sim_GetSourceCount(&n);
+    for (uint32_t i = 0; i < n; ++i) {
+        ZKD_SIM_SOURCE s{};
+        ZKD_Sim_GetSource(i, &s);
+        v.push_back({s.x * 1000, s.y * 1000, s.amplitudeDb, std::fabs(s.y * 1000 - kLineY) < 1});
+    }
+    return v;
+}
+
+// The groups of the location: planar triads, planar quads at the true speed without verification,
+// planar quads set up at 2700 m/s with the residual check and the velocity search, and the line.
+std::vector<CGroup> Groups()
+{
+    auto plate = [](const char* name, int antenna) {
+        CGroup r;
+        r.m_nType = LOC_TYPE_PLANAR;
+        r.m_strName = QString::fromLatin1(name);
+        r.m_nLength = 4500;
+        r.m_nWidth = 8000;
+        r.m_nVelocity = 3000;
+        r.m_nCutoffZone = 3000; // antenna window 1000 us
+        r.m_nAntenna = antenna;
+        r.m_nChannels = 4;
+        for (int c = 0; c < 4; ++c)
+            r.m_aPoints.push_back({c, 0, int32_t(kSensorX[c]), int32_t(kSensorY[c]), 0});
+        if (antenna == ANTENNA_QUADS) {
+            r.m_aQuads = {{{0, 1, 2, 3}, {0, 1, 2, 3}, -1}};
+            r.m_nZones = 1;
+        } else {
+            r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
+            r.m_nZones = 2;
+        }
+        r.m_PackFilter.nDuration = 1500; // event window 500 us
+        r.m_PackFilter.nDeadTime = 1;
+        r.m_PackFilter.nMemberMode = 1;
+        return r;
+    };
+    CGroup fit = plate("Fit", ANTENNA_QUADS);
+    fit.m_nVelocity = 2700;
+    fit.m_bQuadCheck = 1;
+    fit.m_nQuadResidual = 5;
+    fit.m_bVelocityFit = 1;
+    fit.m_nVelocityFitHigh = 4000;
+    fit.m_nVelocityFitLow = 2000;
+    CGroup line;
+    line.m_nType = LOC_TYPE_LINEAR;
+    line.m_strName = QStringLiteral("Line");
+    line.m_nLength = 2400;
+    line.m_nVelocity = 3000;
+    line.m_nChannels = 3;
+    line.m_aSchemeOffset = {500, 0}; // the line starts at the first sensor
+    for (int c = 4; c < 7; ++c)
+        line.m_aPoints.push_back({c, 0, int32_t(kSensorX[c]), 0, 0});
+    line.m_PackFilter.nDuration = 1500;
+    line.m_PackFilter.nDeadTime = 1;
+    line.m_PackFilter.nMemberMode = 1;
+    return {plate("Triads", ANTENNA_TRIADS), plate("Quads", ANTENNA_QUADS), fit, line};
+}
+
+// A located event as a group showed it, with the arrival time of its first hit.
+struct SEvent {
+    int group;
+    int32_t x, y;
+    int amp;
+    bool operator==(const SEvent& o) const
+    {
+        return group == o.group && x == o.x && y == o.y && amp == o.amp;
+    }
+};
+
+class CEventViews : public CLocGroupViews
+{
+public:
+    CEventViews(int group, std::vector<SEvent>* out) : m_nGroup(group), m_pOut(out) {}
+    void AddLocatedEvent(int role, int32_t x, int32_t y, int amp, const SLocEventDetails*) override
+    {
+        if (role == MAP)
+            m_pOut->push_back({m_nGroup, x, y, amp});
+    }
+
+private:
+    int m_nGroup;
+    std::vector<SEvent>* m_pOut;
+};
+
+// The kernel side of the location with windows that record the located events.
+class CLiveEnv : public CKernelLocEnv
+{
+public:
+    using CKernelLocEnv::CKernelLocEnv;
+    CLocGroupViews* CreateGroupViews(CLGroup& g) override
+    {
+        views.push_back(std::make_unique<CEventViews>(g.GetNumber() - 1, &events));
+        return views.back().get();
+    }
+    std::vector<SEvent> events;
+    std::vector<std::unique_ptr<CEventViews>> views;
+};
+
+// The same over stored hits: the block's hits come from the data file instead of the kernel.
+class CReplayEnv : public CLiveEnv
+{
+public:
+    using CLiveEnv::CLiveEnv;
+    uint32_t BlockHits(uint32_t c, const TAG_EV_DATA_OUT** hits, const uint64_t** values) override
+    {
+        *values = nullptr;
+        *hits = c < block.size() && !block[c].empty() ? block[c].data() : nullptr;
+        return *hits ? uint32_t(block[c].size()) : 0;
+    }
+    uint32_t SystemState() override { return SYS_STOPPED; }
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block;
+};
+
+// The kernel's notifications 4, 5 and 8 handed to the location manager, as the main frame does.
+class CNotifyTarget : public CMsgTarget
+{
+public:
+    CNotifyTarget(CLocalMan& man, CKernel& kernel) : m_Man(man), m_Kernel(kernel) {}
+    LRESULT WindowProc(UINT message, WPARAM code, LPARAM arg) override
+    {
+        if (message != kKernelMsg)
+            return 0;
+        switch (code) {
+        case 5:
+            m_Man.RestartGroups();
+            m_Man.SetGroupsDataHeader(nullptr);
+            ++prepared;
+            break;
+        case 4:
+            m_Man.ProcessNewData(-1, UINT(arg), 0);
+            ++blocks;
+            break;
+        case 8:
+            m_Man.ProcessNewData(-1, UINT(arg), 1);
+            m_Man.SaveLocFilterFiles(nullptr);
+            ++finals;
+            break;
+        case 15:
+            m_Man.UpdateChannelCount(m_Kernel.H_GetMaxChannel());
+            break;
+        default:
+            break;
+        }
+        return 1;
+    }
+    int prepared = 0, blocks = 0, finals = 0;
+
+private:
+    CLocalMan& m_Man;
+    CKernel& m_Kernel;
+};
+
+// ---- the tolerance -----------------------------------------------------------------------------
+
+double CrossingDelayBound(double amplitude, double distanceMm)
+{
+    // The amplitude spreads by 1 dB (one sigma) in the scenario: 3 dB below its mean.
+    const double m = distanceMm / 1000;
+    const double peakOverThreshold = std::pow(10.0, (amplitude - 3 - kAttenuation * m - kThresholdDb) / 20);
+    return (kRiseUs + kDispersionUsPerM * m) / peakOverThreshold;
+}
+
+// The largest error of the group's solver over arrival times off by -1 us to the crossing delay,
+// for a source at (x, y); -1 when the exact times do not locate.
+double PlanarTolerance(const CGroup& record, const SSource& src)
+{
+    loctest::CTestEnv env;
+    CLGroup3 g(env, QStringLiteral("probe"), 1, LOC_TYPE_PLANAR);
+    g.TakeSettings(record);
+    g.CalculateAll();
+    const bool quads = record.m_nAntenna == ANTENNA_QUADS;
+    double worst = -1;
+    const uint32_t antennas = quads ? 1 : 2;
+    for (uint32_t a = 0; a < antennas; ++a) {
+        int32_t rec[4];
+        int m = 3;
+        if (quads) {
+            g.GetQuadChannels(rec, 0, 1);
+            m = 4;
+        } else {
+            g.GetTriadChannels(rec, a, 1);
+        }
+        const double x = src.x, y = src.y;
+        double t[4], bound[4];
+        for (int e = 0; e < m; ++e) {
+            const double d = std::hypot(x - kSensorX[rec[e]], y - kSensorY[rec[e]]);
+            t[e] = d / kSpeed;
+            bound[e] = CrossingDelayBound(src.amplitude, d);
+        }
+        // The triad that holds the source is the one that locates it.
+        const ZPOINT p{int32_t(std::lround(x)), int32_t(std::lround(y))};
+        if (!quads && !g.CheckZone(p, a))
+            continue;
+        int combos = 1;
+        for (int e = 0; e < m; ++e)
+            combos *= 3;
+        for (int k = 0; k < combos; ++k) {
+            double tt[4];
+            int code = k;
+            for (int e = 0; e < m; ++e, code /= 3)
+                tt[e] = t[e] + (code % 3 == 0 ? -1.0 : (code % 3 == 1 ? 0.0 : bound[e]));
+            const int ok = quads ? g.SolveQuad(tt[1] - tt[0], tt[2] - tt[0], tt[3] - tt[0])
+                                 : g.SolveTriad(tt[1] - tt[0], tt[2] - tt[0]);
+            if (!ok)
+                return -1;
+            const double ex = g.SolutionX() + kSensorX[rec[0]] - x, ey = g.SolutionY() + kSensorY[rec[0]] - y;
+            worst = std::max(worst, std::hypot(ex, ey));
+        }
+    }
+    return worst < 0 ? -1 : worst + 1.0;
+}
+
+double LinearTolerance(const SSource& src)
+{
+    double bound = 0;
+    for (int c = 4; c < 7; ++c)
+        bound = std::max(bound, CrossingDelayBound(src.amplitude, std::fabs(src.x - kSensorX[c])));
+    // x = (c - dt V) / 2: a difference off by at most 1 us + the delay moves x by V / 2 per us.
+    return kSpeed * (1.0 + bound) / 2 + 1.0;
+}
+
+class LiveLocation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetScenarioFile(ZK_SOURCE_DIR "/driver/scenarios/plate-and-line.ini"), 0);
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        CKernel maker;
+        maker.m_pConfigMan = new CConfigMan(&maker);
+        maker.m_pHard = new CZelkorHard(&maker);
+        maker.m_pHard->m_General.nInfoTimeout = 10;
+        maker.m_pHard->m_General.nCmdAttempts = 1;
+        maker.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
+    }
+    void TearDown() override
+    {
+        ZKD_Sim_Shutdown();
+        QDir::setCurrent(m_saved);
+    }
+    static bool Serve(const std::function<bool()>& pred)
+    {
+        const DWORD start = platform::GetTickCount();
+        while (!pred()) {
+            if (platform::GetTickCount() - start > 60000)
+                return false;
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    static void RunOnWorker(const std::function<void()>& fn)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return done.load();
+        });
+        worker.join();
+        EXPECT_TRUE(ok);
+    }
+    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
+    {
+        ZKD_Sim_Advance(us);
+        const uint32_t mark = dm.m_nPollIdle.load();
+        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
+    }
+    static uint64_t SimTime()
+    {
+        uint64_t us = 0;
+        ZKD_Sim_GetTime(&us);
+        return us;
+    }
+
+    QTemporaryDir dir;
+    BoxRecorder boxes;
+
+private:
+    QString m_saved;
+};
+
+// The located events of one location over stored hits, the hits cut into blocks after every
+// split-th hit in time order (0: one block).
+std::vector<SEvent> Replay(CKernel& kernel, const QString& lfg, const std::vector<TAG_EV_DATA_OUT>& hits,
+                           size_t split)
+{
+    CReplayEnv env(kernel);
+    CLocalMan man(env);
+    EXPECT_EQ(man.OpenLocation(lfg, 0), 1);
+    man.RestartGroups();
+    const uint32_t channels = kernel.H_GetMaxChannel();
+    size_t from = 0;
+    uint32_t block = 0;
+    do {
+        const size_t to = split ? std::min(hits.size(), from + split) : hits.size();
+        env.block.assign(channels, {});
+        for (size_t i = from; i < to; ++i)
+            env.block[hits[i].wChannel].push_back(hits[i]);
+        man.ProcessNewData(-1, block++, to == hits.size() ? 1 : 0);
+        from = to;
+    } while (from < hits.size());
+    return env.events;
+}
+
+TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+
+    // The location, from its settings file.
+    const QString lfg = dir.filePath(QStringLiteral("plate.lfg"));
+    {
+        CLiveEnv env(kernel);
+        CLocSetupData setup(1, 0, {QStringLiteral("1")}, &env);
+        setup.m_nSystemChannels = 8;
+        setup.m_pGroups = Groups();
+        ASSERT_EQ(setup.SaveFile(lfg), 1);
+    }
+    // The devices log in with the measurement: until then the system has no channels, and the
+    // location is opened anyway (the question answered yes); the channel count follows.
+    CLiveEnv env(kernel);
+    CLocalMan man(env);
+    boxes.answers = {IDYES};
+    ASSERT_EQ(man.OpenLocation(lfg, 0), 1);
+    ASSERT_EQ(man.GetGroupCount(), 4u);
+    CNotifyTarget notify(man, kernel);
+    kernel.SetNotifyWnd(&notify, kKernelMsg);
+
+    // A measurement: prepared (notification 5), started, run until the last source has stopped.
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    EXPECT_EQ(notify.prepared, 1);
+    ASSERT_EQ(hard.GetMaxChannel(), 8u);
+    ASSERT_EQ(man.GetGroup(0)->GetMaxChan(), 8u);
+    QFile data(dir.filePath(QStringLiteral("run.zkd")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+    ASSERT_LT(SimTime(), uint64_t(kFirstStartS) * 1000000) << "the sources must start after the start";
+    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000)
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+    EXPECT_GE(notify.blocks, 10);
+    EXPECT_EQ(notify.finals, 1);
+
+    // Every located event lies within its source's tolerance; every source is located.
+    const std::vector<CGroup> records = Groups();
+    const std::vector<SSource> sources = Sources();
+    ASSERT_EQ(sources.size(), 4u);
+    std::vector<double> tolerance[4]; // by group, by source; -1: the group cannot see the source
+    for (const SSource& src : sources)
+        for (int g = 0; g < 4; ++g)
+            tolerance[g].push_back(src.line != (g == 3) ? -1
+                                   : src.line           ? LinearTolerance(src)
+                                                        : PlanarTolerance(records[size_t(g)], src));
+    for (int g = 0; g < 4; ++g)
+        for (size_t s = 0; s < sources.size(); ++s)
+            if (sources[s].line == (g == 3)) {
+                ASSERT_GT(tolerance[g][s], 0) << g << " " << s;
+                EXPECT_LT(tolerance[g][s], 30) << g << " " << s;
+            }
+    int located[4][4] = {};
+    double worst[4][4] = {};
+    for (const SEvent& e : env.events) {
+        ASSERT_GE(e.group, 0);
+        ASSERT_LT(e.group, 4);
+        // The source nearest to the event, among those the group can see.
+        int best = -1;
+        double bestErr = 1e18;
+        for (size_t s = 0; s < 4; ++s) {
+            if (tolerance[e.group][s] < 0)
+                continue;
+            const double ex = (e.group == 3 ? e.x + 500 : e.x) - sources[s].x;
+            const double ey = e.group == 3 ? 0 : e.y - sources[s].y;
+            const double err = std::hypot(ex, ey);
+            if (err < bestErr) {
+                bestErr = err;
+                best = int(s);
+            }
+        }
+        ASSERT_GE(best, 0);
+        EXPECT_LE(bestErr, tolerance[e.group][size_t(best)])
+            << "group " << e.group << " event at " << e.x << ", " << e.y << " source " << best;
+        ++located[e.group][best];
+        worst[e.group][best] = std::max(worst[e.group][best], bestErr);
+    }
+    for (int g = 0; g < 4; ++g)
+        for (size_t s = 0; s < 4; ++s)
+            if (tolerance[g][s] > 0) {
+                EXPECT_GE(located[g][s], 3) << "group " << g << " source " << s;
+                if (getenv("LOC_DEBUG"))
+                    printf("group %d source %zu: %d events, worst %.1f mm, tolerance %.1f mm\n", g, s,
+                           located[g][s], worst[g][s], tolerance[g][s]);
+                RecordProperty(QStringLiteral("error_g%1_s%2").arg(g).arg(s).toStdString(),
+                               QStringLiteral("%1 of %2 mm, %3 events")
+                                   .arg(worst[g][s], 0, 'f', 1)
+                                   .arg(tolerance[g][s], 0, 'f', 1)
+                                   .arg(located[g][s])
+                                   .toStdString());
+            }
+
+    auto byGroup = [](std::vector<SEvent> v) {
+        std::stable_sort(v.begin(), v.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
+        return v;
+    };
+    const std::vector<SEvent> live = byGroup(env.events);
+
+    // The stored file read back by the kernel's loader into the same location (the kernel sends
+    // notifications 5, 4 and 8 as it reads): the same events, now from one block.
+    data.close();
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    env.events.clear();
+    const int finalsBefore = notify.finals;
+    ASSERT_EQ(kernel.D_LoadLocalData(&data, 0), 1);
+    data.close();
+    EXPECT_EQ(notify.finals, finalsBefore + 1);
+    EXPECT_EQ(byGroup(env.events), live);
+
+    // The stored hits through the kernel's record layouts, cut into blocks of many sizes: the same.
+    std::vector<SStreamRecord> stream;
+    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &stream));
+    std::vector<TAG_EV_DATA_OUT> hits;
+    for (const SStreamRecord& r : stream)
+        if (r.kind == zk::records::REC_HIT)
+            hits.push_back(As<TAG_EV_DATA_OUT>(r.payload));
+    ASSERT_FALSE(hits.empty());
+    std::stable_sort(hits.begin(), hits.end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
+        return zk::records::IsEventLater(b.Time, a.Time, 0, 0) != 0;
+    });
+    for (const size_t split : {size_t(1), size_t(7), size_t(50), size_t(333)})
+        EXPECT_EQ(byGroup(Replay(kernel, lfg, hits, split)), live) << "split " << split;
+}
+
+} // namespace
