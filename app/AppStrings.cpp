@@ -6,6 +6,8 @@
 #include "ExportStrings.h"
 #include "WndStrings.h"
 
+#include "datafiles/DataFilesStrings.h"
+
 namespace zk
 {
 
@@ -426,13 +428,14 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows, their framework and the classification criteria, of
-    // the calibration and of the exports.
+    // With the texts of the data windows, their framework and the classification criteria, of the
+    // calibration, of the filtering results and merging dialogs, and of the exports.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
+        zk::ids::AddDataFilesStrings(t);
         xids::AddExportStrings(t);
         return t;
     }();

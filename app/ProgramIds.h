@@ -17,4 +17,8 @@ constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое числ
 constexpr Id IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 constexpr Id IDS_PARSE_UINT = 61719; // "Введите положительное целое число."
 
+// ---- record files of the program ----
+constexpr Id IDS_FILE_TYPE_UNREADABLE = 10000;    // "Неверный тип файла!\nЧтение невозможно."
+constexpr Id IDS_FILE_VERSION_NOT_LOADED = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
+
 } // namespace ids

@@ -1,5 +1,6 @@
 #include "FilterEnv.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 namespace
@@ -22,4 +23,18 @@ IFilterEnv* IFilterEnv::Set(IFilterEnv* env)
 int IFilterEnv::RunModal(QDialog& dialog)
 {
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+BOOL IFilterEnv::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt)
+{
+    QString path;
+    if (!paths || !PromptFileName(&path, TRUE, filter, defaultExt, QString(), QString()))
+        return FALSE;
+    *paths = QStringList{path};
+    return TRUE;
+}
+
+void IFilterEnv::PumpMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }

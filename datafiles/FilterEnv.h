@@ -6,7 +6,11 @@
 #include "platform/MsgBox.h"
 #include "platform/Win.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class CFilterHistory;
 class CKernel;
@@ -14,6 +18,7 @@ class QDialog;
 class QWidget;
 struct TAG_EV_DATA_OUT;
 struct TAG_MEAS_HEADER;
+struct TAGRegionAxes;
 
 // What the header dialog of the stored-data view is given and gives back.
 struct SHeaderRequest {
@@ -43,9 +48,17 @@ public:
     virtual CFilterHistory& FilterHistory() = 0;
     // Runs a dialog modally: IDOK or IDCANCEL (tests answer in place of a person).
     virtual int RunModal(QDialog& dialog);
+    // Several existing files at once (the merge's source list); TRUE with at least one path. By
+    // default one file through PromptFileName.
+    virtual BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt);
+    // Lets waiting messages through (long work on the UI thread).
+    virtual void PumpMessages();
 
     // The title of the frame's active data window when it holds a closed polygon, else empty.
     virtual QString RegionWindowTitle() { return QString(); }
+    // The frame's region: the points of the polygon last closed in a plot and that plot's axes;
+    // false when there is none.
+    virtual bool GetRegion(std::vector<QPoint>* /*points*/, TAGRegionAxes* /*axes*/) { return false; }
     // The date and time texts of a hit.
     virtual void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) = 0;
 

@@ -75,6 +75,33 @@ static_assert(offsetof(TAGFilterData, PackData) == 936);
 static_assert(offsetof(TAGFilterData, bLongDur) == 1156);
 static_assert(offsetof(TAGFilterData, bReserved1164) == 1164);
 
+// The axes of the plot in which the operator drew the region polygon, stored by the frame next to
+// the polygon's points (logical coordinates of that plot) when the polygon is closed.
+struct TAGRegionAxes {
+    uint32_t nParamX;     // 0: hit-parameter code of the X axis
+    uint32_t nParamY;     // 4
+    double dDivX;         // 8: unit divisor of X
+    double dDivY;         // 16
+    double dUnitsX;       // 24: logical units per unit of X
+    double dUnitsY;       // 32
+    int32_t nOriginX;     // 40
+    int32_t nOriginY;     // 44
+    int32_t nMinX;        // 48: axis bounds
+    int32_t nMaxX;        // 52
+    int32_t nMinY;        // 56
+    int32_t nMaxY;        // 60
+    uint32_t bLogX;       // 64: logarithmic X axis
+    uint32_t bLogY;       // 68
+    double dLogFactorX;   // 72
+    double dLogOffsetX;   // 80
+    double dLogFactorY;   // 88
+    double dLogOffsetY;   // 96
+};
+static_assert(sizeof(TAGRegionAxes) == 104);
+static_assert(offsetof(TAGRegionAxes, nOriginX) == 40);
+static_assert(offsetof(TAGRegionAxes, bLogX) == 64);
+static_assert(offsetof(TAGRegionAxes, dLogOffsetY) == 96);
+
 #pragma pack(pop)
 
 // Codes of the formula's operator pickers.

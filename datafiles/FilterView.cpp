@@ -2,14 +2,17 @@
 
 #include "FilterDlg.h"
 #include "FilterEnv.h"
+#include "FilterPass.h"
+#include "FilterProgress.h"
 #include "FilterStrings.h"
+#include "FltStatDlg.h"
 
 #include "common/ModuleStrings.h"
-#include "common/ProgressDlg.h"
 #include "kernel/Kernel.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,8 +32,6 @@
 #include <QVBoxLayout>
 
 namespace ids = zk::ids;
-
-std::function<void(CFilterView&, CFilterDlgModel&)> CFilterView::s_fnFilterFile;
 
 // ---- The rows as the list shows them -----------------------------------------------------------------
 
@@ -117,47 +118,39 @@ private:
     CFilterView& m_View;
 };
 
-// ---- The progress window of a load or a save ---------------------------------------------------------
+// ---- The results dialog of a filter pass ------------------------------------------------------------
 
-class CFilterView::CProgress : public IFilterProgress
+class CFilterView::CStatus : public IFilterStatus
 {
 public:
-    explicit CProgress(QWidget* owner) : m_pOwner(owner) {}
-    bool Open(UINT captionId) override
+    explicit CStatus(QWidget* owner) : m_pOwner(owner) {}
+    void Show(CFltStatDlgModel& model) override
     {
-        m_pDlg = std::make_unique<CProgressDlg>(captionId);
-        if (!m_pDlg->Create(m_pOwner)) {
-            m_pDlg.reset();
-            return false;
-        }
-        return true;
+        m_pDlg = std::make_unique<CFltStatDlg>(model);
+        m_pDlg->Create(m_pOwner);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    void SetStatus(const QString& text) override
+    void Refresh() override
     {
         if (m_pDlg)
-            m_pDlg->SetStatus(text);
+            m_pDlg->Refresh();
     }
-    void SetPos(int percent) override
+    void SetProgress(int percent) override
     {
         if (m_pDlg)
-            m_pDlg->SetPos(percent);
+            m_pDlg->SetProgress(percent);
     }
-    bool IsCancelled() override { return m_pDlg && m_pDlg->m_bCancel; }
-    void ClearCancel() override
+    void SetCounts(int32_t read, int32_t saved) override
     {
         if (m_pDlg)
-            m_pDlg->m_bCancel = 0;
+            m_pDlg->SetCounts(read, saved);
     }
-    void Close() override
-    {
-        if (m_pDlg)
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-    }
+    void Close() override { m_pDlg.reset(); }
+    CFltStatDlg* Dialog() const { return m_pDlg.get(); }
 
 private:
     QWidget* m_pOwner;
-    std::unique_ptr<CProgressDlg> m_pDlg;
+    std::unique_ptr<CFltStatDlg> m_pDlg;
 };
 
 // ---- The window ------------------------------------------------------------------------------------------
@@ -166,9 +159,12 @@ CFilterView::CFilterView(const QString& dataPath, int viewNumber, int readGenera
     : QWidget(parent), m_Model(dataPath, viewNumber, readGeneral, openOsc)
 {
     setWindowTitle(zk::LoadString(ids::IDS_VIEW_CAPTION));
-    m_pProgress = std::make_unique<CProgress>(this);
+    m_pProgress = std::make_unique<CFilterProgress>(this);
     m_Model.m_pProgress = m_pProgress.get();
     m_Model.m_fnLoaded = [this] { Refresh(); };
+    m_pStatus = std::make_unique<CStatus>(this);
+    m_pFilter = std::make_unique<CFilterPass>(m_Model);
+    m_pFilter->m_pStatus = m_pStatus.get();
     BuildControls();
 }
 
@@ -176,6 +172,7 @@ CFilterView::~CFilterView()
 {
     m_Model.m_fnLoaded = nullptr;
     m_Model.m_pProgress = nullptr;
+    m_pFilter.reset();
     // The list, its rows and the strip read the model: they go before it does.
     delete m_pList;
     delete m_pRows;
@@ -358,7 +355,6 @@ void CFilterView::UpdateCommands()
 {
     m_controls[IDC_PREV]->setEnabled(m_Model.IsPrevEnabled());
     m_controls[IDC_NEXT]->setEnabled(m_Model.IsNextEnabled());
-    m_controls[IDC_FILTER]->setEnabled(bool(s_fnFilterFile));
 }
 
 std::vector<int> CFilterView::SelectedRows() const
@@ -464,8 +460,6 @@ void CFilterView::closeEvent(QCloseEvent* event)
 
 void CFilterView::OnFilter()
 {
-    if (!s_fnFilterFile)
-        return;
     const TAG_MEAS_HEADER& h = m_Model.m_MeasHdr;
     CFilterDlg dlg(this);
     CFilterDlgModel& d = dlg.m_Data;
@@ -484,5 +478,6 @@ void CFilterView::OnFilter()
     d.m_strFltFile = m_Model.m_strFltFile;
     if (dlg.DoModal() != IDOK)
         return;
-    s_fnFilterFile(*this, d);
+    m_pFilter->OnFilter(d);
+    UpdateCommands();
 }

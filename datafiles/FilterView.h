@@ -14,6 +14,7 @@
 #include <memory>
 
 class CFilterDlgModel;
+class CFilterPass;
 class QComboBox;
 class QLineEdit;
 class QMdiArea;
@@ -57,9 +58,8 @@ public:
     void ReloadData();
 
     // The filter command: the filtering parameters dialog for this file; after OK the filter
-    // pass runs (s_fnFilterFile). The command is offered only while a pass is installed.
+    // pass writes the filtered files (showing the results dialog while it runs).
     void OnFilter();
-    static std::function<void(CFilterView& view, CFilterDlgModel& filter)> s_fnFilterFile;
 
     // The list's selected rows in list order; the first selected row from the top shown one.
     std::vector<int> SelectedRows() const;
@@ -74,6 +74,8 @@ public:
     QTableView* List() const { return m_pList; }
 
     CFilterViewModel m_Model;
+    // The filter pass and what it leaves behind (the view's filter state).
+    std::unique_ptr<CFilterPass> m_pFilter;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,7 +84,7 @@ protected:
 private:
     class CRows;
     class CStrip;
-    class CProgress;
+    class CStatus;
 
     void BuildControls();
     QPushButton* AddButton(int id, UINT textId);
@@ -97,7 +99,8 @@ private:
     CStrip* m_pStrip = nullptr;
     QComboBox* m_pPage = nullptr;
     QLineEdit* m_pPages = nullptr;
-    std::unique_ptr<CProgress> m_pProgress;
+    std::unique_ptr<IFilterProgress> m_pProgress;
+    std::unique_ptr<CStatus> m_pStatus;
     bool m_bRefreshing = false;
     bool m_bClosed = false;
 };

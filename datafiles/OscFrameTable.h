@@ -42,8 +42,8 @@ public:
     // Copies the frames whose keep flag is set from oscIn (positioned at its first frame) to
     // oscOut (positioned after its heads), each with its new position in its head; a frame that
     // accompanies another one (kind 2) goes with a kept frame of the same time only. Then the
-    // number kept goes into the settings record (oscillogram count) and the summary, both are
-    // written at offset 96 of oscOut, and every keep flag is set again. False on a file error,
+    // number kept goes into the settings record (oscillogram count) and the summary (with the
+    // file's length), both are written at offset 96 of oscOut, and every keep flag is set again. False on a file error,
     // with *failed the file concerned (0 in, 1 out) and *osError its error.
     bool CopyKeptOscFrames(QFileDevice& oscIn, QFileDevice& oscOut, TAG_SDO_HEADER* sdoHeader,
                            TAG_MEAS_HEADER* measHeader, int* failed, int* osError);
@@ -52,6 +52,14 @@ public:
     uint64_t m_nFirstFrame = 0; // position of its first frame
 
 private:
+    // The frames of each channel, for a search that does not walk the frames of other channels
+    // (built on first use; only while the frames are in time order).
+    void BuildIndex() const;
+
     std::vector<TAG_SDO_FRAME> m_arFrames;
     std::vector<uint8_t> m_arKeep;
+    mutable bool m_bIndexed = false;
+    mutable bool m_bSorted = false;
+    mutable std::vector<std::vector<uint32_t>> m_arByChannel;
+    mutable std::vector<int64_t> m_arShiftMin, m_arShiftMax; // least and largest offset per channel
 };

@@ -319,6 +319,24 @@ BOOL CConfigMan::ReadCfgFile(QFile* file)
     return TRUE;
 }
 
+void CConfigMan::AssignFrom(const CConfigMan& other)
+{
+    if (&other == this)
+        return;
+    m_Header = other.m_Header;
+    m_nVersion = other.m_nVersion;
+    m_Entries = other.m_Entries;
+    m_Memory = other.m_Memory;
+}
+
+void CConfigMan::Clear()
+{
+    m_Header = TAGCfgFileHeader{};
+    m_nVersion = 0;
+    m_Entries.clear();
+    m_Memory.clear();
+}
+
 BOOL CConfigMan::WriteImage(QIODevice* dev, const QString& path)
 {
     m_Header = TAGCfgFileHeader{};

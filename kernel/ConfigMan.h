@@ -85,6 +85,13 @@ public:
     // Reads an image at the file's position into the store, replacing it; the file is left after
     // the image. A damaged image is reported and leaves the store as it was; the file is closed.
     BOOL ReadCfgFile(QFile* file);
+    // The blocks (and the image header and version) of another store; the file name and the
+    // changed flag stay.
+    void AssignFrom(const CConfigMan& other);
+    // No block at all (the version word 0).
+    void Clear();
+    // Whether the store holds the blocks of an image that was read.
+    BOOL HasImage() const { return m_nVersion != 0; }
     // Writes the image at the file's position (neither flushed nor closed here).
     BOOL WriteCfgFile(QFile* file);
     // Adopts path as the configuration file name, then reads that file.

@@ -15,7 +15,10 @@
 #include "platform/Win.h"
 
 // The data side: kernel records, pre-filter record, frame heads, data-message codes.
+#include "AlarmRecord.h"
+#include "AlarmSoundSink.h"
 #include "DataMessages.h"
+#include "WaveImage.h"
 #include "FileException.h"
 #include "KernelRecords.h"
 #include "PreFilterRecord.h"
@@ -30,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 class CKernel;
@@ -694,5 +698,53 @@ private:
     bool m_bEnergyPending = false; // the rings hold values m_pSkValues lacks
 
 public:
-    // (the alarms)
+    // ==== Alarm evaluation, alarm commands and alarm sound (DataManAlarm.cpp) ====================
+    // The program's alarm list (n records) replaces the storage: the records are copied, the sound
+    // files of the alarms that play one are read and checked. FALSE when the storage cannot be had
+    // (no alarms then).
+    BOOL UpdateAlarmStorage(UINT n, const void* records);
+    // Every alarm against a hit (located 0: a hit of the acquisition; 1: a located event of the
+    // location engine); the combined result of the last enabled alarm.
+    BOOL AlarmProcessing(const TAG_EV_DATA_OUT& hit, int located);
+    // The alarms against the interval just completed (only while running), per channel.
+    void ProcessBlockAlarms();
+    // The command and event alarms of a key (34-52, 54, 55, 58); TRUE when an alarm matched.
+    BOOL CommandProcessing(UINT key);
+    // The sound switch: off empties the sound queue (a sound being played finishes).
+    void SwitchSound(int on);
+    // The sound thread's body: plays the queue from its front until it is empty.
+    void SoundThreadProc();
+    // Where the sounds go (null: the Qt Multimedia output).
+    void SetSoundSink(CAlarmSoundSink* sink);
+    // A sound thread plays the queue.
+    bool IsSoundThreadRunning();
+    // Alarms in storage; the acquisition's hit step reads it (under the block lock).
+    uint32_t m_nAlarms = 0;
+
+private:
+    // One alarm's conditions combined; eval(condition, &value) tells whether the condition holds.
+    template <class Eval> int CombineAlarm(const TAGAlarmData& a, std::vector<UINT>& pairs, bool interval,
+                                           Eval eval);
+    // The value of a hit parameter code; false when the condition does not hold (or has no value).
+    bool AlarmHitCondition(const TAGFilterCond& c, const TAG_EV_DATA_OUT& hit, int located, double* value);
+    // The value of an interval parameter code for a channel.
+    bool AlarmIntervalCondition(const TAGFilterCond& c, uint32_t channel, double* value);
+    // The actions of a firing alarm: picture, marker (when sendMarker), sound.
+    void FireAlarm(uint32_t index, const std::vector<UINT>& pairs, bool sendMarker);
+    // Queues the alarm's sound and starts the sound thread when none runs.
+    void QueueSound(uint32_t index);
+    void StopSoundThread();
+
+    std::vector<TAGAlarmData> m_arAlarms;     // the storage's records
+    std::vector<CWaveImage> m_arSoundImages;  // per alarm its sound (invalid: none read)
+    std::vector<uint8_t> m_arSoundRefused;    // per alarm: its sound file is missing or no sound file
+    std::vector<UINT> m_arHitPairs;           // condition pairs of the acquisition's hits
+    // Sound queue (alarm numbers from 1, 0 free, slot 0 the sound being played), the thread.
+    std::mutex m_SoundLock;
+    std::vector<int32_t> m_arSoundQueue;
+    std::thread m_SoundThread;
+    bool m_bSoundThreadRunning = false;
+    std::atomic<bool> m_bSoundQuit{false};
+    std::unique_ptr<CAlarmSoundSink> m_pQtSound; // the Qt Multimedia output, made at the first sound
+    CAlarmSoundSink* m_pSoundSink = nullptr;
 };

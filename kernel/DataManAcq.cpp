@@ -418,9 +418,12 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         noStore = PreFilterNoStore();
         noWrite = PreFilterNoWrite();
     }
-    // 7. Storage (the alarms of stored hits are evaluated by the alarm part).
-    if (!noStore)
+    // 7. Storage; 8. the alarms.
+    if (!noStore) {
         StoreHit(hit);
+        if (m_nAlarms)
+            AlarmProcessing(hit, 0);
+    }
     // 9. Data file and the hit and counts limits.
     if (!m_bDontWriteData && !noWrite) {
         // WriteRecord counts the hit towards the total when it goes to the data file.

@@ -298,9 +298,11 @@ void CDataMan::StopAcquisition()
 {
     m_bPause = 0;
     {
-        // The last block, while no record is being handled.
+        // The last block, while no record is being handled. Records the devices still deliver
+        // until they stop belong to no block and no file: they are dropped until the next start.
         auto lock = LockBlocks();
         CompleteBlock(1);
+        m_bStop = 1;
     }
     StopWriter();
 }

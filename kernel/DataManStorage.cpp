@@ -277,17 +277,13 @@ void CDataMan::FreeIntervalRows()
     m_nServWidth = 0;
 }
 
-void CDataMan::FreeAlarmStorage()
-{
-    // The alarm records, their sound images and the sound queue are freed here once the alarm
-    // evaluation keeps them.
-}
-
 void CDataMan::FreeAll()
 {
     FreeChannelStorages();
     FreeBlockBuffers();
     FreeIntervalRows();
+    // The sound thread ends before the sounds it plays go.
+    StopSoundThread();
     FreeAlarmStorage();
 }
 
@@ -376,7 +372,7 @@ void CDataMan::CompleteBlock(int final)
     SendBlockOscillograms();
     if (m_pKernel->GetSdoState() == 1)
         NotifyHandlers(HANDLER_LIST_OSC, VIEW_END_OF_BATCH, 0);
-    // (The block alarms of a running measurement are evaluated here by the alarm evaluation.)
+    ProcessBlockAlarms();
     // The main frame, the location and the statistics windows read the block buffers, the arrival
     // list and the block arrays during these sends.
     if (final)

@@ -63,6 +63,8 @@ CKernel::~CKernel()
 
     delete m_pConfigMan;
     m_pConfigMan = nullptr;
+    delete m_pFileConfig;
+    m_pFileConfig = nullptr;
     DeleteManagers();
 
     if (m_pLogger) {

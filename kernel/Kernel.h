@@ -396,6 +396,10 @@ public:
     int ReadCfgFileData(QFile* file);
     int GetConfigBlock(UINT id, void* buf, UINT size);
     void* GetBlockPtr_T(UINT id, UINT* len);
+    // The blocks of the configuration image read last from a data or oscillogram file (the live
+    // store's while none was read): what the readers of a file's settings take them from.
+    int GetFileConfigBlock(UINT id, void* buf, UINT size);
+    void* GetFileBlockPtr_T(UINT id, UINT* len);
     void UpdateConfigBlock(UINT id, const void* data, UINT len);
     int RemoveBlock(UINT id);
     int QueryBlock(UINT id);
@@ -444,4 +448,8 @@ private:
 
     std::atomic<HWND> m_hNotifyWnd{nullptr}; // handle of m_pNotifyWnd, read by any thread
     UINT m_nTableChannels = 0;               // channels of the per-channel arrays
+    // The configuration image of a data or oscillogram file being looked at, exported or recovered;
+    // the live store takes it over only when a file's settings are applied (DoOpenConfigData).
+    CConfigMan* m_pFileConfig = nullptr;
+    CConfigMan* FileConfig();
 };

@@ -1,12 +1,27 @@
 // The kernel's configuration members: the block store and the configuration files, with the
 // hardware and data managers taking their part of a configuration where they exist.
+//
+// The configuration image of a data or oscillogram file is read into a store of its own: looking
+// at a file's settings, exporting or recovering a file leave the live store (the workstation's
+// configuration, saved at exit) as it is; only applying a file's settings (DoOpenConfigData)
+// makes the live store that file's configuration, and only when its image was read whole.
 #include "ConfigMan.h"
 #include "Kernel.h"
+
+CConfigMan* CKernel::FileConfig()
+{
+    if (!m_pFileConfig)
+        m_pFileConfig = new CConfigMan(this);
+    return m_pFileConfig;
+}
 
 int CKernel::DoOpenConfig(const QString& path)
 {
     if (!m_pConfigMan || !m_pConfigMan->OpenConfig(path))
         return 0;
+    // The settings of files looked at before no longer stand beside the live ones.
+    if (m_pFileConfig)
+        m_pFileConfig->Clear();
     // A measurement has to be prepared again before it can start.
     m_bFileLoaded = 0;
     m_bFileConfig = 0;
@@ -20,8 +35,9 @@ int CKernel::DoOpenConfig(const QString& path)
 
 int CKernel::DoOpenConfigData(QFile* file, int a, int b)
 {
-    if (!ReadCfgFileData(file))
+    if (!m_pConfigMan || !ReadCfgFileData(file))
         return 0;
+    m_pConfigMan->AssignFrom(*m_pFileConfig);
     return m_pHard ? HardOpenConfigData(a, b) : 1;
 }
 
@@ -45,7 +61,28 @@ int CKernel::DoSaveConfigData(QFile* file, int all)
 
 int CKernel::ReadCfgFileData(QFile* file)
 {
-    return m_pConfigMan ? m_pConfigMan->ReadCfgFile(file) : 0;
+    if (!m_pConfigMan)
+        return 0;
+    CConfigMan* store = FileConfig();
+    if (store->ReadCfgFile(file))
+        return 1;
+    // A damaged image leaves no settings of an earlier file behind.
+    store->Clear();
+    return 0;
+}
+
+int CKernel::GetFileConfigBlock(UINT id, void* buf, UINT size)
+{
+    if (m_pFileConfig && m_pFileConfig->HasImage())
+        return m_pFileConfig->GetBlock(id, buf, size);
+    return GetConfigBlock(id, buf, size);
+}
+
+void* CKernel::GetFileBlockPtr_T(UINT id, UINT* len)
+{
+    if (m_pFileConfig && m_pFileConfig->HasImage())
+        return m_pFileConfig->GetBlockPtr(id, len);
+    return GetBlockPtr_T(id, len);
 }
 
 int CKernel::GetConfigBlock(UINT id, void* buf, UINT size)
@@ -81,5 +118,7 @@ LONG CKernel::LengthCfgBlock()
 
 UINT CKernel::zknxm_get_cfg_ver_maj()
 {
+    if (m_pFileConfig && m_pFileConfig->HasImage())
+        return m_pFileConfig->GetCfgVersion();
     return m_pConfigMan ? m_pConfigMan->GetCfgVersion() : 0;
 }

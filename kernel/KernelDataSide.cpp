@@ -276,7 +276,7 @@ void CKernel::D_StartTime(LONG seconds)
 void CKernel::H_SetSound(int on)
 {
     if (m_pDataMan)
-        m_pDataMan->SetSound(on);
+        m_pDataMan->SwitchSound(on);
 }
 
 // ---- Automatic threshold ------------------------------------------------------------------------

@@ -54,32 +54,41 @@ LONG CKernel::H_GetStartTime()
     return m_pHard ? LONG(m_pHard->GetStartTime()) : 0;
 }
 
-int CKernel::H_AlarmProcessing(TAG_EV_DATA_OUT* /*hit*/, int /*a*/)
-{
-    return 0;
-}
-
-int CKernel::H_CommandProcessing(UINT /*code*/)
-{
-    return 0;
-}
-
-int CKernel::H_UpdateAlarmStorage(UINT /*n*/, void* /*alarms*/)
-{
-    return 0;
-}
-
 // ---- Set-up dialogs and profiles --------------------------------------------------------------
 
-void CKernel::H_SetupChannels() {}
-void CKernel::H_ConfigureOSC() {}
-void CKernel::H_ConfigureTimers() {}
-void CKernel::H_ConfigureCalibr() {}
-void CKernel::H_Parameterssettings() {}
+void CKernel::H_SetupChannels()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(0, 0, nullptr);
+}
+
+void CKernel::H_ConfigureOSC()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(1, 0, nullptr);
+}
+
+void CKernel::H_ConfigureTimers()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(2, 0, nullptr);
+}
+
+void CKernel::H_ConfigureCalibr()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(3, 0, nullptr);
+}
+
+void CKernel::H_Parameterssettings()
+{
+    if (m_pHard)
+        m_pHard->SetupChannels(4, 0, nullptr);
+}
 
 UINT CKernel::H_GeneralSettings()
 {
-    return 0;
+    return m_pHard ? m_pHard->GeneralSettings() : 0;
 }
 
 UINT CKernel::H_ServSettings()
@@ -87,15 +96,30 @@ UINT CKernel::H_ServSettings()
     return 0;
 }
 
-void CKernel::H_CreateConfig() {}
-void CKernel::H_ConfigureProfiles() {}
-
-QString CKernel::H_CopyProfile(QString /*name*/, int /*a*/, int /*b*/)
+void CKernel::H_CreateConfig()
 {
-    return QString();
+    if (m_pHard)
+        m_pHard->CreateConfig();
 }
 
-void CKernel::H_SetCurProfile(int /*profile*/) {}
+void CKernel::H_ConfigureProfiles()
+{
+    if (m_pHard)
+        m_pHard->OnProfilesettings(0);
+}
+
+QString CKernel::H_CopyProfile(QString name, int a, int b)
+{
+    return m_pHard ? m_pHard->ZK_CopyProfile(name, a, b) : QString();
+}
+
+void CKernel::H_SetCurProfile(int profile)
+{
+    // Only another profile that exists.
+    if (m_pHard && profile >= 0 && UINT(profile) < m_pHard->GetProfileNums() &&
+        UINT(profile) != m_pHard->m_nCurProfile)
+        m_pHard->SetCurProfile(UINT(profile), nullptr, 0);
+}
 
 int CKernel::H_GetProfileNames(QStringList* names)
 {
@@ -107,7 +131,13 @@ int CKernel::H_GetProfileNums()
     return m_pHard ? int(m_pHard->GetProfileNums()) : 0;
 }
 
-void CKernel::H_RestoreChannels() {}
+void CKernel::H_RestoreChannels()
+{
+    m_bFileLoaded = 0;
+    m_bFileConfig = 0;
+    if (m_pHard)
+        m_pHard->RestoreChannels();
+}
 
 int CKernel::H_IsAutoSaveCfg()
 {
@@ -587,10 +617,14 @@ int CKernel::DoOpenConfigDataFilter(double* a, UINT* b, double* c, DWORD* d, std
     return m_pHard ? m_pHard->OpenConfigDataFilter(a, b, c, d, e, f, g, h, i, j, k, l, m) : 0;
 }
 
-int CKernel::DoOpenConfigDeviceInfo(QFile* /*file*/, std::vector<UINT>* /*a*/, std::vector<UINT>* /*b*/,
-                                    std::vector<UINT>* /*c*/, WORD* /*version*/, char* /*name*/)
+int CKernel::DoOpenConfigDeviceInfo(QFile* file, std::vector<UINT>* a, std::vector<UINT>* b,
+                                    std::vector<UINT>* c, WORD* version, char* name)
 {
-    return 0;
+    // The device tables, the per-channel radio numbers and the numbering separator of the file.
+    if (!m_pHard || !ReadCfgFileData(file))
+        return 0;
+    return m_pHard->OpenConfigDataFilter(nullptr, nullptr, nullptr, nullptr, a, b, c, nullptr, nullptr, nullptr,
+                                         version, name, 1);
 }
 
 int CKernel::DoOpenGetMaxChannel(QFile* file, UINT* a, double* b, UINT* c, int d, UINT* e)

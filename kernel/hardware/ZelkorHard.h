@@ -31,6 +31,7 @@
 
 class CKernel;
 class CErrorBoxQueue;
+class CHardDialogs;
 class QFile;
 
 // Message of the device-preparation window: wParam a step code, lParam a device number.
@@ -312,8 +313,8 @@ public:
     // At program exit: stores every block, then closes the network inputs, the driver inputs and
     // the protocol.
     void QueryExit();
-    // Hardware part of a data file's configuration (already in the store): channel count and, when
-    // asked, device count, reference voltage and page size; 0 without block 1.
+    // Hardware part of a data file's configuration (its image read by the kernel): channel count
+    // and, when asked, device count, reference voltage and page size; 0 without block 1.
     int OpenGetMaxChannel(uint32_t* channels, uint32_t* devices, double* din, uint32_t* pageSize,
                           int useFile);
     // Per-channel values of a data file's configuration for the file filter; 0 without block 1 or
@@ -327,6 +328,38 @@ public:
     // The live auto-threshold record and the one of an opened data file (block 22).
     TAGAutoThreshCfg& GetAutoThreshCfg() { return m_AutoThresh; }
     TAGAutoThreshCfg& GetFileAutoThreshCfg() { return m_AutoThreshFile; }
+
+    // ==== Hardware profiles, configuration wizard and set-up sheets (ZelkorHardProfiles.cpp) =====
+    // The set-up dialogs (not owned; null: every dialog counts as cancelled).
+    void SetDialogs(CHardDialogs* dialogs);
+    CHardDialogs* GetDialogs() const { return m_pDialogs; }
+    // Makes the profile current for every channel and brings the devices in line: what differs
+    // from the previous records (given per channel, else each channel's record of the old profile)
+    // is marked in the new records; filter uploads (unless suppressed), preamplifier masks and, while
+    // running, the new settings go to the devices.
+    void SetCurProfile(uint32_t profile, const TAGChanRecord* previous, int suppress);
+    // The profiles dialog (argument 0 from the profiles command, 1 after the wizard).
+    void OnProfilesettings(int argument);
+    // A profile by name: switched to (switchTo) when it exists, else created (create) as a copy of
+    // the current profile. The name of the profile in force before a switch, else empty.
+    QString ZK_CopyProfile(const QString& name, int create, int switchTo);
+    // Puts back the channel set a data file's configuration put aside (nothing without one).
+    void RestoreChannels();
+    // The channel set-up sheet on a page; with records (the profiles dialog's records of a profile
+    // not in force, one per channel) the edited records are copied back, otherwise they are
+    // applied. True after OK.
+    bool SetupChannels(int page, int mode, TAGChanRecord* records);
+    // The records, input names and auto-threshold record of the channel set-up sheet applied; 1
+    // when the program is asked to store the configuration in the open data file.
+    int ApplyChannelSetup(const std::vector<TAGChanRecord>& records, const QStringList& names,
+                          const TAGAutoThreshCfg& autoThresh, int saveCode, int mode);
+    // The system set-up sheet; the bits of what changed, 0 when cancelled.
+    UINT GeneralSettings();
+    // The configuration wizard: a new channel configuration, then the profiles dialog.
+    void CreateConfig();
+    // The pending network device list (flagged by the system set-up sheet) replaces the list in
+    // force, and the network devices are connected anew.
+    void TakeOverNetDevices();
 
     // ==== Channel list =========================================================================
     void DeleteChannels();
@@ -545,7 +578,9 @@ public:
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;
-    // (the pending network device list)
+    // The pending network device list of the system set-up sheet (under m_Lock).
+    std::vector<TAGNetDevice> m_PendingNetDevices;
+    int32_t m_bNetListChanged = 0;
 
     // ---- profiles (block 251) ----
     // (the system set-up sheet's buffer)
@@ -556,7 +591,7 @@ public:
     // The device-preparation window while it exists (null otherwise) and its mode (2, 3, 4).
     HWND m_hProgressWnd = nullptr;
     int32_t m_nProgressMode = 0;
-    // (the channel set-up sheet)
+    CHardDialogs* m_pDialogs = nullptr; // the set-up dialogs
 
     platform::CEvent m_ProtocolEvent{false, true};
     platform::CEvent m_RandomEvent{false, true};
@@ -662,7 +697,8 @@ private:
     // The general record as the data-file readers take it: block 21 of the store when asked and
     // present, else the live one.
     TAGGeneralCfg GeneralForFile(int useFile) const;
-    // Profile count and current index of the configuration in the store (1 and 0 when absent).
+    // Profile count and current index of a file's configuration (the image read last; 1 and 0 when
+    // absent).
     void StoredProfiles(uint32_t* count, uint32_t* current) const;
     // Reads block 21 into the live record (false when absent or of another length).
     bool ReadGeneralBlock();
@@ -731,6 +767,12 @@ private:
 
     // ---- work of the parts that join later (their places) ----
     void StartFilterBankThread();
+    // The device-preparation window with the filter uploads counted in m_nUploadCount.
+    void StartFilterUploadThread();
+    // The filter banks of the devices whose flags ask for them (after a change of channel settings).
+    void SetDeviceFilterBanks();
+    // Filter uploads, preamplifier masks and device filter banks after channel records changed.
+    void AfterChannelChanges(bool preampChanged);
     void StartNetConnectThread();
     void StartProgressWindow();
     void StartSingleEnableThread(uint32_t n);

@@ -310,7 +310,7 @@ void CZelkorHard::QueryExit()
 TAGGeneralCfg CZelkorHard::GeneralForFile(int useFile) const
 {
     TAGGeneralCfg g;
-    if (useFile && m_pKernel && m_pKernel->GetConfigBlock(HW_BLOCK_GENERAL, &g, sizeof g)) {
+    if (useFile && m_pKernel && m_pKernel->GetFileConfigBlock(HW_BLOCK_GENERAL, &g, sizeof g)) {
         RepairGeneralCfg(g);
         return g;
     }
@@ -322,7 +322,7 @@ void CZelkorHard::StoredProfiles(uint32_t* count, uint32_t* current) const
     *count = 1;
     *current = 0;
     UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_PROFILES, &length) : nullptr;
+    const void* block = m_pKernel ? m_pKernel->GetFileBlockPtr_T(HW_BLOCK_PROFILES, &length) : nullptr;
     CProfileRecord stored;
     if (block && stored.Assign(block, length)) {
         *count = stored.Count();
@@ -340,11 +340,11 @@ int CZelkorHard::OpenGetMaxChannel(uint32_t* channels, uint32_t* devices, double
         *pageSize = g.nPageSize;
     uint32_t profiles = 1;
     uint32_t current = 0;
+    // The file's current profile is the file's: the live manager keeps its own.
     StoredProfiles(&profiles, &current);
-    m_nCurProfile = current;
 
     UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
+    const void* block = m_pKernel ? m_pKernel->GetFileBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
     if (!block || length == 0)
         return 0;
     const uint32_t count = ChannelCountOfBlock(length, profiles);
@@ -389,7 +389,7 @@ int CZelkorHard::OpenConfigDataFilter(double* adcSteps, uint32_t* baseRates, dou
     StoredProfiles(&profiles, &current);
 
     UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
+    const void* block = m_pKernel ? m_pKernel->GetFileBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
     if (!block || length == 0)
         return 0;
     const std::vector<uint8_t> bytes(static_cast<const uint8_t*>(block),

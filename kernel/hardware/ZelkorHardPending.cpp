@@ -18,8 +18,9 @@ void CZelkorHard::StartProgressWindow() {}
 void CZelkorHard::CloseNetInputs() {}
 void CZelkorHard::StartNetConnectThread() {}
 
-// ---- Filter banks: the loading thread started at initialisation -----------------------------------
+// ---- Filter banks: the loading thread started at initialisation, the upload after a change --------
 void CZelkorHard::StartFilterBankThread() {}
+void CZelkorHard::StartFilterUploadThread() {}
 
 // ---- Module reports: the DSP and FPGA version lines of the network controllers --------------------
 void CZelkorHard::WriteControllerVersions() {}

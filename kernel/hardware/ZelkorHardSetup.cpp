@@ -393,20 +393,7 @@ void CZelkorHard::SetupDevices()
         }
 
         // 3. Filter banks of the devices, then the preamplifier masks.
-        for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
-            const uint32_t word = m_arDeviceTable[i];
-            uint16_t flags1 = 0;
-            {
-                std::lock_guard lock(m_Lock);
-                flags1 = i < m_arDevFlags1.size() ? m_arDevFlags1[i] : 0;
-                if (!(flags1 & 0x08) && (flags1 & 0x10) && i < m_arDevFlags1.size())
-                    m_arDevFlags1[i] = uint16_t(flags1 & ~0x10);
-            }
-            if (flags1 & 0x08)
-                ZKD_Drv_M_SetFilterBank(word >> 16, (word & 0xFFFF) << 16, 0);
-            else if (flags1 & 0x10)
-                ZKD_Drv_M_SetFilterBank(word >> 16, (word & 0xFFFF) << 16, 0xFFFFFFFFu);
-        }
+        SetDeviceFilterBanks();
         SendPreampMasks();
     }
 

@@ -67,6 +67,16 @@ public:
         return TRUE;
     }
     CFilterHistory& FilterHistory() override { return history; }
+    BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& ext) override
+    {
+        if (several.empty())
+            return IFilterEnv::PromptFileNames(paths, filter, ext);
+        prompts << QStringLiteral("several|%1|%2").arg(filter, ext);
+        *paths = several.front();
+        several.pop_front();
+        return !paths->isEmpty();
+    }
+    void PumpMessages() override {}
     int RunModal(QDialog& d) override
     {
         ++modalRuns;
@@ -102,6 +112,7 @@ public:
     CKernel* pKernel = &kernel; // the kernel the program's parts see
     CFilterHistory history;
     std::deque<QString> files; // answers of the file dialog in order; then Cancel
+    std::deque<QStringList> several; // answers of the dialog for several files; then one of files
     QStringList prompts;       // "open|filter|ext|name" of every file dialog
     std::function<int(QDialog&)> modal;
     std::function<int(SHeaderRequest&)> header;

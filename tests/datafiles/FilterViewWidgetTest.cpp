@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "datafiles/FilterDlg.h"
+#include "datafiles/FilterPass.h"
 #include "datafiles/FilterView.h"
 
 #include <QClipboard>
@@ -62,7 +63,7 @@ TEST_F(ViewTest, TheWindowShowsThePageAndTakesTheOperatorsCommands)
     EXPECT_EQ(static_cast<QLineEdit*>(view.Control(CFilterView::IDC_PAGES))->text(), QStringLiteral("2"));
     EXPECT_FALSE(view.Control(CFilterView::IDC_PREV)->isEnabled());
     EXPECT_TRUE(view.Control(CFilterView::IDC_NEXT)->isEnabled());
-    EXPECT_FALSE(view.Control(CFilterView::IDC_FILTER)->isEnabled()); // no filter pass installed
+    EXPECT_TRUE(view.Control(CFilterView::IDC_FILTER)->isEnabled());
 
     // A click on the amplitude header sorts ascending, a second one descending.
     QHeaderView* header = list->horizontalHeader();
@@ -98,36 +99,36 @@ TEST_F(ViewTest, TheWindowShowsThePageAndTakesTheOperatorsCommands)
     EXPECT_FALSE(view.Control(CFilterView::IDC_NEXT)->isEnabled());
 }
 
-TEST_F(ViewTest, TheFilterCommandHandsTheDialogsFilterToThePass)
+TEST_F(ViewTest, TheFilterCommandFiltersTheFileWithTheDialogsFilter)
 {
     const QString path = WriteFile(env.kernel, Path(QStringLiteral("f.zkd")));
-    int passes = 0;
-    CFilterView::s_fnFilterFile = [&](CFilterView& v, CFilterDlgModel& filter) {
-        ++passes;
-        EXPECT_EQ(&v.m_Model.m_MeasHdr.dwHitTotal != nullptr, true);
-        EXPECT_EQ(filter.m_nUse, CFilterDlgModel::USE_FILE);
-        EXPECT_EQ(filter.m_bHitsInFile, 1);
-        EXPECT_EQ(filter.m_Rows[0].nParam, 15);
-    };
-    struct Reset {
-        ~Reset() { CFilterView::s_fnFilterFile = nullptr; }
-    } reset;
     env.modal = [](QDialog& d) {
         auto* dlg = dynamic_cast<CFilterDlg*>(&d);
         if (!dlg)
             return IDCANCEL;
+        EXPECT_EQ(dlg->m_Data.m_nUse, CFilterDlgModel::USE_FILE);
+        EXPECT_EQ(dlg->m_Data.m_bHitsInFile, 1);
         auto* picker = static_cast<QComboBox*>(dlg->Control(1172));
-        picker->setCurrentIndex(picker->findText(QStringLiteral("Выбросы")));
+        picker->setCurrentIndex(picker->findText(QStringLiteral("Канал")));
         emit picker->activated(picker->currentIndex());
-        static_cast<QLineEdit*>(dlg->Control(1173))->setText(QStringLiteral("5"));
+        static_cast<QLineEdit*>(dlg->Control(1173))->setText(QStringLiteral("3"));
         dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
         return dlg->result() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
+    env.files = {Path(QStringLiteral("out.zkd"))};
     CFilterView view(path, 0, 1, 0);
     ASSERT_TRUE(view.OnInitDialog());
     EXPECT_TRUE(view.Control(CFilterView::IDC_FILTER)->isEnabled());
+    boxes.answers = {IDYES}; // load the result
     static_cast<QPushButton*>(view.Control(CFilterView::IDC_FILTER))->click();
-    EXPECT_EQ(passes, 1);
+    // Channels from 3 on are kept (the dialog keeps the matching hits); the proposal named them.
+    ASSERT_EQ(env.prompts.size(), 1);
+    EXPECT_TRUE(env.prompts[0].endsWith(QStringLiteral("|f_flt+Chan(3..)"))) << env.prompts[0].toStdString();
+    EXPECT_EQ(view.m_pFilter->m_nRead, 5u);
+    EXPECT_EQ(view.m_pFilter->m_nSaved, 3u);
+    EXPECT_EQ(env.history.Count(), 1);
+    EXPECT_EQ(view.m_Model.m_strDataPath, Path(QStringLiteral("out.zkd")));
+    EXPECT_EQ(Column(view.List(), 4), (QStringList{"06", "03", "08"}));
 }
 
 TEST_F(ViewTest, TheFrameGetsAnMdiChildThatReportsItsClosing)

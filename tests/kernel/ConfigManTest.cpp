@@ -137,7 +137,7 @@ protected:
         WriteFile(path, bytes);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const int result = kernel.ReadCfgFileData(&file);
+        const int result = store->ReadCfgFile(&file);
         if (pos)
             *pos = file.isOpen() ? file.pos() : -1;
         if (stillOpen)
@@ -165,7 +165,7 @@ TEST_F(ConfigManTest, WritesTheLayoutAndReadsItBack)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(file.seek(4));
-    ASSERT_EQ(other.ReadCfgFileData(&file), 1);
+    ASSERT_EQ(other.m_pConfigMan->ReadCfgFile(&file), 1);
     EXPECT_EQ(file.pos(), 4 + other.LengthCfgBlock());
     EXPECT_EQ(file.readAll(), QByteArray("RECORDS"));
     EXPECT_EQ(BlockBytes(*other.m_pConfigMan, 1), Bytes({0x11, 0x22, 0x33}));
@@ -481,3 +481,50 @@ TEST_F(ConfigManTest, OpeningAConfigurationFile)
 }
 
 } // namespace
+
+TEST_F(ConfigManTest, AFilesSettingsAreLookedAtAsideAndAppliedOnlyWhole)
+{
+    // The workstation's configuration.
+    const uint8_t live[] = {0x55, 0x66};
+    kernel.UpdateConfigBlock(27, live, sizeof live);
+    store->SaveConfig(Path(QStringLiteral("live.cfg")));
+    ASSERT_FALSE(store->IsChanged());
+
+    // A data file's image, looked at (as the header dialog does): the file's blocks are read, the
+    // live store stays as it was and has nothing to save.
+    const QString path = Path(QStringLiteral("data.bin"));
+    WriteFile(path, QByteArray("HEAD") + GoldenTwoBlocks() + QByteArray("RECORDS"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(4));
+    ASSERT_EQ(kernel.ReadCfgFileData(&file), 1);
+    EXPECT_EQ(file.pos(), 4 + 133);
+    UINT len = 0;
+    const void* p = kernel.GetFileBlockPtr_T(1, &len);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(p), int(len)), Bytes({0x11, 0x22, 0x33}));
+    EXPECT_EQ(kernel.GetFileBlockPtr_T(27, &len), nullptr);
+    EXPECT_EQ(BlockBytes(*store, 27), Bytes({0x55, 0x66}));
+    EXPECT_FALSE(kernel.QueryBlock(1));
+    EXPECT_FALSE(store->IsChanged());
+
+    // A damaged image applied: refused, the live store untouched, no file settings left over.
+    QByteArray damaged = GoldenTwoBlocks();
+    damaged.truncate(damaged.size() - 1);
+    WriteFile(path, damaged);
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kernel.DoOpenConfigData(&bad, 0, 0), 0);
+    EXPECT_EQ(BlockBytes(*store, 27), Bytes({0x55, 0x66}));
+    EXPECT_EQ(kernel.GetFileBlockPtr_T(1, &len), nullptr);
+    EXPECT_EQ(boxes.texts.size(), 1);
+
+    // A sound image applied: the live store becomes the file's configuration.
+    WriteFile(path, GoldenTwoBlocks());
+    QFile good(path);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kernel.DoOpenConfigData(&good, 0, 0), 1);
+    EXPECT_EQ(BlockBytes(*store, 1), Bytes({0x11, 0x22, 0x33}));
+    EXPECT_EQ(BlockBytes(*store, 27), QByteArray());
+    EXPECT_EQ(store->GetFileName(), Path(QStringLiteral("live.cfg")));
+}

@@ -1,15 +1,21 @@
 // A measurement on the simulated board (fixed seed) comes back from its files: a data window of
 // list 6 gets, block by block, the same interval values and the same hits when the data file is
 // replayed (paced) as it got live, and the same values, row by row, when the file is read at once;
-// every oscillogram frame is read back byte for byte.
+// every oscillogram frame is read back byte for byte. What the devices deliver between the final
+// block and their stop reaches neither a window nor the file.
 #include "AcqRoadFixture.h"
 
+#include "common/TextField.h"
+#include "kernel/AlarmRecord.h"
+#include "kernel/AlarmSoundSink.h"
 #include "kernel/DataMessages.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/WaveImage.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace acqtest;
@@ -197,8 +203,19 @@ TEST_F(LoaderSim, AMeasurementOnTheSimulatedBoardComesBackFromItsFiles)
         kernel.H_StartSdo();
         for (int step = 0; step < 75; ++step)
             ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
-        RunOnWorker([&] { kernel.H_StopSystem(); });
+        // The stop in the kernel's order, the devices delivering two more seconds (two interval
+        // ends) between the final block and their own stop, as a slow stop on a busy machine lets
+        // them: nothing of that reaches a window or the file.
+        RunOnWorker([&] { dm.StopAcquisition(); });
+        const size_t finalRows = live.rows.size();
+        const qint64 finalBytes = data.size();
+        for (int step = 0; step < 20; ++step)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        EXPECT_EQ(live.rows.size(), finalRows) << "a block after the final one";
+        RunOnWorker([&] { hard.StopSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+        EXPECT_EQ(live.rows.size(), finalRows);
+        EXPECT_EQ(data.size(), finalBytes);
     }
     ASSERT_GE(live.rows.size(), 6u);
     ASSERT_EQ(live.rows.size(), live.blockHits.size());
@@ -290,4 +307,157 @@ TEST_F(LoaderSim, AMeasurementOnTheSimulatedBoardComesBackFromItsFiles)
     }
     EXPECT_GT(frames, 0u);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace
+{
+
+// Keeps the rate of every sound the alarms played.
+class CSoundRecorder : public CAlarmSoundSink
+{
+public:
+    bool Play(const CWaveImage& sound) override
+    {
+        std::lock_guard lock(m);
+        rates.push_back(sound.Format().nRate);
+        return true;
+    }
+    size_t Count()
+    {
+        std::lock_guard lock(m);
+        return rates.size();
+    }
+    std::mutex m;
+    std::vector<uint32_t> rates;
+};
+
+TAGFilterCond Condition(int32_t code, uint8_t bounds, double lo)
+{
+    TAGFilterCond c{};
+    c.nParam = code;
+    c.bUse = 1;
+    c.nBounds[0] = bounds;
+    c.dMin[0] = lo;
+    return c;
+}
+
+} // namespace
+
+TEST_F(LoaderSim, AlarmsFireOnTheSimulatedBoard)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+
+    // A hit alarm (every hit of channel 1 at 0 dB or more: a picture and a sound), an interval alarm
+    // (a channel with a hit in the interval: a marker) and a command alarm (key 34: a picture).
+    const QString wave = dir.filePath(QStringLiteral("alarm.wav"));
+    {
+        QByteArray b("RIFF");
+        auto u32 = [&b](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&b](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+        u32(36 + 20);
+        b.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(44100);
+        u16(2);
+        u16(16);
+        b.append("data");
+        u32(20);
+        b.append(QByteArray(20, '\0'));
+        QFile f(wave);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    std::vector<TAGAlarmData> alarms(3);
+    for (TAGAlarmData& a : alarms) {
+        for (TAGFilterCond& c : a.Cond)
+            c.nParam = -1;
+        a.bEnabled = 1;
+    }
+    alarms[0].Cond[0] = Condition(2, 3, 1);
+    alarms[0].Cond[0].dMax[0] = 1;
+    alarms[0].Cond[1] = Condition(5, 1, 0);
+    alarms[0].nPicture = 1;
+    alarms[0].bSound = 1;
+    CopyWideToAnsi(wave, alarms[0].szSound, int(sizeof alarms[0].szSound));
+    alarms[1].Cond[0] = Condition(27, 1, 1);
+    alarms[1].bMarker = 1;
+    alarms[2].Cond[0] = Condition(34, 0, 0);
+    alarms[2].nPicture = 2;
+    ASSERT_EQ(kernel.H_UpdateAlarmStorage(UINT(alarms.size()), alarms.data()), 1);
+    // The kernel evaluates its own copy: the caller's array may change.
+    alarms.assign(alarms.size(), TAGAlarmData{});
+    CSoundRecorder sounds;
+    dm.SetSoundSink(&sounds);
+    kernel.H_SetSound(1);
+
+    // The frame: it keeps the notices and puts an alarm marker into the data file for each marker
+    // notice.
+    std::vector<UINT> pictures;
+    std::vector<std::vector<UINT>> markers;
+    CRecorderWindow frame;
+    frame.onMessage = [&](UINT, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* a = reinterpret_cast<const UINT*>(l);
+        if (w == KN_SEND_LD_PICTURE)
+            pictures.push_back(a[2]);
+        if (w == KN_SEND_ALARM_MARKER) {
+            markers.emplace_back(a, a + a[1]);
+            kernel.H_InsertTimeMarker(UINT(markers.size()));
+        }
+        return 0;
+    };
+    kernel.SetNotifyWnd(&frame, kNotifyMsg);
+
+    const QString dataPath = dir.filePath(QStringLiteral("alarms.zkd"));
+    {
+        QFile data(dataPath);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        for (int step = 0; step < 40; ++step)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        EXPECT_EQ(kernel.H_CommandProcessing(34), 1);
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+    }
+
+    // Hit alarms of channel 1 only, a marker per completed block, the command's picture.
+    const auto hitPictures = std::count(pictures.begin(), pictures.end(), 1u);
+    EXPECT_GT(hitPictures, 0);
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), 2u), 1);
+    ASSERT_GE(markers.size(), 2u);
+    for (const auto& m : markers) {
+        EXPECT_EQ(m[0], 1u) << "the interval alarm";
+        ASSERT_GE(m.size(), 4u);
+        EXPECT_EQ(m[2], 27u);
+        EXPECT_GE(m[3], 1u);
+    }
+    EXPECT_GE(sounds.Count(), 1u);
+    EXPECT_LE(sounds.Count(), size_t(hitPictures));
+    // The frame's markers are in the data file, one per marker notice.
+    std::vector<SStreamRecord> records;
+    ASSERT_TRUE(ParseStream(ReadAll(dataPath), &records));
+    size_t fileMarkers = 0;
+    for (const SStreamRecord& r : records)
+        fileMarkers += r.kind == zk::records::REC_MARKER;
+    EXPECT_EQ(fileMarkers, markers.size());
+    // The sound thread is done with the recorder before it goes.
+    kernel.H_SetSound(0);
+    EXPECT_TRUE(Serve([&] { return !dm.IsSoundThreadRunning(); }));
+    dm.SetSoundSink(nullptr);
+    kernel.SetNotifyWnd(nullptr, 0);
 }
