@@ -4,6 +4,7 @@
 
 #include "ClbStrings.h"
 #include "ExportStrings.h"
+#include "desk/PrintStrings.h"
 #include "WndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
@@ -429,7 +430,7 @@ const platform::StringTable& ModuleStrings()
         {61719, "Введите положительное целое число."},
     };
     // With the texts of the data windows, their framework and the classification criteria, of the
-    // calibration, of the filtering results and merging dialogs, and of the exports.
+    // calibration, of the filtering results and merging dialogs, of the exports and of printing.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
@@ -437,6 +438,7 @@ const platform::StringTable& ModuleStrings()
         clb::AddCalibrationStrings(t);
         zk::ids::AddDataFilesStrings(t);
         xids::AddExportStrings(t);
+        prn::AddPrintStrings(t);
         return t;
     }();
     return table;
