@@ -82,6 +82,7 @@ void CMainFrame::RegisterCommands()
     });
     RegisterCriteriaCommands();
     RegisterExportCommands();
+    RegisterPrintCommands();
     RegisterLocationCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
