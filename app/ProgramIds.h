@@ -21,4 +21,14 @@ constexpr Id IDS_PARSE_UINT = 61719; // "Введите положительно
 constexpr Id IDS_FILE_TYPE_UNREADABLE = 10000;    // "Неверный тип файла!\nЧтение невозможно."
 constexpr Id IDS_FILE_VERSION_NOT_LOADED = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
 
+// ---- alarm editor ----
+constexpr Id IDS_ALARM_BAD_RANGE = 10001; // "Указан неверный диапазон.\nИсправьте, пожалуйста."
+constexpr Id IDS_ALARM_NO_NOTICE = 10026; // "Выберите параметры тревоги и способ оповещения!"
+constexpr Id IDS_ALL_SECTIONS = 20046;    // "все"
+
+// ---- channel panel: board header texts ("%d" of the board number) ----
+constexpr Id IDS_LINE_HEADER = 137;  // "ЛИНИЯ %d"
+constexpr Id IDS_BOARD_HEADER = 138; // "ПЛАТА %d"
+constexpr Id IDS_INPUT_HEADER = 262; // "ВХОД %d"
+
 } // namespace ids

@@ -2,7 +2,9 @@
 
 #include "app/FileHeaders.h"
 #include "app/ProgramIds.h"
+#include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -185,6 +187,78 @@ std::vector<UINT> CAlarmList::MoveDown(const std::vector<UINT>& selection)
         e = begin;
     }
     return rows;
+}
+
+// ---- The manager's rows ------------------------------------------------------------------------------
+
+bool CAlarmList::IsSoundPlayable(const TAGAlarmData& a, const SRowEnv& env)
+{
+    if (!a.bSound || !env.bAudioOutput)
+        return false;
+    const QString path = CopyAnsiToWide(a.szSound, int(sizeof a.szSound)).trimmed();
+    return !path.isEmpty() && env.fileExists && env.fileExists(path);
+}
+
+namespace
+{
+
+// The picture group a row names and the section's name: the group itself for all its sections
+// (whatever the flag), else the picture group that shows a usable section.
+bool RowSection(const TAGAlarmData& a, const CAlarmList::SRowEnv& env, uint32_t* group, QString* name)
+{
+    if (a.nGroup >= env.nGroups)
+        return false;
+    if (a.nSection == -2) {
+        *group = a.nGroup;
+        *name = zk::LoadString(ids::IDS_ALL_SECTIONS);
+        return true;
+    }
+    if (a.nSection < 0 || !a.nPicture || !env.section)
+        return false;
+    uint32_t picture = 0;
+    if (!env.section(a.nGroup, a.nSection, name, &picture) || picture >= env.nGroups)
+        return false;
+    *group = picture;
+    return true;
+}
+
+QString Mark(bool on, bool works)
+{
+    if (!on)
+        return QStringLiteral("--");
+    return works ? QStringLiteral("+") : QStringLiteral("-- ( + )");
+}
+
+} // namespace
+
+bool CAlarmList::IsSectionUsable(const TAGAlarmData& a, const SRowEnv& env)
+{
+    uint32_t group = 0;
+    QString name;
+    return a.nPicture && RowSection(a, env, &group, &name);
+}
+
+QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
+{
+    const bool playable = IsSoundPlayable(a, env);
+    const bool usable = IsSectionUsable(a, env);
+    QStringList t;
+    t << Mark(a.bEnabled, playable || a.bMarker || usable);
+    t << CopyAnsiToWide(a.szName, int(sizeof a.szName));
+    t << Mark(a.bSound, playable);
+    t << CopyAnsiToWide(a.szSound, int(sizeof a.szSound));
+    t << (a.bMarker ? QStringLiteral("+") : QStringLiteral("--"));
+    t << Mark(a.nPicture, usable);
+    uint32_t group = 0;
+    QString section;
+    if (RowSection(a, env, &group, &section)) {
+        const QString name = env.groupName ? env.groupName(group) : QString();
+        t << QStringLiteral("%1.%2 / %3").arg(group + 1).arg(name).arg(env.nGroups) << section;
+    } else {
+        t << QString() << QString();
+    }
+    t << (usable ? (a.bPutOut ? QStringLiteral("Off") : QStringLiteral("On")) : QString());
+    return t;
 }
 
 // ---- Alarm list files --------------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 #include "platform/Win.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CKernel;
@@ -57,6 +59,26 @@ public:
     // the row it passes goes to its other end. The rows the selected records are in afterwards.
     std::vector<UINT> MoveUp(const std::vector<UINT>& selection);
     std::vector<UINT> MoveDown(const std::vector<UINT>& selection);
+
+    // ---- The manager's rows --------------------------------------------------------------------------
+    // What the rows need to know of the machine and the location groups.
+    struct SRowEnv {
+        std::function<bool(const QString&)> fileExists;
+        bool bAudioOutput = false; // a sound output device exists
+        uint32_t nGroups = 0;      // location groups
+        std::function<QString(uint32_t)> groupName;
+        // A section of a group: its name and the index of the picture group that shows it.
+        std::function<bool(uint32_t group, int32_t section, QString* name, uint32_t* pictureGroup)> section;
+    };
+    static constexpr int ROW_COLUMNS = 9;
+    // The sound can be played: switched on, a path, the file exists and an output device.
+    static bool IsSoundPlayable(const TAGAlarmData& a, const SRowEnv& env);
+    // The location section can be used: switched on, a group that exists, and all its sections or a
+    // section found in a picture group that exists.
+    static bool IsSectionUsable(const TAGAlarmData& a, const SRowEnv& env);
+    // The texts of the nine columns: active, name, sound, sound file, marker, picture, window,
+    // section, section action.
+    static QStringList RowTexts(const TAGAlarmData& a, const SRowEnv& env);
 
     // ---- Alarm list files --------------------------------------------------------------------------
     // True when the file's records replaced the list.

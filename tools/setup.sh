@@ -8,7 +8,8 @@ BUILD="${ZK_BUILD_DIR:-$ROOT/build}"
 PACKAGES=(cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-multimedia-dev
     libgl-dev libglu1-mesa-dev libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth qt6-translations-l10n)
+    xvfb xauth qt6-translations-l10n
+    qt6-svg-dev libemf2svg-dev libwmf-dev fonts-urw-base35)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -151,6 +151,20 @@ void CClientWnd::paintEvent(QPaintEvent*)
         DrawPolygon(p);
 }
 
+bool CClientWnd::PaintOnBacking(const std::function<void(QPainter&)>& draw)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels(qMax(1, int(std::ceil(width() * dpr))), qMax(1, int(std::ceil(height() * dpr))));
+    if (!m_bBackingValid || m_Backing.size() != pixels || !isVisible())
+        return false;
+    {
+        QPainter p(&m_Backing);
+        draw(p);
+    }
+    update();
+    return true;
+}
+
 void CClientWnd::resizeEvent(QResizeEvent*)
 {
     ApplyMapping();

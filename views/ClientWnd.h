@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class C2DView;
 class CScaleWnd;
@@ -127,6 +128,9 @@ protected:
     // The marks painted over the picture.
     void DrawBand(QPainter& painter) const;
     void DrawPolygon(QPainter& painter) const;
+    // Paints at once on the kept picture (what is added between two full paintings) and shows it;
+    // false when there is no valid picture to paint on: the next full painting draws it all.
+    bool PaintOnBacking(const std::function<void(QPainter&)>& draw);
     // Both axes of the view as the band conversion needs them.
     SAxisRange AxisOf(const CScaleWnd* scale) const;
 

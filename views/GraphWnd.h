@@ -1,31 +1,64 @@
 // The plot area of a 2-D view: the child inside a C2DView that holds the data series of one
 // graph, fits their ranges and draws them, with the two (or three) axis strips of its view.
 //
-// This is the plot area's frame as the view, the axis strips and the bar windows use it: graph
-// type, graph state and picture settings of the page states, the automatic-range flags, the
-// per-channel bars (graph types 2 and 5) with their range fitting, layout, grid and printing. The
-// other series (oscillogram and spectrum buffers, lines, point rows, location data, the additional
-// line, pictures) and the plot's own mouse, read-out and menu join this class; every operation
-// here keeps its name and meaning for them.
+// One plot area shows one kind of graph, its graph type: 0 oscillogram buffers, 1 lines of values
+// per time block, 2 per-channel bars, 5 noise-level bars, 6 scatter of point rows, 7 histograms,
+// 12 spectrum buffers; 3, 4, 9, 10, 11, 13 and 14 are the location layouts. The series are plain
+// models (COscBuffers, CGraphLines, CGraphBars, CGraphRows, CImpLine); this class feeds them, fits
+// the view's ranges to them through the range steps and paints them (DrawGraph) into the client
+// window's picture. New values of lines and points are painted at once on that picture; the whole
+// picture is painted again only when a range changes.
+//
+// How a window feeds it:
+// - lines: SetGraphType(1, variant), SetXWindow(step, width), CreateLines(...) when a measurement
+//   is prepared, AddLineValues(1, one value per line) at the end of every block, UpdateLineRanges()
+//   at the end of a batch;
+// - bars: SetGraphType(2 or 5), CreateBars(channels, first), AddLineValues(...) per block;
+// - scatter: SetGraphType(6, mode), CreateLinesDiff(rows, 0, all, 1), AddPointXY(...) per hit and
+//   DrawNewPoints() once per batch;
+// - histogram: SetGraphType(7, cumulative), CreateFullLines(rows, bin width, all), AddHistValue();
+// - oscillogram or spectrum: SetGraphType(0 or 12), CreateBuffers(channels), FillBuffer() per
+//   channel, ClearBuffers(); per frame GetBufferSamples() (the window writes the pairs),
+//   SetBufferThreshold() and SetBufferInfo();
+// - additional line: C2DView::SetImportLine with the dialog's record and points.
 #pragma once
 
 #include "ClientWnd.h"
 #include "GraphBars.h"
+#include "GraphLines.h"
+#include "GraphRows.h"
+#include "ImpLine.h"
+#include "MarkerSpans.h"
+#include "OscBuffers.h"
+#include "OscLegend.h"
+#include "PictureOverlay.h"
 #include "ViewRecords.h"
 
+#include <QPen>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CScaleWnd;
+
+// A rectangle in axis units (the highlighted item of the read-out).
+struct SAxisRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 class CGraphWnd : public CClientWnd
 {
     Q_OBJECT
 public:
     // Size of the picture-overlay settings record of a view's graph state.
-    static constexpr int kPictureSize = 288;
+    static constexpr int kPictureSize = int(sizeof(TAGPictureData));
+    // The mask of logical positions already marked: 16384 rows of 2048 bits.
+    static constexpr size_t kPixelMaskBytes = 0x400000;
+    // Points handed to the polyline primitive at once.
+    static constexpr int kPolyBatch = 16384;
 
     CGraphWnd();
     ~CGraphWnd() override;
@@ -39,41 +72,130 @@ public:
     void RecalcLayoutOnce();
     static bool IsLiveWindow(const QWidget* w);
 
+    // ---- Graph type and settings ----
     void SetGraphType(int type, int variant);
     void SetXAutoRange(int autoX, int scroll);
     void SetYAutoRange(int value, int which);
+    // The X distance of two values of a line and the width of the X range (the scroll width too).
+    void SetXWindow(int step, unsigned width);
+    // Fixed X or Y limits (mode non-zero: the range is not fitted to the rows); a maximum equal to
+    // the minimum is stored as minimum + 10.
+    void SetXLimits(int mode, int min, int max);
+    void SetYLimits(int mode, int min, int max);
     void SetAmpUnit(int unit) { m_nAmpUnit = unit; }
-    // The graph part of a page state, and the picture-overlay settings.
+    void SetKeepAspect(int keep);
+    void SetLocationGeometry(const void* g);
+    // The graph part of a page state, and the picture-overlay settings (setting them reloads the
+    // picture).
     void GetGraphState(TAGGraphState* out) const;
     void ApplyGraphState(const TAGGraphState* in);
     void GetPictureSettings(void* out) const;
     void SetPictureSettings(const void* in);
     void SetInfoText(const QString& text, int slot);
+    int IsLocationView() const;
 
+    // ---- Shared services ----
+    void SetRegion(int n, const std::vector<int32_t>& hits);
+    void RecalcRegion();
+    void AddTimeMarker(int time);
+    void ClearTimeMarkers();
+    void AddPictureItem(void* item);
+    void RemovePictureItem(void* item);
+    // Paints the whole graph now.
+    void RedrawNow();
+    // Logical position of a value on the X or Y axis (through the logarithm on a log axis).
+    int LogToX(double v) const;
+    int LogToY(double v) const;
+
+    // ---- Ranges ----
     // Range fitting of the views: (0, 0) after visibility changes or a new series, (0, 1) to reset
     // X, (1, 0) to reset Y.
     void AutoScale(int fitY, int fitX);
-    // Bars: count bars at 1..count; the first set-up also labels the X strip with channel names,
-    // the preparation of a measurement fits the ranges first. 1, or 0 (nothing allocated).
+    // End of a batch: the lines' ranges fitted to what they hold.
+    void UpdateLineRanges();
+    void GrowRowRange(unsigned row, double x, double y) { m_Rows.GrowRowRange(row, x, y); }
+    void FitRowsRange();
+    void GrowHistRange(unsigned row, double x, double y) { m_Rows.GrowHistRange(row, x, y); }
+    void FitHistRange();
+    int GetLinesYMax() const { return m_Lines.GetLinesYMax(); }
+    int GetBarsYMax() const { return m_Bars.GetBarsYMax(); }
+    void GetRowsMax(int out[2]) const;
+    int GetRowsScrollXMax() const { return m_Rows.GetRowsScrollXMax(m_nXWindow); }
+
+    // ---- Bars (graph types 2 and 5) ----
+    // count bars at 1..count; the first set-up also labels the X strip with channel names, the
+    // preparation of a measurement fits the ranges first. 1, or 0 (nothing allocated).
     int CreateBars(unsigned count, int firstSetup);
-    // One set of values per bar (graph types 2 and 5).
+
+    // ---- Lines (graph type 1) ----
+    int CreateLines(unsigned count, unsigned capacity, int alwaysShown, int extend,
+                    const TAGLineColour* colours = nullptr, unsigned colourCount = 0, unsigned short smooth = 0);
+    // One set of values per line or bar (graph types 1, 2 and 5).
     void AddLineValues(unsigned perLine, const int* values);
-    // The largest oscillogram buffer amplitude (no buffers: 0); the additional line's range onto
-    // the second axis (no line: nothing).
-    int GetMaxBufferAmp() const { return 0; }
-    void ApplyImpLineRange() {}
+    int SetLinesParamInput(int input) { return m_Lines.SetParamInput(input); }
+    void GetLineSeries(int minMax[2], std::vector<TAGLinePoint>& out, unsigned* n, int line) const;
+
+    // ---- Point rows (graph types 6 and 7) ----
+    int CreateFullLines(unsigned count, unsigned capacity, int alwaysShown);
+    int CreateLinesDiff(unsigned count, unsigned capacity, int alwaysShown, int useArray);
+    void AddPointXY(unsigned row, double x, double y, unsigned hits = 0, const int64_t* values = nullptr,
+                    const uint16_t* first = nullptr, const uint16_t* second = nullptr);
+    void AddHistValue(unsigned row, double x);
+    void SetSinglePoint(unsigned row, double x, double y);
+    void DrawNewPoints();
+    void RedrawPoints(int keepOld);
+
+    // ---- Oscillogram and spectrum buffers (graph types 0 and 12) ----
+    int CreateBuffers(unsigned count);
+    int FillBuffer(unsigned i, unsigned samples, int channel, int ignored, int threshold, int marker,
+                   int xPerSample);
+    void SetBufferInfo(unsigned i, int peak, int peakDb, double rms, int extra);
+    void SetBufferThreshold(unsigned i, int threshold);
+    TAGOscSample* GetBufferSamples(unsigned i) { return m_Buffers.Samples(i); }
+    void ClearBuffers(int keepThreshold);
+    // The largest amplitude of the shown buffers in the amplitude unit (at least 10).
+    int GetMaxBufferAmp() const;
+    int GetMaxBufferAmpADC() const { return m_Buffers.MaxAmpADC(); }
+
+    // ---- Additional line ----
+    // Sets (or, with the show flag 0, removes) the line: the record, and for a line from a file
+    // count points with the range of their values.
+    void SetImportLine(const TAGImportLineData* r, unsigned count, const TAGImpPoint* pts, int32_t min,
+                       int32_t max);
+    int CreateImpLine(unsigned capacity);
+    int RebuildImpLine();
+    void RefreshImportLine();
+    void RenewImpLine();
+    // The line's range onto the view's second axis (no line: nothing).
+    void ApplyImpLineRange();
+    void NiceRange(int32_t min, int32_t max, int32_t* low, int32_t* high) const;
+
+    // ---- Picture overlay ----
+    void LoadPicture();
+    // A metafile as the background picture of a location layout.
+    void LoadBackgroundFile(const QString& path);
+
     // The plot's window-parameters dialog.
     void OnProperties() {}
 
+    // ---- Painting ----
     // Paints the whole graph; printing draws into a target rectangle of another painter.
     void DrawGraph(QPainter& painter, int printing);
     void PrintGraph(QPainter* dc, const QRect& target, int flag);
+    int DrawInfoTexts(QPainter* painter, int top);
+    // A (multi-line) label at a data point; its rectangle in device units.
+    QRect DrawLabel(QPainter& painter, const QString& text, uint32_t colour, double x, double y, int frame,
+                    int alignment);
 
     void SetUnitsPerPixel(double x, double y) override;
     void ResetSelection() override;
 
+    // Members (the names the windows and dialogs use).
+    double m_dDragThreshold = 0;
+    int m_nDragAnchor = 0;
     int m_nGraphType = 1;
     int m_nVariant = 0;
+    int m_nBufferXRange = 1000;
     CScaleWnd* m_pXScale = nullptr;
     CScaleWnd* m_pYScale = nullptr;
     CScaleWnd* m_pY2Scale = nullptr;
@@ -83,33 +205,108 @@ public:
     int m_bXAutoRange = 1;
     int m_bXScroll = 0;
     int m_nAmpUnit = 0;
+    int m_nXStep = 0;
+    int m_nXLimitMode = 0;
+    int m_nYLimitMode = 0;
+    int m_nHotBuffer = -1;
+    int m_bDragThreshold = 0;
+    int m_nHotItem = -1;
+    int m_bDragItem = 0;
+    QRect m_rcHit;
+    int m_bReadout = 0;
+    SAxisRect m_rcReadout;
+    std::vector<int64_t> m_arrRegion;
+    int m_nRegionPoints = 0;
+    int m_bRegionFixed = 0;
+    std::vector<QPoint> m_arrRegionPix;
+    int m_bSmoothed = 0;
+    COscBuffers m_Buffers;
+    CGraphLines m_Lines;
+    CGraphRows m_Rows;
+    CGraphBars m_Bars;
     int m_nYMax = 10;
     int m_nXMax = 60;
     int m_nXWindow = 60;
+    int m_nRowsXMax = 10;
     int m_nYMin = 0;
     int m_nXMin = 0;
-    int m_nRegionPoints = 0;
-    int m_bRegionFixed = 0;
+    std::unique_ptr<uint8_t[]> m_pPixelMask;
+    TAGImportLineData m_ImportLine{};
+    std::unique_ptr<CImpLine> m_pImpLine;
+    TAGPictureData m_Picture{};
+    CPictureOverlay m_PictureImage;
+    unsigned m_nPictureItems = 0;
+    std::vector<void*> m_arrPictureItems;
     int m_nUnitsPerPixelX = 1;
     int m_nMarkX = 0, m_nMarkY = 0;
     int m_nBigMarkX = 0, m_nBigMarkY = 0;
-    CGraphBars m_Bars;
-    uint8_t m_Picture[kPictureSize] = {};
-    QStringList m_arrInfo;
+    std::vector<int32_t> m_arrTimeMarkers;
+    COscLegend m_Legend;
+    int m_nNameSlot = 0;
+    QSize m_szText;
     int m_bKeepAspect = 0;
+    uint8_t m_LocGeometry[36] = {};
+    QStringList m_arrInfo;
 
 protected:
     void DrawContent(QPainter& painter, int printing) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Layers and graph types.
     void DrawGrid(QPainter& painter);
+    void DrawTimeMarkers(QPainter& painter);
+    void DrawPicture(QPainter& painter);
+    void DrawAddLine(QPainter& painter);
     void DrawBars(QPainter& painter);
-    // Each bar shown as the kernel shows its channel.
+    void DrawBuffers(QPainter& painter);
+    void DrawSpectra(QPainter& painter);
+    void DrawOscLegend(QPainter& painter, int printing);
+    void DrawLines(QPainter& painter);
+    void DrawLocalDynamicClasses(QPainter& painter);
+    void DrawLineLabel(QPainter& painter, unsigned line, int anchorRight, int anchorTop);
+    void DrawScatter(QPainter& painter);
+    void DrawHistograms(QPainter& painter);
+    void DrawCountText(QPainter& painter, const QString& text, bool erase);
+    // The series of a new block or batch painted on the kept picture.
+    void DrawNewLinePiece(const std::vector<uint32_t>& before, unsigned perLine);
+    void DrawNewRowPoint(unsigned row);
+    // Fills markers at logical points with a brush (one call over their union).
+    void FillMarkers(QPainter& painter, const std::vector<int32_t>& logicalXY, const QBrush& brush);
+    // Draws a polyline of logical points in batches.
+    void DrawPolyline(QPainter& painter, const std::vector<QPointF>& logical);
+    // Right-aligned text whose top right corner is at a logical point.
+    QRect TextRect(QPainter& painter, const QString& text, int logicalRight, int logicalTop) const;
+
+    // Each bar, line, row or buffer shown as the kernel shows its channel.
     void UpdateBarsShown();
     // The kernel's detection threshold of a channel in dB (0 when unknown).
     double ThresholdDb(unsigned channel) const;
     double UnitLevelDb(unsigned channel) const;
     // The logical Y of a value on the Y axis (through the logarithm on a logarithmic axis).
     double ValueToLogicalY(double value) const;
+    // A value's logical Y clamped into the Y range (above it: the maximum + 1).
+    int ClampY(double v) const;
+    // Sets the bit of a logical position in the mask; false when it was set already.
+    bool MarkPosition(int lx, int ly);
+    // Amplitude of an oscillogram sample in the unit of the amplitude axis.
+    int SampleAmplitude(int y, int channel) const;
+    int ThresholdInUnit(int threshold, int channel) const;
+    // Pens and brushes of the shared container, with the kernel's colours where it has none.
+    QPen ChannelPen(int channel) const;
+    QBrush ChannelBrush(int channel) const;
+    QPen TotalPen() const;
+    QBrush TotalBrush() const;
+    QPen LinePen(unsigned line) const;
+    QBrush LineBrush(unsigned line) const;
+    bool IsDeferred() const;
+    bool IsFrameMinimised() const;
+    double LabelFactorX() const;
+    double LabelFactorY() const;
+    // Range growth of the lines after new values (not while drawing is deferred).
+    void GrowLineRanges(const int* values, uint32_t countBefore);
+    void SetLineRanges(bool yGrew, bool xGrew);
+
+    CMarkerSpans m_Spans;
+    std::vector<int32_t> m_arrWork; // device points of the marker painting
 };

@@ -25,3 +25,15 @@ bool CRangeSteps::Grow(int32_t& bound, uint32_t& index, double v)
     }
     return moved;
 }
+
+bool CRangeSteps::GrowDown(int32_t& bound, uint32_t& index, double v)
+{
+    const int64_t needed = Needed(v);
+    bool moved = false;
+    while (int64_t(bound) > needed && index <= 24) {
+        ++index;
+        bound = -kTable[index];
+        moved = true;
+    }
+    return moved;
+}

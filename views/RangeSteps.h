@@ -22,4 +22,7 @@ public:
     static int64_t Needed(double v);
     // Steps (bound, index) up until the bound covers v or the index passes 24; true when it moved.
     static bool Grow(int32_t& bound, uint32_t& index, double v);
+    // A lower bound (0 or negative) steps down through minus the table while it lies above
+    // v * 1.05 truncated; true when it moved.
+    static bool GrowDown(int32_t& bound, uint32_t& index, double v);
 };

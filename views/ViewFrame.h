@@ -8,12 +8,16 @@
 
 #include "platform/Win.h"
 
+#include <QDir>
 #include <QPoint>
+#include <QString>
+#include <QStringList>
 
 #include <vector>
 
 class CKernel;
 class CGDIContainer;
+class CGraphWnd;
 class QWidget;
 
 class CViewFrame
@@ -42,6 +46,24 @@ public:
     virtual void RestoreTitle() = 0;
     // Posts the frame its notification message with a code and an argument.
     virtual void PostNotify(WPARAM code, LPARAM arg) = 0;
+
+    // Services of the plot areas with a default for frames that do not offer them:
+    // - the text of a pane of the frame's status bar (the dragged threshold, the cursor read-out);
+    virtual void SetStatusText(int pane, const QString& text)
+    {
+        (void)pane;
+        (void)text;
+    }
+    // - the folders a picture whose stored path no longer exists is looked for in, in order (the
+    //   current folder, the remembered picture folder, the folder of the location settings);
+    virtual QStringList PictureFolders() { return {QDir::currentPath()}; }
+    // - the plot area of the data window of a window type (an additional line follows the line of
+    //   a parametric input's window, type 200 + input); null when there is none.
+    virtual CGraphWnd* FindGraphByType(int wndType)
+    {
+        (void)wndType;
+        return nullptr;
+    }
 };
 
 // The installed frame, null when none.

@@ -137,4 +137,42 @@ struct TAGLogFont {
 };
 static_assert(sizeof(TAGLogFont) == 92);
 
+
+// The picture overlay of a plot area (288 bytes): stored with the view's page state as its graph
+// settings record.
+struct TAGPictureData {
+    int32_t bShow;       // 0: the picture is loaded and drawn
+    int32_t nLeft;       // 4: data units of the X axis
+    int32_t nTop;        // 8: data units of the Y axis
+    int32_t nRight;      // 12
+    int32_t nBottom;     // 16
+    char szPath[260];    // 20: fixed 8-bit text field
+    int32_t bKeepAspect; // 280: the height follows the width by the picture's aspect
+    int32_t nKind;       // 284: 0 placeable Windows metafile, 1 enhanced metafile, 2 raster image
+};
+static_assert(sizeof(TAGPictureData) == 288);
+static_assert(offsetof(TAGPictureData, szPath) == 20);
+static_assert(offsetof(TAGPictureData, bKeepAspect) == 280);
+
+inline constexpr int32_t PICTURE_WMF = 0;
+inline constexpr int32_t PICTURE_EMF = 1;
+inline constexpr int32_t PICTURE_RASTER = 2;
+
+// The additional line of the time windows (552 bytes, configuration block 252): a loading curve
+// read from a file or the line of a parametric input's window, on a second Y axis.
+struct TAGImportLineData {
+    int32_t bShow;         // 0
+    int32_t nSource;       // 4: 0 file, 1 parametric input (the line follows that input's window)
+    int32_t nParamIndex;   // 8: the input; its window has window type 200 + this
+    int32_t nParamChannel; // 12: the line of that window
+    char szName[260];      // 16: fixed 8-bit text field
+    char szPath[260];      // 276: fixed 8-bit text field
+    int32_t nThickness;    // 536: 1 to 5
+    uint32_t crColor;      // 540: COLORREF
+    double dDecimals;      // 544: the values are integers scaled by 10^decimals
+};
+static_assert(sizeof(TAGImportLineData) == 552);
+static_assert(offsetof(TAGImportLineData, szPath) == 276);
+static_assert(offsetof(TAGImportLineData, dDecimals) == 544);
+
 #pragma pack(pop)

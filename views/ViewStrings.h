@@ -33,6 +33,45 @@ inline constexpr uint32_t IDS_PARSE_INT_RANGE = 61714; // "%1" to "%2"
 inline constexpr uint32_t IDS_PARSE_UINT = 61719;
 // The axis settings dialog: caption and control texts.
 inline constexpr uint32_t IDS_SCALE_DLG_CAPTION = 23117;
+// The plot area: the dragged threshold and the oscillogram legend's lines.
+inline constexpr uint32_t IDS_THRESHOLD_DB = 20220;
+inline constexpr uint32_t IDS_LEGEND_AMP = 20224;
+inline constexpr uint32_t IDS_LEGEND_FREQ = 20225;
+// The imported-graphics dialog.
+inline constexpr uint32_t IDS_PICTURE_FILTER = 110;
+inline constexpr uint32_t IDS_PICTURE_EXT = 111;
+inline constexpr uint32_t IDS_MESH_FILTER = 10606;
+inline constexpr uint32_t IDS_MESH_EXT = 10605;       // text of the program's own table
+inline constexpr uint32_t IDS_WRONG_FILE_TYPE = 10000; // text of the program's own table
+inline constexpr uint32_t IDS_PICTURE_CAPTION = 23346;
+inline constexpr uint32_t IDS_PICTURE_SHOW = 23349;
+inline constexpr uint32_t IDS_PICTURE_BROWSE = 23350;
+inline constexpr uint32_t IDS_PICTURE_FILE_GROUP = 23351;
+inline constexpr uint32_t IDS_PICTURE_PLACE_GROUP = 23352;
+inline constexpr uint32_t IDS_PICTURE_SHIFT_GROUP = 23353;
+inline constexpr uint32_t IDS_PICTURE_SHIFT_X = 23354;
+inline constexpr uint32_t IDS_PICTURE_SHIFT_Y = 23355;
+inline constexpr uint32_t IDS_PICTURE_SIZE_GROUP = 23356;
+inline constexpr uint32_t IDS_PICTURE_SIZE_H = 23357;
+inline constexpr uint32_t IDS_PICTURE_SIZE_V = 23358;
+inline constexpr uint32_t IDS_PICTURE_KEEP = 23359;
+// The additional-line dialog.
+inline constexpr uint32_t IDS_LINE_CAPTION = 23360;
+inline constexpr uint32_t IDS_LINE_SHOW = 23363;
+inline constexpr uint32_t IDS_LINE_ALL_WINDOWS = 23364;
+inline constexpr uint32_t IDS_LINE_FROM_FILE = 23365;
+inline constexpr uint32_t IDS_LINE_FROM_INPUT = 23366;
+inline constexpr uint32_t IDS_LINE_BROWSE = 23367;
+inline constexpr uint32_t IDS_LINE_COLOUR = 23368;
+inline constexpr uint32_t IDS_LINE_SOURCE_GROUP = 23369;
+inline constexpr uint32_t IDS_LINE_THICKNESS = 23370;
+inline constexpr uint32_t IDS_LINE_PARAMS_GROUP = 23371;
+inline constexpr uint32_t IDS_LINE_NAME = 23372;
+inline constexpr uint32_t IDS_LINE_FILTER = 10661;
+inline constexpr uint32_t IDS_LINE_EXT = 10660;
+inline constexpr uint32_t IDS_LINE_READ = 57600;
+inline constexpr uint32_t IDS_OK = 10814;     // text of the program's own table
+inline constexpr uint32_t IDS_CANCEL = 10815; // text of the program's own table
 } // namespace viewstr
 
 // Adds the texts of the data windows to a deliverable's string table.

@@ -4,7 +4,7 @@
 // the sizes are shown and typed in the current length unit and kept in mm.
 #pragma once
 
-#include "ClusterParams.h"
+#include "views/ClusterParams.h"
 
 #include "views/LengthUnits.h"
 

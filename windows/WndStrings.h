@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/StringTable.h"
+#include "views/ViewStrings.h"
 
 #include <cstdint>
 #include <utility>
@@ -135,9 +136,10 @@ constexpr uint32_t IDS_LINES_ASK_DELETE_LAST = 173;
 constexpr uint32_t IDS_LINES_CANNOT_READ = 10102;
 constexpr uint32_t IDS_LINES_NO_MEMORY = 10103;
 constexpr uint32_t IDS_LINES_CANNOT_WRITE = 10104;
-constexpr uint32_t IDS_LINES_DEF_EXT = 10660;
-constexpr uint32_t IDS_LINES_FILTER = 10661;
-constexpr uint32_t IDS_LINES_REPORT = 57600;
+// Shared with the plot area's additional-line dialog, whose table holds them.
+constexpr uint32_t IDS_LINES_DEF_EXT = viewstr::IDS_LINE_EXT;
+constexpr uint32_t IDS_LINES_FILTER = viewstr::IDS_LINE_FILTER;
+constexpr uint32_t IDS_LINES_REPORT = viewstr::IDS_LINE_READ;
 
 // Local-dynamic and S-H windows.
 constexpr uint32_t IDS_LOCDYN_TITLE = 21042;

@@ -282,3 +282,96 @@ TEST_F(AlarmListTest, TheManagersCommandsOnASelection)
     EXPECT_EQ(copy.GetCount(), 0u);
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
+
+TEST_F(AlarmListTest, TheManagersRowsTellWhichNoticesWork)
+{
+    const QString wave = Path("bell.wav");
+    Write(wave, QByteArray("RIFF"));
+    CAlarmList::SRowEnv env;
+    env.fileExists = [](const QString& p) { return QFile::exists(p); };
+    env.bAudioOutput = true;
+    env.nGroups = 3;
+    env.groupName = [](uint32_t g) { return QStringLiteral("G%1").arg(g); };
+    // Group 1 shows its section 4 itself; section 5 of group 1 is shown by picture group 2;
+    // section 6 by a picture group that does not exist.
+    env.section = [](uint32_t group, int32_t section, QString* name, uint32_t* picture) {
+        if (group != 1 || section < 4 || section > 6)
+            return false;
+        *name = QStringLiteral("S%1").arg(section);
+        *picture = section == 4 ? 1 : section == 5 ? 2 : 7;
+        return true;
+    };
+    auto alarm = [&](uint8_t active, uint8_t marker, uint8_t sound, const QString& file, int8_t picture,
+                     uint16_t group, int32_t section, uint8_t putOut) {
+        TAGAlarmData a = Named(QStringLiteral("N"));
+        a.bEnabled = active;
+        a.bMarker = marker;
+        a.bSound = sound;
+        CopyWideToAnsi(file, a.szSound, 260);
+        a.nPicture = picture;
+        a.nGroup = group;
+        a.nSection = section;
+        a.bPutOut = putOut;
+        return a;
+    };
+    const QString gone = Path("gone.wav");
+    struct SCase {
+        const char* name;
+        TAGAlarmData a;
+        bool audio;
+        QStringList texts; // columns 0, 2, 4, 5, 6, 7, 8
+    };
+    const std::vector<SCase> cases{
+        {"inactive", alarm(0, 1, 0, {}, 0, 0xFFFF, -1, 0), true, {"--", "--", "+", "--", "", "", ""}},
+        {"a playable sound",
+         alarm(1, 0, 1, wave, 0, 0xFFFF, -1, 0),
+         true,
+         {"+", "+", "--", "--", "", "", ""}},
+        {"a deleted sound file and nothing else",
+         alarm(1, 0, 1, gone, 0, 0xFFFF, -1, 0),
+         true,
+         {"-- ( + )", "-- ( + )", "--", "--", "", "", ""}},
+        {"no sound output",
+         alarm(1, 0, 1, wave, 0, 0xFFFF, -1, 0),
+         false,
+         {"-- ( + )", "-- ( + )", "--", "--", "", "", ""}},
+        {"a section its group shows",
+         alarm(1, 0, 0, {}, 1, 1, 4, 1),
+         true,
+         {"+", "--", "--", "+", "2.G1 / 3", "S4", "Off"}},
+        {"a section another picture group shows",
+         alarm(1, 0, 0, {}, 1, 1, 5, 0),
+         true,
+         {"+", "--", "--", "+", "3.G2 / 3", "S5", "On"}},
+        {"a section of a picture group that does not exist",
+         alarm(1, 0, 0, {}, 1, 1, 6, 0),
+         true,
+         {"-- ( + )", "--", "--", "-- ( + )", "", "", ""}},
+        {"a section not found",
+         alarm(1, 1, 0, {}, 1, 1, 9, 0),
+         true,
+         {"+", "--", "+", "-- ( + )", "", "", ""}},
+        {"all sections",
+         alarm(1, 0, 0, {}, 1, 2, -2, 1),
+         true,
+         {"+", "--", "--", "+", "3.G2 / 3", "все", "Off"}},
+        {"all sections while the flag is off",
+         alarm(1, 1, 0, {}, 0, 2, -2, 0),
+         true,
+         {"+", "--", "+", "--", "3.G2 / 3", "все", ""}},
+        {"a group beyond the groups",
+         alarm(1, 0, 0, {}, 1, 3, -2, 0),
+         true,
+         {"-- ( + )", "--", "--", "-- ( + )", "", "", ""}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.bAudioOutput = c.audio;
+        const QStringList t = CAlarmList::RowTexts(c.a, env);
+        ASSERT_EQ(t.size(), CAlarmList::ROW_COLUMNS);
+        EXPECT_EQ((QStringList{t[0], t[2], t[4], t[5], t[6], t[7], t[8]}), c.texts)
+            << t.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(t[1], QStringLiteral("N"));
+        EXPECT_EQ(t[3], CopyAnsiToWide(c.a.szSound, 260));
+    }
+}

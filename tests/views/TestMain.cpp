@@ -13,6 +13,7 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
+            {10000, "Неверный тип файла!\nЧтение невозможно."},
             {10814, "OK"},
             {10815, "Отмена"},
             {20428, "(мм)"},

@@ -1,7 +1,7 @@
 // The statistical criterion's settings dialog and the cluster parameters dialog, headless.
 #include "BoxRecorder.h"
 
-#include "ClusterParams.h"
+#include "views/ClusterParams.h"
 #include "ClusterSetupDlg.h"
 #include "EntropyDlg.h"
 #include "EntropySettings.h"

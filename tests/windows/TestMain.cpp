@@ -3,6 +3,7 @@
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ const platform::StringTable& ModuleStrings()
             {20428, "(мм)"}, {20429, "(см)"},   {20430, "(дм)"},
             {20431, "(м)"},
         };
+        AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         return t;
     }();

@@ -1,0 +1,81 @@
+// CSphereGrid: locates an event directly on a spherical vessel from the arrival times at any
+// sensors. The surface is covered by rings of cells of nearly equal size from pole to pole; a cell
+// agrees with the event when the emission-time intervals of all its hits overlap pairwise (each
+// interval from the slowest and the fastest wave over the great-circle distance, widened by the
+// sensor's and a fixed tolerance). The search descends from the first hit's sensor to the cell of
+// least disagreement, grows the region of agreeing cells around it and reports its centre, its
+// spread and the distance from the centre to every hit sensor.
+#pragma once
+
+#include "LocRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSphereGrid
+{
+public:
+    struct Cell {
+        int32_t ring = 0;
+        int32_t cell = 0;
+    };
+    struct Hit {
+        double time = 0; // us after the first used hit
+        int32_t sensor = 0;
+        double distM = 0; // output: great-circle distance from the located point, m
+    };
+    struct Result {
+        int32_t x = 0;      // arc along the equator from longitude 0, mm (0 to 2 pi R)
+        int32_t y = 0;      // arc from the equator towards the north pole, mm
+        int32_t spread = 0; // largest distance from the centre to a cell of the region, mm
+    };
+    struct SensorPos {
+        double theta = 0; // colatitude
+        double phi = 0;   // longitude in (-pi, pi]
+        double tol = 0;   // tolerance angle
+        Cell cell;
+    };
+
+    // Builds the grid. radius and cellSize in mm, velocity in mm/us, highVelocity (the fastest
+    // wave) in m/s, sensors with X the arc along the equator, Y the arc from the equator towards
+    // the north pole and Z the tolerance radius (mm), capacity the largest region in cells. false
+    // when the sphere, the cells or the speeds are not above 0 or the grid is too fine to index.
+    bool Init(double radius, double cellSize, double velocity, double highVelocity,
+              const std::vector<CLocalPoint3D>& sensors, int32_t capacity);
+
+    // Sums, over pairs of hits, by how much their emission intervals miss each other at the cell.
+    double CellMisfit(Cell c, const Hit* hits, int32_t count) const;
+    int32_t CellNeighbours(Cell c, Cell* out) const; // at most 10
+    Cell DescendToBestCell(const Hit* hits, int32_t count) const;
+    // 1 located (result and hit distances filled), 0 not.
+    int LocateOnGrid(Hit* hits, int32_t count, Result* result);
+
+    double Colatitude(int32_t ring) const;
+    // Longitude of a cell.
+    double Longitude(Cell c) const { return c.cell * m_Rings[size_t(c.ring)].width; }
+    int32_t RingCount() const { return m_nRingCount; }
+    int32_t RingCells(int32_t ring) const { return m_Rings[size_t(ring)].cells; }
+    const std::vector<SensorPos>& Sensors() const { return m_Sensors; }
+    // The region of the last location, in the order it grew.
+    const std::vector<Cell>& Region() const { return m_Queue; }
+    int32_t RegionLength() const { return m_nQueueLength; }
+    double Radius() const { return m_dRadius; }
+
+private:
+    struct Ring {
+        int32_t cells = 1;
+        double theta = 0, sinTheta = 0, width = 0;
+    };
+    double m_dRadius = 0;
+    double m_dStep = 0;         // grid step angle
+    double m_dExtraTol = 0;     // 10 mm as an angle
+    double m_dSurfaceSpeed = 0; // slowest wave, rad/us
+    double m_dFastSpeed = 0;    // fastest wave, rad/us
+    double m_dRingStep = 0;
+    int32_t m_nHemiRings = 0, m_nRingCount = 0, m_nLargestRing = 0;
+    std::vector<Ring> m_Rings;
+    std::vector<SensorPos> m_Sensors;
+    std::vector<Cell> m_Queue;
+    std::vector<uint8_t> m_Marks;
+    int32_t m_nQueueHead = 0, m_nQueueLength = 0;
+};

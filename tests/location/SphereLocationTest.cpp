@@ -1,0 +1,213 @@
+// The sphere: the gore and cube maps with the fold of the cube net into the window's layout, the
+// latitude-ring grid, and sources located back by the grid search.
+#include "location/SphereGrid.h"
+#include "location/SphereMap.h"
+
+#include "common/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(SphereMap, CubeNetOutline)
+{
+    CSphereMap m;
+    m.Setup(2000, 0); // s = 3141.59
+    EXPECT_EQ(m.m_nCircumference, 12566);
+    EXPECT_EQ(m.m_nHalfFace, 1571);
+    EXPECT_EQ(m.m_nFace, 3142);
+    const struct {
+        int32_t x, y;
+        int on;
+    } cases[] = {
+        {3141, 4712, 1}, {3141, -4712, 1}, {3141, 4713, 0}, // first face reaches 1.5 s
+        {3142, 1570, 1}, {3142, 1571, 0},                   // beyond it only the belt
+        {0, 0, 1},       {-1, 0, 0},       {12566, 0, 1},   {12567, 0, 0}, {9000, -1570, 1}, {9000, 1571, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m.IsOnScheme({c.x, c.y}), c.on) << c.x << " " << c.y;
+}
+
+TEST(SphereMap, GoreOutline)
+{
+    CSphereMap m;
+    m.Setup(2000, 4);
+    const double s = 2000 * kPi / 2, w = m.m_dGoreWidth;
+    EXPECT_NEAR(w, s, 1e-9);
+    // The arcs pass through both poles and the equator corners.
+    EXPECT_NEAR(std::sqrt(m.m_dArcRadius * m.m_dArcRadius - s * s), m.m_dArcOffset, 1e-6);
+    EXPECT_NEAR(m.m_dArcRadius - m.m_dArcOffset, w / 2, 1e-6);
+    const int32_t mid = RoundToInt(w / 2), S = int32_t(s);
+    const struct {
+        int32_t x, y;
+        int on;
+    } cases[] = {
+        {0, 0, 1},
+        {0, S, 1},
+        {0, S + 1, 0}, // X = 0 reaches the poles
+        {mid, 0, 1},
+        {mid, S, 1},
+        {mid + 5, S, 0}, // a gore narrows to its poles
+        {1, 0, 1},
+        {int32_t(w) - 1, 0, 1}, // full width at the equator
+        {mid + int32_t(w), -S, 1},
+        {int32_t(3.5 * w), 0, 1},
+        {int32_t(4 * w) + 1, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m.IsOnScheme({c.x, c.y}), c.on) << c.x << " " << c.y;
+}
+
+TEST(SphereMap, FoldIntoDisplay)
+{
+    CSphereMap m;
+    m.Setup(2000, 0);
+    const int32_t C = 12566, a = 1571, S = 3142;
+    const struct {
+        ZPOINT in, out;
+    } cases[] = {
+        {{100, 0}, {100, 0}},
+        {{-100, 0}, {C - 100, 0}}, // wrapped into the belt
+        {{C + 100, 10}, {100, 8}},
+        {{500, a}, {500, RoundToInt(a * 0.82843)}}, // the belt's edges
+        {{500, -a}, {500, -RoundToInt(a * 0.82843)}},
+        {{a, S}, {a, S}}, // the poles of the folded layout
+        {{a, -S}, {a, -S}},
+    };
+    for (const auto& c : cases) {
+        const ZPOINT p = m.MapToDisplay(c.in);
+        EXPECT_EQ(p.x, c.out.x) << c.in.x << " " << c.in.y;
+        EXPECT_EQ(p.y, c.out.y) << c.in.x << " " << c.in.y;
+    }
+    // Every point of the net lands inside the layout: X in [0, C], |Y| up to S; the four
+    // triangles of the top face go to the four side faces.
+    int faces[4] = {};
+    for (int32_t x = 0; x <= S; x += 97)
+        for (int32_t y = a + 1; y <= S + a; y += 89) {
+            const ZPOINT p = m.MapToDisplay({x, y});
+            EXPECT_GE(p.x, 0);
+            EXPECT_LE(p.x, C);
+            EXPECT_GT(p.y, 0);
+            EXPECT_LE(p.y, S);
+            ++faces[std::min(3, p.x / S)];
+        }
+    for (int f : faces)
+        EXPECT_GT(f, 0);
+    // The gore map is shown as it is.
+    m.Setup(2000, 6);
+    EXPECT_EQ(m.MapToDisplay({-100, 4000}).x, -100);
+}
+
+std::array<double, 3> Unit(double lat, double lon)
+{
+    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+double Angle(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0));
+}
+
+TEST(SphereGrid, RingsAndNeighbours)
+{
+    CSphereGrid g;
+    // A cell of a quarter circumference or more: pole, equator, pole.
+    ASSERT_TRUE(g.Init(1000, 1600, 3, 3300, {}, 100));
+    EXPECT_EQ(g.RingCount(), 3);
+    EXPECT_EQ(g.RingCells(0), 1);
+    EXPECT_EQ(g.RingCells(2), 1);
+    EXPECT_EQ(g.RingCells(1), 4); // ceil(2 pi / 1.6)
+
+    ASSERT_TRUE(g.Init(1000, 50, 3, 3300, {}, 100));
+    const int32_t T = g.RingCount();
+    EXPECT_EQ(T, 2 * 32 + 1);
+    EXPECT_NEAR(g.Colatitude(T - 1), kPi, 1e-12);
+    CSphereGrid::Cell nb[10];
+    // A pole touches every cell of its neighbouring ring, and those cells touch the pole.
+    const int32_t n = g.CellNeighbours({0, 0}, nb);
+    EXPECT_EQ(n, g.RingCells(1));
+    for (int32_t k = 0; k < g.RingCells(1); ++k) {
+        CSphereGrid::Cell back[10];
+        const int32_t m = g.CellNeighbours({1, k}, back);
+        EXPECT_TRUE(std::any_of(back, back + m, [](auto c) { return c.ring == 0 && c.cell == 0; }));
+    }
+    // An equator cell: two along the ring, and three or four on each side ring, wrapping.
+    const int32_t eq = (T - 1) / 2, cells = g.RingCells(eq);
+    const int32_t m = g.CellNeighbours({eq, 0}, nb);
+    EXPECT_GE(m, 8);
+    EXPECT_EQ(nb[0].cell, 1);
+    EXPECT_EQ(nb[1].cell, cells - 1);
+    for (int32_t i = 2; i < m; ++i)
+        EXPECT_EQ(std::abs(nb[i].ring - eq), 1);
+
+    EXPECT_FALSE(g.Init(0, 50, 3, 3300, {}, 100));
+    EXPECT_FALSE(g.Init(1000, 0, 3, 3300, {}, 100));
+}
+
+// Eight sensors on a sphere of 4 m diameter (two belts of four), exact arrival times at 3000 m/s,
+// the fastest wave taken 2 % faster and cells of 20 mm. The region of agreeing cells spans a few
+// centimetres around the source; its centre is within 25 mm of it.
+TEST(SphereGrid, SourcesLocatedBack)
+{
+    const double R = 2000, V = 3.0;
+    std::vector<CLocalPoint3D> sensors;
+    for (double lat : {-0.6, 0.6})
+        for (int k = 0; k < 4; ++k) {
+            const double lon = k * kPi / 2 + (lat > 0 ? kPi / 4 : 0);
+            sensors.push_back({k, 0, RoundToInt(lon * R), RoundToInt(lat * R), 0, 0});
+        }
+    CSphereGrid g;
+    ASSERT_TRUE(g.Init(R, 20, V, 3060, sensors, 10000));
+    const struct {
+        double lat, lon;
+    } sources[] = {{0.1, 0.3}, {-0.4, 2.0}, {0.9, 4.0}, {0.0, 5.9}, {-1.2, 1.0}};
+    double worst = 0;
+    for (const auto& src : sources) {
+        const auto sv = Unit(src.lat, src.lon);
+        std::vector<std::pair<double, int>> arrivals;
+        for (size_t i = 0; i < sensors.size(); ++i) {
+            const auto v = Unit(sensors[i].nY / R, sensors[i].nX / R);
+            arrivals.push_back({Angle(sv, v) * R / V, int(i)});
+        }
+        std::sort(arrivals.begin(), arrivals.end());
+        std::vector<CSphereGrid::Hit> hits;
+        for (const auto& [t, s] : arrivals)
+            hits.push_back({t - arrivals[0].first, s, 0});
+        CSphereGrid::Result r;
+        ASSERT_EQ(g.LocateOnGrid(hits.data(), int32_t(hits.size()), &r), 1) << src.lat << " " << src.lon;
+        const double err = Angle(sv, Unit(r.y / R, r.x / R)) * R;
+        worst = std::max(worst, err);
+        EXPECT_LT(err, 25) << src.lat << " " << src.lon;
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x, RoundToInt(2 * kPi * R));
+        for (const auto& h : hits)
+            EXPECT_NEAR(
+                h.distM * 1000,
+                Angle(sv, Unit(sensors[size_t(h.sensor)].nY / R, sensors[size_t(h.sensor)].nX / R)) * R, 30);
+    }
+    RecordProperty("worst_error_mm", int(std::ceil(worst)));
+
+    // Times no point of the sphere can explain: nothing located.
+    std::vector<CSphereGrid::Hit> bad = {{0, 0, 0}, {0, 4, 0}, {5000, 1, 0}};
+    CSphereGrid::Result r;
+    EXPECT_EQ(g.LocateOnGrid(bad.data(), 3, &r), 0);
+    // A region larger than the largest area is not located.
+    ASSERT_TRUE(g.Init(R, 20, V, 3060, sensors, 3));
+    const auto sv = Unit(0.1, 0.3);
+    std::vector<CSphereGrid::Hit> hits;
+    for (size_t i = 0; i < 3; ++i)
+        hits.push_back({Angle(sv, Unit(sensors[i].nY / R, sensors[i].nX / R)) * R / V, int32_t(i), 0});
+    const double t0 = std::min({hits[0].time, hits[1].time, hits[2].time});
+    for (auto& h : hits)
+        h.time -= t0;
+    EXPECT_EQ(g.LocateOnGrid(hits.data(), 3, &r), 0);
+}
+
+} // namespace
