@@ -4,6 +4,8 @@
 
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
+#include "ExportStrings.h"
+#include "desk/PrintStrings.h"
 #include "WndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
@@ -432,7 +434,8 @@ const platform::StringTable& ModuleStrings()
         {61719, "Введите положительное целое число."},
     };
     // With the texts of the data windows, their framework and the classification criteria, of the
-    // calibration, of the location-scheme dialogs, and of the filtering results and merging dialogs.
+    // calibration, of the location-scheme dialogs, of the filtering results and merging dialogs, of the
+    // exports and of printing.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
@@ -440,6 +443,8 @@ const platform::StringTable& ModuleStrings()
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);
         zk::ids::AddDataFilesStrings(t);
+        xids::AddExportStrings(t);
+        prn::AddPrintStrings(t);
         return t;
     }();
     return table;

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,8 @@ class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
 class CLoadingLine;
+class COscFrameTable;
+class CZKNXMComboBox;
 class CMeasSummEnv;
 struct TAGAmpCritData;
 struct TAGGbtCritData;
@@ -55,6 +58,9 @@ class QDockWidget;
 class QFile;
 class QLabel;
 class QMdiArea;
+class QPainter;
+class QPrinter;
+struct TAGPrintData;
 class QTabBar;
 class QToolBar;
 
@@ -163,8 +169,46 @@ public:
     const QString& GetCalibrFile() const { return m_strCalibrFile; }
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
+    // ---- exports and recovery (MainFrameExports.cpp) ----
     int DoDataExport(const QString& data, const QString& output, const QString& text);
-    void DoSDOExport(const QString& sdo, const QString& output, const QString& text);
+    int DoSDOExport(const QString& sdo, const QString& output, const QString& text);
+    int DoSDOExports(const QString& sdo, const QString& folder, const QString& text);
+    void OnExportData();
+    void OnExportOsc();
+    int ExportOscFiles();
+    void OnRecoverAndSort();
+    // Fills a keyed list (used as a table, without a window) with the alarm parameters' names.
+    void FillAlarmParamNames(CZKNXMComboBox& table);
+    // ---- printing (MainFramePrint.cpp) ----
+    // Command 32811: the print settings dialog, then the chosen windows printed, copies times.
+    void OnPrint();
+    // Command 32909: the printer (and its settings) the next print commands use.
+    void OnPrintSetup();
+    // One copy of the chosen windows of the settings, their windows-per-sheet to a sheet; FALSE
+    // when nothing could be printed ("Ошибка печати" without a printer).
+    BOOL PrintGraphs(const TAGPrintData& data);
+    // Draws the frame, the header and footer lines, the system title and (with legend) the
+    // channel legend of one sheet, and gives the rectangles of its windows.
+    void PrintPageFrame(const TAGPrintData& data, QPainter* dc, std::array<QRect, 4>* rects, int legend);
+    // Command 32793: the test protocol in its preview; on Print its file beside the data file,
+    // then the print dialog and the printed protocol.
+    void OnPrintProtocol();
+    // Prints the protocol on one page, or two when the picture does not fit under the text.
+    BOOL PrintProtocolDoc(QPrinter* printer);
+    // The protocol's page (or with pictureOnly only its picture); FALSE when the picture of the
+    // background picture window did not fit below the text.
+    BOOL DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly);
+    // The printer of the print commands (made at its first use).
+    QPrinter* Printer();
+    // The print settings kept between print commands while the program runs.
+    QString m_strPrintHeader;
+    QString m_strPrintFooter;
+    int m_nPrintPerPage = 1;
+    QStringList m_arrPrintGraphs;
+    int m_bPrintDefaults = 1; // until a printer set-up was confirmed
+    // The frames of the oscillogram file the frame shows (null while none is shown): a data
+    // export names each hit's frame from them.
+    const COscFrameTable* m_pOscFrames = nullptr;
 
     // ---- measurement workers (CMeasControl) ----
     // Replaces the modal run of the frame's dialogs (tests, batch runs): called with the opened
@@ -386,6 +430,13 @@ private:
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
     void RegisterCriteriaCommands();
+    // The commands of the exports, the recovery and printing (MainFrameExports.cpp).
+    void RegisterExportCommands();
+    void RegisterPrintCommands();
+    // The location paragraph of the protocol, and the data file the protocol belongs to (the
+    // file opened, else the file of the measurement).
+    QString LocationReport(int crlf);
+    QString ProtocolDataFile() const;
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();
     // Reads the stored data file again when a criterion shown asks for its classes anew.
@@ -431,4 +482,8 @@ private:
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
+    struct SPrinterDeleter {
+        void operator()(QPrinter* printer) const;
+    };
+    std::unique_ptr<QPrinter, SPrinterDeleter> m_pPrinter;
 };

@@ -81,6 +81,8 @@ void CMainFrame::RegisterCommands()
         a->setChecked(statusBar()->isVisible());
     });
     RegisterCriteriaCommands();
+    RegisterExportCommands();
+    RegisterPrintCommands();
     RegisterLocationCommands();
     RegisterCalibrCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });

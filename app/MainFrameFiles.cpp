@@ -1,4 +1,4 @@
-// The frame's file openers and exports, and the stored-data views listed in the Window menu.
+// The frame's file openers and the stored-data views listed in the Window menu.
 #include "MainFrame.h"
 
 #include "common/ModuleStrings.h"
@@ -31,18 +31,6 @@ void CMainFrame::AseFileOpen(const QString&)
 int CMainFrame::LoadProject(const QString& path)
 {
     return ReportUnavailable(zk::LoadString(27035) + QLatin1Char('\n') + path);
-}
-
-int CMainFrame::DoDataExport(const QString& data, const QString&, const QString&)
-{
-    return ReportUnavailable(zk::LoadString(27044) + QLatin1Char('\n') + data);
-}
-
-void CMainFrame::DoSDOExport(const QString& sdo, const QString& output, const QString&)
-{
-    if (sdo.isEmpty() || output.isEmpty())
-        return;
-    ReportUnavailable(zk::LoadString(27045) + QLatin1Char('\n') + sdo);
 }
 
 // ---- stored-data views in the Window menu ------------------------------------------------------------

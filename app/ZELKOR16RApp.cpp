@@ -476,6 +476,54 @@ bool RunFileDialog(QString* path, bool open, const QString& filter, const QStrin
 
 } // namespace
 
+namespace
+{
+
+CZELKOR16RApp::FilesDialogHook& FilesHook()
+{
+    static CZELKOR16RApp::FilesDialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+CZELKOR16RApp::FilesDialogHook CZELKOR16RApp::SetFilesDialogHook(FilesDialogHook hook)
+{
+    FilesDialogHook previous = std::move(FilesHook());
+    FilesHook() = std::move(hook);
+    return previous;
+}
+
+BOOL CZELKOR16RApp::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,
+                                    const QString& initialFolder)
+{
+    if (!paths)
+        return FALSE;
+    QStringList chosen;
+    if (FilesHook()) {
+        if (!FilesHook()(&chosen, filter, defaultExt, initialFolder))
+            return FALSE;
+    } else {
+        QFileDialog dialog(nullptr);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        const QStringList filters = ConvertFilter(filter);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(defaultExt);
+        if (!initialFolder.isEmpty())
+            dialog.setDirectory(initialFolder);
+        if (dialog.exec() != QDialog::Accepted)
+            return FALSE;
+        chosen = dialog.selectedFiles();
+    }
+    if (chosen.isEmpty())
+        return FALSE;
+    *paths = chosen;
+    return TRUE;
+}
+
 BOOL CZELKOR16RApp::FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& initialFolder)
 {

@@ -98,6 +98,13 @@ public:
     static FileDialogHook SetFileDialogHook(FileDialogHook hook);
     // "Text|*.a;*.b|All|*.*||" as the dialog's filter list.
     static QStringList ConvertFilter(const QString& filter);
+    // The open dialog with several files to choose; TRUE with the chosen paths in their order.
+    static BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,
+                                const QString& initialFolder);
+    // Replaces that dialog (tests, batch runs): true with the chosen paths. Returns the previous hook.
+    using FilesDialogHook = std::function<bool(QStringList* paths, const QString& filter,
+                                               const QString& defaultExt, const QString& initialFolder)>;
+    static FilesDialogHook SetFilesDialogHook(FilesDialogHook hook);
 
     // ---- message pump ----
     // Keeps the windows alive during long work on the user-interface thread: serves the waiting

@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "desk/PrintStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace zk
 
 const platform::StringTable& ModuleStrings()
 {
-    static const platform::StringTable table{
+    static const platform::StringTable base{
         {140, "Диск %c: недоступен\n"},
         {146, "Неверный тип файла! \nНевозможно загрузить данные."},
         {151, "Ошибка ввода"},
@@ -82,6 +83,12 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
+    // With the texts of the print dialogs.
+    static const platform::StringTable table = [] {
+        platform::StringTable t = base;
+        prn::AddPrintStrings(t);
+        return t;
+    }();
     return table;
 }
 

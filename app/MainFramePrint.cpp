@@ -1,0 +1,353 @@
+// The frame's printing: the chosen data windows one, two or four to a sheet with a frame, the
+// header and footer lines, the system title and a channel legend; the printer set-up; and the
+// test protocol (its preview, its file beside the data file and its printed page).
+#include "MainFrame.h"
+
+#include "ExportStrings.h"
+#include "PrintSheet.h"
+#include "TestProtocol.h"
+
+#include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
+#include "common/TextField.h"
+#include "desk/PreviewDlg.h"
+#include "desk/PrintData.h"
+#include "desk/PrintSetupDlg.h"
+#include "kernel/FileException.h"
+#include "kernel/Kernel.h"
+#include "views/ColorRef.h"
+#include "views/MyWnd.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+
+constexpr UINT ID_PRINT = 32811;
+constexpr UINT ID_PRINT_SETUP = 32909;
+constexpr UINT ID_PRINT_PROTOCOL = 32793;
+constexpr int kProtocolWndType = 33; // the background picture window
+
+// A modal run of a dialog of the printing: through the frame's dialog hook when one is installed
+// (tests, batch runs), which answers it in place of the operator.
+int RunPrintModal(QDialog& dlg, const std::function<void()>& init = {})
+{
+    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
+    CMainFrame::SetDialogHook(hook);
+    if (init)
+        init();
+    if (hook)
+        return hook(dlg);
+    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+// The data window shown in an MDI child, if it is one.
+CMyWnd* DataWindowOf(QMdiSubWindow* sub)
+{
+    return sub ? qobject_cast<CMyWnd*>(sub->widget()) : nullptr;
+}
+
+} // namespace
+
+void CMainFrame::RegisterPrintCommands()
+{
+    OnCommand(ID_PRINT, [this] { OnPrint(); });
+    OnCommand(ID_PRINT_SETUP, [this] { OnPrintSetup(); });
+    OnCommand(ID_PRINT_PROTOCOL, [this] { OnPrintProtocol(); });
+}
+
+void CMainFrame::SPrinterDeleter::operator()(QPrinter* printer) const
+{
+    delete printer;
+}
+
+QPrinter* CMainFrame::Printer()
+{
+    if (!m_pPrinter)
+        m_pPrinter.reset(new QPrinter(QPrinter::HighResolution));
+    return m_pPrinter.get();
+}
+
+// ---- data windows ------------------------------------------------------------------------------
+
+void CMainFrame::OnPrint()
+{
+    TAGPrintData data;
+    data.strHeader = m_strPrintHeader;
+    data.strFooter = m_strPrintFooter;
+    data.nPerPage = m_nPrintPerPage;
+    data.arrChosen = m_arrPrintGraphs;
+    // Every data window of the MDI area, in window order, with its title.
+    if (m_pMdiArea) {
+        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+            if (CMyWnd* wnd = DataWindowOf(sub)) {
+                data.arrNames << wnd->GetTitle();
+                data.arrWindows.push_back(wnd);
+            }
+        }
+    }
+    data.arrChannels.assign(m_nMaxChannel, 1);
+
+    CPrintSetupDlg dlg(this);
+    dlg.SetPrintData(data);
+    if (RunPrintModal(dlg, [&] { dlg.OnInitDialog(); }) != IDOK)
+        return;
+    dlg.GetPrintData(&data);
+    m_strPrintHeader = data.strHeader;
+    m_strPrintFooter = data.strFooter;
+    m_nPrintPerPage = data.nPerPage;
+    m_arrPrintGraphs = data.arrChosen;
+    const bool any = std::any_of(data.arrWindows.begin(), data.arrWindows.end(), [](CMyWnd* w) { return w; });
+    if (!any)
+        return;
+    for (int copy = 0; copy < std::max(data.nCopies, 1); ++copy)
+        if (!PrintGraphs(data))
+            break;
+}
+
+BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
+{
+    QPrinter* printer = Printer();
+    if (!printer->isValid()) {
+        CMsgMan::ErrMsg(xids::IDS_PRINT_ERROR);
+        return FALSE;
+    }
+    const int perSheet = CPrintSheet::PerSheet(data.nPerPage);
+    printer->setPageOrientation(CPrintSheet::Orientation(perSheet));
+    printer->setDocName(GetSystemTitle() + QStringLiteral("output"));
+    // The chosen windows in print order.
+    std::vector<CMyWnd*> chosen;
+    for (CMyWnd* w : data.arrWindows)
+        if (w)
+            chosen.push_back(w);
+
+    QPainter dc;
+    if (!dc.begin(printer))
+        return FALSE;
+    std::array<QRect, 4> cells{};
+    for (size_t count = 0; count < chosen.size(); ++count) {
+        const int cell = int(count % size_t(perSheet));
+        if (cell == 0) {
+            if (count > 0)
+                printer->newPage();
+            // The legend when a window of this sheet has a plot.
+            int legend = 0;
+            for (size_t k = count; k < chosen.size() && k < count + size_t(perSheet); ++k)
+                if (!chosen[k]->m_bNoGraph)
+                    legend = 1;
+            PrintPageFrame(data, &dc, &cells, legend);
+        }
+        dc.save();
+        chosen[count]->PrintView(&dc, cells[size_t(cell)], 1);
+        dc.restore();
+    }
+    dc.end();
+    return TRUE;
+}
+
+void CMainFrame::PrintPageFrame(const TAGPrintData& data, QPainter* dc, std::array<QRect, 4>* rects,
+                                int legend)
+{
+    const CPrintSheet sheet = CPrintSheet::OfDevice(dc->device());
+    const int perSheet = CPrintSheet::PerSheet(data.nPerPage);
+    QRect area = sheet.WindowsArea(perSheet);
+    dc->save();
+    dc->setFont(m_GDIContainer.m_fontUser[3]);
+    dc->setPen(Qt::black);
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int textHeight = fm.height();
+
+    // The channel legend: the names of the channels shown, each with a square of its colour, in
+    // a column at the left; the windows move right of it.
+    if (legend && !m_Kernel.H_IsRMSOff()) {
+        const int step = CPrintSheet::LegendStep(textHeight);
+        const int column = 4 * textHeight;
+        int y = area.top() + textHeight;
+        for (UINT ch = 0; ch < m_nMaxChannel; ++ch) {
+            if (!m_Kernel.H_IsShowedChannel(int(ch)))
+                continue;
+            const QRect nameRect(area.left(), y, column - textHeight, textHeight);
+            dc->drawText(nameRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         m_Kernel.H_GetChanString(ch, 0, 1, -1));
+            dc->fillRect(QRect(area.left() + column - textHeight, y, textHeight, textHeight),
+                         ColorFromRef(m_Kernel.H_GetChannelColor(ch)));
+            y += step;
+        }
+        area.setLeft(area.left() + column);
+    }
+
+    dc->drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, data.strHeader);
+    dc->drawText(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, data.strFooter);
+    dc->drawText(area, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, GetSystemTitle());
+
+    const QRect frame = CPrintSheet::Framed(area, textHeight, fm.averageCharWidth());
+    dc->setBrush(Qt::NoBrush);
+    dc->drawRect(frame);
+    const int midY = frame.top() + frame.height() / 2;
+    const int midX = frame.left() + frame.width() / 2;
+    if (perSheet >= 2)
+        dc->drawLine(frame.left(), midY, frame.right(), midY);
+    if (perSheet == 4)
+        dc->drawLine(midX, frame.top(), midX, frame.bottom());
+    dc->restore();
+    if (rects)
+        *rects = CPrintSheet::Cells(frame, perSheet);
+}
+
+void CMainFrame::OnPrintSetup()
+{
+    // The printer chosen here is the one the next print command uses.
+    QPrinter* printer = Printer();
+    QPrintDialog dlg(printer, this);
+    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (RunPrintModal(dlg) == IDOK)
+        m_bPrintDefaults = 0;
+}
+
+// ---- the test protocol ---------------------------------------------------------------------------
+
+QString CMainFrame::LocationReport(int /*crlf*/)
+{
+    // The location manager's paragraph of the protocol; empty while it gives none.
+    return QString();
+}
+
+QString CMainFrame::ProtocolDataFile() const
+{
+    // The file actually opened; while none is, the file the measurement writes.
+    if (!m_strDataFile.isEmpty())
+        return m_strDataFile;
+    return CopyAnsiToWide(m_MeasData.szDataFile, sizeof(m_MeasData.szDataFile));
+}
+
+void CMainFrame::OnPrintProtocol()
+{
+    const QString text = CTestProtocol::Text(m_MeasData, LocationReport(1), QDateTime::currentDateTimeUtc());
+    CPreviewDlg preview(this);
+    preview.m_strText = text;
+    if (RunPrintModal(preview, [&] { preview.OnInitDialog(); }) != IDOK)
+        return;
+
+    const QString dataFile = ProtocolDataFile();
+    const QString path = CTestProtocol::FileName(dataFile);
+    // An existing file is replaced only when the operator agrees; a file that cannot be written
+    // is reported. Printing is offered either way.
+    bool write = true;
+    if (QFileInfo::exists(path)) {
+        QString question = zk::LoadString(xids::IDS_FILE_EXISTS);
+        question.replace(question.indexOf(QLatin1String("%s")), 2, path);
+        write = CMsgMan::YesNoMsg(question) != 0;
+    }
+    if (write) {
+        CFileException error;
+        if (!CTestProtocol::Save(path, text, dataFile, &error))
+            m_Kernel.ShowFileError(path, &error);
+    }
+
+    QPrinter* printer = Printer();
+    QPrintDialog dlg(printer, this);
+    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (RunPrintModal(dlg) != IDOK)
+        return;
+    PrintProtocolDoc(printer);
+}
+
+BOOL CMainFrame::PrintProtocolDoc(QPrinter* printer)
+{
+    if (!printer || !printer->isValid()) {
+        CMsgMan::ErrMsg(xids::IDS_PRINT_ERROR);
+        return FALSE;
+    }
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setDocName(GetModelName() + zk::LoadString(xids::IDS_PROT_DOC_NAME));
+    QPainter dc;
+    if (!dc.begin(printer))
+        return FALSE;
+    QRect page;
+    if (!DrawProtocolPage(&dc, &page, 0)) {
+        printer->newPage();
+        DrawProtocolPage(&dc, &page, 1);
+    }
+    dc.end();
+    return TRUE;
+}
+
+BOOL CMainFrame::DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly)
+{
+    const CPrintSheet sheet = CPrintSheet::OfDevice(dc->device());
+    const QRect area = sheet.ProtocolArea();
+    if (page)
+        *page = area;
+    dc->save();
+    dc->setFont(m_GDIContainer.m_fontUser[3]);
+    dc->setPen(Qt::black);
+    const QFontMetrics fm(dc->font(), dc->device());
+    const int textHeight = fm.height();
+    int top = area.top();
+    // Draws a text from the current top, returns the height it took.
+    auto text = [&](const QString& s, int flags) {
+        QRect drawn;
+        dc->drawText(QRect(area.left(), top, area.width(), std::max(area.bottom() - top, 0)), flags, s,
+                     &drawn);
+        return drawn.height();
+    };
+    if (!pictureOnly) {
+        auto field = [](const char* f, int n) { return CopyAnsiToWide(f, n); };
+        text(zk::LoadString(xids::IDS_PAGE_TITLE), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine);
+        top += 2 * textHeight;
+        top += text(zk::LoadString(xids::IDS_PAGE_OBJECT) +
+                        field(m_MeasData.szObject, sizeof(m_MeasData.szObject)),
+                    Qt::AlignLeft | Qt::TextWordWrap);
+        top += text(field(m_MeasData.szComment, sizeof(m_MeasData.szComment)),
+                    Qt::AlignLeft | Qt::TextWordWrap) +
+               textHeight;
+        top += text(zk::LoadString(xids::IDS_PAGE_OPERATOR) +
+                        field(m_MeasData.szOperator, sizeof(m_MeasData.szOperator)),
+                    Qt::AlignLeft | Qt::TextWordWrap) +
+               textHeight;
+        top += text(zk::LoadString(xids::IDS_PAGE_RESULTS) + LocationReport(0),
+                    Qt::AlignLeft | Qt::TextWordWrap);
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(m_MeasData.dwStartTime).toLocalTime();
+        text(QString::asprintf(zk::LoadString(xids::IDS_PAGE_TEST_DATE).toUtf8().constData(),
+                               start.date().day(), start.date().month(), start.date().year(),
+                               start.time().hour(), start.time().minute(), start.time().second()),
+             Qt::AlignLeft | Qt::TextSingleLine);
+        top += textHeight;
+        const QDate today = QDate::currentDate();
+        text(QString::asprintf(zk::LoadString(xids::IDS_PAGE_DATE).toUtf8().constData(), today.day(),
+                               today.month(), today.year()),
+             Qt::AlignLeft | Qt::TextSingleLine);
+        top += 2 * textHeight;
+    }
+    dc->restore();
+
+    // The picture window, as wide as the page and as high as its proportions ask.
+    CMyWnd* picture = nullptr;
+    if (m_pMdiArea)
+        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+            if (CMyWnd* wnd = DataWindowOf(sub); wnd && wnd->m_nWndType == kProtocolWndType) {
+                picture = wnd;
+                break;
+            }
+    if (!picture)
+        return TRUE;
+    const QSize client = picture->size();
+    const int height =
+        client.width() > 0 ? RoundToInt(double(area.width()) * client.height() / client.width()) : 0;
+    if (top + height > area.bottom())
+        return FALSE;
+    dc->save();
+    picture->PrintView(dc, QRect(area.left(), top, area.width(), height), 1);
+    dc->restore();
+    return TRUE;
+}
