@@ -124,7 +124,7 @@ protected:
         return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
     }
 
-    // The main frame's part: the hits of every block, read when the block is handed over.
+    // What the main frame takes: the hits of every block, read when the block is handed over.
     void WatchBlocks(CKernel& kernel, CRecorderWindow& frame, SSeen& seen)
     {
         frame.onMessage = [&kernel, &seen](UINT, WPARAM w, LPARAM) -> LRESULT {
