@@ -3,6 +3,7 @@
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
+#include "SchemeStrings.h"
 #include "WndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
@@ -395,6 +396,8 @@ const platform::StringTable& ModuleStrings()
         // Location.
         {10510, "Загружен локационный файл %s."},
         {10511, "Локационный файл %s не удалось загрузить."},
+        {10512, "Загружен калибровочный файл %s."},
+        {10513, "Калибровочный файл %s не удалось загрузить."},
         {198, "Удалить имеющиеся сформированные группы?"},
         {269, "Параметры локации не сохранены! Сохранить?"},
         {10008, "В составленных схемах локации использованы несуществующие в комплексе каналы!\n"
@@ -429,12 +432,13 @@ const platform::StringTable& ModuleStrings()
         {61719, "Введите положительное целое число."},
     };
     // With the texts of the data windows, their framework and the classification criteria, of the
-    // calibration, and of the filtering results and merging dialogs.
+    // calibration, of the location-scheme dialogs, and of the filtering results and merging dialogs.
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
+        schemes::AddSchemeStrings(t);
         zk::ids::AddDataFilesStrings(t);
         return t;
     }();

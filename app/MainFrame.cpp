@@ -8,6 +8,8 @@
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
 
+#include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrSettings.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"

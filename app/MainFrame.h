@@ -32,7 +32,11 @@
 #include <memory>
 #include <vector>
 
+class CCalibrKernelEnv;
+class CCalibrSettings;
+class CCalibratDlg;
 class CCritRecords;
+class ICalibrEnv;
 class CFrameLocEnv;
 class CLocalMan;
 class CEntropySettings;
@@ -141,11 +145,22 @@ public:
     // ---- files (their openers come with the file windows; until then they report it) ----
     int DataFileOpen(const QString& path, int continueMode, int flag);
     int SdoFileOpen(const QString& path, int paired);
+    // A .clb file into the calibration settings, without the dialog; the protocol line tells it.
     int ClbFileOpen(const QString& path, int flag);
     int LocFileOpen(const QString& path, int flag);
     void PictureFileOpen(const QString& path);
     void AseFileOpen(const QString& path);
     int LoadProject(const QString& path);
+
+    // ---- channel-calibration settings (MainFrameCalibr.cpp) ----
+    // New settings for the system's channels in the settings dialog; 1 when confirmed and kept.
+    int NewCalibration();
+    // A .clb file (empty: chosen in the file dialog) into the settings; interactive shows the
+    // settings dialog on it and keeps them only on OK. 1 when kept.
+    int OpenCalibration(const QString& path, bool interactive);
+    // The settings last kept (null: none yet) and the file they came from or went to.
+    const CCalibrSettings* GetCalibrSettings() const { return m_pCalibrSet.get(); }
+    const QString& GetCalibrFile() const { return m_strCalibrFile; }
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
     int DoDataExport(const QString& data, const QString& output, const QString& text);
@@ -383,6 +398,10 @@ private:
     void CreateLocation();
     void DestroyLocation();
     void RegisterLocationCommands();
+    void RegisterCalibrCommands();
+    ICalibrEnv& CalibrEnv();
+    // Keeps a confirmed dialog's settings set and file path.
+    void KeepCalibration(const CCalibratDlg& dlg);
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
@@ -409,4 +428,7 @@ private:
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
     std::unique_ptr<CFrameLocEnv> m_pLocEnv;
     std::unique_ptr<CLocalMan> m_pLocalMan;
+    std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
+    std::unique_ptr<CCalibrSettings> m_pCalibrSet;
+    QString m_strCalibrFile;
 };

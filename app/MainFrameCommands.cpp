@@ -82,6 +82,7 @@ void CMainFrame::RegisterCommands()
     });
     RegisterCriteriaCommands();
     RegisterLocationCommands();
+    RegisterCalibrCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);

@@ -18,11 +18,6 @@ int CMainFrame::SdoFileOpen(const QString& path, int)
     return ReportUnavailable(zk::LoadString(27032) + QLatin1Char('\n') + path);
 }
 
-int CMainFrame::ClbFileOpen(const QString& path, int)
-{
-    return ReportUnavailable(zk::LoadString(27093) + QLatin1Char('\n') + path);
-}
-
 void CMainFrame::PictureFileOpen(const QString&)
 {
     // Pictures go to the open background-picture windows; there are none.

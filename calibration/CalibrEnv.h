@@ -25,6 +25,8 @@ public:
     virtual QString ChanString(uint32_t channel) = 0;
     // The calibrator information of the channel's module; false when the channel has none.
     virtual bool CalibInfo(uint32_t channel, TAGClbModInfo* info) = 0;
+    // Both channels are on one acquisition line.
+    virtual bool IsBoardEqual(uint32_t a, uint32_t b) = 0;
     // The detection threshold of the channel in dB.
     virtual float ChannelDbThresh(uint32_t channel) = 0;
     // True while a measurement runs or is prepared (state not stopped, or a start allowed).

@@ -22,6 +22,11 @@ bool CCalibrKernelEnv::CalibInfo(uint32_t channel, TAGClbModInfo* info)
     return m_Kernel.H_GetCalibStruct(channel, nullptr, info) != 0;
 }
 
+bool CCalibrKernelEnv::IsBoardEqual(uint32_t a, uint32_t b)
+{
+    return m_Kernel.H_IsBoardEqual(a, b) != 0;
+}
+
 float CCalibrKernelEnv::ChannelDbThresh(uint32_t channel)
 {
     return m_Kernel.H_GetChanneldBThresh(int(channel));

@@ -13,6 +13,7 @@ public:
     uint32_t MaxChannel() override;
     QString ChanString(uint32_t channel) override;
     bool CalibInfo(uint32_t channel, TAGClbModInfo* info) override;
+    bool IsBoardEqual(uint32_t a, uint32_t b) override;
     float ChannelDbThresh(uint32_t channel) override;
     bool IsReady() override;
     QStringList ProfileNames() override;

@@ -29,6 +29,7 @@ public:
             *info = it->second;
         return true;
     }
+    bool IsBoardEqual(uint32_t a, uint32_t b) override { return (a < lineSize) == (b < lineSize); }
     float ChannelDbThresh(uint32_t channel) override
     {
         const auto it = thresholds.find(channel);
@@ -70,6 +71,7 @@ public:
     }
 
     uint32_t maxChannel = 8;
+    uint32_t lineSize = 1000; // channels below it on one line, the others on another
     std::map<uint32_t, TAGClbModInfo> calib;
     std::map<uint32_t, float> thresholds;
     float threshold = 40.0f;

@@ -1,6 +1,7 @@
-// The string table of the calibration tests (the calibration's texts and the program's few shared
-// ones) and a GUI application for the widget tests, headless.
+// The string table of the calibration tests (the calibration's texts, the channel selection list's
+// and the program's few shared ones) and a GUI application for the widget tests, headless.
 #include "ClbStrings.h"
+#include "SchemeStrings.h"
 
 #include "common/ModuleStrings.h"
 
@@ -17,6 +18,7 @@ const platform::StringTable& ModuleStrings()
             {132, "Файл %s существует. \nПерезаписать его?"},
         };
         clb::AddCalibrationStrings(t);
+        schemes::AddSchemeStrings(t);
         return t;
     }();
     return table;

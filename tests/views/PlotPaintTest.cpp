@@ -289,6 +289,32 @@ TEST_F(PlotPaint, BarsStandOnTheirChannelsWithTheGapOfTheirCount)
               int(base.y() - five.y()) - 1);
 }
 
+TEST_F(PlotPaint, NoiseBarsStandBeforeTheLevelsOfOneCountAndOfTheThreshold)
+{
+    // The kernel's per-channel levels: one ADC count at 10 dB, the threshold at 30 dB.
+    std::vector<double> unit(8, 10.0), threshold(8, 30.0);
+    kernel->m_pUnitLevelDb = unit.data();
+    kernel->m_pThresholdDb = threshold.data();
+    plot->SetGraphType(5, 0);
+    ASSERT_TRUE(plot->CreateBars(8, 1));
+    plot->AutoScale(0, 0);
+    view->m_pScaleY->SetAutoRange(0);
+    view->SetRanges(1, 100, 9, -10, 0);
+    std::vector<int> values{50, 0, 20, 0, 0, 0, 0, 0};
+    plot->AddLineValues(1, values.data());
+    const QImage image = Paint();
+    // Eight bars: the wide level (half width 0.5) and the narrow ones (0.25) around i + 1.5.
+    EXPECT_TRUE(Near(image, At(1.5, 40), kColours[0], 0));  // the bar itself
+    EXPECT_FALSE(Near(image, At(1.5, 60), kColours[0], 1));
+    EXPECT_TRUE(Near(image, At(1.15, 5), 0xA0A0A0, 0));    // one count, beside the narrow bars
+    EXPECT_FALSE(Near(image, At(1.15, 15), 0xA0A0A0, 0));
+    EXPECT_TRUE(Near(image, At(2.35, 25), 0x808080, 0));   // the threshold behind a zero bar
+    EXPECT_FALSE(Near(image, At(2.35, 35), 0x808080, 0));
+    EXPECT_TRUE(Near(image, At(3.5, 15), kColours[2], 0));
+    kernel->m_pUnitLevelDb = nullptr;
+    kernel->m_pThresholdDb = nullptr;
+}
+
 TEST_F(PlotPaint, ScatterMarkersAndLinesFollowThePoints)
 {
     Fixed(6, 0, 0, 100, 100, 0);
