@@ -1,8 +1,15 @@
 // How many events a second each vessel and volume geometry locates on one core, from synthetic
 // events with exact arrival times (each source at its own place), and how far the located points
-// lie from the sources (counter err_mm, the mean). The reference in the same run is the making of
-// the events' arrival times alone, which every geometry's figure includes.
+// lie from the sources (counter err_mm, the mean). The geometry alone: the reference in the same
+// run is the making of the events' arrival times, which every figure there includes. Whole
+// groups (forming, solving, checking, recording a block of events): the reference in the same run
+// is the planar group on the same kind of block.
+#include "common/ModuleStrings.h"
 #include "location/ConeDevelop.h"
+#include "location/LGroup3DCalc.h"
+#include "location/LGroupCone.h"
+#include "location/LGroupZon.h"
+#include "location/LocEnv.h"
 #include "location/SimplexLocator.h"
 #include "location/SphereGrid.h"
 #include "location/VesselModel.h"
@@ -218,6 +225,229 @@ void BM_ConeTransform(benchmark::State& state)
 }
 BENCHMARK(BM_ConeTransform);
 
+// ---- whole groups on a block of events ------------------------------------------------------------------
+
+constexpr uint32_t kBlockEvents = 2048;
+
+// The kernel's side without a kernel: a hit's amplitude in dB is its amplitude word.
+class CBenchEnv : public CLocEnv
+{
+public:
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block;
+    uint32_t MaxChannel() override { return 8; }
+    uint32_t SystemState() override { return 0; }
+    double ExactAmpDb(const TAG_EV_DATA_OUT& h) override { return h.wAmp; }
+    double ExactEnerDb(const TAG_EV_DATA_OUT& h) override { return h.wEnergy[0]; }
+    uint32_t BlockHits(uint32_t c, const TAG_EV_DATA_OUT** hits, const uint64_t** values) override
+    {
+        *values = nullptr;
+        *hits = c < block.size() && !block[c].empty() ? block[c].data() : nullptr;
+        return *hits ? uint32_t(block[c].size()) : 0;
+    }
+    const double* AvgParamet(uint32_t, uint32_t) override { return nullptr; }
+    double CalcParam(double raw, uint32_t, uint32_t) override { return raw; }
+    void AvgInterval(uint32_t* m, uint32_t* s) override
+    {
+        *m = 1;
+        *s = 0;
+    }
+    int AlarmProcessing(TAG_EV_DATA_OUT*) override { return 0; }
+    void MemFailed(const QString&, uint64_t) override {}
+    void ShowFileError(const QString&, const CFileException&) override {}
+    int ChanFromString(const QString&) override { return 0; }
+    uint32_t ContrVersion() override { return 0; }
+    uint32_t ContrCPIIDVersion() override { return 0; }
+};
+
+// A block of events: each source's hits at the given sensors' distances, 2 ms apart.
+template <class Distances> void MakeBlock(CBenchEnv& env, uint32_t sensors, double velocity, Distances dist)
+{
+    env.block.assign(8, {});
+    for (uint32_t e = 0; e < kBlockEvents; ++e) {
+        const int64_t t0 = int64_t(e) * 2000;
+        for (uint32_t s = 0; s < sensors; ++s) {
+            const double d = dist(e, s);
+            const int64_t t = t0 + std::llround(d / velocity);
+            TAG_EV_DATA_OUT h{};
+            h.Time.nSec = uint32_t(1700000000 + t / 1000000);
+            h.Time.nMicroSec = int32_t(t % 1000000);
+            h.wChannel = uint16_t(s);
+            h.wAmp = uint16_t(80 - d / 200);
+            h.wDuration = 500;
+            h.wCounts = 40;
+            h.nResult[0] = h.nResult[1] = h.nResult[2] = HIT_NO_VALUE;
+            env.block[s].push_back(h);
+        }
+    }
+}
+
+CGroup PlaneRecord(int type, std::vector<CLocalPoint> pts)
+{
+    CGroup r;
+    r.m_nType = type;
+    r.m_nVelocity = 3000;
+    r.m_nCutoffZone = 4500;
+    r.m_nAntenna = ANTENNA_TRIADS;
+    r.m_nChannels = int32_t(pts.size());
+    r.m_aPoints = std::move(pts);
+    r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}, {{1, 2, 3}, {1, 2, 3}}};
+    r.m_nZones = 2;
+    r.m_PackFilter.nDuration = 1500;
+    r.m_PackFilter.nDeadTime = 1; // free forming
+    r.m_nSchemeOpt2 = 1;
+    return r;
+}
+
+void Report(benchmark::State& state, uint64_t events, uint64_t located)
+{
+    state.counters["events/s"] = benchmark::Counter(double(events), benchmark::Counter::kIsRate);
+    state.counters["located/events"] = events ? double(located) / double(events) : 0.0;
+}
+
+void BM_Reference_PlanarGroup(benchmark::State& state)
+{
+    const std::vector<CLocalPoint> pts = {
+        {0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}, {3, 0, 1000, 1000, 0}};
+    CBenchEnv env;
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<double> u(100, 900);
+    std::vector<std::array<double, 2>> src(kBlockEvents);
+    for (auto& p : src)
+        p = {u(rng), u(rng)};
+    MakeBlock(env, 4, 3.0, [&](uint32_t e, uint32_t s) {
+        return std::hypot(src[e][0] - pts[s].nX, src[e][1] - pts[s].nY);
+    });
+    CLGroup3 g(env, QStringLiteral("Plate"), 1, LOC_TYPE_PLANAR);
+    CGroup r = PlaneRecord(LOC_TYPE_PLANAR, pts);
+    r.m_nLength = r.m_nWidth = 1000;
+    g.TakeSettings(r);
+    g.CalculateAll();
+    uint64_t events = 0, located = 0;
+    for (auto _ : state) {
+        g.ProcessNewData(0, 1, 0);
+        events += kBlockEvents;
+        located += g.LocatedCount();
+    }
+    Report(state, events, located);
+}
+BENCHMARK(BM_Reference_PlanarGroup)->Unit(benchmark::kMillisecond);
+
+void BM_ConeGroup(benchmark::State& state)
+{
+    CConeDevelop k;
+    k.Setup(1000, 1000, 2000);
+    auto develop = [&](double c, double a) {
+        const double rho = k.m_nS1 + c, phi = a / rho;
+        return std::array<double, 2>{rho * std::cos(phi) - k.m_nS1 + k.m_nG, rho * std::sin(phi)};
+    };
+    const std::array<double, 2> cone[] = {{100, -700}, {100, 700}, {900, -1200}, {900, 1200}};
+    std::vector<CLocalPoint> pts;
+    std::vector<std::array<double, 2>> plane;
+    for (int i = 0; i < 4; ++i) {
+        plane.push_back(develop(cone[i][0], cone[i][1]));
+        pts.push_back({i, 0, RoundToInt(plane.back()[0]), RoundToInt(plane.back()[1]), 0});
+    }
+    CBenchEnv env;
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<double> c(200, 800), a(-400, 400);
+    std::vector<std::array<double, 2>> src(kBlockEvents);
+    for (auto& p : src)
+        p = develop(c(rng), a(rng));
+    MakeBlock(env, 4, 3.0, [&](uint32_t e, uint32_t s) {
+        return std::hypot(src[e][0] - plane[s][0], src[e][1] - plane[s][1]);
+    });
+    CLGroupCone g(env, QStringLiteral("Cone"), 1, 0);
+    CGroup r = PlaneRecord(LOC_TYPE_CONE, pts);
+    r.m_nLength = 1000;
+    r.m_nWidth = 1000;
+    r.m_nHeight = 2000;
+    g.TakeSettings(r);
+    g.CalculateAll();
+    uint64_t events = 0, located = 0;
+    for (auto _ : state) {
+        g.ProcessNewData(0, 1, 0);
+        events += kBlockEvents;
+        located += g.LocatedCount();
+    }
+    Report(state, events, located);
+}
+BENCHMARK(BM_ConeGroup)->Unit(benchmark::kMillisecond);
+
+void BM_VolumeGroup(benchmark::State& state)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_VOLUME;
+    r.m_nLength = 2000;
+    r.m_nWidth = 1500;
+    r.m_nHeight = 1000;
+    r.m_nVelocity = 5000;
+    r.m_nCutoffZone = 4000;
+    for (int x : {0, 2000})
+        for (int y : {0, 1500})
+            for (int z : {0, 1000})
+                r.m_aPoints3D.push_back({int32_t(r.m_aPoints3D.size()), 0, x, y, z, 0});
+    r.m_nChannels = 8;
+    CBenchEnv env;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> x(0, 2000), y(0, 1500), z(0, 1000);
+    std::vector<std::array<double, 3>> src(kBlockEvents);
+    for (auto& p : src)
+        p = {x(rng), y(rng), z(rng)};
+    MakeBlock(env, 8, 5.0, [&](uint32_t e, uint32_t s) {
+        const CLocalPoint3D& p = r.m_aPoints3D[s];
+        return std::hypot(src[e][0] - p.nX, src[e][1] - p.nY, src[e][2] - p.nZ);
+    });
+    CLGroup3DCalc g(env, QStringLiteral("Box"), 1);
+    g.TakeSettings(r);
+    g.CalculateAll();
+    g.Restart(1, 1);
+    uint64_t events = 0;
+    for (auto _ : state) {
+        g.ProcessNewData(0, 1, 0);
+        events += kBlockEvents;
+    }
+    Report(state, events, g.LocatedEvents());
+}
+BENCHMARK(BM_VolumeGroup)->Unit(benchmark::kMillisecond);
+
+void BM_ZonalGroup(benchmark::State& state)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_ZONAL;
+    r.m_nVelocity = 3000;
+    r.m_nCutoffZone = 3000;
+    r.m_nSensorSize = 3;
+    for (int i = 0; i < 4; ++i)
+        r.m_aPoints3D.push_back({i, 0, 0, 0, 0, 0});
+    r.m_nChannels = 4;
+    CBenchEnv env;
+    MakeBlock(env, 4, 3.0, [&](uint32_t e, uint32_t s) { return double((s + e) % 4) * 300; });
+    CLGroupZon g(env, QStringLiteral("Zones"), 1);
+    g.TakeSettings(r);
+    g.CalculateAll();
+    g.Restart(1, 1);
+    uint64_t events = 0;
+    for (auto _ : state) {
+        g.ProcessNewData(0, 1, 0);
+        events += kBlockEvents;
+    }
+    Report(state, events, g.NextBurstNumber() - 1);
+}
+BENCHMARK(BM_ZonalGroup)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+namespace zk
+{
+const platform::StringTable& ModuleStrings()
+{
+    static const platform::StringTable table{};
+    return table;
+}
+QString ModuleAppName()
+{
+    return QStringLiteral("bench");
+}
+} // namespace zk
 
 BENCHMARK_MAIN();
