@@ -1,4 +1,5 @@
 #include "FileMerger.h"
+#include "FileIo.h"
 
 #include "FileIdentity.h"
 #include "FilterStrings.h"
@@ -23,28 +24,11 @@
 
 using namespace zk::records;
 namespace ids = zk::ids;
+using zk::fileio::ReadAll;
+using zk::fileio::WriteAll;
 
 namespace
 {
-
-bool ReadAll(QFileDevice& f, void* to, qint64 n)
-{
-    errno = 0;
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 r = f.read(static_cast<char*>(to) + got, n - got);
-        if (r <= 0)
-            return false;
-        got += r;
-    }
-    return true;
-}
-
-bool WriteAll(QFileDevice& f, const void* from, qint64 n)
-{
-    errno = 0;
-    return f.write(static_cast<const char*>(from), n) == n;
-}
 
 int Box(const QString& text, UINT type = MB_OK | MB_ICONERROR)
 {

@@ -1,4 +1,5 @@
 #include "FilterPass.h"
+#include "FileIo.h"
 
 #include "FileIdentity.h"
 #include "FilterDlgModel.h"
@@ -29,29 +30,11 @@
 
 using namespace zk::records;
 namespace ids = zk::ids;
+using zk::fileio::ReadAll;
+using zk::fileio::WriteAll;
 
 namespace
 {
-
-// Reads exactly n bytes; false on a short read or an error (errno tells which).
-bool ReadAll(QFileDevice& f, void* to, qint64 n)
-{
-    errno = 0;
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 r = f.read(static_cast<char*>(to) + got, n - got);
-        if (r <= 0)
-            return false;
-        got += r;
-    }
-    return true;
-}
-
-bool WriteAll(QFileDevice& f, const void* from, qint64 n)
-{
-    errno = 0;
-    return f.write(static_cast<const char*>(from), n) == n;
-}
 
 // Copies bytes [from, to) of in to the position of out; *readFailed tells which side failed.
 bool CopyRange(QFileDevice& in, QFileDevice& out, uint64_t from, uint64_t to, bool* readFailed)

@@ -102,6 +102,7 @@ TEST_F(FilterTest, ASimulatedMeasurementOpensPageByPage)
         const uint32_t mark = dm.m_nPollIdle.load();
         ZKD_Sim_Advance(0); // wakes the poll thread after the mark
         ASSERT_TRUE(Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }));
+        dm.OnSdoMessage(0, 0); // every oscillogram of the step taken, as the frame's message would
     }
     ASSERT_TRUE(RunOnWorker([&] { kernel->H_StopSystem(); }));
     rec.dwStopTime = rec.dwStartTime + 10;

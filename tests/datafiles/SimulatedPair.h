@@ -134,6 +134,9 @@ public:
             ZKD_Sim_Advance(0); // wakes the poll thread after the mark
             if (!Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }))
                 return false;
+            // Takes every oscillogram the step made now, as the frame's message would, so that a
+            // slow message queue never lets the device's oscillogram memory overflow.
+            dm.OnSdoMessage(0, 0);
         }
         if (!RunOnWorker([&] { kernel->H_StopSystem(); }) || kernel->GetSystemState() != SYS_STOPPED)
             return false;
