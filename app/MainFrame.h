@@ -288,9 +288,9 @@ public:
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
     // The criterion windows (null while they are not shown).
-    CEntropyWnd* EntropyWnd() const { return m_pEntropyWnd.data(); }
-    CLocalDynamicWnd* LocDynWnd() const { return m_pLocDynWnd.data(); }
-    CSHDiagramWnd* SHDiagramWnd() const { return m_pSHDiagramWnd.data(); }
+    CEntropyWnd* EntropyWnd() const;
+    CLocalDynamicWnd* LocDynWnd() const;
+    CSHDiagramWnd* SHDiagramWnd() const;
 
     // ---- location (MainFrameLocation.cpp) ----
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }

@@ -297,6 +297,21 @@ void CMainFrame::OnClassSHDiagram()
         DataFileOpen(m_strDataFile, 0, 0);
 }
 
+CEntropyWnd* CMainFrame::EntropyWnd() const
+{
+    return m_pEntropyWnd.data();
+}
+
+CLocalDynamicWnd* CMainFrame::LocDynWnd() const
+{
+    return m_pLocDynWnd.data();
+}
+
+CSHDiagramWnd* CMainFrame::SHDiagramWnd() const
+{
+    return m_pSHDiagramWnd.data();
+}
+
 void CMainFrame::PlaceCriterionWnd(CMyWnd* wnd)
 {
     if (!wnd || !wnd->Frame())
