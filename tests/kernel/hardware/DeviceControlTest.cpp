@@ -82,6 +82,9 @@ channels = 2
 module_flags = 0x2001
 )";
 
+// The command time-out while a device or channel is made silent on purpose.
+constexpr uint16_t kSilentTimeoutMs = 400;
+
 class Control : public HardMan
 {
 protected:
@@ -91,9 +94,13 @@ protected:
         AddDataManager();
         OpenProtocol();
         CZelkorHard& h = Hard();
-        h.m_General.nCmdTimeout = 400;
+        // The time-outs run on the wall clock while the devices answer only when this thread moves
+        // the simulated clock: on a busy machine a short time-out could expire before an answer
+        // and repeat a command. Answering devices get time-outs they cannot miss; the tests of a
+        // device that stays silent shorten them (kSilentTimeoutMs).
+        h.m_General.nCmdTimeout = 60000;
         h.m_General.nInfoTimeout = 200;
-        h.m_General.nStartTimeout = 400;
+        h.m_General.nStartTimeout = 60000;
         h.m_General.nCmdAttempts = 3;
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
         kernel->SetNotifyWnd(&sink, kNotifyMsg);
@@ -211,6 +218,7 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     Bring(kBoard);
     ASSERT_TRUE(Prepare());
     CZelkorHard& h = Hard();
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
     ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
     ASSERT_TRUE(Start());
     // The start goes on without the channel as soon as its command thread gives up; the thread then
@@ -408,6 +416,7 @@ TEST_F(Control, TheStartTestFollowUpReinitialisesNoisyChannelsAndGivesUpOnASilen
 
     // A silent device: the retry rule repeats up to the allowed attempts, then gives the device up.
     noisy->SetStateA(1);
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
     ASSERT_EQ(ZKD_Sim_SetSilent(0, 1u << 16, 1), 0);
     ASSERT_TRUE(Run([&] { h.StartModules(1, 0); }));
     EXPECT_EQ(Count(QStringLiteral("Вход 01 неисправен, выполните перезапуск системы!")), 1);
