@@ -7,10 +7,13 @@
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "NotifyDispatcher.h"
+#include "ZELKOR16RApp.h"
 
 #include "desk/AlarmEditDlg.h"
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "driver/ZKD_Drv_M.h"
@@ -32,6 +35,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -112,10 +116,21 @@ protected:
     // New measurement (its dialog confirmed as it stands) and start.
     bool StartMeasurement()
     {
+        // No files: the view, the panel and the alarms need only the acquisition.
         answer = [](QDialog& d) {
-            if (auto* ok = d.findChild<QPushButton*>(QString::number(IDOK)))
-                ok->click();
-            return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+            auto* meas = dynamic_cast<CMeasSumm*>(&d);
+            if (!meas)
+                return IDCANCEL;
+            for (int id : {CMeasSummModel::IDC_NO_DATA, CMeasSummModel::IDC_NO_SDO})
+                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
+                    box->click();
+            // A measurement of at most an hour.
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_TIME_LIMIT)); box && !box->isChecked())
+                box->click();
+            qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_MEAS_HOURS))->setText(QStringLiteral("1"));
+            qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_MEAS_MINUTES))->setText(QStringLiteral("0"));
+            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+            return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         };
         if (!Run([&] { return frame->RunningWorkers() == 0 && kernel->IsEnableLogin(0); }))
             return false;
@@ -130,6 +145,7 @@ protected:
     }
     bool Stop()
     {
+        boxes.answers = {IDYES}; // "Вы действительно хотите завершить сбор данных?"
         Command(cmd::ID_STOP);
         return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED; });
     }
@@ -189,7 +205,7 @@ TEST_F(DeskFrame, AnAlarmMadeInTheManagerFiresOnTheBoardsHits)
     // The synchronised view shown; a measurement on the board.
     Command(32805);
     ASSERT_TRUE(frame->SyncView()->isVisible());
-    ASSERT_TRUE(StartMeasurement());
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
     CSyncView* view = frame->SyncView();
     ASSERT_TRUE(Run([&] {
         return frame->m_arrMarkerText.size() >= 1 && view->Rows().rowCount() >= 5;
@@ -256,6 +272,9 @@ TEST_F(DeskFrame, TheChannelPanelShowsTheBoardAndSwitchesItsChannels)
 {
     CViewWnd* panel = frame->ViewWnd();
     ASSERT_NE(panel, nullptr);
+    // The device set-up before a measurement tells the channel count (notification 15).
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    ASSERT_TRUE(Stop());
     const UINT n = kernel->H_GetMaxChannel();
     ASSERT_GT(n, 1u);
     EXPECT_EQ(panel->Layout().GetChannelCount(), n);
