@@ -5,14 +5,10 @@
 
 // ---- what the notifications do on windows and managers ------------------------------------------------
 // The correlation and histogram manager, the criterion windows and the data windows join the frame
-// with their subsystems; while one is absent its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
+// with their subsystems; while one is absent its step does nothing and nothing of it is open. The
+// location's steps are in MainFrameLocation.
 
-bool CMainFrame::HasEntropyWnd() const
-{
-    return false;
-}
 void CMainFrame::PostManNewData(uint32_t, int) {}
-void CMainFrame::EntropyNewData(int) {}
 void CMainFrame::SaveState()
 {
     // The desktop's other blocks join with the data windows; the criterion records are stored now.
@@ -20,9 +16,7 @@ void CMainFrame::SaveState()
     StoreDeskBlocks();
 }
 void CMainFrame::PostManQueryStart(uint32_t) {}
-void CMainFrame::EntropyQueryStart() {}
 void CMainFrame::ApplyCommonAxis(LPARAM) {}
-void CMainFrame::EntropyClearAccumulation(LPARAM) {}
 void CMainFrame::PostManClearAccumulation(LPARAM) {}
 void CMainFrame::UpdateTimeUnits() {}
 void CMainFrame::UpdateParamTitle(int) {}
