@@ -38,17 +38,17 @@ QString F2(float v)
 
 CAttenuationDlg::CAttenuationDlg(QWidget* parent) : CIdDialog(parent)
 {
-    setFixedSize(740, 480);
+    setFixedSize(760, 480);
     m_List = Add(IDC_LIST, new QTableWidget(0, 3, this));
-    m_List->setGeometry(20, 25, 180, 380);
+    m_List->setGeometry(20, 25, 190, 380);
     m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_List->setEditTriggers(QAbstractItemView::DoubleClicked);
     m_List->verticalHeader()->hide();
     m_List->setShowGrid(true);
     m_List->setColumnHidden(0, true);
-    m_List->setColumnWidth(1, 85);
-    m_List->setColumnWidth(2, 90);
+    m_List->setColumnWidth(1, 90);
+    m_List->setColumnWidth(2, 95);
     connect(m_List, &QTableWidget::itemChanged, this, [this] {
         if (!m_bWriting)
             OnListChanged();
@@ -65,19 +65,19 @@ CAttenuationDlg::CAttenuationDlg(QWidget* parent) : CIdDialog(parent)
         Control(id)->setParent(this);
         Control(id)->show();
     }
-    Control(1)->setGeometry(630, 25, 85, 25);
-    Control(2)->setGeometry(630, 55, 85, 25);
-    connect(button(IDC_ADD, {630, 115, 85, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnAdd);
-    connect(button(IDC_DELETE, {630, 145, 85, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnDelete);
-    connect(button(IDC_OPEN, {630, 205, 85, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnOpen);
-    connect(button(IDC_SAVE, {630, 235, 85, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnSave);
-    Add(IDC_DIST_LABEL, new QLabel(this))->setGeometry(20, 415, 80, 20);
+    Control(1)->setGeometry(625, 25, 115, 25);
+    Control(2)->setGeometry(625, 55, 115, 25);
+    connect(button(IDC_ADD, {625, 115, 115, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnAdd);
+    connect(button(IDC_DELETE, {625, 145, 115, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnDelete);
+    connect(button(IDC_OPEN, {625, 205, 115, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnOpen);
+    connect(button(IDC_SAVE, {625, 235, 115, 25}), &QPushButton::clicked, this, &CAttenuationDlg::OnSave);
+    Add(IDC_DIST_LABEL, new QLabel(this))->setGeometry(20, 415, 105, 20);
     auto* dist = Add(IDC_DIST, new QLineEdit(this));
-    dist->setGeometry(110, 415, 50, 20);
+    dist->setGeometry(130, 415, 50, 20);
     connect(dist, &QLineEdit::textEdited, this, &CAttenuationDlg::OnDistanceChanged);
     connect(dist, &QLineEdit::editingFinished, this, &CAttenuationDlg::OnDistanceDone);
     auto* arrows = Add(IDC_ARROWS, new QWidget(this));
-    arrows->setGeometry(160, 415, 15, 20);
+    arrows->setGeometry(180, 415, 15, 20);
     auto* up = new QToolButton(arrows);
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(0, 0, 15, 10);
@@ -86,9 +86,9 @@ CAttenuationDlg::CAttenuationDlg(QWidget* parent) : CIdDialog(parent)
     down->setGeometry(0, 10, 15, 10);
     connect(up, &QToolButton::clicked, this, [this] { OnDeltaPos(-1); });
     connect(down, &QToolButton::clicked, this, [this] { OnDeltaPos(1); });
-    Add(IDC_AMP_LABEL, new QLabel(this))->setGeometry(20, 445, 80, 20);
+    Add(IDC_AMP_LABEL, new QLabel(this))->setGeometry(20, 445, 105, 20);
     auto* amp = Add(IDC_AMP, new QLineEdit(this));
-    amp->setGeometry(110, 445, 50, 20);
+    amp->setGeometry(130, 445, 50, 20);
     amp->setReadOnly(true);
 }
 

@@ -3,12 +3,15 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/LengthUnits.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -177,4 +180,23 @@ bool CIdDialog::SaveDouble(int id, double lo, double hi, double* value)
     if (QWidget* w = Control(id))
         w->setFocus();
     return false;
+}
+
+void CShownLengths::Remember(const CLengthUnits& units)
+{
+    m_texts.clear();
+    m_values.clear();
+    const size_t n = std::min(units.m_arrEdits.size(), units.m_arrValues.size());
+    for (size_t i = 0; i < n; ++i) {
+        m_texts.push_back(units.m_arrEdits[i] ? units.m_arrEdits[i]->text() : QString());
+        m_values.push_back(*static_cast<const int32_t*>(units.m_arrValues[i]));
+    }
+}
+
+void CShownLengths::Restore(const CLengthUnits& units) const
+{
+    const size_t n = std::min({units.m_arrEdits.size(), units.m_arrValues.size(), m_texts.size()});
+    for (size_t i = 0; i < n; ++i)
+        if (units.m_arrEdits[i] && units.m_arrEdits[i]->text() == m_texts[i])
+            *static_cast<int32_t*>(units.m_arrValues[i]) = m_values[i];
 }

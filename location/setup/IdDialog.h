@@ -7,12 +7,29 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+class CLengthUnits;
 class QAbstractButton;
 class QLineEdit;
+
+// The signed length fields of a CLengthUnits as they were last shown: a field whose text the
+// operator left as it was keeps its exact millimetres when saved (a shown value read back through
+// the unit's factor and truncated could lose a millimetre, e.g. 1.005 m).
+class CShownLengths
+{
+public:
+    void Remember(const CLengthUnits& units); // after showing
+    void Restore(const CLengthUnits& units) const; // after saving
+
+private:
+    std::vector<QString> m_texts;
+    std::vector<int32_t> m_values;
+};
 
 class CIdDialog : public QDialog
 {

@@ -94,8 +94,10 @@ CLinearLocSetupDlg::CLinearLocSetupDlg(CLocSetupData& data, QWidget* parent) : C
     // Legend.
     auto* legend = Add(IDC_LEGEND_BOX, new QGroupBox(this));
     auto* ll = new QGridLayout(legend);
-    ll->addWidget(Add(IDC_SIZE_LABEL, new QLabel(legend)), 0, 0);
-    ll->addWidget(Add(IDC_SIZE, new QLabel(legend)), 0, 1, 1, 4);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(Add(IDC_SIZE_LABEL, new QLabel(legend)));
+    sizeRow->addWidget(Add(IDC_SIZE, new QLabel(legend)), 1);
+    ll->addLayout(sizeRow, 0, 0, 1, 5);
     auto* edit = Add(IDC_LEGEND_EDIT, new QPushButton(legend));
     edit->setAutoDefault(false);
     ll->addWidget(edit, 0, 5, 1, 5);
@@ -146,7 +148,8 @@ CLinearLocSetupDlg::CLinearLocSetupDlg(CLocSetupData& data, QWidget* parent) : C
     m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_List->verticalHeader()->hide();
-    m_List->setMinimumSize(660, 180);
+    m_List->setMinimumSize(680, 180);
+    m_List->horizontalHeader()->setMinimumSectionSize(20);
     m_List->installEventFilter(this);
     bl->addWidget(m_List, 0, 0, 1, 6);
     auto* rowButtons = new QHBoxLayout;

@@ -142,6 +142,9 @@ void CLocDistListDlg::FillList()
         m_List->scrollToItem(m_List->item(int(m_aSel.front()), 0));
     }
     m_bFilling = false;
+    // Columns 3 to 9 keep their widths; the others fit their contents and headers.
+    for (int c : {0, 1, 2, 10})
+        m_List->resizeColumnToContents(c);
     m_List->setFocus();
 }
 

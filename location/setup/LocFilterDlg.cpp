@@ -323,8 +323,12 @@ bool CLocFilterDlg::DoDataExchange(bool save)
     else
         Ctl<QComboBox>(IDC_INPUT)->setCurrentIndex(m_nGateInput);
     radios({IDC_MODE0, IDC_MODE1, IDC_MODE2}, m_nGateMode);
-    // 9. The limits, never refused.
+    // 9. The limits, never refused; a limit left as shown keeps its millimetres.
     m_Units.ExchangeSignedFields(save ? 1 : 0);
+    if (save)
+        m_Shown.Restore(m_Units);
+    else
+        m_Shown.Remember(m_Units);
     return true;
 }
 

@@ -61,5 +61,6 @@ public:
 
 private:
     void OnCheck(int id);
+    CShownLengths m_Shown;
     void UpdateDependents();
 };

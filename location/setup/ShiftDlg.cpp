@@ -60,6 +60,7 @@ void CShiftDlg::OnInitDialog()
     }
     m_Units.RelabelStatics();
     m_Units.ExchangeSignedFields(0);
+    m_Shown.Remember(m_Units);
     Enable(IDC_EDIT[1], m_bEnableY != 0);
     Enable(IDC_EDIT[2], m_bEnableZ != 0);
 }
@@ -67,5 +68,6 @@ void CShiftDlg::OnInitDialog()
 void CShiftDlg::OnOK()
 {
     m_Units.ExchangeSignedFields(1); // disabled edits too: they return what they showed
+    m_Shown.Restore(m_Units);
     accept();
 }

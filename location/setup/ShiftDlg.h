@@ -30,4 +30,7 @@ public:
     int32_t m_bEnableZ = 0;
     int32_t m_nMode = 0;
     CLengthUnits m_Units;
+
+private:
+    CShownLengths m_Shown;
 };

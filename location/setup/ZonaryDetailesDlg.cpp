@@ -117,8 +117,13 @@ bool CZonaryDetailesDlg::DoDataExchange(bool save)
         SetCheck(IDC_ACCUM_ALL, m_nAccumMode == 0);
         SetCheck(IDC_ACCUM_FIRST, m_nAccumMode == 1);
     }
-    if (!m_Units.m_arrEdits.empty())
+    if (!m_Units.m_arrEdits.empty()) {
         m_Units.ExchangeSignedFields(save ? 1 : 0);
+        if (save)
+            m_Shown.Restore(m_Units);
+        else
+            m_Shown.Remember(m_Units);
+    }
     return true;
 }
 

@@ -39,4 +39,5 @@ public:
 
 private:
     void EnableAccum();
+    CShownLengths m_Shown;
 };

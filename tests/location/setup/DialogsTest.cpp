@@ -202,6 +202,19 @@ TEST(LocationFilterDialog, RangesUnitsFileNameAndGate)
     EXPECT_EQ(g.m_nGateChannel, 3);
     EXPECT_EQ(g.m_nGateInput, 3);
 
+    // Limits keep their millimetres when their shown text is left alone (1.005 m read back through
+    // the factor would truncate to 1004 mm); an edited limit is read from its text.
+    UnitScope metres(3);
+    CLocFilterDlg round;
+    round.m_nXLow = 1005;
+    round.m_nYHigh = 2345;
+    round.OnInitDialog();
+    EXPECT_EQ(round.Text(1302), QStringLiteral("1.005"));
+    round.SetText(1305, QStringLiteral("2.5"));
+    EXPECT_EQ(PressOk(round), IDOK);
+    EXPECT_EQ(round.m_nXLow, 1005);
+    EXPECT_EQ(round.m_nYHigh, 2500);
+
     CLocFilterDlg plain;
     plain.OnInitDialog();
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("Фильтрация по локации"));

@@ -8,6 +8,8 @@
 #include "ZonaryDetailesDlg.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -154,6 +156,34 @@ TEST_F(GroupsSetup, ListCommands)
     EXPECT_EQ(dlg->m_nSel, -1);
     EXPECT_TRUE(dlg->Text(1054).isEmpty());
     EXPECT_FALSE(dlg->IsEnabled(3));
+}
+
+TEST_F(GroupsSetup, ARefusedFileLeavesTheGroups)
+{
+    AddPlanar(1000, 800, 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.lfg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300, '\x13'));
+    }
+    PromptScope prompt(path);
+    dlg->OnLoadFile();
+    EXPECT_EQ(boxes.texts.size(), 1);
+    ASSERT_EQ(data.GroupCount(), 1u);
+    EXPECT_EQ(data.m_pGroups[0].m_nLength, 1000);
+    EXPECT_EQ(dlg->m_List->rowCount(), 1);
+
+    // A good file replaces them (after the question) and the caption names it.
+    const QString good = dir.filePath(QStringLiteral("good.lfg"));
+    prompt.answer = good;
+    dlg->OnSaveFile();
+    data.m_pGroups[0].m_nLength = 5;
+    boxes.answers = {IDYES};
+    dlg->OnLoadFile();
+    EXPECT_EQ(data.m_pGroups[0].m_nLength, 1000);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Настройка локационных групп - ") + good);
 }
 
 TEST_F(GroupsSetup, WidthChangeClearsZonesAndClampsSensors)
