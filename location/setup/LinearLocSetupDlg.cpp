@@ -46,7 +46,7 @@ constexpr int kCountTexts[5] = {1390, 1391, 1392, 1393, 1394};
 constexpr int kAmpTexts[5] = {1395, 1396, 1397, 1398, 1399};
 constexpr int kSwatches[10] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040};
 constexpr uint32_t kColumnHeads[8] = {20255, 20256, 20257, 20258, 20259, 20260, 20261, 20262};
-constexpr int kColumnWidths[8] = {23, 110, 80, 105, 85, 85, 85, 75};
+constexpr int kColumnWidths[8] = {28, 130, 100, 130, 85, 85, 85, 90}; // wide enough for the headers
 constexpr uint32_t IDS_LENGTH = 10533, IDS_PERIMETER = 10532, IDS_WIDTH = 10534, IDS_DIAMETER = 10530,
                    IDS_HEIGHT = 10531, IDS_COUNT_EVENTS = 23330, IDS_LFG_FILTER = 10631, IDS_LFG_EXT = 10630,
                    IDS_DIALOG_ABSENT = 29922, IDS_SELECT_CHANNELS = 23082;
@@ -148,7 +148,8 @@ CLinearLocSetupDlg::CLinearLocSetupDlg(CLocSetupData& data, QWidget* parent) : C
     m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_List->verticalHeader()->hide();
-    m_List->setMinimumSize(680, 180);
+    m_List->setMinimumSize(740, 180);
+    m_List->setWordWrap(false);
     m_List->horizontalHeader()->setMinimumSectionSize(20);
     m_List->installEventFilter(this);
     bl->addWidget(m_List, 0, 0, 1, 6);

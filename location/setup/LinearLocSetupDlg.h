@@ -72,7 +72,7 @@ public:
     void EditZonalScheme();
     void EditByEditor(int key, int leastChannels);
 
-    // The least channel count of a case, and the number of filter axes (Part of the type table).
+    // The least number of sensors the scheme dialog of a group needs.
     static int LeastChannels(const CGroup& g);
     // The bar count of a linear group as its scheme dialog shows it in unit u, and back.
     static float BarsShown(int32_t bars, int unit, int32_t channels, int32_t length);

@@ -1,6 +1,6 @@
-// The two-list channel selection of the vessel schemes' parts: sensor points move whole between
+// The two-list channel selection of the vessel schemes' sections (shell, heads): sensor points move whole between
 // the selected and the available list (each channel stands in one list at most once). After OK the
-// caller takes the selected points, in their order, as the part's sensors.
+// caller takes the selected points, in their order, as that section's sensors.
 #pragma once
 
 #include "IdDialog.h"

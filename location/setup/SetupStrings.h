@@ -1,6 +1,6 @@
 // The texts of the location set-up dialogs: the entries they add to the program's string table
 // (the program's table takes them in with AddSetupStrings; a test program builds its table from the
-// same entries). Texts the dialogs share with other parts of the program (OK, Cancel, "Ошибка
+// same entries). Texts the dialogs share with the rest of the program (OK, Cancel, "Ошибка
 // ввода", file filters, the location type names) stay in the tables that already hold them.
 #pragma once
 

@@ -17,10 +17,10 @@ QString Triple(int32_t a, int32_t b, int32_t c)
 
 QString Levels(const int32_t* on, const uint32_t* level)
 {
-    QStringList parts;
+    QStringList texts;
     for (int k = 0; k < 3; ++k)
-        parts << (on[k] ? QString::asprintf("%ld", long(level[k])) : QStringLiteral("X"));
-    return parts.join(QLatin1Char('-'));
+        texts << (on[k] ? QString::asprintf("%ld", long(level[k])) : QStringLiteral("X"));
+    return texts.join(QLatin1Char('-'));
 }
 
 int FirstPosition(const std::vector<uint32_t>* ids, int32_t group)

@@ -34,7 +34,7 @@ namespace
 const std::vector<CLocalPoint> kSensors = {
     {0, 0, 100, 100, 0}, {1, 0, 1900, 200, 0}, {2, 0, 1800, 1400, 0}, {3, 0, 150, 1300, 0}};
 
-// The planar scheme editor's part: sensors placed, two triads, the filter and the options run.
+// What the planar scheme editor does: sensors placed, two triads, the filter and the options run.
 int PlanarScheme(CLinearLocSetupDlg& setup, CGroup& r)
 {
     for (size_t i = 0; i < kSensors.size() && i < r.m_aPoints.size(); ++i) {

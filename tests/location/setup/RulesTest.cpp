@@ -48,7 +48,7 @@ TEST(ZoneListRules, MovingRunsOfSelectedZones)
         int n;
         bool down;
         std::vector<uint32_t> sel; // 0-based
-        std::vector<int> order;    // thickness = 1-based original position
+        std::vector<int> order;    // thickness = 1-based position before the move
         std::vector<uint32_t> selAfter;
     } cases[] = {
         {6, true, {1, 2, 4}, {1, 4, 2, 3, 6, 5}, {2, 3, 5}},
