@@ -90,15 +90,17 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     int setups = 0;
     const auto runner = CIdDialog::SetModalRunner([&setups](CIdDialog& d) {
         auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
-        if (setup) {
-            ++setups;
-            EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
-            EXPECT_EQ(setup->m_List->rowCount(), 1);
-        }
-        return IDCANCEL;
+        if (!setup)
+            return IDCANCEL;
+        ++setups;
+        EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
+        EXPECT_EQ(setup->m_List->rowCount(), 1);
+        if (setups == 1)
+            return IDCANCEL; // the edit is cancelled
+        setup->OnOK();       // the opened file is accepted as it stands
+        return setup->Result();
     });
     A(32868)->trigger();
-    CIdDialog::SetModalRunner(runner);
     EXPECT_EQ(setups, 1);
     EXPECT_TRUE(boxes->texts.isEmpty());
     EXPECT_TRUE(frame->IsLocationOpen());
@@ -117,7 +119,9 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
         });
     boxes->answers = {IDYES};
     A(32866)->trigger();
-    EXPECT_TRUE(frame->IsLocationOpen());
+    EXPECT_EQ(setups, 2);
+    EXPECT_TRUE(frame->IsLocationOpen()) << boxes->texts.join(QLatin1Char('|')).toStdString();
+    CIdDialog::SetModalRunner(runner);
 }
 
 TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)
