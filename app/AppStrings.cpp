@@ -5,6 +5,7 @@
 
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
+#include "location/setup/SetupStrings.h"
 #include "ExportStrings.h"
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
@@ -443,6 +444,7 @@ const platform::StringTable& ModuleStrings()
         wnds::AddWindowsStrings(t);
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);
+        locsetup::AddSetupStrings(t);
         zk::ids::AddDataFilesStrings(t);
         xids::AddExportStrings(t);
         prn::AddPrintStrings(t);

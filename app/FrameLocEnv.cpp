@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "location/LocStrings.h"
+#include "location/setup/LinearLocSetupDlg.h"
 
 uint32_t CFrameLocEnv::StartTime()
 {
@@ -46,4 +47,10 @@ void CFrameLocEnv::SetMenuItemText(uint32_t command, uint32_t stringId)
 void CFrameLocEnv::SaveState()
 {
     m_Frame.SaveState();
+}
+
+int CFrameLocEnv::RunSetupDialog(CLocSetupData& setup)
+{
+    CLinearLocSetupDlg dlg(setup, m_Frame.window());
+    return dlg.DoModal() == IDOK ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // The location engine's view of the program: the kernel side of CKernelLocEnv, and the main
 // frame's part (the measurement's start second, the criteria, the location menu label, the desktop,
-// the file prompts). The location windows and the set-up dialog join with their own subsystems;
+// the file prompts, the location set-up dialog). The location windows join with their own subsystem;
 // until then the engine reports them as not available.
 #pragma once
 
@@ -20,6 +20,7 @@ public:
     void ReportUnavailable(const QString& what) override;
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
+    int RunSetupDialog(CLocSetupData& setup) override;
 
 private:
     CMainFrame& m_Frame;

@@ -2,6 +2,7 @@
 // files it opens, and what the kernel's notifications do to the location. The velocity
 // measurement and the channel calibration join with their subsystem; until then none is open.
 #include "FrameLocEnv.h"
+#include "LocSetupHooks.h"
 #include "MainFrame.h"
 
 #include "common/ModuleStrings.h"
@@ -21,6 +22,7 @@ constexpr UINT IDS_LOCATION_FAILED = 10511; // "Локационный файл 
 
 void CMainFrame::CreateLocation()
 {
+    InstallLocSetupHooks(m_Kernel);
     m_pLocEnv = std::make_unique<CFrameLocEnv>(m_Kernel, *this);
     m_pLocalMan = std::make_unique<CLocalMan>(*m_pLocEnv);
 }

@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "location/setup/IdDialog.h"
+#include "location/setup/LinearLocSetupDlg.h"
+
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace
@@ -81,11 +85,24 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     frame->UpdateCommandStates();
     EXPECT_TRUE(A(32885)->isEnabled());
 
-    // Editing needs the set-up dialog, which is not part of this program yet: it says so.
+    // Editing opens the groups set-up with the open location's groups; Cancel keeps the location.
     boxes->texts.clear();
+    int setups = 0;
+    const auto runner = CIdDialog::SetModalRunner([&setups](CIdDialog& d) {
+        auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+        if (!setup)
+            return IDCANCEL;
+        ++setups;
+        EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
+        EXPECT_EQ(setup->m_List->rowCount(), 1);
+        if (setups == 1)
+            return IDCANCEL; // the edit is cancelled
+        setup->OnOK();       // the opened file is accepted as it stands
+        return setup->Result();
+    });
     A(32868)->trigger();
-    ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].contains(QStringLiteral("Настройка локационных групп")));
+    EXPECT_EQ(setups, 1);
+    EXPECT_TRUE(boxes->texts.isEmpty());
     EXPECT_TRUE(frame->IsLocationOpen());
 
     A(32885)->trigger();
@@ -102,7 +119,9 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
         });
     boxes->answers = {IDYES};
     A(32866)->trigger();
-    EXPECT_TRUE(frame->IsLocationOpen());
+    EXPECT_EQ(setups, 2);
+    EXPECT_TRUE(frame->IsLocationOpen()) << boxes->texts.join(QLatin1Char('|')).toStdString();
+    CIdDialog::SetModalRunner(runner);
 }
 
 TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)

@@ -1,0 +1,340 @@
+#include "LocDistListDlg.h"
+
+#include "LocCritDlg.h"
+#include "SetupStrings.h"
+
+#include "common/ModuleStrings.h"
+#include "windows/WndPrompts.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+enum : int { IDC_LIST = 1359, IDC_SELECT_ALL = 1465, IDC_ADD = 1132, IDC_EDIT = 1360, IDC_UP = 1467,
+             IDC_DOWN = 1468, IDC_COPY = 1466, IDC_DELETE = 1134, IDC_LOAD = 1173, IDC_SAVE = 3 };
+constexpr uint32_t IDS_CAPTION = 23884, IDS_CAPTION_FILE = 20290, IDS_SHOW = 20287;
+constexpr uint32_t kHeads[CZoneList::kColumns] = {20276, 20277, 20278, 20279, 20280, 20281,
+                                                  20282, 20283, 20284, 20285, 20286};
+constexpr int kWidths[CZoneList::kColumns] = {30, 130, 83, 83, 56, 56, 58, 58, 58, 58, 80};
+constexpr uint32_t kGreen = 0x00FF00, kYellow = 0x00FFFF, kRed = 0x0000FF;
+} // namespace
+
+CLocDistListDlg::CLocDistListDlg(QWidget* parent) : CIdDialog(parent)
+{
+    auto* top = new QHBoxLayout(this);
+    m_List = Add(IDC_LIST, new QTableWidget(0, CZoneList::kColumns, this));
+    m_List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_List->verticalHeader()->hide();
+    m_List->horizontalHeader()->setSectionsMovable(true);
+    m_List->setMinimumSize(760, 300);
+    m_List->installEventFilter(this);
+    top->addWidget(m_List, 1);
+    auto* right = new QVBoxLayout;
+    QWidget* okCancel = MakeOkCancel(true);
+    right->addWidget(okCancel);
+    auto button = [this, right](int id, void (CLocDistListDlg::*slot)()) {
+        auto* b = Add(id, new QPushButton(this));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        right->addWidget(b);
+        return b;
+    };
+    button(IDC_SELECT_ALL, &CLocDistListDlg::OnSelectAll);
+    button(IDC_ADD, &CLocDistListDlg::OnAdd);
+    button(IDC_EDIT, &CLocDistListDlg::OnEdit);
+    auto* moves = new QHBoxLayout;
+    for (int id : {IDC_UP, IDC_DOWN}) {
+        auto* b = Add(id, new QPushButton(id == IDC_UP ? QStringLiteral("/\\") : QStringLiteral("\\/"), this));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, id == IDC_UP ? &CLocDistListDlg::OnMoveUp : &CLocDistListDlg::OnMoveDown);
+        moves->addWidget(b);
+    }
+    right->addLayout(moves);
+    button(IDC_COPY, &CLocDistListDlg::OnCopy);
+    button(IDC_DELETE, &CLocDistListDlg::OnDelete);
+    button(IDC_LOAD, &CLocDistListDlg::OnLoad);
+    button(IDC_SAVE, &CLocDistListDlg::OnSave);
+    right->addStretch(1);
+    top->addLayout(right);
+    connect(m_List, &QTableWidget::cellDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (m_bFilling || !m_bSelectMode)
+                    return;
+                // At most one selected row in selection mode.
+                if (!selected.indexes().isEmpty() && m_List->selectionModel()->selectedRows().size() > 1) {
+                    const int keep = selected.indexes().first().row();
+                    m_bFilling = true;
+                    m_List->clearSelection();
+                    m_List->selectRow(keep);
+                    m_bFilling = false;
+                }
+                UpdateSelectButtons();
+            });
+}
+
+void CLocDistListDlg::OnInitDialog()
+{
+    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    const struct {
+        int id;
+        uint32_t text;
+    } texts[] = {{IDC_SELECT_ALL, 23890}, {IDC_ADD, 23887}, {IDC_EDIT, 23888}, {IDC_COPY, 23891},
+                 {IDC_DELETE, 23889}, {IDC_LOAD, 23892}, {IDC_SAVE, 23893}};
+    for (const auto& t : texts)
+        SetText(t.id, zk::LoadString(t.text));
+    QStringList heads;
+    for (uint32_t h : kHeads)
+        heads << zk::LoadString(h);
+    m_List->setHorizontalHeaderLabels(heads);
+    for (int c = 0; c < CZoneList::kColumns; ++c)
+        m_List->setColumnWidth(c, kWidths[c]);
+    if (m_bSelectMode) {
+        SetText(IDC_EDIT, zk::LoadString(IDS_SHOW));
+        m_List->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    for (int id : {IDC_SELECT_ALL, IDC_ADD, IDC_UP, IDC_DOWN, IDC_COPY, IDC_DELETE, IDC_LOAD, IDC_SAVE})
+        Enable(id, !m_bSelectMode);
+    const uint32_t count = m_pZoneData ? uint32_t(m_pZoneData->size()) : 0;
+    if (m_bSelectMode && (m_nSelZone < 0 || uint32_t(m_nSelZone) >= count))
+        m_nSelZone = -1;
+    m_pZones = m_pZoneData ? *m_pZoneData : CZoneList::Zones{};
+    m_aSel.clear();
+    if (m_bSelectMode && m_nSelZone != -1)
+        m_aSel.push_back(uint32_t(m_nSelZone));
+    FillList();
+    if (m_bSelectMode) {
+        Enable(1, m_nSelZone != -1);
+        Enable(IDC_EDIT, m_nSelZone != -1);
+    }
+}
+
+void CLocDistListDlg::FillList()
+{
+    m_bFilling = true;
+    m_List->clearSelection();
+    m_List->setRowCount(int(m_pZones.size()));
+    for (int r = 0; r < int(m_pZones.size()); ++r) {
+        for (int c = 0; c < CZoneList::kColumns; ++c) {
+            QTableWidgetItem* item = m_List->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_List->setItem(r, c, item);
+            }
+            item->setText(CZoneList::RowText(m_pZones[size_t(r)], r, c, m_pGroupNames, m_pGroupIds));
+            if (c == 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    for (uint32_t r : m_aSel)
+        if (r < m_pZones.size())
+            m_List->selectionModel()->select(m_List->model()->index(int(r), 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!m_aSel.empty()) {
+        m_List->scrollToItem(m_List->item(int(m_aSel.back()), 0));
+        m_List->scrollToItem(m_List->item(int(m_aSel.front()), 0));
+    }
+    m_bFilling = false;
+    // Columns 3 to 9 keep their widths; the others fit their contents and headers.
+    for (int c : {0, 1, 2, 10})
+        m_List->resizeColumnToContents(c);
+    m_List->setFocus();
+}
+
+void CLocDistListDlg::GetSelection()
+{
+    m_aSel.clear();
+    for (const QModelIndex& i : m_List->selectionModel()->selectedRows())
+        m_aSel.push_back(uint32_t(i.row()));
+    std::sort(m_aSel.begin(), m_aSel.end());
+}
+
+void CLocDistListDlg::SelectRows(const std::vector<uint32_t>& rows)
+{
+    m_List->clearSelection();
+    for (uint32_t r : rows)
+        m_List->selectionModel()->select(m_List->model()->index(int(r), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CLocDistListDlg::UpdateSelectButtons()
+{
+    const bool one = m_List->selectionModel()->selectedRows().size() == 1;
+    Enable(1, one);
+    Enable(IDC_EDIT, one);
+}
+
+void CLocDistListDlg::OnAdd()
+{
+    if (m_bSelectMode)
+        return;
+    CLocCritDlg dlg;
+    for (int k = 0; k < 3; ++k) {
+        dlg.m_anAccumLevel[k] = dlg.m_anRateLevel[k] = k == 0 ? 1 : k == 1 ? 10 : 100;
+        dlg.m_abAccumOn[k] = dlg.m_abRateOn[k] = 0;
+        const uint32_t colours[3] = {kGreen, kYellow, kRed};
+        dlg.m_acrAccumColor[k] = dlg.m_acrRateColor[k] = colours[k];
+        dlg.FormatAccumLevel(k, 0);
+        dlg.FormatRateLevel(k, 0);
+    }
+    dlg.m_nRatePeriod = 0;
+    dlg.m_nThickness = 10;
+    dlg.m_nGroupSel = 0;
+    dlg.m_bShowName = dlg.m_bShowAccum = dlg.m_bShowLevel = dlg.m_bShowAtPoint3 = dlg.m_bShowRate = 1;
+    dlg.m_nNamePos = 0;
+    dlg.m_pGroupNames = m_pGroupNames;
+    dlg.m_pGroupIds = m_pGroupIds;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pZones.push_back(CZoneList::MakeZone(dlg));
+    FillList();
+}
+
+void CLocDistListDlg::OnEdit()
+{
+    if (m_pZones.empty())
+        return;
+    GetSelection();
+    if (m_aSel.empty())
+        return;
+    CLocCritDlg dlg;
+    dlg.m_pGroupNames = m_pGroupNames;
+    dlg.m_pGroupIds = m_pGroupIds;
+    const CZoneList::SAgreement agreement = CZoneList::FillValues(m_pZones, m_aSel, dlg);
+    dlg.m_bReadOnly = m_bSelectMode;
+    if (dlg.DoModal() != IDOK || m_bSelectMode)
+        return;
+    CZoneList::ApplyValues(m_pZones, m_aSel, dlg, agreement);
+    FillList();
+}
+
+void CLocDistListDlg::OnCopy()
+{
+    if (m_bSelectMode)
+        return;
+    GetSelection();
+    CZoneList::Copy(m_pZones, m_aSel);
+    FillList();
+}
+
+void CLocDistListDlg::OnDelete()
+{
+    if (m_bSelectMode)
+        return;
+    GetSelection();
+    CZoneList::Delete(m_pZones, m_aSel);
+    FillList();
+}
+
+void CLocDistListDlg::OnMoveUp()
+{
+    if (m_bSelectMode)
+        return;
+    GetSelection();
+    CZoneList::MoveUp(m_pZones, m_aSel);
+    FillList();
+}
+
+void CLocDistListDlg::OnMoveDown()
+{
+    if (m_bSelectMode)
+        return;
+    GetSelection();
+    CZoneList::MoveDown(m_pZones, m_aSel);
+    FillList();
+    if (!m_aSel.empty())
+        m_List->scrollToItem(m_List->item(int(m_aSel.back()), 0));
+}
+
+void CLocDistListDlg::OnSelectAll()
+{
+    if (m_bSelectMode)
+        return;
+    m_List->selectAll();
+    GetSelection();
+    m_List->setFocus();
+}
+
+bool CLocDistListDlg::SaveZonesFile(const QString& path)
+{
+    if (!CZoneList::Write(path, m_pZones)) {
+        platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    setWindowTitle(zk::LoadString(IDS_CAPTION_FILE) + path);
+    return true;
+}
+
+bool CLocDistListDlg::LoadZonesFile(const QString& path)
+{
+    CZoneList::Zones read;
+    switch (CZoneList::Read(path, &read)) {
+    case CZoneList::ReadResult::Ok: break;
+    case CZoneList::ReadResult::OpenFailed:
+        platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
+        return false;
+    case CZoneList::ReadResult::WrongVersion:
+        platform::MessageBox(zk::LoadString(locsetup::IDS_WRONG_VER), zk::ModuleAppName(), MB_OK | MB_ICONERROR);
+        return false;
+    case CZoneList::ReadResult::WrongType:
+    case CZoneList::ReadResult::Damaged: // shorter than its count: refused, the list stays
+        platform::MessageBox(zk::LoadString(locsetup::IDS_WRONG_TYPE), zk::ModuleAppName(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_pZones = std::move(read);
+    setWindowTitle(zk::LoadString(IDS_CAPTION_FILE) + path);
+    m_aSel.clear();
+    FillList();
+    return true;
+}
+
+void CLocDistListDlg::OnLoad()
+{
+    if (m_bSelectMode)
+        return;
+    QString path;
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(10608), zk::LoadString(locsetup::IDS_CRG_EXT),
+                                    QString(), QString()))
+        LoadZonesFile(path);
+}
+
+void CLocDistListDlg::OnSave()
+{
+    if (m_bSelectMode)
+        return;
+    QString path;
+    if (CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(10608), zk::LoadString(locsetup::IDS_CRG_EXT),
+                                    QString(), QString()))
+        SaveZonesFile(path);
+}
+
+void CLocDistListDlg::OnOK()
+{
+    if (m_bSelectMode) {
+        GetSelection();
+        if (m_aSel.size() != 1)
+            return;
+        const TAGLocCritData& z = m_pZones[m_aSel.front()];
+        m_nSelZone = int32_t(m_aSel.front());
+        m_nSelGroup = z.nGroup;
+        m_strSelName = zk::zones::Name(z);
+    }
+    accept();
+}
+
+bool CLocDistListDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_List && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnDelete();
+        return true;
+    }
+    return CIdDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,117 @@
+// What the set-up tests share: scripted message boxes, a scripted modal runner (each dialog class
+// gets its script, run instead of the dialog's event loop), scripted file and colour prompts, a
+// length unit of the test's choice and a fresh set-up environment.
+#pragma once
+
+#include "../../kernel/BoxRecorder.h"
+
+#include "IdDialog.h"
+#include "SetupEnv.h"
+
+#include "views/LengthUnits.h"
+#include "windows/WndPrompts.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <typeinfo>
+
+namespace setuptest
+{
+
+// Runs each dialog by its class: the script answers IDOK or IDCANCEL (a dialog without a script is
+// cancelled).
+class ModalScript
+{
+public:
+    ModalScript()
+    {
+        m_previous = CIdDialog::SetModalRunner([this](CIdDialog& d) {
+            const auto it = scripts.find(typeid(d).name());
+            ++runs[typeid(d).name()];
+            if (it == scripts.end())
+                return IDCANCEL;
+            return it->second(d);
+        });
+    }
+    ~ModalScript() { CIdDialog::SetModalRunner(m_previous); }
+    template <typename D> void On(std::function<int(D&)> script)
+    {
+        scripts[typeid(D).name()] = [script](CIdDialog& d) { return script(static_cast<D&>(d)); };
+    }
+    template <typename D> int Runs() const
+    {
+        const auto it = runs.find(typeid(D).name());
+        return it == runs.end() ? 0 : it->second;
+    }
+    std::map<std::string, std::function<int(CIdDialog&)>> scripts;
+    std::map<std::string, int> runs;
+
+private:
+    CIdDialog::ModalRunner m_previous;
+};
+
+// OK pressed on the dialog (its own checks run): IDOK when it closed.
+inline int PressOk(CIdDialog& d)
+{
+    d.OnOK();
+    return d.Result();
+}
+
+// The length unit for the life of the object (0 mm, 1 cm, 2 dm, 3 m).
+class UnitScope
+{
+public:
+    explicit UnitScope(int unit) : m_previous(CLengthUnits::s_fnUnitSource)
+    {
+        CLengthUnits::s_fnUnitSource = [unit] { return unit; };
+    }
+    ~UnitScope() { CLengthUnits::s_fnUnitSource = m_previous; }
+
+private:
+    std::function<int()> m_previous;
+};
+
+// The file prompts answer with the given path (empty: cancelled).
+class PromptScope
+{
+public:
+    explicit PromptScope(QString path)
+    {
+        m_previous = CWndPrompts::SetFilePrompt([this](QString* p, BOOL, const QString&, const QString&,
+                                                       const QString&, const QString&) -> BOOL {
+            if (answer.isEmpty())
+                return FALSE;
+            *p = answer;
+            return TRUE;
+        });
+        answer = std::move(path);
+    }
+    ~PromptScope() { CWndPrompts::SetFilePrompt(m_previous); }
+    QString answer;
+
+private:
+    CWndPrompts::FilePrompt m_previous;
+};
+
+// A fresh environment for the test: channel i on board i / 4, colour 0x10000 * i + 1.
+class EnvScope
+{
+public:
+    EnvScope()
+    {
+        m_saved = SetupEnv();
+        SetupEnv() = CSetupEnv{};
+        SetupEnv().chanColor = [](uint32_t ch) { return 0x10000u * ch + 1; };
+        SetupEnv().isBoardEqual = [](uint32_t a, uint32_t b) { return a / 4 == b / 4; };
+        SetupEnv().maxChannel = [] { return 8u; };
+    }
+    ~EnvScope() { SetupEnv() = m_saved; }
+
+private:
+    CSetupEnv m_saved;
+};
+
+} // namespace setuptest
