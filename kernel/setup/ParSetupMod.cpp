@@ -47,8 +47,8 @@ CParSetupMod::CParSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     grid->addWidget(m_pMant, 2, 1);
     grid->addWidget(new QLabel(zk::LoadString(25030), this), 2, 2);
     grid->addWidget(m_pExp, 2, 3);
-    grid->addWidget(new QLabel(zk::LoadString(25028), this), 1, 3);
-    grid->addWidget(m_pK[0], 1, 4);
+    grid->addWidget(new QLabel(zk::LoadString(25028), this), 1, 4);
+    grid->addWidget(m_pK[0], 1, 5);
     grid->addWidget(new QLabel(zk::LoadString(25029), this), 2, 4);
     grid->addWidget(m_pK[1], 2, 5);
     grid->setColumnStretch(6, 1);

@@ -34,7 +34,9 @@ bool CSetupDialogs::ChannelSheet(SChannelSheet& io)
     m_pSheet->SetHard(m_pKernel ? m_pKernel->m_pHard : nullptr, m_pKernel);
     if (!m_pSheet->Init(io, io.bProfile != 0))
         return false;
+    m_pOpen = m_pSheet.data();
     const bool ok = m_pSheet->exec() == QDialog::Accepted;
+    m_pOpen = nullptr;
     if (ok)
         m_pSheet->Result(io);
     m_pSheet->RemoveAllPages();
@@ -44,7 +46,7 @@ bool CSetupDialogs::ChannelSheet(SChannelSheet& io)
 void CSetupDialogs::ChannelReported(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps,
                                     int keepSelection, uint32_t filterId)
 {
-    CGenChanSetupMod* sheet = m_pSheet.data();
+    CGenChanSetupMod* sheet = m_pOpen.load();
     if (!sheet)
         return;
     // Copies travel with the call; the sheet takes them on its own thread.
@@ -59,7 +61,7 @@ void CSetupDialogs::ChannelReported(uint32_t channel, const TAGChanRecord& recor
 
 void CSetupDialogs::TimerStateChanged()
 {
-    CGenChanSetupMod* sheet = m_pSheet.data();
+    CGenChanSetupMod* sheet = m_pOpen.load();
     if (!sheet)
         return;
     QMetaObject::invokeMethod(

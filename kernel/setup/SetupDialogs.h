@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 #include <memory>
 
 class CKernel;
@@ -34,6 +36,8 @@ public:
 private:
     CKernel* m_pKernel;
     QPointer<CGenChanSetupMod> m_pSheet;
+    // The sheet while it runs (null otherwise): what the other threads may hand their copies to.
+    std::atomic<CGenChanSetupMod*> m_pOpen{nullptr};
 };
 
 // The kernel's set-up dialogs for a hardware manager made by the kernel.
