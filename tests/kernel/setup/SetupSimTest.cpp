@@ -74,9 +74,13 @@ protected:
         AddDataManager();
         OpenProtocol();
         CZelkorHard& h = Hard();
-        h.m_General.nCmdTimeout = 400;
+        // The time-outs run on the wall clock while the devices answer only when this thread moves
+        // the simulated clock: on a busy machine a short time-out could expire before an answer,
+        // repeat a command and change which command the driver took last. The devices here always
+        // answer, so they get time-outs they cannot miss.
+        h.m_General.nCmdTimeout = 60000;
         h.m_General.nInfoTimeout = 200;
-        h.m_General.nStartTimeout = 400;
+        h.m_General.nStartTimeout = 60000;
         h.m_General.nCmdAttempts = 3;
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
         kernel->SetNotifyWnd(&notes, kNotifyMsg);
