@@ -68,6 +68,17 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ID_SOUND, [this] { OnSound(); });
     OnCommand(cmd::ID_AUTO_THRESHOLD, [this] { OnAutoThreshold(); });
     OnCommand(cmd::ID_SHOW_MARKERS, [this] { OnShowMarkers(); });
+    // The kernel's channel set-up sheet on its pages; the bars then show what it changed.
+    const std::pair<UINT, void (CKernel::*)()> setups[] = {
+        {32780, &CKernel::H_SetupChannels},   {32936, &CKernel::H_ConfigureOSC},
+        {32806, &CKernel::H_ConfigureTimers}, {32937, &CKernel::H_ConfigureCalibr},
+        {32873, &CKernel::H_Parameterssettings}};
+    for (const auto& [command, open] : setups)
+        OnCommand(command, [this, open] {
+            (m_Kernel.*open)();
+            RefreshViewBar();
+            DrawChannelColors(-1);
+        });
     OnCommand(cmd::ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     OnUpdate(cmd::ID_VIEW_TOOLBAR, [this](QAction* a) {
         a->setEnabled(true);

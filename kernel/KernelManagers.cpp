@@ -3,11 +3,16 @@
 #include "Kernel.h"
 
 #include "DataMan.h"
+#include "hardware/HardDialogs.h"
 #include "hardware/ZelkorHard.h"
+#include "setup/SetupDialogs.h"
 
 void CKernel::CreateHardManager()
 {
     m_pHard = new CZelkorHard(this);
+    // The set-up sheets the manager opens are the kernel's own dialogs.
+    m_pHard->m_pOwnDialogs = MakeSetupDialogs(this);
+    m_pHard->SetDialogs(m_pHard->m_pOwnDialogs.get());
 }
 
 BOOL CKernel::CreateDataManager()

@@ -42,8 +42,17 @@ public:
         TAGAutoThreshCfg autoThresh{};
         std::vector<TAGChanRecord> records;
         QStringList inputNames;
+        int bProfile = 0; // the records are a profiles dialog's buffer: the sheet's Apply does nothing
     };
     virtual bool ChannelSheet(SChannelSheet& io) = 0;
+    // A module report changed a channel's capability block (and, unless keepSelection, its record);
+    // called on the thread that handled the report, with copies. An open sheet takes them over.
+    virtual void ChannelReported(uint32_t /*channel*/, const TAGChanRecord& /*record*/, const TAGChanCaps& /*caps*/,
+                                 int /*keepSelection*/, uint32_t /*filterId*/)
+    {
+    }
+    // A timer record changed a device's preamplifier-mode state; called on the thread that handled it.
+    virtual void TimerStateChanged() {}
 
     // The system set-up sheet: the general record, the network device list, the export record and
     // whether acquisition runs. Out: the same, edited.

@@ -2,6 +2,7 @@
 #include "ZelkorHard.h"
 
 #include "ErrorBoxQueue.h"
+#include "HardDialogs.h"
 #include "HardStrings.h"
 
 #include "driver/ZKD_Drv_M.h"

@@ -596,6 +596,7 @@ public:
     HWND m_hProgressWnd = nullptr;
     int32_t m_nProgressMode = 0;
     CHardDialogs* m_pDialogs = nullptr; // the set-up dialogs
+    std::unique_ptr<CHardDialogs> m_pOwnDialogs; // the kernel's own set-up dialogs, when it made them
 
     platform::CEvent m_ProtocolEvent{false, true};
     platform::CEvent m_RandomEvent{false, true};

@@ -319,6 +319,7 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
     CHardDialogs::SChannelSheet io;
     io.nPage = page;
     io.nMode = mode;
+    io.bProfile = records ? 1 : 0;
     io.autoThresh = m_pKernel && m_pKernel->m_bFileLoaded ? m_AutoThreshFile : m_AutoThresh;
     for (uint32_t c = 0; c < channels; ++c)
         io.records.push_back(records ? records[c]

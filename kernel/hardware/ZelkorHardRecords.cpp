@@ -8,6 +8,8 @@
 // only touch the confirmation records under the manager's lock and signal events.
 #include "ZelkorHard.h"
 
+#include "HardDialogs.h"
+
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
@@ -88,6 +90,8 @@ void CZelkorHard::OnTimerRecord(uint32_t input, const void* record, uint16_t sta
             if (CChannel* ch = m_Channels[c].get();
                 ch && ch->HasRecords() && ch->Rec().nDisplayNum == display)
                 ch->SetPreampMode(on);
+        if (m_pDialogs)
+            m_pDialogs->TimerStateChanged();
     }
     if (!(flags2 & 0x10))
         return;

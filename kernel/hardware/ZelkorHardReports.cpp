@@ -10,6 +10,8 @@
 // asks 30 items, a set index beyond the tables is ignored, powers of ten are capped.
 #include "ZelkorHard.h"
 
+#include "HardDialogs.h"
+
 #include "HardStrings.h"
 #include "ModuleCommands.h"
 
@@ -142,6 +144,9 @@ void CZelkorHard::OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t 
         OnChannelHeader(*ch, index, input, address, w);
     else
         OnChannelItem(*ch, index, item, w);
+    // An open channel set-up sheet takes the new capability block over on its own thread.
+    if (m_pDialogs)
+        m_pDialogs->ChannelReported(index, ch->Rec(), ch->m_Caps, 1, 0);
 }
 
 // ---- Device reports ------------------------------------------------------------------------------------
