@@ -35,17 +35,10 @@ void CMainFrame::SyncViewQueryStart() {}
 void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>&) {}
 void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>&) {}
 
-void CMainFrame::ShowOscCount() {}
-
 void CMainFrame::OnTimeMarker(int)
 {
     // Every 2-D window adds the marker to its plot (none exists yet); its text starts empty.
     m_arrMarkerText.append(QString());
-}
-
-void CMainFrame::SaveCfgToDataFile(LPARAM)
-{
-    // Only reached while a data file is loaded, which needs the data-file opener.
 }
 
 void CMainFrame::PumpPendingMessages()

@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "desk/HdrStrings.h"
 #include "desk/PrintStrings.h"
 
 #include <QApplication>
@@ -87,6 +88,10 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         prn::AddPrintStrings(t);
+        // The header dialog's texts, and the program's that it shows.
+        hdrs::AddHeaderStrings(t);
+        t.Add(20363, QStringLiteral("Линейная"));
+        t.Add(23279, QStringLiteral("Скроллинг"));
         return t;
     }();
     return table;
