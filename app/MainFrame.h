@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -43,6 +44,11 @@ class ICalibrEnv;
 class CFrameLocEnv;
 class CLocalMan;
 class CEntropySettings;
+class CEntropyWnd;
+class CMyWnd;
+struct SEntropyStartInfo;
+class CLocalDynamicWnd;
+class CSHDiagramWnd;
 class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
@@ -348,6 +354,10 @@ public:
     CLinesDlg* LinesDlg() const { return m_pLinesDlg; }
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
+    // The criterion windows (null while they are not shown).
+    CEntropyWnd* EntropyWnd() const;
+    CLocalDynamicWnd* LocDynWnd() const;
+    CSHDiagramWnd* SHDiagramWnd() const;
 
     // ---- location (MainFrameLocation.cpp) ----
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
@@ -508,6 +518,12 @@ private:
     void StoreCriteriaBlocks();
     // Reads the stored data file again when a criterion shown asks for its classes anew.
     void RereadForCriterion(int shown);
+    // The criterion windows: placed at the top left at 450 x 300 and brought forward; closed and
+    // forgotten.
+    void PlaceCriterionWnd(CMyWnd* wnd);
+    void CloseCriterionWnd(CMyWnd* wnd);
+    // The measurement the statistical criterion starts from.
+    SEntropyStartInfo EntropyStartInfo() const;
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     friend class CFrameLocEnv;
@@ -546,6 +562,10 @@ private:
     std::shared_ptr<CEntropySettings> m_pEntropy;
     std::shared_ptr<CLoadingLine> m_pLoadingLine;
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
+    // The criterion windows: children of the MDI area, window type 0 (never stored with the desktop).
+    QPointer<CEntropyWnd> m_pEntropyWnd;
+    QPointer<CLocalDynamicWnd> m_pLocDynWnd;
+    QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
     std::unique_ptr<CFrameLocEnv> m_pLocEnv;
     std::unique_ptr<CLocalMan> m_pLocalMan;
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;

@@ -8,12 +8,7 @@
 // synchronised view and the data windows join the frame with their subsystems; while one is absent
 // its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
 
-bool CMainFrame::HasEntropyWnd() const
-{
-    return false;
-}
 void CMainFrame::PostManNewData(uint32_t, int) {}
-void CMainFrame::EntropyNewData(int) {}
 void CMainFrame::SyncViewAddRecords() {}
 void CMainFrame::SaveState()
 {
@@ -21,9 +16,7 @@ void CMainFrame::SaveState()
     StoreCriteriaBlocks();
 }
 void CMainFrame::PostManQueryStart(uint32_t) {}
-void CMainFrame::EntropyQueryStart() {}
 void CMainFrame::ApplyCommonAxis(LPARAM) {}
-void CMainFrame::EntropyClearAccumulation(LPARAM) {}
 void CMainFrame::PostManClearAccumulation(LPARAM) {}
 void CMainFrame::UpdateTimeUnits() {}
 void CMainFrame::DrawChannelColors(int) {}
