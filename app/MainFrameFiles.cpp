@@ -169,6 +169,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         file.close();
 
         // 10. Anything but OK takes nothing of the file.
+        dlg.OnInitDialog();
         if (RunFileDialog(dlg) != IDOK) {
             RefreshViewBar();
             ShowClock();
@@ -427,8 +428,10 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     dlg.m_fnHardInfo = [this](const QString& text) {
         CHardInfoDlg info(this);
         info.m_strText = text;
+        info.OnInitDialog();
         RunFileDialog(info);
     };
+    dlg.OnInitDialog();
     if (RunFileDialog(dlg) != IDOK)
         return 0;
 

@@ -391,6 +391,7 @@ void CMainFrame::OnShowHeader()
     dlg.m_strPath = path;
     dlg.m_nFileLength = uint64_t(std::max<int64_t>(m_nDataFileLength, 0));
     dlg.m_strSysInfo = sysInfo;
+    dlg.OnInitDialog();
     RunFileDialog(dlg);
     dlg.GetMeasData(&m_MeasData);
 }
@@ -430,8 +431,10 @@ void CMainFrame::OnShowSdoHeader()
     dlg.m_fnHardInfo = [this](const QString& text) {
         CHardInfoDlg info(this);
         info.m_strText = text;
+        info.OnInitDialog();
         RunFileDialog(info);
     };
+    dlg.OnInitDialog();
     if (RunFileDialog(dlg) != IDOK || !dm || dlg.m_nCurFrame < 1)
         return;
     dm->m_nOscNumber = uint32_t(dlg.m_nCurFrame - 1);

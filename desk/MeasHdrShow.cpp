@@ -258,6 +258,9 @@ void CMeasHdrShow::OnInitDialog()
     m_pShown[8]->setText(QString::number(m.m_nSdoOrdered));
     m_pShown[9]->setText(m.m_strSdoFile);
     m_pShown[10]->setText(m.m_strConfigFile);
+    for (QLineEdit* e : m_pShown)
+        if (e)
+            e->setCursorPosition(0);
     m_pInfo[0]->setChecked(m.m_bNoise);
     m_pInfo[1]->setChecked(m.m_bParam);
     m_pInfo[2]->setChecked(m.m_bPreFilter);

@@ -151,6 +151,7 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     const int unit = std::max(1, fm.averageCharWidth()) ;
     for (int c = 0; c < CSdoFrameRows::kColumns; ++c)
         m_pList->setColumnWidth(c, kColumnWidths[c] * unit * 3 / 8 + (c == 0 ? 20 : 0));
+    m_pList->setMinimumSize(820, 260);
     m_pList->installEventFilter(this);
     fg->addWidget(m_pList);
     auto* nav = new QHBoxLayout;
@@ -359,6 +360,8 @@ void CSdoMeasHdrShow::FillPage()
     }
     if (progress)
         progress->DestroyWindow();
+    // Every column as wide as its header and texts.
+    m_pList->resizeColumnsToContents();
     const QSignalBlocker block(m_pSpin);
     m_pSpin->setRange(0, std::max(m_nRows - 1, 0));
     m_pSpin->setValue(0);
