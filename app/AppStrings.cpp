@@ -1,5 +1,6 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
@@ -455,6 +456,7 @@ const platform::StringTable& ModuleStrings()
         prn::AddPrintStrings(t);
         hdrs::AddHeaderStrings(t);
         oscs::AddOscStrings(t);
+        desk::AddDeskStrings(t);
         return t;
     }();
     return table;

@@ -4,29 +4,22 @@
 #include "ZELKOR16RApp.h"
 
 // ---- what the notifications do on windows and managers ------------------------------------------------
-// The correlation and histogram manager, the criterion windows, the channel panel, the
-// synchronised view and the data windows join the frame with their subsystems; while one is absent
-// its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
+// The correlation and histogram manager, the criterion windows and the data windows join the frame
+// with their subsystems; while one is absent its step does nothing and nothing of it is open. The
+// location's steps are in MainFrameLocation.
 
 void CMainFrame::PostManNewData(uint32_t, int) {}
-void CMainFrame::SyncViewAddRecords() {}
 void CMainFrame::SaveState()
 {
     // The desktop's other blocks join with the data windows; the criterion records are stored now.
     StoreCriteriaBlocks();
+    StoreDeskBlocks();
 }
 void CMainFrame::PostManQueryStart(uint32_t) {}
 void CMainFrame::ApplyCommonAxis(LPARAM) {}
 void CMainFrame::PostManClearAccumulation(LPARAM) {}
 void CMainFrame::UpdateTimeUnits() {}
-void CMainFrame::DrawChannelColors(int) {}
-void CMainFrame::DrawChannelStatus() {}
 void CMainFrame::UpdateParamTitle(int) {}
-void CMainFrame::SetBoardStatus(int, int) {}
-void CMainFrame::ViewWndRebuild(uint32_t) {}
-void CMainFrame::SyncViewQueryStart() {}
-void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>&) {}
-void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>&) {}
 
 void CMainFrame::OnTimeMarker(int)
 {

@@ -2,6 +2,7 @@
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
 #include "desk/HdrStrings.h"
+#include "desk/DeskStrings.h"
 #include "desk/PrintStrings.h"
 
 #include <QApplication>
@@ -31,7 +32,13 @@ const platform::StringTable& ModuleStrings()
         {10706, "Без названия"},
         {10707, "Неизвестный оператор"},
         {10708, "Не указана"},
+        {168, "Вы уверены, что хотите удалить выделенные строки?\n     \tОбщее число - %d"},
+        {10001, "Указан неверный диапазон.\nИсправьте, пожалуйста."},
         {10814, "OK"},
+        {20428, "(мм)"},
+        {20429, "(см)"},
+        {20430, "(дм)"},
+        {20431, "(м)"},
         {10815, "Отмена"},
         {20046, "все"},
         {20223, "Сведения об аппаратной и программной части комплекса"},
@@ -88,10 +95,10 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         prn::AddPrintStrings(t);
-        // The header dialog's texts, and the program's that it shows.
+        // The header dialog's texts, and the program's scheme name it shows.
         hdrs::AddHeaderStrings(t);
         t.Add(20363, QStringLiteral("Линейная"));
-        t.Add(23279, QStringLiteral("Скроллинг"));
+        desk::AddDeskStrings(t);
         return t;
     }();
     return table;
