@@ -455,6 +455,11 @@ public:
     void RefreshPage() override;
     void RestoreTitle() override;
     void PostNotify(WPARAM code, LPARAM arg) override;
+    void SetStatusText(int pane, const QString& text) override;
+    const TAGClusterParams& ClusterSettings() override;
+    int64_t GetStartTime() override { return int64_t(m_MeasData.dwStartTime); }
+    int HaveDataHeader() override { return m_bHaveDataHeader; }
+    QString GetMarkerText(int index) override { return CMeasControl::GetMarkerText(index); }
 
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
