@@ -7,8 +7,10 @@
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"
 #include "ExportStrings.h"
+#include "desk/HdrStrings.h"
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
+#include "windows/OscStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
 
@@ -279,6 +281,12 @@ const platform::StringTable& ModuleStrings()
         {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
         {10018, "Выберите параметры фильтрации!"},
         {10602, "Данные Zelkor (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||"},
+        // Opening stored files and settings files.
+        {10640, "cfg"},
+        {10641, "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"},
+        {20339, "Подсчет числа осциллограмм ..."},
+        {20351, "Чтение файла "},
+        {20353, "Чтение списка OSC кадров ..."},
         {10623, "Файлы фильтров (*.flt)|*.flt|Все файлы (*.*)|*.*||"},
         {20213, "Загружаю импульсы..."},
         {20214, "Загружаю заголовок..."},
@@ -448,6 +456,8 @@ const platform::StringTable& ModuleStrings()
         zk::ids::AddDataFilesStrings(t);
         xids::AddExportStrings(t);
         prn::AddPrintStrings(t);
+        hdrs::AddHeaderStrings(t);
+        oscs::AddOscStrings(t);
         desk::AddDeskStrings(t);
         return t;
     }();

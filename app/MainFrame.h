@@ -22,6 +22,8 @@
 #include "views/GDIContainer.h"
 #include "views/ViewFrame.h"
 
+#include "kernel/SdoFrame.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
@@ -56,6 +58,10 @@ class CKernel;
 class CLinesDlg;
 class CLoadingLine;
 class COscFrameTable;
+class CMeasHdrShow;
+class CSdoMeasHdrShow;
+struct TAG_EV_DATA_OUT;
+struct TAG_AETIME;
 class CZKNXMComboBox;
 class CMeasSummEnv;
 struct TAGAmpCritData;
@@ -89,6 +95,11 @@ constexpr UINT ID_AUTO_THRESHOLD = 32920;
 constexpr UINT ID_MARKER = 32777;
 constexpr UINT ID_SHOW_MARKERS = 32831;
 constexpr UINT ID_DATA_OPEN = 32817;
+constexpr UINT ID_SDO_OPEN = 32877;
+constexpr UINT ID_SHOW_HEADER = 32896;
+constexpr UINT ID_SHOW_SDO_HEADER = 32899;
+constexpr UINT ID_SAVE_CONFIG = 32863;
+constexpr UINT ID_OPEN_CONFIG = 32890;
 constexpr UINT ID_FILTER_CURRENT = 32917;
 constexpr UINT ID_RESTART = 32948;
 constexpr UINT ID_SETUP_CHANNELS = 32780;
@@ -159,14 +170,70 @@ public:
     static QString ModelName(uint16_t systemType, uint32_t cpiidVersion);
 
     // ---- files (their openers come with the file windows; until then they report it) ----
-    int DataFileOpen(const QString& path, int continueMode, int flag);
-    int SdoFileOpen(const QString& path, int paired);
+    // Opens a data file into the kernel (continueMode: a paused reading goes on; quiet: no paired
+    // oscillogram file and no title); 1 when loaded. Everything is checked before the files and
+    // settings of the program change.
+    int DataFileOpen(const QString& path, int continueMode, int quiet);
+    // Opens an oscillogram file and shows its chosen frame (quiet: called by the data-file opener);
+    // 1 when shown.
+    int SdoFileOpen(const QString& path, int quiet);
     // A .clb file into the calibration settings, without the dialog; the protocol line tells it.
     int ClbFileOpen(const QString& path, int flag);
     int LocFileOpen(const QString& path, int flag);
     void PictureFileOpen(const QString& path);
     void AseFileOpen(const QString& path);
     int LoadProject(const QString& path);
+
+    // ---- stored files (MainFrameFiles.cpp, MainFrameOsc.cpp, MainFrameConfig.cpp) ----
+    // Command 32817 and 32877: a data or oscillogram file chosen in the file dialog, opened.
+    void OnDataOpen();
+    void OnSdoOpen();
+    // Commands 190 and 191: the next and the previous frame of the oscillogram file shown.
+    void OnNextOscFrame();
+    void OnPrevOscFrame();
+    // Commands 32896 and 32899: the header of the data file or of the oscillogram file.
+    void OnShowHeader();
+    void OnShowSdoHeader();
+    // Commands 32863 and 32890: the settings saved into or opened from a settings file.
+    void OnSaveConfig();
+    void OnOpenConfig();
+    // The kernel reads a settings file; 1 when it was taken.
+    int ConfigFileOpen(const QString& path);
+    // Frames of the oscillogram file from the file's position, with a progress window over the
+    // frame (0 when cancelled); the frame heads into frames (false on a file error or a cancel).
+    uint32_t CountOscFrames(QFile* file);
+    bool ReadOscFrameList(QFile* file, uint32_t count, std::vector<TAG_SDO_FRAME>* frames);
+    // Frame index (0-based) of oscillogram file name (empty: the one shown) into the oscillogram
+    // windows; activate shows the frame's window maximised. 1 when shown.
+    int LoadNumOSC(const QString& name, uint32_t index, int activate);
+    // The frame of a hit in frames (from the channel's cursor when given).
+    static int FindOscFrame(CKernel& kernel, const TAG_EV_DATA_OUT& hit, uint32_t* index, const TAG_SDO_FRAME* frames,
+                            uint32_t count, std::vector<uint32_t>* cursors);
+    static int32_t GetTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b);
+    void ShowOscFramePos();
+    void ClearOscDisplay();
+    // The file that a file names (its oscillogram or data file): 2 both places hold it, 1 one, 0 none.
+    int FindLinkedFile(const QString& current, const QString& storedOwn, const QString& storedLinked, QString* out);
+    // Runs a file dialog of the frame (the header dialogs); replaced by the frame's dialog hook.
+    int RunFileDialog(QDialog& dlg);
+    QString m_strSdoFile;                      // the oscillogram file shown, as it was opened
+    std::vector<TAG_SDO_FRAME> m_arOscFrames;  // its frame heads in file order
+    uint32_t m_nOscFrames = 0;                 // their number
+    uint64_t m_nSdoFileLength = 0;             // its length
+    uint32_t m_nSdoChannels = 0;
+    uint32_t m_nSdoStartTime = 0;
+    uint32_t m_nSdoStopTime = 0;
+    QString m_strLinkedDataFile;
+    int m_bOpenDataFile = 0;
+    int m_bSdoReinit = 0;
+    int64_t m_nDataRecordsPos = 0;
+    // The options of opening a data file, kept between openings.
+    int m_bShowPrimary = 0;
+    int m_bNoReplay = 1;
+    int m_bThresholdGraph = 0;
+    int m_bGainGraph = 0;
+    int m_bColorsFromFile = 1;
+    QString m_strSysInfo; // system information of the header shown
 
     // ---- channel-calibration settings (MainFrameCalibr.cpp) ----
     // New settings for the system's channels in the settings dialog; 1 when confirmed and kept.
@@ -498,6 +565,8 @@ private:
     void DestroyLocation();
     void RegisterLocationCommands();
     void RegisterCalibrCommands();
+    // The commands of the stored files (MainFrameFiles.cpp).
+    void RegisterFileCommands();
     ICalibrEnv& CalibrEnv();
     // Keeps a confirmed dialog's settings set and file path.
     void KeepCalibration(const CCalibratDlg& dlg);

@@ -4,6 +4,7 @@
 
 #include "ZELKOR16RApp.h"
 
+#include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 
@@ -96,6 +97,7 @@ void CMainFrame::RegisterCommands()
     RegisterPrintCommands();
     RegisterLocationCommands();
     RegisterCalibrCommands();
+    RegisterFileCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -126,6 +128,10 @@ SCommandConditions CMainFrame::GatherConditions()
     c.bStartAllowed = m_Kernel.m_bStartAllowed;
     c.bDataLoaded = m_Kernel.m_bFileLoaded;
     c.bSdoLoaded = m_Kernel.m_bFileConfig;
+    if (CDataMan* dm = m_Kernel.GetDataManPtr()) {
+        c.bNextFrame = dm->m_bNextFrame;
+        c.bPrevFrame = dm->m_bPrevFrame;
+    }
     c.bLocationOpen = IsLocationOpen() ? 1 : 0;
     c.bVelocityOpen = IsVelocityOpen() ? 1 : 0;
     c.bCalibrOpen = IsCalibrationOpen() ? 1 : 0;

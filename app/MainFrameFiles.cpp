@@ -1,21 +1,529 @@
-// The frame's file openers and the stored-data views listed in the Window menu.
+// The frame's openers of data and oscillogram files, the configuration saved into a data file, and
+// the stored-data views listed in the Window menu.
 #include "MainFrame.h"
 
+#include "DataFileRewrite.h"
+#include "LinkedFile.h"
+#include "RecentFileList.h"
+#include "SdoFrameScan.h"
+#include "ZELKOR16RApp.h"
+
 #include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "desk/HardInfoDlg.h"
+#include "desk/MeasHdrShow.h"
+#include "kernel/DataMan.h"
+#include "kernel/FileException.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "platform/MsgBox.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QToolBar>
 
-// ---- file openers ----------------------------------------------------------------------------------
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 
-int CMainFrame::DataFileOpen(const QString& path, int, int)
+// ---- commands ----------------------------------------------------------------------------------------
+
+void CMainFrame::RegisterFileCommands()
 {
-    return ReportUnavailable(zk::LoadString(27029) + QLatin1Char('\n') + path);
+    OnCommand(cmd::ID_DATA_OPEN, [this] { OnDataOpen(); });
+    OnCommand(cmd::ID_SDO_OPEN, [this] { OnSdoOpen(); });
+    OnCommand(cmd::ID_NEXT_OSC_FRAME, [this] { OnNextOscFrame(); });
+    OnCommand(cmd::ID_PREV_OSC_FRAME, [this] { OnPrevOscFrame(); });
+    OnCommand(cmd::ID_SHOW_HEADER, [this] { OnShowHeader(); });
+    OnCommand(cmd::ID_SHOW_SDO_HEADER, [this] { OnShowSdoHeader(); });
+    OnCommand(cmd::ID_SAVE_CONFIG, [this] { OnSaveConfig(); });
+    OnCommand(cmd::ID_OPEN_CONFIG, [this] { OnOpenConfig(); });
 }
 
-int CMainFrame::SdoFileOpen(const QString& path, int)
+// ---- data files -----------------------------------------------------------------------------------
+
+namespace
 {
-    return ReportUnavailable(zk::LoadString(27032) + QLatin1Char('\n') + path);
+
+constexpr UINT IDS_DATA_FILTER = 10602;
+constexpr UINT IDS_DATA_EXT = 10600;
+constexpr UINT IDS_SDO_FILTER = 10611;
+constexpr UINT IDS_SDO_EXT = 10610;
+constexpr UINT IDS_READING_FILE = 20351; // "Чтение файла "
+constexpr UINT CFG_BLOCK_SYSINFO = 27;   // the system information text, UTF-16 in a fixed field
+
+// The system information text of the configuration image read last from a file.
+QString FileSysInfo(CKernel& kernel)
+{
+    UINT length = 0;
+    const void* block = kernel.GetFileBlockPtr_T(CFG_BLOCK_SYSINFO, &length);
+    if (!block || length < 2)
+        return QString();
+    const auto* text = static_cast<const char16_t*>(block);
+    const qsizetype n = qsizetype(length / 2);
+    qsizetype end = 0;
+    while (end < n && text[end] != 0)
+        ++end;
+    return QString(reinterpret_cast<const QChar*>(text), end);
+}
+
+// A limit value of 0 in a stored record is taken as the default.
+void DefaultLimits(TAG_MEAS_HEADER& rec)
+{
+    static constexpr uint32_t kDefaults[4] = {50, 1000, 100, 10};
+    for (int i = 0; i < 4; ++i)
+        if (rec.dwLimits[i] == 0)
+            rec.dwLimits[i] = kDefaults[i];
+}
+
+// A record without any limit switched on is limited in time.
+void DefaultLimitSwitch(TAG_MEAS_HEADER& rec)
+{
+    if (std::all_of(std::begin(rec.wLimitOn), std::end(rec.wLimitOn), [](uint16_t w) { return w == 0; }))
+        rec.wLimitOn[LIMIT_TIME] = 1;
+}
+
+} // namespace
+
+int CMainFrame::RunFileDialog(QDialog& dlg)
+{
+    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
+    CMainFrame::SetDialogHook(hook);
+    if (hook) {
+        dlg.show();
+        const int result = hook(dlg);
+        dlg.hide();
+        return result;
+    }
+    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+int CMainFrame::FindLinkedFile(const QString& current, const QString&, const QString& storedLinked, QString* out)
+{
+    return CLinkedFile::Find(current, storedLinked, out);
+}
+
+void CMainFrame::OnDataOpen()
+{
+    QString path;
+    const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("ZKD"), 0, QString());
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(IDS_DATA_FILTER), zk::LoadString(IDS_DATA_EXT),
+                                       QString(), folder))
+        return;
+    DataFileOpen(path, 0, 0);
+    CZELKOR16RApp::StoreFolder(path, QStringLiteral("ZKD"), 1);
+}
+
+int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
+{
+    // 1. Only while nothing measures or reads.
+    if (!(m_Kernel.IsOffline() || m_Kernel.GetSystemState() == SYS_STOPPED) || m_Kernel.m_bReadingFile ||
+        m_bReadPaused)
+        return 0;
+
+    // 3-5. The heads.
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(path, &e);
+        return 0;
+    }
+    TAG_FILE_HEADER header{};
+    int gain = 0;
+    if (!CFileHeaders::ReadFileHeader(&file, &header, 1, &gain, nullptr, &m_Kernel))
+        return 0;
+    TAG_MEAS_HEADER rec{};
+    if (!CFileHeaders::ReadMeasHeader(&file, &rec, &m_Kernel))
+        return 0;
+
+    CMeasHdrShow dlg(this);
+    if (!continueMode) {
+        // 7-9. The header dialog over the record and the file's configuration image, read into
+        // the scratch store: the settings in force stay as they are until the operator agrees.
+        DefaultLimitSwitch(rec);
+        dlg.m_pKernel = &m_Kernel;
+        dlg.SetMeasData(&rec);
+        dlg.m_nScrolling = GetScrollingState();
+        dlg.m_bViewer = 0;
+        dlg.m_bNoLoadChoices = quiet;
+        dlg.m_strPath = path;
+        dlg.m_nFileLength = uint64_t(file.size());
+        dlg.m_bShowPrimary = m_bShowPrimary;
+        dlg.m_bReplay = m_bNoReplay ? 0 : 1;
+        dlg.m_bThresholdGraph = m_bThresholdGraph;
+        dlg.m_bGainGraph = m_bGainGraph;
+        dlg.m_bColorsFromFile = m_bColorsFromFile;
+        dlg.m_bParamsFromFile = m_bParamsFromFile;
+        dlg.m_bOpenSdoFile = m_bOpenSdoFile;
+        if (!m_Kernel.ReadCfgFileData(&file))
+            return 0;
+        dlg.m_strSysInfo = FileSysInfo(m_Kernel);
+        file.close();
+
+        // 10. Anything but OK takes nothing of the file.
+        dlg.OnInitDialog();
+        if (RunFileDialog(dlg) != IDOK) {
+            RefreshViewBar();
+            ShowClock();
+            DrawChannelColors(-1);
+            return 0;
+        }
+        // The file is opened again before anything of the program changes: a file that went away
+        // meanwhile leaves everything as it was.
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(DATA_CONFIG_OFFSET)) {
+            const CFileException e = CFileException::FromFile(file, errno);
+            m_Kernel.ShowFileError(path, &e);
+            return 0;
+        }
+        dlg.GetMeasData(&rec);
+
+        // 4 (deferred). The file's versions.
+        (void)gain; // the hits carry their gain themselves; the kernel reads it from each hit
+        if (CZelkorHard* hard = m_Kernel.GetHardPtr()) {
+            hard->m_nFileContrVersion = header.dwContrVersion;
+            hard->m_nFileCpiidVersion = header.dwContrCPIIDVersion;
+        }
+        m_Kernel.zknxm_set_hard_version(header.dwContrVersion);
+
+        // 11-12. The program leaves its measurement: totals, markers, its files.
+        m_bHaveDataHeader = 0;
+        m_Kernel.m_bStartAllowed = 0;
+        ShowHitTotal(-1);
+        ShowCountTotal(-1.0);
+        ClearMarkers(1);
+        CloseMeasFiles();
+        m_strDataFile = path;
+
+        // 13-15. The dialog's choices into the record, the record into the frame's.
+        const CMeasHdrModel& m = dlg.m_Model;
+        // The averaging interval stays within what the dialog allows: a stored 0 (a damaged or
+        // foreign record) would give the replay intervals of no length.
+        rec.dwInterval = uint32_t(std::lround(std::clamp(double(m.m_fInterval), 0.1, 1000.0) * 1000000.0));
+        rec.dwIntervalUnit = 1;
+        rec.dwScaleHours = m.m_nScaleHours;
+        rec.dwScaleMinutes = m.m_nScaleMinutes;
+        SetScrollingAll(dlg.m_nScrolling);
+        DefaultLimits(rec);
+        char config[sizeof(rec.szConfigFile)];
+        std::memcpy(config, m_MeasData.szConfigFile, sizeof(config));
+        m_MeasData = rec;
+        std::memcpy(m_MeasData.szConfigFile, config, sizeof(config));
+
+        // 16. Time limits and scale.
+        if (rec.dwStopTime && rec.dwStartTime && rec.dwStopTime > rec.dwStartTime)
+            m_Kernel.D_SetRealLimitTime(LONG(rec.dwStartTime), LONG(rec.dwStopTime), rec.dwInterval);
+        else
+            m_Kernel.D_SetUpperLimitTime(rec.dwMeasHours, rec.dwMeasMinutes, rec.dwInterval);
+        m_Kernel.D_SetMeasTime(rec.dwScaleHours, rec.dwScaleMinutes);
+
+        // 17. The options, kept for the next opening.
+        m_bShowPrimary = dlg.m_bShowPrimary;
+        m_bNoReplay = dlg.m_bReplay ? 0 : 1;
+        m_Kernel.m_bOnLineReplay = UINT(m_bShowPrimary);
+        m_Kernel.m_bFastRead = UINT(m_bNoReplay);
+        m_bThresholdGraph = dlg.m_bThresholdGraph;
+        m_bGainGraph = dlg.m_bGainGraph;
+        m_bColorsFromFile = dlg.m_bColorsFromFile;
+        m_bParamsFromFile = dlg.m_bParamsFromFile;
+        m_bOpenSdoFile = dlg.m_bOpenSdoFile;
+
+        // 19. The clock starts at the measurement's start.
+        m_Kernel.D_StartTime(LONG(rec.dwStartTime));
+        m_nStartTime = rec.dwStartTime;
+        m_nCurTime = rec.dwStartTime;
+
+        // 20. The file's configuration, the channel colours kept unless they come from the file.
+        std::vector<DWORD> colours(m_nMaxChannel, 0);
+        for (uint32_t c = 0; c < m_nMaxChannel; ++c)
+            colours[c] = m_Kernel.H_GetChannelColor(c);
+        const int keep = m_Kernel.m_bFileLoaded || m_Kernel.m_bFileConfig ? 1 : 0;
+        if (!m_Kernel.DoOpenConfigData(&file, keep, m_bParamsFromFile))
+            return 0;
+        m_nMaxChannel = m_Kernel.H_GetMaxChannel();
+        if (!m_bColorsFromFile)
+            for (uint32_t c = 0; c < std::min<uint32_t>(uint32_t(colours.size()), m_nMaxChannel); ++c)
+                m_Kernel.H_SetChannelColor(c, colours[c]);
+        m_nDataRecordsPos = file.pos();
+        if (!m_bNoReplay && m_wndReadBar)
+            m_wndReadBar->show();
+    } else {
+        m_strDataFile = path;
+        if (!file.seek(m_nDataRecordsPos)) {
+            const CFileException e = CFileException::FromFile(file, errno);
+            m_Kernel.ShowFileError(path, &e);
+            return 0;
+        }
+    }
+
+    // 22-24. The record stream into the kernel, as if it arrived again.
+    SetTitle(m_strBaseTitle + zk::LoadString(IDS_READING_FILE) + path);
+    m_Kernel.m_bReadingFile = 1;
+    if (m_bNoReplay)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        PumpPendingMessages();
+    const int post = IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
+    const int loaded = m_Kernel.D_LoadData(&file, int(m_MeasData.dwLocMask), continueMode, &m_arrMarkerText, UINT(post));
+    if (m_bNoReplay)
+        QApplication::restoreOverrideCursor();
+    m_Kernel.m_bReadingFile = 0;
+
+    // 25. A paused reading goes on later with the continue flag.
+    if (!m_bReadPaused) {
+        if (m_wndReadBar)
+            m_wndReadBar->hide();
+        // 27. An oscillogram file shown stays only when it belongs to this data file.
+        if (m_Kernel.m_bFileConfig && !continueMode) {
+            if (m_strSdoFilePath != dlg.m_strSdoPath) {
+                m_Kernel.m_bFileConfig = 0;
+                ClearOscDisplay();
+            } else if (CDataMan* dm = m_Kernel.GetDataManPtr(); dm && dm->m_nOscNumber > 0) {
+                --dm->m_nOscNumber;
+                dm->m_bNextFrame = 1;
+                m_bSdoReinit = 1;
+                OnNextOscFrame();
+                m_bSdoReinit = 0;
+            }
+        } else if (m_bOpenSdoFile && !quiet && !continueMode && !dlg.m_strSdoPath.isEmpty()) {
+            // 28. The oscillogram file of the data file with it.
+            SdoFileOpen(dlg.m_strSdoPath, 1);
+        }
+        // 29. The recent list; the file's folder becomes the current folder.
+        if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+            if (CRecentFileList* list = app->RecentFileList())
+                list->Add(path);
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+    }
+    // 30. The title.
+    if (!quiet) {
+        QString title = m_strBaseTitle + path;
+        if (m_Kernel.m_bOnLineReplay)
+            title += QStringLiteral(" (on-line)");
+        if (m_Kernel.m_bFileConfig)
+            title += QLatin1Char(' ') + m_strSdoFilePath;
+        SetTitle(title);
+    }
+    // 31.
+    RefreshViewBar();
+    ShowClock();
+    DrawChannelColors(-1);
+    return loaded ? 1 : 0;
+}
+
+void CMainFrame::SaveCfgToDataFile(LPARAM arg)
+{
+    // The new configuration goes into the data file through a copy: head, the record marked
+    // changed, the new image and the record stream behind the old one; the copy replaces the file
+    // only when it is complete, so an image of another size never damages the stream.
+    const QString path = m_strDataFile;
+    QFile in(path);
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly)) {
+        const CFileException e = CFileException::FromFile(in, errno);
+        m_Kernel.ShowFileError(path, &e);
+        return;
+    }
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER rec{};
+    if (!CFileHeaders::ReadFileHeader(&in, &header, 1, nullptr, nullptr, &m_Kernel) ||
+        !CFileHeaders::ReadMeasHeader(&in, &rec, &m_Kernel))
+        return;
+    // Where the stored image ends and the records begin.
+    if (!m_Kernel.ReadCfgFileData(&in))
+        return;
+    const qint64 stream = in.pos();
+    in.close();
+    rec.wChanged = 1;
+    CFileException error;
+    const int done = CDataFileRewrite::Rewrite(
+        path, header, rec, stream, [this](QFile& out) { return m_Kernel.DoSaveConfigData(&out, 0) != 0; }, &error);
+    if (!done) {
+        if (error.m_cause == CFileException::none)
+            error.m_cause = CFileException::genericException;
+        m_Kernel.ShowFileError(path, &error);
+        return;
+    }
+    DataFileOpen(path, 0, 0);
+    if (arg == 0)
+        DispatchCommand(32873);
+}
+
+// ---- oscillogram files ----------------------------------------------------------------------------
+
+void CMainFrame::OnSdoOpen()
+{
+    QString path;
+    const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("OSC"), 0, QString());
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(IDS_SDO_FILTER), zk::LoadString(IDS_SDO_EXT),
+                                       QString(), folder))
+        return;
+    SdoFileOpen(path, 0);
+    CZELKOR16RApp::StoreFolder(path, QStringLiteral("OSC"), 1);
+}
+
+int CMainFrame::SdoFileOpen(const QString& path, int quiet)
+{
+    // 1.
+    if (!(m_Kernel.IsOffline() || m_Kernel.GetSystemState() == SYS_STOPPED) || m_Kernel.m_bReadingFile ||
+        m_bReadPaused)
+        return 0;
+    // 2. The heads, read into locals: a damaged file changes nothing.
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(path, &e);
+        return 0;
+    }
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER rec{};
+    TAG_SDO_HEADER sdo{};
+    int32_t version = 0;
+    int summaryFrames = 0;
+    if (!CFileHeaders::ReadFileHeader(&file, &header, 0, nullptr, &version, &m_Kernel) ||
+        !CFileHeaders::ReadMeasHeader(&file, &rec, &m_Kernel) ||
+        !CFileHeaders::ReadSdoHeader(&file, &sdo, &summaryFrames, &m_Kernel))
+        return 0;
+    // 3.
+    DefaultLimitSwitch(rec);
+    // 4-5. The channel count of the file's configuration; the file then stands at its first frame.
+    UINT channels = 0;
+    if (!m_Kernel.DoOpenGetMaxChannel(&file, &channels, nullptr, nullptr, 1, nullptr))
+        return 0;
+    const QString sysInfo = FileSysInfo(m_Kernel);
+    const uint64_t length = uint64_t(file.size());
+    // 6. A summary without a count (the recording was not closed), or with more frames than the
+    // file can hold, is not trusted: the frames are counted.
+    uint32_t count = sdo.dwFrames;
+    if (count == 0 || count > CSdoFrameScan::MaxFrames(length))
+        count = CountOscFrames(&file);
+    // 7. The frame heads.
+    std::vector<TAG_SDO_FRAME> frames;
+    if (count != 0 && !ReadOscFrameList(&file, count, &frames))
+        return 0;
+    file.close();
+
+    // 8. The header dialog with the frame list.
+    CSdoMeasHdrShow dlg(this, &m_Kernel);
+    dlg.SetHeader(rec);
+    dlg.SetOscCount(int(std::min<uint32_t>(count, uint32_t(INT32_MAX))));
+    dlg.m_nChannels = channels;
+    dlg.m_pFrames = frames.data();
+    dlg.m_nCurFrame = 1;
+    dlg.m_bReadOnly = 1;
+    dlg.m_bOptionsLocked = quiet;
+    dlg.m_strPath = path;
+    dlg.m_bOpenDataFile = m_bOpenDataFile;
+    dlg.m_bParamsFromFile = m_bParamsFromFile;
+    dlg.m_strSysInfo = sysInfo;
+    dlg.m_fnHardInfo = [this](const QString& text) {
+        CHardInfoDlg info(this);
+        info.m_strText = text;
+        info.OnInitDialog();
+        RunFileDialog(info);
+    };
+    dlg.OnInitDialog();
+    if (RunFileDialog(dlg) != IDOK)
+        return 0;
+
+    // 11 (first). The file again, before anything of the program changes.
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(SDO_CONFIG_OFFSET)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(path, &e);
+        return 0;
+    }
+
+    // 9. The program leaves its measurement.
+    CloseMeasFiles();
+    m_bOpenDataFile = dlg.m_bOpenDataFile;
+    m_bParamsFromFile = dlg.m_bParamsFromFile;
+    const uint32_t shown = dlg.m_nFrameCount ? uint32_t(std::clamp(dlg.m_nCurFrame, 1, dlg.m_nFrameCount)) : 0;
+    m_bHaveDataHeader = 0;
+    m_Kernel.m_bStartAllowed = 0;
+    m_nSdoStartTime = rec.dwStartTime;
+    m_nSdoStopTime = rec.dwStopTime;
+    m_strLinkedDataFile = dlg.m_strDataPath;
+    frames.resize(size_t(dlg.m_nFrameCount));
+
+    // 10. The fit test against the data file loaded.
+    const bool dataLoaded = m_Kernel.m_bFileLoaded != 0;
+    const bool fits = dataLoaded && m_Kernel.H_GetMaxChannel() == channels &&
+                      m_MeasData.dwStartTime <= m_nSdoStartTime && m_MeasData.dwStopTime >= m_nSdoStopTime;
+    const int reset = dataLoaded && !fits ? 1 : 0;
+
+    // 11. The file's configuration.
+    const int keep = m_Kernel.m_bFileLoaded || m_Kernel.m_bFileConfig ? 1 : 0;
+    if (!m_Kernel.DoOpenConfigData(&file, keep, m_bParamsFromFile))
+        return 0;
+    m_Kernel.m_nProgramWords[1] = sdo.dwDin;
+    m_Kernel.m_bFileConfig = 1;
+    m_nSdoChannels = channels;
+    m_SdoHeader = sdo;
+    m_nSdoFileLength = length;
+
+    // 12. The frame list replaces the previous one; the chosen frame into the windows.
+    m_arOscFrames = std::move(frames);
+    m_nOscFrames = uint32_t(m_arOscFrames.size());
+    CDataMan* dm = m_Kernel.GetDataManPtr();
+    if (dm)
+        dm->m_nOscNumber = shown ? shown - 1 : 0;
+    if (m_nOscFrames != 0 && shown != 0) {
+        uint32_t maxPoints = 1;
+        for (const TAG_SDO_FRAME& f : m_arOscFrames)
+            maxPoints = std::max(maxPoints, f.nPoints);
+        const UINT buffer = std::clamp<uint32_t>(sdo.dwBufSize, 1, maxPoints);
+        m_Kernel.D_LoadOSC(&file, CSdoFrameScan::Position(m_arOscFrames[shown - 1], length), buffer, reset, 0);
+    }
+    // 13.
+    if (dm)
+        dm->m_bPrevFrame = dm->m_nOscNumber >= 2 ? 1 : 0;
+    ShowOscCount();
+    RefreshViewBar();
+    m_strSdoFile = path;
+    m_strSdoFilePath = QFileInfo(file).absoluteFilePath();
+    if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+        if (CRecentFileList* list = app->RecentSdoList())
+            list->Add(m_strSdoFilePath);
+    file.close();
+
+    // 14. An oscillogram file that does not fit the data loaded ends the data's display.
+    if (reset) {
+        ShowHitTotal(-1);
+        ShowCountTotal(-1.0);
+        CloseTimeWindows();
+        m_Kernel.m_bFileLoaded = 0;
+        if (IsLocationOpen())
+            LocalRestartGroups();
+        if (IsVelocityOpen())
+            LocalRestartVelocity();
+        PostManQueryStart(m_MeasData.dwStartTime);
+        if (HasEntropyWnd())
+            EntropyQueryStart();
+    }
+    // 15.
+    if (quiet)
+        return 1;
+    if (m_bOpenDataFile && !fits && !m_strLinkedDataFile.isEmpty())
+        DataFileOpen(m_strLinkedDataFile, 0, 1);
+    // 16.
+    QString title = m_strBaseTitle;
+    if (m_Kernel.m_bFileLoaded) {
+        title += m_strDataFile;
+        if (m_Kernel.m_bOnLineReplay)
+            title += QStringLiteral(" (on-line)");
+    }
+    SetTitle(title + QLatin1Char(' ') + m_strSdoFilePath);
+    return 1;
 }
 
 void CMainFrame::PictureFileOpen(const QString&)

@@ -21,17 +21,10 @@ void CMainFrame::PostManClearAccumulation(LPARAM) {}
 void CMainFrame::UpdateTimeUnits() {}
 void CMainFrame::UpdateParamTitle(int) {}
 
-void CMainFrame::ShowOscCount() {}
-
 void CMainFrame::OnTimeMarker(int)
 {
     // Every 2-D window adds the marker to its plot (none exists yet); its text starts empty.
     m_arrMarkerText.append(QString());
-}
-
-void CMainFrame::SaveCfgToDataFile(LPARAM)
-{
-    // Only reached while a data file is loaded, which needs the data-file opener.
 }
 
 void CMainFrame::PumpPendingMessages()

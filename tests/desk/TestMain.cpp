@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "desk/HdrStrings.h"
 #include "desk/DeskStrings.h"
 #include "desk/PrintStrings.h"
 
@@ -94,6 +95,9 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         prn::AddPrintStrings(t);
+        // The header dialog's texts, and the program's scheme name it shows.
+        hdrs::AddHeaderStrings(t);
+        t.Add(20363, QStringLiteral("Линейная"));
         desk::AddDeskStrings(t);
         return t;
     }();

@@ -1,0 +1,437 @@
+// Opening stored files from the main frame: the walkers of an oscillogram file's frames (64-bit
+// positions, counts bounded by the file's length, cut heads), the rewrite of a data file with a
+// configuration image of another size, damaged data and oscillogram files refused with their
+// messages and nothing of the program changed, an oscillogram file's frames stepped through and
+// found by time, and settings files saved and opened.
+#include "BoxRecorder.h"
+#include "DataFileRewrite.h"
+#include "MainFrame.h"
+#include "SdoFrameScan.h"
+#include "ZELKOR16RApp.h"
+
+#include "../datafiles/DataFileMaker.h"
+
+#include "common/TextField.h"
+#include "desk/MeasHdrShow.h"
+#include "kernel/DataMan.h"
+#include "kernel/FileException.h"
+#include "kernel/Kernel.h"
+#include "kernel/hardware/Channel.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "windows/SdoMeasHdrShow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file of heads and frames for the walkers: 4044 bytes of heads, then frames of n samples each.
+QByteArray FrameFile(const std::vector<uint32_t>& points)
+{
+    QByteArray b(int(SDO_CONFIG_OFFSET), '\0');
+    for (uint32_t n : points) {
+        TAG_SDO_FRAME f{};
+        f.nPoints = n;
+        f.dwPosLow = uint32_t(b.size());
+        b.append(reinterpret_cast<const char*>(&f), sizeof f);
+        b.append(QByteArray(int(n) * 2, '\x11'));
+    }
+    return b;
+}
+
+TEST(SdoFrameScan, CountsOnlyWholeFrames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.osc"));
+    QByteArray b = FrameFile({10, 20, 30});
+    b.chop(2); // the last frame's samples cut short
+    ASSERT_TRUE(Write(path, b));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.seek(SDO_CONFIG_OFFSET));
+    uint32_t count = 0;
+    EXPECT_EQ(CSdoFrameScan::Count(f, &count), CSdoFrameScan::RESULT_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(f.pos(), SDO_CONFIG_OFFSET);
+    // A cancel gives no count and leaves the position.
+    EXPECT_EQ(CSdoFrameScan::Count(f, &count, [](int) { return false; }), CSdoFrameScan::RESULT_CANCELLED);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(f.pos(), SDO_CONFIG_OFFSET);
+}
+
+TEST(SdoFrameScan, ReadListRefusesCountsTheFileCannotHold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.osc"));
+    QByteArray b = FrameFile({100, 100});
+    b.append(QByteArray(100, '\0')); // a head cut short behind the two frames
+    ASSERT_TRUE(Write(path, b));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.seek(SDO_CONFIG_OFFSET));
+    std::vector<TAG_SDO_FRAME> frames;
+    EXPECT_EQ(CSdoFrameScan::ReadList(f, 2, &frames), CSdoFrameScan::RESULT_OK);
+    EXPECT_EQ(frames.size(), 2u);
+    CFileException error;
+    // The third head is cut short: an error, not a frame of zeros.
+    EXPECT_EQ(CSdoFrameScan::ReadList(f, 3, &frames, {}, &error), CSdoFrameScan::RESULT_ERROR);
+    EXPECT_EQ(error.m_cause, CFileException::endOfFile);
+    // A summary count beyond what the length can hold is refused before any allocation.
+    EXPECT_EQ(CSdoFrameScan::ReadList(f, 0xFFFFFFF0u, &frames, {}, &error), CSdoFrameScan::RESULT_ERROR);
+    EXPECT_EQ(f.pos(), SDO_CONFIG_OFFSET);
+    EXPECT_EQ(CSdoFrameScan::MaxFrames(SDO_CONFIG_OFFSET), 0u);
+    EXPECT_EQ(CSdoFrameScan::MaxFrames(SDO_CONFIG_OFFSET + 3 * 160 + 159), 3u);
+}
+
+TEST(SdoFrameScan, PositionTakesTheHighWordOnlyInLargeFiles)
+{
+    TAG_SDO_FRAME f{};
+    f.dwPosLow = 0x10;
+    f.dwPosHigh = 0x2;
+    EXPECT_EQ(CSdoFrameScan::Position(f, 0xFFFFFFFFull), 0x10u);
+    EXPECT_EQ(CSdoFrameScan::Position(f, 0x100000000ull), 0x200000010ull);
+}
+
+TEST(DataFileRewrite, AnImageOfAnotherSizeKeepsTheRecords)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.zkd"));
+    const TAG_FILE_HEADER header = CFileHeaders::MakeDataFileHeader(7, 0, 9);
+    TAG_MEAS_HEADER rec{};
+    rec.dwStartTime = 123;
+    QByteArray old(reinterpret_cast<const char*>(&header), sizeof header);
+    old.append(reinterpret_cast<const char*>(&rec), sizeof rec);
+    old.append(QByteArray("OLD-IMAGE"));
+    const QByteArray stream("RECORD-1|RECORD-2|RECORD-3");
+    old.append(stream);
+    ASSERT_TRUE(Write(path, old));
+    const qint64 streamAt = DATA_CONFIG_OFFSET + 9;
+
+    for (const QByteArray& image : {QByteArray("NEW-IMAGE-MUCH-LONGER-THAN-BEFORE"), QByteArray("NEW")}) {
+        const QByteArray before = Bytes(path);
+        const qint64 at = before.size() - stream.size();
+        rec.wChanged = 1;
+        CFileException error;
+        ASSERT_EQ(CDataFileRewrite::Rewrite(
+                      path, header, rec, at, [&](QFile& out) { return out.write(image) == image.size(); }, &error),
+                  1);
+        const QByteArray after = Bytes(path);
+        EXPECT_EQ(after.left(96), before.left(96));
+        EXPECT_EQ(std::memcmp(after.constData() + 96, &rec, sizeof rec), 0);
+        EXPECT_EQ(after.mid(DATA_CONFIG_OFFSET, image.size()), image);
+        EXPECT_EQ(after.mid(DATA_CONFIG_OFFSET + image.size()), stream);
+    }
+    (void)streamAt;
+    // A failed image leaves the file as it was and no copy behind.
+    const QByteArray before = Bytes(path);
+    CFileException error;
+    EXPECT_EQ(CDataFileRewrite::Rewrite(
+                  path, header, rec, before.size() - stream.size(), [](QFile&) { return false; }, &error),
+              0);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// ---- the frame's openers ----------------------------------------------------------------------------
+
+class StoredFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        QDir::setCurrent(root);
+        boxes = std::make_unique<BoxRecorder>();
+        kernel = std::make_unique<CKernel>();
+        ASSERT_EQ(kernel->InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
+        // One device of 8 channels, as the files are written with.
+        CZelkorHard& h = *kernel->GetHardPtr();
+        h.m_arChanPerDevice = {8};
+        h.m_arDisplayNums = {1};
+        h.m_arModulesPerLine = {0};
+        h.m_arDevKinds = {0};
+        h.m_arDeviceTable = {1};
+        h.m_arDevFlags2 = {0};
+        h.RebuildChannels(8);
+        for (uint32_t c = 0; c < 8; ++c)
+            for (uint32_t p = 0; p < h.GetChannel(c)->GetProfileCount(); ++p) {
+                TAGChanRecord& r = h.GetChannel(c)->Rec(p);
+                r.fAdcStep = 0.5f;
+                r.nGain = 20;
+                r.nBaseRate = 2000;
+                r.nThreshADC = 100;
+            }
+        kernel->H_UpdateMaxChan();
+        frame = std::make_unique<CMainFrame>(*kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return Answer(d); });
+        boxes->texts.clear();
+    }
+    void TearDown() override
+    {
+        CMainFrame::SetDialogHook(m_previousHook);
+        frame.reset();
+        kernel.reset();
+        boxes.reset();
+        QDir::setCurrent(m_saved);
+    }
+    int Answer(QDialog& d)
+    {
+        if (auto* h = dynamic_cast<CMeasHdrShow*>(&d)) {
+            ++dataDialogs;
+            (void)h;
+            return answer;
+        }
+        if (auto* s = dynamic_cast<CSdoMeasHdrShow*>(&d)) {
+            ++sdoDialogs;
+            if (chooseFrame > 0)
+                s->m_nCurFrame = chooseFrame;
+            return answer;
+        }
+        return IDCANCEL;
+    }
+    QString DataFile(const QString& name)
+    {
+        const QString path = root + name;
+        const TAG_MEAS_HEADER rec = dftest::MeasRecord(path, root + QStringLiteral("m.osc"));
+        dftest::WriteDataFile(*kernel, path, rec, [](dftest::CStream& s) {
+            for (int i = 0; i < 5; ++i)
+                s.AddHit(dftest::Hit(0, 200, uint64_t(i) * 100000));
+        });
+        return path;
+    }
+    QString SdoFile(const QString& name, const std::vector<TAG_SDO_FRAME>& frames, uint32_t countInHeader)
+    {
+        const QString path = root + name;
+        const TAG_MEAS_HEADER rec = dftest::MeasRecord(root + QStringLiteral("m.zkd"), path);
+        EXPECT_TRUE(dftest::WriteSdoFile(*kernel, path, rec, frames, countInHeader));
+        return path;
+    }
+    // What a refused opening must leave: the record, the file names and the kernel's flags.
+    struct SState {
+        QByteArray rec;
+        QString data, sdo;
+        int loaded, config;
+        uint32_t frames;
+    };
+    SState State() const
+    {
+        return {QByteArray(reinterpret_cast<const char*>(&frame->m_MeasData), sizeof frame->m_MeasData),
+                frame->m_strDataFile,
+                frame->m_strSdoFile,
+                kernel->m_bFileLoaded,
+                kernel->m_bFileConfig,
+                frame->m_nOscFrames};
+    }
+
+    QString root;
+    std::unique_ptr<BoxRecorder> boxes;
+    std::unique_ptr<CKernel> kernel;
+    std::unique_ptr<CMainFrame> frame;
+    int answer = IDOK;
+    int dataDialogs = 0;
+    int sdoDialogs = 0;
+    int chooseFrame = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved;
+    CMainFrame::DialogHook m_previousHook;
+};
+
+struct Damage {
+    const char* name;
+    bool sdo;                      // an oscillogram file is opened
+    void (*edit)(QByteArray&);     // the damage
+    const char* message;           // the box shown, empty: none
+};
+
+const Damage kDamages[] = {
+    {"DataBadMagic", false, [](QByteArray& b) { b[0] = 0; }, "Неверный тип файла!\nЧтение невозможно."},
+    {"DataOfAnotherKind", false, [](QByteArray& b) { b[12] = char(0x02); },
+     "Неверный тип файла! \nНевозможно загрузить данные."},
+    {"DataOfALaterVersion", false, [](QByteArray& b) { b[4] = char(44); },
+     "Неверная версия файла!\nФайл не загружен."},
+    {"DataCutInTheHead", false, [](QByteArray& b) { b.truncate(60); }, ""},
+    {"DataCutInTheRecord", false, [](QByteArray& b) { b.truncate(96 + 2000); }, ""},
+    {"DataCutInTheImage", false, [](QByteArray& b) { b.truncate(3960 + 50); },
+     "Неверный файл настроек. Настройки не загружены."},
+    {"SdoBadMagic", true, [](QByteArray& b) { b[1] = 0; }, "Неверный тип файла!\nЧтение невозможно."},
+    {"SdoOfAnotherKind", true, [](QByteArray& b) { b[12] = char(0x01); },
+     "Неверный тип файла! \nНевозможно загрузить данные."},
+    {"SdoOfALaterVersion", true, [](QByteArray& b) { b[4] = char(23); }, "Неверная версия файла!\nФайл не загружен."},
+    {"SdoCutInTheSummary", true, [](QByteArray& b) { b.truncate(3960 + 40); }, ""},
+    {"SdoCutInTheImage", true, [](QByteArray& b) { b.truncate(4044 + 50); },
+     "Неверный файл настроек. Настройки не загружены."},
+};
+
+class DamagedFiles : public StoredFiles, public ::testing::WithParamInterface<Damage>
+{
+};
+
+TEST_P(DamagedFiles, AreRefusedAndChangeNothing)
+{
+    const Damage& d = GetParam();
+    const QString path =
+        d.sdo ? SdoFile(QStringLiteral("x.osc"), {dftest::Frame(0, 1000, 64)}, 1) : DataFile(QStringLiteral("x.zkd"));
+    QByteArray b = Bytes(path);
+    d.edit(b);
+    ASSERT_TRUE(Write(path, b));
+    const SState before = State();
+    boxes->texts.clear();
+    EXPECT_EQ(d.sdo ? frame->SdoFileOpen(path, 0) : frame->DataFileOpen(path, 0, 0), 0);
+    EXPECT_EQ(dataDialogs + sdoDialogs, 0);
+    if (*d.message) {
+        ASSERT_EQ(boxes->texts.size(), 1);
+        EXPECT_EQ(boxes->texts[0], QString::fromUtf8(d.message));
+    } else {
+        EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+    }
+    const SState after = State();
+    EXPECT_EQ(after.rec, before.rec);
+    EXPECT_EQ(after.data, before.data);
+    EXPECT_EQ(after.sdo, before.sdo);
+    EXPECT_EQ(after.loaded, before.loaded);
+    EXPECT_EQ(after.config, before.config);
+    EXPECT_EQ(after.frames, before.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, DamagedFiles, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoredFiles, CancelledHeaderTakesNothing)
+{
+    const QString path = DataFile(QStringLiteral("a.zkd"));
+    const SState before = State();
+    answer = IDCANCEL;
+    EXPECT_EQ(frame->DataFileOpen(path, 0, 0), 0);
+    EXPECT_EQ(dataDialogs, 1);
+    EXPECT_EQ(State().rec, before.rec);
+    EXPECT_EQ(State().data, before.data);
+}
+
+TEST_F(StoredFiles, DataFileOpens)
+{
+    const QString path = DataFile(QStringLiteral("a.zkd"));
+    char config[255];
+    std::memcpy(config, frame->m_MeasData.szConfigFile, sizeof config);
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    EXPECT_EQ(frame->m_strDataFile, path);
+    EXPECT_EQ(kernel->m_bFileLoaded, 1);
+    EXPECT_EQ(frame->m_MeasData.dwStartTime, dftest::kStart);
+    // The record's limit values of 0 are taken as the defaults; the configuration name stays.
+    EXPECT_EQ(frame->m_MeasData.dwLimits[0], 50u);
+    EXPECT_EQ(std::memcmp(frame->m_MeasData.szConfigFile, config, sizeof config), 0);
+    EXPECT_TRUE(frame->windowTitle().endsWith(path)) << qPrintable(frame->windowTitle());
+}
+
+TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
+{
+    std::vector<TAG_SDO_FRAME> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(dftest::Frame(0, uint64_t(i) * 1000000, 128));
+    // The summary holds no count (a recording that was not closed): the frames are counted.
+    const QString path = SdoFile(QStringLiteral("m.osc"), frames, 0);
+    chooseFrame = 2;
+    ASSERT_EQ(frame->SdoFileOpen(path, 0), 1) << qPrintable(boxes->texts.join('|'));
+    EXPECT_EQ(sdoDialogs, 1);
+    EXPECT_EQ(frame->m_nOscFrames, 4u);
+    EXPECT_EQ(kernel->m_bFileConfig, 1);
+    CDataMan* dm = kernel->GetDataManPtr();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->m_nOscNumber, 2u);
+    EXPECT_EQ(frame->ViewBarText(1222), QStringLiteral("2"));
+    frame->OnNextOscFrame();
+    EXPECT_EQ(dm->m_nOscNumber, 3u);
+    frame->OnPrevOscFrame();
+    frame->OnPrevOscFrame();
+    EXPECT_EQ(dm->m_nOscNumber, 1u);
+    EXPECT_EQ(dm->m_bPrevFrame, 0);
+    // The last frame has no next one.
+    ASSERT_EQ(frame->LoadNumOSC(QString(), 3, 0), 1);
+    EXPECT_EQ(dm->m_nOscNumber, 4u);
+    EXPECT_EQ(dm->m_bNextFrame, 0);
+
+    // A hit 2.00005 s after the start lies in the third frame (which starts at 2 s).
+    TAG_EV_DATA_OUT hit = dftest::Hit(0, 300, 2000050);
+    uint32_t index = 99;
+    EXPECT_EQ(CMainFrame::FindOscFrame(*kernel, hit, &index, frame->m_arOscFrames.data(), frame->m_nOscFrames,
+                                       nullptr),
+              0); // frames of no duration end before the hit
+    for (TAG_SDO_FRAME& f : frame->m_arOscFrames)
+        f.nDuration = 1000;
+    EXPECT_EQ(CMainFrame::FindOscFrame(*kernel, hit, &index, frame->m_arOscFrames.data(), frame->m_nOscFrames,
+                                       nullptr),
+              1);
+    EXPECT_EQ(index, 2u);
+}
+
+TEST_F(StoredFiles, TimeDifferenceWrapsIn32Bits)
+{
+    EXPECT_EQ(CMainFrame::GetTimeDiff({10, 5}, {9, 999999}), 6);
+    EXPECT_EQ(CMainFrame::GetTimeDiff({9, 0}, {10, 0}), -1000000);
+}
+
+TEST_F(StoredFiles, ConfigurationSavedIntoTheDataFileKeepsItsRecords)
+{
+    const QString path = DataFile(QStringLiteral("a.zkd"));
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1);
+    const QByteArray before = Bytes(path);
+    const qsizetype streamAt = qsizetype(frame->m_nDataRecordsPos);
+    const QByteArray stream = before.mid(streamAt);
+    ASSERT_FALSE(stream.isEmpty());
+    // A larger configuration: the image grows.
+    const QByteArray extra(3000, 'z');
+    kernel->UpdateConfigBlock(900, extra.constData(), UINT(extra.size()));
+    frame->SaveCfgToDataFile(1);
+    const QByteArray after = Bytes(path);
+    EXPECT_GT(after.size(), before.size());
+    EXPECT_EQ(after.left(96), before.left(96));
+    EXPECT_EQ(after.right(stream.size()), stream);
+    TAG_MEAS_HEADER rec{};
+    std::memcpy(&rec, after.constData() + 96, sizeof rec);
+    EXPECT_EQ(rec.wChanged, 1);
+    // And the file opens again with its records.
+    EXPECT_EQ(frame->m_strDataFile, path);
+    EXPECT_EQ(frame->m_nDataRecordsPos, int64_t(after.size() - stream.size()));
+}
+
+TEST_F(StoredFiles, SettingsFileSavedAndOpened)
+{
+    const QString path = root + QStringLiteral("mine.cfg");
+    CZELKOR16RApp::FileDialogHook previous = CZELKOR16RApp::SetFileDialogHook(
+        [&](QString* out, bool, const QString&, const QString&, const QString&, const QString&) {
+            *out = path;
+            return true;
+        });
+    frame->OnSaveConfig();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
+    std::memset(frame->m_MeasData.szConfigFile, 0, sizeof frame->m_MeasData.szConfigFile);
+    frame->OnOpenConfig();
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
+    CZELKOR16RApp::SetFileDialogHook(previous);
+}
+
+} // namespace
