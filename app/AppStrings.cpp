@@ -5,6 +5,7 @@
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 #include "ExportStrings.h"
+#include "windows/DataWndStrings.h"
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
 
@@ -440,6 +441,7 @@ const platform::StringTable& ModuleStrings()
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        dwnd::AddDataWndStrings(t);
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);
         zk::ids::AddDataFilesStrings(t);

@@ -12,25 +12,13 @@ bool CMainFrame::HasEntropyWnd() const
 {
     return false;
 }
-void CMainFrame::PostManNewData(uint32_t, int) {}
 void CMainFrame::EntropyNewData(int) {}
 void CMainFrame::SyncViewAddRecords() {}
-void CMainFrame::SaveState()
-{
-    // The desktop's other blocks join with the data windows; the criterion records are stored now.
-    StoreCriteriaBlocks();
-}
-void CMainFrame::PostManQueryStart(uint32_t) {}
 void CMainFrame::EntropyQueryStart() {}
-void CMainFrame::ApplyCommonAxis(LPARAM) {}
 void CMainFrame::EntropyClearAccumulation(LPARAM) {}
-void CMainFrame::PostManClearAccumulation(LPARAM) {}
-void CMainFrame::UpdateTimeUnits() {}
 void CMainFrame::DrawChannelColors(int) {}
 void CMainFrame::DrawChannelStatus() {}
-void CMainFrame::UpdateParamTitle(int) {}
 void CMainFrame::SetBoardStatus(int, int) {}
-void CMainFrame::ViewWndRebuild(uint32_t) {}
 void CMainFrame::SyncViewQueryStart() {}
 void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>&) {}
 void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>&) {}

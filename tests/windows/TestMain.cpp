@@ -1,5 +1,6 @@
 // The string table of the window tests (the texts of the windows and criteria, and the program's
 // two button texts) and a GUI application for the widget tests, headless.
+#include "DataWndStrings.h"
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
@@ -21,6 +22,7 @@ const platform::StringTable& ModuleStrings()
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        dwnd::AddDataWndStrings(t);
         return t;
     }();
     return table;
