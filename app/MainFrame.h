@@ -533,6 +533,7 @@ private:
     std::unique_ptr<CPostMan> m_pPostMan;
     void CreatePostMan();
     void RegisterWindowCommands();
+    void SetStartTimeAll(uint32_t startTime) override;
     // What the desktop does with the correlation and histogram manager and the location manager.
     void PostManCloseAll();
     void PostManSetPage(int page);

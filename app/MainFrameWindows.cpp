@@ -10,6 +10,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
@@ -557,8 +558,20 @@ void CMainFrame::PostManSave()
 
 void CMainFrame::PostManNewData(uint32_t locationMask, int final)
 {
+    if (!m_pPostMan)
+        return;
+    // During acquisition the time origin is the kernel's start time: the start worker hands it to
+    // the windows through the interface thread, and a block must not arrive before it.
+    const UINT state = m_Kernel.GetSystemState();
+    if ((state == SYS_RUNNING || state == SYS_PAUSED) && !m_Kernel.m_bFileLoaded)
+        m_pPostMan->SetStartTime(uint32_t(m_Kernel.H_GetStartTime()));
+    m_pPostMan->OnNewData(locationMask, final);
+}
+
+void CMainFrame::SetStartTimeAll(uint32_t startTime)
+{
     if (m_pPostMan)
-        m_pPostMan->OnNewData(locationMask, final);
+        m_pPostMan->SetStartTime(startTime);
 }
 
 void CMainFrame::PostManQueryStart(uint32_t startTime)

@@ -105,7 +105,9 @@ int CPostMan::CreatePostWnds(uint32_t block)
     if (!p)
         return FALSE;
     const QByteArray data(static_cast<const char*>(p), int(len));
-    const bool oldCodes = kernel.zknxm_get_cfg_ver_maj() <= 22;
+    // A store that no image was read into is of this version.
+    const UINT version = kernel.zknxm_get_cfg_ver_maj();
+    const bool oldCodes = version != 0 && version <= 22;
     const uint32_t pages = uint32_t(m_nPageCount);
     const auto restore = [&](CMyWnd* w, const std::vector<QByteArray>& states) {
         const int size = w->GetStateSize();

@@ -19,6 +19,9 @@ const platform::StringTable& ModuleStrings()
             {10814, "OK"},   {10815, "Отмена"}, {132, "Файл %s существует. \nПерезаписать его?"},
             {20428, "(мм)"}, {20429, "(см)"},   {20430, "(дм)"},
             {20431, "(м)"},
+            // The program's own names of the hit parameters and axes.
+            {21020, "Активность импульсов АЭ"},
+            {21083, "Канал"}, {21026, "Амплитуда шума (дБ)"},
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
