@@ -23,7 +23,8 @@ void CMaxAmpCountWnd::InitWnd()
     if (!m_pGraph || !m_pScaleX || !m_pScaleY)
         return;
     m_pGraph->SetGraphType(6, 0);
-    m_pGraph->SetPointMode(0, 0);
+    // A scatter: single points, never joined.
+    m_pGraph->SetPointMode(1, 0);
     m_pScaleY->m_nDecimals = 0;
     m_pScaleY->m_dLabelFactor = 1;
     m_pScaleY->EnableLogScale(1);

@@ -74,7 +74,8 @@ void CPostWnd::SetDescriptor(const CPostWin& d)
     m_nChannel = unsigned(std::max(d.nChannel, 0));
     if (m_pGraph) {
         m_pGraph->SetGraphType(6, m_bSingleRow);
-        m_pGraph->SetPointMode(0, 0);
+        // A scatter: single points, never joined.
+        m_pGraph->SetPointMode(1, 0);
     }
     m_bTimeAxis = m_nXCode == 1 ? 1 : 0;
     m_bTimeParam = m_nXCode == 1 || m_nYCode == 1 ? 1 : 0;

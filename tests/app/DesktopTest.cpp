@@ -10,6 +10,7 @@
 #include "kernel/Kernel.h"
 #include "views/2DView.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewMessages.h"
 #include "windows/DataWndFactory.h"
 #include "windows/PostMan.h"
 #include "windows/PostWnd.h"
@@ -82,7 +83,7 @@ TEST_F(Desktop, ASettingsFileBringsBackTheDesktopAndTheMeasurementSettings)
     auto* w8 = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(w8, nullptr);
     EXPECT_EQ(w8->GetTitle(), QStringLiteral("Суммарный счет импульсов АЭ / Время (с)"));
-    w8->m_pScaleY->m_State.nDivisions = 7; // a setting of the window's axis
+    w8->m_pScaleY->m_State.crScale = 0x123456; // a setting of the window's axis
     CPostWin post;
     post.nX = 1;
     post.nY = 5;
@@ -140,7 +141,7 @@ TEST_F(Desktop, ASettingsFileBringsBackTheDesktopAndTheMeasurementSettings)
     EXPECT_EQ(frame->FindWindowByType(4), nullptr);
     w8 = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(w8, nullptr);
-    EXPECT_EQ(w8->m_pScaleY->m_State.nDivisions, 7);
+    EXPECT_EQ(w8->m_pScaleY->m_State.crScale, 0x123456u);
     ASSERT_EQ(frame->PostMan()->m_arrPostDesc.size(), 1u);
     EXPECT_EQ(frame->PostMan()->m_arrPostDesc[0].nX, 1);
     EXPECT_EQ(frame->PostMan()->m_arrPostWnd[0]->m_nYCode, 5);

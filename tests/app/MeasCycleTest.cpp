@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -629,7 +630,6 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
     hist.fStepX = 2.0f;
     hist.bSummed = 1;
     frame->PostMan()->ApplyDescriptors({post}, {hist});
-    CopyWideToAnsi(QStringLiteral("Сосуд 9"), frame->m_MeasData.szObject, 255);
     choice.sdo = false;
 
     // With ZK_LIVE_SHOT naming a file, the desktop is shown and pictured while it measures.
@@ -664,11 +664,14 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
         const auto* rec = static_cast<const TAG_MEAS_HEADER*>(reader.GetBlockPtr_T(25, &len));
         ASSERT_NE(rec, nullptr);
         ASSERT_EQ(len, sizeof(TAG_MEAS_HEADER));
-        EXPECT_EQ(CopyAnsiToWide(rec->szObject, 255), QStringLiteral("Сосуд 9"));
+        // The operator's entries of the measurement dialog.
+        EXPECT_EQ(CopyAnsiToWide(rec->szObject, 255), QStringLiteral("Сосуд Р-12"));
+        EXPECT_EQ(std::memcmp(rec, &frame->m_MeasData, offsetof(TAG_MEAS_HEADER, dwStartTime)), 0);
     }
     const uint32_t channels = kernel->H_GetMaxChannel();
     ASSERT_GT(channels, 0u);
     std::vector<std::vector<TAG_EV_DATA_OUT>> hits(channels);
+    std::vector<uint32_t> averagedHits(channels, 0); // the hit counts of the averaged records
     for (qsizetype pos = 3960 + image; pos + 4 <= d.bytes.size();) {
         const uint32_t head = At<uint32_t>(d.bytes, pos);
         const uint16_t kind = zk::records::RecordKindOf(head);
@@ -678,6 +681,10 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
             const auto h = At<TAG_EV_DATA_OUT>(d.bytes, pos + 4);
             ASSERT_LT(h.wChannel, channels);
             hits[h.wChannel].push_back(h);
+        } else if (kind == zk::records::REC_AVG) {
+            auto a = At<TAG_EV_AVG_OUT>(d.bytes, pos + 4);
+            ASSERT_LT(a.wChannel, channels);
+            averagedHits[a.wChannel] += kernel->ExtractAvData(&a, 0);
         }
         pos += 4 + length;
     }
@@ -686,17 +693,18 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
         total += c.size();
     ASSERT_GT(total, 0u);
 
-    // The hit bars and the last values of the hit-total lines: every channel's hits.
+    // The hit bars and the last values of the hit-total lines: every channel's hits of the
+    // averaging intervals.
     auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
     auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(bars, nullptr);
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->m_pGraph->m_Lines.Count(), channels);
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(size_t(bars->m_pBars[c]), hits[c].size()) << c;
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
         const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
         ASSERT_GT(line.nCount, 0u);
-        EXPECT_EQ(size_t(line.pValues[line.nCount - 1]), hits[c].size()) << c;
+        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
     }
 
     // The correlation window: one point per hit, time in thousandths of a second from the start

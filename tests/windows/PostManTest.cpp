@@ -15,6 +15,8 @@
 #include "platform/MsgBox.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +62,20 @@ public:
 class PostMan : public ::testing::Test
 {
 protected:
-    PostMan() : frame(kernel), host(kernel, frame)
+    PostMan() : kernelPtr(MakeKernel(dir)), kernel(*kernelPtr), frame(kernel), host(kernel, frame) {}
+    // The kernel off-line, with its data manager (the windows register with it).
+    static std::unique_ptr<CKernel> MakeKernel(const QTemporaryDir& dir)
     {
-        kernel.m_pConfigMan = new CConfigMan(&kernel);
+        auto k = std::make_unique<CKernel>();
+        EXPECT_EQ(k->InitKernel(1, dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
+        return k;
     }
-    CKernel kernel;
+    BoxRecorder boxes;
+    QTemporaryDir dir;
+    std::unique_ptr<CKernel> kernelPtr;
+    CKernel& kernel;
     CTestViewFrame frame;
     CTestHost host;
-    BoxRecorder boxes;
 };
 
 CPostWin Post(int x, int y, int z = -1)

@@ -22,6 +22,7 @@ const platform::StringTable& ModuleStrings()
             // The program's own names of the hit parameters and axes.
             {21020, "Активность импульсов АЭ"},
             {21083, "Канал"}, {21026, "Амплитуда шума (дБ)"},
+            {61715, "Введите число в диапазоне от %1 до %2."},
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
