@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -46,6 +47,11 @@ class CLocalMan;
 class CMyWnd;
 class CPostMan;
 class CEntropySettings;
+class CEntropyWnd;
+class CMyWnd;
+struct SEntropyStartInfo;
+class CLocalDynamicWnd;
+class CSHDiagramWnd;
 class CFrameFilterEnv;
 class CKernel;
 class CLinesDlg;
@@ -287,6 +293,10 @@ public:
     CLinesDlg* LinesDlg() const { return m_pLinesDlg; }
     CEntropySettings* EntropySettings() const { return m_pEntropy.get(); }
     CLoadingLine* LoadingLine() const { return m_pLoadingLine.get(); }
+    // The criterion windows (null while they are not shown).
+    CEntropyWnd* EntropyWnd() const;
+    CLocalDynamicWnd* LocDynWnd() const;
+    CSHDiagramWnd* SHDiagramWnd() const;
 
     // ---- location (MainFrameLocation.cpp) ----
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
@@ -492,6 +502,12 @@ private:
     void StoreCriteriaBlocks();
     // Reads the stored data file again when a criterion shown asks for its classes anew.
     void RereadForCriterion(int shown);
+    // The criterion windows: placed at the top left at 450 x 300 and brought forward; closed and
+    // forgotten.
+    void PlaceCriterionWnd(CMyWnd* wnd);
+    void CloseCriterionWnd(CMyWnd* wnd);
+    // The measurement the statistical criterion starts from.
+    SEntropyStartInfo EntropyStartInfo() const;
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     friend class CFrameLocEnv;
@@ -528,6 +544,10 @@ private:
     std::shared_ptr<CEntropySettings> m_pEntropy;
     std::shared_ptr<CLoadingLine> m_pLoadingLine;
     CLinesDlg* m_pLinesDlg = nullptr; // a child of the frame
+    // The criterion windows: children of the MDI area, window type 0 (never stored with the desktop).
+    QPointer<CEntropyWnd> m_pEntropyWnd;
+    QPointer<CLocalDynamicWnd> m_pLocDynWnd;
+    QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
     std::unique_ptr<CFrameLocEnv> m_pLocEnv;
     void DestroyDataWindows();
     std::unique_ptr<CPostMan> m_pPostMan;

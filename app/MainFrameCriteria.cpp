@@ -1,6 +1,7 @@
 // The frame's classification commands: the settings dialogs of the amplitude, GB/T and JB/T
 // criteria on the frame's criterion records (configuration blocks 40, 51, 52), the statistical
-// criterion's settings, the loading-lines dialog and the loading line it hands over.
+// criterion's settings and window, the local-dynamic and S-H windows, the loading-lines dialog and
+// the loading line it hands over; and what the kernel's notifications do on the criterion windows.
 #include "MainFrame.h"
 
 #include "ClassAmpDlg.h"
@@ -9,16 +10,25 @@
 #include "CritRecords.h"
 #include "EntropyDlg.h"
 #include "EntropySettings.h"
+#include "EntropyWnd.h"
 #include "LinesDlg.h"
 #include "LoadingLine.h"
+#include "LocalDynamicWnd.h"
+#include "SHDiagramWnd.h"
+#include "WndStrings.h"
 #include "WndPrompts.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/DataMessages.h"
 #include "kernel/KernelTypes.h"
+#include "views/ViewMessages.h"
 #include "platform/MsgBox.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace
 {
@@ -30,10 +40,12 @@ constexpr UINT ID_CLASS_SH = 32950;
 constexpr UINT ID_CLASS_ENTROPY = 32962;
 constexpr UINT ID_CLASS_GBT = 32972;
 constexpr UINT ID_CLASS_JBT = 32973;
-// Menu texts of the criterion windows, named in the message that they are not built yet.
-constexpr UINT IDS_MENU_LOCDYN = 27098;
-constexpr UINT IDS_MENU_SH = 27099;
-constexpr UINT IDS_MENU_ENTROPY = 27100;
+// Window-class slots (icons) of the criterion windows.
+constexpr int kClassTime = 1;
+constexpr int kClassCorrelation = 3;
+// The criterion windows are made at the top left at this size.
+constexpr int kCritWndWidth = 450;
+constexpr int kCritWndHeight = 300;
 
 // A modal run: through the frame's dialog hook when one is installed (tests, batch runs).
 int RunModal(QDialog& dlg)
@@ -92,6 +104,9 @@ void CMainFrame::GatherCriteriaConditions(SCommandConditions& c)
     c.bAmpCriterionShown = amp && amp->nShow ? 1 : 0;
     c.bGbtShown = gbt && gbt->nShow ? 1 : 0;
     c.bJbtShown = jbt && jbt->nShow ? 1 : 0;
+    c.bStatWnd = m_pEntropyWnd ? 1 : 0;
+    c.bLocalDynWnd = m_pLocDynWnd ? 1 : 0;
+    c.bShDiagramWnd = m_pSHDiagramWnd ? 1 : 0;
 }
 
 TAGAmpCritData* CMainFrame::GetAmpCrit()
@@ -204,19 +219,155 @@ void CMainFrame::OnClassEntropy()
     dlg.SetParams(&rec);
     if (RunModal(dlg) != IDOK)
         return;
-    // The criterion's window draws through the plot engine, which joins with the data windows.
-    if (rec.nShow)
-        ReportUnavailable(zk::LoadString(IDS_MENU_ENTROPY));
+    if (!rec.nShow) {
+        if (m_pEntropyWnd) {
+            CEntropyWnd* wnd = m_pEntropyWnd;
+            m_pEntropyWnd = nullptr;
+            CloseCriterionWnd(wnd);
+        }
+        return;
+    }
+    if (!m_pEntropyWnd) {
+        auto* wnd = new CEntropyWnd;
+        if (!m_pMdiArea || !wnd->Create(zk::LoadString(wnds::IDS_ENT_WND_CAPTION), m_pMdiArea, kClassCorrelation, 0)) {
+            delete wnd;
+            return;
+        }
+        wnd->SetParams(&rec);
+        m_pEntropyWnd = wnd;
+        PlaceCriterionWnd(wnd);
+        wnd->InitWnd();
+        PostMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
+    } else {
+        m_pEntropyWnd->InitWnd();
+    }
+    CEntropyWnd* wnd = m_pEntropyWnd;
+    if (rec.nChanged)
+        wnd->UpdateTitles();
+    const bool loaded = m_Kernel.m_bFileLoaded != 0;
+    if (!loaded && (m_Kernel.GetSystemState() != SYS_STOPPED || m_Kernel.m_bStartAllowed.load() != 0))
+        wnd->QueryStart(EntropyStartInfo());
+    if (loaded && rec.nChanged && !m_strDataFile.isEmpty())
+        DataFileOpen(m_strDataFile, 0, 0);
 }
 
 void CMainFrame::OnClassLocDyn()
 {
-    ReportUnavailable(zk::LoadString(IDS_MENU_LOCDYN));
+    if (m_pLocDynWnd) {
+        CLocalDynamicWnd* wnd = m_pLocDynWnd;
+        m_pLocDynWnd = nullptr;
+        CloseCriterionWnd(wnd);
+        return;
+    }
+    auto* wnd = new CLocalDynamicWnd;
+    const QString title = zk::LoadString(wnds::IDS_LOCDYN_TITLE) + QStringLiteral(" / ") +
+                          zk::LoadString(wnds::IDS_TIME_AXIS);
+    if (!m_pMdiArea || !wnd->Create(title, m_pMdiArea, kClassTime, 0)) {
+        delete wnd;
+        return;
+    }
+    m_pLocDynWnd = wnd;
+    PlaceCriterionWnd(wnd);
+    wnd->InitWnd();
+    SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
+    // The criterion takes its load from the frame's loading line; the window draws it while shown.
+    wnd->SetLoadingLine(m_pLoadingLine.get(), m_pLoadingLine && m_pLoadingLine->m_bShown);
+    if (m_pLoadingLine && m_pLoadingLine->m_bShown && m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
+        DataFileOpen(m_strDataFile, 0, 0);
 }
 
 void CMainFrame::OnClassSHDiagram()
 {
-    ReportUnavailable(zk::LoadString(IDS_MENU_SH));
+    if (m_pSHDiagramWnd) {
+        CSHDiagramWnd* wnd = m_pSHDiagramWnd;
+        m_pSHDiagramWnd = nullptr;
+        CloseCriterionWnd(wnd);
+        return;
+    }
+    auto* wnd = new CSHDiagramWnd;
+    if (!m_pMdiArea || !wnd->Create(zk::LoadString(wnds::IDS_SH_TITLE), m_pMdiArea, kClassCorrelation, 0)) {
+        delete wnd;
+        return;
+    }
+    m_pSHDiagramWnd = wnd;
+    PlaceCriterionWnd(wnd);
+    wnd->InitWnd();
+    PostMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
+    if (m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
+        DataFileOpen(m_strDataFile, 0, 0);
+}
+
+CEntropyWnd* CMainFrame::EntropyWnd() const
+{
+    return m_pEntropyWnd.data();
+}
+
+CLocalDynamicWnd* CMainFrame::LocDynWnd() const
+{
+    return m_pLocDynWnd.data();
+}
+
+CSHDiagramWnd* CMainFrame::SHDiagramWnd() const
+{
+    return m_pSHDiagramWnd.data();
+}
+
+void CMainFrame::PlaceCriterionWnd(CMyWnd* wnd)
+{
+    if (!wnd || !wnd->Frame())
+        return;
+    QMdiSubWindow* frame = wnd->Frame();
+    frame->setGeometry(0, 0, kCritWndWidth, kCritWndHeight);
+    frame->showNormal();
+    wnd->setFocus();
+    if (m_pMdiArea)
+        m_pMdiArea->setActiveSubWindow(frame);
+    frame->raise();
+}
+
+void CMainFrame::CloseCriterionWnd(CMyWnd* wnd)
+{
+    if (wnd)
+        wnd->DestroyWindow();
+}
+
+SEntropyStartInfo CMainFrame::EntropyStartInfo() const
+{
+    SEntropyStartInfo info;
+    info.nStartTime = m_MeasData.dwStartTime;
+    info.nStopTime = m_MeasData.dwStopTime;
+    info.nHitTotal = m_MeasData.dwHitTotal == MEAS_NO_HIT_TOTAL ? -1 : int32_t(m_MeasData.dwHitTotal);
+    info.strDataFile = m_strDataFile;
+    return info;
+}
+
+// ---- what the kernel's notifications do on the statistical criterion ----------------------------------
+
+bool CMainFrame::HasEntropyWnd() const
+{
+    return !m_pEntropyWnd.isNull();
+}
+
+void CMainFrame::EntropyNewData(int final)
+{
+    if (m_pEntropyWnd)
+        m_pEntropyWnd->OnNewData(final);
+}
+
+void CMainFrame::EntropyQueryStart()
+{
+    if (!m_pEntropyWnd)
+        return;
+    // A data file being opened has been scanned by now: its extremes give the automatic ranges.
+    if (m_Kernel.m_bFileLoaded)
+        m_pEntropyWnd->CalcAxisRanges();
+    m_pEntropyWnd->QueryStart(EntropyStartInfo());
+}
+
+void CMainFrame::EntropyClearAccumulation(LPARAM command)
+{
+    if (m_pEntropyWnd)
+        m_pEntropyWnd->ClearAccumulation(command);
 }
 
 void CMainFrame::OnLoadingLines()
@@ -239,5 +390,7 @@ void CMainFrame::SetLoadingLine(uint32_t count, const QString& path, int thickne
                         name, shown, decimals);
     if (m_pLinesDlg->m_bReport)
         CMsgMan::InfoMsg(m_pLoadingLine->ReportText());
-    // The time windows draw the line once they join; the local-dynamic criterion reads it then.
+    // The local-dynamic criterion reads the line at every block; its window draws it.
+    if (m_pLocDynWnd)
+        m_pLocDynWnd->SetLoadingLine(m_pLoadingLine.get(), true);
 }

@@ -8,14 +8,7 @@
 // synchronised view and the data windows join the frame with their subsystems; while one is absent
 // its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
 
-bool CMainFrame::HasEntropyWnd() const
-{
-    return false;
-}
-void CMainFrame::EntropyNewData(int) {}
 void CMainFrame::SyncViewAddRecords() {}
-void CMainFrame::EntropyQueryStart() {}
-void CMainFrame::EntropyClearAccumulation(LPARAM) {}
 void CMainFrame::DrawChannelColors(int) {}
 void CMainFrame::DrawChannelStatus() {}
 void CMainFrame::SetBoardStatus(int, int) {}

@@ -289,7 +289,9 @@ bool CEntropyCalc::CollectHits(const std::vector<SEntropyChannelHits>& block, in
     }
     for (uint32_t c = 0; c < m_nChannels; ++c) {
         const SChannel& ch = m_arrChannels[c];
-        if (!ch.selected || !ch.newHits)
+        // At the end of a replay every channel's remaining hits count, also when the last block
+        // holds none of them (a paced replay ends with an empty block).
+        if (!ch.selected || (!ch.newHits && final != 1))
             continue;
         const uint32_t d = ch.stored - ch.processed;
         if (d >= m_nPulses || (final == 1 && d > 16))

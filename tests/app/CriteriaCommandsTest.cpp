@@ -1,5 +1,6 @@
 // The frame's classification commands: the criterion dialogs on the frame's records and their
-// blocks, the statistical criterion's settings, the loading-lines dialog and the loading line.
+// blocks, the statistical criterion's settings and the three criterion windows, the loading-lines
+// dialog and the loading line.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
@@ -8,12 +9,18 @@
 #include "CritJbtDlg.h"
 #include "EntropyDlg.h"
 #include "EntropySettings.h"
+#include "EntropyWnd.h"
 #include "LinesDlg.h"
 #include "LoadingLine.h"
+#include "LocalDynamicWnd.h"
+#include "SHDiagramWnd.h"
 
 #include "kernel/Kernel.h"
+#include "platform/Win.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -134,15 +141,49 @@ TEST_F(CriteriaCommands, StatisticalSettingsAndCriterionWindows)
     EXPECT_EQ(defaultName, QStringLiteral("/m/run.txt"));
     EXPECT_EQ(frame->EntropySettings()->m_Rec.nShow, 1);
     EXPECT_EQ(frame->EntropySettings()->m_Rec.nChannelCount, int32_t(kernel->H_GetMaxChannel()));
-    // The window itself is not there yet: the frame says so.
-    ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].contains(QStringLiteral("Статистический критерий")));
-    boxes->Clear();
+    // The window is made at the top left at 450 x 300 with the caption of its settings, and the
+    // command shows a check mark while it exists.
+    EXPECT_TRUE(boxes->texts.isEmpty());
+    CEntropyWnd* entropy = frame->EntropyWnd();
+    ASSERT_NE(entropy, nullptr);
+    EXPECT_EQ(entropy->GetParams(), &frame->EntropySettings()->m_Rec);
+    EXPECT_EQ(entropy->Frame()->geometry(), QRect(0, 0, 450, 300));
+    platform::PumpMessages(); // the posted preparation sets the caption
+    EXPECT_EQ(entropy->GetTitle(), QStringLiteral("mode( Амплитуда (дБ) ) / X( Амплитуда (дБ) )"));
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(A(32962)->isChecked());
+    // Turning the criterion off closes the window.
+    answer = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntropyDlg&>(d);
+        dlg.m_chkShow->setChecked(false);
+        dlg.OnOK();
+        return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    A(32962)->trigger();
+    EXPECT_EQ(frame->EntropyWnd(), nullptr);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(A(32962)->isChecked());
+
+    // The local-dynamic and S-H commands: the first makes the window, the second closes it.
     A(32940)->trigger();
     A(32950)->trigger();
-    ASSERT_EQ(boxes->texts.size(), 2);
-    EXPECT_TRUE(boxes->texts[0].contains(QStringLiteral("Локально-динамический критерий")));
-    EXPECT_TRUE(boxes->texts[1].contains(QStringLiteral("Диаграмма S-H")));
+    ASSERT_NE(frame->LocDynWnd(), nullptr);
+    ASSERT_NE(frame->SHDiagramWnd(), nullptr);
+    EXPECT_EQ(frame->LocDynWnd()->GetTitle(),
+              QStringLiteral("Степень локально-динамического критерия n / Время (с)"));
+    EXPECT_EQ(frame->SHDiagramWnd()->GetTitle(), QStringLiteral("S-H Диаграмма"));
+    EXPECT_EQ(frame->SHDiagramWnd()->Frame()->geometry(), QRect(0, 0, 450, 300));
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(A(32940)->isChecked());
+    EXPECT_TRUE(A(32950)->isChecked());
+    A(32940)->trigger();
+    A(32950)->trigger();
+    EXPECT_EQ(frame->LocDynWnd(), nullptr);
+    EXPECT_EQ(frame->SHDiagramWnd(), nullptr);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(A(32940)->isChecked());
+    EXPECT_FALSE(A(32950)->isChecked());
+    EXPECT_TRUE(boxes->texts.isEmpty());
 }
 
 TEST_F(CriteriaCommands, LoadingLineFromTheDialog)

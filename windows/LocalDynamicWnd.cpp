@@ -1,0 +1,165 @@
+#include "LocalDynamicWnd.h"
+
+#include "LoadingLine.h"
+#include "WndStrings.h"
+
+#include "views/GraphWnd.h"
+#include "views/ImpLine.h"
+#include "views/KernelViewWords.h"
+#include "views/ScaleWnd.h"
+#include "views/ViewFrame.h"
+#include "views/ViewMessages.h"
+
+#include "common/MsgMan.h"
+#include "common/TextField.h"
+#include "kernel/DataMessages.h"
+#include "kernel/Kernel.h"
+
+#include <algorithm>
+#include <cmath>
+
+CLocalDynamicWnd::CLocalDynamicWnd() = default;
+
+CLocalDynamicWnd::~CLocalDynamicWnd()
+{
+    UnregisterHandlers();
+    DestroyHandle();
+}
+
+void CLocalDynamicWnd::InitWnd()
+{
+    if (m_pGraph) {
+        m_pGraph->SetGraphType(1, 2);
+        m_pGraph->SetPointMode(0, 0);
+    }
+    if (m_pScaleY) {
+        m_pScaleY->m_dLabelFactor = CLocalDynamicCalc::kYFactor;
+        m_pScaleY->m_nDecimals = 2;
+        m_pScaleY->Recalc();
+    }
+}
+
+void CLocalDynamicWnd::SetLoadingLine(const CLoadingLine* line, bool draw)
+{
+    m_pLine = line;
+    if (!draw || !m_pGraph)
+        return;
+    TAGImportLineData rec{};
+    std::vector<TAGImpPoint> points;
+    if (line && line->m_bShown) {
+        rec.bShow = 1;
+        rec.nSource = 0;
+        CopyWideToAnsi(line->m_strName, rec.szName, int(sizeof rec.szName));
+        CopyWideToAnsi(line->m_strPath, rec.szPath, int(sizeof rec.szPath));
+        rec.nThickness = line->m_nThickness;
+        rec.crColor = line->m_crColour;
+        rec.dDecimals = line->m_dDecimals;
+        points.reserve(line->m_arrPoints.size());
+        for (const auto& p : line->m_arrPoints)
+            points.push_back(TAGImpPoint{int32_t(p.first), p.second});
+    }
+    m_pGraph->SetImportLine(&rec, unsigned(points.size()), points.empty() ? nullptr : points.data(),
+                            line ? line->m_nMin : 0, line ? line->m_nMax : 0);
+}
+
+SLoadingLinePoints CLocalDynamicWnd::LinePoints() const
+{
+    return m_pLine ? m_pLine->Points() : SLoadingLinePoints{};
+}
+
+int CLocalDynamicWnd::OnCreate()
+{
+    return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ? 0 : -1;
+}
+
+LRESULT CLocalDynamicWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_VIEW_DATA)
+        return 0;
+    CKernel* kernel = GetViewKernel();
+    switch (wParam) {
+    case QUERYSTART:
+        OnQueryStart(lParam);
+        break;
+    case VIEW_SHOW_CHANGED:
+        break;
+    case VIEW_CHANNEL_COLORS:
+        if (m_pGraph)
+            m_pGraph->Invalidate();
+        break;
+    case VIEW_COLOR_ALL:
+        for (CScaleWnd* s : {m_pScaleX, m_pScaleY, m_pScaleY2})
+            if (s)
+                s->ResetColors();
+        break;
+    case VIEW_BACKCOLOR_ALL:
+        if (m_pGraph && kernel)
+            m_pGraph->SetBkColor(kwords::ClrGraph(*kernel), 1);
+        break;
+    case VIEW_END_OF_BATCH:
+        if (m_pGraph)
+            m_pGraph->UpdateLineRanges();
+        break;
+    default:
+        OnBlock(wParam, lParam);
+        break;
+    }
+    return 1;
+}
+
+void CLocalDynamicWnd::OnQueryStart(LPARAM lParam)
+{
+    CKernel* kernel = GetViewKernel();
+    if (!kernel)
+        return;
+    UINT intervals = 0, mantissa = 1, measTime = 0, exponent = 0;
+    kernel->D_GetAvgParam(&intervals, &mantissa, &measTime, &exponent);
+    if (m_pScaleX)
+        m_pScaleX->m_nDecimals = int(exponent);
+    m_nChannels = kernel->H_GetMaxChannel();
+    m_nIntervals = intervals;
+    const bool fresh = lParam == 0;
+    m_Calc.Prepare(lParam, mantissa, exponent, kernel->m_bFastRead != 0);
+    if (fresh)
+        m_arrValues.clear();
+    if (m_nChannels > 0 && m_pGraph && !m_pGraph->CreateLines(1, std::max<UINT>(intervals, 1), 1, fresh ? 0 : 1))
+        CMsgMan::ErrMsg(wnds::IDS_NO_MEMORY);
+    if (!fresh)
+        return;
+    if (m_pGraph && m_pScaleX && m_pScaleY) {
+        m_pGraph->SetYAutoRange(m_pScaleY->m_State.bAuto, 1);
+        m_pScaleX->SetAutoRange(1);
+        m_pScaleX->m_dTimeFactor = std::pow(10.0, -double(exponent));
+        m_pGraph->SetXWindow(int(mantissa), measTime);
+        if (m_pScaleY->m_State.bAuto)
+            SetRanges(0, 10, int(measTime), 0, 0);
+        else
+            SetRanges(0, m_pScaleY->m_State.nTo, int(measTime), m_pScaleY->m_State.nFrom, 0);
+    }
+}
+
+void CLocalDynamicWnd::OnBlock(WPARAM block, LPARAM blocks)
+{
+    CKernel* kernel = GetViewKernel();
+    if (!kernel || m_nChannels == 0)
+        return;
+    const double* counts = kernel->D_GetAvgEvents(UINT(block));
+    const SLoadingLinePoints line = LinePoints();
+    if (blocks == 0) {
+        int32_t value = 0;
+        if (!m_Calc.OnBlock(counts, m_nChannels, line, &value))
+            return;
+        m_arrValues.push_back(value);
+        if (m_pGraph)
+            m_pGraph->AddLineValues(1, &value);
+        return;
+    }
+    if (blocks < 0 || blocks > LPARAM(CLocalDynamicCalc::kBatch))
+        return;
+    std::vector<int32_t> values;
+    if (!m_Calc.OnBatch(counts, m_nChannels, uint32_t(blocks), line, &values))
+        return;
+    m_arrValues.insert(m_arrValues.end(), values.begin(), values.end());
+    if (m_pGraph && !values.empty())
+        m_pGraph->AddLineValues(unsigned(values.size()), values.data());
+}
