@@ -1,5 +1,6 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
+#include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
@@ -447,6 +448,7 @@ const platform::StringTable& ModuleStrings()
         zk::ids::AddDataFilesStrings(t);
         xids::AddExportStrings(t);
         prn::AddPrintStrings(t);
+        desk::AddDeskStrings(t);
         return t;
     }();
     return table;

@@ -12,6 +12,8 @@
 #include "calibration/CalibrSettings.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "desk/AlarmEnv.h"
+#include "desk/AlarmList.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
@@ -135,6 +137,7 @@ int CMainFrame::OnCreate()
     CreateCriteria();
     CreateLocation(); // before the desktop windows
     CreatePostMan();
+    CreateDesk();
     RegisterCommands();
     if (!CreateViewParts())
         return -1;

@@ -37,7 +37,11 @@
 #include <memory>
 #include <vector>
 
+class CAlarmList;
 class CCalibrKernelEnv;
+class IAlarmEnv;
+class CSyncView;
+class CViewWnd;
 class CCalibrSettings;
 class CCalibratDlg;
 class CCritRecords;
@@ -298,6 +302,22 @@ public:
     CLocalDynamicWnd* LocDynWnd() const;
     CSHDiagramWnd* SHDiagramWnd() const;
 
+    // ---- alarms, synchronised text view, channel panel (MainFrameDesk.cpp) ----
+    // Window menu command 32951: the alarm manager on a copy of the alarms; OK hands its array to
+    // the kernel.
+    void OnAlarmman();
+    // No alarms (the kernel is told nothing: the caller hands the new array over).
+    void ClearAlarms();
+    const CAlarmList& Alarms() const { return *m_pAlarms; }
+    IAlarmEnv& AlarmEnv() { return *m_pAlarmEnv; }
+    CSyncView* SyncView() const { return m_pSyncView; }
+    CViewWnd* ViewWnd() const { return m_pViewWnd; }
+    // Command 32805: shows or hides the synchronised view.
+    void OnSyncView();
+    // A channel shown or hidden from the channel panel; the oscillograms of a channel switched.
+    void ToggleChannelShow(int channel);
+    void ToggleChannelOsc(int channel);
+
     // ---- location (MainFrameLocation.cpp) ----
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
     // The Location menu's new (or edit) command.
@@ -374,6 +394,11 @@ public:
     void RefreshPage() override;
     void RestoreTitle() override;
     void PostNotify(WPARAM code, LPARAM arg) override;
+    void SetStatusText(int pane, const QString& text) override;
+    const TAGClusterParams& ClusterSettings() override;
+    int64_t GetStartTime() override { return int64_t(m_MeasData.dwStartTime); }
+    int HaveDataHeader() override { return m_bHaveDataHeader; }
+    QString GetMarkerText(int index) override { return CMeasControl::GetMarkerText(index); }
     QStringList PictureFolders() override;
     CGraphWnd* FindGraphByType(int wndType) override;
 
@@ -404,7 +429,6 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
-    uint32_t GetStartTime() const { return m_MeasData.dwStartTime; }
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }
@@ -491,6 +515,13 @@ private:
     // The criterion records and dialogs (MainFrameCriteria.cpp).
     void CreateCriteria();
     void RegisterCriteriaCommands();
+    // The alarms (restored from block 12 and handed to the kernel), the synchronised view and the
+    // channel panel, with their commands (MainFrameDesk.cpp); the blocks they keep.
+    void CreateDesk();
+    void CreateSyncAndPanel();
+    void StoreDeskBlocks();
+    // The view bar's "show all" and "all oscillograms" boxes from the channels' states.
+    void UpdateChannelAllBoxes();
     // The commands of the exports, the recovery and printing (MainFrameExports.cpp).
     void RegisterExportCommands();
     void RegisterPrintCommands();
@@ -570,4 +601,8 @@ private:
         void operator()(QPrinter* printer) const;
     };
     std::unique_ptr<QPrinter, SPrinterDeleter> m_pPrinter;
+    std::unique_ptr<CAlarmList> m_pAlarms;
+    std::unique_ptr<IAlarmEnv> m_pAlarmEnv;
+    CSyncView* m_pSyncView = nullptr; // a child of the frame
+    CViewWnd* m_pViewWnd = nullptr;   // in the view bar
 };

@@ -4,17 +4,10 @@
 #include "ZELKOR16RApp.h"
 
 // ---- what the notifications do on windows and managers ------------------------------------------------
-// The correlation and histogram manager, the criterion windows, the channel panel, the
-// synchronised view and the data windows join the frame with their subsystems; while one is absent
-// its step does nothing and nothing of it is open. The location's steps are in MainFrameLocation.
+// The correlation and histogram manager, the criterion windows and the data windows join the frame
+// with their subsystems; while one is absent its step does nothing and nothing of it is open. The
+// location's steps are in MainFrameLocation.
 
-void CMainFrame::SyncViewAddRecords() {}
-void CMainFrame::DrawChannelColors(int) {}
-void CMainFrame::DrawChannelStatus() {}
-void CMainFrame::SetBoardStatus(int, int) {}
-void CMainFrame::SyncViewQueryStart() {}
-void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>&) {}
-void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>&) {}
 
 void CMainFrame::ShowOscCount() {}
 

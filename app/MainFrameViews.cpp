@@ -5,10 +5,13 @@
 #include "NotifyDispatcher.h"
 
 #include "kernel/Kernel.h"
+#include "location/ClusterLegend.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/LengthUnits.h"
 #include "views/ViewMessages.h"
 #include "windows/TimeWnd.h"
+
+#include <QLabel>
 
 bool CMainFrame::CreateViewParts()
 {
@@ -37,6 +40,20 @@ void CMainFrame::RestoreTitle()
 void CMainFrame::PostNotify(WPARAM code, LPARAM arg)
 {
     PostMessage(GetSafeHwnd(), WM_KERNEL_NOTIFY, code, arg);
+}
+
+void CMainFrame::SetStatusText(int pane, const QString& text)
+{
+    // Panes 1 to 3 carry the cursor read-out of the plot area under the mouse.
+    if (pane >= 1 && pane <= 3 && m_pStatusPanes[pane]) {
+        m_pStatusPanes[pane]->setText(text);
+        m_pStatusPanes[pane]->repaint();
+    }
+}
+
+const TAGClusterParams& CMainFrame::ClusterSettings()
+{
+    return ProgramClusterLegend();
 }
 
 void CMainFrame::SelectUserFont(int index)

@@ -409,8 +409,9 @@ void CMainFrame::SaveState()
     m_Kernel.UpdateConfigBlock(CPagesRecord::kBlockId, pages.constData(), UINT(pages.size()));
 
     SaveControllerBlock();
-    // The criterion records are stored by their owner.
+    // The criterion records, alarms, hot keys and the synchronised view are stored by their owners.
     StoreCriteriaBlocks();
+    StoreDeskBlocks();
     m_GDIContainer.SaveFonts();
     for (CMyWnd* w : m_arrWindows)
         if (w && !IsUnstoredType(w->m_nWndType))
@@ -468,12 +469,6 @@ void CMainFrame::UpdateParamTitle(int input)
 {
     if (auto* w = qobject_cast<CParametWnd*>(FindWindowByType(200 + input)))
         w->UpdateTitle();
-}
-
-void CMainFrame::ViewWndRebuild(uint32_t)
-{
-    // The channel panel rebuilds its channel marks; the data windows take the new channel count
-    // with the QUERYSTART that follows.
 }
 
 // ---- the managers ------------------------------------------------------------------------------------

@@ -653,7 +653,8 @@ public:
     // The first start of the prepared measurement is pending: set by the preparation, cleared by
     // the start or by an oscillogram notice that comes first, under the block lock.
     std::atomic<int32_t> m_bFirstStart{0};
-    uint32_t m_nBlockCount = 0;        // blocks completed on the axis
+    // Blocks completed on the axis; the start-test follow-up reads it on its own thread.
+    std::atomic<uint32_t> m_nBlockCount{0};
     std::atomic<int32_t> m_bPause{0};  // paused (set and cleared; read by nothing else)
     uint32_t m_nNextSaveTime = 0;      // next periodic save, seconds
     // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop

@@ -32,8 +32,11 @@ bool CClientMapping::Apply(const SDataRange& range, int w, int h)
     m_dScaleY = double(kExtent) / double(rh);
     m_nOrgX = range.nXFrom;
     m_nOrgY = range.nYTop;
-    m_nViewportX = range.nXTo < range.nXFrom ? -w : w;
-    m_nViewportY = range.nYBottom < range.nYTop ? -h : h;
+    // The range spans the pixels from the first to the last one of the area (w - 1 pixels wide),
+    // so a value at either end of it lies on a pixel of the area, never one beyond it.
+    const int spanX = std::max(w - 1, 1), spanY = std::max(h - 1, 1);
+    m_nViewportX = range.nXTo < range.nXFrom ? -spanX : spanX;
+    m_nViewportY = range.nYBottom < range.nYTop ? -spanY : spanY;
     return true;
 }
 
@@ -80,7 +83,7 @@ QPoint CClientMapping::DeviceToLogical(QPoint device) const
 SDataRange CClientMapping::BandToData(QPoint a, QPoint b, const SAxisRange& x, const SAxisRange& y) const
 {
     const QPointF da = LogicalToDevice(a) - m_ptOrigin, db = LogicalToDevice(b) - m_ptOrigin;
-    const double w = m_nWidth > 0 ? m_nWidth : 1, h = m_nHeight > 0 ? m_nHeight : 1;
+    const double w = std::abs(m_nViewportX), h = std::abs(m_nViewportY);
     const double xSpan = double(x.nTo) - x.nFrom, ySpan = double(y.nTo) - y.nFrom;
     auto xAt = [&](double dev) { return RoundToInt(AxisValue(dev * xSpan / w + x.nFrom, &x)); };
     auto yAt = [&](double dev) { return RoundToInt(AxisValue(y.nTo - dev * ySpan / h, &y)); };

@@ -4,8 +4,9 @@
 //
 // A range is given as (x from, y top, x to, y bottom); y top is normally the larger value, so that
 // it lies at the top edge. Logical x = (x - x from) * 2047 / width, logical y = (y - y top) *
-// 2047 / height; the device position is logical * client size / 2047 with the sign of the range's
-// direction, so a range with x to < x from is drawn mirrored.
+// 2047 / height; the device position is logical * (client size - 1) / 2047 with the sign of the
+// range's direction (the ends of the range on the first and the last pixel), so a range with
+// x to < x from is drawn mirrored.
 #pragma once
 
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdlib>
 
 // A data range or rectangle in the order the windows pass it.
 struct SDataRange {
@@ -88,8 +90,8 @@ public:
     int OrgX() const { return m_nOrgX; }
     int OrgY() const { return m_nOrgY; }
     // Logical units per device pixel in x and y.
-    double UnitsPerPixelX() const { return m_nWidth ? double(kExtent) / m_nWidth : 0; }
-    double UnitsPerPixelY() const { return m_nHeight ? double(kExtent) / m_nHeight : 0; }
+    double UnitsPerPixelX() const { return m_nWidth ? double(kExtent) / std::abs(m_nViewportX) : 0; }
+    double UnitsPerPixelY() const { return m_nHeight ? double(kExtent) / std::abs(m_nViewportY) : 0; }
 
 private:
     SDataRange m_Range;

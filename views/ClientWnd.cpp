@@ -149,6 +149,7 @@ void CClientWnd::paintEvent(QPaintEvent*)
         DrawBand(p);
     if (m_bPolyDrawing || m_bPolyClosed)
         DrawPolygon(p);
+    DrawOverlay(p);
 }
 
 bool CClientWnd::PaintOnBacking(const std::function<void(QPainter&)>& draw)

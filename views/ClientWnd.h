@@ -119,6 +119,8 @@ protected:
     // mapping (printing: onto the print target). The backing image is already filled with the
     // background on screen.
     virtual void DrawContent(QPainter& painter, int printing);
+    // Paints the marks that come and go with the mouse over the picture (device coordinates).
+    virtual void DrawOverlay(QPainter& painter) { (void)painter; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -52,6 +52,9 @@ QByteArray DecimalFormat(int decimals)
 
 CGraphWnd::CGraphWnd()
 {
+    // The right button opens the plot area's own menu (on the button press).
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setMouseTracking(true);
     m_arrInfo = QStringList{QString(), QString(), QString(), QString()};
     m_Picture.nTop = 10;
     m_Picture.nRight = 10;
@@ -1452,8 +1455,10 @@ void CGraphWnd::DrawGraph(QPainter& painter, int printing)
         painter.restore();
         return;
     }
+    if (m_nGraphType == 9 || m_nGraphType == 10 || m_nGraphType == 11 || m_nGraphType == 14)
+        DrawLocShape(painter);
     DrawGrid(painter);
-    // 3. The location mesh joins here.
+    DrawLocMesh(painter);
     if (m_bPolyClosed)
         FillPolygon(painter);
     DrawTimeMarkers(painter);
@@ -1484,6 +1489,7 @@ void CGraphWnd::DrawGraph(QPainter& painter, int printing)
         DrawHistograms(painter);
         break;
     default:
+        DrawLocation(painter, printing);
         break;
     }
     painter.restore();

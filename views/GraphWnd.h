@@ -27,6 +27,7 @@
 #include "GraphBars.h"
 #include "GraphLines.h"
 #include "GraphRows.h"
+#include "LocData.h"
 #include "ImpLine.h"
 #include "MarkerSpans.h"
 #include "OscBuffers.h"
@@ -34,15 +35,21 @@
 #include "PictureOverlay.h"
 #include "ViewRecords.h"
 
+#include "platform/Win.h"
+
+#include <QCursor>
 #include <QPen>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CScaleWnd;
+class QMenu;
+struct SReadoutAxis;
 
 // A rectangle in axis units (the highlighted item of the read-out).
 struct SAxisRect {
@@ -175,8 +182,65 @@ public:
     // A metafile as the background picture of a location layout.
     void LoadBackgroundFile(const QString& path);
 
-    // The plot's window-parameters dialog.
-    void OnProperties() {}
+    // ---- Location layouts (graph types 3, 4, 9, 10, 11, 13, 14) ----
+    int CreateLocalBars(unsigned count, int length, int base, int offset);
+    int PreparePixel(int width, int height, const std::vector<TAGSchemeSensor>& sensors, int sensorSize,
+                     const int origin[2], int yFrom, int xFrom, int sides, int param, int margin, int valueMode,
+                     int combine);
+    void AddLocalPoint(int position, int value, unsigned hits = 0, const int32_t* refs = nullptr,
+                       const int16_t* first = nullptr, const int16_t* second = nullptr);
+    void AddLocalPixel(uint64_t point, int value, unsigned hits = 0, const int32_t* refs = nullptr,
+                       const int16_t* first = nullptr, const int16_t* second = nullptr);
+    int ClearLocation();
+    void RestoreLocation();
+    int FitClastMap();
+    void UndoSmoothing();
+    void MarkNewEvents();
+    void UpdateSensorBrushes();
+    // Criteria counters: the amplitude class of an event's value and the JB/T event count.
+    void LoadAmpCrit(int show, int rule, const int32_t limits[4]);
+    void LoadJbtCrit(int show, int mode, const float limits[3]);
+    void CountAmpClass(int value);
+
+    // ---- Mouse, context menu and commands ----
+    // Context-menu commands.
+    static constexpr UINT ID_GRAPH_PROPERTIES = 32803;
+    static constexpr UINT ID_GRAPH_SHOW_PULSES = 32775;
+    static constexpr UINT ID_GRAPH_SCALE_X = 32801;
+    static constexpr UINT ID_GRAPH_SCALE_Y = 32802;
+    static constexpr UINT ID_GRAPH_SCALE_Z = 32796;
+    static constexpr UINT ID_GRAPH_SCALE_Y2 = 32891;
+    static constexpr UINT ID_GRAPH_EXPORT = 32949;
+    static constexpr UINT ID_GRAPH_EXPORT_MARKERS = 32833;
+    static constexpr UINT ID_GRAPH_COPY = 32952;
+
+    // The three read-out panes of the frame's status bar for a cursor at a client point.
+    void ShowReadout(QPoint point);
+    // The context menu with its texts, checks and grey states (the caller owns it); each action
+    // carries its command number as data.
+    QMenu* CreateContextMenu();
+    void OnCommand(UINT command);
+    // Fills the selection from the rubber band or the drawn polygon.
+    void CollectSelectedHits();
+    void OnShowPulses();
+    void OnProperties();
+    void OnToggleXScale();
+    void OnToggleYScale();
+    void OnToggleY2Scale();
+    void OnCopy();
+    void OnExportGraph();
+    void OnExportMarkers();
+    // The exports to a named file (CSV when it ends in ".csv", any case); false when nothing was
+    // written (no data, or the file cannot be made).
+    bool ExportGraphTo(const QString& path);
+    bool ExportMarkersTo(const QString& path);
+    // The time-marker tip shown, with its text (empty: none).
+    QString TipText() const { return m_strTip; }
+
+    // What the oscillogram window that owns the plot area does: follows a dragged arrival marker
+    // (channel, shift) and gives the read-out's third pane when no threshold is dragged.
+    std::function<void(int, int)> m_fnMoveArrivalMarker;
+    std::function<QString()> m_fnLocationText;
 
     // ---- Painting ----
     // Paints the whole graph; printing draws into a target rectangle of another painter.
@@ -189,6 +253,10 @@ public:
 
     void SetUnitsPerPixel(double x, double y) override;
     void ResetSelection() override;
+    int IsLocationType() const;
+
+    // The item coordinate of a hit that carries none: the float -916.8437 (bits 0xC46535FF).
+    static const double kHitNone;
 
     // Members (the names the windows and dialogs use).
     double m_dDragThreshold = 0;
@@ -218,7 +286,7 @@ public:
     std::vector<int64_t> m_arrRegion;
     int m_nRegionPoints = 0;
     int m_bRegionFixed = 0;
-    std::vector<QPoint> m_arrRegionPix;
+    std::vector<QPointF> m_arrRegionPix; // (x, y) of the item a hit came from; HIT_NONE none
     int m_bSmoothed = 0;
     COscBuffers m_Buffers;
     CGraphLines m_Lines;
@@ -247,10 +315,23 @@ public:
     int m_bKeepAspect = 0;
     uint8_t m_LocGeometry[36] = {};
     QStringList m_arrInfo;
+    CLocData m_Loc;
+    QCursor m_hOldCursor;
+    QCursor m_hMoveCursor;
+    // Criteria counters of the location layouts.
+    int m_nAmpClass = 0, m_nAmpCountLow = 0, m_nAmpCountHigh = 0;
+    int m_bAmpCritShow = 0, m_nAmpCritRule = 0;
+    int32_t m_nAmpLimit[4] = {};
+    float m_fJbtLimit[3] = {-1, -1, -1};
+    int m_nJbtCount = 0;
 
 protected:
     void DrawContent(QPainter& painter, int printing) override;
+    void DrawOverlay(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Layers and graph types.
@@ -307,6 +388,40 @@ private:
     void GrowLineRanges(const int* values, uint32_t countBefore);
     void SetLineRanges(bool yGrew, bool xGrew);
 
+    // Mouse handlers.
+    void OnMouseMove(QMouseEvent* event);
+    void OnLButtonDown(QMouseEvent* event);
+    void OnLButtonUp(QMouseEvent* event);
+    void OnRButtonDown(QMouseEvent* event);
+    // The threshold lines and arrival markers of an oscillogram under the cursor (steps of a
+    // move); true when a threshold line is hot.
+    bool HoverThreshold(QPoint pt, double y, double ky, int yTo);
+    void HoverArrivalMarker(QPoint pt, double x, double kx, int xFrom);
+    // The time-marker tip under the cursor.
+    void ShowMarkerTip(QPoint pt, double kx, int xFrom);
+    // The item under the cursor that carries hits (scatter points, located points, location bars).
+    void FindHighlight(int x1, int x2, int y1, int y2);
+    // A value of the Y axis' unit in ADC units of a channel (the end of a threshold drag).
+    int UnitToAdc(int value, int channel) const;
+    bool HighlightsItems() const;
+    // Appends n hits (two words each) with one item each to the selection; the hits of a location
+    // bar or point, of a scatter point (false: it has none).
+    void AppendRegionHits(const int64_t* words, size_t n, QPointF item);
+    void AppendLocHits(size_t index, QPointF item);
+    bool AppendRowHits(unsigned row, uint32_t point, QPointF item);
+    SReadoutAxis ReadoutAxis(const CScaleWnd* strip, bool xAxis) const;
+    // Location painting.
+    void DrawLocation(QPainter& painter, int printing);
+    void DrawLocShape(QPainter& painter);
+    void DrawLocMesh(QPainter& painter);
+    void DrawSensors(QPainter& painter);
+    void DrawLocBars(QPainter& painter, int printing);
+    void DrawLocPoints(QPainter& painter);
+    void UpdateClassTexts();
+    // The Y range of location bars after a count grew.
+    void GrowLocRange(double v);
+
     CMarkerSpans m_Spans;
+    QString m_strTip;
     std::vector<int32_t> m_arrWork; // device points of the marker painting
 };

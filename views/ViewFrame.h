@@ -4,15 +4,19 @@
 // frame implements it and installs itself; tests install their own.
 #pragma once
 
+#include "ClusterParams.h"
+#include "ImpLine.h"
 #include "ViewRecords.h"
 
 #include "platform/Win.h"
 
 #include <QDir>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 class CKernel;
@@ -57,6 +61,42 @@ public:
     // - the folders a picture whose stored path no longer exists is looked for in, in order (the
     //   current folder, the remembered picture folder, the folder of the location settings);
     virtual QStringList PictureFolders() { return {QDir::currentPath()}; }
+    // - the measurement's start (seconds since 1970) and whether the measurement record belongs to
+    //   an opened or written data file (the read-out then shows clock times);
+    virtual int64_t GetStartTime() { return 0; }
+    virtual int HaveDataHeader() { return 0; }
+    // - the text of a time marker (its index among the markers);
+    virtual QString GetMarkerText(int index)
+    {
+        (void)index;
+        return QString();
+    }
+    // - removes the selected-point marks of every correlation window and location group;
+    virtual void ClearSelections() {}
+    // - reads the selected hits (two values and one item each) from the open data file and shows
+    //   them in location and in the synchronised view;
+    virtual void LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items)
+    {
+        (void)count;
+        (void)values;
+        (void)items;
+    }
+    // - the file prompt of the program (save 1: a file to write, asking before it replaces one);
+    //   the filter in the "text|pattern|...||" form; empty when cancelled;
+    virtual QString PromptFileName(int save, const QString& filter, const QString& defaultExt);
+    // - keeps the additional line the window-parameters dialog made (the frame's copy, which new
+    //   time windows take);
+    virtual void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,
+                                 int32_t min, int32_t max)
+    {
+        (void)line;
+        (void)points;
+        (void)list;
+        (void)min;
+        (void)max;
+    }
+    // - the cluster-map settings of the location display (cell size, count mode, levels, colours);
+    virtual const TAGClusterParams& ClusterSettings();
     // - the plot area of the data window of a window type (an additional line follows the line of
     //   a parametric input's window, type 200 + input); null when there is none.
     virtual CGraphWnd* FindGraphByType(int wndType)

@@ -37,6 +37,29 @@ inline constexpr uint32_t IDS_SCALE_DLG_CAPTION = 23117;
 inline constexpr uint32_t IDS_THRESHOLD_DB = 20220;
 inline constexpr uint32_t IDS_LEGEND_AMP = 20224;
 inline constexpr uint32_t IDS_LEGEND_FREQ = 20225;
+inline constexpr uint32_t IDS_SMOOTHING = 20221;
+inline constexpr uint32_t IDS_LOC_AMPLITUDE = 21098; // text of the program's own table
+inline constexpr uint32_t IDS_LOC_DISTANCE = 20433;
+inline constexpr uint32_t IDS_LOC_SPEED = 20436;
+inline constexpr uint32_t IDS_LOC_ATTEN = 263;
+// The plot area's context menu.
+inline constexpr uint32_t IDS_MENU_PROPERTIES = 27001;
+inline constexpr uint32_t IDS_MENU_PULSES = 27002;
+inline constexpr uint32_t IDS_MENU_SCALE_X = 27003;
+inline constexpr uint32_t IDS_MENU_SCALE_Y = 27004;
+inline constexpr uint32_t IDS_MENU_SCALE_Z = 27005;
+inline constexpr uint32_t IDS_MENU_SCALE_Y2 = 27006;
+inline constexpr uint32_t IDS_MENU_EXPORT = 27007;
+inline constexpr uint32_t IDS_MENU_EXPORT_MARKERS = 27132;
+inline constexpr uint32_t IDS_MENU_COPY = 27008;
+// The graph and marker exports.
+inline constexpr uint32_t IDS_EXPORT_CHANNEL = 20219;
+inline constexpr uint32_t IDS_EXPORT_EXT = 10652;    // text of the program's own table
+inline constexpr uint32_t IDS_EXPORT_FILTER = 10653; // text of the program's own table
+// The window-parameters dialog: caption 23421, controls 23424 to 23448, 24125 and 20222.
+inline constexpr uint32_t IDS_GSETUP_CAPTION = 23421;
+inline constexpr uint32_t IDS_GSETUP_SCALE_Y2 = 24125;
+inline constexpr uint32_t IDS_GSETUP_OBJECT_COLOUR = 20222;
 // The imported-graphics dialog.
 inline constexpr uint32_t IDS_PICTURE_FILTER = 110;
 inline constexpr uint32_t IDS_PICTURE_EXT = 111;

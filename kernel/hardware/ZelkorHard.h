@@ -666,6 +666,18 @@ private:
     bool AcquireChannelEvents(uint32_t count);
     void ReleaseChannelEvents();
     std::vector<platform::CEvent*> ChannelEvents();
+    // Waits for the device's confirmation of a command sequence (mode record armed by the caller),
+    // resending it by the retry rule (command 0 on the first retry, the sequence on later ones).
+    enum class EModeWait { Confirmed, Stopped, GaveUp };
+    EModeWait WaitModeConfirm(size_t device, uint16_t input, uint16_t number, const std::function<void()>& resend);
+    // Start-test follow-up steps: take the device's mode record (false when the manager stops),
+    // arm its confirmation mask, give it back; the channels of a display number; the ADC
+    // re-initialisation of one channel (false when the device is given up or the manager stops).
+    bool WaitModeIdle(size_t device);
+    void ArmModeWait(size_t device, uint16_t expected);
+    void ReleaseMode(size_t device);
+    std::vector<CChannel*> ChannelsOfDisplay(uint32_t display, bool (*wanted)(CChannel&));
+    bool ReinitChannelAdc(size_t device, CChannel& channel);
     // Restart notice to every channel (its calibrator worker is woken and stopped).
     void RestartNoticeToChannels();
     // Display number of a device index (index + 1 when none).

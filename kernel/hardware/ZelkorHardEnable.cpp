@@ -208,9 +208,3 @@ void CZelkorHard::CheckLineLogin(uint32_t input, uint32_t number)
     }
     CheckCommandConfirm(input, number, 0);
 }
-
-void CZelkorHard::StartModules(int /*retest*/, int /*firstBlock*/)
-{
-    // Temporary: the start-test follow-up (ADC re-initialisation of the modules that failed their
-    // start test) joins with the module tests.
-}

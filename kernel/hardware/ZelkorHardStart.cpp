@@ -420,18 +420,27 @@ BOOL CZelkorHard::SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device)
         }
     };
     sequence();
-    const uint32_t display = DisplayOf(i);
+    // 5.-6.
+    const EModeWait w = WaitModeConfirm(i, uint16_t(input), uint16_t(device), sequence);
+    std::lock_guard lock(m_Lock);
+    if (w == EModeWait::Confirmed)
+        m_arModeRecords[i].nMode = mode;
+    m_arModeRecords[i].nBusy = 0;
+    return w == EModeWait::Confirmed ? TRUE : FALSE;
+}
+
+CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, uint16_t device,
+                                                    const std::function<void()>& resend)
+{
+    const uint32_t display = DisplayOf(uint32_t(i));
     for (;;) {
-        // 5.
         const DWORD r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout);
-        if (r == WAIT_OBJECT_0 || r == kWaitStopped) {
-            std::lock_guard lock(m_Lock);
-            if (r == WAIT_OBJECT_0)
-                m_arModeRecords[i].nMode = mode;
-            m_arModeRecords[i].nBusy = 0;
-            return r == WAIT_OBJECT_0 ? TRUE : FALSE;
-        }
-        // 6.
+        if (r == WAIT_OBJECT_0)
+            return EModeWait::Confirmed;
+        if (r == kWaitStopped)
+            return EModeWait::Stopped;
+        // The retry count is the device's own and is never reset: the allowed attempts are
+        // shared by every command sequence of the device until the next restart.
         uint16_t retry = 0;
         {
             std::lock_guard lock(m_Lock);
@@ -440,9 +449,7 @@ BOOL CZelkorHard::SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device)
         if (retry > m_General.nCmdAttempts) {
             WriteReportStr(QString::asprintf(HardString(IDS_INPUT_FAULTY).toUtf8().constData(), int(display)),
                            0);
-            std::lock_guard lock(m_Lock);
-            m_arModeRecords[i].nBusy = 0;
-            return FALSE;
+            return EModeWait::GaveUp;
         }
         WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(), int(display),
                                          int(retry)) +
@@ -453,9 +460,201 @@ BOOL CZelkorHard::SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device)
             retry = ++m_arModeRecords[i].nRetry;
         }
         if (retry == 1)
-            SendModuleCommand(uint16_t(input), uint16_t(device), 0, 0, 0, nullptr);
+            SendModuleCommand(input, device, 0, 0, 0, nullptr);
         else
+            resend();
+    }
+}
+
+// ---- Start-test follow-up ----------------------------------------------------------------------------
+
+bool CZelkorHard::WaitModeIdle(size_t i)
+{
+    for (;;) {
+        {
+            std::lock_guard lock(m_Lock);
+            if (!m_arModeRecords[i].nBusy) {
+                m_arModeRecords[i].nBusy = 1;
+                return true;
+            }
+        }
+        if (m_bStopThreads.load())
+            return false;
+        platform::MsgWaitForEvents({}, false, 10);
+    }
+}
+
+void CZelkorHard::ArmModeWait(size_t i, uint16_t expected)
+{
+    std::lock_guard lock(m_Lock);
+    m_arModeRecords[i].nReceived = 0;
+    m_arModeRecords[i].nExpected = expected;
+    m_arWaitEvents[i]->Reset();
+}
+
+void CZelkorHard::ReleaseMode(size_t i)
+{
+    std::lock_guard lock(m_Lock);
+    m_arModeRecords[i].nBusy = 0;
+}
+
+std::vector<CChannel*> CZelkorHard::ChannelsOfDisplay(uint32_t display, bool (*wanted)(CChannel&))
+{
+    std::vector<CChannel*> out;
+    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    for (uint32_t c = 0; c < channels; ++c)
+        if (CChannel* ch = m_Channels[c].get();
+            ch && ch->HasRecords() && ch->Rec().nDisplayNum == display && (!wanted || wanted(*ch)))
+            out.push_back(ch);
+    return out;
+}
+
+bool CZelkorHard::ReinitChannelAdc(size_t i, CChannel& ch)
+{
+    const TAGChanRecord& r = ch.Rec();
+    const uint16_t input = uint16_t(r.nInput);
+    const uint16_t device = uint16_t(r.nDevice);
+    auto send = [&] {
+        int32_t count = 0;
+        {
+            std::lock_guard lock(ch.m_Lock);
+            count = ch.m_nCmdCount;
+        }
+        ArmModeWait(i, 0x80);
+        const uint32_t words[3] = {0x16, 8, r.nChanOnDevice};
+        SendModuleCommand(input, device, 0, 30, 3, words);
+        // The console, the error list and the protocol say which module is being re-initialised.
+        WriteReportStr(GetModuleInfoText(&ch, 10, count + 1), 1);
+    };
+    send();
+    const EModeWait w = WaitModeConfirm(i, input, device, send);
+    if (w != EModeWait::Confirmed)
+        return false;
+    ch.CountCommand(false);
+    const CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr;
+    ch.SetReplyState(dm ? int32_t(dm->m_nBlockCount.load()) : 0);
+    return true;
+}
+
+void CZelkorHard::StartModules(int retest, int firstBlock)
+{
+    auto stateA = [](CChannel& ch) {
+        std::lock_guard lock(ch.m_Lock);
+        return ch.m_nStateA != 0;
+    };
+    const size_t devices = std::min({size_t(m_nDevices), m_arModeRecords.size(), m_arWaitEvents.size()});
+
+    if (firstBlock) {
+        if (!retest)
+            return;
+        // The noisy channels' devices go back to mode 1, then each noisy channel's ADC is
+        // initialised again.
+        const uint32_t a[7] = {0x15, 0x11, 0, 0x2310, 0x33, 0x1A, 0x17B8};
+        const uint32_t b[5] = {0x15, 2, 0, 0x1C, 0xC56C};
+        for (size_t i = 0; i < devices; ++i) {
+            const std::vector<CChannel*> noisy = ChannelsOfDisplay(DisplayOf(uint32_t(i)), stateA);
+            if (noisy.empty())
+                continue;
+            const uint32_t word = i < m_arDeviceTable.size() ? m_arDeviceTable[i] : 0;
+            const uint16_t input = uint16_t(word >> 16);
+            const uint16_t device = uint16_t(word & 0xFFFF);
+            if (!WaitModeIdle(i))
+                return;
+            auto sequence = [&] {
+                ArmModeWait(i, 0x1C0);
+                SendModuleCommand(input, device, 0, 10, 5, kModeGuard);
+                SendModuleCommand(input, device, 0, 30, 7, a);
+                SendModuleCommand(input, device, 0, 30, 5, b);
+            };
             sequence();
+            const EModeWait w = WaitModeConfirm(i, input, device, sequence);
+            if (w != EModeWait::Confirmed) {
+                ReleaseMode(i);
+                if (w == EModeWait::Stopped)
+                    return;
+                continue; // the device is given up
+            }
+            for (CChannel* ch : noisy)
+                if (!ReinitChannelAdc(i, *ch))
+                    break;
+            ReleaseMode(i);
+        }
+        return;
+    }
+
+    // 1. Every channel leaves its switched mode; wait for all of them.
+    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    if (!AcquireChannelEvents(channels))
+        return;
+    std::vector<platform::CEvent*> events = ChannelEvents();
+    for (uint32_t c = 0; c < channels; ++c) {
+        CChannel* ch = m_Channels[c].get();
+        if (!ch || !ch->StartModeSwitch(0))
+            events[c]->Set();
+    }
+    const DWORD r = WaitAll(events, INFINITE);
+    ReleaseChannelEvents();
+    if (r == kWaitStopped)
+        return;
+
+    for (size_t i = 0; i < devices; ++i) {
+        const uint32_t word = i < m_arDeviceTable.size() ? m_arDeviceTable[i] : 0;
+        const uint16_t input = uint16_t(word >> 16);
+        const uint16_t device = uint16_t(word & 0xFFFF);
+        const std::vector<CChannel*> mine = ChannelsOfDisplay(DisplayOf(uint32_t(i)), nullptr);
+        if (retest) {
+            // 2. Each channel that is still noisy has its ADC initialised again.
+            bool any = false;
+            for (CChannel* ch : mine)
+                any = any || stateA(*ch);
+            if (!any)
+                continue;
+            if (!WaitModeIdle(i))
+                return;
+            for (CChannel* ch : mine)
+                if (stateA(*ch) && !ReinitChannelAdc(i, *ch))
+                    break;
+            ReleaseMode(i);
+            continue;
+        }
+        // 3. A device whose channels all settled goes back to its measuring mode.
+        bool anyA = false;
+        bool anyB = false;
+        for (CChannel* ch : mine) {
+            std::lock_guard lock(ch->m_Lock);
+            anyA = anyA || ch->m_nStateA != 0;
+        }
+        if (anyA)
+            continue;
+        for (CChannel* ch : mine) {
+            bool b = false;
+            {
+                std::lock_guard lock(ch->m_Lock);
+                b = ch->m_nStateB != 0;
+            }
+            if (b) {
+                ch->SetStateB(0);
+                anyB = true;
+            }
+        }
+        if (!anyB)
+            continue;
+        if (!WaitModeIdle(i))
+            return;
+        auto sequence = [&] {
+            ArmModeWait(i, 0x1C0);
+            const uint32_t a[5] = {0x15, 2, 0, 0x1C, 0x456C};
+            SendModuleCommand(input, device, 0, 30, 5, a);
+            const uint32_t b[7] = {0x15, 0x11, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+            SendModuleCommand(input, device, 0, 30, 7, b);
+            const uint32_t c[5] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+            SendModuleCommand(input, device, 0, 10, 5, c);
+        };
+        sequence();
+        const EModeWait w = WaitModeConfirm(i, input, device, sequence);
+        ReleaseMode(i);
+        if (w == EModeWait::Stopped)
+            return;
     }
 }
 

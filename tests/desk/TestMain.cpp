@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "desk/DeskStrings.h"
 #include "desk/PrintStrings.h"
 
 #include <QApplication>
@@ -30,7 +31,13 @@ const platform::StringTable& ModuleStrings()
         {10706, "Без названия"},
         {10707, "Неизвестный оператор"},
         {10708, "Не указана"},
+        {168, "Вы уверены, что хотите удалить выделенные строки?\n     \tОбщее число - %d"},
+        {10001, "Указан неверный диапазон.\nИсправьте, пожалуйста."},
         {10814, "OK"},
+        {20428, "(мм)"},
+        {20429, "(см)"},
+        {20430, "(дм)"},
+        {20431, "(м)"},
         {10815, "Отмена"},
         {20046, "все"},
         {20223, "Сведения об аппаратной и программной части комплекса"},
@@ -87,6 +94,7 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t = base;
         prn::AddPrintStrings(t);
+        desk::AddDeskStrings(t);
         return t;
     }();
     return table;

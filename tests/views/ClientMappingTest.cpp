@@ -19,10 +19,12 @@ TEST(ClientMapping, DataRangeSpansTheLogicalSquareAndTheClientArea)
     EXPECT_EQ(m.XToLogical(200, true), 2047);
     EXPECT_EQ(m.YToLogical(2048, true), 0);
     EXPECT_EQ(m.YToLogical(-2048, true), -2047);
-    // y top at the top edge, y bottom at the bottom edge.
-    EXPECT_DOUBLE_EQ(m.LogicalToDevice(QPointF(2047, -2047)).x(), 400);
-    EXPECT_DOUBLE_EQ(m.LogicalToDevice(QPointF(2047, -2047)).y(), 300);
-    EXPECT_EQ(m.DeviceToLogical(QPoint(200, 150)), QPoint(1024, -1024));
+    // y top on the top row, y bottom on the bottom row of the area (299 of 0..299), not below it.
+    EXPECT_DOUBLE_EQ(m.LogicalToDevice(QPointF(0, 0)).y(), 0);
+    EXPECT_DOUBLE_EQ(m.LogicalToDevice(QPointF(2047, -2047)).x(), 399);
+    EXPECT_DOUBLE_EQ(m.LogicalToDevice(QPointF(2047, -2047)).y(), 299);
+    EXPECT_DOUBLE_EQ(m.LogicalToDeviceY(m.YToLogical(-2048, true)), 299);
+    EXPECT_EQ(m.DeviceToLogical(QPoint(399, 299)), QPoint(2047, -2047));
     EXPECT_EQ(m.LogicalToData(QPoint(1024, -1024)), QPoint(0, -1));
 }
 
@@ -32,7 +34,7 @@ TEST(ClientMapping, AReversedXRangeIsDrawnMirrored)
     ASSERT_TRUE(m.Apply({100, 10, 0, 0}, 200, 100));
     // x from (100) at the left edge, x to (0) at the right edge.
     EXPECT_DOUBLE_EQ(m.LogicalToDeviceX(m.XToLogical(100, true)), 0);
-    EXPECT_DOUBLE_EQ(m.LogicalToDeviceX(m.XToLogical(0, true)), 200);
+    EXPECT_DOUBLE_EQ(m.LogicalToDeviceX(m.XToLogical(0, true)), 199);
 }
 
 TEST(ClientMapping, EmptyRangesAndAreasChangeNothing)
@@ -50,13 +52,13 @@ TEST(ClientMapping, TheBandBecomesADataRectangleClippedToTheAxes)
     CClientMapping m;
     ASSERT_TRUE(m.Apply({0, 100, 1000, 0}, 1000, 100));
     const SAxisRange x{0, 1000}, y{0, 100};
-    // Device 100..300 across, 20..60 down.
+    // Device 100..300 across, 20..60 down (999 and 99 pixels span the range).
     const QPoint a = m.DeviceToLogical(QPoint(100, 20)), b = m.DeviceToLogical(QPoint(300, 60));
-    EXPECT_EQ(m.BandToData(a, b, x, y), (SDataRange{100, 80, 300, 40}));
-    EXPECT_EQ(m.BandToData(b, a, x, y), (SDataRange{100, 80, 300, 40}));
+    EXPECT_EQ(m.BandToData(a, b, x, y), (SDataRange{100, 80, 300, 39}));
+    EXPECT_EQ(m.BandToData(b, a, x, y), (SDataRange{100, 80, 300, 39}));
     // Outside the range it is clipped.
     const QPoint c = m.DeviceToLogical(QPoint(-50, -10));
-    EXPECT_EQ(m.BandToData(c, b, x, y), (SDataRange{0, 100, 300, 40}));
+    EXPECT_EQ(m.BandToData(c, b, x, y), (SDataRange{0, 100, 300, 39}));
 }
 
 struct PolyCase {

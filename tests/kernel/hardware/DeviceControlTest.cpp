@@ -358,3 +358,66 @@ TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
 }
 
 } // namespace
+
+// The start test's follow-up: a channel found noisy after the first block has its device put back
+// into mode 1 and its ADC initialised again; a device that never answers is given up by the retry
+// rule; a device whose channels all settled goes back to its measuring mode.
+TEST_F(Control, TheStartTestFollowUpReinitialisesNoisyChannelsAndGivesUpOnASilentDevice)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    CChannel* noisy = h.GetChannel(2);
+    ASSERT_NE(noisy, nullptr);
+    const QString reinit = h.GetModuleInfoText(noisy, 10, 1);
+    EXPECT_EQ(reinit, QStringLiteral("линия 1 модуль 3 версия: ")); // a device without lines
+
+    noisy->SetStateA(1);
+    noisy->CountCommand(true);
+    ASSERT_TRUE(Run([&] { h.StartModules(1, 1); }));
+    EXPECT_EQ(Count(reinit), 1);
+    {
+        std::lock_guard lock(noisy->m_Lock);
+        EXPECT_EQ(noisy->m_nCmdCount, 1); // one more attempt counted on the confirmation
+    }
+    const SLastCommand last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 30);
+    EXPECT_EQ(last.block.dwWord[0], 0x16u);
+    EXPECT_EQ(last.block.dwWord[1], 8u);
+    EXPECT_EQ(last.block.dwWord[2], 3u); // the channel's number on its device
+    {
+        std::lock_guard lock(h.m_ListLock);
+        EXPECT_TRUE(h.m_ErrorList.contains(reinit));
+    }
+
+    // Nothing noisy, no retest after the first block: nothing is sent.
+    noisy->SetStateA(0);
+    const int lines = int(Lines().size());
+    ASSERT_TRUE(Run([&] { h.StartModules(0, 1); }));
+    EXPECT_EQ(int(Lines().size()), lines);
+
+    // The channel settled (state B): after a later block its device returns to the measuring mode
+    // and the channel's state B is cleared.
+    noisy->SetStateB(1);
+    ASSERT_TRUE(Run([&] { h.StartModules(0, 0); }));
+    {
+        std::lock_guard lock(noisy->m_Lock);
+        EXPECT_EQ(noisy->m_nStateB, 0);
+    }
+    EXPECT_EQ(LastCommand().block.dwCommand, 10);
+
+    // A silent device: the retry rule repeats up to the allowed attempts, then gives the device up.
+    noisy->SetStateA(1);
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, 1u << 16, 1), 0);
+    ASSERT_TRUE(Run([&] { h.StartModules(1, 0); }));
+    EXPECT_EQ(Count(QStringLiteral("Вход 01 неисправен, выполните перезапуск системы!")), 1);
+    // Command 0 after the first time-out, the command again after the next ones; the device's
+    // attempts are its own, shared by every sequence until the next restart.
+    for (int retry = 0; retry <= 3; ++retry)
+        EXPECT_EQ(Count(QStringLiteral("Нет подтверждения приема команды от контроллера входа 01, повторов %1! "
+                                       "Повторная посылка команд...")
+                            .arg(retry)),
+                  1)
+            << retry;
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, 1u << 16, 0), 0);
+}

@@ -1,0 +1,360 @@
+// The frame's alarms (their array, the alarm manager, the marker and picture notices), the
+// synchronised text view and the channel panel of the view bar.
+#include "MainFrame.h"
+
+#include "AppHelpers.h"
+#include "ZELKOR16RApp.h"
+
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "desk/AlarmConditions.h"
+#include "desk/AlarmEnv.h"
+#include "desk/AlarmList.h"
+#include "desk/AlarmMan.h"
+#include "desk/SyncView.h"
+#include "desk/ViewWnd.h"
+#include "kernel/Kernel.h"
+#include "location/LocalMan.h"
+#include "views/ZKNXMComboBox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr UINT ID_ALARM_MAN = 32951;
+constexpr UINT ID_SYNC_VIEW = 32805;
+constexpr UINT ALARM_BLOCK = 12;
+constexpr uint32_t IDS_NOTHING = 21000; // "---Ничего---"
+constexpr uint32_t IDS_ON_SHELF = 20298;
+constexpr uint32_t IDS_OFF_SHELF = 20299;
+// View-bar controls: the channel panel's placeholder and the two three-state check boxes.
+constexpr int IDC_PANEL_PLACE = 1435;
+constexpr int IDC_SHOW_ALL = 1436;
+constexpr int IDC_OSC_ALL = 1010;
+
+// What the alarm dialogs take from the frame: the kernel's channels and system, the location
+// groups, the sound output and the frame's dialogs.
+class CFrameAlarmEnv : public IAlarmEnv
+{
+public:
+    explicit CFrameAlarmEnv(CMainFrame& frame) : m_Frame(frame), m_Kernel(frame.m_Kernel) {}
+
+    int SystemType() override { return m_Kernel.GetSystemType(); }
+    QString ParamName(int code) override
+    {
+        if (code == CAlarmConditions::NONE)
+            return zk::LoadString(IDS_NOTHING);
+        // The names follow the system type and the parametric inputs' names: built anew each time.
+        CZKNXMComboBox table;
+        m_Frame.FillAlarmParamNames(table);
+        return table.GetKeyText(code);
+    }
+    QString ChannelText(uint32_t channel) override
+    {
+        if (channel == 0)
+            return QString();
+        return m_Kernel.H_GetChanString(channel - 1, 0, 1, -1) + m_Kernel.AddRadioNum(channel - 1, nullptr);
+    }
+    uint32_t ParseChannel(const QString& text) override
+    {
+        QString t = text;
+        return m_Kernel.H_GetChanFromString(&t, nullptr, nullptr, nullptr, nullptr);
+    }
+    bool FileExists(const QString& path) override { return !path.isEmpty() && m_Kernel.IsFileExist(path); }
+    bool HasAudioOutput() override { return m_Frame.m_nWaveDevices > 0; }
+    void PlaySound(const QString& path) override
+    {
+        // Once, without waiting; the effect is replaced by the next test.
+        m_pSound = std::make_unique<QSoundEffect>();
+        m_pSound->setSource(QUrl::fromLocalFile(path));
+        m_pSound->play();
+    }
+    uint32_t GroupCount() override
+    {
+        CLocalMan* loc = m_Frame.GetLocalMan();
+        return loc ? loc->GetGroupCount() : 0;
+    }
+    QString GroupName(uint32_t group) override
+    {
+        CLocalMan* loc = m_Frame.GetLocalMan();
+        return loc ? loc->GetGroupNames().value(int(group)) : QString();
+    }
+    bool IsPictureGroup(uint32_t group) override
+    {
+        CLocalMan* loc = m_Frame.GetLocalMan();
+        return loc && group < loc->GetGroupCount() && loc->IsPictureGroup(int(group));
+    }
+    // The location groups do not name sections of pictures: only "all sections" can be chosen.
+    bool SectionInfo(uint32_t, int32_t, QString*, uint32_t*) override { return false; }
+    bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
+    bool PromptFile(QString* path, bool open, const QString& filter, const QString& ext) override
+    {
+        const QString name = open ? *path : QString();
+        const QString folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
+        return CZELKOR16RApp::FileDialog(path, open ? TRUE : FALSE, filter, ext, name, folder) != FALSE;
+    }
+    int RunModal(QDialog& dialog) override
+    {
+        // The frame's dialog hook (tests, batch runs) answers in place of the operator.
+        CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
+        CMainFrame::SetDialogHook(hook);
+        if (hook)
+            return hook(dialog);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+
+private:
+    CMainFrame& m_Frame;
+    CKernel& m_Kernel;
+    std::unique_ptr<QSoundEffect> m_pSound;
+};
+
+} // namespace
+
+// ---- creation and the blocks -------------------------------------------------------------------------------
+
+void CMainFrame::CreateDesk()
+{
+    m_pAlarms = std::make_unique<CAlarmList>(&m_Kernel);
+    m_pAlarmEnv = std::make_unique<CFrameAlarmEnv>(*this);
+    // The alarms of the configuration, handed to the kernel.
+    UINT length = 0;
+    if (const void* block = m_Kernel.GetBlockPtr_T(ALARM_BLOCK, &length))
+        m_pAlarms->FromBlock(static_cast<const uint8_t*>(block), length);
+    m_Kernel.H_UpdateAlarmStorage(m_pAlarms->GetCount(), const_cast<TAGAlarmData*>(m_pAlarms->GetData()));
+
+    OnCommand(ID_ALARM_MAN, [this] { OnAlarmman(); });
+    CreateSyncAndPanel();
+}
+
+void CMainFrame::StoreDeskBlocks()
+{
+    if (!m_pAlarms)
+        return;
+    const std::vector<uint8_t> block = m_pAlarms->ToBlock();
+    if (block.empty())
+        m_Kernel.RemoveBlock(ALARM_BLOCK);
+    else
+        m_Kernel.UpdateConfigBlock(ALARM_BLOCK, block.data(), UINT(block.size()));
+    if (m_pSyncView)
+        m_pSyncView->SaveState();
+}
+
+// ---- alarms ------------------------------------------------------------------------------------------------
+
+void CMainFrame::ClearAlarms()
+{
+    m_pAlarms->FreeAlarmData();
+}
+
+void CMainFrame::OnAlarmman()
+{
+    CAlarmMan dlg(*m_pAlarmEnv, &m_Kernel, this);
+    if (!dlg.SetAlarmData(m_pAlarms->GetCount(), m_pAlarms->GetData()))
+        return;
+    dlg.OnInitDialog();
+    if (m_pAlarmEnv->RunModal(dlg) == IDOK) {
+        UINT count = 0;
+        const TAGAlarmData* records = dlg.GetAlarmData(&count);
+        if (!m_pAlarms->SetAlarmData(count, records, QStringLiteral("CMainFrame::OnAlarmman")))
+            m_pAlarms->FreeAlarmData();
+        m_Kernel.H_UpdateAlarmStorage(m_pAlarms->GetCount(), const_cast<TAGAlarmData*>(m_pAlarms->GetData()));
+    }
+    dlg.FreeAlarmData();
+}
+
+void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
+{
+    if (values.size() < 2 || values[0] >= m_pAlarms->GetCount())
+        return;
+    const TAGAlarmData& alarm = m_pAlarms->Record(values[0]);
+    // The marker first, at the moment of the notice.
+    const int index = int(m_arrMarkerText.size());
+    AddTimeMarker(m_Kernel.H_InsertTimeMarker(DWORD(index)));
+    m_arrMarkerText.append(QString());
+    const QString name = CopyAnsiToWide(alarm.szName, int(sizeof alarm.szName)).trimmed();
+    QString text = name;
+    CZKNXMComboBox table;
+    FillAlarmParamNames(table);
+    // The (code, value) pairs; the count word bounds them, and so does the array's own length.
+    const size_t n = std::min<size_t>(values[1], values.size());
+    for (size_t i = 2; i + 1 < n; i += 2) {
+        const int code = int(values[i]);
+        const int32_t value = int32_t(values[i + 1]);
+        QString param = table.GetKeyText(code);
+        if (code == 2) {
+            text += QStringLiteral("\n%1: %2").arg(param, m_Kernel.H_GetChanString(UINT(value - 1), 0, 1, -1));
+        } else if (code == 17 || code == 18 || code == 19 || (code >= 34 && code <= 52) ||
+                   (code >= 54 && code <= 60)) {
+            if (code == 56)
+                param = zk::LoadString(IDS_ON_SHELF);
+            else if (code == 57)
+                param = zk::LoadString(IDS_OFF_SHELF);
+            if (param != name)
+                text += QStringLiteral("\n%1").arg(param);
+        } else {
+            text += QStringLiteral("\n%1: %2").arg(param).arg(value);
+        }
+    }
+    m_Kernel.H_InsertMarkerText(&text, DWORD(index));
+    m_arrMarkerText[index] = text;
+}
+
+void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)
+{
+    if (values.empty() || values[0] >= m_pAlarms->GetCount())
+        return;
+    const TAGAlarmData& alarm = m_pAlarms->Record(values[0]);
+    CLocalMan* loc = GetLocalMan();
+    if (!loc || alarm.nGroup >= loc->GetGroupCount() || alarm.nSection == -1)
+        return;
+    // The location groups draw no sections of pictures yet: nothing to light or put out.
+}
+
+// ---- synchronised view and channel panel -------------------------------------------------------------------
+
+namespace
+{
+
+// The three-state check box of the view bar: all, none or some of the channels.
+Qt::CheckState AllOrSome(uint32_t count, const std::function<bool(uint32_t)>& on)
+{
+    uint32_t n = 0;
+    for (uint32_t c = 0; c < count; ++c)
+        n += on(c) ? 1 : 0;
+    return n == 0 ? Qt::Unchecked : (n == count ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+} // namespace
+
+void CMainFrame::CreateSyncAndPanel()
+{
+    m_pSyncView = new CSyncView(m_Kernel, this);
+    m_pSyncView->m_fnFormatTime = [](const TAG_EV_DATA_OUT& h, QString* date, QString* time) {
+        FormatEventTime(h, date, time);
+    };
+    m_pSyncView->Create();
+    if (!m_pSyncView->RestoreState())
+        m_pSyncView->hide();
+    OnCommand(ID_SYNC_VIEW, [this] { OnSyncView(); });
+    OnUpdate(ID_SYNC_VIEW, [this](QAction* a) {
+        a->setEnabled(true);
+        a->setCheckable(true);
+        a->setChecked(m_pSyncView->isVisible());
+    });
+
+    // The channel panel in the place of the view bar's placeholder, inset by 5 pixels.
+    QWidget* place = m_ViewBarCtrls.value(IDC_PANEL_PLACE);
+    if (!place)
+        return;
+    CViewWnd::SHost host;
+    host.toggleShow = [this](int c) { ToggleChannelShow(c); };
+    host.toggleOsc = [this](int c) { ToggleChannelOsc(c); };
+    host.runWorker = [](std::function<void()> fn) { return RunWorker(std::move(fn)); };
+    host.isCalibrRunning = [this] { return IsCalibrationOpen() && m_Kernel.GetSystemState() == SYS_RUNNING; };
+    host.setStatusText = [this](const QString& text) { statusBar()->showMessage(text); };
+    m_pViewWnd = new CViewWnd(m_Kernel, std::move(host), place);
+    auto* layout = new QVBoxLayout(place);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(m_pViewWnd);
+    m_pViewWnd->CreateBoardButtons(m_Kernel.H_GetMaxChannel());
+    m_pViewWnd->CreateChannelButtons();
+    m_pViewWnd->ArrangeButtons();
+    m_pViewWnd->UpdateButtons();
+    m_pViewWnd->DrawChannelColors(-1);
+}
+
+void CMainFrame::OnSyncView()
+{
+    if (m_pSyncView->isVisible()) {
+        m_pSyncView->hide();
+        return;
+    }
+    m_pSyncView->show();
+    m_pSyncView->raise();
+}
+
+void CMainFrame::SyncViewAddRecords()
+{
+    if (!m_pSyncView)
+        return;
+    m_pSyncView->SetStartTime(MeasStartTime());
+    m_pSyncView->AddRecords(nullptr, 0, 0, nullptr);
+}
+
+void CMainFrame::SyncViewQueryStart()
+{
+    if (m_pSyncView)
+        m_pSyncView->QueryStart();
+}
+
+void CMainFrame::DrawChannelColors(int channel)
+{
+    if (!m_pViewWnd)
+        return;
+    // Every refresh of all channels also takes their switches' states.
+    if (channel < 0)
+        m_pViewWnd->UpdateButtons();
+    m_pViewWnd->DrawChannelColors(channel);
+}
+
+void CMainFrame::DrawChannelStatus()
+{
+    if (m_pViewWnd)
+        m_pViewWnd->DrawChannelStatus();
+}
+
+void CMainFrame::SetBoardStatus(int board, int code)
+{
+    if (m_pViewWnd)
+        m_pViewWnd->SetBoardStatus(LPARAM(uint32_t(board)), UINT(code));
+}
+
+void CMainFrame::ViewWndRebuild(uint32_t count)
+{
+    if (!m_pViewWnd)
+        return;
+    m_pViewWnd->Rebuild(count);
+    m_pViewWnd->UpdateButtons();
+}
+
+void CMainFrame::UpdateChannelAllBoxes()
+{
+    const uint32_t n = m_Kernel.H_GetMaxChannel();
+    if (auto* all = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_SHOW_ALL)))
+        all->setCheckState(AllOrSome(n, [this](uint32_t c) { return m_Kernel.H_IsShowedChannel(int(c)) != 0; }));
+    if (auto* all = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_OSC_ALL)))
+        all->setCheckState(AllOrSome(n, [this](uint32_t c) { return m_Kernel.H_IsOSCChannelEnabled(c, 0) != 0; }));
+}
+
+void CMainFrame::ToggleChannelShow(int channel)
+{
+    m_Kernel.H_ShowChannel(uint64_t(channel));
+    UpdateChannelAllBoxes();
+    // The location group chosen for the synchronised view no longer matches the shown channels.
+    m_nSelGroup = -1;
+    if (m_pViewWnd)
+        m_pViewWnd->UpdateButtons();
+}
+
+void CMainFrame::ToggleChannelOsc(int channel)
+{
+    // On a worker thread: the kernel may wait for the devices; the boxes change on the UI thread.
+    const UINT c = UINT(channel);
+    m_Kernel.H_ActivateOSCChannel(uint64_t(channel), m_Kernel.H_IsOSCChannelEnabled(c, 0) ? 0 : 1);
+    RunOnUiThread([this] {
+        UpdateChannelAllBoxes();
+        if (m_pViewWnd)
+            m_pViewWnd->UpdateButtons();
+    });
+}

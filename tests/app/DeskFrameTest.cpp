@@ -1,0 +1,311 @@
+// The frame's alarms, synchronised view and channel panel on the simulated board, end to end: an
+// alarm made in the manager reaches the kernel on OK and fires on the board's hits (a marker with
+// the alarm's name); the hits stream into the synchronised view, trimmed to its page, in the
+// static mode one row per channel and the statistics rows; the view's placement goes through block
+// 254; the channel panel lays out the board, colours its header by the board notices and switches
+// the channels in the kernel.
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+#include "NotifyDispatcher.h"
+#include "ZELKOR16RApp.h"
+
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmList.h"
+#include "desk/AlarmMan.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
+#include "desk/SyncView.h"
+#include "desk/ViewWnd.h"
+#include "driver/ZKD_Drv_M.h"
+#include "common/TextField.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/DataMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+constexpr uint32_t kSeed = 20251213;
+
+class DeskFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        m_root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        QDir::setCurrent(m_root);
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSeed(kSeed), 0);
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        {
+            CKernel maker;
+            maker.m_pConfigMan = new CConfigMan(&maker);
+            maker.m_pHard = new CZelkorHard(&maker);
+            maker.m_pHard->m_General.nInfoTimeout = 10;
+            maker.m_pHard->m_General.nCmdAttempts = 1;
+            maker.m_pHard->SaveConfig(0);
+            ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(m_root + QStringLiteral("zelkor.cfg")));
+        }
+        kernel = std::make_unique<CKernel>();
+        ASSERT_EQ(kernel->InitKernel(0, m_root + QStringLiteral("zelkor.cfg"), QString()), 1);
+        hard = kernel->GetHardPtr();
+        ASSERT_NE(hard, nullptr);
+        ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
+        m_savedName = g_strDataBaseName;
+        g_strDataBaseName = m_root + QStringLiteral("vessel");
+        g_strSdoBaseName = g_strDataBaseName;
+        frame = std::make_unique<CMainFrame>(*kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
+    }
+    void TearDown() override
+    {
+        CMainFrame::SetDialogHook(m_previousHook);
+        if (kernel && kernel->GetSystemState() != SYS_STOPPED)
+            kernel->H_StopSystem();
+        frame.reset();
+        kernel.reset();
+        ZKD_Sim_Shutdown();
+        g_strDataBaseName = m_savedName;
+        g_strSdoBaseName = m_savedName;
+        QDir::setCurrent(m_saved);
+    }
+
+    bool Run(const std::function<bool()>& pred, uint32_t step = 20000, uint64_t maxSimUs = 120000000)
+    {
+        uint64_t simulated = 0;
+        while (!pred()) {
+            if (simulated > maxSimUs)
+                return false;
+            ZKD_Sim_Advance(step);
+            simulated += step;
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    void Command(UINT command)
+    {
+        frame->UpdateCommandStates();
+        frame->Action(command)->trigger();
+    }
+    // New measurement (its dialog confirmed as it stands) and start.
+    bool StartMeasurement()
+    {
+        // No files: the view, the panel and the alarms need only the acquisition.
+        answer = [](QDialog& d) {
+            auto* meas = dynamic_cast<CMeasSumm*>(&d);
+            if (!meas)
+                return IDCANCEL;
+            for (int id : {CMeasSummModel::IDC_NO_DATA, CMeasSummModel::IDC_NO_SDO})
+                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
+                    box->click();
+            // A measurement of at most an hour.
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_TIME_LIMIT)); box && !box->isChecked())
+                box->click();
+            qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_MEAS_HOURS))->setText(QStringLiteral("1"));
+            qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_MEAS_MINUTES))->setText(QStringLiteral("0"));
+            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+            return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        };
+        if (!Run([&] { return frame->RunningWorkers() == 0 && kernel->IsEnableLogin(0); }))
+            return false;
+        Command(cmd::ID_NEW_MEAS);
+        if (!Run([&] {
+                frame->UpdateCommandStates();
+                return frame->RunningWorkers() == 0 && frame->Action(cmd::ID_START)->isEnabled();
+            }))
+            return false;
+        Command(cmd::ID_START);
+        return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; });
+    }
+    bool Stop()
+    {
+        boxes.answers = {IDYES}; // "Вы действительно хотите завершить сбор данных?"
+        Command(cmd::ID_STOP);
+        return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED; });
+    }
+
+    BoxRecorder boxes;
+    std::unique_ptr<CKernel> kernel;
+    CZelkorHard* hard = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    std::function<int(QDialog&)> answer;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_saved;
+    QString m_savedName;
+    CMainFrame::DialogHook m_previousHook;
+};
+
+TEST_F(DeskFrame, AnAlarmMadeInTheManagerFiresOnTheBoardsHits)
+{
+    EXPECT_EQ(kernel->GetDataManPtr()->m_nAlarms, 0u);
+    // The manager: add an alarm on every hit with a marker, then OK.
+    answer = [&](QDialog& d) {
+        if (auto* editor = dynamic_cast<CAlarmEditDlg*>(&d)) {
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_ACTIVE))->setChecked(true);
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_MARKER))->setChecked(true);
+            auto* param = editor->findChild<QComboBox*>(QStringLiteral("1172"));
+            param->setCurrentIndex(param->findData(59));
+            editor->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return editor->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        }
+        auto* man = dynamic_cast<CAlarmMan*>(&d);
+        if (!man)
+            return IDCANCEL;
+        man->OnAdd();
+        EXPECT_EQ(man->List()->topLevelItemCount(), 1);
+        return IDOK;
+    };
+    Command(32951);
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    EXPECT_EQ(CopyAnsiToWide(frame->Alarms().Record(0).szName, 80), QStringLiteral("АЭ импульс"));
+    EXPECT_EQ(kernel->GetDataManPtr()->m_nAlarms, 1u);
+
+    // Cancel leaves the frame's alarms and the kernel's as they are.
+    answer = [&](QDialog& d) {
+        if (auto* man = dynamic_cast<CAlarmMan*>(&d)) {
+            man->OnSelectAll();
+            boxes.answers.push_back(IDOK);
+            man->OnRemove();
+        }
+        return IDCANCEL;
+    };
+    Command(32951);
+    EXPECT_EQ(frame->Alarms().GetCount(), 1u);
+    EXPECT_EQ(kernel->GetDataManPtr()->m_nAlarms, 1u);
+
+    // The synchronised view shown; a measurement on the board.
+    Command(32805);
+    ASSERT_TRUE(frame->SyncView()->isVisible());
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    CSyncView* view = frame->SyncView();
+    ASSERT_TRUE(Run([&] {
+        return frame->m_arrMarkerText.size() >= 1 && view->Rows().rowCount() >= 5;
+    })) << frame->m_arrMarkerText.size() << " markers, " << view->Rows().rowCount() << " rows";
+    EXPECT_TRUE(frame->m_arrMarkerText[0].startsWith(QStringLiteral("АЭ импульс")))
+        << qPrintable(frame->m_arrMarkerText[0]);
+    // Rows numbered from 1 with the channel of each hit; never more than the page.
+    const int number = view->Rows().FindCode(0);
+    const int channel = view->Rows().FindCode(4);
+    ASSERT_GE(number, 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(view->Rows().Row(0).cells[number], QStringLiteral("1"));
+    EXPECT_FALSE(view->Rows().Row(0).cells[channel].isEmpty());
+    ASSERT_TRUE(Run([&] { return view->Rows().rowCount() == view->GetPageSize(); }));
+    ASSERT_TRUE(Run([&] { return view->Rows().Row(0).cells[number] != QStringLiteral("1"); }));
+    EXPECT_EQ(view->Rows().rowCount(), view->GetPageSize());
+
+    // Copying two rows as CSV.
+    view->SelectRows({0, 1});
+    view->CopyToClipboard(1);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Номер;")));
+    EXPECT_TRUE(lines[1].endsWith(QLatin1Char(';')));
+
+    // The static mode: one row per channel shown, then the four statistics rows.
+    hard->m_General.bSyncStatic = 1;
+    ASSERT_TRUE(Run([&] {
+        const int n = view->Rows().rowCount();
+        return n >= 5 && view->Rows().Row(n - 1).cells[0].startsWith(QStringLiteral("MINB"));
+    }));
+    const int n = view->Rows().rowCount();
+    EXPECT_TRUE(view->Rows().Row(n - 4).cells[0].startsWith(QStringLiteral("DA    ")));
+    EXPECT_TRUE(view->Rows().Row(n - 3).cells[0].startsWith(QStringLiteral("DB    ")));
+    EXPECT_LE(n - 4, int(kernel->H_GetMaxChannel()));
+    for (int r = 1; r < n - 4; ++r)
+        EXPECT_LE(view->Rows().Row(r - 1).cells[channel], view->Rows().Row(r).cells[channel]);
+    hard->m_General.bSyncStatic = 0;
+    ASSERT_TRUE(Stop());
+
+    // Notification 15 empties the view; the placement goes through block 254.
+    frame->WindowProc(WM_KERNEL_NOTIFY, KN_CHANNEL_COUNT, 0);
+    EXPECT_EQ(view->Rows().rowCount(), 0);
+    view->setGeometry(40, 50, 500, 300);
+    frame->SaveState();
+    UINT length = 0;
+    ASSERT_NE(kernel->GetBlockPtr_T(254, &length), nullptr);
+    EXPECT_EQ(length, 17u);
+    view->setGeometry(10, 10, 200, 100);
+    view->hide();
+    ASSERT_EQ(view->RestoreState(), 1);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), QRect(40, 50, 500, 300));
+    // Hidden when saved: stays hidden at restore. And the alarms are kept in block 12.
+    view->hide();
+    frame->SaveState();
+    ASSERT_EQ(view->RestoreState(), 1);
+    EXPECT_FALSE(view->isVisible());
+    ASSERT_NE(kernel->GetBlockPtr_T(12, &length), nullptr);
+    EXPECT_EQ(length, 1080u);
+}
+
+TEST_F(DeskFrame, TheChannelPanelShowsTheBoardAndSwitchesItsChannels)
+{
+    CViewWnd* panel = frame->ViewWnd();
+    ASSERT_NE(panel, nullptr);
+    // The device set-up before a measurement tells the channel count (notification 15).
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    ASSERT_TRUE(Stop());
+    const UINT n = kernel->H_GetMaxChannel();
+    ASSERT_GT(n, 1u);
+    EXPECT_EQ(panel->Layout().GetChannelCount(), n);
+    const bool twoLevels = kernel->H_GetSingleNumber() == 0;
+    if (twoLevels) {
+        ASSERT_GE(panel->Layout().GetBoardCount(), 1u);
+        const LPARAM board = LPARAM(panel->Layout().Boards()[0].nBoard);
+        // Error notice with bits 1 and 2: green with a red border; a timer notice keeps the border.
+        frame->WindowProc(WM_KERNEL_NOTIFY, KN_SYNC_TIMER, board | (6 << 16));
+        EXPECT_EQ(panel->Layout().Boards()[0].crFill, CViewLayout::kGreen);
+        EXPECT_EQ(panel->Layout().Boards()[0].crBorder, CViewLayout::kRed);
+        frame->WindowProc(WM_KERNEL_NOTIFY, KN_SYNC_TIMER, board | (1 << 16));
+        EXPECT_EQ(panel->Layout().Boards()[0].crFill, CViewLayout::kCyan);
+        frame->WindowProc(WM_KERNEL_NOTIFY, KN_MODULE_TIMER, board);
+        EXPECT_EQ(panel->Layout().Boards()[0].crFill, CViewLayout::kGreen);
+        EXPECT_EQ(panel->Layout().Boards()[0].crBorder, CViewLayout::kBlack);
+    }
+    // The show box acts at once; the channel button through a worker.
+    const bool shown = kernel->H_IsShowedChannel(1) != 0;
+    panel->ShowBox(1)->click();
+    EXPECT_NE(kernel->H_IsShowedChannel(1) != 0, shown);
+    EXPECT_EQ(panel->ShowBox(1)->isChecked(), !shown);
+    const bool enabled = kernel->H_IsChannelEnabled(2) != 0;
+    panel->ChannelButton(2)->click();
+    ASSERT_TRUE(Run([&] { return (kernel->H_IsChannelEnabled(2) != 0) != enabled; }));
+    frame->WindowProc(WM_KERNEL_NOTIFY, KN_UPDATE_VIEW_BAR, 0);
+    EXPECT_EQ(panel->ChannelButton(2)->isChecked(), !enabled);
+    // The blink flips with every timer step.
+    const int phase = panel->BlinkPhase();
+    frame->DrawChannelStatus();
+    EXPECT_NE(panel->BlinkPhase(), phase);
+}
+
+} // namespace
