@@ -8,6 +8,7 @@
 #include "location/setup/SetupStrings.h"
 #include "ExportStrings.h"
 #include "desk/HdrStrings.h"
+#include "windows/DataWndStrings.h"
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
 #include "windows/OscStrings.h"
@@ -450,6 +451,7 @@ const platform::StringTable& ModuleStrings()
         platform::StringTable t = base;
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        dwnd::AddDataWndStrings(t);
         clb::AddCalibrationStrings(t);
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);

@@ -19,6 +19,8 @@
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
+#include "windows/PostMan.h"
+#include "windows/TimeWnd.h"
 
 #include <QAudioDevice>
 #include <QCloseEvent>
@@ -72,6 +74,8 @@ CMainFrame::~CMainFrame()
     DestroyHandle();
     if (GetViewFrame() == this)
         SetViewFrame(nullptr);
+    CTimeWnd::s_fnShowHitTotal = nullptr;
+    CTimeWnd::s_fnShowCountTotal = nullptr;
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
@@ -132,17 +136,23 @@ int CMainFrame::OnCreate()
 
     CreateCriteria();
     CreateLocation(); // before the desktop windows
+    CreatePostMan();
     CreateDesk();
     RegisterCommands();
     if (!CreateViewParts())
+        return -1;
+    // The desktop's data windows whose blocks exist.
+    if (!CreateDesktopWindows())
         return -1;
 
     // From now on the kernel's notifications reach the frame.
     m_Kernel.SetNotifyWnd(this, WM_KERNEL_NOTIFY);
 
     RefreshViewBar();
-    // The labels of the menu come from the string table.
+    // The labels of the menu come from the string table; the desktop as it was stored.
     RelabelMenu();
+    if (RestoreState())
+        ShowPage(int(m_Pages.Current()), 0);
 
     m_nCurTime = m_nStartTime;
     ShowClock();
@@ -267,6 +277,8 @@ void CMainFrame::TearDown()
 {
     SavePlacement();
     DestroyLocation();
+    m_pPostMan.reset();
+    DestroyDataWindows();
     m_UpdateTimer.stop();
     if (m_nTimer) {
         platform::KillTimer(GetSafeHwnd(), m_nTimer);

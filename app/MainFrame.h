@@ -20,7 +20,10 @@
 
 #include "platform/Win.h"
 #include "views/GDIContainer.h"
+#include "views/PagesRecord.h"
 #include "views/ViewFrame.h"
+#include "views/ViewRecords.h"
+#include "windows/PostManHost.h"
 
 #include "kernel/SdoFrame.h"
 
@@ -47,6 +50,8 @@ class CCritRecords;
 class ICalibrEnv;
 class CFrameLocEnv;
 class CLocalMan;
+class CMyWnd;
+class CPostMan;
 class CEntropySettings;
 class CEntropyWnd;
 class CMyWnd;
@@ -131,7 +136,8 @@ class CMainFrame : public QMainWindow,
                    public CMsgTarget,
                    public CNotifySink,
                    public CMeasControl,
-                   public CViewFrame
+                   public CViewFrame,
+                   public IPostManHost
 {
     Q_OBJECT
 public:
@@ -460,6 +466,50 @@ public:
     int64_t GetStartTime() override { return int64_t(m_MeasData.dwStartTime); }
     int HaveDataHeader() override { return m_bHaveDataHeader; }
     QString GetMarkerText(int index) override { return CMeasControl::GetMarkerText(index); }
+    QStringList PictureFolders() override;
+    CGraphWnd* FindGraphByType(int wndType) override;
+
+    // ---- the data windows of the desktop and their persistence (MainFrameWindows.cpp) ----
+    // The window of a type from the factory, appended to the window list; null when none.
+    CMyWnd* CreateDataWindow(int type);
+    // The first window of the list with that type; null when none.
+    CMyWnd* FindWindowByType(int type);
+    // 1 when a window of the type existed. create 1: made (with its stored states) when missing;
+    // 0: removed and destroyed when present; -1: only asks.
+    int ShowWindowType(int type, int create);
+    // Takes a window out of the list and drops its settings blocks (the caller destroys it).
+    void RemoveWindow(CMyWnd* window);
+    // Shows a page; with restore a maximised active window is restored first, without it every
+    // window stores its state for the page being left.
+    void ShowPage(int page, int restore);
+    // The additional line to every time window.
+    void ApplyImportLine();
+    // One window's page states from, and into, its blocks (type + page x 0x10000).
+    int InitWindow(CMyWnd* window, int type);
+    int SaveWindow(CMyWnd* window, int type);
+    // The desktop from, and into, the configuration blocks; RestoreState 0 when a window state or
+    // the measurement record failed.
+    int RestoreState();
+    int InitPages();
+    int InitImportLine();
+    void SaveControllerBlock();
+    // Creation step: the windows whose first-page block exists; false when one of them could not
+    // be made.
+    bool CreateDesktopWindows();
+    void ToggleWindow(CMyWnd* window);
+    const CPagesRecord& Pages() const { return m_Pages; }
+    CPostMan* PostMan() const { return m_pPostMan.get(); }
+    // ---- IPostManHost ----
+    CKernel& PostKernel() override { return m_Kernel; }
+    QMdiArea* PostArea() override { return m_pMdiArea; }
+    void AddPostWindow(CMyWnd* window) override { m_arrWindows.push_back(window); }
+    void RemovePostWindow(CMyWnd* window) override { RemoveWindow(window); }
+    void ReloadDataFile() override;
+    int RunPostDialog(QDialog& dialog) override;
+    // The data windows in order of creation.
+    std::vector<CMyWnd*> m_arrWindows;
+    CPagesRecord m_Pages;
+    TAGImportLineData m_ImportLine{};
 
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
@@ -599,6 +649,19 @@ private:
     QPointer<CLocalDynamicWnd> m_pLocDynWnd;
     QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
     std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    void DestroyDataWindows();
+    std::unique_ptr<CPostMan> m_pPostMan;
+    void CreatePostMan();
+    void RegisterWindowCommands();
+    void SetStartTimeAll(uint32_t startTime) override;
+    // What the desktop does with the correlation and histogram manager and the location manager.
+    void PostManCloseAll();
+    void PostManSetPage(int page);
+    void PostManSetPageCount(int count);
+    void PostManRestore();
+    void PostManSave();
+    void LocalSetPages(int count);
+    void LocalSetCurrentPage(int page);
     std::unique_ptr<CLocalMan> m_pLocalMan;
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;

@@ -42,6 +42,7 @@ void CMainFrame::DispatchCommand(UINT command)
 
 void CMainFrame::RegisterCommands()
 {
+    RegisterWindowCommands();
     OnCommand(cmd::ID_APP_EXIT, [this] { close(); });
     OnCommand(cmd::ID_APP_ABOUT, [this] {
         if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())

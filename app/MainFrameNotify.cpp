@@ -8,18 +8,6 @@
 // with their subsystems; while one is absent its step does nothing and nothing of it is open. The
 // location's steps are in MainFrameLocation.
 
-void CMainFrame::PostManNewData(uint32_t, int) {}
-void CMainFrame::SaveState()
-{
-    // The desktop's other blocks join with the data windows; the criterion records are stored now.
-    StoreCriteriaBlocks();
-    StoreDeskBlocks();
-}
-void CMainFrame::PostManQueryStart(uint32_t) {}
-void CMainFrame::ApplyCommonAxis(LPARAM) {}
-void CMainFrame::PostManClearAccumulation(LPARAM) {}
-void CMainFrame::UpdateTimeUnits() {}
-void CMainFrame::UpdateParamTitle(int) {}
 
 void CMainFrame::OnTimeMarker(int)
 {

@@ -9,6 +9,7 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/LengthUnits.h"
 #include "views/ViewMessages.h"
+#include "windows/TimeWnd.h"
 
 #include <QLabel>
 
@@ -23,15 +24,12 @@ bool CMainFrame::CreateViewParts()
     };
     if (!m_GDIContainer.Create(this, m_Kernel))
         return false;
+    // The totals of the cumulative windows go to the view bar.
+    CTimeWnd::s_fnShowHitTotal = [this](int64_t n) { ShowHitTotal(n); };
+    CTimeWnd::s_fnShowCountTotal = [this](double x) { ShowCountTotal(x); };
     // The per-channel objects exist before the first measurement.
     PostMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, QUERYSTART, 0);
     return true;
-}
-
-void CMainFrame::RefreshPage()
-{
-    // The page display re-places the data windows of the frame's window list; a window hidden on
-    // the current page stays hidden until then.
 }
 
 void CMainFrame::RestoreTitle()

@@ -24,9 +24,15 @@
 #include "kernel/SdoFrame.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "views/BarWnd.h"
+#include "views/GraphWnd.h"
+#include "windows/HistWnd.h"
+#include "windows/PostMan.h"
+#include "windows/PostWnd.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMdiArea>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -607,4 +614,129 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
                            << qPrintable(KernelState());
     EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
     EXPECT_FALSE(Enabled(cmd::ID_START));
+}
+
+TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
+{
+    // The desktop: hit totals against time, the hit bar, time against amplitude and an amplitude
+    // histogram of all channels, opened before the measurement is prepared.
+    ASSERT_EQ(frame->ShowWindowType(8, 1), 0);
+    ASSERT_EQ(frame->ShowWindowType(7, 1), 0);
+    CPostWin post;
+    post.nX = 1;
+    post.nY = 5;
+    CHistWin hist;
+    hist.nX = 5;
+    hist.fStepX = 2.0f;
+    hist.bSummed = 1;
+    frame->PostMan()->ApplyDescriptors({post}, {hist});
+    choice.sdo = false;
+
+    // With ZK_LIVE_SHOT naming a file, the desktop is shown and pictured while it measures.
+    const QString shot = qEnvironmentVariable("ZK_LIVE_SHOT");
+    if (!shot.isEmpty()) {
+        frame->resize(1500, 950);
+        frame->show();
+        frame->m_pMdiArea->tileSubWindows();
+    }
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(6000000);
+    if (!shot.isEmpty())
+        frame->grab().save(shot);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+
+    // The hits of the data file, and the measurement record in its configuration image.
+    const MeasFile d = ReadMeasFile(Data(1), true);
+    ASSERT_TRUE(d.ok);
+    const qsizetype image = ImageLength(d.bytes, 3960);
+    ASSERT_GT(image, 0);
+    {
+        CKernel reader;
+        reader.m_pConfigMan = new CConfigMan(&reader);
+        QFile f(Data(1));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.seek(3960));
+        ASSERT_TRUE(reader.m_pConfigMan->ReadCfgFile(&f));
+        UINT len = 0;
+        const auto* rec = static_cast<const TAG_MEAS_HEADER*>(reader.GetBlockPtr_T(25, &len));
+        ASSERT_NE(rec, nullptr);
+        ASSERT_EQ(len, sizeof(TAG_MEAS_HEADER));
+        // The operator's entries of the measurement dialog.
+        EXPECT_EQ(CopyAnsiToWide(rec->szObject, 255), QStringLiteral("Сосуд Р-12"));
+        EXPECT_EQ(std::memcmp(rec, &frame->m_MeasData, offsetof(TAG_MEAS_HEADER, dwStartTime)), 0);
+    }
+    const uint32_t channels = kernel->H_GetMaxChannel();
+    ASSERT_GT(channels, 0u);
+    std::vector<std::vector<TAG_EV_DATA_OUT>> hits(channels);
+    std::vector<uint32_t> averagedHits(channels, 0); // the hit counts of the averaged records
+    for (qsizetype pos = 3960 + image; pos + 4 <= d.bytes.size();) {
+        const uint32_t head = At<uint32_t>(d.bytes, pos);
+        const uint16_t kind = zk::records::RecordKindOf(head);
+        const uint16_t length = zk::records::RecordLengthOf(head);
+        ASSERT_LE(pos + 4 + length, d.bytes.size());
+        if (kind == zk::records::REC_HIT) {
+            const auto h = At<TAG_EV_DATA_OUT>(d.bytes, pos + 4);
+            ASSERT_LT(h.wChannel, channels);
+            hits[h.wChannel].push_back(h);
+        } else if (kind == zk::records::REC_AVG) {
+            auto a = At<TAG_EV_AVG_OUT>(d.bytes, pos + 4);
+            ASSERT_LT(a.wChannel, channels);
+            averagedHits[a.wChannel] += kernel->ExtractAvData(&a, 0);
+        }
+        pos += 4 + length;
+    }
+    size_t total = 0;
+    for (const auto& c : hits)
+        total += c.size();
+    ASSERT_GT(total, 0u);
+
+    // The hit bars and the last values of the hit-total lines: every channel's hits of the
+    // averaging intervals.
+    auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
+    auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+    ASSERT_NE(bars, nullptr);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->m_pGraph->m_Lines.Count(), channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
+        const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
+        ASSERT_GT(line.nCount, 0u);
+        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
+    }
+
+    // The correlation window: one point per hit, time in thousandths of a second from the start
+    // and the amplitude in tenths of a dB, on the hit's channel row.
+    ASSERT_EQ(frame->PostMan()->m_arrPostWnd.size(), 1u);
+    CPostWnd* pw = frame->PostMan()->m_arrPostWnd[0];
+    const uint32_t origin = frame->m_MeasData.dwStartTime;
+    for (uint32_t c = 0; c < channels; ++c) {
+        const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
+        ASSERT_EQ(size_t(row.nCount), hits[c].size()) << c;
+        for (size_t i = 0; i < hits[c].size(); ++i) {
+            const TAG_EV_DATA_OUT& h = hits[c][i];
+            const double t = ((double(h.Time.nSec) - origin) + h.Time.nMicroSec / 1000000.0) / 0.001;
+            const double a = kernel->Calc_Exact_Amp_dB(const_cast<TAG_EV_DATA_OUT*>(&h)) / 0.1;
+            EXPECT_NEAR(row.pPoints[i].x, t, 1e-6) << c << " " << i;
+            EXPECT_NEAR(row.pPoints[i].y, a, 1e-6) << c << " " << i;
+        }
+    }
+
+    // The histogram: every hit in the 2 dB bin of its amplitude, all channels in one row.
+    ASSERT_EQ(frame->PostMan()->m_arrHistWnd.size(), 1u);
+    CHistWnd* hw = frame->PostMan()->m_arrHistWnd[0];
+    std::map<uint32_t, int64_t> bins;
+    for (const auto& c : hits)
+        for (const TAG_EV_DATA_OUT& h : c) {
+            const int64_t v = std::llround(kernel->Calc_Exact_Amp_dB(const_cast<TAG_EV_DATA_OUT*>(&h)) * 1000);
+            ++bins[(uint32_t(v) / 2000) * 2000];
+        }
+    const TAGGraphRow& hrow = hw->m_pGraph->m_Rows[0];
+    std::map<uint32_t, int64_t> shown;
+    for (uint32_t i = 0; i < hrow.nCount; ++i)
+        shown[uint32_t(hrow.pPoints[i].x)] += int64_t(hrow.pPoints[i].y);
+    EXPECT_EQ(shown, bins);
+    EXPECT_EQ(hw->m_nCounted, total);
 }

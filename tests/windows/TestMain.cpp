@@ -1,5 +1,6 @@
 // The string table of the window tests (the texts of the windows and criteria, and the program's
 // two button texts) and a GUI application for the widget tests, headless.
+#include "DataWndStrings.h"
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
@@ -18,9 +19,14 @@ const platform::StringTable& ModuleStrings()
             {10814, "OK"},   {10815, "Отмена"}, {132, "Файл %s существует. \nПерезаписать его?"},
             {20428, "(мм)"}, {20429, "(см)"},   {20430, "(дм)"},
             {20431, "(м)"},
+            // The program's own names of the hit parameters and axes.
+            {21020, "Активность импульсов АЭ"},
+            {21083, "Канал"}, {21026, "Амплитуда шума (дБ)"},
+            {61715, "Введите число в диапазоне от %1 до %2."},
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
+        dwnd::AddDataWndStrings(t);
         return t;
     }();
     return table;

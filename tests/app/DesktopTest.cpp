@@ -1,0 +1,218 @@
+// The desktop kept in the configuration: windows of the factory, correlation and histogram
+// windows, pages and the measurement settings record go into a settings file, with the blocks laid
+// out as the record tables give them; a new frame started on that file shows the same desktop and
+// the same measurement settings. Damaged blocks count as missing.
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+
+#include "common/TextField.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/Kernel.h"
+#include "views/2DView.h"
+#include "views/ScaleWnd.h"
+#include "views/ViewMessages.h"
+#include "windows/DataWndFactory.h"
+#include "windows/PostMan.h"
+#include "windows/PostWnd.h"
+#include "windows/TimeWnd.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+class Desktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        m_cfg = m_dir.filePath(QStringLiteral("desk.cfg"));
+    }
+    void TearDown() override { QDir::setCurrent(m_saved); }
+
+    // A kernel off-line on the settings file and a frame made on it.
+    void Start()
+    {
+        frame.reset();
+        kernel = std::make_unique<CKernel>();
+        ASSERT_EQ(kernel->InitKernel(1, m_cfg, QString()), 1);
+        frame = std::make_unique<CMainFrame>(*kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+    }
+    QByteArray Block(UINT id)
+    {
+        UINT len = 0;
+        const void* p = kernel->GetBlockPtr_T(id, &len);
+        return p ? QByteArray(static_cast<const char*>(p), int(len)) : QByteArray();
+    }
+    void Save()
+    {
+        frame->SaveState();
+        ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
+    }
+
+    BoxRecorder boxes;
+    QTemporaryDir m_dir;
+    QString m_saved;
+    QString m_cfg;
+    std::unique_ptr<CKernel> kernel;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(Desktop, ASettingsFileBringsBackTheDesktopAndTheMeasurementSettings)
+{
+    Start();
+    // A configuration without desktop blocks: one page "Все окна", no data windows.
+    EXPECT_TRUE(frame->m_arrWindows.empty());
+    EXPECT_EQ(frame->Pages().Count(), 1u);
+
+    // The operator's desktop: two time windows, a bar window, a correlation and a histogram window.
+    EXPECT_EQ(frame->ShowWindowType(8, 1), 0);
+    EXPECT_EQ(frame->ShowWindowType(20, 1), 0);
+    EXPECT_EQ(frame->ShowWindowType(7, 1), 0);
+    EXPECT_EQ(frame->ShowWindowType(8, 1), 1);
+    EXPECT_EQ(kernel->m_bMaxAmpWnd, 1u);
+    auto* w8 = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+    ASSERT_NE(w8, nullptr);
+    EXPECT_EQ(w8->GetTitle(), QStringLiteral("Суммарный счет импульсов АЭ / Время (с)"));
+    w8->m_pScaleY->m_State.crScale = 0x123456; // a setting of the window's axis
+    CPostWin post;
+    post.nX = 1;
+    post.nY = 5;
+    CHistWin hist;
+    hist.nX = 13;
+    hist.fStepX = 2.0f;
+    hist.bSummed = 1;
+    ASSERT_NE(frame->PostMan(), nullptr);
+    frame->PostMan()->ApplyDescriptors({post}, {hist});
+    // The measurement settings.
+    CopyWideToAnsi(QStringLiteral("Сосуд 7"), frame->m_MeasData.szObject, 255);
+    CopyWideToAnsi(QStringLiteral("Петров"), frame->m_MeasData.szOperator, 255);
+    frame->m_MeasData.dwNoData = 0;
+    frame->m_MeasData.dwNoSdo = 0;
+    frame->m_MeasData.dwLimits[0] = 777;
+    Save();
+
+    // The blocks, byte for byte where the tables fix them.
+    QByteArray pages(268, '\0');
+    const uint32_t head[3] = {268, 1, 0};
+    std::memcpy(pages.data(), head, 12);
+    const char allWindows[] = "\xC2\xF1\xE5 \xEE\xEA\xED\xE0"; // "Все окна" in Windows-1251
+    std::memcpy(pages.data() + 12, allWindows, sizeof allWindows - 1);
+    EXPECT_EQ(Block(250), pages);
+    EXPECT_EQ(Block(8).size(), 317);
+    EXPECT_EQ(Block(20).size(), 317);
+    EXPECT_EQ(Block(7).size(), 317);
+    QByteArray b35(4 + 48, '\0');
+    const int32_t d35[5] = {1, 1, 5, -1, 0};
+    std::memcpy(b35.data(), d35, sizeof d35);
+    EXPECT_EQ(Block(35).left(52), b35);
+    EXPECT_EQ(Block(35).size(), 52 + 317);
+    QByteArray b36(4 + 48, '\0');
+    const int32_t n36 = 1, x36 = 13, y36 = -1, distr = 0, summed = 1;
+    const float sx = 2.0f, sy = 10.0f;
+    std::memcpy(b36.data(), &n36, 4);
+    std::memcpy(b36.data() + 4, &x36, 4);
+    std::memcpy(b36.data() + 8, &y36, 4);
+    std::memcpy(b36.data() + 12, &sx, 4);
+    std::memcpy(b36.data() + 16, &sy, 4);
+    std::memcpy(b36.data() + 20, &distr, 4);
+    std::memcpy(b36.data() + 24, &summed, 4);
+    EXPECT_EQ(Block(36).left(52), b36);
+    const QByteArray b25 = Block(25);
+    ASSERT_EQ(b25.size(), 3864);
+    EXPECT_EQ(b25.mid(8, 7), QByteArray("\xD1\xEE\xF1\xF3\xE4 7"));
+    EXPECT_EQ(Block(3).size(), 60);
+    EXPECT_EQ(Block(252).size(), 552);
+
+    // A new start from the file: the same windows, settings and measurement record.
+    Start();
+    EXPECT_NE(frame->FindWindowByType(8), nullptr);
+    EXPECT_NE(frame->FindWindowByType(20), nullptr);
+    EXPECT_NE(frame->FindWindowByType(7), nullptr);
+    EXPECT_EQ(frame->FindWindowByType(4), nullptr);
+    w8 = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+    ASSERT_NE(w8, nullptr);
+    EXPECT_EQ(w8->m_pScaleY->m_State.crScale, 0x123456u);
+    ASSERT_EQ(frame->PostMan()->m_arrPostDesc.size(), 1u);
+    EXPECT_EQ(frame->PostMan()->m_arrPostDesc[0].nX, 1);
+    EXPECT_EQ(frame->PostMan()->m_arrPostWnd[0]->m_nYCode, 5);
+    ASSERT_EQ(frame->PostMan()->m_arrHistDesc.size(), 1u);
+    EXPECT_EQ(frame->PostMan()->m_arrHistDesc[0].bSummed, 1);
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szObject, 255), QStringLiteral("Сосуд 7"));
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szOperator, 255), QStringLiteral("Петров"));
+    EXPECT_EQ(frame->m_MeasData.dwNoData, 0u);
+    EXPECT_EQ(frame->m_MeasData.dwNoSdo, 0u);
+    EXPECT_EQ(frame->m_MeasData.dwLimits[0], 777u);
+
+    // Hiding a window removes its blocks: it does not come back at the next start.
+    EXPECT_EQ(frame->ShowWindowType(20, 0), 1);
+    EXPECT_EQ(kernel->m_bMaxAmpWnd, 0u);
+    EXPECT_TRUE(Block(20).isEmpty());
+    Save();
+    Start();
+    EXPECT_EQ(frame->FindWindowByType(20), nullptr);
+    EXPECT_NE(frame->FindWindowByType(8), nullptr);
+}
+
+TEST_F(Desktop, DamagedBlocksCountAsMissing)
+{
+    Start();
+    // A pages block too short for its own count, a window block of another length, a correlation
+    // block whose count runs past its end.
+    const uint32_t pages[3] = {12 + 256 * 3, 3, 0};
+    kernel->UpdateConfigBlock(250, pages, sizeof pages);
+    const char shortState[10] = {};
+    kernel->UpdateConfigBlock(8, shortState, sizeof shortState);
+    const uint32_t many = 1000;
+    kernel->UpdateConfigBlock(35, &many, 4);
+    ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
+    Start();
+    EXPECT_EQ(frame->Pages().Count(), 1u);
+    EXPECT_EQ(frame->Pages().Name(0), QStringLiteral("Все окна"));
+    // The window exists (its block does) and is shown on the current page.
+    CMyWnd* w = frame->FindWindowByType(8);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->IsOnPage(0), 1u);
+    EXPECT_FALSE(frame->PostMan()->HasWindows());
+}
+
+TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)
+{
+    Start();
+    boxes.texts.clear();
+    EXPECT_EQ(frame->CreateDataWindow(12), nullptr);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("12")));
+    EXPECT_FALSE(CDataWndFactory::CanCreate(101));
+    // Another subsystem registers its windows: the factory then makes them.
+    CDataWndFactory::RegisterMaker(101, 149, WM_VIEW_DATA,
+                                   [](int type, const QString& title, QMdiArea* area, const QRect*) -> CMyWnd* {
+                                       auto* w = new CTimeWnd;
+                                       if (!w->Create(title, area, 4, type)) {
+                                           delete w;
+                                           return nullptr;
+                                       }
+                                       return w;
+                                   },
+                                   [](int type) { return QStringLiteral("%1. Осциллограмма").arg(type - 100); });
+    CMyWnd* osc = frame->CreateDataWindow(101);
+    CDataWndFactory::UnregisterMaker(101, 149);
+    ASSERT_NE(osc, nullptr);
+    EXPECT_EQ(osc->GetTitle(), QStringLiteral("1. Осциллограмма"));
+    EXPECT_EQ(frame->FindWindowByType(101), osc);
+    // The titles of the table.
+    EXPECT_EQ(CDataWndFactory::Title(9, kernel.get()), QStringLiteral("Суммарная активность АЭ / Время (с)"));
+    EXPECT_EQ(CDataWndFactory::TypeInfo(9)->nClassIndex, 1);
+    EXPECT_EQ(CDataWndFactory::TypeInfo(20)->nClassIndex, 5);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "PostMan.h"
+
+#include "HistWnd.h"
+#include "PostBlocks.h"
+#include "PostManHost.h"
+#include "PostWnd.h"
+#include "WindowsMan.h"
+#include "WndParamLists.h"
+
+#include "kernel/Kernel.h"
+#include "platform/MsgBox.h"
+#include "views/GraphWnd.h"
+#include "views/ScaleWnd.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// The views' page-state sizes: 2-D views store 317 bytes per page, 3-D views 441.
+constexpr uint32_t k2DStateSize = 317;
+constexpr uint32_t k3DStateSize = 441;
+
+} // namespace
+
+CPostMan::CPostMan(IPostManHost& host) : m_Host(host)
+{
+    if (QMdiArea* area = host.PostArea())
+        m_nCascadeStep = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                         area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+}
+
+CPostMan::~CPostMan() = default;
+
+int CPostMan::IsPostWnd(const CMyWnd* w) const
+{
+    return w && std::find(m_arrPostWnd.begin(), m_arrPostWnd.end(), w) != m_arrPostWnd.end();
+}
+
+int CPostMan::IsHistWnd(const CMyWnd* w) const
+{
+    return w && std::find(m_arrHistWnd.begin(), m_arrHistWnd.end(), w) != m_arrHistWnd.end();
+}
+
+void CPostMan::PlaceWindow(CMyWnd* w, const QString& title)
+{
+    if (QMdiSubWindow* f = w->Frame()) {
+        f->setGeometry(m_nCascade, m_nCascade, 450, 300);
+        f->hide();
+    }
+    m_nCascade += m_nCascadeStep;
+    w->SetTitle(title);
+    w->SetPageCount(unsigned(m_nPageCount));
+    w->SwitchPage(m_nCurPage, 0);
+    w->RemoveFromAllPages();
+    w->AddToPage(m_nCurPage, 1);
+}
+
+CPostWnd* CPostMan::CreatePostWindow(CPostWin& d)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    const QString title = CWndParamLists::PostTitle(d, CWndParamLists::PostParams(&kernel),
+                                                    CWndParamLists::Channels(&kernel));
+    // Point clouds of three parameters are 3-D views, which this build does not make.
+    if (d.nZ >= 0)
+        return nullptr;
+    auto* w = new CPostWnd(0);
+    if (!w->Create(QStringLiteral(" "), m_Host.PostArea(), 3, 0)) {
+        delete w;
+        return nullptr;
+    }
+    w->SetDescriptor(d);
+    m_Host.AddPostWindow(w);
+    PlaceWindow(w, title);
+    return w;
+}
+
+CHistWnd* CPostMan::CreateHistWindow(CHistWin& d)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    const QString title = CWndParamLists::HistTitle(d, CWndParamLists::HistParams(&kernel));
+    if (d.nY >= 0)
+        return nullptr;
+    auto* w = new CHistWnd;
+    if (!w->Create(QStringLiteral(" "), m_Host.PostArea(), 5, 0)) {
+        delete w;
+        return nullptr;
+    }
+    w->SetDescriptor(d);
+    m_Host.AddPostWindow(w);
+    PlaceWindow(w, title);
+    return w;
+}
+
+int CPostMan::CreatePostWnds(uint32_t block)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    UINT len = 0;
+    const void* p = kernel.GetBlockPtr_T(block, &len);
+    if (!p)
+        return FALSE;
+    const QByteArray data(static_cast<const char*>(p), int(len));
+    // A store that no image was read into is of this version.
+    const UINT version = kernel.zknxm_get_cfg_ver_maj();
+    const bool oldCodes = version != 0 && version <= 22;
+    const uint32_t pages = uint32_t(m_nPageCount);
+    const auto restore = [&](CMyWnd* w, const std::vector<QByteArray>& states) {
+        const int size = w->GetStateSize();
+        for (uint32_t k = 0; k < states.size(); ++k)
+            if (states[k].size() == size)
+                w->SetPageState(states[k].constData(), size, int(k), 1);
+        w->SwitchPage(m_nCurPage, 1);
+    };
+    if (block == kPostBlock || block == kOldPostBlock) {
+        std::vector<CPostBlocks::SEntry<CPostWin>> entries;
+        const int inputs = CWndParamLists::InputCount(kernel.GetSystemType());
+        if (!CPostBlocks::ReadPost(block, data, pages,
+                                   [](const CPostWin& d) { return d.nZ >= 0 ? k3DStateSize : k2DStateSize; },
+                                   oldCodes && block == kPostBlock, inputs, entries))
+            return FALSE;
+        for (auto& e : entries) {
+            CPostWnd* w = CreatePostWindow(e.desc);
+            if (!w)
+                return FALSE;
+            // Descriptor and window are appended together, so the lists stay paired.
+            m_arrPostDesc.push_back(e.desc);
+            m_arrPostWnd.push_back(w);
+            restore(w, e.pages);
+        }
+        return TRUE;
+    }
+    std::vector<CPostBlocks::SEntry<CHistWin>> entries;
+    if (!CPostBlocks::ReadHist(block, data, pages,
+                               [](const CHistWin& d) { return d.nY >= 0 ? k3DStateSize : k2DStateSize; },
+                               oldCodes && block == kHistBlock, entries))
+        return FALSE;
+    for (auto& e : entries) {
+        CHistWnd* w = CreateHistWindow(e.desc);
+        if (!w)
+            return FALSE;
+        m_arrHistDesc.push_back(e.desc);
+        m_arrHistWnd.push_back(w);
+        restore(w, e.pages);
+    }
+    return TRUE;
+}
+
+int CPostMan::RestoreWindows()
+{
+    CKernel& kernel = m_Host.PostKernel();
+    int result = TRUE;
+    bool any = false;
+    for (uint32_t block : {kOldPostBlock, kPostBlock, kOldHistBlock, kHistBlock}) {
+        if (!kernel.QueryBlock(block))
+            continue;
+        any = true;
+        if (!CreatePostWnds(block))
+            result = FALSE;
+        if (block == kOldPostBlock || block == kOldHistBlock)
+            kernel.RemoveBlock(block);
+    }
+    if (any)
+        m_Host.ReloadDataFile();
+    return result;
+}
+
+void CPostMan::SavePostWindows(uint32_t block)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    kernel.RemoveBlock(block);
+    const auto states = [&](CMyWnd* w) {
+        std::vector<QByteArray> pages;
+        const int size = w->GetStateSize();
+        for (int k = 0; k < m_nPageCount; ++k) {
+            QByteArray state(size, '\0');
+            w->GetPageState(state.data(), size, k);
+            pages.push_back(state);
+        }
+        return pages;
+    };
+    QByteArray data;
+    if (block == kPostBlock) {
+        std::vector<CPostBlocks::SEntry<CPostWin>> entries;
+        for (size_t i = 0; i < m_arrPostWnd.size() && i < m_arrPostDesc.size(); ++i)
+            entries.push_back({m_arrPostDesc[i], states(m_arrPostWnd[i])});
+        data = CPostBlocks::WritePost(entries);
+    } else {
+        std::vector<CPostBlocks::SEntry<CHistWin>> entries;
+        for (size_t i = 0; i < m_arrHistWnd.size() && i < m_arrHistDesc.size(); ++i)
+            entries.push_back({m_arrHistDesc[i], states(m_arrHistWnd[i])});
+        data = CPostBlocks::WriteHist(entries);
+    }
+    if (!data.isEmpty())
+        kernel.UpdateConfigBlock(block, data.constData(), UINT(data.size()));
+}
+
+void CPostMan::SaveWindows()
+{
+    SavePostWindows(kPostBlock);
+    SavePostWindows(kHistBlock);
+}
+
+void CPostMan::CloseWindow(CMyWnd* w)
+{
+    if (!w)
+        return;
+    m_Host.RemovePostWindow(w);
+    w->DestroyWindow();
+}
+
+void CPostMan::CloseWindows(uint32_t block)
+{
+    if (block == kPostBlock) {
+        for (CPostWnd* w : m_arrPostWnd)
+            CloseWindow(w);
+        m_arrPostWnd.clear();
+        m_arrPostDesc.clear();
+    } else {
+        for (CHistWnd* w : m_arrHistWnd)
+            CloseWindow(w);
+        m_arrHistWnd.clear();
+        m_arrHistDesc.clear();
+    }
+}
+
+void CPostMan::CloseAllWindows()
+{
+    CloseWindows(kPostBlock);
+    CloseWindows(kHistBlock);
+}
+
+int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::vector<CHistWin>& hists)
+{
+    bool created = false;
+    m_nCascade = 0;
+    {
+        std::vector<CPostWin> oldDesc = std::move(m_arrPostDesc);
+        std::vector<CPostWnd*> oldWnd = std::move(m_arrPostWnd);
+        m_arrPostDesc.clear();
+        m_arrPostWnd.clear();
+        for (CPostWin d : posts) {
+            CPostWnd* w = nullptr;
+            for (size_t i = 0; i < oldWnd.size(); ++i)
+                if (oldWnd[i] && SameWindow(oldDesc[i], d)) {
+                    w = oldWnd[i];
+                    oldWnd[i] = nullptr;
+                    break;
+                }
+            if (!w) {
+                w = CreatePostWindow(d);
+                created = created || w;
+            }
+            if (w) {
+                m_arrPostDesc.push_back(d);
+                m_arrPostWnd.push_back(w);
+            }
+        }
+        for (CPostWnd* w : oldWnd)
+            CloseWindow(w);
+    }
+    {
+        std::vector<CHistWin> oldDesc = std::move(m_arrHistDesc);
+        std::vector<CHistWnd*> oldWnd = std::move(m_arrHistWnd);
+        m_arrHistDesc.clear();
+        m_arrHistWnd.clear();
+        for (CHistWin d : hists) {
+            CHistWnd* w = nullptr;
+            for (size_t i = 0; i < oldWnd.size(); ++i)
+                if (oldWnd[i] && SameWindow(oldDesc[i], d)) {
+                    w = oldWnd[i];
+                    oldWnd[i] = nullptr;
+                    break;
+                }
+            if (!w) {
+                w = CreateHistWindow(d);
+                created = created || w;
+            }
+            if (w) {
+                m_arrHistDesc.push_back(d);
+                m_arrHistWnd.push_back(w);
+            }
+        }
+        for (CHistWnd* w : oldWnd)
+            CloseWindow(w);
+    }
+    if (created)
+        m_Host.ReloadDataFile();
+    return created ? TRUE : FALSE;
+}
+
+int CPostMan::RunWindowsMan()
+{
+    CWindowsMan dlg(m_Host);
+    dlg.SetDescriptors(m_arrPostDesc, m_arrHistDesc);
+    if (m_Host.RunPostDialog(dlg) != IDOK)
+        return FALSE;
+    // The dialog has switched the main and oscillogram windows; the lists come back without repeats.
+    std::vector<CPostWin> posts;
+    std::vector<CHistWin> hists;
+    int count = 0;
+    dlg.GetDescriptors(posts, hists, count);
+    m_Host.SetOscWindowCount(count);
+    ApplyDescriptors(posts, hists);
+    return TRUE;
+}
+
+void CPostMan::QueryStart(uint32_t startTime)
+{
+    for (CPostWnd* w : m_arrPostWnd)
+        w->QueryStart(startTime, FALSE, 0, 0);
+    for (CHistWnd* w : m_arrHistWnd)
+        w->QueryStart(FALSE);
+}
+
+void CPostMan::SetStartTime(uint32_t startTime)
+{
+    for (CPostWnd* w : m_arrPostWnd)
+        w->SetStartTime(startTime);
+}
+
+void CPostMan::OnNewData(uint32_t locFlags, int final)
+{
+    for (CPostWnd* w : m_arrPostWnd)
+        w->OnNewData(locFlags, final);
+    for (CHistWnd* w : m_arrHistWnd)
+        w->OnNewData(locFlags);
+}
+
+void CPostMan::ClearAccumulation(int code)
+{
+    const int hide = code == 4 ? 1 : 0;
+    for (CPostWnd* w : m_arrPostWnd)
+        if (!w->m_bTimeParam && w->m_pGraph)
+            w->m_pGraph->RedrawPoints(hide);
+    for (CHistWnd* w : m_arrHistWnd)
+        if (w->m_pGraph)
+            w->m_pGraph->RedrawPoints(hide);
+}
+
+void CPostMan::MarkPoints(int count, const double* points)
+{
+    if (count == 0 || !points)
+        return;
+    for (CPostWnd* w : m_arrPostWnd) {
+        if (!w->m_pGraph)
+            continue;
+        std::vector<int32_t> xy(size_t(count) * 2);
+        for (size_t i = 0; i < xy.size(); ++i)
+            xy[i] = int32_t(points[i]);
+        w->m_pGraph->SetRegion(count, xy);
+    }
+}
+
+void CPostMan::ClearMarks()
+{
+    for (CPostWnd* w : m_arrPostWnd)
+        if (w->m_pGraph)
+            w->m_pGraph->RecalcRegion();
+}

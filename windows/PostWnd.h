@@ -1,0 +1,50 @@
+// The 2-D correlation window: a scatter of one parameter against another, one row of points per
+// channel (or one row for everything, for the location groups). The window manager gives it its
+// descriptor, restarts it and feeds it every finished data block; it asks itself for one redraw
+// of the new points per batch of blocks.
+#pragma once
+
+#include "PostRecords.h"
+#include "PostValues.h"
+
+#include "views/2DView.h"
+
+class CKernel;
+
+class CPostWnd : public C2DView
+{
+    Q_OBJECT
+public:
+    explicit CPostWnd(int singleRow = 0);
+    ~CPostWnd() override;
+
+    // The records of the data manager's block buffers (read only inside a block notice).
+    static SPostBlock KernelBlock(CKernel& kernel);
+
+    void SetDescriptor(const CPostWin& d);
+    // Restart: no points, accumulators 0; resetAxes puts both axes on automatic range; xLow and
+    // xHigh, when non-zero, replace the X extent of the location X code.
+    void QueryStart(uint32_t origin, int resetAxes, int xLow, int xHigh);
+    void SetStartTime(uint32_t origin);
+    // The points of the finished block (flags: the location-content flags word); then one redraw
+    // request unless one waits already.
+    void OnNewData(uint32_t flags, int final);
+
+    int m_bSingleRow = 0;
+    int m_nXCode = 0;
+    int m_nYCode = 0;
+    unsigned m_nChannel = 0;
+    unsigned m_nRows = 0;
+    uint32_t m_nOrigin = 0;
+    CPostValues m_Values;
+    int m_bRedrawPending = 0; // a VIEW_END_OF_BATCH waits in the queue
+    unsigned m_nPoints = 0;   // points added since the restart
+
+protected:
+    int OnCreate() override;
+    LRESULT OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void SetAxisByCode(CScaleWnd* axis, int code, int isX);
+    void PostRedraw();
+};
