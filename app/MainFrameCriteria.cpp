@@ -21,6 +21,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "common/TextField.h"
 #include "kernel/Kernel.h"
 #include "kernel/DataMessages.h"
 #include "kernel/KernelTypes.h"
@@ -29,6 +30,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace
 {
@@ -316,6 +319,14 @@ void CMainFrame::PlaceCriterionWnd(CMyWnd* wnd)
 {
     if (!wnd || !wnd->Frame())
         return;
+    // In the window list like every data window; on the current page alone.
+    if (std::find(m_arrWindows.begin(), m_arrWindows.end(), wnd) == m_arrWindows.end())
+        m_arrWindows.push_back(wnd);
+    const int current = int(m_Pages.Current());
+    wnd->SetPageCount(std::max<uint32_t>(m_Pages.Count(), 1));
+    wnd->SwitchPage(current, 1);
+    wnd->RemoveFromAllPages();
+    wnd->AddToPage(current, 1);
     QMdiSubWindow* frame = wnd->Frame();
     frame->setGeometry(0, 0, kCritWndWidth, kCritWndHeight);
     frame->showNormal();
@@ -327,8 +338,10 @@ void CMainFrame::PlaceCriterionWnd(CMyWnd* wnd)
 
 void CMainFrame::CloseCriterionWnd(CMyWnd* wnd)
 {
-    if (wnd)
-        wnd->DestroyWindow();
+    if (!wnd)
+        return;
+    RemoveWindow(wnd);
+    wnd->DestroyWindow();
 }
 
 SEntropyStartInfo CMainFrame::EntropyStartInfo() const
@@ -390,6 +403,15 @@ void CMainFrame::SetLoadingLine(uint32_t count, const QString& path, int thickne
                         name, shown, decimals);
     if (m_pLinesDlg->m_bReport)
         CMsgMan::InfoMsg(m_pLoadingLine->ReportText());
+    // The additional-line record the time windows draw.
+    m_ImportLine.bShow = shown ? 1 : 0;
+    m_ImportLine.nSource = 0;
+    CopyWideToAnsi(name, m_ImportLine.szName, int(sizeof m_ImportLine.szName));
+    CopyWideToAnsi(path, m_ImportLine.szPath, int(sizeof m_ImportLine.szPath));
+    m_ImportLine.nThickness = thickness;
+    m_ImportLine.crColor = colour;
+    m_ImportLine.dDecimals = decimals;
+    ApplyImportLine();
     // The local-dynamic criterion reads the line at every block; its window draws it.
     if (m_pLocDynWnd)
         m_pLocDynWnd->SetLoadingLine(m_pLoadingLine.get(), true);

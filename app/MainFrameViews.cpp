@@ -4,18 +4,65 @@
 
 #include "NotifyDispatcher.h"
 
+#include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
 #include "location/ClusterLegend.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/LengthUnits.h"
 #include "views/ViewMessages.h"
+#include "windows/DataWndFactory.h"
+#include "windows/SDOWnd.h"
+#include "windows/SpectrWnd.h"
 #include "windows/TimeWnd.h"
 
+#include <QMdiSubWindow>
+
 #include <QLabel>
+
+namespace
+{
+
+// The oscillogram windows (types 101 to 149) and the spectrum windows (151 to 199) join the window
+// factory: constructed, created as MDI children and initialised with their number.
+template <class W>
+CMyWnd* MakeOscWindow(int number, int classIndex, int type, const QString& title, QMdiArea* area, const QRect* rect)
+{
+    auto* w = new W;
+    if (!w->Create(title, area, classIndex, type, nullptr)) {
+        // A failed creation has removed the window's frame; the object is ours to delete.
+        delete w;
+        return nullptr;
+    }
+    if (rect)
+        w->Frame()->setGeometry(*rect);
+    w->InitWnd(number);
+    return w;
+}
+
+void RegisterOscWindows()
+{
+    CDataWndFactory::RegisterMaker(
+        101, 149, WM_OSC_DATA,
+        [](int type, const QString& title, QMdiArea* area, const QRect* rect) {
+            return MakeOscWindow<CSDOWnd>(type - 100, 4, type, title, area, rect);
+        },
+        [](int type) { return QStringLiteral("%1. %2").arg(type - 100).arg(zk::LoadString(21028)); });
+    CDataWndFactory::RegisterMaker(
+        151, 199, WM_OSC_DATA,
+        [](int type, const QString& title, QMdiArea* area, const QRect* rect) {
+            return MakeOscWindow<CSpectrWnd>(type - 150, 1, type, title, area, rect);
+        },
+        [](int type) {
+            return QStringLiteral("%1. %2 / %3").arg(type - 150).arg(zk::LoadString(21034), zk::LoadString(21087));
+        });
+}
+
+} // namespace
 
 bool CMainFrame::CreateViewParts()
 {
     SetViewFrame(this);
+    RegisterOscWindows();
     // Lengths are shown in the unit of the hardware settings.
     CKernel* kernel = &m_Kernel;
     CLengthUnits::s_fnUnitSource = [kernel] {
