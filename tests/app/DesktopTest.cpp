@@ -192,8 +192,17 @@ TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)
     EXPECT_EQ(frame->CreateDataWindow(12), nullptr);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("12")));
-    EXPECT_FALSE(CDataWndFactory::CanCreate(101));
-    // Another subsystem registers its windows: the factory then makes them.
+    // The frame's oscillogram and spectrum windows are registered with the factory.
+    ASSERT_TRUE(CDataWndFactory::CanCreate(101));
+    ASSERT_TRUE(CDataWndFactory::CanCreate(199));
+    CMyWnd* osc = frame->CreateDataWindow(101);
+    ASSERT_NE(osc, nullptr);
+    EXPECT_EQ(osc->GetTitle(), QStringLiteral("1. Осциллограмма (ед.АЦП)/Время (мкс)"));
+    EXPECT_EQ(frame->FindWindowByType(101), osc);
+    CMyWnd* spectrum = frame->CreateDataWindow(152);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->GetTitle(), QStringLiteral("2. Спектральная плотность (мкВ/МГц) / Частота (кГц)"));
+    // A range registered later wins over the earlier one, and taking it away leaves no maker.
     CDataWndFactory::RegisterMaker(101, 149, WM_VIEW_DATA,
                                    [](int type, const QString& title, QMdiArea* area, const QRect*) -> CMyWnd* {
                                        auto* w = new CTimeWnd;
@@ -204,11 +213,9 @@ TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)
                                        return w;
                                    },
                                    [](int type) { return QStringLiteral("%1. Осциллограмма").arg(type - 100); });
-    CMyWnd* osc = frame->CreateDataWindow(101);
+    EXPECT_EQ(CDataWndFactory::Title(102, kernel.get()), QStringLiteral("2. Осциллограмма"));
     CDataWndFactory::UnregisterMaker(101, 149);
-    ASSERT_NE(osc, nullptr);
-    EXPECT_EQ(osc->GetTitle(), QStringLiteral("1. Осциллограмма"));
-    EXPECT_EQ(frame->FindWindowByType(101), osc);
+    EXPECT_FALSE(CDataWndFactory::CanCreate(101));
     // The titles of the table.
     EXPECT_EQ(CDataWndFactory::Title(9, kernel.get()), QStringLiteral("Суммарная активность АЭ / Время (с)"));
     EXPECT_EQ(CDataWndFactory::TypeInfo(9)->nClassIndex, 1);

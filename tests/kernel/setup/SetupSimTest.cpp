@@ -175,19 +175,26 @@ TEST_F(SheetOnTheBoard, AThresholdInDbSelectedAndAppliedReachesTheDevices)
     EXPECT_TRUE(Lines().contains(QStringLiteral("Изменены параметры каналов комплекса.")));
 
     // The devices take the threshold commands and confirm them: the command threads end without a
-    // failed channel, and the last command the driver took is a threshold of one of the two.
-    auto lastCommand = [] {
-        uint32_t input = 0, address = 0;
+    // failed channel. Every channel of the device runs the command on a thread of its own, so the
+    // order in which they reach the driver is not fixed; the last one the driver took is a
+    // threshold of one of the four channels with the value the sheet handed over for it.
+    struct SLast {
+        uint32_t address = 0;
         zkdrv::DrvModuleCommand block{};
-        ZKD_Sim_GetLastRegs(&input, &address, nullptr, &block);
-        return block;
+    };
+    auto lastCommand = [] {
+        SLast last;
+        uint32_t input = 0;
+        ZKD_Sim_GetLastRegs(&input, &last.address, nullptr, &last.block);
+        return last;
     };
     auto ours = [&] {
-        const zkdrv::DrvModuleCommand last = lastCommand();
-        return last.dwCommand == 18u && (last.dwWord[0] == sheetAdc[1] || last.dwWord[0] == sheetAdc[2]);
+        const SLast last = lastCommand();
+        const uint32_t channel = last.block.dwFirst - 1; // the channel within the module
+        return last.block.dwCommand == 18u && channel < 4 && last.block.dwWord[0] == sheetAdc[channel];
     };
     EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0 && ours(); }, Tick))
-        << lastCommand().dwCommand << " " << lastCommand().dwWord[0];
+        << lastCommand().block.dwCommand << " " << lastCommand().block.dwFirst << " " << lastCommand().block.dwWord[0];
     for (uint32_t c = 0; c < 4; ++c)
         EXPECT_FALSE(h.GetChannel(c)->IsFailed()) << c;
     clock.stop();
