@@ -12,7 +12,7 @@
 #include "views/ViewMessages.h"
 #include "windows/DataWndFactory.h"
 #include "windows/SDOWnd.h"
-#include "windows/SpectrWnd.h"
+#include "windows/FrequencyWnd.h"
 #include "windows/TimeWnd.h"
 
 #include <QMdiSubWindow>

@@ -3,7 +3,7 @@
 // the time column and its order.
 #include "OscWave.h"
 #include "SdoFrameRows.h"
-#include "SpectrumCalc.h"
+#include "FrequencyCalc.h"
 
 #include <gtest/gtest.h>
 
@@ -55,20 +55,20 @@ TEST(OscWave, SampleCountsAndAxis)
     EXPECT_EQ(COscWave::XExtent(0, 1.0, false), 1000);
 }
 
-TEST(SpectrumCalc, Sizes)
+TEST(FrequencyCalc, Sizes)
 {
-    EXPECT_EQ(CSpectrumCalc::ReferenceSize(2000), 2048u);
-    EXPECT_EQ(CSpectrumCalc::ReferenceSize(8192), 4096u);
-    EXPECT_EQ(CSpectrumCalc::HalfSize(2048, false), 1024u);
-    EXPECT_EQ(CSpectrumCalc::HalfSize(2000, false), 1024u);
-    EXPECT_EQ(CSpectrumCalc::HalfSize(1000, true), 2048u);
+    EXPECT_EQ(CFrequencyCalc::ReferenceSize(2000), 2048u);
+    EXPECT_EQ(CFrequencyCalc::ReferenceSize(8192), 4096u);
+    EXPECT_EQ(CFrequencyCalc::HalfSize(2048, false), 1024u);
+    EXPECT_EQ(CFrequencyCalc::HalfSize(2000, false), 1024u);
+    EXPECT_EQ(CFrequencyCalc::HalfSize(1000, true), 2048u);
     // A single sample and huge records stay within the transform's bounds.
-    EXPECT_EQ(CSpectrumCalc::HalfSize(1, false), 1u);
-    EXPECT_EQ(CSpectrumCalc::HalfSize(0xFFFFFFFFu, false), CSpectrumCalc::kMaxHalf);
+    EXPECT_EQ(CFrequencyCalc::HalfSize(1, false), 1u);
+    EXPECT_EQ(CFrequencyCalc::HalfSize(0xFFFFFFFFu, false), CFrequencyCalc::kMaxHalf);
 }
 
 // A tone at a known frequency has its spectral peak at that frequency.
-TEST(SpectrumCalc, ToneShowsItsFrequency)
+TEST(FrequencyCalc, ToneShowsItsFrequency)
 {
     const uint32_t rate = 1000; // kHz
     struct Case {
@@ -79,10 +79,10 @@ TEST(SpectrumCalc, ToneShowsItsFrequency)
         std::vector<int16_t> s(c.points);
         for (uint32_t i = 0; i < c.points; ++i)
             s[i] = int16_t(std::lround(1000.0 * std::sin(2 * std::numbers::pi * c.kHz * i / rate)));
-        const uint32_t m = CSpectrumCalc::HalfSize(c.points, false);
+        const uint32_t m = CFrequencyCalc::HalfSize(c.points, false);
         std::vector<double> work, imag;
         std::vector<TAGOscSample> out(m);
-        const CSpectrumCalc::SResult r = CSpectrumCalc::Transform(s.data(), c.points, false, m, rate, 2048, 1.0,
+        const CFrequencyCalc::SResult r = CFrequencyCalc::Transform(s.data(), c.points, false, m, rate, 2048, 1.0,
                                                                   work, imag, out.data(), {}, nullptr, nullptr);
         const double bin = double(rate) / double(2 * m);
         EXPECT_NEAR(r.dPeakFreq, c.kHz, bin) << c.kHz;
@@ -90,27 +90,27 @@ TEST(SpectrumCalc, ToneShowsItsFrequency)
     }
 }
 
-TEST(SpectrumCalc, ConstantWaveformHasNoSpectrum)
+TEST(FrequencyCalc, ConstantWaveformHasNoSpectrum)
 {
     const std::vector<int16_t> s(2048, 500);
     std::vector<double> work, imag;
     std::vector<TAGOscSample> out(1024);
-    const CSpectrumCalc::SResult r =
-        CSpectrumCalc::Transform(s.data(), 2048, false, 1024, 1000, 2048, 1.0, work, imag, out.data(), {}, nullptr, nullptr);
+    const CFrequencyCalc::SResult r =
+        CFrequencyCalc::Transform(s.data(), 2048, false, 1024, 1000, 2048, 1.0, work, imag, out.data(), {}, nullptr, nullptr);
     EXPECT_EQ(r.nPeak, 0);
     EXPECT_EQ(r.dPeakFreq, 0.0);
     // Bin spacing of 2048 samples at 1000 kHz: 80 X units per bin.
     EXPECT_EQ(out[1].x, 80);
 }
 
-TEST(SpectrumCalc, TestModeCountsOnlyLoudSpectra)
+TEST(FrequencyCalc, TestModeCountsOnlyLoudSpectra)
 {
     std::vector<int16_t> s(1024);
     for (uint32_t i = 0; i < 1024; ++i)
         s[i] = int16_t(std::lround(1000.0 * std::sin(2 * std::numbers::pi * 150.0 * i / 1000.0)));
     std::vector<double> work, imag;
     std::vector<TAGOscSample> out(512);
-    CSpectrumCalc::STest test;
+    CFrequencyCalc::STest test;
     test.bOn = true;
     test.dF1 = 100;
     test.dF2 = 200;
@@ -119,13 +119,13 @@ TEST(SpectrumCalc, TestModeCountsOnlyLoudSpectra)
     test.dAminDb = 40;
     uint32_t tested = 0, good = 0;
     test.dPeakDb = 30; // not above the minimum: not judged
-    CSpectrumCalc::SResult r = CSpectrumCalc::Transform(s.data(), 1024, false, 512, 1000, 2048, 1.0, work, imag,
+    CFrequencyCalc::SResult r = CFrequencyCalc::Transform(s.data(), 1024, false, 512, 1000, 2048, 1.0, work, imag,
                                                         out.data(), test, &tested, &good);
     EXPECT_EQ(tested, 0u);
     EXPECT_EQ(r.dShare, 0.0);
     EXPECT_EQ(r.dRatio, 0.0);
     test.dPeakDb = 60;
-    r = CSpectrumCalc::Transform(s.data(), 1024, false, 512, 1000, 2048, 1.0, work, imag, out.data(), test, &tested,
+    r = CFrequencyCalc::Transform(s.data(), 1024, false, 512, 1000, 2048, 1.0, work, imag, out.data(), test, &tested,
                                  &good);
     EXPECT_EQ(tested, 1u);
     EXPECT_EQ(good, 1u);

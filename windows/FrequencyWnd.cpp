@@ -1,4 +1,4 @@
-#include "SpectrWnd.h"
+#include "FrequencyWnd.h"
 
 #include "OscWave.h"
 
@@ -32,11 +32,11 @@ void CSpectrWnd::InitWnd(int number)
     m_nNumber = number;
     m_nTransform = 2048;
     CKernel* kernel = GetViewKernel();
-    m_nRefSize = CSpectrumCalc::ReferenceSize(kernel ? kernel->H_GetSdoMaxBuf() : 2000);
+    m_nRefSize = CFrequencyCalc::ReferenceSize(kernel ? kernel->H_GetSdoMaxBuf() : 2000);
     if (!m_pGraph)
         return;
     m_pGraph->SetGraphType(12, 0);
-    const float factor = CSpectrumCalc::XFactor(m_nRefSize);
+    const float factor = CFrequencyCalc::XFactor(m_nRefSize);
     if (m_pScaleY) {
         m_pScaleY->EnableLogScale(1);
         m_pScaleY->SetValueKind(5);
@@ -109,7 +109,7 @@ int CSpectrWnd::OnQueryStart()
     CKernel* kernel = GetViewKernel();
     if (!kernel || !m_pGraph)
         return 0;
-    m_nRefSize = CSpectrumCalc::ReferenceSize(kernel->H_GetSdoMaxBuf());
+    m_nRefSize = CFrequencyCalc::ReferenceSize(kernel->H_GetSdoMaxBuf());
     m_nRecords = kernel->H_GetNumOSC(UINT(m_nNumber));
     m_pRecords.clear();
     if (m_nRecords != 0 && !m_pGraph->CreateBuffers(m_nRecords)) {
@@ -139,11 +139,11 @@ int CSpectrWnd::OnQueryStart()
         if (r.nRate == 0)
             r.nRate = 1000;
         r.nPoints = COscWave::ClampPoints(r.nPoints, maxBuf, 0);
-        const uint32_t m = CSpectrumCalc::HalfSize(r.nPoints, fileOpen);
+        const uint32_t m = CFrequencyCalc::HalfSize(r.nPoints, fileOpen);
         m_pSizes[i] = m;
         m_nTransform = std::max(m_nTransform, m);
         m_pGraph->FillBuffer(unsigned(i), m, int(r.nChannel), int(r.nOscNum), 0, 0,
-                             std::max(CSpectrumCalc::XStep(r.nRate, m_nRefSize, m), 1));
+                             std::max(CFrequencyCalc::XStep(r.nRate, m_nRefSize, m), 1));
     }
     m_pGraph->ClearBuffers(m_nRecords != 0 ? 1 : 0);
     try {
@@ -154,7 +154,7 @@ int CSpectrWnd::OnQueryStart()
         return 0;
     }
 
-    const float factor = CSpectrumCalc::XFactor(m_nRefSize);
+    const float factor = CFrequencyCalc::XFactor(m_nRefSize);
     if (m_pScaleY)
         m_pGraph->SetYAutoRange(m_pScaleY->m_State.bAuto, 1);
     if (m_pScaleX) {
@@ -199,7 +199,7 @@ void CSpectrWnd::OnWaveform(WPARAM wParam)
     const uint32_t count = std::min(r.nPoints, uint32_t(length));
     const bool gainCode = (kernel->D_GetOSCPowerMethod() & kGainCodeFormat) != 0;
 
-    CSpectrumCalc::STest test;
+    CFrequencyCalc::STest test;
     test.bOn = kernel->H_IsCalibASTModeOn(channel) != 0;
     if (test.bOn) {
         test.dF1 = kernel->H_GetCalibF1(channel);
@@ -215,7 +215,7 @@ void CSpectrWnd::OnWaveform(WPARAM wParam)
             peak = std::max(peak, std::abs(zk::records::DecodeSdoSample(s[k], gainCode)));
         test.dPeakDb = kernel->H_Calc_sdo_dB(UINT(peak), channel);
     }
-    const CSpectrumCalc::SResult res = CSpectrumCalc::Transform(
+    const CFrequencyCalc::SResult res = CFrequencyCalc::Transform(
         static_cast<const int16_t*>(data), count, gainCode, m, r.nRate, m_nRefSize, kernel->H_Get_K_mkV_sdo(channel),
         m_pWork, m_pImag, out, test, &m_pTested[size_t(i)], &m_pGood[size_t(i)]);
     m_arResults[size_t(i)] = res;

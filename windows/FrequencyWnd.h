@@ -1,9 +1,9 @@
-// The spectrum window (window types 151 to 199): the amplitude spectrum of the latest waveform of
-// every oscillograph record assigned to it, and for channels in the calibration test mode the share
-// of spectra whose energy lies within the channel's band. Fed by WM_OSC_DATA (list 2).
+// CSpectrWnd, the spectrum window (window types 151 to 199): the amplitude spectrum of the latest waveform of every
+// oscillograph record assigned to it, and for channels in the calibration test mode the share of spectra whose
+// energy lies within the channel's band. Fed by WM_OSC_DATA (list 2).
 #pragma once
 
-#include "SpectrumCalc.h"
+#include "FrequencyCalc.h"
 
 #include "views/2DView.h"
 
@@ -42,7 +42,7 @@ public:
     std::vector<uint32_t> m_pTested;
     std::vector<uint32_t> m_pGood;
     // What the last spectrum of each record gave (legend values).
-    std::vector<CSpectrumCalc::SResult> m_arResults;
+    std::vector<CFrequencyCalc::SResult> m_arResults;
 
 protected:
     int OnCreate() override;

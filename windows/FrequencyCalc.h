@@ -1,7 +1,7 @@
-// The arithmetic of the spectrum window, without the window: the reference size that fixes its
-// frequency axis, the transform size of a record, the radix-2 transform, and one waveform's
-// amplitude spectrum as the (x, y) pairs of its plot buffer with the peak and the share of good
-// spectra of the calibration test.
+// The arithmetic of the spectrum window (CSpectrWnd, FrequencyWnd.h), without the window: the reference size that
+// fixes its frequency axis, the transform size of a record, the radix-2 transform, and one waveform's amplitude
+// spectrum as the (x, y) pairs of its plot buffer with the peak and the share of good spectra of the calibration
+// test.
 #pragma once
 
 #include "views/OscBuffers.h"
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class CSpectrumCalc
+class CFrequencyCalc
 {
 public:
     // The largest transform half-size: a transform of 65536 points.

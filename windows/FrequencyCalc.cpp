@@ -1,4 +1,4 @@
-#include "SpectrumCalc.h"
+#include "FrequencyCalc.h"
 
 #include "kernel/SdoFrame.h"
 
@@ -7,19 +7,19 @@
 #include <cmath>
 #include <numbers>
 
-int CSpectrumCalc::Bits(uint32_t v)
+int CFrequencyCalc::Bits(uint32_t v)
 {
     return int(std::bit_width(v));
 }
 
-uint32_t CSpectrumCalc::ReferenceSize(uint32_t maxBuf)
+uint32_t CFrequencyCalc::ReferenceSize(uint32_t maxBuf)
 {
     const int b = Bits(maxBuf ? maxBuf - 1 : 0);
     const int64_t candidate = b >= 1 ? int64_t(1) << (b - 1) : 0;
     return candidate < 2048 ? 2048u : uint32_t(std::min<int64_t>(candidate, int64_t(1) << 30));
 }
 
-uint32_t CSpectrumCalc::HalfSize(uint32_t points, bool fileOpen)
+uint32_t CFrequencyCalc::HalfSize(uint32_t points, bool fileOpen)
 {
     const int b = Bits(points ? points - 1 : 0);
     uint32_t m = b >= 1 ? uint32_t(1) << (b - 1) : 1;
@@ -28,14 +28,14 @@ uint32_t CSpectrumCalc::HalfSize(uint32_t points, bool fileOpen)
     return std::clamp<uint32_t>(m, 1, kMaxHalf);
 }
 
-int CSpectrumCalc::XStep(uint32_t rate, uint32_t referenceSize, uint32_t m)
+int CFrequencyCalc::XStep(uint32_t rate, uint32_t referenceSize, uint32_t m)
 {
     if (m == 0)
         return 1;
     return int((uint64_t(rate / 25) * referenceSize) / m);
 }
 
-void CSpectrumCalc::ComputeSpectrum(double* values, int K, int sign, std::vector<double>& imag)
+void CFrequencyCalc::ComputeSpectrum(double* values, int K, int sign, std::vector<double>& imag)
 {
     if (K < 1 || !values)
         return;
@@ -94,7 +94,7 @@ void CSpectrumCalc::ComputeSpectrum(double* values, int K, int sign, std::vector
     }
 }
 
-CSpectrumCalc::SResult CSpectrumCalc::Transform(const int16_t* samples, uint32_t count, bool gainCode, uint32_t m,
+CFrequencyCalc::SResult CFrequencyCalc::Transform(const int16_t* samples, uint32_t count, bool gainCode, uint32_t m,
                                                 uint32_t rate, uint32_t referenceSize, double kmkV,
                                                 std::vector<double>& work, std::vector<double>& imag,
                                                 TAGOscSample* out, const STest& test, uint32_t* tested,
