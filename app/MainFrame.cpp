@@ -19,6 +19,7 @@
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
+#include "views/LengthUnits.h"
 #include "windows/PostMan.h"
 #include "windows/TimeWnd.h"
 
@@ -76,6 +77,7 @@ CMainFrame::~CMainFrame()
         SetViewFrame(nullptr);
     CTimeWnd::s_fnShowHitTotal = nullptr;
     CTimeWnd::s_fnShowCountTotal = nullptr;
+    CLengthUnits::s_fnUnitSource = [] { return 0; };
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
     if (m_nTimer)
@@ -134,6 +136,7 @@ int CMainFrame::OnCreate()
     if (!CreateViewBar() || !CreatePageBar() || !CreateStatusBar())
         return -1;
 
+    InstallLengthUnitSource();
     CreateCriteria();
     CreateLocation(); // before the desktop windows
     CreatePostMan();

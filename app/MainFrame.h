@@ -448,6 +448,7 @@ public:
     // ---- the data windows' frame services (CViewFrame; MainFrameViews.cpp) ----
     // The shared pens, brushes and fonts, created with the frame and prepared for the first
     // measurement; false when they cannot be made (the frame's creation then fails).
+    void InstallLengthUnitSource();
     bool CreateViewParts();
     CKernel& ViewKernel() override { return m_Kernel; }
     CGDIContainer& GDIContainer() override { return m_GDIContainer; }

@@ -59,16 +59,21 @@ void RegisterOscWindows()
 
 } // namespace
 
-bool CMainFrame::CreateViewParts()
+void CMainFrame::InstallLengthUnitSource()
 {
-    SetViewFrame(this);
-    RegisterOscWindows();
-    // Lengths are shown in the unit of the hardware settings.
+    // Lengths are shown in the unit of the hardware settings. Installed before any window or view
+    // that shows a length is made; taken away again with the frame, whose kernel it reads.
     CKernel* kernel = &m_Kernel;
     CLengthUnits::s_fnUnitSource = [kernel] {
         CZelkorHard* hard = kernel->GetHardPtr();
         return hard ? int(hard->m_General.nLengthUnit) : 0;
     };
+}
+
+bool CMainFrame::CreateViewParts()
+{
+    SetViewFrame(this);
+    RegisterOscWindows();
     if (!m_GDIContainer.Create(this, m_Kernel))
         return false;
     // The totals of the cumulative windows go to the view bar.
