@@ -1,4 +1,5 @@
 // The program's string table: every text the program shows, loaded by number.
+#include "AppStrings.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
@@ -18,7 +19,11 @@
 namespace zk
 {
 
-const platform::StringTable& ModuleStrings()
+namespace
+{
+
+// The frame's own texts.
+void AddFrameStrings(platform::StringTable& t)
 {
     static const platform::StringTable base{
         // Message boxes and prompts.
@@ -62,7 +67,6 @@ const platform::StringTable& ModuleStrings()
         {10607, "crg"},
         {10610, "osc"},
         {10622, "flt"},
-        {10624, "clb"},
         {10630, "lfg"},
         {10650, "txt"},
         {10652, "csv"},
@@ -93,7 +97,6 @@ const platform::StringTable& ModuleStrings()
         {32923, "Регион / многоугольник"},
 
         // About box.
-        {10814, "OK"},
         {23000, "О программе Zelkor"},
         {23001, "Bерсия 6.10d"},
         {23002, "Программа сбора, отображения и анализа данных акустической эмиссии"},
@@ -210,19 +213,16 @@ const platform::StringTable& ModuleStrings()
         // Measurement dialogs.
         {140, "Диск %c: недоступен\n"},
         {146, "Неверный тип файла! \nНевозможно загрузить данные."},
-        {151, "Ошибка ввода"},
         {159, "Неверная версия файла!\nФайл не загружен."},
         {161, "На диске %c: свободно %.1f MB\n"},
         {175, "Вы выбрали использование префильтра!\nЧасть данных не будет сохранена и/или "
               "обработана.\nПродолжить?"},
-        {10000, "Неверный тип файла!\nЧтение невозможно."},
         {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
         {10611, "Данные Zelkor OSC (*.osc)|*.osc|Все файлы ( *.* )|*.*||"},
         {10668, "Не выбран тип измерения!"},
         {10706, "Без названия"},
         {10707, "Неизвестный оператор"},
         {10708, "Не указана"},
-        {10815, "Отмена"},
         {20223, "Сведения об аппаратной и программной части комплекса"},
         {20355, "Текст сообщения маркера %d''"},
         {23248, "Параметры нового измерения"},
@@ -279,7 +279,6 @@ const platform::StringTable& ModuleStrings()
         {10001, "Указан неверный диапазон.\nИсправьте, пожалуйста."},
         {10005, "Установленный характерный размер, равный %s %s, мал для указанных параметров объекта "
                 "контроля\nРекомендуется увеличить характерный размер до %s %s.\nУвеличить?  "},
-        {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
         {10018, "Выберите параметры фильтрации!"},
         {10602, "Данные Zelkor (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||"},
         // Opening stored files and settings files.
@@ -299,24 +298,14 @@ const platform::StringTable& ModuleStrings()
         {20377, "Наибольшее удаление между датчиками (мм)"},
         {21000, "---Ничего---"},
         {21001, "Амплитуда (ед.АЦП)"},
-        {21002, "Амплитуда (дБ)"},
-        {21004, "Амплитуда (мкВ)"},
         {21005, "Амплитуда RMS (мкВ)"},
-        {21012, "Выбросы"},
-        {21014, "Длительность (мкс)"},
         {21015, "Энергия (ед.АЦП^2)"},
-        {21016, "Энергия (мкВ^2*мкс)"},
-        {21017, "Энергия (дБ)"},
         {21018, "MARSE"},
-        {21024, "Время нарастания (мкс)"},
         {21032, "Порог (дБ)"},
-        {21077, "Время (с)"},
         {21078, "Время"},
         {21081, "Дата"},
         {21082, "Номер"},
         {21083, "Канал"},
-        {21086, "Выбросы/Длит. (кГц)"},
-        {21087, "Частота (кГц)"},
         {21090, "Ампл. (мкВ)/Выбросы"},
         {21091, "Ln(Ампл.(ед.АЦП))/Выбросы"},
         {21094, "№ пачки"},
@@ -337,7 +326,6 @@ const platform::StringTable& ModuleStrings()
         {21109, "Z (мм)"},
         {21110, "V (м/с) |dR (мм)"},
         {21111, "ЛА (дБ(дБ/м))"},
-        {21216, "Amax/Arms"},
         {21222, "Тип"},
         {23229, "Параметры пачки импульсов АЭ"},
         {23232, "Действие фильтра"},
@@ -418,7 +406,7 @@ const platform::StringTable& ModuleStrings()
         {10017, "Неверный файл локации!"},
         {10631, "Настройки локации (*.lfg)|*.lfg|Все файлы ( *.* )|*.*||"},
         {20226, "Течь"},
-        {29901, "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан."},
+        {29980, "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан."},
         {20263, "Настройка локационных групп - "},
         {20264, "Группа №%d"},
         {20270, "CreateNewGroup - Ошибка"},
@@ -444,23 +432,41 @@ const platform::StringTable& ModuleStrings()
         {61715, "Введите число в диапазоне от %1 до %2."},
         {61719, "Введите положительное целое число."},
     };
-    // With the texts of the data windows, their framework and the classification criteria, of the
-    // calibration, of the location-scheme dialogs, of the filtering results and merging dialogs, of the
-    // exports and of printing.
+    for (const uint32_t id : base.Ids())
+        t.Add(id, base.Load(id));
+}
+
+} // namespace
+
+const std::vector<SStringSource>& ProgramStringSources()
+{
+    // The frame's texts with those of the data windows, their framework and the classification
+    // criteria, of the calibration, of the location-scheme dialogs, of the filtering results and
+    // merging dialogs, of the exports and of printing. Each source owns its ids.
+    static const std::vector<SStringSource> sources{
+        {"app", AddFrameStrings},
+        {"views", AddViewStrings},
+        {"windows", wnds::AddWindowsStrings},
+        {"windows/data", dwnd::AddDataWndStrings},
+        {"calibration", clb::AddCalibrationStrings},
+        {"location/schemes", schemes::AddSchemeStrings},
+        {"location/setup", locsetup::AddSetupStrings},
+        {"datafiles", zk::ids::AddDataFilesStrings},
+        {"app/exports", xids::AddExportStrings},
+        {"desk/print", prn::AddPrintStrings},
+        {"desk/headers", hdrs::AddHeaderStrings},
+        {"windows/osc", oscs::AddOscStrings},
+        {"desk", desk::AddDeskStrings},
+    };
+    return sources;
+}
+
+const platform::StringTable& ModuleStrings()
+{
     static const platform::StringTable table = [] {
-        platform::StringTable t = base;
-        AddViewStrings(t);
-        wnds::AddWindowsStrings(t);
-        dwnd::AddDataWndStrings(t);
-        clb::AddCalibrationStrings(t);
-        schemes::AddSchemeStrings(t);
-        locsetup::AddSetupStrings(t);
-        zk::ids::AddDataFilesStrings(t);
-        xids::AddExportStrings(t);
-        prn::AddPrintStrings(t);
-        hdrs::AddHeaderStrings(t);
-        oscs::AddOscStrings(t);
-        desk::AddDeskStrings(t);
+        platform::StringTable t;
+        for (const SStringSource& source : ProgramStringSources())
+            source.add(t);
         return t;
     }();
     return table;

@@ -3,6 +3,7 @@
 // them, in the same run, a plain read() of the same file's bytes in 256 KB chunks and a plain
 // write() of as many bytes as the text export writes.
 #include "app/DataExport.h"
+#include "BenchDataFile.h"
 #include "app/FileHeaders.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
@@ -39,58 +40,13 @@ struct SFixture {
     SFixture()
     {
         platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
-        kernel.m_pConfigMan = new CConfigMan(&kernel);
-        kernel.m_pHard = new CZelkorHard(&kernel);
-        CZelkorHard& h = *kernel.m_pHard;
-        h.m_arDeviceTable = {1};
-        h.m_arDisplayNums = {1};
-        h.m_arModulesPerLine = {0};
-        h.m_arDevKinds = {0};
-        h.m_arDevFlags2 = {0};
-        h.m_arChanPerDevice = {kChannels};
-        h.RebuildChannels(kChannels);
+        CZelkorHard& h = benchfiles::MakeOneDeviceKernel(kernel, kChannels);
         TAGExportData& e = *h.GetExportInfo();
         e.Page[0].bOn = 1;
         for (int32_t& item : e.Page[0].bItem)
             item = 1;
         path = dir.filePath(QStringLiteral("bench.zkd"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        TAG_MEAS_HEADER rec;
-        std::memset(&rec, 0, sizeof rec);
-        rec.dwStartTime = kStartSec;
-        CFileHeaders::WriteHeads(&f, CFileHeaders::MakeDataFileHeader(0, 0, 0), rec);
-        kernel.DoSaveConfigData(&f, 0);
-        std::vector<uint8_t> out;
-        out.reserve(size_t(kHits) * 56 + 100 * 32);
-        auto put = [&](uint16_t kind, const void* payload, uint16_t length) {
-            const uint32_t head = zk::records::MakeRecordHeader(kind, length);
-            const auto* hb = reinterpret_cast<const uint8_t*>(&head);
-            out.insert(out.end(), hb, hb + 4);
-            const auto* p = static_cast<const uint8_t*>(payload);
-            out.insert(out.end(), p, p + length);
-        };
-        for (uint32_t i = 0; i < kHits; ++i) {
-            TAG_EV_DATA_OUT hit{};
-            hit.Time = {kStartSec + i / 20000, int32_t(uint64_t(i % 20000) * 50)};
-            hit.wChannel = uint16_t(i % kChannels);
-            hit.wAmp = uint16_t(100 + (i * 37) % 1500);
-            hit.wDuration = uint16_t(50 + i % 200);
-            hit.wRiseTime = uint16_t(5 + i % 40);
-            hit.wCounts = uint16_t(1 + i % 30);
-            hit.wFlags = 0x0400;
-            hit.wEnergy[1] = uint16_t(i << 5);
-            hit.nResult[0] = hit.nResult[1] = hit.nResult[2] = HIT_NO_VALUE;
-            put(zk::records::REC_HIT, &hit, sizeof hit);
-            if (i % 10000 == 0) {
-                TAG_CH_INFO_OUT c{};
-                c.wChannel = uint16_t(i / 10000 % kChannels);
-                c.wCode = 14;
-                c.wData[0] = uint16_t(20 + i / 10000 % 20);
-                put(zk::records::REC_CH_INFO, &c, sizeof c);
-            }
-        }
-        f.write(reinterpret_cast<const char*>(out.data()), qint64(out.size()));
+        benchfiles::WriteSyntheticHits(kernel, path, kHits, kChannels, kStartSec);
     }
 };
 

@@ -4,6 +4,7 @@
 // stream), and common-mode deletion (a counting pass first, then the marks and the main pass). Beside them,
 // in the same run, a plain read() of the same two files' bytes in 256 KB chunks. Every figure counts the
 // source's hits.
+#include "BenchDataFile.h"
 #include "../tests/datafiles/DataFileMaker.h"
 
 #include "datafiles/FilterEnv.h"
@@ -74,16 +75,7 @@ struct SFixture {
         });
         IFilterEnv::Set(&env);
         CKernel& k = env.kernel;
-        k.m_pConfigMan = new CConfigMan(&k);
-        k.m_pHard = new CZelkorHard(&k);
-        CZelkorHard& h = *k.m_pHard;
-        h.m_arDeviceTable = {1};
-        h.m_arDisplayNums = {1};
-        h.m_arModulesPerLine = {0};
-        h.m_arDevKinds = {0};
-        h.m_arDevFlags2 = {0};
-        h.m_arChanPerDevice = {kChannels};
-        h.RebuildChannels(kChannels);
+        CZelkorHard& h = benchfiles::MakeOneDeviceKernel(k, kChannels);
         h.m_General.nPageSize = 1000;
 
         data = dir.filePath(QStringLiteral("bench.zkd"));

@@ -2,6 +2,7 @@
 // 20000 hits a second, an averaged record per channel and interval) loaded at once (the kernel's
 // fast-read mode, no window registered), in hits per second; beside it, in the same run, a plain
 // read() of the same file's bytes into a buffer of the loader's chunk size.
+#include "BenchDataFile.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
@@ -83,19 +84,8 @@ struct SLoader {
     SLoader()
     {
         platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
-        kernel.m_pConfigMan = new CConfigMan(&kernel);
-        kernel.m_pHard = new CZelkorHard(&kernel);
+        benchfiles::MakeOneBoardKernel(kernel, kChannels);
         kernel.m_pDataMan = new CDataMan(&kernel);
-        CZelkorHard& h = *kernel.m_pHard;
-        h.m_nDevices = 1;
-        h.m_arDeviceTable = {1};
-        h.m_arDisplayNums = {1};
-        h.m_arDevKinds = {3};
-        h.m_arDevFlags1 = {0};
-        h.m_arDevFlags2 = {0};
-        h.m_arChanPerDevice = {kChannels};
-        h.m_arDevStates = {7};
-        h.RebuildChannels(kChannels);
         kernel.H_UpdateMaxChan();
         path = MakeFile(dir.filePath(QStringLiteral("bench.zkd")));
     }

@@ -4,6 +4,7 @@
 // forms, solves, checks and records them, with the kernel's own unit conversions and alarm call.
 // Beside it, in the same run, the floor every group pays for the same block: copying the block's
 // hits into its store, resetting and sorting them, without forming or solving.
+#include "BenchDataFile.h"
 #include "common/ModuleStrings.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
@@ -34,18 +35,7 @@ struct SKernel {
     SKernel()
     {
         platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
-        kernel.m_pConfigMan = new CConfigMan(&kernel);
-        kernel.m_pHard = new CZelkorHard(&kernel);
-        CZelkorHard& h = *kernel.m_pHard;
-        h.m_nDevices = 1;
-        h.m_arDeviceTable = {1};
-        h.m_arDisplayNums = {1};
-        h.m_arDevKinds = {3};
-        h.m_arDevFlags1 = {0};
-        h.m_arDevFlags2 = {0};
-        h.m_arChanPerDevice = {kChannels};
-        h.m_arDevStates = {7};
-        h.RebuildChannels(kChannels);
+        benchfiles::MakeOneBoardKernel(kernel, kChannels);
     }
 };
 std::unique_ptr<SKernel> g_kernel; // made once the application object exists

@@ -8,8 +8,6 @@ namespace clb
 const std::vector<StringEntry>& StringEntries()
 {
     static const std::vector<StringEntry> entries{
-        {10814, "OK"},
-        {10815, "Отмена"},
 
         // Calibration settings files.
         {10000, "Неверный тип файла!\nЧтение невозможно."},

@@ -4,5 +4,11 @@ extern "C" const char* __tsan_default_suppressions()
 {
     // The C library's time-zone state is guarded by the library's internal lock (mktime,
     // localtime_r called from several threads).
-    return "race:tzset_internal\n";
+    // Qt's libraries are not built with the sanitizer: their mutexes, semaphores and atomics wait
+    // on futexes the sanitizer does not see, so the memory their own worker threads (the GUI
+    // thread pool that converts and scales images for painting) hand each other looks unguarded.
+    // Only the accesses made inside those libraries are ignored; the project's code stays checked.
+    return "race:tzset_internal\n"
+           "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
 }

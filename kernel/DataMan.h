@@ -417,6 +417,9 @@ private:
     void ShowFlushError(const CFileException& e);
     // ---- oscillogram reception (DataManOsc.cpp) ----
     std::vector<int16_t> m_OscRecv; // receive buffer of the board oscillograms
+    // Guards m_OscRecv: the window thread and the network reader receive into it, the set-up of a
+    // new measurement reallocates it. Taken before m_OscLock.
+    std::mutex m_OscRecvLock;
     // Shared steps of the board and network reception: frame time, peak and pending slot,
     // statistics and recording.
     void AcceptOscillogram(uint32_t channel, uint32_t oscIndex, TAG_SDO_FRAME& frame, const int16_t* samples,

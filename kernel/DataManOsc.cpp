@@ -55,7 +55,7 @@ BOOL CDataMan::AllocOscBuffer()
     const size_t driverBytes = m_pHard ? m_pHard->m_OscBuf.size() : 0;
     const size_t samples = std::max<size_t>(m_nOscSize, driverBytes) / 2;
     try {
-        std::lock_guard lock(m_OscLock);
+        std::scoped_lock lock(m_OscRecvLock, m_OscLock);
         m_OscData.assign(m_nOscSize / 2, 0);
         m_OscRecv.assign(samples, 0);
         m_FrameSamples.reserve(samples);
@@ -90,8 +90,15 @@ LRESULT CDataMan::OnSdoMessage(WPARAM /*wParam*/, LPARAM /*lParam*/)
         auto lock = LockBlocks();
         TakeStartTime();
     }
-    if (m_OscRecv.empty() && !AllocOscBuffer())
-        return 0;
+    // The receive buffer is shared with the network reader and reallocated by the set-up of a new
+    // measurement: it is held for the whole reception.
+    std::unique_lock recv(m_OscRecvLock);
+    if (m_OscRecv.empty()) {
+        recv.unlock();
+        if (!AllocOscBuffer())
+            return 0;
+        recv.lock();
+    }
     // 2. Every waiting oscillogram.
     uint32_t c = 0, osc = 0;
     uint8_t time8[8] = {};
@@ -176,6 +183,7 @@ void CDataMan::OnNetOscillogram(uint32_t input, uint32_t source, uint32_t length
     frame.wSubMicro = sub;
 
     // 4. Samples and the tail fields.
+    std::lock_guard recv(m_OscRecvLock);
     const uint32_t count = std::min<uint32_t>(n, uint32_t(m_OscRecv.size()));
     for (uint32_t i = 0; i < count; ++i)
         m_OscRecv[i] = int16_t(BigEndian16(packet + zkdrv::PKT_OSC_SAMPLES_AT + 2 * i));

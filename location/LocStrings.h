@@ -31,7 +31,7 @@ inline constexpr uint32_t SETUP_DIALOG = 20263;
 
 // "Файл %s не является файлом, отфильтрованным по локации, и не будет перезаписан." (a location
 // names, as its filtered-data file, a file of another kind).
-inline constexpr uint32_t FILTER_FILE_FOREIGN = 29901;
+inline constexpr uint32_t FILTER_FILE_FOREIGN = 29980;
 
 // The location command of the main menu.
 inline constexpr uint32_t CMD_LOCATION = 32868;

@@ -1,5 +1,7 @@
 #include "StringTable.h"
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -7,12 +9,26 @@ StringTable::StringTable(std::initializer_list<std::pair<uint32_t, const char*>>
 {
     m_texts.reserve(qsizetype(entries.size()));
     for (const auto& [id, text] : entries)
-        m_texts.insert(id, QString::fromUtf8(text));
+        Insert(id, QString::fromUtf8(text));
 }
 
 void StringTable::Add(uint32_t id, const QString& text)
 {
+    Insert(id, text);
+}
+
+void StringTable::Insert(uint32_t id, const QString& text)
+{
+    if (m_texts.contains(id))
+        m_repeated.append(id);
     m_texts.insert(id, text);
+}
+
+QList<uint32_t> StringTable::Ids() const
+{
+    QList<uint32_t> ids = m_texts.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 QString StringTable::Load(uint32_t id) const

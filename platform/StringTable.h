@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -22,9 +23,17 @@ public:
     QString Load(uint32_t id) const;
     bool Has(uint32_t id) const;
     int Count() const { return int(m_texts.size()); }
+    // Every id the table holds, ascending.
+    QList<uint32_t> Ids() const;
+    // Ids given a text more than once while the table was filled (the later text won): a table
+    // that owns its texts has none.
+    const QList<uint32_t>& Repeated() const { return m_repeated; }
 
 private:
+    void Insert(uint32_t id, const QString& text);
+
     QHash<uint32_t, QString> m_texts;
+    QList<uint32_t> m_repeated;
 };
 
 } // namespace platform

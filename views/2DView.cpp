@@ -9,6 +9,7 @@
 #include "ViewFrame.h"
 #include "ViewMessages.h"
 
+#include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
 
 #include <QApplication>
@@ -760,4 +761,29 @@ void C2DView::wheelEvent(QWheelEvent* event)
     if (m_pScaleX)
         m_pScaleX->ScrollByKey(event->angleDelta().y() < 1 ? VK_NEXT : VK_PRIOR, 1);
     event->accept();
+}
+
+bool C2DView::OnCommonViewNotice(WPARAM notice, bool rescaleOnShow)
+{
+    switch (notice) {
+    case VIEW_SHOW_CHANGED:
+        if (rescaleOnShow && m_pGraph)
+            m_pGraph->AutoScale(0, 0);
+        return true;
+    case VIEW_CHANNEL_COLORS:
+        if (m_pGraph)
+            m_pGraph->Invalidate();
+        return true;
+    case VIEW_COLOR_ALL:
+        for (CScaleWnd* s : {m_pScaleX, m_pScaleY, m_pScaleY2})
+            if (s)
+                s->ResetColors();
+        return true;
+    case VIEW_BACKCOLOR_ALL:
+        if (CKernel* kernel = GetViewKernel(); m_pGraph && kernel)
+            m_pGraph->SetBkColor(kwords::ClrGraph(*kernel), 1);
+        return true;
+    default:
+        return false;
+    }
 }

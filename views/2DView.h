@@ -55,6 +55,10 @@ public:
     SDataRange GetZoomRect();
     // Lays out the strips (0) or the plot area (1); re-entry from any view is refused.
     void Relayout(int plotOnly);
+    // The data notices every plot window answers alike: shown lines changed (the plot rescales
+    // unless rescaleOnShow is false), channel colours, strip colours and background colour
+    // changed. False for any other notice, which the window handles itself.
+    bool OnCommonViewNotice(WPARAM notice, bool rescaleOnShow = true);
     // The image Ctrl+C copies: the view printed onto white, its width rounded up to a multiple
     // of 4, 16 bits per pixel.
     QImage CopyImage();

@@ -238,29 +238,13 @@ LRESULT CPostWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)
 {
     if (message != WM_VIEW_DATA)
         return 0;
-    CKernel* kernel = GetViewKernel();
+    if (OnCommonViewNotice(wParam))
+        return 1;
     switch (wParam) {
     case VIEW_END_OF_BATCH:
         m_bRedrawPending = 0;
         if (m_pGraph)
             m_pGraph->DrawNewPoints();
-        break;
-    case VIEW_SHOW_CHANGED:
-        if (m_pGraph)
-            m_pGraph->AutoScale(0, 0);
-        break;
-    case VIEW_CHANNEL_COLORS:
-        if (m_pGraph)
-            m_pGraph->Invalidate();
-        break;
-    case VIEW_COLOR_ALL:
-        for (CScaleWnd* s : {m_pScaleX, m_pScaleY, m_pScaleY2})
-            if (s)
-                s->ResetColors();
-        break;
-    case VIEW_BACKCOLOR_ALL:
-        if (m_pGraph && kernel)
-            m_pGraph->SetBkColor(kwords::ClrGraph(*kernel), 1);
         break;
     default:
         // Blocks and restarts come from the window manager.

@@ -43,29 +43,13 @@ LRESULT CSHDiagramWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_VIEW_DATA)
         return 0;
-    CKernel* kernel = GetViewKernel();
+    if (OnCommonViewNotice(wParam))
+        return 1;
     switch (wParam) {
     case QUERYSTART:
         OnQueryStart();
         break;
     case VIEW_END_OF_BATCH:
-        break;
-    case VIEW_SHOW_CHANGED:
-        if (m_pGraph)
-            m_pGraph->AutoScale(0, 0);
-        break;
-    case VIEW_CHANNEL_COLORS:
-        if (m_pGraph)
-            m_pGraph->Invalidate();
-        break;
-    case VIEW_COLOR_ALL:
-        for (CScaleWnd* s : {m_pScaleX, m_pScaleY})
-            if (s)
-                s->ResetColors();
-        break;
-    case VIEW_BACKCOLOR_ALL:
-        if (m_pGraph && kernel)
-            m_pGraph->SetBkColor(kwords::ClrGraph(*kernel), 1);
         break;
     default:
         OnBlock(wParam, lParam);

@@ -9,7 +9,6 @@ const std::vector<StringEntry>& StringEntries()
 {
     static const std::vector<StringEntry> entries{
         // Shared.
-        {143, "Failed to allocate memory."},
         {20484, "Показывать результаты классификации"},
 
         // Amplitude criterion.
@@ -136,7 +135,6 @@ const std::vector<StringEntry>& StringEntries()
 
         // Local-dynamic criterion and S-H diagram.
         {21042, "Степень локально-динамического критерия n"},
-        {21077, "Время (с)"},
         {21043, "S-H Диаграмма"},
 
         // Cluster parameters.

@@ -3,6 +3,7 @@
 // "zelkor /p /e <config> <data> <output>" for a text and for a CSV output. Every line of both
 // exports is checked against the record stream of the data file, and the CSV file, read back with a
 // strict CSV reader, is the same table as the text export.
+#include "tests/common/SimBoardFixture.h"
 #include "ExportFixture.h"
 
 #include "common/ModuleStrings.h"
@@ -25,36 +26,8 @@ using namespace xtest;
 namespace
 {
 
-// Serves this thread's messages until pred holds (the simulated clock moves only when told).
-bool Serve(const std::function<bool()>& pred)
-{
-    const DWORD start = platform::GetTickCount();
-    while (!pred()) {
-        if (platform::GetTickCount() - start > 30000)
-            return false;
-        platform::PumpMessages();
-        QCoreApplication::processEvents();
-        platform::MsgWaitForEvents({}, false, 1, true);
-    }
-    return true;
-}
-
-// Runs fn on a worker thread (as the program starts and stops) while this thread serves messages
-// and the simulated clock runs.
-bool RunOnWorker(const std::function<void()>& fn)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    const bool ok = Serve([&] {
-        ZKD_Sim_Advance(10000);
-        return done.load();
-    });
-    worker.join();
-    return ok;
-}
+using simtest::RunOnWorker;
+using simtest::Serve;
 
 struct SStreamRecord {
     uint16_t kind;

@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 
 #include "driver/ZKD_Drv_M.h"
+#include "tests/common/SimBoardFixture.h"
 #include "kernel/DataMan.h"
 #include "platform/Win.h"
 
@@ -19,36 +20,8 @@ using namespace dftest;
 namespace
 {
 
-// Serves this thread's messages until pred holds (the simulated clock moves only when told).
-bool Serve(const std::function<bool()>& pred)
-{
-    const DWORD start = platform::GetTickCount();
-    while (!pred()) {
-        if (platform::GetTickCount() - start > 30000)
-            return false;
-        platform::PumpMessages();
-        QCoreApplication::processEvents();
-        platform::MsgWaitForEvents({}, false, 1, true);
-    }
-    return true;
-}
-
-// Runs fn on a worker thread (as the program starts and stops) while this thread serves
-// messages and the simulated clock runs.
-bool RunOnWorker(const std::function<void()>& fn)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    const bool ok = Serve([&] {
-        ZKD_Sim_Advance(10000);
-        return done.load();
-    });
-    worker.join();
-    return ok;
-}
+using simtest::RunOnWorker;
+using simtest::Serve;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataFileMaker.h"
+#include "tests/common/SimBoardFixture.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
@@ -27,35 +28,6 @@ namespace dftest
 class CSimulatedPair
 {
 public:
-    // Serves this thread's messages until pred holds (the simulated clock moves only when told).
-    static bool Serve(const std::function<bool()>& pred)
-    {
-        const DWORD start = platform::GetTickCount();
-        while (!pred()) {
-            if (platform::GetTickCount() - start > 30000)
-                return false;
-            platform::PumpMessages();
-            QCoreApplication::processEvents();
-            platform::MsgWaitForEvents({}, false, 1, true);
-        }
-        return true;
-    }
-    // Runs fn on a worker thread (as the program starts and stops) while this thread serves.
-    static bool RunOnWorker(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return done.load();
-        });
-        worker.join();
-        return ok;
-    }
-
     // Records steps x 100 ms into folder/name.zkd and folder/name.osc; false on any failure.
     bool Make(const QString& folder, const QString& name, uint32_t seed, int steps)
     {
@@ -70,29 +42,20 @@ public:
         if (ZKD_Sim_SetSeed(seed) != 0 || ZKD_Sim_SetSpeed(0) != 0)
             return false;
         const QString cfg = QDir(folder).filePath(QStringLiteral("zelkor.cfg"));
-        {
-            CKernel maker;
-            maker.m_pConfigMan = new CConfigMan(&maker);
-            maker.m_pHard = new CZelkorHard(&maker);
-            maker.m_pHard->m_General.nInfoTimeout = 10;
-            maker.m_pHard->m_General.nCmdAttempts = 1;
-            maker.m_pHard->m_General.nPageSize = 100;
-            maker.m_pHard->SaveConfig(0);
-            if (!maker.m_pConfigMan->SaveCfgFile(cfg))
-                return false;
-        }
+        if (!simtest::WriteSimConfig(cfg, [](CZelkorHard& h) { h.m_General.nPageSize = 100; }))
+            return false;
         kernel = std::make_unique<CKernel>();
         if (kernel->InitKernel(0, cfg, QString()) != 1)
             return false;
         CZelkorHard& hard = *kernel->GetHardPtr();
         CDataMan& dm = *kernel->GetDataManPtr();
-        if (!Serve([&] {
+        if (!simtest::Serve([&] {
                 ZKD_Sim_Advance(10000);
                 return hard.RunningThreads() == 0;
             }))
             return false;
         dm.m_bDontWriteSdo = 0;
-        if (kernel->NewMeas(0, 0) != 1 || !Serve([&] {
+        if (kernel->NewMeas(0, 0) != 1 || !simtest::Serve([&] {
                 ZKD_Sim_Advance(10000);
                 return kernel->m_bStartAllowed != 0 && hard.RunningThreads() == 0;
             }))
@@ -125,20 +88,20 @@ public:
         kernel->D_SetSDOFilePtr(&sdoFile);
         dm.m_nMaxSdo = 100000;
         kernel->m_bRecordSdo = 1;
-        if (!RunOnWorker([&] { kernel->H_StartSystem(); }) || kernel->GetSystemState() != SYS_RUNNING)
+        if (!simtest::RunOnWorker([&] { kernel->H_StartSystem(); }) || kernel->GetSystemState() != SYS_RUNNING)
             return false;
         kernel->H_StartSdo();
         for (int step = 0; step < steps; ++step) {
             ZKD_Sim_Advance(100000);
             const uint32_t mark = dm.m_nPollIdle.load();
             ZKD_Sim_Advance(0); // wakes the poll thread after the mark
-            if (!Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }))
+            if (!simtest::Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }))
                 return false;
             // Takes every oscillogram the step made now, as the frame's message would, so that a
             // slow message queue never lets the device's oscillogram memory overflow.
             dm.OnSdoMessage(0, 0);
         }
-        if (!RunOnWorker([&] { kernel->H_StopSystem(); }) || kernel->GetSystemState() != SYS_STOPPED)
+        if (!simtest::RunOnWorker([&] { kernel->H_StopSystem(); }) || kernel->GetSystemState() != SYS_STOPPED)
             return false;
         kernel->D_SetDataFilePtr(nullptr);
         kernel->D_SetSDOFilePtr(nullptr);

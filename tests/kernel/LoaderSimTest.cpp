@@ -4,6 +4,7 @@
 // every oscillogram frame is read back byte for byte. What the devices deliver between the final
 // block and their stop reaches neither a window nor the file.
 #include "AcqRoadFixture.h"
+#include "tests/common/SimBoardFixture.h"
 
 #include "common/TextField.h"
 #include "kernel/AlarmRecord.h"
@@ -19,6 +20,9 @@
 #include <thread>
 
 using namespace acqtest;
+
+using simtest::AdvanceAndDrain;
+using simtest::Serve;
 
 namespace
 {
@@ -63,67 +67,14 @@ struct SSeen {
     size_t endOfBatch = 0;
 };
 
-class LoaderSim : public ::testing::Test
+class LoaderSim : public simtest::CSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        m_saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        qunsetenv("ZK_SIM_SCENARIO");
-        ZKD_Sim_Shutdown();
-        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        simtest::CSimBoardTest::SetUp();
         ZKD_Sim_SetSeed(4242);
-        CKernel maker;
-        maker.m_pConfigMan = new CConfigMan(&maker);
-        maker.m_pHard = new CZelkorHard(&maker);
-        maker.m_pHard->m_General.nInfoTimeout = 10;
-        maker.m_pHard->m_General.nCmdAttempts = 1;
-        maker.m_pHard->SaveConfig(0);
-        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
     }
-    void TearDown() override
-    {
-        ZKD_Sim_Shutdown();
-        QDir::setCurrent(m_saved);
-    }
-    static bool Serve(const std::function<bool()>& pred)
-    {
-        const DWORD start = platform::GetTickCount();
-        while (!pred()) {
-            if (platform::GetTickCount() - start > 20000)
-                return false;
-            platform::PumpMessages();
-            QCoreApplication::processEvents();
-            platform::MsgWaitForEvents({}, false, 1, true);
-        }
-        return true;
-    }
-    static void RunOnWorker(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return done.load();
-        });
-        worker.join();
-        EXPECT_TRUE(ok);
-    }
-    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
-    {
-        ZKD_Sim_Advance(us);
-        const uint32_t mark = dm.m_nPollIdle.load();
-        // Wakes the poll thread after the mark: two empty polls counted from here on mean that
-        // what the driver held at the mark has been handled.
-        ZKD_Sim_Advance(0);
-        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
-    }
-
     // What the main frame takes: the hits of every block, read when the block is handed over.
     void WatchBlocks(CKernel& kernel, CRecorderWindow& frame, SSeen& seen)
     {
@@ -143,11 +94,7 @@ protected:
         kernel.SetNotifyWnd(&frame, kNotifyMsg);
     }
 
-    QTemporaryDir dir;
     BoxRecorder boxes;
-
-private:
-    QString m_saved;
 };
 
 } // namespace

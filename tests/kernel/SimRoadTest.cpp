@@ -3,6 +3,7 @@
 // interval values agree with the hits the devices reported, oscillogram notices, and the data and
 // oscillogram files parsed back.
 #include "AcqRoadFixture.h"
+#include "tests/common/SimBoardFixture.h"
 
 #include "kernel/DataMessages.h"
 
@@ -13,78 +14,16 @@
 #include <thread>
 
 using namespace acqtest;
+using simtest::AdvanceAndDrain;
+using simtest::Serve;
 
 namespace
 {
 
-class SimRoad : public ::testing::Test
+class SimRoad : public simtest::CSimBoardTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        m_saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        qunsetenv("ZK_SIM_SCENARIO");
-        ZKD_Sim_Shutdown();
-        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-        // The workstation's configuration: no protocol file, short information time-outs.
-        CKernel maker;
-        maker.m_pConfigMan = new CConfigMan(&maker);
-        maker.m_pHard = new CZelkorHard(&maker);
-        maker.m_pHard->m_General.nInfoTimeout = 10;
-        maker.m_pHard->m_General.nCmdAttempts = 1;
-        maker.m_pHard->SaveConfig(0);
-        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
-    }
-    void TearDown() override
-    {
-        ZKD_Sim_Shutdown();
-        QDir::setCurrent(m_saved);
-    }
-    // Serves this thread's messages until pred holds (the simulated clock stands still meanwhile).
-    static bool Serve(const std::function<bool()>& pred)
-    {
-        const DWORD start = platform::GetTickCount();
-        while (!pred()) {
-            if (platform::GetTickCount() - start > 20000)
-                return false;
-            platform::PumpMessages();
-            QCoreApplication::processEvents();
-            platform::MsgWaitForEvents({}, false, 1, true);
-        }
-        return true;
-    }
-    // Runs fn on a worker thread while this thread serves messages and the simulated clock runs.
-    static void RunOnWorker(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return done.load();
-        });
-        worker.join();
-        EXPECT_TRUE(ok);
-    }
-    // Moves the simulated clock and waits until the poll thread has read everything it delivered:
-    // two empty polls after a mark, the thread woken after the mark (a move of the clock wakes it).
-    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
-    {
-        ZKD_Sim_Advance(us);
-        const uint32_t mark = dm.m_nPollIdle.load();
-        ZKD_Sim_Advance(0);
-        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
-    }
-
-    QTemporaryDir dir;
     BoxRecorder boxes;
-
-private:
-    QString m_saved;
 };
 
 } // namespace

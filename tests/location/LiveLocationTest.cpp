@@ -14,6 +14,7 @@
 // place and the place the group's own solver gives for the exact arrival times moved by those
 // bounds, in every combination, plus 1 mm for the rounding of the coordinates.
 #include "LocTestEnv.h"
+#include "tests/common/SimBoardFixture.h"
 
 #include "../kernel/AcqRoadFixture.h"
 #include "location/KernelLocEnv.h"
@@ -27,6 +28,9 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+using simtest::AdvanceAndDrain;
+using simtest::Serve;
 
 namespace
 {
@@ -279,65 +283,13 @@ double LinearTolerance(const SSource& src)
     return kSpeed * (1.0 + bound) / 2 + 1.0;
 }
 
-class LiveLocation : public ::testing::Test
+class LiveLocation : public simtest::CSimBoardTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        m_saved = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        qunsetenv("ZK_SIM_SCENARIO");
-        ZKD_Sim_Shutdown();
+        simtest::CSimBoardTest::SetUp();
         ASSERT_EQ(ZKD_Sim_SetScenarioFile(ZK_SOURCE_DIR "/driver/scenarios/plate-and-line.ini"), 0);
-        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-        CKernel maker;
-        maker.m_pConfigMan = new CConfigMan(&maker);
-        maker.m_pHard = new CZelkorHard(&maker);
-        maker.m_pHard->m_General.nInfoTimeout = 10;
-        maker.m_pHard->m_General.nCmdAttempts = 1;
-        maker.m_pHard->SaveConfig(0);
-        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
-    }
-    void TearDown() override
-    {
-        ZKD_Sim_Shutdown();
-        QDir::setCurrent(m_saved);
-    }
-    static bool Serve(const std::function<bool()>& pred)
-    {
-        const DWORD start = platform::GetTickCount();
-        while (!pred()) {
-            if (platform::GetTickCount() - start > 60000)
-                return false;
-            platform::PumpMessages();
-            QCoreApplication::processEvents();
-            platform::MsgWaitForEvents({}, false, 1, true);
-        }
-        return true;
-    }
-    static void RunOnWorker(const std::function<void()>& fn)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return done.load();
-        });
-        worker.join();
-        EXPECT_TRUE(ok);
-    }
-    static bool AdvanceAndDrain(CDataMan& dm, uint32_t us)
-    {
-        ZKD_Sim_Advance(us);
-        const uint32_t mark = dm.m_nPollIdle.load();
-        // Wakes the poll thread after the mark: two empty polls counted from here on mean that
-        // what the driver held at the mark has been handled.
-        ZKD_Sim_Advance(0);
-        return Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; });
     }
     static uint64_t SimTime()
     {
@@ -346,11 +298,7 @@ protected:
         return us;
     }
 
-    QTemporaryDir dir;
     BoxRecorder boxes;
-
-private:
-    QString m_saved;
 };
 
 // The located events of one location over stored hits, the hits cut into blocks after every
