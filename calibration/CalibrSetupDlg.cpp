@@ -1,6 +1,6 @@
 #include "CalibrSetupDlg.h"
 
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 #include "ClbStrings.h"
 #include "UpDown.h"
 
@@ -86,7 +86,7 @@ CCalibrSetupDlg::CCalibrSetupDlg(QWidget* parent) : QDialog(parent)
                                  : zk::LoadString(names[k]);
         auto* label = new QLabel(name, levels);
         label->setWordWrap(true);
-        m_edLevel[k] = CClbDlgParts::ReadOnlyEdit(levels, 48);
+        m_edLevel[k] = CClbDlgControls::ReadOnlyEdit(levels, 48);
         m_spLevel[k] = new CUpDown(levels);
         m_spLevel[k]->SetAccel(CUpDown::FastAccel());
         connect(m_spLevel[k], &CUpDown::Scrolled, this, [this, k](int pos) { OnLevelSpin(k, pos); });
@@ -211,8 +211,8 @@ void CCalibrSetupDlg::OnLevelSpin(int k, int position)
 void CCalibrSetupDlg::OnOK()
 {
     for (int k = 0; k < ROWS; ++k)
-        m_Params.Q.Par[k].MinLevel = float(CClbDlgParts::ReadReal(m_edLevel[k]));
-    m_Params.Q.MinTotal = float(CClbDlgParts::ReadReal(m_edLevel[ROWS]));
+        m_Params.Q.Par[k].MinLevel = float(CClbDlgControls::ReadReal(m_edLevel[k]));
+    m_Params.Q.MinTotal = float(CClbDlgControls::ReadReal(m_edLevel[ROWS]));
     m_Params.AskSaveStats = FromTriState(m_chkAskSave);
     m_Params.StatsCompare = FromTriState(m_chkCompare);
     m_Params.Marker = m_chkMarker->isChecked() ? 1 : 0;

@@ -1,6 +1,6 @@
 #include "CalibrTestSetup.h"
 
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 #include "ClbStrings.h"
 #include "UpDown.h"
 
@@ -26,7 +26,7 @@ CCalibrTestSetup::CCalibrTestSetup(QWidget* parent) : QDialog(parent)
     auto* top = new QVBoxLayout(this);
     auto numberRow = [this](QWidget* owner, QGridLayout* l, int row, uint32_t text, QLineEdit** edit,
                             CUpDown** spin, QLabel** label) {
-        *edit = CClbDlgParts::ReadOnlyEdit(owner, 44);
+        *edit = CClbDlgControls::ReadOnlyEdit(owner, 44);
         *spin = new CUpDown(owner);
         (*spin)->SetAccel(CUpDown::FastAccel());
         *label = new QLabel(zk::LoadString(text), owner);
@@ -74,7 +74,7 @@ CCalibrTestSetup::CCalibrTestSetup(QWidget* parent) : QDialog(parent)
     }
     tl->addWidget(m_radThresh[0], 0, 0, 1, 4);
     tl->addWidget(m_radThresh[1], 1, 0);
-    m_edThresh = CClbDlgParts::ReadOnlyEdit(thresh, 44);
+    m_edThresh = CClbDlgControls::ReadOnlyEdit(thresh, 44);
     m_spThresh = new CUpDown(thresh);
     m_spThresh->SetAccel(CUpDown::FastAccel());
     connect(m_spThresh, &CUpDown::Scrolled, this, [this](int p) { OnSpin(m_spThresh, p); });
@@ -161,11 +161,11 @@ void CCalibrTestSetup::OnInitDialog()
     m_chkMarker->setChecked(ct.Marker != 0);
     m_chkAutoStart->setChecked(ct.AutoStartCalibr != 0);
     ShowRadios();
-    m_edTrials->setText(CClbDlgParts::Int3(ct.TrialCount));
-    m_edThresh->setText(CClbDlgParts::Int3(ct.ThreshAbs));
-    m_edGainStart->setText(CClbDlgParts::Int3(ct.GainStart));
-    m_edGainStep->setText(CClbDlgParts::Int3(ct.GainStep));
-    m_edGainMin->setText(CClbDlgParts::Int3(ct.GainMin));
+    m_edTrials->setText(CClbDlgControls::Int3(ct.TrialCount));
+    m_edThresh->setText(CClbDlgControls::Int3(ct.ThreshAbs));
+    m_edGainStart->setText(CClbDlgControls::Int3(ct.GainStart));
+    m_edGainStep->setText(CClbDlgControls::Int3(ct.GainStep));
+    m_edGainMin->setText(CClbDlgControls::Int3(ct.GainMin));
 }
 
 void CCalibrTestSetup::ShowRadios()
@@ -224,13 +224,13 @@ void CCalibrTestSetup::OnThreshModeClicked(int mode)
 void CCalibrTestSetup::OnSpin(CUpDown* spin, int p)
 {
     if (spin == m_spGainStart) {
-        const int32_t start = CClbDlgParts::ReadInt(m_edGainStart);
-        const int32_t minimum = CClbDlgParts::ReadInt(m_edGainMin);
-        const int32_t step = CClbDlgParts::ReadInt(m_edGainStep);
+        const int32_t start = CClbDlgControls::ReadInt(m_edGainStart);
+        const int32_t minimum = CClbDlgControls::ReadInt(m_edGainMin);
+        const int32_t step = CClbDlgControls::ReadInt(m_edGainStep);
         m_spGainMin->SetRange(int(GAIN_MIN_LOWEST), p - 1);
         m_spGainStep->SetRange(1, p - minimum);
         if (p < start && p - minimum < step) {
-            m_edGainStep->setText(CClbDlgParts::Int3(p - minimum));
+            m_edGainStep->setText(CClbDlgControls::Int3(p - minimum));
             m_spGainStep->SetPos(p - minimum);
         }
     }
@@ -241,17 +241,17 @@ void CCalibrTestSetup::OnSpin(CUpDown* spin, int p)
                       : spin == m_spThresh    ? m_edThresh
                                               : nullptr;
     if (edit)
-        edit->setText(CClbDlgParts::Int3(p));
+        edit->setText(CClbDlgControls::Int3(p));
 }
 
 void CCalibrTestSetup::OnOK()
 {
     TAGClbCalibrTest& ct = m_Params.CT;
-    ct.TrialCount = CClbDlgParts::ReadUInt(m_edTrials);
-    ct.ThreshAbs = CClbDlgParts::ReadUInt(m_edThresh);
-    ct.GainStart = CClbDlgParts::ReadUInt(m_edGainStart);
-    ct.GainStep = CClbDlgParts::ReadUInt(m_edGainStep);
-    ct.GainMin = CClbDlgParts::ReadUInt(m_edGainMin);
+    ct.TrialCount = CClbDlgControls::ReadUInt(m_edTrials);
+    ct.ThreshAbs = CClbDlgControls::ReadUInt(m_edThresh);
+    ct.GainStart = CClbDlgControls::ReadUInt(m_edGainStart);
+    ct.GainStep = CClbDlgControls::ReadUInt(m_edGainStep);
+    ct.GainMin = CClbDlgControls::ReadUInt(m_edGainMin);
     ct.ResetFailOnStart = m_chkResetStart->isChecked() ? 1 : 0;
     ct.ResetFailOnRepeat = m_chkResetRepeat->isChecked() ? 1 : 0;
     ct.Marker = m_chkMarker->isChecked() ? 1 : 0;

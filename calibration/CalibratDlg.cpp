@@ -3,7 +3,7 @@
 #include "CalibrEnv.h"
 #include "CalibrSetupDlg.h"
 #include "CalibrTestSetup.h"
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 #include "ClbStrings.h"
 #include "NoiseTestSetup.h"
 #include "UpDown.h"
@@ -128,13 +128,13 @@ CCalibratDlg::CCalibratDlg(ICalibrEnv& env, QWidget* parent) : QDialog(parent), 
     el->addWidget(m_radManual, 0, 0, 1, 3);
     el->addWidget(m_radModule, 1, 0, 1, 3);
     m_lblAmplitude = new QLabel(zk::LoadString(IDS_CD_AMPLITUDE), emission);
-    m_edAmplitude = CClbDlgParts::ReadOnlyEdit(emission);
+    m_edAmplitude = CClbDlgControls::ReadOnlyEdit(emission);
     m_spAmplitude = spin(emission, false);
     m_lblInterval = new QLabel(zk::LoadString(IDS_CD_INTERVAL), emission);
-    m_edInterval = CClbDlgParts::ReadOnlyEdit(emission);
+    m_edInterval = CClbDlgControls::ReadOnlyEdit(emission);
     m_spInterval = spin(emission, false);
     m_lblCount = new QLabel(zk::LoadString(IDS_CD_COUNT), emission);
-    m_edCount = CClbDlgParts::ReadOnlyEdit(emission);
+    m_edCount = CClbDlgControls::ReadOnlyEdit(emission);
     m_spCount = spin(emission, true);
     QLabel* labels[3] = {m_lblAmplitude, m_lblInterval, m_lblCount};
     QLineEdit* edits[3] = {m_edAmplitude, m_edInterval, m_edCount};
@@ -157,7 +157,7 @@ CCalibratDlg::CCalibratDlg(ICalibrEnv& env, QWidget* parent) : QDialog(parent), 
     auto* tl = new QGridLayout(tests);
     auto* multLabel = new QLabel(zk::LoadString(IDS_CD_MULTIPLIER), tests);
     multLabel->setWordWrap(true);
-    m_edMultiplier = CClbDlgParts::ReadOnlyEdit(tests);
+    m_edMultiplier = CClbDlgControls::ReadOnlyEdit(tests);
     m_spMultiplier = spin(tests, true);
     tl->addWidget(multLabel, 0, 0, 1, 2);
     auto* multRow = new QHBoxLayout;

@@ -1,6 +1,6 @@
 #include "NoiseTestQualSetup.h"
 
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 #include "ClbStrings.h"
 #include "UpDown.h"
 
@@ -307,7 +307,7 @@ void CNoiseTestQualSetup::OnClickedCheck(int check)
 
 int CNoiseTestQualSetup::EditPosition(int value) const
 {
-    return Position(CClbDlgParts::ReadReal(m_ed[value]));
+    return Position(CClbDlgControls::ReadReal(m_ed[value]));
 }
 
 void CNoiseTestQualSetup::SetValue(int value, int pos)
@@ -361,6 +361,6 @@ void CNoiseTestQualSetup::OnOK()
     m_Params.NT.ThreeSigma = m_chkThreeSigma->isChecked() ? 1 : 0;
     m_Params.NT.Chauvenet = m_chkChauvenet->isChecked() ? 1 : 0;
     for (int v = 0; v < VALUE_COUNT; ++v)
-        *Field(v) = float(CClbDlgParts::ReadReal(m_ed[v]));
+        *Field(v) = float(CClbDlgControls::ReadReal(m_ed[v]));
     accept();
 }

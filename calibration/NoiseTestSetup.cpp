@@ -1,6 +1,6 @@
 #include "NoiseTestSetup.h"
 
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 #include "ClbStrings.h"
 #include "NoiseTestQualSetup.h"
 #include "SelSlider.h"
@@ -79,7 +79,7 @@ CNoiseTestSetup::CNoiseTestSetup(QWidget* parent) : QDialog(parent)
     m_tbQual = new CSelSlider(qual);
     m_tbQual->setMinimumWidth(260);
     connect(m_tbQual, &QSlider::valueChanged, this, &CNoiseTestSetup::OnSliderMoved);
-    m_edQual = CClbDlgParts::ReadOnlyEdit(qual, 44);
+    m_edQual = CClbDlgControls::ReadOnlyEdit(qual, 44);
     auto* low = new QLabel(zk::LoadString(IDS_NT_QUAL_LOW), qual);
     auto* high = new QLabel(zk::LoadString(IDS_NT_QUAL_HIGH), qual);
     auto* unit = new QLabel(zk::LoadString(IDS_NT_QUAL_UNIT), qual);
@@ -248,22 +248,22 @@ void CNoiseTestSetup::ShowThreshMode()
     }
     for (int i = 0; i < 3; ++i)
         m_radThresh[i]->setChecked(uint32_t(i) == mode);
-    m_edThresh->setText(CClbDlgParts::Int3(m_spThresh->Pos()));
+    m_edThresh->setText(CClbDlgControls::Int3(m_spThresh->Pos()));
 }
 
 void CNoiseTestSetup::ShowValues()
 {
     const TAGClbNoiseTest& nt = m_Params.NT;
-    m_edGain->setText(CClbDlgParts::Int3(nt.Gain));
-    m_edAth->setText(CClbDlgParts::Int3(nt.AThExcess));
-    m_edDuration->setText(CClbDlgParts::Int3(nt.Duration));
-    m_edQual->setText(CClbDlgParts::Int3(nt.QualDuration));
+    m_edGain->setText(CClbDlgControls::Int3(nt.Gain));
+    m_edAth->setText(CClbDlgControls::Int3(nt.AThExcess));
+    m_edDuration->setText(CClbDlgControls::Int3(nt.Duration));
+    m_edQual->setText(CClbDlgControls::Int3(nt.QualDuration));
 }
 
 void CNoiseTestSetup::UpdateQualDuration()
 {
     TAGClbNoiseTest& nt = m_Params.NT;
-    nt.Duration = CClbDlgParts::ReadUInt(m_edDuration);
+    nt.Duration = CClbDlgControls::ReadUInt(m_edDuration);
     const uint32_t limit = nt.Duration > QUAL_LOW ? nt.Duration - 3 : 0;
     nt.QualDuration = std::min(nt.QualDuration, limit);
     m_tbQual->SetSelection(int(QUAL_LOW), int(limit));
@@ -272,7 +272,7 @@ void CNoiseTestSetup::UpdateQualDuration()
         m_tbQual->setValue(int(nt.QualDuration));
     }
     m_tbQual->update();
-    m_edQual->setText(CClbDlgParts::Int3(nt.QualDuration));
+    m_edQual->setText(CClbDlgControls::Int3(nt.QualDuration));
 }
 
 void CNoiseTestSetup::OnSpin(CUpDown* spin, int pos)
@@ -284,7 +284,7 @@ void CNoiseTestSetup::OnSpin(CUpDown* spin, int pos)
                                              : nullptr;
     if (!edit)
         return;
-    edit->setText(CClbDlgParts::Int3(pos));
+    edit->setText(CClbDlgControls::Int3(pos));
     if (spin == m_spThresh) {
         if (m_Params.NT.ThreshMode == 1)
             m_Params.NT.ThreshExcess = uint32_t(pos);
@@ -299,7 +299,7 @@ void CNoiseTestSetup::OnSliderMoved(int pos)
 {
     pos = std::clamp(pos, m_tbQual->minimum(), m_tbQual->maximum());
     m_Params.NT.QualDuration = uint32_t(pos);
-    m_edQual->setText(CClbDlgParts::Int3(pos));
+    m_edQual->setText(CClbDlgControls::Int3(pos));
 }
 
 void CNoiseTestSetup::OnClickedEnable()
@@ -328,10 +328,10 @@ void CNoiseTestSetup::OnClickedQualSetup()
 void CNoiseTestSetup::OnOK()
 {
     TAGClbNoiseTest& nt = m_Params.NT;
-    nt.Gain = CClbDlgParts::ReadUInt(m_edGain);
-    nt.AThExcess = CClbDlgParts::ReadUInt(m_edAth);
-    nt.Duration = CClbDlgParts::ReadUInt(m_edDuration);
-    nt.QualDuration = CClbDlgParts::ReadUInt(m_edQual);
+    nt.Gain = CClbDlgControls::ReadUInt(m_edGain);
+    nt.AThExcess = CClbDlgControls::ReadUInt(m_edAth);
+    nt.Duration = CClbDlgControls::ReadUInt(m_edDuration);
+    nt.QualDuration = CClbDlgControls::ReadUInt(m_edQual);
     nt.ResetFailOnStart = m_chkResetStart->isChecked() ? 1 : 0;
     nt.ResetFailOnRepeat = m_chkResetRepeat->isChecked() ? 1 : 0;
     nt.Marker = m_chkMarker->isChecked() ? 1 : 0;

@@ -1,4 +1,4 @@
-#include "ClbDlgParts.h"
+#include "ClbDlgControls.h"
 
 #include "DlgExchange.h"
 
@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-QLineEdit* CClbDlgParts::ReadOnlyEdit(QWidget* parent, int width)
+QLineEdit* CClbDlgControls::ReadOnlyEdit(QWidget* parent, int width)
 {
     auto* e = new QLineEdit(parent);
     e->setReadOnly(true);
@@ -18,22 +18,22 @@ QLineEdit* CClbDlgParts::ReadOnlyEdit(QWidget* parent, int width)
     return e;
 }
 
-QString CClbDlgParts::Int3(int64_t v)
+QString CClbDlgControls::Int3(int64_t v)
 {
     return QString::asprintf("%3lld", static_cast<long long>(v));
 }
 
-uint32_t CClbDlgParts::ReadUInt(const QLineEdit* edit)
+uint32_t CClbDlgControls::ReadUInt(const QLineEdit* edit)
 {
     return uint32_t(CDlgExchange::LeadingInt(edit->text()));
 }
 
-int32_t CClbDlgParts::ReadInt(const QLineEdit* edit)
+int32_t CClbDlgControls::ReadInt(const QLineEdit* edit)
 {
     return CDlgExchange::LeadingInt(edit->text());
 }
 
-double CClbDlgParts::ReadReal(const QLineEdit* edit)
+double CClbDlgControls::ReadReal(const QLineEdit* edit)
 {
     return zk::ParseDecimal(edit->text());
 }

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QWidget;
 
-class CClbDlgParts
+class CClbDlgControls
 {
 public:
     // An edit the user cannot type into, shown in the window colour.
