@@ -297,6 +297,37 @@ TEST_F(Selections, SpherePolesArrangementsAndOk)
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Выбрано слишком мало каналов."));
 }
 
+// Each dialog lays out and paints with a sample selection (saved for a look when ZK_SHOT_DIR is set).
+TEST_F(Selections, EveryDialogPaints)
+{
+    const std::vector<CLocalPoint> points{Pt(0, 3), Pt(1, 1), Pt(2, 1), Pt(3, 0), Pt(4, 0), Pt(5, 2), Pt(6, 2), Pt(7, 5)};
+    C3DSelectDlg cyl;
+    cyl.m_bLeftIncluded = cyl.m_bRightIncluded = 1;
+    cyl.m_nLeftHeight = 500;
+    cyl.m_arrPoints = points;
+    C3DSelectDlg* a = &cyl;
+    CConeSelectDlg cone;
+    cone.m_arrPoints = points;
+    CBottomSelectDlg head;
+    head.m_arrPoints = {Pt(0, 6), Pt(1, 0), Pt(2, 0), Pt(3, 0)};
+    head.m_nSelected = 4;
+    CSphereSelectDlg sphere;
+    sphere.m_nBelts = 2;
+    sphere.m_arrPoints = {Pt(0, 6), Pt(1, 7), Pt(2, 0), Pt(3, 0), Pt(4, 0), Pt(5, 0), Pt(6, 0), Pt(7, 0)};
+    sphere.m_nSelected = 8;
+    const std::pair<CIdDialog*, const char*> dialogs[] = {
+        {a, "cylinder_select"}, {&cone, "cone_select"}, {&head, "head_select"}, {&sphere, "sphere_select"}};
+    for (const auto& [d, name] : dialogs) {
+        d->OnInitDialog();
+        d->show();
+        const QImage shot = d->grab().toImage();
+        EXPECT_FALSE(shot.isNull()) << name;
+        EXPECT_GT(shot.width(), 200) << name;
+        if (!qEnvironmentVariableIsEmpty("ZK_SHOT_DIR"))
+            shot.save(qEnvironmentVariable("ZK_SHOT_DIR") + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+}
+
 TEST_F(Selections, TheSetUpRebuildsASphereGroup)
 {
     CSchemeSelectors::Install();
