@@ -20,9 +20,14 @@ function(zk_test)
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
+    # GL tests draw on the X server they run under; the others need no display.
+    set(platform offscreen)
+    if("gl" IN_LIST T_LABELS)
+        set(platform xcb)
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 300)
 endfunction()
 
 # ThreadSanitizer build: every executable under dir (and its subfolders) carries the project's

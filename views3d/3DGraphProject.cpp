@@ -196,10 +196,28 @@ bool C3DGraphModel::ModelToClient(const TAGPoint3D& p, double& qx, double& qy, d
     if (t < 1 || r < 1)
         return false;
     double v[3] = {p.x, p.y, p.z};
+    const bool volume = m_nGraphMode == GRAPH3D_VOLUME;
+    // The box turns about its centre.
+    if (volume) {
+        v[0] -= m_dEX / 2;
+        v[1] -= m_dEY / 2;
+        v[2] -= m_dEZ / 2;
+    }
     // The model-view matrix is X, then Y, then Z rotation: a vertex meets Z first.
     Rotate(v, m_a[4], 2);
     Rotate(v, m_a[0], 1);
     Rotate(v, m_a[2], 0);
+    if (volume) {
+        // The box's square viewport in the middle of the area left by the scroll bars.
+        const double side = std::min(t, r), m = m_fExtent;
+        const double c = (m - m_dEX) / 2, d = (m - m_dEY) / 2;
+        const double x = v[0] + m_dEX / 2, y = v[1] + m_dEY / 2;
+        if (depth)
+            *depth = v[2];
+        qx = m_rcClient[0] + (t - side) / 2 + (x + c) / m * side;
+        qy = m_rcClient[1] + (r - side) / 2 + side - (y + d) / m * side;
+        return true;
+    }
     double ndcX, ndcY;
     switch (m_nGraphMode) {
     case GRAPH3D_CYLINDER:

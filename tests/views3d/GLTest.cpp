@@ -1,0 +1,273 @@
+// The 3-D windows on screen (run under an X server with Mesa): a histogram's picture probed at its
+// background and at a bar, the copy's width, the page-state record, the histogram's binning, the
+// location views showing located sources, and pictures of each window for looking at
+// (ZK_SHOT_DIR names a folder to write them to).
+#include "../kernel/BoxRecorder.h"
+#include "../views/ViewFixture.h"
+
+#include "views3d/3DHistWnd.h"
+#include "views3d/3DLocalWnd.h"
+#include "views3d/3DPostWnd.h"
+
+#include "common/TextField.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+QColor ColourOf(uint32_t colorRef)
+{
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+}
+
+bool Near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void Shot(QWidget* w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+class Windows3D : public ::testing::Test
+{
+protected:
+    Windows3D() : kernelPtr(MakeKernel(dir)), kernel(*kernelPtr), frame(kernel) { frame.m_Main.show(); }
+    static std::unique_ptr<CKernel> MakeKernel(const QTemporaryDir& dir)
+    {
+        auto k = std::make_unique<CKernel>();
+        EXPECT_EQ(k->InitKernel(1, dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
+        return k;
+    }
+    template <class W> W* Make(const QString& title, int classIndex, int kind, int param)
+    {
+        auto* w = new W;
+        const QRect rect(10, 10, 420, 360);
+        EXPECT_TRUE(w->Create(title, frame.Area(), classIndex, kind, param, &rect));
+        w->Frame()->show();
+        w->Frame()->setGeometry(rect);
+        return w;
+    }
+    // Lets the window lay out and paint.
+    static void Settle(QWidget* w)
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+        w->repaint();
+        QApplication::processEvents();
+    }
+    // The on-screen picture of the plot.
+    static QImage Picture(C3DView* v)
+    {
+        Settle(v);
+        return v->Graph()->grabFramebuffer();
+    }
+
+    BoxRecorder boxes;
+    QTemporaryDir dir;
+    std::unique_ptr<CKernel> kernelPtr;
+    CKernel& kernel;
+    CTestViewFrame frame;
+};
+
+} // namespace
+
+TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    CHistWin d;
+    d.nX = 5;
+    d.nY = 13;
+    d.fStepX = 2.0f;
+    d.fStepY = 0.5f;
+    d.bSummed = 1;
+    ASSERT_TRUE(w->SetDescriptor(d));
+    EXPECT_EQ(w->m_nBinX, 2000); // 2 dB in thousandths
+    EXPECT_EQ(w->m_nBinY, 1);    // 0.5 rounds to 1
+    C3DGraphWnd* g = w->Graph();
+    if (g->RowCount() == 0) { // an off-line kernel has no channels: one summed row
+        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
+    }
+    // 45.6 dB is counted in the bin at 46 dB.
+    for (int i = 0; i < 9; ++i)
+        w->CountValues(0, 45600, 5);
+    w->CountValues(0, 20000, 2);
+    ASSERT_EQ(g->m_arrRows[0].nCount, 2u);
+    EXPECT_FLOAT_EQ(g->m_arrRows[0].pPoints[1].x, 46000);
+    EXPECT_FLOAT_EQ(g->m_arrRows[0].pPoints[1].z, 9);
+    g->UpdateShownChannels();
+
+    const QImage image = Picture(w);
+    ASSERT_FALSE(image.isNull());
+    const double dpr = image.devicePixelRatio();
+    auto at = [&](double x, double y) { return image.pixelColor(int(x * dpr), int(y * dpr)); };
+    // The background shows in a corner of the plot area.
+    EXPECT_TRUE(Near(at(3, 3), ColourOf(g->m_crBack), 8)) << at(3, 3).name().toStdString();
+    // The top of the tall bar, in the colour of the summed row.
+    const C3DPointRow& row = g->m_arrRows[0];
+    const TAGPoint3D& bin = row.pPoints[1];
+    const float fx = float((bin.x - g->m_nAxisMin[0]) * g->m_fScale[0]);
+    const float fy = float((bin.y - g->m_nAxisMin[1]) * g->m_fScale[1]);
+    const float fz = float(std::min(g->m_dEZ, double(bin.z - g->m_nAxisMin[2]) * g->m_fScale[2]));
+    const TAGPoint3D top{fx + float(g->m_nMaxCell * g->m_fScale[0] / 2),
+                         fy + float(g->m_nTotal * g->m_fScale[1] / 2), fz};
+    double qx, qy;
+    ASSERT_TRUE(g->ModelToClient(top, qx, qy));
+    const uint32_t total = kernel.H_GetTotalColor();
+    bool found = false;
+    for (int dy = -3; dy <= 3 && !found; ++dy)
+        for (int dx = -3; dx <= 3 && !found; ++dx)
+            found = Near(at(qx + dx, qy + dy), ColourOf(total));
+    EXPECT_TRUE(found) << "bar top at " << qx << ", " << qy << ": " << at(qx, qy).name().toStdString();
+    Shot(w->Frame(), "hist3d");
+
+    // The copy: width rounded up to a multiple of 4, white background.
+    const QImage copy = g->RenderImage(301, 250);
+    EXPECT_EQ(copy.width(), 304);
+    EXPECT_EQ(copy.height(), 250);
+    EXPECT_EQ(copy.pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST_F(Windows3D, PageStateRoundTrips)
+{
+    C3DHistWnd* a = Make<C3DHistWnd>(QStringLiteral("A"), 5, 5, 0);
+    a->Scale(0)->m_Data.nTo = 77;
+    a->Scale(2)->m_Data.bVisible = 0;
+    a->Graph()->SetAxisFrameModes(2, 0, 1);
+    unsigned char record[441];
+    ASSERT_EQ(a->GetStateSize(), 441);
+    ASSERT_TRUE(a->GetPageState(record, 441, 0));
+    TAG3DPageState s;
+    std::memcpy(&s, record, sizeof(s));
+    EXPECT_EQ(s.X.nTo, 77);
+    EXPECT_EQ(s.Z.bVisible, 0);
+    EXPECT_EQ(s.Graph.nFrameX, 2);
+    EXPECT_EQ(s.nShow, 0);
+
+    C3DHistWnd* b = Make<C3DHistWnd>(QStringLiteral("B"), 5, 5, 0);
+    ASSERT_TRUE(b->SetPageState(record, 441, 0, 0));
+    b->ShowPage(0);
+    unsigned char again[441];
+    ASSERT_TRUE(b->GetPageState(again, 441, 0));
+    TAG3DPageState t;
+    std::memcpy(&t, again, sizeof(t));
+    EXPECT_EQ(std::memcmp(&s.Graph, &t.Graph, sizeof(s.Graph)), 0);
+    EXPECT_EQ(std::memcmp(&s.X, &t.X, sizeof(s.X)), 0);
+    EXPECT_EQ(std::memcmp(&s.Z, &t.Z, sizeof(s.Z)), 0);
+
+    // A 317-byte record of a 2-D view restores graph state and placement, not the axes; shorter
+    // ones are refused.
+    std::memset(record + 52, 0, 17);
+    record[68] = 3;
+    EXPECT_TRUE(b->SetPageState(record, 317, 0, 0));
+    EXPECT_FALSE(b->SetPageState(record, 68, 0, 0));
+    // A hidden location window is stored as shown, another 3-D window as hidden.
+    C3DLocalWnd* loc = Make<C3DLocalWnd>(QStringLiteral("L"), 7, 5, 0);
+    for (C3DView* v : {static_cast<C3DView*>(b), static_cast<C3DView*>(loc)}) {
+        v->Frame()->hide();
+        unsigned char r[441];
+        ASSERT_TRUE(v->GetPageState(r, 441, 0));
+        EXPECT_EQ(r[68], v == loc ? 0 : 3);
+    }
+    // The axis toggles: enabled and checked for a volume, disabled for a cylinder.
+    EXPECT_TRUE(a->AxisCommandEnabled());
+    EXPECT_TRUE(a->AxisCommandChecked(C3DView::ID_SCALE_X));
+    EXPECT_FALSE(a->AxisCommandChecked(C3DView::ID_SCALE_Z));
+    C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("C"), 7, 2, 0);
+    EXPECT_FALSE(cyl->AxisCommandEnabled());
+    EXPECT_FALSE(cyl->AxisCommandChecked(C3DView::ID_SCALE_X));
+}
+
+TEST_F(Windows3D, LocationViewsShowTheirSources)
+{
+    struct Case {
+        int kind, param;
+        uint32_t length, radius, width, head1, head2;
+        int32_t x, y; // a source on the developed surface
+        const char* shot;
+    };
+    const Case cases[] = {
+        {2, 0, 2000, 500, 0, 0, 0, 1000, 700, "loc3d_cylinder"},
+        {3, 1, 0, 1000, 3000, 4, 0, 600, 300, "loc3d_sphere"},
+        {8, 0, 2000, 500, 0, 500, 300, 1000, 500, "loc3d_cone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("3D"), 7, c.kind, c.param);
+        w->m_nSchemeKind = c.kind;
+        w->m_nLength = c.length;
+        w->m_nRadius = c.radius;
+        w->m_nWidth = c.width;
+        w->m_nHead1 = c.head1;
+        w->m_nHead2 = c.head2;
+        w->m_nSensors = 2;
+        w->m_arrPoints = {{0, 0, c.x - 300, c.y, 0x00FFFF}, {1, 0, c.x + 300, c.y - 200, 0x00FF00}};
+        ASSERT_TRUE(w->SetupModel());
+        for (int i = 0; i < 150; ++i)
+            w->AddLocatedPoint(c.x + i % 3, c.y + i % 2, 0, 1);
+        C3DGraphWnd* g = w->Graph();
+        EXPECT_EQ(g->m_nLocated, 150u);
+        const QImage image = Picture(w);
+        TAGPoint3D p;
+        g->ProjectSurface(p, c.x + g->m_nX0, c.y + g->m_nY0);
+        double qx, qy;
+        ASSERT_TRUE(g->ModelToClient(p, qx, qy));
+        // The source's cell holds 150 events: the top level colour.
+        const QColor red = ColourOf(g->m_Cells.crLevels[4]);
+        bool found = false;
+        const double dpr = image.devicePixelRatio();
+        for (int dy = -4; dy <= 4 && !found; ++dy)
+            for (int dx = -4; dx <= 4 && !found; ++dx)
+                found = Near(image.pixelColor(int((qx + dx) * dpr), int((qy + dy) * dpr)), red, 60);
+        EXPECT_TRUE(found) << "source at " << qx << ", " << qy;
+        Shot(w->Frame(), c.shot);
+    }
+}
+
+TEST_F(Windows3D, VolumeAndCorrelationPictures)
+{
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 1000;
+    vol->m_nWidth = 800;
+    vol->m_nRadius = 600;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    for (int i = 0; i < 40; ++i)
+        vol->AddLocatedPoint(500 + i, 400, 300, 1);
+    const QImage image = Picture(vol);
+    EXPECT_FALSE(image.isNull());
+    Shot(vol->Frame(), "loc3d_volume");
+
+    C3DPostWnd* post = Make<C3DPostWnd>(QStringLiteral("Корреляция"), 3, 5, 0);
+    CPostWin d;
+    d.nX = 5;
+    d.nY = 11;
+    d.nZ = 1;
+    ASSERT_TRUE(post->SetDescriptor(d));
+    EXPECT_EQ(post->m_bTimeAxis, 1);
+    C3DGraphWnd* g = post->Graph();
+    if (g->RowCount() == 0) {
+        ASSERT_TRUE(g->CreateLinesDiff(1, 1000));
+    }
+    for (int i = 0; i < 500; ++i)
+        g->AddPoint(0, 300 + (i * 37) % 400, 200 + (i * 11) % 300, i * 10);
+    g->UpdateShownChannels();
+    EXPECT_FALSE(Picture(post).isNull());
+    Shot(post->Frame(), "post3d");
+}

@@ -1,0 +1,49 @@
+// The string table of the GL test program and a GUI application on the X server the tests run
+// under (the GL windows need one).
+#include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
+#include "views3d/Views3DStrings.h"
+#include "windows/DataWndStrings.h"
+#include "windows/WndStrings.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace zk
+{
+
+const platform::StringTable& ModuleStrings()
+{
+    static const platform::StringTable table = [] {
+        platform::StringTable t{
+            {10000, "Неверный тип файла!\nЧтение невозможно."},
+            {20428, "(мм)"},
+            {20429, "(см)"},
+            {20430, "(дм)"},
+            {20431, "(м)"},
+        };
+        AddViewStrings(t);
+        wnds::AddWindowsStrings(t);
+        dwnd::AddDataWndStrings(t);
+        AddViews3DStrings(t);
+        return t;
+    }();
+    return table;
+}
+
+QString ModuleAppName()
+{
+    return QStringLiteral("TestViews3DGL");
+}
+
+} // namespace zk
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Without an X server (listing the tests at build time) the program still starts.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

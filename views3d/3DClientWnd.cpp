@@ -1,0 +1,97 @@
+#include "3DClientWnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+int C3DClientWnd::s_bMouseTurn = 1;
+int C3DClientWnd::s_bRectZoom = 1;
+
+C3DClientWnd::C3DClientWnd(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+QRect C3DClientWnd::RubberBand() const
+{
+    return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3])).normalized();
+}
+
+void C3DClientWnd::ApplyRubberBand()
+{
+    if (!m_bRubberBand)
+        return;
+    m_bRubberBand = 0;
+    UpdateZoom(false);
+}
+
+void C3DClientWnd::EraseRubberBand()
+{
+    if (m_bRubberBand)
+        update();
+}
+
+void C3DClientWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QOpenGLWidget::mousePressEvent(event);
+        return;
+    }
+    m_bRubberBand = 0;
+    if (s_bMouseTurn && PickPoint(event->position().toPoint())) {
+        m_bDragging = 1;
+        QApplication::setOverrideCursor(Qt::SizeAllCursor);
+        m_bCursorPushed = true;
+    }
+    update();
+}
+
+void C3DClientWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint p = event->position().toPoint();
+    if (m_bDragging) {
+        DragToPoint(p);
+    } else if (!m_bRubberBand) {
+        m_bRubberBand = 1;
+        m_rcBand[0] = p.x();
+        m_rcBand[1] = p.y();
+        m_rcBand[2] = p.x() + 1;
+        m_rcBand[3] = p.y() + 1;
+    } else {
+        m_rcBand[2] = p.x();
+        m_rcBand[3] = p.y();
+    }
+    update();
+}
+
+void C3DClientWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_bDragging) {
+        m_bDragging = 0;
+        if (m_bCursorPushed) {
+            QApplication::restoreOverrideCursor();
+            m_bCursorPushed = false;
+        }
+        return;
+    }
+    if (!m_bRubberBand)
+        return;
+    const QRect band = RubberBand();
+    m_rcBand[0] = band.left();
+    m_rcBand[1] = band.top();
+    m_rcBand[2] = band.right() + 1;
+    m_rcBand[3] = band.bottom() + 1;
+    const int w = m_rcBand[2] - m_rcBand[0], h = m_rcBand[3] - m_rcBand[1];
+    if (w >= 10 && h >= 10) {
+        if (s_bRectZoom) {
+            m_bRubberBand = 0;
+            UpdateZoom(false);
+        }
+    } else {
+        m_bRubberBand = 0;
+    }
+    update();
+}

@@ -1,0 +1,103 @@
+// The 3-D plot window: the GL surface that draws the plot model with the fixed-function pipeline
+// (box axes with ticks, point clouds, histogram bars, located events and cells, sensor markers,
+// the vessel model and a mesh), its two rotation scroll bars and the auto-rotation button, the
+// mouse read-out, the context menu, copy, print and export. Texts over the picture are drawn with
+// a painter after the GL pass, so Cyrillic captions show as they are.
+#pragma once
+
+#include "3DClientWnd.h"
+#include "3DGraphModel.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+class C3DGraphWnd : public C3DClientWnd, public C3DGraphModel
+{
+    Q_OBJECT
+public:
+    explicit C3DGraphWnd(QWidget* parent = nullptr);
+    ~C3DGraphWnd() override;
+
+    // Background colour 0 gives the default 0x464646.
+    bool Create(QWidget* parent, const QRect* rect, uint32_t backColour);
+
+    void Invalidate() override { update(); }
+    void UpdateLayout() override;
+    void SetAxisFrameModes(int x, int y, int z);
+    void SetCellGrid(int flag) { m_bCellGrid = flag; }
+
+    // The picture as the copy command makes it: width rounded up to 4, white background.
+    QImage RenderImage(int width, int height);
+    // Copies the picture to the clipboard.
+    void CopyToClipboard();
+    // Prints the picture into a rectangle of a printer (or image) painter.
+    void PrintGraph(QPainter* painter, const QRect& rect);
+    // Asks for a file and writes the table; a file that cannot be written is reported.
+    void ExportGraph();
+    void ToggleAutoRotation();
+    void ToggleAxis(int axis);
+    void ShowProperties();
+    bool AutoRotating() const { return m_bAutoRotate != 0; }
+
+    // Status-bar read-out (panes 1 to 3); set by the frame.
+    static std::function<void(int pane, const QString& text)> s_fnStatusText;
+    // The texts under a client point: x, y and N.
+    void ReadOut(QPoint point, QString out[3]);
+    QString FormatCoordText(const QString& prefix, double value);
+    QString FormatCellInfo(int32_t x, int32_t y, int relative);
+
+    QScrollBar* m_pHScroll = nullptr;
+    QScrollBar* m_pVScroll = nullptr;
+    QPushButton* m_pToggle = nullptr;
+    int m_bAutoRotate = 0;
+
+    void UpdateZoom(bool reset) override;
+    void DragToPoint(QPoint point) override;
+    bool PickPoint(QPoint point) override;
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void resizeGL(int w, int h) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct SLabel {
+        QPointF pos;
+        QString text;
+        QColor colour;
+    };
+    // Viewport and projection for a target of the given size (copy/print: unzoomed).
+    void SetupProjection(int width, int height, bool offscreen, int bottom);
+    void RenderScene(bool offscreen);
+    void DrawLabels(QPainter& painter, int height);
+    void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
+    void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
+    void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled);
+    void DrawBoxAxes();
+    void DrawBottomAxes();
+    void DrawData();
+    void DrawModel();
+    void SetEmission(const float rgb[3]);
+    void ScrollAction(bool vertical, int action);
+    void SyncBars();
+    void TurnAndRender(int dx, int dy, int dz);
+
+    std::vector<SLabel> m_arrLabels;
+    int m_nViewport[4] = {0, 0, 0, 0};
+    double m_dModel[16];
+    double m_dProjection[16];
+    QTimer* m_pTimer = nullptr;
+    bool m_bEndPosted[2] = {false, false};
+    int m_nPickedX = 0, m_nPickedY = 0;
+};
