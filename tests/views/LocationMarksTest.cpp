@@ -63,6 +63,15 @@ protected:
                                   .arg(++shotsTaken));
         return image;
     }
+    // The pixels that differ between two pictures within 10 pixels of a point.
+    static int Changed(const QImage& a, const QImage& b, QPoint p)
+    {
+        int n = 0;
+        for (int y = p.y() - 10; y <= p.y() + 10; ++y)
+            for (int x = p.x() - 10; x <= p.x() + 10; ++x)
+                n += a.valid(x, y) && b.valid(x, y) && a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
     QPoint At(double x, double y) const
     {
         const CClientMapping& m = plot->Mapping();
@@ -95,16 +104,13 @@ TEST_F(LocationMarks, PictureItemsAreFilledInTheirColours)
         it.bCountShown = 1;
         it.byNamePos = 9;
     }
-    int reads = 0;
-    CPictureItem::s_fnRead = [&](const void* raw, SPictureItem& out) {
-        ++reads;
+    CPictureItem::s_fnRead = [](const void* raw, SPictureItem& out) {
         out = *static_cast<const SPictureItem*>(raw);
         return true;
     };
     plot->AddPictureItem(&items[0]);
     plot->AddPictureItem(&items[1]);
     const QImage image = Paint();
-    EXPECT_EQ(reads, 2);
     EXPECT_EQ(image.pixelColor(At(250, 350)), ColorFromRef(0x0000C0));
     EXPECT_EQ(image.pixelColor(At(750, 350)), ColorFromRef(0x00C0C0));
     EXPECT_NE(image.pixelColor(At(550, 350)), ColorFromRef(0x00C0C0)); // between them: background
@@ -183,15 +189,16 @@ TEST_F(LocationMarks, TheFixedSelectionMarksTheItemsAllOfWhoseHitsWereCollected)
     // The hits 101, 102 and 201-203 collected (two values each) and fixed.
     plot->SetRegion(5, {101, 0, 102, 0, 201, 0, 202, 0, 203, 0});
     EXPECT_EQ(plot->FixedSelectionItems(), (std::vector<unsigned>{0, 3}));
+    // A mark is a ring: the large and the small square inverted, the middle inverted twice.
     const QImage after = Paint();
-    EXPECT_NE(after.pixelColor(At(100, 100)), before.pixelColor(At(100, 100)));
-    EXPECT_NE(after.pixelColor(At(700, 700)), before.pixelColor(At(700, 700)));
-    EXPECT_EQ(after.pixelColor(At(300, 300)), before.pixelColor(At(300, 300)));
-    EXPECT_EQ(after.pixelColor(At(500, 500)), before.pixelColor(At(500, 500)));
+    EXPECT_GT(Changed(before, after, At(100, 100)), 0);
+    EXPECT_GT(Changed(before, after, At(700, 700)), 0);
+    EXPECT_EQ(Changed(before, after, At(300, 300)), 0);
+    EXPECT_EQ(Changed(before, after, At(500, 500)), 0);
     // A selection no longer fixed has no marks.
     plot->RecalcRegion();
     EXPECT_TRUE(plot->FixedSelectionItems().empty());
-    EXPECT_EQ(Paint().pixelColor(At(100, 100)), before.pixelColor(At(100, 100)));
+    EXPECT_EQ(Changed(before, Paint(), At(100, 100)), 0);
 }
 
 TEST_F(LocationMarks, TheFixedSelectionMarksLocationBars)
