@@ -21,11 +21,13 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "location/LocCritData.h"
 #include "views/GraphWnd.h"
+#include "views/MyWnd.h"
 #include "views/PictureItem.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -491,6 +493,37 @@ TEST_F(StoredFiles, APickedEventsHitsAreReadBackFromTheDataFile)
     frame->LoadEventHits(3, values, items);
     frame->LoadEventHits(0, {}, {});
     EXPECT_EQ(frame->m_nHits, 0u);
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+}
+
+TEST_F(StoredFiles, ThresholdAndGainWindowsFollowTheOpeningsOptionsAndAReloadReadsTheFileAgain)
+{
+    const QString path = DataFile(QStringLiteral("a.zkd"));
+    // Nothing loaded: nothing to read again.
+    EXPECT_EQ(frame->ReloadDataFile(0), 0);
+    frame->m_bThresholdGraph = 1;
+    frame->m_bGainGraph = 1;
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    ASSERT_NE(frame->m_pThresholdWnd, nullptr);
+    ASSERT_NE(frame->m_pGainWnd, nullptr);
+    EXPECT_EQ(frame->m_pThresholdWnd->m_nWndType, 1);
+    EXPECT_EQ(frame->m_pGainWnd->m_nWndType, 2);
+    EXPECT_EQ(frame->FindWindowByType(1), frame->m_pThresholdWnd.data());
+    EXPECT_EQ(frame->m_pThresholdWnd->Frame()->windowTitle(), QStringLiteral("Порог (дБ) / Время (с)"));
+    EXPECT_EQ(frame->m_pGainWnd->Frame()->windowTitle(), QStringLiteral("Усиление (дБ) / Время (с)"));
+    // Opened again without the gain option: that window goes, the other stays.
+    CMyWnd* threshold = frame->m_pThresholdWnd;
+    frame->m_bGainGraph = 0;
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1);
+    EXPECT_EQ(frame->m_pThresholdWnd.data(), threshold);
+    EXPECT_EQ(frame->m_pGainWnd, nullptr);
+    EXPECT_EQ(frame->FindWindowByType(2), nullptr);
+    // A reload reads the hits for the location and correlation windows; a whole one opens again.
+    const int dialogs = dataDialogs;
+    EXPECT_EQ(frame->ReloadDataFile(0), 1);
+    EXPECT_EQ(dataDialogs, dialogs);
+    EXPECT_EQ(frame->ReloadDataFile(1), 1);
+    EXPECT_EQ(dataDialogs, dialogs + 1);
     EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
 }
 
