@@ -35,7 +35,7 @@ int32_t ResultValue(double v)
 {
     if (v == CGraphWnd::kHitNone || !std::isfinite(v))
         return HIT_NO_VALUE;
-    return int32_t(std::clamp(std::llround(v), int64_t(INT32_MIN), int64_t(INT32_MAX)));
+    return int32_t(std::clamp<long long>(std::llround(v), INT32_MIN, INT32_MAX));
 }
 
 } // namespace
