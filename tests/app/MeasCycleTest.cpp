@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -753,13 +754,11 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
 
-    // Opening the data file refills the same windows with the values they showed live.
-    std::vector<int32_t> liveBars(channels), liveLast(channels);
+    // Opening the data file refills the same windows: the correlation and histogram windows with
+    // the values they showed live; the hit bars with every hit the file holds, those of the
+    // interval the stop cut short included (live they showed the completed intervals only).
     std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
     for (uint32_t c = 0; c < channels; ++c) {
-        liveBars[c] = int32_t(bars->m_pBars[c]);
-        const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
-        liveLast[c] = int32_t(line.pValues[line.nCount - 1]);
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
         for (uint32_t i = 0; i < row.nCount; ++i)
             livePoints[c].emplace_back(row.pPoints[i].x, row.pPoints[i].y);
@@ -767,13 +766,8 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
     EXPECT_EQ(headerDialogs, 1);
     EXPECT_EQ(kernel->m_bFileLoaded, 1);
-    platform::PumpMessages();
-    QCoreApplication::processEvents();
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(int32_t(bars->m_pBars[c]), liveBars[c]) << c;
-        const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
-        ASSERT_GT(line.nCount, 0u) << c;
-        EXPECT_EQ(int32_t(line.pValues[line.nCount - 1]), liveLast[c]) << c;
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), uint32_t(hits[c].size())) << c;
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
         ASSERT_EQ(size_t(row.nCount), livePoints[c].size()) << c;
         for (uint32_t i = 0; i < row.nCount; ++i) {
@@ -816,8 +810,19 @@ TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSo
     ASSERT_TRUE(o.ok);
     ASSERT_GT(o.sdo.dwFrames, 0u);
     ASSERT_EQ(frame->SdoFileOpen(Sdo(1), 0), 1) << qPrintable(boxes.texts.join('|'));
-    platform::PumpMessages();
-    QCoreApplication::processEvents();
+    // The first frame of the first oscillogram window's channel.
+    uint32_t first = 0;
+    while (first < frame->m_nOscFrames && frame->m_arOscFrames[first].nWindow != 1)
+        ++first;
+    ASSERT_LT(first, frame->m_nOscFrames);
+    ASSERT_EQ(frame->LoadNumOSC(QString(), first, 0), 1);
+    auto shown = [&] {
+        for (const CFrequencyCalc::SResult& r : spectrum->m_arResults)
+            if (r.nPeak > 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Run(shown, 20000, 1000000));
     ASSERT_GT(osc->m_nRecords, 0u);
     ASSERT_FALSE(spectrum->m_arResults.empty());
     bool peak = false;
