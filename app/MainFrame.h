@@ -207,6 +207,9 @@ public:
     UINT OnGeneralSettings();
     void ApplySettingsChanges(UINT flags);
     void OnRestart();
+    // Radio tuning switched; the location windows cleared (restore 0) or restored (1).
+    void OnRadioTuning();
+    void OnLocWindows(int restore);
     // The restart worker's body: tuning off, the measurement stopped, the devices logged in again.
     void RestartSystem();
     void OnProfiles();

@@ -126,19 +126,10 @@ void CMainFrame::RegisterConfigCommands()
     OnCommand(ID_GENERAL_SETTINGS, [this] { OnGeneralSettings(); });
     OnCommand(ID_SERV_SETTINGS, [this] { m_Kernel.H_ServSettings(); });
     OnCommand(ID_RADIO_STATUS, [this] { m_Kernel.H_OnShowRadioStatus(); });
-    OnCommand(ID_RADIO_TUNING, [this] {
-        m_bRadioTuning = !m_bRadioTuning;
-        m_Kernel.H_PutTuningMode(m_bRadioTuning);
-    });
+    OnCommand(ID_RADIO_TUNING, [this] { OnRadioTuning(); });
     OnCommand(cmd::ID_RESTART, [this] { OnRestart(); });
-    OnCommand(cmd::ID_CLEAR_WINDOWS, [this] {
-        PostNotify(NOTIFY_LOC_WINDOWS, 4);
-        m_bLocWindowsCleared = 1;
-    });
-    OnCommand(cmd::ID_RESTORE_WINDOWS, [this] {
-        PostNotify(NOTIFY_LOC_WINDOWS, 5);
-        m_bLocWindowsCleared = 0;
-    });
+    OnCommand(cmd::ID_CLEAR_WINDOWS, [this] { OnLocWindows(0); });
+    OnCommand(cmd::ID_RESTORE_WINDOWS, [this] { OnLocWindows(1); });
     OnCommand(ID_BACK, [this] {
         m_bZoomMode = 0;
         m_bShiftMode = 0;
@@ -153,6 +144,19 @@ void CMainFrame::RegisterConfigCommands()
     OnCommand(ID_CREATE_CONFIG, [this] { OnCreateConfig(); });
     if (m_wndProfileCombo)
         connect(m_wndProfileCombo, &QComboBox::activated, this, [this](int index) { OnProfileSelChange(index); });
+}
+
+void CMainFrame::OnRadioTuning()
+{
+    m_bRadioTuning = !m_bRadioTuning;
+    m_Kernel.H_PutTuningMode(m_bRadioTuning);
+}
+
+void CMainFrame::OnLocWindows(int restore)
+{
+    // The dispatcher clears (4) or restores (5) the correlation, histogram and location windows.
+    PostNotify(NOTIFY_LOC_WINDOWS, restore ? 5 : 4);
+    m_bLocWindowsCleared = restore ? 0 : 1;
 }
 
 // ---- The system set-up sheet and what the windows do after it ----------------------------------------

@@ -25,12 +25,12 @@ public:
     };
     // What is done to one window.
     enum : uint32_t {
-        ACT_COLOURS = 0x01,      // WM_VIEW_DATA with VIEW_CHANNEL_COLORS
-        ACT_REDRAW = 0x02,       // the graph redrawn
+        ACT_COLOURS = 0x01,       // WM_VIEW_DATA with VIEW_CHANNEL_COLORS
+        ACT_REDRAW = 0x02,        // the graph redrawn
         ACT_RESET_SPECTRA = 0x04, // the accumulated spectra cleared
-        ACT_OSC_SHOW = 0x08,     // WM_OSC_DATA with VIEW_SHOW_CHANGED
-        ACT_OSC_COLOURS = 0x10,  // WM_OSC_DATA with VIEW_CHANNEL_COLORS
-        ACT_UNITS = 0x20,        // the axes and the title re-read the length unit
+        ACT_OSC_SHOW = 0x08,      // WM_OSC_DATA with VIEW_SHOW_CHANGED
+        ACT_OSC_COLOURS = 0x10,   // WM_OSC_DATA with VIEW_CHANNEL_COLORS
+        ACT_UNITS = 0x20,         // the axes and the title re-read the length unit
     };
 
     static uint32_t WindowActions(uint32_t flags, int wndType);

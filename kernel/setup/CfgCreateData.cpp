@@ -19,7 +19,8 @@ QString Arg(uint32_t id, int n)
     if (at < 0)
         return s;
     const bool two = s.mid(at, 4) == QLatin1String("%02d");
-    s.replace(at, two ? 4 : 2, two ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n));
+    s.replace(at, two ? 4 : 2,
+              two ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n));
     return s;
 }
 } // namespace
@@ -39,7 +40,7 @@ uint32_t CCfgCreateData::DefaultCount(int type)
 
 QString CCfgCreateData::RootText(int type)
 {
-    static const char* const roots[kTypes] = {"Zelkor NXM-1", "Zelkor PB-N", "Zelkor PB-8",
+    static const char* const roots[kTypes] = {"Zelkor NXM-1", "Zelkor PB-N",  "Zelkor PB-8",
                                               "Zelkor PB-1",  "Zelkor NXM-2", "Zelkor PB-1E"};
     return type >= 0 && type < kTypes ? QString::fromLatin1(roots[type]) : QString();
 }

@@ -39,7 +39,8 @@ QStringList CExportTreeData::GroupItems(int g, int systemType)
     case 0:
         l = Head(5);
         l << kind + S(21117);
-        for (uint32_t id : {21001u, 21002u, 21004u, 21090u, zk::syssetup::IDS_LN_AMP_COUNTS, 21016u, 21017u, 21018u, 21014u, 21024u, 21012u})
+        for (uint32_t id : {21001u, 21002u, 21004u, 21090u, zk::syssetup::IDS_LN_AMP_COUNTS, 21016u, 21017u,
+                            21018u, 21014u, 21024u, 21012u})
             l << S(id);
         l << S(IsNetModuleType(systemType) ? 21087 : 21085);
         for (uint32_t id : {21105u, 21095u, 21096u, 21097u, 21098u, 21099u})

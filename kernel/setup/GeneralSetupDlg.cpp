@@ -91,8 +91,8 @@ CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
     m_pRefinedSpect = Box(25067, this);
     m_pParDefaults = Box(25068, this);
     m_pNoOscPause = Box(25069, this);
-    for (QCheckBox* b : {m_pAutoSave, m_pOscScale, m_pServiceData, m_pOnLineSpect, m_pRefinedSpect, m_pParDefaults,
-                         m_pNoOscPause})
+    for (QCheckBox* b : {m_pAutoSave, m_pOscScale, m_pServiceData, m_pOnLineSpect, m_pRefinedSpect,
+                         m_pParDefaults, m_pNoOscPause})
         top->addWidget(b);
     auto* legendRow = new QHBoxLayout;
     m_pNoLegend = Box(25070, this);
@@ -136,7 +136,8 @@ CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
     connect(m_pDouble, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
     connect(m_pProtocol, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     connect(m_pColour, &QPushButton::clicked, this, [this] {
-        const QColor start(int(m_crTotal & 0xFF), int((m_crTotal >> 8) & 0xFF), int((m_crTotal >> 16) & 0xFF));
+        const QColor start(int(m_crTotal & 0xFF), int((m_crTotal >> 8) & 0xFF),
+                           int((m_crTotal >> 16) & 0xFF));
         const QColor c = QColorDialog::getColor(start, this);
         if (c.isValid())
             m_crTotal = uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;

@@ -76,7 +76,7 @@ CNetIPDlg::CNetIPDlg(CNetSetupData* data, QWidget* parent) : QWidget(parent), m_
 
 void CNetIPDlg::Load()
 {
-    const uint32_t values[6] = {m_pData->m_nNetTimeout, m_pData->m_nNetAttempts, m_pData->m_nCmdTimeout,
+    const uint32_t values[6] = {m_pData->m_nNetTimeout,  m_pData->m_nNetAttempts, m_pData->m_nCmdTimeout,
                                 m_pData->m_nCmdAttempts, m_pData->m_nInfoTimeout, m_pData->m_nStartTimeout};
     for (int i = 0; i < 6; ++i)
         m_pEdits[i]->setText(QString::number(values[i]));
@@ -137,8 +137,8 @@ void CNetIPDlg::OnAdd()
     dlg.SetAddress(0);
     if (!RunAddress(dlg) || !m_pData->Add(dlg.Address()))
         return;
-    m_pList->addTopLevelItem(
-        new QTreeWidgetItem(QStringList{QString::number(m_pData->m_Devices.size()), dlg.AddressText(), QString()}));
+    m_pList->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{QString::number(m_pData->m_Devices.size()), dlg.AddressText(), QString()}));
 }
 
 void CNetIPDlg::OnChange()

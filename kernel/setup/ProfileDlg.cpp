@@ -69,7 +69,8 @@ CProfileDlg::CProfileDlg(CProfileListData* data, bool changeable, QWidget* paren
             return;
         m_pData->m_nSelected = m_pList->row(item);
         // The list is rebuilt after the editor has let go of the item.
-        QMetaObject::invokeMethod(this, [this, text = item->text()] { OnRenamed(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text = item->text()] { OnRenamed(text); }, Qt::QueuedConnection);
     });
 
     m_pData->NormaliseAll();

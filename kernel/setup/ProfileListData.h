@@ -31,8 +31,8 @@ public:
     void NormaliseAll();
 
     // Commands; false when refused.
-    bool Choose();       // the selected profile becomes current
-    bool AddCopy();      // a copy of the selected profile at the end
+    bool Choose();         // the selected profile becomes current
+    bool AddCopy();        // a copy of the selected profile at the end
     bool DeleteSelected(); // needs two profiles at least
     // One record per channel of a profile, and back.
     std::vector<TAGChanRecord> ProfileRecords(int32_t profile) const;

@@ -40,7 +40,8 @@ void CRadioStatusDlg::UpdateStation(const uint16_t* record)
     if (!m_Stations.Update(record))
         return;
     // Posted to the panel: dropped with it, never run on this thread.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 QString CRadioStatusDlg::FrameTitle(int slot) const
@@ -91,6 +92,7 @@ void CRadioStatusDlg::paintEvent(QPaintEvent*)
         const int y = ly + k * 20;
         p.fillRect(QRect(12, y, 14, 14), Colour(kColours[k]));
         p.drawRect(QRect(12, y, 14, 14).adjusted(0, 0, -1, -1));
-        p.drawText(QRect(34, y - 2, width() - 40, 18), Qt::AlignVCenter | Qt::AlignLeft, zk::LoadString(texts[k]));
+        p.drawText(QRect(34, y - 2, width() - 40, 18), Qt::AlignVCenter | Qt::AlignLeft,
+                   zk::LoadString(texts[k]));
     }
 }

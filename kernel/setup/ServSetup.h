@@ -23,7 +23,8 @@ public:
     // kernel may be null (tests): then the records are given with SetRecords.
     explicit CServSetup(CKernel* kernel, QWidget* parent = nullptr);
 
-    void SetRecords(const std::vector<TAGServChannel>& records, const std::vector<std::pair<QString, uint32_t>>& list);
+    void SetRecords(const std::vector<TAGServChannel>& records,
+                    const std::vector<std::pair<QString, uint32_t>>& list);
     void OnApply();
     void OnSelectAll();
     void OnShow();

@@ -79,8 +79,12 @@ void CServSetupData::SetK(const std::vector<int>& rows, int which, const QString
     if (!ok)
         v = 0.0f;
     for (int row : rows)
-        if (TAGServChannel* r = Rec(row))
-            (which == 0 ? r->fK : r->fB) = v;
+        if (TAGServChannel* r = Rec(row)) {
+            if (which == 0)
+                r->fK = v;
+            else
+                r->fB = v;
+        }
 }
 
 void CServSetupData::SetColour(const std::vector<int>& rows, uint32_t colour)
@@ -97,5 +101,6 @@ QString CServSetupData::ControllerText(uint32_t id, int systemType, bool netModu
         text = 20081;
     else if (netModules)
         text = zk::syssetup::IDS_INPUT_NUMBER;
-    return zk::LoadString(text).replace(QLatin1String("%02d"), QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')));
+    return zk::LoadString(text).replace(QLatin1String("%02d"),
+                                        QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')));
 }

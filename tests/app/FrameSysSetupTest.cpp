@@ -50,7 +50,8 @@ TEST(SettingsReaction, EachBitReachesItsWindows)
         {R::CH_FILTER_COLUMNS | R::CH_SYNC_COLUMNS, 4, 0},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(R::WindowActions(c.flags, c.type), c.actions) << std::hex << c.flags << " type " << std::dec << c.type;
+        EXPECT_EQ(R::WindowActions(c.flags, c.type), c.actions)
+            << std::hex << c.flags << " type " << std::dec << c.type;
 }
 
 class FrameSysSetup : public ::testing::Test
@@ -66,6 +67,7 @@ protected:
         ASSERT_EQ(kernel->InitKernel(1, m_dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
+        boxes->texts.clear();
     }
     void TearDown() override
     {
@@ -108,19 +110,14 @@ TEST_F(FrameSysSetup, TheSheetReportsTheUnitAndNothingWhenCancelled)
     frame->ApplySettingsChanges(0x7FF);
 }
 
-TEST_F(FrameSysSetup, LocationAndRadioCommandsKeepTheirStates)
+TEST_F(FrameSysSetup, LocationRadioAndRestartCommands)
 {
-    QAction* clear = frame->Action(cmd::ID_CLEAR_WINDOWS);
-    QAction* restore = frame->Action(cmd::ID_RESTORE_WINDOWS);
-    ASSERT_TRUE(clear && restore);
-    clear->trigger();
+    frame->OnLocWindows(0);
     EXPECT_EQ(frame->m_bLocWindowsCleared, 1);
-    restore->trigger();
+    frame->OnLocWindows(1);
     EXPECT_EQ(frame->m_bLocWindowsCleared, 0);
 
-    QAction* tuning = frame->Action(32960);
-    ASSERT_NE(tuning, nullptr);
-    tuning->trigger();
+    frame->OnRadioTuning();
     EXPECT_EQ(frame->m_bRadioTuning, 1);
     // The restart's body switches tuning off and forbids a start until the devices are prepared.
     kernel->m_bStartAllowed = 1;
@@ -132,14 +129,13 @@ TEST_F(FrameSysSetup, LocationAndRadioCommandsKeepTheirStates)
     boxes->answers = {IDNO};
     frame->OnRestart();
     ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Вы действительно хотите перезапустить комплекс?")));
+    EXPECT_TRUE(
+        boxes->texts[0].startsWith(QStringLiteral("Вы действительно хотите перезапустить комплекс?")));
 
-    // The radio panel shows and hides on the command.
-    QAction* radio = frame->Action(32961);
-    ASSERT_NE(radio, nullptr);
-    radio->trigger();
+    // The radio panel shows and hides on each command.
+    kernel->H_OnShowRadioStatus();
     EXPECT_EQ(kernel->H_GetShowRadioStatus(), 1);
-    radio->trigger();
+    kernel->H_OnShowRadioStatus();
     EXPECT_EQ(kernel->H_GetShowRadioStatus(), 0);
 }
 

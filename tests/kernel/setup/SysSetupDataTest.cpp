@@ -62,8 +62,9 @@ TEST(GeneralSetupData, ARecordComesBackAsItWas)
     EXPECT_EQ(d.m_bParDefaults, 0) << "the box shows the stored word inverted";
     TAGGeneralCfg out = g;
     d.ToRecord(out);
-    EXPECT_EQ(std::memcmp(&out, &g, sizeof g), 0) << "unchanged values, the odd coefficient word and the hidden "
-                                                     "controls pass through";
+    EXPECT_EQ(std::memcmp(&out, &g, sizeof g), 0)
+        << "unchanged values, the odd coefficient word and the hidden "
+           "controls pass through";
 
     // The box ticked stores 0, cleared again stores 1.
     d.m_bParDefaults = 1;
@@ -96,13 +97,14 @@ TEST(GeneralSetupData, NumbersOutsideTheirRangesAreRefused)
         bool ok;
     };
     const SCase cases[] = {
-        {"0", 1, 1000000, false},   {"1", 1, 1000000, true},     {"1000000", 1, 1000000, true},
+        {"0", 1, 1000000, false},       {"1", 1, 1000000, true},    {"1000000", 1, 1000000, true},
         {"1000001", 1, 1000000, false}, {"99", 100, 100000, false}, {"100001", 100, 100000, false},
-        {"abc", 1, 10, false},     {"", 1, 10, false},          {"-5", 0, 10, false},
+        {"abc", 1, 10, false},          {"", 1, 10, false},         {"-5", 0, 10, false},
     };
     for (const SCase& c : cases) {
         uint32_t v = 0;
-        EXPECT_EQ(CGeneralSetupData::ParseUnsigned(QString::fromLatin1(c.text), c.lo, c.hi, &v), c.ok) << c.text;
+        EXPECT_EQ(CGeneralSetupData::ParseUnsigned(QString::fromLatin1(c.text), c.lo, c.hi, &v), c.ok)
+            << c.text;
     }
 }
 
