@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QToolButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -53,24 +55,25 @@ CCfgCreateDlg::CCfgCreateDlg(QWidget* parent) : QDialog(parent)
         grid->addWidget(m_pLabels[i], i, 0);
         grid->addWidget(m_pEdits[i], i, 1);
     }
-    // The spins only report arrows; the counts are kept by the data.
+    // The spins only report arrows (up +1, down -1); the counts are kept by the data.
     for (int i = 0; i < 2; ++i) {
-        m_pSpins[i] = new QSpinBox(this);
-        m_pSpins[i]->setRange(-1, 1);
-        m_pSpins[i]->setValue(0);
-        m_pSpins[i]->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        m_pSpins[i]->setMaximumWidth(22);
+        m_pSpins[i] = new QWidget(this);
+        auto* arrows = new QVBoxLayout(m_pSpins[i]);
+        arrows->setContentsMargins(0, 0, 0, 0);
+        arrows->setSpacing(0);
+        for (int up = 1; up >= -1; up -= 2) {
+            auto* b = new QToolButton(m_pSpins[i]);
+            b->setArrowType(up > 0 ? Qt::UpArrow : Qt::DownArrow);
+            b->setFixedSize(18, 12);
+            arrows->addWidget(b);
+            connect(b, &QToolButton::clicked, this, [this, i, up] {
+                if (i == 0)
+                    SpinUnits(up);
+                else
+                    SpinCount(up);
+            });
+        }
         grid->addWidget(m_pSpins[i], i, 2);
-        connect(m_pSpins[i], &QSpinBox::valueChanged, this, [this, i](int v) {
-            if (v == 0)
-                return;
-            QSignalBlocker block(m_pSpins[i]);
-            m_pSpins[i]->setValue(0);
-            if (i == 0)
-                SpinUnits(v);
-            else
-                SpinCount(v);
-        });
     }
     grid->setRowStretch(3, 1);
     structure->addLayout(grid);
@@ -113,7 +116,7 @@ void CCfgCreateDlg::ShowStep()
         m_pLabels[i]->setVisible(!first);
         m_pEdits[i]->setVisible(!first);
     }
-    for (QSpinBox* s : m_pSpins)
+    for (QWidget* s : m_pSpins)
         s->setVisible(!first);
     m_pSpins[0]->setEnabled(CCfgCreateData::UnitSpinEnabled(m_Data.m_nType));
     m_pSpins[1]->setEnabled(CCfgCreateData::CountSpinEnabled(m_Data.m_nType));

@@ -13,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTreeWidget;
 
 class CCfgCreateDlg : public QDialog
@@ -38,7 +37,7 @@ public:
     QButtonGroup* m_pTypeButtons;
     QLabel* m_pLabels[3];
     QLineEdit* m_pEdits[3];
-    QSpinBox* m_pSpins[2];
+    QWidget* m_pSpins[2]; // the up and down arrows of the two counts
     QPushButton* m_pNext;
     QPushButton* m_pBack;
 

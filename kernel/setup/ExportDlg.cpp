@@ -12,6 +12,7 @@ CExportDlg::CExportDlg(QWidget* parent) : QWidget(parent)
     auto* top = new QVBoxLayout(this);
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderHidden(true);
+    m_pTree->setMinimumSize(420, 380);
     top->addWidget(m_pTree);
     connect(m_pTree, &QTreeWidget::itemChanged, this, &CExportDlg::OnItemChanged);
 }

@@ -34,7 +34,7 @@ const char* const kSeparators[] = {"/", "\\", "_", " ", ".", ":", ",", "*", "~",
 
 bool Refuse(QLineEdit* edit, uint32_t lo, uint32_t hi)
 {
-    platform::MessageBox(S(61714).arg(lo).arg(hi), zk::ModuleAppName(), MB_OK | MB_ICONEXCLAMATION);
+    platform::MessageBox(S(61714).arg(lo).arg(hi), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
     edit->setFocus();
     edit->selectAll();
     return false;

@@ -17,6 +17,7 @@ CMainSetupDlg::CMainSetupDlg(const QString& caption, QWidget* parent, int startP
     setWindowTitle(caption);
     auto* top = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
+    m_pTabs->setUsesScrollButtons(false);
     m_pGeneral = new CGeneralSetupDlg(m_pTabs);
     m_pNet = new CNetIPDlg(&m_Net, m_pTabs);
     m_pExport = new CExportDlg(m_pTabs);

@@ -36,9 +36,10 @@ CNetIPDlg::CNetIPDlg(CNetSetupData* data, QWidget* parent) : QWidget(parent), m_
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setHeaderLabels({S(20174), S(20175), S(20176)});
     m_pList->header()->setSectionsMovable(true);
-    m_pList->setColumnWidth(0, 30);
-    m_pList->setColumnWidth(1, 105);
-    m_pList->setColumnWidth(2, 60);
+    // The widths leave room for the header texts.
+    m_pList->setColumnWidth(0, 40);
+    m_pList->setColumnWidth(1, 160);
+    m_pList->setColumnWidth(2, 120);
     gl->addWidget(m_pList, 1);
     auto* buttons = new QVBoxLayout;
     m_pAdd = new QPushButton(S(25147), group);
@@ -93,7 +94,7 @@ bool CNetIPDlg::Save()
         bool ok = false;
         const qulonglong v = m_pEdits[i]->text().trimmed().toULongLong(&ok, 10);
         if (!ok || v < 1 || v > 65535) {
-            platform::MessageBox(S(61714).arg(1).arg(65535), zk::ModuleAppName(), MB_OK | MB_ICONEXCLAMATION);
+            platform::MessageBox(S(61714).arg(1).arg(65535), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
             m_pEdits[i]->setFocus();
             m_pEdits[i]->selectAll();
             return false;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kSlotW = 120;
@@ -28,6 +30,7 @@ CRadioStatusDlg::CRadioStatusDlg(uint32_t controllerVersion, QWidget* parent)
     m_pTabs->addTab(zk::LoadString(20193));
     m_pTabs->addTab(zk::LoadString(20194));
     m_pTabs->move(4, 2);
+    m_pTabs->resize(m_pTabs->sizeHint());
     connect(m_pTabs, &QTabBar::currentChanged, this, [this](int i) {
         m_nFirst = i * 8;
         update();
@@ -68,14 +71,16 @@ void CRadioStatusDlg::paintEvent(QPaintEvent*)
         const int barTop = y0 + 28;
         const int h = CRadioStations::kBarHeight;
         // Scales of eleven ticks at both sides, long at the top, middle and bottom.
+        const int barsLeft = x0 + 22;
+        const int barsRight = barsLeft + 4 * (kBarW + 5) + kBarW;
         for (int t = 0; t <= 10; ++t) {
             const int y = barTop + t * h / 10;
             const int len = (t == 0 || t == 5 || t == 10) ? 8 : 4;
-            p.drawLine(x0 + 10, y, x0 + 10 + len, y);
-            p.drawLine(x0 + kSlotW - 18 - len, y, x0 + kSlotW - 18, y);
+            p.drawLine(barsLeft - 4 - len, y, barsLeft - 4, y);
+            p.drawLine(barsRight + 4, y, barsRight + 4 + len, y);
         }
         for (int k = 0; k < 5; ++k) {
-            const QRect bar(x0 + 22 + k * (kBarW + 6), barTop, kBarW, h);
+            const QRect bar(barsLeft + k * (kBarW + 5), barTop, kBarW, h);
             p.fillRect(bar, palette().base());
             const int top = std::max(0, CRadioStations::BarTop(k, e));
             if (top < h)

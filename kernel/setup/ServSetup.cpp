@@ -34,7 +34,7 @@ CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pK
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pList->setHeaderLabels({S(20196), S(20197), S(20198), S(20199), S(20200)});
-    static constexpr int widths[5] = {50, 90, 90, 100, 100};
+    static constexpr int widths[5] = {50, 90, 100, 125, 125};
     for (int c = 0; c < 5; ++c)
         m_pList->setColumnWidth(c, widths[c]);
     m_pList->setMinimumSize(450, 380);

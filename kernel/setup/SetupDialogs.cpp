@@ -2,6 +2,7 @@
 
 #include "CfgCreateDlg.h"
 #include "GenChanSetupMod.h"
+#include "GeneralSetupDlg.h"
 #include "MainSetupDlg.h"
 #include "ProfileDlg.h"
 
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+
+#include <algorithm>
 
 CSetupDialogs::CSetupDialogs(CKernel* kernel) : m_pKernel(kernel)
 {

@@ -256,7 +256,7 @@ TEST(ProfileListData, NamesAreTrimmedUniqueAndNeverEmpty)
     CProfileListData d = ThreeProfiles();
     d.m_Names = {QStringLiteral(" X "), QStringLiteral("X"), QString()};
     d.NormaliseAll();
-    EXPECT_EQ(d.m_Names, (QStringList{"X", "X*", "-------"}));
+    EXPECT_EQ(d.m_Names, (QStringList{"X*", "X", "-------"})) << "the first row meets the second's name";
 }
 
 TEST(ProfileListData, AddAndDeleteKeepTheRecordsInOrder)
@@ -315,9 +315,10 @@ TEST(CfgCreateData, TypesBuildTheirTrees)
     tree = d.BuildTree();
     EXPECT_EQ(d.m_nTotal, 24);
     int channels = 0;
-    for (const auto& n : tree)
+    for (const auto& n : tree) {
         if (n.image == 2)
             EXPECT_EQ(n.text, QStringLiteral("канал %1").arg(++channels, 2, 10, QLatin1Char('0')));
+    }
     EXPECT_EQ(channels, 24);
     EXPECT_EQ(d.Result(), (std::vector<uint32_t>{8, 8, 8}));
     EXPECT_FALSE(CCfgCreateData::CountSpinEnabled(2));

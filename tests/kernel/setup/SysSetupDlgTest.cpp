@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,7 +96,8 @@ void WhenModal(const std::function<void(QWidget*)>& act)
 
 TEST(SystemSheet, OkGivesTheEditedValuesBack)
 {
-    const CHardDialogs::SSystemSheet in = Sheet();
+    CHardDialogs::SSystemSheet in = Sheet();
+    in.exportData.Page[6].bItem[18] = 0x00400003; // a width of 64 kept by the view
     CMainSetupDlg sheet(QStringLiteral("Общие параметры комплекса"), nullptr, 0);
     sheet.Init(in, 6);
     CGeneralSetupDlg* g = sheet.m_pGeneral;
@@ -131,7 +133,7 @@ TEST(SystemSheet, OkGivesTheEditedValuesBack)
     EXPECT_EQ(out.general.nCmdTimeout, 65535);
     EXPECT_EQ(out.general.nCtsPort, 6u) << "the hidden port passes through";
     EXPECT_EQ(out.general.bParCoefChanged, 0u);
-    EXPECT_EQ(out.exportData.Page[6].bItem[18], 2) << "low half cleared, high half kept";
+    EXPECT_EQ(out.exportData.Page[6].bItem[18], 0x00400000) << "low half cleared, high half kept";
     EXPECT_EQ(std::memcmp(&out.exportData.Page[0], &in.exportData.Page[0], 5 * sizeof(TAGExportPage)), 0)
         << "the export page was never shown: its groups stay as they were";
     EXPECT_EQ(out.netDevices.size(), 1u);
