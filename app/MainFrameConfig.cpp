@@ -17,6 +17,7 @@
 #include "location/LocalMan.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewMessages.h"
 #include "windows/FrequencyWnd.h"
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"

@@ -6,6 +6,7 @@
 #include "SettingsReaction.h"
 
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/GeneralSetupDlg.h"
 #include "kernel/setup/MainSetupDlg.h"
 
