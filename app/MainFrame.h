@@ -206,6 +206,23 @@ public:
     // Commands 32863 and 32890: the settings saved into or opened from a settings file.
     void OnSaveConfig();
     void OnOpenConfig();
+    // The system set-up sheet; the windows follow what changed. Returns the change mask.
+    UINT OnGeneralSettings();
+    void ApplySettingsChanges(UINT flags);
+    void OnRestart();
+    // Radio tuning switched; the location windows cleared (restore 0) or restored (1).
+    void OnRadioTuning();
+    void OnLocWindows(int restore);
+    // The restart worker's body: tuning off, the measurement stopped, the devices logged in again.
+    void RestartSystem();
+    void OnProfiles();
+    void OnProfileSelChange(int index);
+    void OnCreateConfig();
+    // The text of configuration block 27.
+    static QString SystemInfoText(const QString& kernelBanner, const QStringList* devices,
+                                  const QStringList* modules);
+    void WriteSystemInfo() override;
+    int m_bLocWindowsCleared = 0;
     // The kernel reads a settings file; 1 when it was taken.
     int ConfigFileOpen(const QString& path);
     // Frames of the oscillogram file from the file's position, with a progress window over the
@@ -616,6 +633,8 @@ private:
     void LayoutPageBar();
     int FillPageTabs();
     void FillProfileCombo();
+    // ---- system set-up, restart, radio stations, profiles and the wizard (MainFrameConfig.cpp) ----
+    void RegisterConfigCommands();
     void TearDown();
     // The frame's last place and size, or on the first start most of the screen's free area; and
     // its saving at the close.

@@ -366,17 +366,6 @@ int CMainFrame::FillPageTabs()
     return 1;
 }
 
-void CMainFrame::FillProfileCombo()
-{
-    if (!m_wndProfileCombo)
-        return;
-    m_wndProfileCombo->clear();
-    QStringList names;
-    m_Kernel.H_GetProfileNames(&names);
-    m_wndProfileCombo->addItems(names);
-    m_wndProfileCombo->setEnabled(false);
-}
-
 void CMainFrame::OnClockClick()
 {
     m_bClockHms = !m_bClockHms;

@@ -99,6 +99,7 @@ void CMainFrame::RegisterCommands()
     RegisterLocationCommands();
     RegisterCalibrCommands();
     RegisterFileCommands();
+    RegisterConfigCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);

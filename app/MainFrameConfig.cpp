@@ -1,15 +1,34 @@
 // The frame's settings files: saving the kernel's configuration block store (with the desktop
-// stored into it first) under a chosen name, and opening one.
+// stored into it first) under a chosen name, and opening one. The system set-up and what the
+// windows do after it, the restart of the hardware, the radio-station commands, the hardware
+// profiles and the configuration wizard, and the system information block.
 #include "MainFrame.h"
 
+#include "SettingsReaction.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterView.h"
+#include "desk/SyncView.h"
+#include "desk/ViewWnd.h"
+#include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
+#include "location/LocalMan.h"
+#include "views/GraphWnd.h"
+#include "views/ScaleWnd.h"
+#include "views/ViewMessages.h"
+#include "windows/FrequencyWnd.h"
 #include "platform/MsgBox.h"
+#include "views/MyWnd.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <vector>
 #include <QFileInfo>
 
 namespace
@@ -18,6 +37,18 @@ constexpr UINT IDS_CFG_FILTER = 10641; // "Настройки Zelkor (*.cfg)|*.c
 constexpr UINT IDS_CFG_EXT = 10640;    // "cfg"
 constexpr UINT IDS_OVERWRITE = 132;    // "Файл %s существует. \nПерезаписать его?"
 constexpr UINT IDS_BAD_PATH = 112;     // "Неверный путь %s.\nИзменить?"
+constexpr UINT IDS_ASK_RESTART = 129;  // "Вы действительно хотите перезапустить комплекс?"
+constexpr UINT IDS_FILTERS_LOST = 139; // "\nВнешние загруженные фильтры будут недоступны!"
+constexpr UINT IDS_VERSION = 23001;    // "Bерсия 6.10d"
+
+constexpr UINT ID_CREATE_CONFIG = 32778;
+constexpr UINT ID_PROFILES = 32787;
+constexpr UINT ID_SERV_SETTINGS = 196;
+constexpr UINT ID_GENERAL_SETTINGS = 32938;
+constexpr UINT ID_RADIO_TUNING = 32960;
+constexpr UINT ID_RADIO_STATUS = 32961;
+constexpr UINT ID_BACK = 32783;
+constexpr WPARAM NOTIFY_LOC_WINDOWS = 10; // the dispatcher's code for the location windows
 } // namespace
 
 void CMainFrame::OnSaveConfig()
@@ -87,4 +118,217 @@ int CMainFrame::ConfigFileOpen(const QString& path)
     ClearOscDisplay();
     RefreshViewBar();
     return 1;
+}
+
+// ---- Commands ---------------------------------------------------------------------------------------
+
+void CMainFrame::RegisterConfigCommands()
+{
+    OnCommand(ID_GENERAL_SETTINGS, [this] { OnGeneralSettings(); });
+    OnCommand(ID_SERV_SETTINGS, [this] { m_Kernel.H_ServSettings(); });
+    OnCommand(ID_RADIO_STATUS, [this] { m_Kernel.H_OnShowRadioStatus(); });
+    OnCommand(ID_RADIO_TUNING, [this] { OnRadioTuning(); });
+    OnCommand(cmd::ID_RESTART, [this] { OnRestart(); });
+    OnCommand(cmd::ID_CLEAR_WINDOWS, [this] { OnLocWindows(0); });
+    OnCommand(cmd::ID_RESTORE_WINDOWS, [this] { OnLocWindows(1); });
+    OnCommand(ID_BACK, [this] {
+        m_bZoomMode = 0;
+        m_bShiftMode = 0;
+        m_bRegionMode = 0;
+        if (QMdiSubWindow* sub = m_pMdiArea->activeSubWindow())
+            if (auto* wnd = qobject_cast<CMyWnd*>(sub->widget())) {
+                wnd->ResetScales();
+                wnd->CancelPolygon();
+            }
+    });
+    OnCommand(ID_PROFILES, [this] { OnProfiles(); });
+    OnCommand(ID_CREATE_CONFIG, [this] { OnCreateConfig(); });
+    if (m_wndProfileCombo)
+        connect(m_wndProfileCombo, &QComboBox::activated, this, [this](int index) { OnProfileSelChange(index); });
+}
+
+void CMainFrame::OnRadioTuning()
+{
+    m_bRadioTuning = !m_bRadioTuning;
+    m_Kernel.H_PutTuningMode(m_bRadioTuning);
+}
+
+void CMainFrame::OnLocWindows(int restore)
+{
+    // The dispatcher clears (4) or restores (5) the correlation, histogram and location windows.
+    PostNotify(NOTIFY_LOC_WINDOWS, restore ? 5 : 4);
+    m_bLocWindowsCleared = restore ? 0 : 1;
+}
+
+// ---- The system set-up sheet and what the windows do after it ----------------------------------------
+
+UINT CMainFrame::OnGeneralSettings()
+{
+    const UINT flags = m_Kernel.H_GeneralSettings();
+    ApplySettingsChanges(flags);
+    return flags;
+}
+
+void CMainFrame::ApplySettingsChanges(UINT flags)
+{
+    using R = CSettingsReaction;
+    if (flags == 0)
+        return;
+    // 1. The shared pens and brushes.
+    if (flags & R::CH_TOTAL_COLOUR)
+        SendMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, VIEW_SHOW_CHANGED, 0);
+    if (flags & R::CH_THICKNESS)
+        SendMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, VIEW_CHANNEL_COLORS, 0);
+    // 2. Every data window, in list order (a copy: a window may go meanwhile).
+    const std::vector<CMyWnd*> windows = m_arrWindows;
+    for (CMyWnd* wnd : windows) {
+        if (std::find(m_arrWindows.begin(), m_arrWindows.end(), wnd) == m_arrWindows.end())
+            continue;
+        const uint32_t a = R::WindowActions(flags, wnd->m_nWndType);
+        if (a & R::ACT_COLOURS)
+            SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, VIEW_CHANNEL_COLORS, 0);
+        auto* graph = dynamic_cast<CGraphWnd*>(wnd);
+        if ((a & R::ACT_REDRAW) && graph)
+            graph->RedrawNow();
+        if (a & R::ACT_RESET_SPECTRA)
+            if (auto* spectrum = dynamic_cast<CSpectrWnd*>(wnd))
+                spectrum->ResetBuffers();
+        if (a & R::ACT_OSC_SHOW)
+            SendMessage(wnd->GetSafeHwnd(), WM_OSC_DATA, VIEW_SHOW_CHANGED, 0);
+        if (a & R::ACT_OSC_COLOURS)
+            SendMessage(wnd->GetSafeHwnd(), WM_OSC_DATA, VIEW_CHANNEL_COLORS, 0);
+        if (a & R::ACT_UNITS) {
+            if (graph) {
+                for (CScaleWnd* axis : {graph->m_pXScale, graph->m_pYScale})
+                    if (axis)
+                        axis->UpdateUnits();
+            }
+            wnd->UpdateTitleUnits();
+        }
+    }
+    // 3. The synchronised view's location columns follow the unit.
+    if ((flags & R::CH_LENGTH_UNIT) && m_pSyncView && m_pLocalMan)
+        m_pSyncView->SetLocColumns(m_pLocalMan->GetGroupType(SelectedGroup()));
+    // 4. New channel names.
+    if (flags & R::CH_NUMBERING) {
+        ShowPage(int(m_Pages.Current()), 0);
+        if (m_pLocalMan)
+            m_pLocalMan->UpdateWindows(3);
+        if (m_pViewWnd) {
+            m_pViewWnd->Rebuild(UINT(m_Kernel.H_GetMaxChannel()));
+            m_pViewWnd->UpdateButtons();
+        }
+    }
+    // 5, 6. The text views' columns.
+    if (flags & R::CH_FILTER_COLUMNS)
+        for (const FilterViewEntry& e : m_pFilterViews)
+            if (auto* view = qobject_cast<CFilterView*>(e.pView))
+                view->ReloadData();
+    if ((flags & R::CH_SYNC_COLUMNS) && m_pSyncView)
+        m_pSyncView->CreateColumns();
+}
+
+// ---- Restart ----------------------------------------------------------------------------------------
+
+void CMainFrame::OnRestart()
+{
+    QString ask = zk::LoadString(IDS_ASK_RESTART);
+    if (m_Kernel.H_IsExternalFilterLoaded())
+        ask += zk::LoadString(IDS_FILTERS_LOST);
+    if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    StartWorker([this] { RestartSystem(); });
+}
+
+void CMainFrame::RestartSystem()
+{
+    if (m_bRadioTuning) {
+        m_bRadioTuning = 0;
+        m_Kernel.H_PutTuningMode(0);
+    }
+    if (m_Kernel.GetSystemState() != SYS_STOPPED)
+        DoStopSystem();
+    m_Kernel.m_bStartAllowed = 0;
+    m_Kernel.Relogin();
+}
+
+// ---- Hardware profiles and the configuration wizard ----------------------------------------------
+
+void CMainFrame::FillProfileCombo()
+{
+    if (!m_wndProfileCombo)
+        return;
+    QStringList names;
+    const int current = m_Kernel.H_GetProfileNames(&names);
+    if (current < 0 || names.isEmpty())
+        return;
+    QSignalBlocker block(m_wndProfileCombo);
+    m_wndProfileCombo->clear();
+    m_wndProfileCombo->addItems(names);
+    m_wndProfileCombo->setCurrentIndex(current);
+    m_wndProfileCombo->setEnabled(true);
+}
+
+void CMainFrame::OnProfileSelChange(int index)
+{
+    if (index < 0)
+        return;
+    m_Kernel.H_SetCurProfile(index);
+    if (m_pLocalMan)
+        m_pLocalMan->UpdateWindows(3);
+    RefreshViewBar();
+    DrawChannelColors(-1);
+}
+
+void CMainFrame::OnProfiles()
+{
+    // Not while a running calibration measures.
+    if (m_Kernel.GetSystemState() == SYS_RUNNING && IsCalibrationOpen())
+        return;
+    m_Kernel.H_ConfigureProfiles();
+    FillProfileCombo();
+    if (m_pLocalMan)
+        m_pLocalMan->UpdateWindows(3);
+    RefreshViewBar();
+    DrawChannelColors(-1);
+}
+
+void CMainFrame::OnCreateConfig()
+{
+    m_Kernel.H_CreateConfig();
+    m_nMaxChannel = m_Kernel.H_GetMaxChannel();
+    FillProfileCombo();
+    // The oscillogram frame shown in the view bar belongs to the old channel set.
+    ClearOscDisplay();
+    RefreshViewBar();
+    DrawChannelColors(-1);
+}
+
+// ---- The system information block ----------------------------------------------------------------
+
+QString CMainFrame::SystemInfoText(const QString& kernelBanner, const QStringList* devices,
+                                   const QStringList* modules)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("Zelkor %1 exe-module build of %2 %3")
+                       .arg(zk::LoadString(IDS_VERSION), QStringLiteral(__DATE__), QStringLiteral(__TIME__)) +
+                   crlf + kernelBanner + crlf;
+    for (const QStringList* list : {devices, modules})
+        if (list)
+            for (const QString& line : *list)
+                text += line + crlf;
+    return text;
+}
+
+void CMainFrame::WriteSystemInfo()
+{
+    const QString banner = QString::fromUtf16(m_Kernel.m_szBanner);
+    const QString text =
+        SystemInfoText(banner, static_cast<const QStringList*>(m_Kernel.H_GetDeviceStrArray()),
+                       static_cast<const QStringList*>(m_Kernel.H_GetModuleStrArray()));
+    std::vector<char16_t> units(text.utf16(), text.utf16() + text.size());
+    // The last unit marks the field as raw UTF-16 for the fixed text-field readers.
+    units.back() = 0x0101;
+    m_Kernel.RemoveBlock(27);
+    m_Kernel.UpdateConfigBlock(27, units.data(), UINT(units.size() * sizeof(char16_t)));
 }

@@ -58,6 +58,7 @@ struct SimDeviceConfig {
     bool silent = false;          // answers no command
     double failAfterS = 0.0;      // fails this long after an acquisition start (0 = never)
     uint8_t failStatus = 0x11;    // device status byte of the failure (0x11 short circuit)
+    uint32_t radioStations = 0;   // radio stations reporting their state with each timer record (0-14)
     std::vector<SimChannelConfig> channels;
 };
 

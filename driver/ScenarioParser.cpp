@@ -335,6 +335,8 @@ bool SetDevice(SimDeviceConfig& d, const std::string& key, const std::string& va
         return r.Dbl(d.failAfterS, 0.0, 1.0e7);
     if (key == "fail_status")
         return r.Uns(d.failStatus, 1, 0x77);
+    if (key == "radio_stations")
+        return r.Uns(d.radioStations, 0, 14);
     if (key == "silent_channels") {
         for (const auto& part : Split(value, ',')) {
             uint64_t ch = 0;

@@ -541,6 +541,34 @@ void CSimEngine::EmitTimer(CSimDevice& dev)
         std::memcpy(sync.record, &s, sizeof s);
         PushOutput(m_nowNs, std::move(sync));
     }
+    if (cfg.radioStations != 0)
+        EmitRadio(dev);
+}
+
+void CSimEngine::EmitRadio(CSimDevice& dev)
+{
+    // Two stations a record. A controller older than version 1280 numbers its stations from 2.
+    const SimDeviceConfig& cfg = dev.Config();
+    const uint32_t first = cfg.controllerVersion < 1280 ? 2 : 0;
+    const uint32_t t = static_cast<uint32_t>(dev.DeviceTime(m_nowNs) / 1000000000ull);
+    for (uint32_t s = 0; s < cfg.radioStations; s += 2) {
+        DrvRadioRecord r{};
+        r.wType = REC_RADIO;
+        for (uint32_t e = 0; e < 2 && s + e < cfg.radioStations; ++e) {
+            const uint32_t n = s + e;
+            DrvRadioEntry& x = r.entry[e];
+            // Levels that drift with time, each station on its own phase; the battery runs down.
+            x.wStation = static_cast<uint16_t>(((n + first) & 0xF) << 12 | (40 + (n * 7 + t) % 60));
+            x.wLink[0] = static_cast<uint16_t>(1380 + (n * 97 + t * 13) % 900);
+            x.wLink[1] = static_cast<uint16_t>(1380 + (n * 53 + t * 29) % 900);
+            x.wLink[2] = static_cast<uint16_t>(3800 - std::min<uint32_t>(1700, n * 90 + t / 10));
+            x.wLink[3] = static_cast<uint16_t>((n + t) % 12);
+        }
+        SimOutput out;
+        out.input = dev.Input();
+        std::memcpy(out.record, &r, sizeof r);
+        PushOutput(m_nowNs, std::move(out));
+    }
 }
 
 void CSimEngine::EmitParam(CSimDevice& dev)

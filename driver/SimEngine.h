@@ -102,6 +102,7 @@ private:
                             double riseUs, double decayUs, double freqKHz);
     void EndInterval(CSimDevice& dev);
     void EmitTimer(CSimDevice& dev);
+    void EmitRadio(CSimDevice& dev);
     void EmitParam(CSimDevice& dev);
     void CalibratorPulse(uint32_t address, uint32_t input);
     double NoiseCounts(const CSimDevice& dev, const CSimChannel& ch) const;

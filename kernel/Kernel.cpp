@@ -1,6 +1,10 @@
 // The kernel object: construction, start-up, shutdown and the members that do their own work.
 #include "Kernel.h"
 
+#include "setup/RadioStatusDlg.h"
+
+#include <QApplication>
+
 #include "ConfigMan.h"
 #include "Logger.h"
 #include "OrveskApp.h"
@@ -14,10 +18,18 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <new>
+
+// The panel pointer is written on the user-interface thread and read by the acquisition thread
+// (UpdateRadioStatus): every access goes through an atomic view of it.
+static std::atomic_ref<CRadioStatusDlg*> RadioPanel(CRadioStatusDlg*& member)
+{
+    return std::atomic_ref<CRadioStatusDlg*>(member);
+}
 
 namespace
 {
@@ -130,7 +142,7 @@ int CKernel::InitKernel(int offline, QString configFile, QString filtersFolder)
     }
 
     // 12. Ready.
-    m_pRadioStatusDlg = nullptr;
+    RadioPanel(m_pRadioStatusDlg).store(nullptr);
     m_bFileLoaded = 0;
     m_bFileConfig = 0;
     m_bReadingFile = 0;
@@ -333,18 +345,42 @@ void CKernel::FreeStorages()
 
 int CKernel::H_OnShowRadioStatus()
 {
-    // The panel is one of the kernel's set-up dialogs; it cannot be made before they exist.
-    return 0;
+    CRadioStatusDlg* panel = RadioPanel(m_pRadioStatusDlg).load();
+    if (!panel) {
+        // The controller version of the first network device decides the station numbering.
+        uint32_t version = 0;
+        if (m_pHard && !m_pHard->m_arContrVersions.empty())
+            version = m_pHard->m_arContrVersions[0];
+        QWidget* parent = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QMainWindow")) {
+                parent = w;
+                break;
+            }
+        panel = new CRadioStatusDlg(version, parent);
+        panel->setWindowFlag(Qt::Tool, parent != nullptr);
+        // Going with its parent window, the panel takes itself out of the kernel first.
+        QObject::connect(
+            panel, &QObject::destroyed, panel, [this] { RadioPanel(m_pRadioStatusDlg).store(nullptr); },
+            Qt::DirectConnection);
+        RadioPanel(m_pRadioStatusDlg).store(panel);
+        panel->show();
+        return 1;
+    }
+    panel->setVisible(!panel->isVisible());
+    return 1;
 }
 
 int CKernel::H_GetShowRadioStatus()
 {
-    return 0; // no panel exists
+    CRadioStatusDlg* panel = RadioPanel(m_pRadioStatusDlg).load();
+    return panel && panel->isVisible() ? 1 : 0;
 }
 
-void CKernel::UpdateRadioStatus(WORD* /*record*/)
+void CKernel::UpdateRadioStatus(WORD* record)
 {
-    // Nothing without a panel.
+    if (CRadioStatusDlg* panel = RadioPanel(m_pRadioStatusDlg).load())
+        panel->UpdateStation(record);
 }
 
 void CKernel::SetHelpFile(const QString& path)

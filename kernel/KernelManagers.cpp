@@ -5,7 +5,12 @@
 #include "DataMan.h"
 #include "hardware/HardDialogs.h"
 #include "hardware/ZelkorHard.h"
+#include "setup/RadioStatusDlg.h"
 #include "setup/SetupDialogs.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
 
 void CKernel::CreateHardManager()
 {
@@ -104,5 +109,9 @@ void CKernel::DeleteManagers()
 
 void CKernel::DeleteRadioStatus()
 {
-    m_pRadioStatusDlg = nullptr;
+    CRadioStatusDlg* panel = std::atomic_ref<CRadioStatusDlg*>(m_pRadioStatusDlg).exchange(nullptr);
+    // A panel whose parent window is already gone went with it; its widgets go only while the
+    // application exists.
+    if (panel && QCoreApplication::instance())
+        delete panel;
 }

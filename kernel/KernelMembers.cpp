@@ -5,6 +5,8 @@
 // Without the manager (before InitKernel) every member answers the same way.
 #include "Kernel.h"
 
+#include "setup/ServSetup.h"
+
 #include "DataMan.h"
 #include "hardware/ZelkorHard.h"
 
@@ -93,7 +95,10 @@ UINT CKernel::H_GeneralSettings()
 
 UINT CKernel::H_ServSettings()
 {
-    return 0;
+    // The controllers dialog on the data manager's service-channel records.
+    CServSetup dlg(this, nullptr);
+    dlg.exec();
+    return 1;
 }
 
 void CKernel::H_CreateConfig()

@@ -1,6 +1,10 @@
 #include "SetupDialogs.h"
 
+#include "CfgCreateDlg.h"
 #include "GenChanSetupMod.h"
+#include "GeneralSetupDlg.h"
+#include "MainSetupDlg.h"
+#include "ProfileDlg.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
@@ -8,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+
+#include <algorithm>
 
 CSetupDialogs::CSetupDialogs(CKernel* kernel) : m_pKernel(kernel)
 {
@@ -71,6 +77,53 @@ void CSetupDialogs::TimerStateChanged()
                 sheet->RefreshIfVisible();
         },
         Qt::QueuedConnection);
+}
+
+bool CSetupDialogs::Profiles(SProfiles& io)
+{
+    CProfileListData data;
+    data.m_Names = io.names;
+    data.m_nCurrent = int32_t(io.nCurrent);
+    data.m_nSelected = int32_t(io.nSelected);
+    const uint32_t count = uint32_t(io.names.size());
+    data.m_nChannels = count ? uint32_t(io.records.size() / count) : 0;
+    data.m_Records = io.records;
+    const bool changeable = m_pKernel && m_pKernel->m_bReady && !m_pKernel->m_bFileLoaded;
+    CProfileDlg dlg(&data, changeable, nullptr);
+    const int mode = io.nArgument;
+    // The hardware manager's sheet call with the dialog's buffer, as for the live settings.
+    dlg.m_fnChannelSheet = [kernel = m_pKernel, mode](std::vector<TAGChanRecord>& records) {
+        return kernel && kernel->m_pHard && !records.empty() &&
+               kernel->m_pHard->SetupChannels(0, mode, records.data());
+    };
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    io.names = data.m_Names;
+    io.nCurrent = io.nSelected = uint32_t(std::max(0, data.m_nCurrent));
+    io.records = std::move(data.m_Records);
+    return true;
+}
+
+bool CSetupDialogs::SystemSheet(SSystemSheet& io)
+{
+    CMainSetupDlg sheet(zk::LoadString(20006), nullptr, 0);
+    sheet.Init(io, m_pKernel ? int(m_pKernel->GetSystemType()) : 0);
+    if (m_pKernel)
+        sheet.m_pGeneral->m_fnSelectFont = [kernel = m_pKernel] { kernel->N_SelectFont(0); };
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    sheet.Result(io);
+    return true;
+}
+
+bool CSetupDialogs::Wizard(SWizard& out)
+{
+    CCfgCreateDlg wizard(nullptr);
+    if (wizard.exec() != QDialog::Accepted)
+        return false;
+    out.nType = wizard.m_Data.m_nType;
+    out.units = wizard.m_Data.Result();
+    return true;
 }
 
 std::unique_ptr<CHardDialogs> MakeSetupDialogs(CKernel* kernel)

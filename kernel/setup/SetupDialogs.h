@@ -1,6 +1,6 @@
 // CSetupDialogs: the kernel's own set-up dialogs as the hardware manager asks for them. The channel
 // set-up sheet is made at its first use and kept as long as this object; the profiles dialog, the
-// system set-up sheet and the configuration wizard are not provided here and count as cancelled.
+// system set-up sheet and the configuration wizard are made for each run.
 // A module report on the acquisition thread reaches the open sheet only as a copy handed to the
 // user-interface thread, so the sheet's working copy is touched by that thread alone.
 #pragma once
@@ -22,10 +22,10 @@ public:
     explicit CSetupDialogs(CKernel* kernel);
     ~CSetupDialogs() override;
 
-    bool Profiles(SProfiles&) override { return false; }
+    bool Profiles(SProfiles& io) override;
     bool ChannelSheet(SChannelSheet& io) override;
-    bool SystemSheet(SSystemSheet&) override { return false; }
-    bool Wizard(SWizard&) override { return false; }
+    bool SystemSheet(SSystemSheet& io) override;
+    bool Wizard(SWizard& out) override;
     void ChannelReported(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps, int keepSelection,
                          uint32_t filterId) override;
     void TimerStateChanged() override;

@@ -1,0 +1,428 @@
+// The system set-up sheet, the profiles dialog, the configuration wizard and the radio-station
+// panel offscreen: what their controls show, what OK gives back, what is refused, and the kernel's
+// dialogs driven through the hardware manager.
+#include "BoxRecorder.h"
+
+#include "kernel/ConfigMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "kernel/setup/CfgCreateDlg.h"
+#include "kernel/setup/ExportDlg.h"
+#include "kernel/setup/GeneralSetupDlg.h"
+#include "kernel/setup/IPInputDlg.h"
+#include "kernel/setup/MainSetupDlg.h"
+#include "kernel/setup/NetIPDlg.h"
+#include "kernel/setup/ProfileDlg.h"
+#include "kernel/setup/RadioStatusDlg.h"
+#include "kernel/setup/ServSetup.h"
+#include "kernel/setup/SetupDialogs.h"
+#include "kernel/setup/TextDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+// ZK_SHOTS=<folder> keeps a picture of every dialog for a look.
+void Shot(QWidget& w, const char* name)
+{
+    const QString shots = qEnvironmentVariable("ZK_SHOTS");
+    if (shots.isEmpty())
+        return;
+    w.adjustSize();
+    w.grab().save(QStringLiteral("%1/%2.png").arg(shots, QString::fromLatin1(name)));
+}
+
+CHardDialogs::SSystemSheet Sheet()
+{
+    CHardDialogs::SSystemSheet io;
+    TAGGeneralCfg& g = io.general;
+    g.nPageSize = 1000;
+    g.nDin = 1000;
+    g.chSep = '/';
+    g.chMirrorSep = '-';
+    g.nLineThickness = 2;
+    g.nNetTimeout = 10000;
+    g.nNetAttempts = 3;
+    g.nCmdTimeout = 5000;
+    g.nCmdAttempts = 3;
+    g.nInfoTimeout = 1000;
+    g.nStartTimeout = 1000;
+    g.nCtsPort = 6;
+    g.bProtocol = 1;
+    std::strcpy(g.szProtocolFile, "report.txt");
+    io.exportData.nLength = 1800;
+    io.exportData.nPages = 7;
+    for (auto& p : io.exportData.Page) {
+        p.bOn = 1;
+        for (int32_t& w : p.bItem)
+            w = 3;
+    }
+    io.exportData.Page[1].bOn = 0;
+    TAGNetDevice d{};
+    d.bAddr[0] = 10;
+    d.bAddr[3] = 5;
+    io.netDevices = {d};
+    return io;
+}
+
+// Runs a modal dialog with the answer given: the function gets the dialog once it shows.
+void WhenModal(const std::function<void(QWidget*)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        act(w);
+    });
+}
+
+TEST(SystemSheet, OkGivesTheEditedValuesBack)
+{
+    CHardDialogs::SSystemSheet in = Sheet();
+    in.exportData.Page[6].bItem[18] = 0x00400003; // a width of 64 kept by the view
+    CMainSetupDlg sheet(QStringLiteral("Общие параметры комплекса"), nullptr, 0);
+    sheet.Init(in, 6);
+    CGeneralSetupDlg* g = sheet.m_pGeneral;
+    EXPECT_EQ(sheet.Tabs()->count(), 4);
+    EXPECT_EQ(sheet.Tabs()->tabText(1), QStringLiteral("Сетевые подключения"));
+    EXPECT_FALSE(sheet.m_pApply->isEnabled());
+    EXPECT_EQ(g->m_pSep->currentText(), QStringLiteral("/"));
+    EXPECT_TRUE(g->m_pParDefaults->isChecked()) << "stored 0 shows as ticked";
+    Shot(sheet, "syssheet-general");
+
+    g->m_pThickness->setValue(4);
+    g->m_pThrough->setChecked(true);
+    EXPECT_FALSE(g->m_pSep->isEnabled()) << "through numbering has no separator";
+    g->m_pProtocol->setChecked(false);
+    EXPECT_FALSE(g->m_pProtocolFile->isEnabled());
+    g->m_pUnit->setCurrentIndex(3);
+    sheet.m_pNet->m_pEdits[2]->setText(QStringLiteral("65535"));
+    sheet.Tabs()->setCurrentIndex(1);
+    Shot(sheet, "syssheet-network");
+    sheet.Tabs()->setCurrentIndex(3);
+    Shot(sheet, "syssheet-text");
+    sheet.m_pText->m_pLists[1]->item(20)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(sheet.m_pText->m_pLists[1]->item(20)->text(), QStringLiteral("Частота (кГц)"));
+    sheet.accept();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    CHardDialogs::SSystemSheet out = in;
+    sheet.Result(out);
+    EXPECT_EQ(out.general.nLineThickness, 4u);
+    EXPECT_EQ(out.general.nSingleNumber, 1u);
+    EXPECT_EQ(out.general.chSep, '/') << "the stored separator stays";
+    EXPECT_EQ(out.general.bProtocol, 0u);
+    EXPECT_EQ(out.general.nLengthUnit, 3u);
+    EXPECT_EQ(out.general.nCmdTimeout, 65535);
+    EXPECT_EQ(out.general.nCtsPort, 6u) << "the hidden port passes through";
+    EXPECT_EQ(out.general.bParCoefChanged, 0u);
+    EXPECT_EQ(out.exportData.Page[6].bItem[18], 0x00400000) << "low half cleared, high half kept";
+    EXPECT_EQ(std::memcmp(&out.exportData.Page[0], &in.exportData.Page[0], 5 * sizeof(TAGExportPage)), 0)
+        << "the export page was never shown: its groups stay as they were";
+    EXPECT_EQ(out.netDevices.size(), 1u);
+}
+
+TEST(SystemSheet, ARefusedNumberKeepsTheSheetOpenOnItsPage)
+{
+    BoxRecorder boxes;
+    struct SCase {
+        int page;
+        std::function<QLineEdit*(CMainSetupDlg&)> edit;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {0, [](CMainSetupDlg& s) { return s.m_pGeneral->m_pDin; }, "0"},
+        {0, [](CMainSetupDlg& s) { return s.m_pGeneral->m_pDin; }, "1000001"},
+        {0, [](CMainSetupDlg& s) { return s.m_pGeneral->m_pPageSize; }, "99"},
+        {0, [](CMainSetupDlg& s) { return s.m_pGeneral->m_pPageSize; }, "100001"},
+        {1, [](CMainSetupDlg& s) { return s.m_pNet->m_pEdits[0]; }, "0"},
+        {1, [](CMainSetupDlg& s) { return s.m_pNet->m_pEdits[5]; }, "65536"},
+        {1, [](CMainSetupDlg& s) { return s.m_pNet->m_pEdits[3]; }, "x"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.Clear();
+        CMainSetupDlg sheet(QString(), nullptr, 3);
+        sheet.Init(Sheet(), 3);
+        c.edit(sheet)->setText(QString::fromLatin1(c.text));
+        sheet.accept();
+        EXPECT_NE(sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(sheet.Tabs()->currentIndex(), c.page);
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+}
+
+TEST(SystemSheet, WhileRunningTheReferenceAndSeparatorAreLocked)
+{
+    CHardDialogs::SSystemSheet in = Sheet();
+    in.bRunning = true;
+    CMainSetupDlg sheet(QString(), nullptr, 0);
+    sheet.Init(in, 3);
+    EXPECT_FALSE(sheet.m_pGeneral->m_pDin->isEnabled());
+    EXPECT_FALSE(sheet.m_pGeneral->m_pSep->isEnabled());
+    EXPECT_TRUE(sheet.m_pGeneral->m_pPageSize->isEnabled());
+    EXPECT_TRUE(sheet.m_pGeneral->m_pUnit->isEnabled());
+}
+
+TEST(SystemSheet, TheNetworkPageAddsChangesAndDeletesDevices)
+{
+    CNetSetupData data;
+    data.FromRecord(Sheet().general, Sheet().netDevices);
+    CNetIPDlg page(&data);
+    std::vector<uint32_t> answers;
+    page.m_fnRunAddress = [&](CIPInputDlg& dlg) {
+        if (answers.empty())
+            return false; // Cancel
+        dlg.SetAddress(answers.front());
+        answers.erase(answers.begin());
+        return true;
+    };
+    page.Load();
+    EXPECT_FALSE(page.m_pDelete->isEnabled());
+    answers = {0xC0A80002, 0xC0A80002};
+    page.OnAdd();
+    page.OnAdd();
+    page.OnAdd(); // cancelled
+    ASSERT_EQ(page.m_pList->topLevelItemCount(), 2);
+    EXPECT_EQ(page.m_pList->topLevelItem(1)->text(1), QStringLiteral("192.168.0.2"));
+    page.m_pList->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(page.m_pChange->isEnabled());
+    answers = {0x0A000005};
+    page.OnChange();
+    EXPECT_EQ(data.m_Devices[1].bAddr[3], 5) << "a change may take another device's address";
+    page.m_pList->topLevelItem(0)->setSelected(true);
+    page.OnDelete();
+    EXPECT_EQ(page.m_pList->topLevelItemCount(), 0);
+    EXPECT_TRUE(data.m_Devices.empty());
+    EXPECT_FALSE(page.m_pChange->isEnabled());
+
+    CIPInputDlg dlg;
+    dlg.SetAddress(0x0A0B0C0D);
+    EXPECT_EQ(dlg.AddressText(), QStringLiteral("10.11.12.13"));
+    Shot(dlg, "ipinput");
+}
+
+TEST(SystemSheet, TheExportPageLocksTheItemsOfAnUncheckedGroup)
+{
+    CExportDlg page;
+    const CHardDialogs::SSystemSheet in = Sheet();
+    page.Load(in.exportData, 3);
+    QTreeWidget* tree = page.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 5);
+    QTreeWidgetItem* group = tree->topLevelItem(1);
+    QTreeWidgetItem* child = group->child(2);
+    EXPECT_FALSE(child->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
+    group->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(child->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(child->font(0).bold());
+    child->setCheckState(0, Qt::Unchecked);
+    group->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(child->font(0).bold());
+    tree->expandAll();
+    Shot(page, "syssheet-export");
+    TAGExportData out = in.exportData;
+    page.Save(out);
+    EXPECT_EQ(out.Page[1].bOn, 0);
+    EXPECT_EQ(out.Page[1].bItem[2], 0);
+    EXPECT_EQ(out.Page[1].bItem[1], 1) << "checks are written as 0 or 1";
+    EXPECT_EQ(out.Page[5].bItem[0], 3) << "the text view groups stay";
+}
+
+CProfileListData Profiles()
+{
+    CProfileListData d;
+    d.m_Names = {QStringLiteral("Обычный"), QStringLiteral(" Ночь ")};
+    d.m_nChannels = 2;
+    d.m_Records.resize(4);
+    return d;
+}
+
+TEST(ProfileDlg, ButtonsFollowTheSelectionAndTheDevices)
+{
+    CProfileListData data = Profiles();
+    CProfileDlg dlg(&data, true);
+    EXPECT_EQ(data.m_Names[1], QStringLiteral("Ночь")) << "trimmed when the dialog opens";
+    EXPECT_EQ(dlg.m_pCurrent->text(), QStringLiteral("Обычный"));
+    EXPECT_TRUE(dlg.m_pSettings->isEnabled());
+    EXPECT_FALSE(dlg.m_pChoose->isEnabled()) << "the current profile is selected";
+    dlg.m_pList->setCurrentRow(1);
+    EXPECT_TRUE(dlg.m_pChoose->isEnabled());
+    EXPECT_TRUE(dlg.m_pDelete->isEnabled());
+    dlg.OnChoose();
+    EXPECT_EQ(data.m_nCurrent, 1);
+    EXPECT_EQ(dlg.m_pCurrent->text(), QStringLiteral("Ночь"));
+    dlg.m_pList->setCurrentRow(0);
+    dlg.OnAdd();
+    EXPECT_EQ(data.m_Names.value(2), QStringLiteral("Обычный*"));
+    dlg.OnRenamed(QStringLiteral("Ночь"));
+    EXPECT_EQ(dlg.m_pList->item(2)->text(), QStringLiteral("Ночь*"));
+    Shot(dlg, "profiles");
+
+    // "Установки" edits the selected profile's records only after OK of the sheet.
+    int calls = 0;
+    dlg.m_fnChannelSheet = [&](std::vector<TAGChanRecord>& records) {
+        ++calls;
+        EXPECT_EQ(records.size(), 2u);
+        records[1].nGain = 77;
+        return calls == 1;
+    };
+    dlg.m_pList->setCurrentRow(2);
+    dlg.OnSettings();
+    dlg.OnSettings();
+    EXPECT_EQ(data.ProfileRecords(2)[1].nGain, 77);
+    EXPECT_EQ(data.ProfileRecords(0)[1].nGain, 0);
+
+    // One profile: no delete. Without ready devices: no OK, no add.
+    CProfileListData one;
+    one.m_Names = {QStringLiteral("A")};
+    one.m_nChannels = 1;
+    one.m_Records.resize(1);
+    CProfileDlg locked(&one, false);
+    EXPECT_FALSE(locked.m_pOk->isEnabled());
+    EXPECT_FALSE(locked.m_pAdd->isEnabled());
+    EXPECT_FALSE(locked.m_pDelete->isEnabled());
+    EXPECT_TRUE(locked.m_pSettings->isEnabled());
+}
+
+TEST(CfgCreateDlg, ThreeBoardsOfEightChannels)
+{
+    CCfgCreateDlg wizard;
+    EXPECT_FALSE(wizard.m_pBack->isEnabled());
+    Shot(wizard, "wizard-type");
+    wizard.m_pTypes[2]->setChecked(true);
+    wizard.OnNext();
+    EXPECT_EQ(wizard.m_pNext->text(), QStringLiteral("Завершить"));
+    EXPECT_FALSE(wizard.m_pSpins[1]->isEnabled());
+    EXPECT_EQ(wizard.m_pEdits[0]->text(), QStringLiteral("1"));
+    wizard.SpinUnits(+1);
+    wizard.SpinUnits(+1);
+    wizard.SpinCount(+1); // disabled for boards
+    EXPECT_EQ(wizard.m_pEdits[2]->text(), QStringLiteral("24"));
+    int channels = 0;
+    for (QTreeWidgetItemIterator it(wizard.m_pTree); *it; ++it)
+        channels += (*it)->text(0).startsWith(QStringLiteral("канал")) ? 1 : 0;
+    EXPECT_EQ(channels, 24);
+    Shot(wizard, "wizard-structure");
+
+    // Back and the same type again keeps the structure.
+    wizard.OnBack();
+    wizard.OnNext();
+    EXPECT_EQ(wizard.m_Data.m_nUnits, 3);
+    wizard.SpinUnits(-1);
+    wizard.SpinUnits(-1);
+    wizard.SpinUnits(-1);
+    EXPECT_EQ(wizard.m_Data.m_nUnits, 1) << "one unit stays";
+}
+
+TEST(RadioStatusDlg, StationsShowOnTheirTabs)
+{
+    CRadioStatusDlg panel(1280);
+    EXPECT_EQ(panel.windowTitle(), QStringLiteral("Индикаторная панель работы ППС"));
+    const uint16_t rec[10] = {uint16_t(1 << 12 | 60), 1900, 1700, 3300, 10,
+                              uint16_t(9 << 12 | 90), 2200, 2304, 3840, 45};
+    panel.UpdateStation(rec);
+    EXPECT_EQ(panel.Stations().Get(9)[1], 2200);
+    EXPECT_EQ(panel.FrameTitle(0), QStringLiteral("ППС №1"));
+    Shot(panel, "radio-1");
+    panel.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(panel.FirstShown(), 8);
+    EXPECT_EQ(panel.FrameTitle(1), QStringLiteral("ППС №10"));
+    Shot(panel, "radio-2");
+}
+
+TEST(ServSetup, EditsStayInTheWorkingCopyOfEachController)
+{
+    std::vector<TAGServChannel> records(48);
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].bShown = i % 2 ? 1 : 0;
+        records[i].fK = float(i);
+        records[i].crColor = 0x0000FF;
+    }
+    CServSetup dlg(nullptr);
+    dlg.SetRecords(records, {{QStringLiteral("плата 01"), 0}, {QStringLiteral("плата 02"), 1}});
+    ASSERT_EQ(dlg.m_pList->topLevelItemCount(), 24);
+    EXPECT_EQ(dlg.m_pList->topLevelItem(12)->text(1), QStringLiteral("ТАЙМЕР"));
+    EXPECT_EQ(dlg.m_pList->topLevelItem(3)->text(3), QStringLiteral("3.000"));
+    EXPECT_FALSE(dlg.m_pShow->isEnabled()) << "nothing selected";
+
+    // Rows that differ: the box is indeterminate; a click shows them all.
+    dlg.m_pList->topLevelItem(2)->setSelected(true);
+    dlg.m_pList->topLevelItem(3)->setSelected(true);
+    EXPECT_EQ(dlg.m_pShow->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(dlg.m_pK1->text(), QStringLiteral("3.000")) << "the last selected row's factor";
+    EXPECT_EQ(dlg.m_Data.m_Records[2].fK, 2.0f) << "showing a factor stores nothing";
+    dlg.OnShow();
+    EXPECT_EQ(dlg.m_Data.m_Records[2].bShown, 1);
+    EXPECT_EQ(dlg.m_pShow->checkState(), Qt::Checked);
+    dlg.m_Data.SetK({2, 3}, 1, QStringLiteral("x"));
+    EXPECT_EQ(dlg.m_Data.m_Records[3].fB, 0.0f) << "not a number reads as 0";
+
+    // "Блок" sets byte 1 of all 24 records of the current controller only.
+    dlg.OnBlock();
+    EXPECT_EQ(dlg.m_Data.m_Records[23].bHidden, 1);
+    EXPECT_EQ(dlg.m_Data.m_Records[24].bHidden, 0);
+
+    // Another controller: the same rows stay selected, the edits of the first stay in the copy.
+    dlg.m_pControllers->setCurrentIndex(1);
+    EXPECT_EQ(dlg.m_pList->topLevelItem(3)->text(3), QStringLiteral("27.000"));
+    EXPECT_TRUE(dlg.m_pList->topLevelItem(2)->isSelected());
+    EXPECT_EQ(dlg.m_Data.m_Records[2].bShown, 1);
+    Shot(dlg, "controllers");
+}
+
+// The kernel's dialogs behind the hardware manager: the wizard builds three boards of eight
+// channels and the profiles dialog that follows is accepted.
+TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
+{
+    CKernel kernel;
+    kernel.m_pConfigMan = new CConfigMan(&kernel);
+    kernel.m_pHard = new CZelkorHard(&kernel);
+    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
+    kernel.m_pHard->SetDialogs(dialogs.get());
+    kernel.m_pHard->LoadGeneralCfg();
+    kernel.m_bReady = 1;
+    bool profiles = false;
+    WhenModal([&](QWidget* w) {
+        auto* wizard = qobject_cast<CCfgCreateDlg*>(w);
+        ASSERT_NE(wizard, nullptr);
+        wizard->m_pTypes[2]->setChecked(true);
+        wizard->OnNext();
+        wizard->SpinUnits(+1);
+        wizard->SpinUnits(+1);
+        // The profiles dialog follows the wizard.
+        WhenModal([&](QWidget* p) {
+            auto* dlg = qobject_cast<CProfileDlg*>(p);
+            ASSERT_NE(dlg, nullptr);
+            profiles = true;
+            EXPECT_EQ(dlg->m_pList->count(), 1);
+            dlg->accept();
+        });
+        wizard->OnNext();
+    });
+    kernel.H_CreateConfig();
+    EXPECT_TRUE(profiles);
+    EXPECT_EQ(kernel.m_pHard->GetMaxChannel(), 24u);
+    EXPECT_EQ(kernel.m_pHard->m_arChanPerDevice, (std::vector<uint32_t>{8, 8, 8}));
+    EXPECT_EQ(kernel.m_pHard->m_General.nSingleNumber, 1u);
+    kernel.m_pHard->SetDialogs(nullptr);
+}
+
+} // namespace
