@@ -105,7 +105,7 @@ void CZelkorHard::InterrogateControllers()
                 }
             }
         }
-        const uint32_t display = i < m_arDisplayNums.size() ? m_arDisplayNums[i] : i + 1;
+        const uint32_t display = DisplayOf(i);
         if (m_nDriverVersion > kConfirmAboveVersion && m_nDriverVersion != kNoConfirmVersion &&
             !ConfirmController(i, input, device, display))
             return;
