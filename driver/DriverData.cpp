@@ -182,7 +182,7 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
             m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);
             return ZKD_OK;
         }
-        const uint32_t id = 0x5A000000u | (input << 16) | modules.front();
+        const uint32_t id = 0x5A000000u | (input << 16) | (modules.empty() ? 0u : modules.front());
         if (answer != nullptr) {
             uint8_t* a = static_cast<uint8_t*>(answer);
             CRecordEncoder::PutBE32(a, id); // handed back high byte first when disconnecting
@@ -266,12 +266,13 @@ void CDriver::OnLink(uint32_t input, bool up)
     m_linkDown[input] = !up;
     if (up || !m_net.connected[input])
         return;
-    // The link breaks: the devices stop and the input reports the connection lost with its modules
-    // (what they sent before stays in the input's queue).
+    // The link breaks: the devices stop, what they had not sent yet is lost, and the input reports
+    // the connection lost with its modules (what they sent before stays in the input's queue).
     m_net.connected[input] = false;
     for (auto& d : m_engine->Devices())
         if (d->Input() == input)
             m_engine->StopAcquisition(*d);
+    m_engine->DropPending(input);
     m_net.Push(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, InputModules(input)));
 }
 

@@ -2,6 +2,8 @@
 // into the same records the poll transports deliver.
 #include "DriverHarness.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -129,9 +131,10 @@ TEST_F(NetworkTest, TheScenariosOutageTakesTheLinkAwayAndGivesItBack)
     // At 1 s the link breaks: acquisition stops and the lost packet lists the input's modules.
     Advance(600);
     std::vector<Packet> packets = Packets(1);
-    ASSERT_FALSE(packets.empty());
-    const Packet& lost = packets.back();
-    EXPECT_EQ(lost.kind, 9);
+    const auto at = std::find_if(packets.begin(), packets.end(), [](const Packet& p) { return p.kind == 9; });
+    ASSERT_NE(at, packets.end());
+    EXPECT_EQ(at + 1, packets.end()) << "the lost packet is the last one";
+    const Packet& lost = *at;
     ASSERT_EQ(lost.data.size(), 12u);
     EXPECT_EQ(lost.data[4], 13);
     EXPECT_EQ(BE16(lost.data.data(), 6), 2);

@@ -299,8 +299,9 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
     // Nothing to upload: no bank of type 51; the step ends at once.
     Hard().UploadFilterBanks();
-    ASSERT_FALSE(Hard().m_Channels.empty());
-    ASSERT_NE(Hard().m_Channels[0], nullptr);
+    // A channel whose bank the module reports asked to be loaded again.
+    Hard().m_Channels.push_back(std::make_unique<CChannel>(0, 1, 0, nullptr, 1, 0, 0, 0, 0));
+    Hard().m_nMaxChannel = 1;
     Hard().m_Channels[0]->m_bBankReload = 1;
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 1);
 }
