@@ -97,8 +97,6 @@ public:
     int InitKernel(int offline, QString configFile, QString filtersFolder);
     void SetNotifyWnd(CMsgTarget* wnd, UINT msg);
     CMsgTarget* GetNotifyWnd();
-    // The notify window's handle (null when none); from any thread.
-    HWND GetNotifyHwnd() const { return m_hNotifyWnd.load(); }
     // The notify window as a widget (parent of the kernel's windows), null when it is none.
     QWidget* GetNotifyWidget();
     // Stores the hardware blocks, closes the devices, lets the store ask whether to save; 1.

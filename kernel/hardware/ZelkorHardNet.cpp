@@ -917,7 +917,7 @@ void CZelkorHard::SetProgressWindow(HWND wnd, int mode)
 int CZelkorHard::RunLoadWindow(const SLoadWindow& window)
 {
     int result = -1;
-    if (s_LoadWindowRunner && m_pKernel && m_pKernel->GetNotifyHwnd() && !m_bStopThreads.load())
+    if (s_LoadWindowRunner && m_pKernel && (m_pKernel->GetNotifyWnd() != nullptr) && !m_bStopThreads.load())
         result = s_LoadWindowRunner(*this, window);
     if (result >= 0)
         return result;
@@ -968,7 +968,7 @@ void CZelkorHard::ConnectionWindowThread()
 
 void CZelkorHard::PreparationWindowThread()
 {
-    if (!m_pKernel || !m_pKernel->GetNotifyHwnd())
+    if (!m_pKernel || !(m_pKernel->GetNotifyWnd() != nullptr))
         return;
     const QString pending = GetPendingMessage();
     if (m_bDevicesPrepared && pending == QString::fromUtf8(kPreparing))
