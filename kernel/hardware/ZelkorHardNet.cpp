@@ -35,7 +35,6 @@ const char* const kEnhancedVariant =
     "Определена аппаратная часть комплекса в сетевом исполнении (Quellbox Enhanced).";
 const char* const kInitNotDone = "Инициализация аппаратной части не выполнена!";
 const char* const kDriverReady = "Драйвер успешно инициализирован. Найдено устройств: %u.";
-const char* const kLinkUp = "Установлена связь с сетевым устройством: %d.%d.%d.%d";
 const char* const kNetDriver = "В сетевом устройстве %s установлен драйвер версии: %s";
 const char* const kControllerFound = "В устройстве %s по адресу %d найден контроллер версии: %s";
 const char* const kNotDone = "не выполнено";
@@ -318,9 +317,9 @@ void CZelkorHard::OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modu
         std::lock_guard lock(m_Lock);
         m_NetDevices[k].nState = 0;
         ip = IpText(m_NetDevices[k]);
-        const uint8_t* a = m_NetDevices[k].bAddr;
-        WriteReportStr(QString::asprintf(kLinkUp, a[0], a[1], a[2], a[3]), 2);
     }
+    // (The protocol write may wait for the protocol file: no lock is held.)
+    WriteReportStr(QStringLiteral("Установлена связь с сетевым устройством: ") + ip, 2);
     // 3.
     uint8_t arg[4];
     arg[0] = 0;
