@@ -176,7 +176,7 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
         for (auto& d : m_engine->Devices())
             if (d->Input() == input && (d->Config().ip.empty() || d->Config().ip == ip))
                 modules.push_back(d->Number());
-        if (m_linkDown[input]) {
+        if (modules.empty() || m_linkDown[input]) {
             // Nobody answers at that address: the connection is reported lost, listing nothing.
             m_net.connected[input] = false;
             m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);

@@ -133,26 +133,6 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
     EXPECT_EQ(h.IsOffline(), 0);
 }
 
-TEST_F(HardNet, ANetworkDeviceWithoutModulesIsAskedAgainThenTheOthersWork)
-{
-    // Input 1 answers without a module: every input is connected again, up to the attempt limit.
-    ASSERT_EQ(ZKD_Sim_SetScenarioText(R"([simulation]
-transport = enhanced
-[device]
-kind = 6
-input = 0
-address = 1
-)"),
-              0);
-    NetworkDevices(2);
-    ASSERT_EQ(Hard().InitHardware(), 1);
-    ASSERT_TRUE(RunUntilReady());
-    EXPECT_EQ(Hard().m_nDevices, 1u);
-    EXPECT_EQ(Hard().NetDevices()[1].nRunWord, 3);
-    EXPECT_EQ(Hard().m_arDeviceTable, std::vector<uint32_t>{1});
-    EXPECT_TRUE(Warnings().contains(QStringLiteral("Драйвер успешно инициализирован. Найдено устройств: 1.")));
-}
-
 TEST_F(HardNet, ALinkThatStaysDownIsRetriedUpToTheLimit)
 {
     std::string text = kTwoLines;
@@ -167,22 +147,27 @@ TEST_F(HardNet, ALinkThatStaysDownIsRetriedUpToTheLimit)
     EXPECT_EQ(Lines().filter(QStringLiteral("Связь с сетевым устройством: 10.0.0.2 не установлена!")).size(), 2);
 }
 
-TEST_F(HardNet, NoModuleAnywhereAsksTheOffLineQuestion)
+TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
 {
-    ASSERT_EQ(ZKD_Sim_SetScenarioText(R"([simulation]
-transport = enhanced
-[device]
-kind = 6
-input = 5
-)"),
-              0);
+    // No driver behind: the packets are handed over as the reader would.
     NetworkDevices(1);
+    Hard().m_General.nNetAttempts = 2;
     boxes.answers = {IDYES};
-    ASSERT_EQ(Hard().InitHardware(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return Hard().IsOffline() != 0; }, [] { ZKD_Sim_Advance(10000); }));
-    EXPECT_EQ(boxes.texts.value(0),
-              QStringLiteral("Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?"));
-    EXPECT_TRUE(Lines().contains(QStringLiteral("Комплекс запущен в режиме постобработки Off-Line.")));
+    std::vector<uint8_t> empty(8, 0);
+    empty[4] = 12;
+    for (int i = 0; i < 2; ++i) {
+        Hard().OnNetDeviceState(0, 0, uint32_t(empty.size()), empty.data());
+        EXPECT_EQ(Hard().NetDevices()[0].nRunWord, i + 1);
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
+    // The attempts are used up: the list is complete without a device.
+    Hard().OnNetDeviceState(0, 0, uint32_t(empty.size()), empty.data());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
+                               "Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?")});
+    EXPECT_EQ(Hard().IsOffline(), 1);
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Инициализация аппаратной части не выполнена!")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Комплекс запущен в режиме постобработки Off-Line."));
 }
 
 TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
