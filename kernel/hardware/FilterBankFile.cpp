@@ -96,7 +96,8 @@ bool CFilterBankFile::CoveredWords(const uint8_t* data, size_t size, size_t* off
     return *offset + 2 * (*words + 2) <= size;
 }
 
-void CFilterBankFile::Sums(const uint8_t* data, size_t offset, size_t words, uint16_t* first, uint16_t* second)
+void CFilterBankFile::Sums(const uint8_t* data, size_t offset, size_t words, uint16_t* first,
+                           uint16_t* second)
 {
     const auto& table = CheckTable();
     uint16_t a = 0, b = 0;

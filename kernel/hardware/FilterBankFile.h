@@ -29,20 +29,20 @@ public:
     // What the loading step takes from a file.
     struct SInfo {
         uint16_t nTypeCode = 0;
-        uint16_t nFirstWord = 0;      // first word of the bank entry (general layout)
-        uint32_t nHeaderLength = 0;   // H
-        uint32_t nAdcHz = 0;          // sampling frequency as stored (0 = 2000 kHz)
+        uint16_t nFirstWord = 0;    // first word of the bank entry (general layout)
+        uint32_t nHeaderLength = 0; // H
+        uint32_t nAdcHz = 0;        // sampling frequency as stored (0 = 2000 kHz)
         uint16_t nIndexA = 0;
         uint16_t nIndexB = 0;
-        uint16_t nKind = 0;           // device kind of the type code
-        bool bChecked = false;        // the type code carries check words
-        bool bGeneral = true;         // type and cut-offs in the general layout
-        bool bSecondVariant = false;  // 0xAF51/0xAF61 with the long header
-        uint32_t nType = 0;           // filter type
-        uint32_t nLowCut = 0;         // kHz
-        uint32_t nHighCut = 0;        // kHz
-        uint32_t nAdcKHz = 0;         // sampling frequency in kHz (2000 for 0)
-        const char* pToken = "";      // name token of the protocol line
+        uint16_t nKind = 0;          // device kind of the type code
+        bool bChecked = false;       // the type code carries check words
+        bool bGeneral = true;        // type and cut-offs in the general layout
+        bool bSecondVariant = false; // 0xAF51/0xAF61 with the long header
+        uint32_t nType = 0;          // filter type
+        uint32_t nLowCut = 0;        // kHz
+        uint32_t nHighCut = 0;       // kHz
+        uint32_t nAdcKHz = 0;        // sampling frequency in kHz (2000 for 0)
+        const char* pToken = "";     // name token of the protocol line
     };
 
     // Reads the file's bytes. Ok fills info; a file with the magic whose checks fail is Damaged.

@@ -156,7 +156,8 @@ void CZelkorHard::LoadFilterBanks()
     QString configured;
     if (m_pKernel) {
         const char* field = m_pKernel->m_szFiltersFolder;
-        configured = zk::Cp1251ToString(field, qsizetype(strnlen(field, sizeof m_pKernel->m_szFiltersFolder)));
+        configured =
+            zk::Cp1251ToString(field, qsizetype(strnlen(field, sizeof m_pKernel->m_szFiltersFolder)));
     }
     QDir folder;
     const QString filters = QStringLiteral("FILTERS");

@@ -45,7 +45,8 @@ const char* const kRetrying = "Связь с сетевым устройство
 const char* const kHardError = "Аппаратная ошибка.";
 const char* const kChannelNotFound = "Канал не найден: плата = %d, канал = %d";
 const char* const kLineLogged = "Залогинена линия: %d (адрес: %d), модулей: %d";
-const char* const kNewName = "В устройстве %s по адресу %d определен контроллер с именем: %02d, новое имя: %02d";
+const char* const kNewName =
+    "В устройстве %s по адресу %d определен контроллер с именем: %02d, новое имя: %02d";
 const char* const kTemperature = "Температура сетевого устройства %s %s градусов С";
 const char* const kConnecting = "Соединение с сетевым устройством";
 const char* const kPreparing = "Идёт подготовка к работе ...";
@@ -346,7 +347,8 @@ void CZelkorHard::OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modu
                 const int32_t r = info.Ask(k, a, zkdrv::INFO_DRIVER_VERSION);
                 if (r == 0) {
                     m_nDriverVersion = info.Value();
-                    lines << QString::asprintf(kNetDriver, Utf8(ip).constData(), Utf8(info.Text()).constData());
+                    lines << QString::asprintf(kNetDriver, Utf8(ip).constData(),
+                                               Utf8(info.Text()).constData());
                 } else if (r != zkdrv::ZKD_ERR_NO_ITEM) {
                     m_nDriverVersion = 0;
                     lines << QString::asprintf(kNetDriver, Utf8(ip).constData(), kNotDone);
@@ -483,11 +485,11 @@ void CZelkorHard::AskLostConnection(const QString& text)
         return;
     }
     ++m_nLostQuestions;
-    const BOOL posted = m_pBoxQueue->Ask(text, QString::fromUtf8(kHardError), MB_YESNO | MB_ICONERROR,
-                                         [this](int answer) {
-                                             OnLostConnectionAnswer(answer == IDYES);
-                                             --m_nLostQuestions;
-                                         });
+    const BOOL posted =
+        m_pBoxQueue->Ask(text, QString::fromUtf8(kHardError), MB_YESNO | MB_ICONERROR, [this](int answer) {
+            OnLostConnectionAnswer(answer == IDYES);
+            --m_nLostQuestions;
+        });
     if (!posted) {
         --m_nLostQuestions;
         OnLostConnectionAnswer(false);
@@ -596,7 +598,8 @@ int CZelkorHard::AskOffline()
 
 // ---- Information packets ----------------------------------------------------------------------------
 
-int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t length, const uint8_t* payload)
+int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t length,
+                                 const uint8_t* payload)
 {
     if (!payload || length < 8)
         return 0;
@@ -647,8 +650,8 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
     switch (id) {
     case zkdrv::INFO_DRIVER_VERSION:
         m_nDriverVersion = ok ? value : 0;
-        WriteReportStr(QString::asprintf(kNetDriver, Utf8(ip).constData(), ok ? Utf8(text).constData() : kNotDone),
-                       2);
+        WriteReportStr(
+            QString::asprintf(kNetDriver, Utf8(ip).constData(), ok ? Utf8(text).constData() : kNotDone), 2);
         break;
     case zkdrv::INFO_CONTROLLER_VERSION:
         bit = 0x1;
@@ -682,7 +685,8 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
                 uint32_t display = 0;
                 {
                     std::lock_guard lock(m_Lock);
-                    if (n != 0 && size_t(device) < m_arDevFlags2.size() && (m_arDevFlags2[size_t(device)] & 0x10))
+                    if (n != 0 && size_t(device) < m_arDevFlags2.size() &&
+                        (m_arDevFlags2[size_t(device)] & 0x10))
                         --n;
                     display = size_t(device) < m_arDisplayNums.size() ? m_arDisplayNums[size_t(device)] : 0;
                     if (size_t(device) < m_arChanPerDevice.size())
@@ -709,8 +713,9 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
             if (device >= 0 && size_t(device) < m_arDisplayNums.size() && name != 0 &&
                 name != m_arDisplayNums[size_t(device)]) {
                 m_arDisplayNums[size_t(device)] = name;
-                WriteReportStr(QString::asprintf(kNewName, Utf8(ip).constData(), int(address), int(value), int(name)),
-                               2);
+                WriteReportStr(
+                    QString::asprintf(kNewName, Utf8(ip).constData(), int(address), int(value), int(name)),
+                    2);
             }
         }
         break;
@@ -735,9 +740,10 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
                 m_arCmdRecords[d].nConfirmed = 1;
                 m_arWaitEvents[d]->Set();
             }
-            start = !m_arWaitEvents.empty() && m_nDevices != 0 &&
-                    std::all_of(m_arDevKinds.begin(), m_arDevKinds.end(), [](uint16_t k) { return k != 0; }) &&
-                    kind != 0;
+            start =
+                !m_arWaitEvents.empty() && m_nDevices != 0 &&
+                std::all_of(m_arDevKinds.begin(), m_arDevKinds.end(), [](uint16_t k) { return k != 0; }) &&
+                kind != 0;
         }
         if (start)
             StartWorker([this] { InterrogateControllers(); });
@@ -759,7 +765,7 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
         bit = 0x2;
         if (ok && channel) {
             const uint32_t firstVersion = m_arContrVersions.empty() ? 0 : m_arContrVersions[0];
-            const int32_t radio = value == 0 ? 0
+            const int32_t radio = value == 0             ? 0
                                   : firstVersion < 0x500 ? int32_t(second + (value - 2) * 2)
                                                          : int32_t(second + (value - 1) * 2);
             for (uint32_t p = 0; p < channel->m_nProfiles; ++p)
@@ -786,9 +792,11 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
     case 0x2010A0:
     case 0x1300100:
     case 0x1300101: {
-        bit = id == 0x201020 ? 0x20000 : id == 0x201080 ? 0x10000 : id == 0x2010A0 ? 0x100000
-              : id == 0x1300100                         ? 0x40000
-                                                        : 0x80000;
+        bit = id == 0x201020    ? 0x20000
+              : id == 0x201080  ? 0x10000
+              : id == 0x2010A0  ? 0x100000
+              : id == 0x1300100 ? 0x40000
+                                : 0x80000;
         std::lock_guard lock(m_Lock);
         if (ok && value != 0 && device >= 0) {
             const size_t d = size_t(device);

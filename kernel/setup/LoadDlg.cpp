@@ -89,8 +89,7 @@ void CLoadDlg::SetShowHeadless(bool on)
 }
 
 CLoadDlg::CLoadDlg(CZelkorHard* hard, const CZelkorHard::SLoadWindow& window, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_pHard(hard),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pHard(hard),
       m_Model(window.nMode, uint16_t(window.nRows), window.strCaption,
               window.nMode == CLoadProgress::LOAD_CONNECT ? (hard ? hard->GetNetTimeout() : 10000)
                                                           : (hard ? hard->GetInfoTimeout() : 1000)),
@@ -173,7 +172,8 @@ void CLoadDlg::BuildLayout(const CZelkorHard::SLoadWindow& window)
     // Sorted by the first column; rows are found by their device index, never by position.
     m_pList->sortItems(0);
     const int rowHeight = m_pList->verticalHeader()->defaultSectionSize();
-    m_pList->setFixedHeight(rowHeight * int(std::min<uint32_t>(std::max<uint32_t>(rows, 1), kVisibleRows)) + 6);
+    m_pList->setFixedHeight(rowHeight * int(std::min<uint32_t>(std::max<uint32_t>(rows, 1), kVisibleRows)) +
+                            6);
     layout->addWidget(m_pList);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -282,9 +282,10 @@ void CLoadDlg::OnTimer()
     }
     if (t.nFailedRow >= 0) {
         if (m_pHard)
-            m_pHard->WriteReportStr(QString::asprintf(zk::hard::HardString(IDS_NO_LOAD_STATUS).toUtf8().constData(),
-                                                      t.nFailedRow + 1),
-                                    0);
+            m_pHard->WriteReportStr(
+                QString::asprintf(zk::hard::HardString(IDS_NO_LOAD_STATUS).toUtf8().constData(),
+                                  t.nFailedRow + 1),
+                0);
         EndWindow(IDCANCEL, false);
         return;
     }

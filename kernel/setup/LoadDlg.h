@@ -65,10 +65,10 @@ private:
     CZelkorHard* m_pHard;
     CLoadProgress m_Model;
     int m_nExtra;
-    QLabel* m_pPicture = nullptr;      // 1032
-    QLabel* m_pStatus = nullptr;       // 26028
-    QTableWidget* m_pList = nullptr;   // 1063
-    QPushButton* m_pCancel = nullptr;  // 1009
+    QLabel* m_pPicture = nullptr;     // 1032
+    QLabel* m_pStatus = nullptr;      // 26028
+    QTableWidget* m_pList = nullptr;  // 1063
+    QPushButton* m_pCancel = nullptr; // 1009
     QTimer* m_pTimer = nullptr;
     bool m_bEnding = false;
     static int s_nEndPauseMs;

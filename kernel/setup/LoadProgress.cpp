@@ -75,8 +75,9 @@ CLoadProgress::SOutcome CLoadProgress::OnProgress(int32_t code, int64_t lParam)
         done = 0;
         const QString address = fnAddress ? fnAddress(row) : QString();
         if (code == LOAD_STEP_ATTEMPT)
-            m_strStatus = QString::asprintf(kAttempt, m_strCaption.toUtf8().constData(),
-                                            address.toUtf8().constData(), int((uint64_t(lParam) >> 16) & 0xFFFF));
+            m_strStatus =
+                QString::asprintf(kAttempt, m_strCaption.toUtf8().constData(), address.toUtf8().constData(),
+                                  int((uint64_t(lParam) >> 16) & 0xFFFF));
         else
             m_strStatus = QString::asprintf(kDisconnect, address.toUtf8().constData());
         out.bStatus = true;

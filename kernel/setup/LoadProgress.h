@@ -46,10 +46,10 @@ public:
     SOutcome OnProgress(int32_t code, int64_t lParam);
 
     struct STick {
-        int nDropRow = -1;      // LOAD_CONNECT: the hardware manager drops this row's connection
-        int nFailedRow = -1;    // other modes: this row stopped reporting (protocol line, end)
+        int nDropRow = -1;   // LOAD_CONNECT: the hardware manager drops this row's connection
+        int nFailedRow = -1; // other modes: this row stopped reporting (protocol line, end)
         bool bShowStatus = false;
-        QString strStatus;      // the status line to show when bShowStatus
+        QString strStatus; // the status line to show when bShowStatus
     };
     // The watchdog's one-second tick.
     STick OnTimer();

@@ -122,8 +122,13 @@ TEST(FilterBankFile, LayoutsGiveTypeCutOffsKindAndToken)
     EXPECT_STREQ(info.pToken, "NXM2FIR");
 
     // Device kinds of the other type codes.
-    for (const auto& [code, kind] : {std::pair<uint16_t, uint16_t>{0xAF18, 4}, {0xAF19, 4}, {0xAF48, 4},
-                                     {0xAF22, 7}, {0xAF28, 5}, {0xAF02, 3}, {0x1234, 3}})
+    for (const auto& [code, kind] : {std::pair<uint16_t, uint16_t>{0xAF18, 4},
+                                     {0xAF19, 4},
+                                     {0xAF48, 4},
+                                     {0xAF22, 7},
+                                     {0xAF28, 5},
+                                     {0xAF02, 3},
+                                     {0x1234, 3}})
         EXPECT_EQ(CFilterBankFile::KindOfFileType(code), kind) << std::hex << code;
 }
 
@@ -251,9 +256,9 @@ TEST_F(FilterLoad, SuitableFilesBecomeBanksAndTheOthersAreSkippedOrReported)
     Write(folder, "b.flt", GeneralFile(0xAF28, 11, 30000, 400000)); // kind 5: no such device
     std::vector<uint8_t> bad = LineFile(6, 10, 25, 480);
     bad[44] ^= 1;
-    Write(folder, "c.flt", bad);                                   // damaged: reported
-    Write(folder, "d.flt", {});                                    // empty: skipped
-    Write(folder, "e.flt", std::vector<uint8_t>(9000, 'Z'));       // above the largest bank
+    Write(folder, "c.flt", bad);                                     // damaged: reported
+    Write(folder, "d.flt", {});                                      // empty: skipped
+    Write(folder, "e.flt", std::vector<uint8_t>(9000, 'Z'));         // above the largest bank
     Write(folder, "f.flt", GeneralFile(0xAF02, 11, 100000, 900000)); // another board bank, group 2
     SetFolder(folder);
     const QString cwd = QDir::currentPath();
@@ -269,7 +274,8 @@ TEST_F(FilterLoad, SuitableFilesBecomeBanksAndTheOthersAreSkippedOrReported)
     EXPECT_EQ(banks[1].nBank, 0x2000u + 1); // type 11: the second group's first number + its index
     EXPECT_EQ(banks[1].nAdcFreq, 2000u);
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Некорректный файл внешнего фильтра c.flt!"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Некорректный файл внешнего фильтра c.flt!")))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(
         QStringLiteral("Найден файл фильтров: частота ADC (кГц): 2000, тип: 3, 30 (кГц) - 500 (кГц) ")));
     EXPECT_EQ(lines.filter(QStringLiteral("Найден файл фильтров")).size(), 2);
@@ -290,7 +296,8 @@ TEST_F(FilterLoad, WithoutFolderTheCurrentFolderIsSearchedAndNamed)
     // A configured folder that does not exist is named with "FILTERS".
     SetFolder(Path("nowhere"));
     Hard().LoadFilterBanks();
-    EXPECT_TRUE(Lines().contains(QStringLiteral("Каталог фильтров: %1;FILTERS не найден!").arg(Path("nowhere"))));
+    EXPECT_TRUE(
+        Lines().contains(QStringLiteral("Каталог фильтров: %1;FILTERS не найден!").arg(Path("nowhere"))));
 }
 
 TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreReported)

@@ -105,8 +105,8 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
     NetworkDevices(2);
     ASSERT_EQ(Hard().InitHardware(), 1);
     ASSERT_TRUE(RunUntilReady()) << Lines().join('\n').toStdString() << "\n"
-                                 << Warnings().join('\n').toStdString() << "\ndevices "
-                                 << Hard().m_nDevices << " threads " << Hard().RunningThreads();
+                                 << Warnings().join('\n').toStdString() << "\ndevices " << Hard().m_nDevices
+                                 << " threads " << Hard().RunningThreads();
 
     CZelkorHard& h = Hard();
     EXPECT_EQ(h.m_nDevices, 6u);
@@ -144,7 +144,8 @@ TEST_F(HardNet, ALinkThatStaysDownIsRetriedUpToTheLimit)
     EXPECT_EQ(Hard().m_nDevices, 3u);
     EXPECT_EQ(Hard().NetDevices()[1].nState, 1);
     // Three attempts in all: the first and two more, each announced.
-    EXPECT_EQ(Lines().filter(QStringLiteral("Связь с сетевым устройством: 10.0.0.2 не установлена!")).size(), 2);
+    EXPECT_EQ(Lines().filter(QStringLiteral("Связь с сетевым устройством: 10.0.0.2 не установлена!")).size(),
+              2);
 }
 
 TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
@@ -162,8 +163,9 @@ TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
     }
     // The attempts are used up: the list is complete without a device.
     Hard().OnNetDeviceState(0, 0, uint32_t(empty.size()), empty.data());
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral(
-                               "Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?")});
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral(
+                  "Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?")});
     EXPECT_EQ(Hard().IsOffline(), 1);
     const QStringList lines = Lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Инициализация аппаратной части не выполнена!")));
@@ -208,10 +210,12 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
                                        "остановлено!\n Попытаться восстановить связь?"));
     const QStringList after = Lines().mid(int(lineCount));
     EXPECT_EQ(after.filter(QStringLiteral("не функционирует!")),
-              (QStringList{QStringLiteral("Линия: 1 не функционирует!"), QStringLiteral("Линия: 2 не функционирует!"),
+              (QStringList{QStringLiteral("Линия: 1 не функционирует!"),
+                           QStringLiteral("Линия: 2 не функционирует!"),
                            QStringLiteral("Линия: 3 не функционирует!")}));
     // The measurement was stopped with reason 6.
-    const auto stop = std::find(frame.notes.begin(), frame.notes.end(), std::pair<WPARAM, LPARAM>{KN_STOP_SYSTEM, 6});
+    const auto stop =
+        std::find(frame.notes.begin(), frame.notes.end(), std::pair<WPARAM, LPARAM>{KN_STOP_SYSTEM, 6});
     EXPECT_NE(stop, frame.notes.end());
     // The modules came back into their own entries: the list holds six devices still.
     EXPECT_EQ(Hard().m_nDevices, 6u);
@@ -278,8 +282,8 @@ TEST_F(HardNet, PacketsThatClaimMoreThanTheyHoldAreUsedOnlyAsFarAsTheyReach)
     bank[1] = 0x30;
     bank[2] = 0x01;
     bank[3] = 0x14;
-    bank[18] = 0x20;    // value 0x2000
-    bank[23] = 5;       // second word 5
+    bank[18] = 0x20; // value 0x2000
+    bank[23] = 5;    // second word 5
     Hard().OnNetDeviceInfo(0, 0, uint32_t(bank.size()), bank.data());
     EXPECT_EQ(Hard().BankCaps().nFirst1, 0x2000u);
     EXPECT_EQ(Hard().BankCaps().nSecond1, 5u);

@@ -1,8 +1,8 @@
 // The device-preparation window: the step codes on its rows, its endings and its watchdog (the
 // model), and the window itself offscreen: rows found by device index, the connection question,
 // the cancel button by mode, and a picture of it.
-#include "kernel/setup/LoadDlg.h"
 #include "kernel/setup/LoadProgress.h"
+#include "kernel/setup/LoadDlg.h"
 
 #include "BoxRecorder.h"
 
