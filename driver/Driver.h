@@ -88,6 +88,7 @@ public:
     void OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const std::vector<int16_t>& samples,
                        uint16_t threshold) override;
     void OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload) override;
+    void OnLink(uint32_t input, bool up) override;
 
 private:
     CDriver() = default;
@@ -153,6 +154,9 @@ private:
     std::unique_ptr<CSimEngine> m_engine;
     CPollTransport m_poll;
     CNetTransport m_net;
+    bool m_linkDown[ZKD_INPUT_COUNT] = {}; // the scenario took the network device's link away
+    // The module addresses of an input's devices, in scenario order.
+    std::vector<uint16_t> InputModules(uint32_t input);
     std::map<uint32_t, std::vector<uint8_t>> m_banks;
     // The last module command as it arrived (ZKD_Sim_GetLastRegs).
     struct SLastRegs {

@@ -176,11 +176,13 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
         for (auto& d : m_engine->Devices())
             if (d->Input() == input && (d->Config().ip.empty() || d->Config().ip == ip))
                 modules.push_back(d->Number());
-        if (modules.empty()) {
+        if (modules.empty() || m_linkDown[input]) {
+            // Nobody answers at that address: the connection is reported lost, listing nothing.
+            m_net.connected[input] = false;
             m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);
             return ZKD_OK;
         }
-        const uint32_t id = 0x5A000000u | (input << 16) | modules.front();
+        const uint32_t id = 0x5A000000u | (input << 16) | (modules.empty() ? 0u : modules.front());
         if (answer != nullptr) {
             uint8_t* a = static_cast<uint8_t*>(answer);
             CRecordEncoder::PutBE32(a, id); // handed back high byte first when disconnecting
@@ -195,7 +197,8 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
         for (auto& d : m_engine->Devices())
             if (d->Input() == input)
                 m_engine->StopAcquisition(*d);
-        m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, {}), delay);
+        m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, InputModules(input)),
+                                 delay);
         return ZKD_OK;
     }
     return ZKD_ERR_BAD_ARG;
@@ -244,6 +247,33 @@ void CDriver::OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const s
     } else if (input == 0) {
         m_poll.PushOscillogram(CRecordEncoder::OscBlock(head, samples.data()));
     }
+}
+
+std::vector<uint16_t> CDriver::InputModules(uint32_t input)
+{
+    std::vector<uint16_t> modules;
+    if (m_engine)
+        for (auto& d : m_engine->Devices())
+            if (d->Input() == input)
+                modules.push_back(d->Number());
+    return modules;
+}
+
+void CDriver::OnLink(uint32_t input, bool up)
+{
+    if (input >= ZKD_INPUT_COUNT || !Enhanced())
+        return;
+    m_linkDown[input] = !up;
+    if (up || !m_net.connected[input])
+        return;
+    // The link breaks: the devices stop, what they had not sent yet is lost, and the input reports
+    // the connection lost with its modules (what they sent before stays in the input's queue).
+    m_net.connected[input] = false;
+    for (auto& d : m_engine->Devices())
+        if (d->Input() == input)
+            m_engine->StopAcquisition(*d);
+    m_engine->DropPending(input);
+    m_net.Push(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_LOST, InputModules(input)));
 }
 
 void CDriver::OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload)

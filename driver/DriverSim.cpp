@@ -99,6 +99,12 @@ void CDriver::CreateEngine()
         sc.stress = *m_stress;
     m_clock = CSimClock(m_speed ? *m_speed : sc.speed); // the simulation starts at time 0
     m_engine = std::make_unique<CSimEngine>(sc, *this);
+    std::fill(std::begin(m_linkDown), std::end(m_linkDown), false);
+    for (const SimOutageConfig& o : sc.outages) {
+        m_engine->ScheduleLink(o.input, false, static_cast<uint64_t>(o.atS * 1e9));
+        if (o.backS > 0.0)
+            m_engine->ScheduleLink(o.input, true, static_cast<uint64_t>(o.backS * 1e9));
+    }
     m_poll.Clear();
     WakePump();
 }

@@ -88,6 +88,14 @@ struct SimLoadConfig {
     std::vector<SimLoadPoint> curve;
 };
 
+// A network device (enhanced transport) that loses its link at a simulated time and, when back is
+// given, can be connected again from then on.
+struct SimOutageConfig {
+    uint32_t input = 0; // network input 0..8
+    double atS = 0.0;   // simulated seconds since the transport was opened
+    double backS = 0.0; // 0: the link stays down
+};
+
 struct SimScenario {
     bool none = false; // no devices at all
     uint32_t seed = 1;
@@ -103,6 +111,7 @@ struct SimScenario {
     std::vector<SimDeviceConfig> devices;
     std::vector<SimSourceConfig> sources;
     std::vector<SimLoadConfig> loads;
+    std::vector<SimOutageConfig> outages;
 };
 
 } // namespace zkdrv

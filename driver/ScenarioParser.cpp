@@ -425,6 +425,19 @@ bool SetLoad(SimLoadConfig& l, const std::string& key, const std::string& value,
     return false;
 }
 
+bool SetOutage(SimOutageConfig& o, const std::string& key, const std::string& value, std::string& why)
+{
+    CLineReader r(key, value, why);
+    if (key == "input")
+        return r.Uns(o.input, 0, 8);
+    if (key == "at")
+        return r.Dbl(o.atS, 0.0, 1.0e6);
+    if (key == "back")
+        return r.Dbl(o.backS, 0.0, 1.0e6);
+    why = "unknown key \"" + key + "\"";
+    return false;
+}
+
 } // namespace
 
 const char* CScenarioParser::DefaultText()
@@ -522,7 +535,7 @@ void CScenarioParser::PlaceSensors(SimScenario& sc)
 bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::string& error)
 {
     SimScenario sc;
-    enum class Sec { None, Simulation, Object, Device, Source, Load } sec = Sec::None;
+    enum class Sec { None, Simulation, Object, Device, Source, Load, Outage } sec = Sec::None;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -569,6 +582,13 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
                 }
                 sec = Sec::Load;
                 sc.loads.emplace_back();
+            } else if (name == "outage") {
+                if (sc.outages.size() >= 64) {
+                    error = where + "too many outages";
+                    return false;
+                }
+                sec = Sec::Outage;
+                sc.outages.emplace_back();
             } else {
                 error = where + "unknown section [" + name + "]";
                 return false;
@@ -603,6 +623,9 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
         case Sec::Load:
             ok = SetLoad(sc.loads.back(), key, value, why);
             break;
+        case Sec::Outage:
+            ok = SetOutage(sc.outages.back(), key, value, why);
+            break;
         }
         if (!ok) {
             error = where + why;
@@ -627,6 +650,11 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
                     "device " + std::to_string(i + 1) + ": only the enhanced transport has inputs above 0";
                 return false;
             }
+    for (size_t i = 0; i < sc.outages.size(); ++i)
+        if (sc.outages[i].backS != 0.0 && sc.outages[i].backS <= sc.outages[i].atS) {
+            error = "outage " + std::to_string(i + 1) + ": \"back\" must come after \"at\"";
+            return false;
+        }
     PlaceSensors(sc);
     sc.none = sc.devices.empty();
     out = std::move(sc);

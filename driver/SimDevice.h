@@ -19,12 +19,12 @@ namespace zkdrv
 // the enhanced transport) an information packet.
 struct SimOutput {
     // Event with code 0 is no device event but a calibrator pulse of the channel address in word.
-    enum class Kind { Record, Event, Packet, Oscillogram };
+    enum class Kind { Record, Event, Packet, Oscillogram, Link };
     Kind kind = Kind::Record;
     uint32_t input = 0;
     uint64_t delayNs = 0;
     uint8_t record[DRV_RECORD_SIZE] = {};
-    uint32_t code = 0; // event code
+    uint32_t code = 0; // event code (link: 1 up, 0 down)
     uint32_t word = 0; // event device word, or packet source
     uint8_t packetKind = 0;
     std::vector<uint8_t> payload;

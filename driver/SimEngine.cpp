@@ -138,6 +138,9 @@ void CSimEngine::Deliver(SimOutput& out)
     case SimOutput::Kind::Oscillogram:
         m_sink.OnOscillogram(out.input, out.oscHead, out.samples, out.oscThreshold);
         break;
+    case SimOutput::Kind::Link:
+        m_sink.OnLink(out.input, out.code != 0);
+        break;
     }
 }
 
@@ -170,11 +173,21 @@ void CSimEngine::SchedulePacket(uint32_t input, uint8_t kind, uint32_t source, s
     PushOutput(m_nowNs + delayNs, std::move(o));
 }
 
+void CSimEngine::ScheduleLink(uint32_t input, bool up, uint64_t atNs)
+{
+    SimOutput o;
+    o.kind = SimOutput::Kind::Link;
+    o.input = input;
+    o.code = up ? 1 : 0;
+    PushOutput(std::max(atNs, m_nowNs), std::move(o));
+}
+
 void CSimEngine::DropPending(uint32_t input)
 {
     std::vector<Pending> keep;
     while (!m_pending.empty()) {
-        if (m_pending.top().out.input != input)
+        // The link changes of the scenario are kept: they are the network's, not the input's.
+        if (m_pending.top().out.input != input || m_pending.top().out.kind == SimOutput::Kind::Link)
             keep.push_back(m_pending.top());
         m_pending.pop();
     }

@@ -49,6 +49,8 @@ public:
     void ScheduleEvent(uint32_t input, uint32_t code, uint32_t word, uint64_t delayNs);
     void SchedulePacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload,
                         uint64_t delayNs);
+    // A network device's link goes down or comes back at a simulated time.
+    void ScheduleLink(uint32_t input, bool up, uint64_t atNs);
     // Starts the periodic pulses of a channel's calibrator (no effect while they run).
     void StartCalibrator(CSimDevice& device, CSimChannel& channel);
     // Starts the parametric samples of a device (no effect while they run).

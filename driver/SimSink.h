@@ -20,6 +20,8 @@ public:
     virtual void OnOscillogram(uint32_t input, const DrvOscBlockHead& head,
                                const std::vector<int16_t>& samples, uint16_t threshold) = 0;
     virtual void OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload) = 0;
+    // A network device's link goes down (up false) or may be connected again (up true).
+    virtual void OnLink(uint32_t /*input*/, bool /*up*/) {}
 };
 
 } // namespace zkdrv

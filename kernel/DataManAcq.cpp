@@ -357,9 +357,13 @@ void CDataMan::OnNetPacket(uint32_t input, uint32_t source, uint8_t kind, uint8_
     case zkdrv::PKT_OSC:
         OnNetOscillogram(input, source, length, data);
         break;
+    case zkdrv::PKT_STATE:
+        m_pHard->OnNetDeviceState(input, source, length, data);
+        break;
+    case zkdrv::PKT_INFO:
+        m_pHard->OnNetDeviceInfo(input, source, length, data);
+        break;
     default:
-        // Device state (9) and information (17) packets belong to the hardware manager's network
-        // device handling; other kinds are ignored.
         break;
     }
 }

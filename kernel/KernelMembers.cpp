@@ -459,7 +459,7 @@ int CKernel::H_IsCalibASTModeOn(UINT channel)
 
 int CKernel::H_IsExternalFilterLoaded()
 {
-    return 0;
+    return m_pHard ? m_pHard->IsExternalFilterLoaded() : 0;
 }
 
 // ---- Parametric inputs: the channel first, then the parametric input (0-3) --------------------

@@ -9,9 +9,15 @@ CErrorBoxQueue::~CErrorBoxQueue()
 
 BOOL CErrorBoxQueue::Post(const QString& text, const QString& caption, UINT type)
 {
+    return Ask(text, caption, type, {});
+}
+
+BOOL CErrorBoxQueue::Ask(const QString& text, const QString& caption, UINT type,
+                         std::function<void(int)> answered)
+{
     {
         std::lock_guard lock(m_Lock);
-        m_Boxes.push_back(SBox{text, caption, type});
+        m_Boxes.push_back(SBox{text, caption, type, std::move(answered)});
     }
     if (PostMessage(GetSafeHwnd(), WM_SHOW_QUEUED_BOX, 0, 0))
         return TRUE;
@@ -39,6 +45,8 @@ LRESULT CErrorBoxQueue::WindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lPa
         m_Boxes.pop_front();
     }
     // No lock is held while the box waits for its answer.
-    platform::MessageBox(box.text, box.caption, box.type);
+    const int answer = platform::MessageBox(box.text, box.caption, box.type);
+    if (box.answered)
+        box.answered(answer);
     return 1;
 }

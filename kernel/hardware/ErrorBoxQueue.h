@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +28,8 @@ public:
     // Queues a box (type: buttons | icon) and posts its notice; FALSE when the notice could not be
     // posted (the box is then not shown). From any thread.
     BOOL Post(const QString& text, const QString& caption, UINT type);
+    // The same for a question: answered(result) runs on the owner thread once it is answered.
+    BOOL Ask(const QString& text, const QString& caption, UINT type, std::function<void(int)> answered);
     // Boxes queued and not yet shown.
     size_t Pending() const;
 
@@ -37,6 +40,7 @@ private:
         QString text;
         QString caption;
         UINT type = 0;
+        std::function<void(int)> answered;
     };
     const std::thread::id m_Owner = std::this_thread::get_id();
     mutable std::mutex m_Lock;

@@ -89,12 +89,13 @@ static_assert(sizeof(TAGAutoThreshCfg) == 88);
 // Block 37: one network device.
 struct TAGNetDevice {
     uint8_t bAddr[4];       // 0: IPv4 address, most significant byte first
-    int32_t nRunState;      // 4: run-time state (0 after reading)
-    int32_t nState;         // 8: device state of the network-module code
-    uint8_t bReserved12[4]; // 12
-    uint16_t nInputNum[8];  // 16: run-time numbers of the device's inputs
-    uint16_t nModuleKey[8]; // 32: run-time module keys of those inputs
-    uint16_t nRunWord;      // 48: run-time
+    int32_t nRunState;      // 4: connection identifier the driver gives when connecting (0 after reading)
+    int32_t nState;         // 8: connection state: negative no answer yet, 0 connected, 1 not connected
+    uint16_t nMinAddress;   // 12: smallest module address seen on the input
+    uint16_t nAttempts;     // 14: connection attempts made
+    uint16_t nInputNum[8];  // 16: display numbers of the modules (slot i: module slot i)
+    uint16_t nModuleKey[8]; // 32: module addresses in the order of the last connection packet
+    uint16_t nRunWord;      // 48: attempts after a connection packet that listed no module
     uint8_t bRest[38];      // 50: carried as read
 };
 static_assert(sizeof(TAGNetDevice) == NET_DEVICE_SIZE);

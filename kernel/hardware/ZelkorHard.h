@@ -510,6 +510,85 @@ public:
     BOOL IsOffline() const { return m_bOffline; }
     void SetOffline() { m_bOffline = 1; }
 
+    // ==== Network devices: connections, packets, enabling (ZelkorHardNet.cpp) ===================
+    // A state packet (kind 9) and an information packet (kind 17) of an enhanced network input,
+    // handed over by the input's reader thread with the payload (big-endian numbers).
+    void OnNetDeviceState(uint32_t input, uint32_t addressWord, uint32_t length, const uint8_t* payload);
+    int OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t length, const uint8_t* payload);
+    // The off-line question after a failed initialisation; 1 when off-line work was chosen.
+    int AskOffline();
+    void ConnectNetDevice(uint32_t k);
+    void DisconnectNetDevice(uint32_t k);
+    void ReconnectNetDevice(uint32_t k);
+    // Every network input is connected anew.
+    void ReconnectNetDevices();
+    void OnLoadDlgTimer(uint32_t k);
+    void DisconnectNetDevices();
+    void RebuildModuleTables();
+    void CheckNetConnections();
+    // The answer to the lost-connection question (asked on the user-interface thread; see
+    // ZelkorHardNet.cpp): yes reconnects every input, no ends the network check.
+    void OnLostConnectionAnswer(bool yes);
+    // Module test of a line from the controllers dialog, its stop and the end of a module's test.
+    void TestModules(uint32_t displayNum, uint32_t packets);
+    void StopModuleTest();
+    void OnModuleTestDone(uint32_t index);
+    // The network device records (a copy taken under the lock).
+    std::vector<TAGNetDevice> NetDevices() const;
+    // Sets the network device list in force (under the lock).
+    void SetNetDevices(const std::vector<TAGNetDevice>& list);
+
+    // ==== Device-preparation progress window ====================================================
+    // The window's modes.
+    enum ELoadMode { LOAD_PREPARE = 0, LOAD_TEST = 1, LOAD_CONNECT = 2, LOAD_FILTERS = 3, LOAD_SWITCH_OFF = 4 };
+    struct SLoadWindow {
+        int nMode = LOAD_PREPARE;
+        uint32_t nRows = 1;
+        QString strCaption;
+        int nExtra = 0; // the filter-bank entry in LOAD_FILTERS mode
+    };
+    // Shows the window modally for the calling worker thread, which waits until it ends (serving
+    // messages sent to it); IDOK or IDCANCEL. The runner publishes the window through
+    // SetProgressWindow while it exists. Without a runner, or when the kernel has no notification
+    // window, nothing is shown: the filter upload then runs its worker directly, and the other
+    // modes count as cancelled.
+    using LoadWindowRunner = int (*)(CZelkorHard& hard, const SLoadWindow& window);
+    static void SetLoadWindowRunner(LoadWindowRunner runner);
+    int RunLoadWindow(const SLoadWindow& window);
+    void SetProgressWindow(HWND wnd, int mode);
+    HWND GetProgressWindow() const { return m_hProgressWnd.load(); }
+    // The connection window thread and the preparation window thread.
+    void ConnectionWindowThread();
+    void PreparationWindowThread();
+    // The filter-upload window (bank index 0: every channel's own bank again).
+    void ShowFilterUploadWindow(uint32_t bankIndex, uint32_t number, uint32_t total);
+    // The worker of the filter-upload window (the window calls it when it opens).
+    void StartLoadWorker(int index);
+    // The network connection time-out and the information packet time-out of the general record.
+    uint16_t GetNetTimeout() const { return m_General.nNetTimeout; }
+    uint16_t GetInfoTimeout() const { return m_General.nInfoTimeout; }
+    // The address text "%d.%d.%d.%d" of network device k (empty beyond the list).
+    QString NetDeviceAddress(uint32_t k) const;
+
+    // ==== Filter banks (ZelkorHardFilters.cpp) ================================================
+    void LoadFilterBanks();
+    void UploadFilterBanks();
+    void ApplyFilterBank(uint32_t bank);
+    BOOL IsExternalFilterLoaded() const;
+    // The loaded banks (a copy taken under the lock).
+    std::vector<SFilterBank> FilterBanks() const;
+    // Capability answers of the banks (queries 0x1300110-0x1300124) that arrived as information
+    // packets: fills the member of the query and adds its bit.
+    void OnBankCapability(uint32_t code, bool ok, uint32_t value, uint32_t second);
+    // The capability members: banks and largest bank (bytes) of both groups, the first bank
+    // numbers and their second words.
+    struct SBankCaps {
+        uint32_t nBanks1 = 0, nSize1 = 0, nFirst1 = 0x1000, nSecond1 = 0x3FFF;
+        uint32_t nBanks2 = 0, nSize2 = 0, nFirst2 = 0x1000, nSecond2 = 0x3FFF;
+        uint32_t nLimit = 0xFFFFFFFF;
+    };
+    SBankCaps BankCaps() const;
+
     // ==== Members, in declaration order ========================================================
     int32_t m_bReconnectHeld = 0; // reconnection held
     int32_t m_bNetCheck = 0;      // network check running
@@ -593,8 +672,9 @@ public:
     uint32_t m_nProfiles = 1;   // profile count
     uint32_t m_nCurProfile = 0; // the profile in force for every channel
     // The device-preparation window while it exists (null otherwise) and its mode (2, 3, 4).
-    HWND m_hProgressWnd = nullptr;
-    int32_t m_nProgressMode = 0;
+    // Written by the thread that runs the window, read by every thread that posts to it.
+    std::atomic<HWND> m_hProgressWnd{nullptr};
+    std::atomic<int32_t> m_nProgressMode{0};
     CHardDialogs* m_pDialogs = nullptr; // the set-up dialogs
     std::unique_ptr<CHardDialogs> m_pOwnDialogs; // the kernel's own set-up dialogs, when it made them
 
@@ -642,6 +722,7 @@ public:
     uint32_t m_nQueriedDevice = 0;
     uint32_t m_nDevRepExpected = 0; // device report masks: expected (0 until a header) and received
     uint32_t m_nDevRepReceived = 0;
+    uint32_t m_nDevRepDevice = 0; // input << 16 | address of the device whose sequence runs
     uint32_t m_nInfoAwaited = 0; // module information awaited: 0x1000 controller, 0x4000 kind 7
     uint32_t m_nInfoInput = 0;   // the input and device asked
     uint32_t m_nInfoDevice = 0;
@@ -796,6 +877,28 @@ private:
     void StartNetEnableThread();
     void SendLineLoginQuery(uint32_t index);
     void WriteControllerVersions();
+
+    // ---- network devices, progress window and filter banks (ZelkorHardNet.cpp, ZelkorHardFilters.cpp) ----
+    // State packet handling: the completion check after the last input answered.
+    void NetCompletionCheck();
+    void OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modules);
+    void OnNetLost(uint32_t k, uint32_t count, const uint8_t* modules);
+    // Asks the lost-connection question on the user-interface thread without waiting for it.
+    void AskLostConnection(const QString& text);
+    // Connects input k (state -1, the connect block); with the lock not held.
+    void SendConnect(uint32_t k);
+    static LoadWindowRunner s_LoadWindowRunner;
+    SBankCaps m_BankCaps;                                // under m_Lock
+    uint32_t m_nBankWanted = 0;                          // capability bits the loading waits for (m_Lock)
+    uint32_t m_nBankReceived = 0;                        // received bits (m_Lock)
+    platform::CEvent m_BankCapEvent{false, false};       // every wanted bank capability is in
+    std::vector<uint16_t> m_arTypeQueryMarks;            // per device: type-query mark (m_Lock)
+    std::atomic<int32_t> m_bEnablingInProgress{0};       // the enabling of the network devices runs
+    uint32_t m_nTestedInput = 0;                         // module test: the tested device (0 none)
+    uint32_t m_nTestedDevice = 0;
+    std::atomic<uint32_t> m_nLostQuestions{0};           // lost-connection questions on screen
+    // Wait events of device tables that were rebuilt: woken and kept, as a worker may still hold them.
+    std::vector<std::unique_ptr<platform::CEvent>> m_RetiredEvents;
 
     // Block 253 as last read, kept for storing it again while no data manager holds the
     // controller array.

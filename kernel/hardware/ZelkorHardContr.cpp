@@ -74,6 +74,9 @@ void CZelkorHard::InterrogateControllers()
         bool all = true;
         {
             std::lock_guard lock(m_Lock);
+            // A network reconnection may have rebuilt the tables meanwhile: this run is over.
+            if (m_arCmdRecords.size() < count)
+                return;
             for (uint32_t i = 0; i < count; ++i) {
                 if (m_arCmdRecords[i].nConfirmed == 0) {
                     events[i]->Reset();
@@ -90,7 +93,13 @@ void CZelkorHard::InterrogateControllers()
     // 2.-3. The controllers, device by device.
     ZeroCommandRecords();
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t word = m_arDeviceTable[i];
+        uint32_t word = 0;
+        {
+            std::lock_guard lock(m_Lock);
+            if (i >= m_arDeviceTable.size())
+                return;
+            word = m_arDeviceTable[i];
+        }
         const uint16_t device = uint16_t(word & 0xFFFF);
         const uint16_t input = uint16_t(word >> 16);
         if (!m_bEnhancedNet && m_nDriverVersion < kNameBelowVersion) {
@@ -105,7 +114,7 @@ void CZelkorHard::InterrogateControllers()
                 }
             }
         }
-        const uint32_t display = i < m_arDisplayNums.size() ? m_arDisplayNums[i] : i + 1;
+        const uint32_t display = DisplayOf(i);
         if (m_nDriverVersion > kConfirmAboveVersion && m_nDriverVersion != kNoConfirmVersion &&
             !ConfirmController(i, input, device, display))
             return;

@@ -1,26 +1,12 @@
-// The places where the hardware manager hands work to pieces that join the library later: the
-// network connection, the device-preparation window, the filter-bank loading thread and the
-// controllers' version lines of the module reports.
-// Until their owners fill them in they start nothing, so initialisation and the device events run
-// their own steps and go on. The controller (service-channel) records of block 253 live in the data
-// manager; without one a copy is kept so that storing the configuration does not lose them.
+// The place where the hardware manager hands work to a piece that joins the library later: the
+// controllers' version lines of the module reports. Until its owner fills it in it writes nothing.
+// The controller (service-channel) records of block 253 live in the data manager; without one a copy is kept so that storing the configuration does not lose them.
 #include "ZelkorHard.h"
 
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 
 #include <cstring>
-
-// ---- Device-preparation window (started by the first loading step of a board) ---------------------
-void CZelkorHard::StartProgressWindow() {}
-
-// ---- Network devices: connection thread (enabling and line login: ZelkorHardEnable.cpp) -----------
-void CZelkorHard::CloseNetInputs() {}
-void CZelkorHard::StartNetConnectThread() {}
-
-// ---- Filter banks: the loading thread started at initialisation, the upload after a change --------
-void CZelkorHard::StartFilterBankThread() {}
-void CZelkorHard::StartFilterUploadThread() {}
 
 // ---- Module reports: the DSP and FPGA version lines of the network controllers --------------------
 void CZelkorHard::WriteControllerVersions() {}

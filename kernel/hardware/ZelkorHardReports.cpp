@@ -155,11 +155,15 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
                                  const uint16_t* w)
 {
     const uint32_t display = DisplayOf(n);
-    if (item == 0 && m_nDevRepExpected != 0)
-        return; // a sequence runs: its header is not taken again
+    const uint32_t key = (input << 16) | address;
+    // A sequence runs: its header is not taken again. A header of another device starts anew (the
+    // sequence of a device that is no longer queried never completes: its items are not taken).
+    if (item == 0 && m_nDevRepExpected != 0 && m_nDevRepDevice == key)
+        return;
     if (item == 0) {
         // Device header.
         const uint32_t items = std::min<uint32_t>(w[0], kMaxItems);
+        m_nDevRepDevice = key;
         m_nDevRepReceived = 0;
         m_nDevRepExpected = MaskOf(items);
         {

@@ -235,7 +235,17 @@ void CZelkorHard::Relogin(int a, int b, int start)
                 m_arChanPerDevice[i] = 0;
                 m_arModulesPerLine[i] = 0;
             }
-            if (!m_bEnhancedNet) {
+            if (m_bEnhancedNet) {
+                // The display number of the module's slot in its input's network device record.
+                uint32_t display = 0;
+                if (input < m_NetDevices.size())
+                    for (uint32_t slot = 0; slot < 8; ++slot)
+                        if (m_NetDevices[input].nModuleKey[slot] == number) {
+                            display = m_NetDevices[input].nInputNum[slot];
+                            break;
+                        }
+                m_arDisplayNums[i] = display;
+            } else {
                 m_arDisplayNums[i] = i + 1;
                 if (m_nDriverVersion >= 0x1010708 && m_nDriverVersion != 0x10107046) {
                     SDriverInfo info;
@@ -272,8 +282,10 @@ void CZelkorHard::Relogin(int a, int b, int start)
     m_nStartArg1 = a;
     m_nStartArg2 = b;
     m_bNoNetEnable = 0;
-    if (m_bEnhancedNet && !start)
-        m_bReconnectHeld = 0; // the network reconnection check comes with the network connections
+    if (m_bEnhancedNet && !start) {
+        m_bReconnectHeld = 0;
+        CheckNetConnections();
+    }
 }
 
 // ---- Commands to every channel ----------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // into the same records the poll transports deliver.
 #include "DriverHarness.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -112,4 +114,46 @@ TEST_F(NetworkTest, RecordsEventsAndOscillogramsArriveAsBigEndianPackets)
     EXPECT_EQ(noise, 2u);
     EXPECT_EQ(oscillograms, 1u);
     EXPECT_EQ(startAcks, 1u);
+}
+
+TEST_F(NetworkTest, TheScenariosOutageTakesTheLinkAwayAndGivesItBack)
+{
+    std::string text = kNet;
+    text += "[device]\nkind = 7\ninput = 1\naddress = 4\nchannels = 2\n[outage]\ninput = 1\nat = 1\nback = 2\n";
+    ASSERT_TRUE(Open(text.c_str(), 5));
+    const uint8_t connect[6] = {16, 0, 192, 168, 1, 20};
+    uint8_t id[4];
+    ASSERT_EQ(ZKGM_M_Ctrl(1, 8, 0, 6, connect, id), 0);
+    Advance(50);
+    ASSERT_EQ(ZKD_Drv_M_Start(1, 0), 0);
+    Advance(500);
+    Packets(1);
+    // At 1 s the link breaks: acquisition stops and the lost packet lists the input's modules.
+    Advance(600);
+    std::vector<Packet> packets = Packets(1);
+    const auto at = std::find_if(packets.begin(), packets.end(), [](const Packet& p) { return p.kind == 9; });
+    ASSERT_NE(at, packets.end());
+    EXPECT_EQ(at + 1, packets.end()) << "the lost packet is the last one";
+    const Packet& lost = *at;
+    ASSERT_EQ(lost.data.size(), 12u);
+    EXPECT_EQ(lost.data[4], 13);
+    EXPECT_EQ(BE16(lost.data.data(), 6), 2);
+    EXPECT_EQ(BE16(lost.data.data(), 8), 3);
+    EXPECT_EQ(BE16(lost.data.data(), 10), 4);
+    Advance(300);
+    EXPECT_TRUE(Packets(1).empty()) << "nothing is sent while the link is down";
+    // A connection while it is down lists no module; after 2 s it lists both again.
+    ASSERT_EQ(ZKGM_M_Ctrl(1, 8, 0, 6, connect, id), 0);
+    Advance(50);
+    packets = Packets(1);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].data[4], 13);
+    EXPECT_EQ(BE16(packets[0].data.data(), 6), 0);
+    Advance(1000);
+    ASSERT_EQ(ZKGM_M_Ctrl(1, 8, 0, 6, connect, id), 0);
+    Advance(50);
+    packets = Packets(1);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].data[4], 12);
+    EXPECT_EQ(BE16(packets[0].data.data(), 6), 2);
 }

@@ -24,6 +24,9 @@ TEST_F(ScenarioTest, MalformedSettingsAreRefused)
         "[device]\ninput = 2\n",
         "[device\n",
         "[device]\nkind 3\n",
+        "[outage]\ninput = 9\n",
+        "[outage]\nat = 5\nback = 4\n",
+        "[outage]\nwhen = 5\n",
     };
     for (const char* text : bad)
         EXPECT_NE(ZKD_Sim_SetScenarioText(text), 0) << text;

@@ -161,8 +161,9 @@ TEST_F(KernelOnline, AKernelDestroyedWithoutExitEndsItsThreadsToo)
     {
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, Config(), QString()), 1);
-        // The interrogation waits for the board, which never reports: the clock does not run.
-        EXPECT_EQ(kernel.GetHardPtr()->RunningThreads(), 1u);
+        // The interrogation waits for the board, which never reports: the clock does not run. (The
+        // filter-bank loading may not have ended yet either.)
+        EXPECT_GE(kernel.GetHardPtr()->RunningThreads(), 1u);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(WorkerThreads(), workers);

@@ -344,8 +344,10 @@ TEST_F(Online, StoppingEndsEveryThreadAndNoneStartsAfterwards)
     ASSERT_EQ(Hard().InitHardware(), 1);
     ASSERT_TRUE(PumpUntil(
         [&] {
+            // (the filter-bank loading ends by itself; the interrogation waits)
             return Hard().IsProtocolOpen() &&
-                   Lines().contains(QStringLiteral("Загрузка платы №1 закончена."));
+                   Lines().contains(QStringLiteral("Загрузка платы №1 закончена.")) &&
+                   Hard().RunningThreads() == 1;
         },
         [] { ZKD_Sim_Advance(10000); }));
     EXPECT_EQ(Hard().RunningThreads(), 1u);

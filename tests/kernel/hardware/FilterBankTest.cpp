@@ -1,0 +1,316 @@
+// Filter-bank files: the layouts and their cut-offs, the check words, and damaged files that are
+// refused before anything of them is used; the loading step on the simulated board: the suitable
+// files of the filters folder become banks handed to the driver, others are skipped or reported.
+#include "HardManFixture.h"
+
+#include "kernel/hardware/FilterBankFile.h"
+
+#include <QFile>
+
+#include <cstring>
+
+using namespace hmtest;
+
+namespace
+{
+
+void Put16(std::vector<uint8_t>& f, size_t at, uint16_t v)
+{
+    if (f.size() < at + 2)
+        f.resize(at + 2, 0);
+    f[at] = uint8_t(v);
+    f[at + 1] = uint8_t(v >> 8);
+}
+
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v)
+{
+    Put16(f, at, uint16_t(v));
+    Put16(f, at + 2, uint16_t(v >> 16));
+}
+
+// A file of the general layout: header length h, the six words after it (type, three unnamed,
+// low and high cut-off in Hz), then some coefficients.
+std::vector<uint8_t> GeneralFile(uint16_t typeCode, uint32_t type, uint32_t lowHz, uint32_t highHz,
+                                 uint32_t adcHz = 2000000, uint32_t h = 40, uint16_t first = 7)
+{
+    std::vector<uint8_t> f(16 + ((h + 15) & ~15u) + 24 + 64, 0);
+    std::memcpy(f.data(), "ZKNF", 4);
+    Put16(f, 4, typeCode);
+    Put16(f, 6, first);
+    Put32(f, 8, h);
+    Put32(f, 12, adcHz);
+    const size_t at = 16 + ((h + 15) & ~15u);
+    Put32(f, at, type);
+    Put32(f, at + 16, lowHz);
+    Put32(f, at + 20, highHz);
+    return f;
+}
+
+// A file of type 0xAF20: cut-offs in kHz as the u16 pair at u16 index 2 x ((A + B) / 2) + 1.
+std::vector<uint8_t> LineFile(uint16_t a, uint16_t b, uint16_t lowKHz, uint16_t highKHz, size_t words = 64)
+{
+    std::vector<uint8_t> f(2 * words, 0);
+    std::memcpy(f.data(), "ZKNF", 4);
+    Put16(f, 4, 0xAF20);
+    Put32(f, 8, 100);
+    Put32(f, 12, 2000000);
+    Put16(f, 16, a);
+    Put16(f, 20, b);
+    const size_t i = 2 * ((size_t(a) + b) / 2) + 1;
+    Put16(f, 2 * i, lowKHz);
+    Put16(f, 2 * i + 2, highKHz);
+    CFilterBankFile::Seal(f);
+    return f;
+}
+
+TEST(FilterBankFile, LayoutsGiveTypeCutOffsKindAndToken)
+{
+    using R = CFilterBankFile::EResult;
+    CFilterBankFile::SInfo info;
+
+    // General layout of a board, sampling frequency 0 meaning 2000 kHz.
+    std::vector<uint8_t> f = GeneralFile(0xAF08, 3, 30000, 500000, 0);
+    ASSERT_EQ(CFilterBankFile::Parse(f.data(), f.size(), info), R::Ok);
+    EXPECT_EQ(info.nKind, 3);
+    EXPECT_EQ(info.nType, 3u);
+    EXPECT_EQ(info.nLowCut, 30u);
+    EXPECT_EQ(info.nHighCut, 500u);
+    EXPECT_EQ(info.nAdcKHz, 2000u);
+    EXPECT_EQ(info.nFirstWord, 7);
+    EXPECT_TRUE(info.bGeneral);
+    EXPECT_FALSE(info.bChecked);
+
+    // 0xAF20: checked, type 51, cut-offs from the pair in the middle of A and B.
+    f = LineFile(6, 10, 25, 480);
+    ASSERT_EQ(CFilterBankFile::Parse(f.data(), f.size(), info), R::Ok);
+    EXPECT_EQ(info.nKind, 7);
+    EXPECT_EQ(info.nType, 51u);
+    EXPECT_EQ(info.nLowCut, 25u);
+    EXPECT_EQ(info.nHighCut, 480u);
+    EXPECT_STREQ(info.pToken, "ZKCH2ZKFIR");
+    EXPECT_FALSE(info.bGeneral);
+
+    // 0xAF51 with the long header: the u32 pair at (A + B) / 2 + 8, in Hz; the second variant.
+    f.assign(256, 0);
+    std::memcpy(f.data(), "ZKNF", 4);
+    Put16(f, 4, 0xAF51);
+    Put32(f, 8, 200);
+    Put32(f, 12, 1000000);
+    Put16(f, 16, 2);
+    Put16(f, 20, 4);
+    Put32(f, 4 * (3 + 8), 20000);
+    Put32(f, 4 * (3 + 8) + 4, 300000);
+    ASSERT_TRUE(CFilterBankFile::Seal(f));
+    ASSERT_EQ(CFilterBankFile::Parse(f.data(), f.size(), info), R::Ok);
+    EXPECT_EQ(info.nKind, 6);
+    EXPECT_EQ(info.nLowCut, 20u);
+    EXPECT_EQ(info.nHighCut, 300u);
+    EXPECT_EQ(info.nAdcKHz, 1000u);
+    EXPECT_TRUE(info.bSecondVariant);
+    EXPECT_STREQ(info.pToken, "NXM2GFIR");
+
+    // 0xAF61 with the short header 618: the general layout, the check over 307 words from byte 16.
+    f = GeneralFile(0xAF61, 51, 50000, 400000, 2000000, CFilterBankFile::kShortHeader);
+    ASSERT_GE(f.size(), 16 + 2 * (CFilterBankFile::kShortCheckWords + 2));
+    ASSERT_TRUE(CFilterBankFile::Seal(f));
+    ASSERT_EQ(CFilterBankFile::Parse(f.data(), f.size(), info), R::Ok);
+    EXPECT_EQ(info.nKind, 6);
+    EXPECT_EQ(info.nType, 51u);
+    EXPECT_EQ(info.nLowCut, 50u);
+    EXPECT_TRUE(info.bGeneral);
+    EXPECT_FALSE(info.bSecondVariant);
+    EXPECT_STREQ(info.pToken, "NXM2FIR");
+
+    // Device kinds of the other type codes.
+    for (const auto& [code, kind] : {std::pair<uint16_t, uint16_t>{0xAF18, 4},
+                                     {0xAF19, 4},
+                                     {0xAF48, 4},
+                                     {0xAF22, 7},
+                                     {0xAF28, 5},
+                                     {0xAF02, 3},
+                                     {0x1234, 3}})
+        EXPECT_EQ(CFilterBankFile::KindOfFileType(code), kind) << std::hex << code;
+}
+
+TEST(FilterBankFile, TheCheckFindsAChangedOrMovedWord)
+{
+    std::vector<uint8_t> f = LineFile(6, 10, 25, 480);
+    ASSERT_TRUE(CFilterBankFile::Check(f.data(), f.size()));
+    // One bit of a coefficient.
+    std::vector<uint8_t> g = f;
+    g[40] ^= 0x01;
+    EXPECT_FALSE(CFilterBankFile::Check(g.data(), g.size()));
+    // Two words swapped.
+    g = f;
+    Put16(g, 40, 0x1234);
+    Put16(g, 42, 0x5678);
+    CFilterBankFile::Seal(g);
+    std::swap(g[40], g[42]);
+    std::swap(g[41], g[43]);
+    EXPECT_FALSE(CFilterBankFile::Check(g.data(), g.size()));
+    // The table is fixed: entry 0 is 0 and the entries differ.
+    const auto& t = CFilterBankFile::CheckTable();
+    EXPECT_EQ(t[0], 0);
+    EXPECT_NE(t[1], t[2]);
+}
+
+TEST(FilterBankFile, DamagedFilesAreRefusedAndOthersSkipped)
+{
+    using R = CFilterBankFile::EResult;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        R result;
+    };
+    std::vector<uint8_t> shortHeader(20, 0);
+    std::memcpy(shortHeader.data(), "ZKNF", 4);
+    std::vector<uint8_t> badSum = LineFile(6, 10, 25, 480);
+    badSum[50] ^= 0x80;
+    // A and B pointing past the end of a file whose check words are right.
+    std::vector<uint8_t> farIndex = LineFile(6, 10, 25, 480);
+    Put16(farIndex, 16, 900);
+    Put16(farIndex, 20, 900);
+    CFilterBankFile::Seal(farIndex);
+    // The header length of the general layout beyond the file.
+    std::vector<uint8_t> longHeader = GeneralFile(0xAF08, 3, 30000, 500000);
+    Put32(longHeader, 8, 0x7FFFFFF0);
+    // The six words cut off by the end of the file.
+    std::vector<uint8_t> cut = GeneralFile(0xAF08, 3, 30000, 500000, 2000000, 40);
+    cut.resize(16 + 48 + 10);
+    // A sampling frequency below 1 kHz would give a bank with sampling rate 0.
+    std::vector<uint8_t> slow = GeneralFile(0xAF08, 3, 30000, 500000, 999);
+    // The long-header 0xAF51 layout whose pair lies outside.
+    std::vector<uint8_t> af51(64, 0);
+    std::memcpy(af51.data(), "ZKNF", 4);
+    Put16(af51, 4, 0xAF51);
+    Put32(af51, 8, 30);
+    Put32(af51, 12, 1000000);
+    Put16(af51, 16, 40);
+    Put16(af51, 20, 40);
+    CFilterBankFile::Seal(af51);
+    // A short-header file too short for the 307 covered words.
+    std::vector<uint8_t> shortCheck = GeneralFile(0xAF61, 51, 50000, 400000, 2000000, 40);
+    Put32(shortCheck, 8, CFilterBankFile::kShortHeader);
+    std::vector<uint8_t> otherMagic = GeneralFile(0xAF08, 3, 30000, 500000);
+    otherMagic[0] = 'X';
+
+    const Case cases[] = {
+        {"empty", {}, R::Skipped},
+        {"three bytes", {'Z', 'K', 'N'}, R::Skipped},
+        {"another magic", otherMagic, R::Skipped},
+        {"header cut short", shortHeader, R::Damaged},
+        {"wrong check words", badSum, R::Damaged},
+        {"indices beyond the file", farIndex, R::Damaged},
+        {"header length beyond the file", longHeader, R::Damaged},
+        {"layout words cut off", cut, R::Damaged},
+        {"sampling below 1 kHz", slow, R::Damaged},
+        {"long-header pair outside", af51, R::Damaged},
+        {"short header too short for its check", shortCheck, R::Damaged},
+    };
+    for (const Case& c : cases) {
+        CFilterBankFile::SInfo info;
+        EXPECT_EQ(CFilterBankFile::Parse(c.file.data(), c.file.size(), info), c.result) << c.name;
+    }
+}
+
+// The hardware manager on the simulated board (kind 3): 8 banks per group of the driver.
+class FilterLoad : public HardMan
+{
+protected:
+    void SetUp() override
+    {
+        HardMan::SetUp();
+        AddDataManager();
+        OpenProtocol();
+        CZelkorHard& h = Hard();
+        h.m_General.nCmdTimeout = 2000;
+        h.m_General.nInfoTimeout = 200;
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+    }
+    void Write(const QString& folder, const char* name, const std::vector<uint8_t>& bytes)
+    {
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    void SetFolder(const QString& folder)
+    {
+        const QByteArray b = folder.toUtf8();
+        std::memset(kernel->m_szFiltersFolder, 0, sizeof kernel->m_szFiltersFolder);
+        std::memcpy(kernel->m_szFiltersFolder, b.constData(), size_t(b.size()));
+    }
+    // Initialises the board and waits until the manager's threads (the filter loading among
+    // them) have ended.
+    void Init()
+    {
+        ASSERT_EQ(Hard().InitHardware(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    }
+};
+
+TEST_F(FilterLoad, SuitableFilesBecomeBanksAndTheOthersAreSkippedOrReported)
+{
+    const QString folder = Path("banks");
+    Write(folder, "a.flt", GeneralFile(0xAF08, 3, 30000, 500000));  // a board's bank: used
+    Write(folder, "b.flt", GeneralFile(0xAF28, 11, 30000, 400000)); // kind 5: no such device
+    std::vector<uint8_t> bad = LineFile(6, 10, 25, 480);
+    bad[44] ^= 1;
+    Write(folder, "c.flt", bad);                                     // damaged: reported
+    Write(folder, "d.flt", {});                                      // empty: skipped
+    Write(folder, "e.flt", std::vector<uint8_t>(9000, 'Z'));         // above the largest bank
+    Write(folder, "f.flt", GeneralFile(0xAF02, 11, 100000, 900000)); // another board bank, group 2
+    SetFolder(folder);
+    const QString cwd = QDir::currentPath();
+    Init();
+
+    const std::vector<SFilterBank> banks = Hard().FilterBanks();
+    ASSERT_EQ(banks.size(), 2u);
+    EXPECT_EQ(banks[0].nBank, 0x1000u); // types 3 and 8: the first group's first number + 0
+    EXPECT_EQ(banks[0].nLowCut, 30u);
+    EXPECT_EQ(banks[0].nHighCut, 500u);
+    EXPECT_EQ(banks[0].nKind, 3u);
+    EXPECT_EQ(banks[0].nFirstWord, 7u);
+    EXPECT_EQ(banks[1].nBank, 0x2000u + 1); // type 11: the second group's first number + its index
+    EXPECT_EQ(banks[1].nAdcFreq, 2000u);
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Некорректный файл внешнего фильтра c.flt!")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("Найден файл фильтров: частота ADC (кГц): 2000, тип: 3, 30 (кГц) - 500 (кГц) ")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Найден файл фильтров")).size(), 2);
+    // The process's current folder is left alone.
+    EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+TEST_F(FilterLoad, WithoutFolderTheCurrentFolderIsSearchedAndNamed)
+{
+    // No configured folder and no "FILTERS": string 45 with "FILTERS" alone; the current folder
+    // (the test's temporary folder) holds one bank file.
+    Write(QDir::currentPath(), "one.flt", GeneralFile(0xAF08, 8, 30000, 500000));
+    Init();
+    EXPECT_TRUE(Lines().contains(QStringLiteral("Каталог фильтров: FILTERS не найден!")));
+    ASSERT_EQ(Hard().FilterBanks().size(), 1u);
+    EXPECT_EQ(Hard().FilterBanks()[0].nType, 8u);
+
+    // A configured folder that does not exist is named with "FILTERS".
+    SetFolder(Path("nowhere"));
+    Hard().LoadFilterBanks();
+    EXPECT_TRUE(
+        Lines().contains(QStringLiteral("Каталог фильтров: %1;FILTERS не найден!").arg(Path("nowhere"))));
+}
+
+TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreReported)
+{
+    Init();
+    EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
+    // Nothing to upload: no bank of type 51; the step ends at once.
+    Hard().UploadFilterBanks();
+    // A channel whose bank the module reports asked to be loaded again.
+    Hard().m_Channels.push_back(std::make_unique<CChannel>(0, 1, 0, nullptr, 1, 0, 0, 0, 0));
+    Hard().m_nMaxChannel = 1;
+    Hard().m_Channels[0]->m_bBankReload = 1;
+    EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 1);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// Network modules on the enhanced transport brought up by the hardware manager: the connection of
+// every network device, the device list from the state packets, the information packets, the
+// completion of the list; a lost connection with its lines, stop and question, and the return of
+// the link; state and information packets that claim more than they hold.
+#include "HardManFixture.h"
+
+#include "kernel/KernelTypes.h"
+
+#include <cstring>
+
+using namespace hmtest;
+
+namespace
+{
+
+// Two network devices (inputs 0 and 1) of three modules each.
+constexpr const char* kTwoLines = R"([simulation]
+transport = enhanced
+[device]
+kind = 6
+input = 0
+address = 1
+[device]
+kind = 6
+input = 0
+address = 2
+[device]
+kind = 6
+input = 0
+address = 3
+[device]
+kind = 6
+input = 1
+address = 1
+[device]
+kind = 6
+input = 1
+address = 2
+[device]
+kind = 6
+input = 1
+address = 3
+)";
+
+// Records the kernel's notifications (posted ones arrive when this thread serves its messages).
+class NotifyFrame : public CMsgTarget
+{
+public:
+    LRESULT WindowProc(UINT /*message*/, WPARAM wParam, LPARAM lParam) override
+    {
+        notes.emplace_back(wParam, lParam);
+        return 0;
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> notes;
+};
+
+class HardNet : public HardMan
+{
+protected:
+    void SetUp() override
+    {
+        HardMan::SetUp();
+        AddDataManager();
+        OpenProtocol();
+        CZelkorHard& h = Hard();
+        h.m_General.nCmdTimeout = 2000;
+        h.m_General.nInfoTimeout = 2000;
+        h.m_General.nCmdAttempts = 3;
+        h.m_General.nNetAttempts = 3;
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+    }
+    void TearDown() override
+    {
+        Hard().StopThreads();
+        if (kernel->m_pDataMan)
+            kernel->m_pDataMan->StopThreads();
+        HardMan::TearDown();
+    }
+    void NetworkDevices(int n)
+    {
+        std::vector<TAGNetDevice> list(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            std::memset(&list[size_t(i)], 0, sizeof(TAGNetDevice));
+            const uint8_t ip[4] = {10, 0, 0, uint8_t(i + 1)};
+            std::memcpy(list[size_t(i)].bAddr, ip, 4);
+        }
+        Hard().SetNetDevices(list);
+    }
+    // Runs the simulated time until the controller interrogation declared the hardware ready.
+    bool RunUntilReady()
+    {
+        return PumpUntil([&] { return Hard().IsHardwareInitialised() && Hard().RunningThreads() == 0; },
+                         [] { ZKD_Sim_Advance(10000); });
+    }
+    QStringList Warnings()
+    {
+        std::lock_guard lock(Hard().m_ListLock);
+        return Hard().m_WarningList;
+    }
+};
+
+TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kTwoLines), 0);
+    NetworkDevices(2);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady()) << Lines().join('\n').toStdString() << "\n"
+                                 << Warnings().join('\n').toStdString() << "\ndevices " << Hard().m_nDevices
+                                 << " threads " << Hard().RunningThreads();
+
+    CZelkorHard& h = Hard();
+    EXPECT_EQ(h.m_nDevices, 6u);
+    // The inputs' packets come in either order; each module once.
+    std::vector<uint32_t> table = h.m_arDeviceTable;
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table, (std::vector<uint32_t>{1, 2, 3, 0x10001, 0x10002, 0x10003}));
+    EXPECT_EQ(h.m_arDevKinds, std::vector<uint16_t>(6, 6));
+    for (const TAGNetDevice& d : h.NetDevices()) {
+        EXPECT_EQ(d.nState, 0);
+        EXPECT_EQ(d.nMinAddress, 1);
+        EXPECT_EQ(std::vector<uint16_t>(d.nModuleKey, d.nModuleKey + 3), (std::vector<uint16_t>{1, 2, 3}));
+    }
+    const QStringList w = Warnings();
+    EXPECT_TRUE(w.contains(QStringLiteral("Установлена связь с сетевым устройством: 10.0.0.1")));
+    EXPECT_TRUE(w.contains(QStringLiteral("Установлена связь с сетевым устройством: 10.0.0.2")));
+    EXPECT_TRUE(w.contains(
+        QStringLiteral("Определена аппаратная часть комплекса в сетевом исполнении (Quellbox Enhanced).")));
+    EXPECT_TRUE(w.contains(QStringLiteral("Драйвер успешно инициализирован. Найдено устройств: 6.")));
+    EXPECT_EQ(w.filter(QStringLiteral("найден контроллер версии: ")).size(), 6);
+    // The capability answers arrived as information packets: the modules take the start commands.
+    for (uint16_t f : h.m_arDevFlags2)
+        EXPECT_EQ(f & 0x3, 0x3);
+    EXPECT_EQ(h.IsOffline(), 0);
+}
+
+TEST_F(HardNet, ALinkThatStaysDownIsRetriedUpToTheLimit)
+{
+    std::string text = kTwoLines;
+    text += "[outage]\ninput = 1\nat = 0\n";
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(text.c_str()), 0);
+    NetworkDevices(2);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    EXPECT_EQ(Hard().m_nDevices, 3u);
+    EXPECT_EQ(Hard().NetDevices()[1].nState, 1);
+    // Three attempts in all: the first and two more, each announced.
+    EXPECT_EQ(Lines().filter(QStringLiteral("Связь с сетевым устройством: 10.0.0.2 не установлена!")).size(),
+              2);
+}
+
+TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
+{
+    // No driver behind: the packets are handed over as the reader would.
+    NetworkDevices(1);
+    Hard().m_General.nNetAttempts = 2;
+    boxes.answers = {IDYES};
+    std::vector<uint8_t> empty(8, 0);
+    empty[4] = 12;
+    for (int i = 0; i < 2; ++i) {
+        Hard().OnNetDeviceState(0, 0, uint32_t(empty.size()), empty.data());
+        EXPECT_EQ(Hard().NetDevices()[0].nRunWord, i + 1);
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
+    // The attempts are used up: the list is complete without a device.
+    Hard().OnNetDeviceState(0, 0, uint32_t(empty.size()), empty.data());
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral(
+                  "Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?")});
+    EXPECT_EQ(Hard().IsOffline(), 1);
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Инициализация аппаратной части не выполнена!")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Комплекс запущен в режиме постобработки Off-Line."));
+}
+
+TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
+{
+    std::string text = kTwoLines;
+    text += "[outage]\ninput = 1\nat = 5\nback = 6\n";
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(text.c_str()), 0);
+    NetworkDevices(2);
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    const size_t lineCount = Lines().size();
+    Hard().m_bRunning = 1; // as during a measurement
+
+    // The question is shown on this thread; it is answered once the link is back.
+    int questions = 0;
+    QString question;
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+            ++questions;
+            question = r.text;
+            uint64_t now = 0;
+            ZKD_Sim_GetTime(&now);
+            if (now < 6000000)
+                ZKD_Sim_Advance(uint32_t(6000000 - now + 1000));
+            return IDYES;
+        });
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return questions == 1 && Hard().NetDevices()[1].nState == 0 && Hard().RunningThreads() == 0 &&
+                   Hard().IsHardwareInitialised();
+        },
+        [] { ZKD_Sim_Advance(10000); }));
+    platform::SetMessageBoxHandler(previous);
+
+    EXPECT_EQ(question, QStringLiteral("Потеряна связь с сетевым устройством: 10.0.0.2! Измерение "
+                                       "остановлено!\n Попытаться восстановить связь?"));
+    const QStringList after = Lines().mid(int(lineCount));
+    EXPECT_EQ(after.filter(QStringLiteral("не функционирует!")),
+              (QStringList{QStringLiteral("Линия: 1 не функционирует!"),
+                           QStringLiteral("Линия: 2 не функционирует!"),
+                           QStringLiteral("Линия: 3 не функционирует!")}));
+    // The measurement was stopped with reason 6.
+    const auto stop =
+        std::find(frame.notes.begin(), frame.notes.end(), std::pair<WPARAM, LPARAM>{KN_STOP_SYSTEM, 6});
+    EXPECT_NE(stop, frame.notes.end());
+    // The modules came back into their own entries: the list holds six devices still.
+    EXPECT_EQ(Hard().m_nDevices, 6u);
+    EXPECT_EQ(Hard().m_arDeviceTable.size(), 6u);
+    EXPECT_EQ(Hard().m_bFullSetup, 1);
+    kernel->SetNotifyWnd(nullptr, 0);
+}
+
+TEST_F(HardNet, PacketsThatClaimMoreThanTheyHoldAreUsedOnlyAsFarAsTheyReach)
+{
+    // Three network devices; the third never answers, so the device list stays open.
+    NetworkDevices(3);
+    {
+        std::vector<TAGNetDevice> list = Hard().NetDevices();
+        list[2].nState = -1;
+        Hard().SetNetDevices(list);
+    }
+    // A connection packet that lists 12 modules in a payload that holds 10: 8 are taken.
+    std::vector<uint8_t> p(8 + 2 * 10, 0);
+    p[4] = 12;
+    p[7] = 12;
+    for (int i = 0; i < 10; ++i)
+        p[8 + 2 * i + 1] = uint8_t(i + 1);
+    Hard().OnNetDeviceState(0, 0, uint32_t(p.size()), p.data());
+    EXPECT_EQ(Hard().m_nDevices, 8u);
+    EXPECT_EQ(Hard().NetDevices()[0].nModuleKey[7], 8);
+    // A list of 50 in a payload of 2: the two present.
+    std::vector<uint8_t> q(8 + 2 * 2, 0);
+    q[4] = 12;
+    q[7] = 50;
+    q[9] = 4;
+    q[11] = 5;
+    Hard().OnNetDeviceState(1, 0, uint32_t(q.size()), q.data());
+    EXPECT_EQ(Hard().m_nDevices, 10u);
+    // The same modules again keep their entries.
+    Hard().OnNetDeviceState(1, 0, uint32_t(q.size()), q.data());
+    EXPECT_EQ(Hard().m_nDevices, 10u);
+    EXPECT_EQ(Hard().m_arDeviceTable.size(), 10u);
+    // Short packets and inputs without a network device are ignored.
+    Hard().OnNetDeviceState(0, 0, 4, p.data());
+    Hard().OnNetDeviceState(7, 0, uint32_t(p.size()), p.data());
+    EXPECT_EQ(Hard().m_nDevices, 10u);
+
+    // Controller name 15 for a listed module of input 1: display number 1 + 10 x 1, written once.
+    std::vector<uint8_t> name(24, 0);
+    name[1] = 0x10;
+    name[2] = 0x20;
+    name[3] = 0x20;
+    name[19] = 15;
+    // A successful answer too short for its value is ignored.
+    Hard().OnNetDeviceInfo(1, 4u << 16, 8, name.data());
+    EXPECT_EQ(Hard().m_arDisplayNums[8], 0u);
+    Hard().OnNetDeviceInfo(1, 4u << 16, uint32_t(name.size()), name.data());
+    EXPECT_EQ(Hard().NetDevices()[1].nInputNum[0], 11);
+    EXPECT_EQ(Hard().m_arDisplayNums[8], 11u);
+    const QStringList w = Warnings();
+    EXPECT_EQ(w.filter(QStringLiteral("определен контроллер с именем: 15, новое имя: 11")).size(), 1);
+    Hard().OnNetDeviceInfo(1, 4u << 16, uint32_t(name.size()), name.data());
+    EXPECT_EQ(Warnings().filter(QStringLiteral("новое имя")).size(), 1);
+
+    // The first bank number: an answer, then a failed one that gives the default range.
+    std::vector<uint8_t> bank(24, 0);
+    bank[0] = 0x01;
+    bank[1] = 0x30;
+    bank[2] = 0x01;
+    bank[3] = 0x14;
+    bank[18] = 0x20; // value 0x2000
+    bank[23] = 5;    // second word 5
+    Hard().OnNetDeviceInfo(0, 0, uint32_t(bank.size()), bank.data());
+    EXPECT_EQ(Hard().BankCaps().nFirst1, 0x2000u);
+    EXPECT_EQ(Hard().BankCaps().nSecond1, 5u);
+    bank[7] = 1;
+    Hard().OnNetDeviceInfo(0, 0, 8, bank.data());
+    EXPECT_EQ(Hard().BankCaps().nFirst1, 0x1000u);
+    EXPECT_EQ(Hard().BankCaps().nSecond1, 0x3FFFu);
+}
+
+} // namespace
