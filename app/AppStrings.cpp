@@ -3,6 +3,7 @@
 #include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
 
+#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"
@@ -453,6 +454,7 @@ const platform::StringTable& ModuleStrings()
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);
         clb::AddCalibrationStrings(t);
+        clbrun::AddRunStrings(t);
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
         zk::ids::AddDataFilesStrings(t);

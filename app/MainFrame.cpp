@@ -280,6 +280,8 @@ void CMainFrame::TearDown()
 {
     SavePlacement();
     DestroyLocation();
+    CloseCalibration();
+    DeleteVelocity();
     m_pPostMan.reset();
     DestroyDataWindows();
     m_UpdateTimer.stop();
