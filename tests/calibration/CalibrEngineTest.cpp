@@ -415,7 +415,7 @@ protected:
             hits.push_back(Hit(ch, sec, 0, 80.0));
             for (uint16_t r = 0; r < 4; ++r)
                 if (r != ch && r != silent)
-                    hits.push_back(Hit(r, sec, 100 + 20 * r, 60.0));
+                    hits.push_back(Hit(r, sec, 100 + 20 * (ch + r), 60.0)); // the same both ways
         }
         Feed(hits, false);
         group->StepStages();
@@ -445,7 +445,7 @@ TEST_F(CalibrRun, NoiseTestCalibrationTestAndMainCalibrationWithTheBadChannelExc
     Start();
     run.answers = {IDYES, IDYES}; // exclude the weak channel, then the silent emitter
     group->StartNoiseStage();
-    ASSERT_TRUE(RunUntil(QStringLiteral("key 43")));
+    ASSERT_TRUE(RunUntil(QStringLiteral("key 43"))) << run.questions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Keys(), QStringList({"key 34", "key 35", "key 38", "key 39", "key 42", "key 43"}));
     EXPECT_EQ(run.Events({QStringLiteral("marker")}),
               QStringList({"marker " + S(21049), "marker " + S(21051), "marker " + S(21054),

@@ -28,6 +28,8 @@ const platform::StringTable& ModuleStrings()
             {21065, "Калибровка успешно завершена"},
             {21067, "Калибровка прервана"},
             {10017, "Неверный файл локации!"},
+            {20433, "Расстояние (мм):"},
+            {20436, "Скорость (м/с):"},
         };
         clb::AddCalibrationStrings(t);
         clbrun::AddRunStrings(t);
