@@ -45,7 +45,7 @@ void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc)
     const int left = rc.left() + fm.horizontalAdvance(QStringLiteral("00000")) + 8;
     const int bottom = rc.bottom() - 2 * fm.height() - 4;
     const int top = rc.top() + fm.height() + 6;
-    const int right = rc.right() - 10;
+    const int right = rc.right() - fm.horizontalAdvance(QStringLiteral("00000")) / 2 - 6;
     if (right <= left + 10 || bottom <= top + 10)
         return;
     const QRect plot(QPoint(left, top), QPoint(right, bottom));
