@@ -5,6 +5,7 @@
 #include "FakeCalibrRun.h"
 
 #include "CalibrGroup.h"
+#include "CalibrRunner.h"
 #include "CalibrRunStrings.h"
 #include "CalibrSurface.h"
 #include "CalibrTableText.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 // ---- statistics accumulator --------------------------------------------------------------------
 
@@ -512,4 +515,71 @@ TEST_F(CalibrRun, TheCalibrationBarMarksStartsAndStops)
     group->OnStageStartStop(1, 0, 1, 0);
     group->OnStageStartStop(0, 0, 1, 0);
     EXPECT_EQ(run.events, QStringList({"marker " + S(21054), "key 41", "marker " + S(21058)}));
+}
+
+// ---- the worker ---------------------------------------------------------------------------------
+
+namespace
+{
+
+// The run whose automatic-threshold switch waits until the test lets it go: an operation that
+// reaches it stays in progress meanwhile.
+class GatedRun : public FakeCalibrRun
+{
+public:
+    void SetAutoThreshold(int on) override
+    {
+        std::unique_lock lk(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lk, [this] { return open; });
+        FakeCalibrRun::SetAutoThreshold(on);
+    }
+    void WaitEntered()
+    {
+        std::unique_lock lk(m);
+        cv.wait(lk, [this] { return entered; });
+    }
+    void Open()
+    {
+        std::lock_guard lk(m);
+        open = true;
+        cv.notify_all();
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, open = false;
+};
+
+} // namespace
+
+TEST(CalibrRunner, StepsAreSkippedWhileAnOperationRunsAndTheWorkerIsJoinedBeforeTheGroupGoes)
+{
+    FakeCalibrEnv env;
+    env.maxChannel = 3;
+    GatedRun run;
+    CCalibrStore store(env);
+    CCalibrStoreSurface surface(store);
+    auto group = std::make_unique<CCalibrGroup>(env, run, surface);
+    group->SetSettings(3, CCalibrParams::Defaults(), {0, 1, 2}, {0, 1, 2}, {});
+    group->CalculateAll();
+    ASSERT_TRUE(group->InitRun(false));
+    {
+        CCalibrRunner runner(*group);
+        EXPECT_TRUE(runner.Post(CCalibrRunner::OP_NOISE));
+        run.WaitEntered(); // the noise start is in progress on the worker
+        EXPECT_FALSE(runner.Post(CCalibrRunner::OP_STEP));
+        EXPECT_FALSE(runner.Post(CCalibrRunner::OP_STEP));
+        EXPECT_EQ(runner.SkippedSteps(), 2u);
+        EXPECT_TRUE(runner.Post(CCalibrRunner::OP_MAIN)); // a start waits its turn
+        EXPECT_FALSE(runner.IsIdle());
+        run.Open();
+        bool held = false;
+        runner.Quiesce([&] { held = runner.IsIdle(); });
+        EXPECT_TRUE(held);
+        EXPECT_EQ(group->StageCode(), CCalibrGroup::STAGE_MAIN); // both ran, in order
+        EXPECT_TRUE(runner.Post(CCalibrRunner::OP_STEP));
+    } // the runner stops and joins its worker here, before the group goes
+    group.reset();
+    SUCCEED();
 }
