@@ -256,7 +256,8 @@ bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
     };
     m_pVelWnd = make(mode == 0 ? clbrun::IDS_VEL_HIST : clbrun::IDS_DIST_HIST, QPoint(0, 0));
     if (set.m_bAttenWnd && mode == 0) {
-        const int d = style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int d = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                      style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
         m_pVelAttenWnd = make(clbrun::IDS_ATTEN_HIST, QPoint(d, d));
     }
     m_pVelocity = std::make_unique<CVelocityMeas>(CalibrEnv(), *m_pVelEnv, m_pVelWnd, m_pVelAttenWnd, mode);
@@ -350,9 +351,9 @@ void CMainFrame::QuerySaveVelocity()
         return;
     }
     QString path = m_pVelSet->m_strFileName;
-    if (path.isEmpty()
-        && !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
-                                        zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
+    if (path.isEmpty() &&
+        !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
+                                     zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
         return;
     m_pVelSet->m_strFileName = path;
     EditVelocityCfg(1);

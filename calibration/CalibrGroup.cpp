@@ -30,8 +30,9 @@ CCalibrGroup::~CCalibrGroup()
         m_Run.SetAThParams(m_SavedATh);
 }
 
-void CCalibrGroup::SetSettings(uint32_t channels, const TAGCalibrParams& params, const std::vector<uint32_t>& chans,
-                               const std::vector<uint32_t>& emitters, const std::vector<uint32_t>& fixed)
+void CCalibrGroup::SetSettings(uint32_t channels, const TAGCalibrParams& params,
+                               const std::vector<uint32_t>& chans, const std::vector<uint32_t>& emitters,
+                               const std::vector<uint32_t>& fixed)
 {
     m_nSetChannels = channels;
     m_Params = params;
@@ -46,8 +47,8 @@ void CCalibrGroup::CalculateAll()
     UpdateMaxChan(m_Env.MaxChannel());
     m_nKernelChannels = m_Env.MaxChannel();
     {
-            m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.empty() ? nullptr : m_PointMap.data(), m_Params,
-                                  m_Emitters);
+        m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.empty() ? nullptr : m_PointMap.data(),
+                                  m_Params, m_Emitters);
     }
     m_nPackWindow = CCalibrParams::PackWindowUs(m_Params);
     m_nMinPack = m_Params.MinReceivers + 1;
@@ -111,9 +112,9 @@ bool CCalibrGroup::InitRun(bool reread)
     if (reread)
         UpdateMaxChan(m_Env.MaxChannel());
     {
-            if (m_bBuffersAbsent
-            || !m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.data(), m_Params, m_Emitters)
-            || !m_Surface.ResetForRun()) {
+        if (m_bBuffersAbsent ||
+            !m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.data(), m_Params, m_Emitters) ||
+            !m_Surface.ResetForRun()) {
             FreeBuffers();
             return false;
         }

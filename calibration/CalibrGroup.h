@@ -98,7 +98,8 @@ public:
     void OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag);
 
     // ---- checks (the worker) ----
-    void GetNoiseStatistics(uint16_t window, float* meanAsl, float* meanStd, float* aslNsigma, float* stdNsigma);
+    void GetNoiseStatistics(uint16_t window, float* meanAsl, float* meanStd, float* aslNsigma,
+                            float* stdNsigma);
     int32_t CheckNoise(bool asl);
     void ShowNoise(bool verdict);
     int32_t CheckQuality(float* const* results);

@@ -55,7 +55,8 @@ void CCalibrGroup::Ui(const std::function<void()>& fn)
 
 int32_t CCalibrGroup::AskOperator(const QString& text, bool twoLeft)
 {
-    const int a = m_Run.Ask(text, MB_ICONQUESTION | (twoLeft ? MB_RETRYCANCEL : (MB_YESNOCANCEL | MB_DEFBUTTON2)));
+    const int a =
+        m_Run.Ask(text, MB_ICONQUESTION | (twoLeft ? MB_RETRYCANCEL : (MB_YESNOCANCEL | MB_DEFBUTTON2)));
     switch (a) {
     case IDRETRY:
     case IDNO:
@@ -142,9 +143,7 @@ int32_t CCalibrGroup::CheckNoise(bool asl)
         c = st.m_nMaxIndex;
     } else {
         const float mean = st.m_fMean;
-        Ui([&] {
-            m_Surface.Store().SetNoiseLevels(-1, asl ? mean : -1.0f, asl ? -1.0f : mean, 0);
-        });
+        Ui([&] { m_Surface.Store().SetNoiseLevels(-1, asl ? mean : -1.0f, asl ? -1.0f : mean, 0); });
         const int32_t devPoint = st.m_nDevIndex >= 0 ? st.m_Indices[size_t(st.m_nDevIndex)] : -1;
         if (C.UseDelta && C.Delta < st.m_fMaxDev) {
             R = TF_SPREAD;
@@ -156,7 +155,8 @@ int32_t CCalibrGroup::CheckNoise(bool asl)
                 // Within three sigma: no statistical reason.
             } else if (m_Params.NT.Chauvenet) {
                 if (ns > 1.0f) {
-                    const double n = std::exp(0.451105012672391 * ns * ns + 0.56805485553576 * ns - 0.543170504560572);
+                    const double n =
+                        std::exp(0.451105012672391 * ns * ns + 0.56805485553576 * ns - 0.543170504560572);
                     if (std::round(n) > double(N)) {
                         R = TF_CHAUVENET;
                         c = devPoint;
@@ -253,9 +253,9 @@ int32_t CCalibrGroup::CheckQuality(float* const* results)
     }
     const uint32_t p = uint32_t(m_Stats[failK].m_nMinIndex);
     const uint32_t ch = m_Points[p];
-    QString text = S(clbrun::IDS_QC_LOW) + S(clbrun::IDS_QC_BY_PARAM) + QLatin1Char(' ') + QLatin1Char('`')
-                   + CCalibrTableText::GetParamName(failK) + QLatin1Char('`') + QLatin1Char(' ')
-                   + S(clbrun::IDS_QC_CHANNEL);
+    QString text = S(clbrun::IDS_QC_LOW) + S(clbrun::IDS_QC_BY_PARAM) + QLatin1Char(' ') + QLatin1Char('`') +
+                   CCalibrTableText::GetParamName(failK) + QLatin1Char('`') + QLatin1Char(' ') +
+                   S(clbrun::IDS_QC_CHANNEL);
     if (a == 2)
         text += S(clbrun::IDS_QC_TWO_REPEAT) + S(clbrun::IDS_QC_TWO_RETRY);
     else
@@ -272,7 +272,8 @@ int32_t CCalibrGroup::CheckQuality(float* const* results)
             m_Surface.Refresh(FALSE);
         });
         if (m_Params.Marker)
-            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) + S(clbrun::IDS_MK_EXCLUDED_2));
+            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) +
+                               S(clbrun::IDS_MK_EXCLUDED_2));
         result = int32_t(p);
     }
     m_bRunActive = true;
@@ -311,7 +312,8 @@ int32_t CCalibrGroup::AskNoPulses(uint32_t emitter, uint32_t code)
             m_TestFlags[p] |= TF_USER;
         Ui([&] { m_Surface.Store().SetChannelFailed(ch, true); });
         if (m_Params.CT.Marker)
-            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) + S(clbrun::IDS_MK_EXCLUDED_2));
+            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) +
+                               S(clbrun::IDS_MK_EXCLUDED_2));
         result = int32_t(emitter);
     }
     m_bRunActive = true;

@@ -32,7 +32,8 @@ TAG_AETIME CCalibrGroup::HitTime(const TAG_EV_DATA_OUT& hit)
     return t;
 }
 
-bool CCalibrGroup::CheckPackAmplitudes(const std::vector<uint32_t>& points, const std::vector<uint32_t>& hitIndices)
+bool CCalibrGroup::CheckPackAmplitudes(const std::vector<uint32_t>& points,
+                                       const std::vector<uint32_t>& hitIndices)
 {
     const size_t n = points.size();
     std::vector<double> amp(n);
@@ -68,7 +69,7 @@ void CCalibrGroup::ClosePack(uint32_t s, bool gate, bool final, std::vector<uint
                 took = m_Surface.AddPack(m_PackBuf.data(), s + 1);
                 packNo = m_Surface.Store().m_nAcceptedPacks;
             });
-            (void)final;
+            (void) final;
             if (took) {
                 for (uint32_t k = 0; k <= s; ++k) {
                     TAG_EV_DATA_OUT& h = m_Hits[m_Points[pts[k]]][idx[k]];
@@ -205,8 +206,8 @@ void CCalibrGroup::ProcessNewData(uint32_t, bool final)
         const TAG_EV_DATA_OUT& hit = m_Hits[m_Points[pm]][size_t(cur[pm])];
         const uint32_t ch = m_Points[pm];
         const bool emitter = ch < m_EmitterMap.size() && m_EmitterMap[ch] != NONE;
-        if (emitter && (m_Params.EmitMode == 0 || m_Env.HitValue(hit, 5) == 0)
-            && m_Env.ExactAmpDb(hit) >= double(m_Params.PackStartAmp)) {
+        if (emitter && (m_Params.EmitMode == 0 || m_Env.HitValue(hit, 5) == 0) &&
+            m_Env.ExactAmpDb(hit) >= double(m_Params.PackStartAmp)) {
             packPoint[0] = pm;
             packHit[0] = uint32_t(cur[pm]);
             inPack[pm] = 0;

@@ -255,7 +255,8 @@ void CCalibrGroup::StepStages()
             return;
         }
         ShowTitle(QStringLiteral(".."));
-        if ((m_nStageCode == STAGE_TEST || m_nStageCode == STAGE_MAIN) && PulseSystem() && m_nCurEmitter >= 0) {
+        if ((m_nStageCode == STAGE_TEST || m_nStageCode == STAGE_MAIN) && PulseSystem() &&
+            m_nCurEmitter >= 0) {
             m_Run.SwitchCalibr(m_Emitters[size_t(m_nCurEmitter)]);
             if (m_Params.EmitInterval > 1)
                 m_nPhase = 1;
@@ -297,7 +298,8 @@ void CCalibrGroup::NoiseStep()
     const uint32_t old = m_nStepCounter++;
     if (old <= m_Params.NT.Duration) {
         ShowNoise(false);
-        const uint32_t pct = m_Params.NT.Duration ? uint32_t(uint64_t(old) * 100 / m_Params.NT.Duration) : 100;
+        const uint32_t pct =
+            m_Params.NT.Duration ? uint32_t(uint64_t(old) * 100 / m_Params.NT.Duration) : 100;
         ShowTitle(QString::asprintf(": [%3u%%]", pct));
         return;
     }
@@ -408,8 +410,8 @@ void CCalibrGroup::PulseStep()
     }
     if (m_nCurEmitter >= 0 && !(last && m_nStepCounter + 1 > R)) {
         const uint32_t total = uint32_t(m_Emitters.size()) * R;
-        const uint32_t pct = total ? uint32_t(uint64_t(m_nStepCounter + 1 + R * uint32_t(m_nCurEmitter)) * 100 / total)
-                                   : 100;
+        const uint32_t pct =
+            total ? uint32_t(uint64_t(m_nStepCounter + 1 + R * uint32_t(m_nCurEmitter)) * 100 / total) : 100;
         QString progress = m_strProgress;
         progress.replace(QLatin1String("%s"), m_Env.ChanString(emitterChannel(m_nCurEmitter)));
         progress = QString::asprintf(progress.toUtf8().constData(), m_nStepCounter + 1, pct);

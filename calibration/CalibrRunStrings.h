@@ -11,12 +11,12 @@ namespace clbrun
 {
 
 // Stage titles and progress.
-constexpr uint32_t IDS_TITLE = 20072;        // "Калибровка каналов"
-constexpr uint32_t IDS_PROGRESS = 20073;     // ": [Канал %s][Изл.№%3u][%3u%%]"
-constexpr uint32_t IDS_ACCUM_TITLE = 20075;  // "Накопление калибровочных пачек / Время (с)"
-constexpr uint32_t IDS_STAGE_NOISE = 20076;  // ", настройка порогов"
-constexpr uint32_t IDS_STAGE_TEST = 20077;   // ", тест"
-constexpr uint32_t IDS_FINISHING = 28334;    // "окончание процесса..."
+constexpr uint32_t IDS_TITLE = 20072;    // "Калибровка каналов"
+constexpr uint32_t IDS_PROGRESS = 20073; // ": [Канал %s][Изл.№%3u][%3u%%]"
+constexpr uint32_t IDS_ACCUM_TITLE = 20075; // "Накопление калибровочных пачек / Время (с)"
+constexpr uint32_t IDS_STAGE_NOISE = 20076; // ", настройка порогов"
+constexpr uint32_t IDS_STAGE_TEST = 20077;  // ", тест"
+constexpr uint32_t IDS_FINISHING = 28334;   // "окончание процесса..."
 constexpr uint32_t IDS_NOT_DONE_TEST = 20292; // "Настройка (тест) калибровки не завершена успешно."
 
 // Noise check.
@@ -95,7 +95,7 @@ constexpr uint32_t IDS_VD_AMP_CRIT = 23053;
 constexpr uint32_t IDS_VD_DB = 23054;
 constexpr uint32_t IDS_VD_DEAD = 23055;
 constexpr uint32_t IDS_VD_US = 23056;
-constexpr uint32_t IDS_INPUT_ERROR = 151;   // "Ошибка ввода" (program texts)
+constexpr uint32_t IDS_INPUT_ERROR = 151; // "Ошибка ввода" (program texts)
 constexpr uint32_t IDS_TOO_FEW_CHANS = 152;
 constexpr uint32_t IDS_CHAN_TWICE = 153;
 constexpr uint32_t IDS_MAX_VEL_LESS = 154;

@@ -171,8 +171,10 @@ void CVelocityDlg::ShowMembers()
         for (uint32_t c = 0; c < m_Set.m_nChannels; ++c)
             list->addItem(m_Env.ChanString(c));
     }
-    m_pNearList->setCurrentIndex(m_Set.m_nNearChan >= 0 && uint32_t(m_Set.m_nNearChan) < m_Set.m_nChannels ? m_Set.m_nNearChan : -1);
-    m_pFarList->setCurrentIndex(m_Set.m_nFarChan >= 0 && uint32_t(m_Set.m_nFarChan) < m_Set.m_nChannels ? m_Set.m_nFarChan : -1);
+    m_pNearList->setCurrentIndex(
+        m_Set.m_nNearChan >= 0 && uint32_t(m_Set.m_nNearChan) < m_Set.m_nChannels ? m_Set.m_nNearChan : -1);
+    m_pFarList->setCurrentIndex(
+        m_Set.m_nFarChan >= 0 && uint32_t(m_Set.m_nFarChan) < m_Set.m_nChannels ? m_Set.m_nFarChan : -1);
     if (QAbstractButton* b = m_grpAction->button(m_Set.m_nAction))
         b->setChecked(true);
     else {
@@ -228,18 +230,17 @@ bool CVelocityDlg::ReadControls()
     };
     int64_t known = 0, low = 0, high = 0, bins = 0, residual = 0, dead = 0;
     const Field fields[] = {
-        {m_edBins, INT32_MIN, INT32_MAX, &bins},     {m_edHigh, INT32_MIN, INT32_MAX, &high},
-        {m_edLow, INT32_MIN, INT32_MAX, &low},       {m_edDeadTime, 0, 1000000000, &dead},
-        {m_edResidual, -32000, 32000, &residual},    {m_edKnown, 0, UINT32_MAX, &known},
+        {m_edBins, INT32_MIN, INT32_MAX, &bins},  {m_edHigh, INT32_MIN, INT32_MAX, &high},
+        {m_edLow, INT32_MIN, INT32_MAX, &low},    {m_edDeadTime, 0, 1000000000, &dead},
+        {m_edResidual, -32000, 32000, &residual}, {m_edKnown, 0, UINT32_MAX, &known},
     };
     for (const Field& f : fields) {
         bool ok = false;
         const qlonglong v = f.edit->text().trimmed().toLongLong(&ok);
         if (!ok || v < f.lo || v > f.hi) {
             Box(0, MB_OK | MB_ICONWARNING,
-                zk::LoadString(61714).isEmpty()
-                    ? QStringLiteral("%1 .. %2").arg(f.lo).arg(f.hi)
-                    : zk::LoadString(61714).arg(f.lo).arg(f.hi));
+                zk::LoadString(61714).isEmpty() ? QStringLiteral("%1 .. %2").arg(f.lo).arg(f.hi)
+                                                : zk::LoadString(61714).arg(f.lo).arg(f.hi));
             f.edit->setFocus();
             return false;
         }
@@ -311,8 +312,8 @@ int CVelocityDlg::SaveVfgFile(const QString& path)
 bool CVelocityDlg::LoadVfgFile(const QString& path, bool keepName)
 {
     QString p = path;
-    if (p.isEmpty() && !CWndPrompts::PromptFileName(&p, TRUE, S(clbrun::IDS_VFG_FILTER), S(clbrun::IDS_VFG_EXT),
-                                                     QString(), QString()))
+    if (p.isEmpty() && !CWndPrompts::PromptFileName(&p, TRUE, S(clbrun::IDS_VFG_FILTER),
+                                                    S(clbrun::IDS_VFG_EXT), QString(), QString()))
         return false;
     m_Set.m_nChannels = m_Env.MaxChannel();
     if (!m_Set.Load(p, m_Env))

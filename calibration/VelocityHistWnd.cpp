@@ -74,7 +74,8 @@ void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc)
         // Value axis: the ends and the middle.
         const int32_t mid = int32_t(lo + span / 2);
         p.drawText(QRect(left - 40, bottom + 2, 80, fm.height()), Qt::AlignHCenter, label(int32_t(lo)));
-        p.drawText(QRect(left + plot.width() / 2 - 40, bottom + 2, 80, fm.height()), Qt::AlignHCenter, label(mid));
+        p.drawText(QRect(left + plot.width() / 2 - 40, bottom + 2, 80, fm.height()), Qt::AlignHCenter,
+                   label(mid));
         p.drawText(QRect(right - 40, bottom + 2, 80, fm.height()), Qt::AlignHCenter,
                    label(int32_t(lo + span)));
         p.drawText(QRect(rc.left(), top - fm.height() / 2, left - rc.left() - 4, fm.height()), Qt::AlignRight,

@@ -8,7 +8,8 @@ uint32_t CVelocityKernelEnv::SystemState()
     return m_Kernel.GetSystemState();
 }
 
-uint32_t CVelocityKernelEnv::BlockHits(uint32_t channel, const TAG_EV_DATA_OUT** hits, const uint64_t** positions)
+uint32_t CVelocityKernelEnv::BlockHits(uint32_t channel, const TAG_EV_DATA_OUT** hits,
+                                       const uint64_t** positions)
 {
     const CDataMan* dm = m_Kernel.GetDataManPtr();
     *hits = nullptr;

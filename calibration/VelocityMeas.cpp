@@ -28,8 +28,8 @@ void Normalize(TAG_AETIME& t)
 
 } // namespace
 
-CVelocityMeas::CVelocityMeas(ICalibrEnv& env, IVelocityEnv& venv, IVelocityHist* mainWnd, IVelocityHist* attenWnd,
-                             int32_t mode)
+CVelocityMeas::CVelocityMeas(ICalibrEnv& env, IVelocityEnv& venv, IVelocityHist* mainWnd,
+                             IVelocityHist* attenWnd, int32_t mode)
     : m_nMode(mode), m_pMainWnd(mainWnd), m_pAttenWnd(attenWnd), m_Env(env), m_VEnv(venv)
 {
     m_bAttenWnd = attenWnd ? 1 : 0;
@@ -118,7 +118,8 @@ void CVelocityMeas::OnNewData()
 }
 
 void CVelocityMeas::PairHits(const TAG_EV_DATA_OUT* outer, const TAG_EV_DATA_OUT* inner, uint32_t outerCount,
-                             uint32_t innerCount, int32_t order, const uint64_t* outerPos, const uint64_t* innerPos)
+                             uint32_t innerCount, int32_t order, const uint64_t* outerPos,
+                             const uint64_t* innerPos)
 {
     const bool stopped = m_VEnv.SystemState() == SYS_STOPPED;
     uint32_t s = 0;
@@ -145,7 +146,8 @@ void CVelocityMeas::PairHits(const TAG_EV_DATA_OUT* outer, const TAG_EV_DATA_OUT
                 break;
             const TAG_EV_DATA_OUT& nearHit = order == 1 ? o : in;
             const TAG_EV_DATA_OUT& farHit = order == 1 ? in : o;
-            const double hv = m_nMode == 0 ? double(m_nKnown) / double(f) * 1000.0 : double(m_nKnown) * double(f) / 1000.0;
+            const double hv =
+                m_nMode == 0 ? double(m_nKnown) / double(f) * 1000.0 : double(m_nKnown) * double(f) / 1000.0;
             const int64_t h = int64_t(hv); // toward zero
             if (h < m_nLowLimit || h > m_nHighLimit)
                 break;
@@ -198,7 +200,8 @@ void CVelocityMeas::ShowOscVelocity()
         return;
     Normalize(nearT);
     Normalize(farT);
-    const int32_t dt = int32_t((farT.nSec - nearT.nSec) * 1000000u + uint32_t(farT.nMicroSec - nearT.nMicroSec));
+    const int32_t dt =
+        int32_t((farT.nSec - nearT.nSec) * 1000000u + uint32_t(farT.nMicroSec - nearT.nMicroSec));
     uint32_t v = 0;
     if (dt > 0 && m_nMode == 0)
         v = uint32_t(double(m_nKnown) / dt * 1000.0);

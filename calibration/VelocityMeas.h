@@ -36,7 +36,8 @@ public:
     virtual ~IVelocityEnv() = default;
     virtual uint32_t SystemState() = 0;
     // The finished block's hits of a channel and, while a file is read, their file positions.
-    virtual uint32_t BlockHits(uint32_t channel, const TAG_EV_DATA_OUT** hits, const uint64_t** positions) = 0;
+    virtual uint32_t BlockHits(uint32_t channel, const TAG_EV_DATA_OUT** hits,
+                               const uint64_t** positions) = 0;
     virtual void SetVelChannels(uint16_t nearChan, uint16_t farChan) = 0;
     // Arrival times of the two channels' latest oscillograms (zero when there is none).
     virtual void VelTimes(TAG_AETIME* nearTime, TAG_AETIME* farTime) = 0;
@@ -48,7 +49,8 @@ class CVelocityMeas
 {
 public:
     // mode 0 velocity, otherwise distance; main and (optional) attenuation histogram.
-    CVelocityMeas(ICalibrEnv& env, IVelocityEnv& venv, IVelocityHist* mainWnd, IVelocityHist* attenWnd, int32_t mode);
+    CVelocityMeas(ICalibrEnv& env, IVelocityEnv& venv, IVelocityHist* mainWnd, IVelocityHist* attenWnd,
+                  int32_t mode);
 
     // Takes the settings (already validated) into the members.
     void Configure(const CVelocitySettings& s);

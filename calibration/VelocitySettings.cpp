@@ -54,8 +54,8 @@ TAGVfgBody CVelocitySettings::Body() const
     b.nDivisions = m_nDivisions;
     b.nKnown = m_nKnown;
     b.bAttenWnd = m_bAttenWnd;
-    b.dwFlags = (m_bAmpCrit ? FLAG_AMP_CRIT : 0) | (m_bDeadTime ? FLAG_DEAD_TIME : 0)
-                | (m_nAction != 0 ? FLAG_DISTANCE : 0);
+    b.dwFlags = (m_bAmpCrit ? FLAG_AMP_CRIT : 0) | (m_bDeadTime ? FLAG_DEAD_TIME : 0) |
+                (m_nAction != 0 ? FLAG_DISTANCE : 0);
     b.nDeadTime = m_nDeadTime;
     b.nTimeRef = m_nTimeRef;
     b.nAmpResidual = m_nAmpResidual;

@@ -14,18 +14,18 @@ class QFileDevice;
 
 #pragma pack(push, 1)
 struct TAGVfgBody {
-    int32_t nNearChan;     // 96: -1 none
-    int32_t nFarChan;      // 100
-    int32_t nHighLimit;    // 104
-    int32_t nLowLimit;     // 108
-    int32_t nDivisions;    // 112
-    uint32_t nKnown;       // 116: mm (velocity measurement) or m/s (distance measurement)
-    int32_t bAttenWnd;     // 120
-    uint32_t dwFlags;      // 124: bit 0 amplitude criterion, bit 1 dead time, bit 2 distance measurement
-    uint32_t nDeadTime;    // 128: us
-    int32_t nTimeRef;      // 132: 0 onset, 1 amplitude maximum
-    int16_t nAmpResidual;  // 136: dB
-    uint8_t bReserved[5];  // 138: zero
+    int32_t nNearChan;    // 96: -1 none
+    int32_t nFarChan;     // 100
+    int32_t nHighLimit;   // 104
+    int32_t nLowLimit;    // 108
+    int32_t nDivisions;   // 112
+    uint32_t nKnown;      // 116: mm (velocity measurement) or m/s (distance measurement)
+    int32_t bAttenWnd;    // 120
+    uint32_t dwFlags;     // 124: bit 0 amplitude criterion, bit 1 dead time, bit 2 distance measurement
+    uint32_t nDeadTime;   // 128: us
+    int32_t nTimeRef;     // 132: 0 onset, 1 amplitude maximum
+    int16_t nAmpResidual; // 136: dB
+    uint8_t bReserved[5]; // 138: zero
 };
 #pragma pack(pop)
 static_assert(sizeof(TAGVfgBody) == 47);

@@ -5,8 +5,8 @@
 #include "FakeCalibrRun.h"
 
 #include "CalibrGroup.h"
-#include "CalibrRunner.h"
 #include "CalibrRunStrings.h"
+#include "CalibrRunner.h"
 #include "CalibrSurface.h"
 #include "CalibrTableText.h"
 #include "ClbGrpStats.h"
@@ -190,28 +190,99 @@ TEST_F(CalibrEngine, PackCuttingRules)
         std::vector<TAG_EV_DATA_OUT> hits;
         uint32_t stage, e, r, count;
     } cases[] = {
-        {"quiet emitter opens no pack", [](TAGCalibrParams& p) { p.PackStartAmp = 70; }, 0, 1, 0,
-         {Hit(0, 1, 0, 60.0), Hit(1, 1, 100)}, 1, 0, 1, 0},
-        {"loud emitter opens a pack", [](TAGCalibrParams& p) { p.PackStartAmp = 50; }, 0, 1, 0,
-         {Hit(0, 1, 0, 60.0), Hit(1, 1, 100)}, 1, 0, 1, 1},
-        {"dead time after an accepted pack", [](TAGCalibrParams&) {}, 1000, 1, 0,
-         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 800), Hit(2, 1, 850)}, 1, 1, 2, 0},
-        {"after the dead time packs open again", [](TAGCalibrParams&) {}, 1000, 1, 0,
-         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 2000), Hit(2, 1, 2050)}, 1, 1, 2, 1},
-        {"without dead time the next pack opens at once", [](TAGCalibrParams&) {}, 0, 1, 0,
-         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 800), Hit(2, 1, 850)}, 1, 1, 2, 1},
-        {"two hits make a test pack", [](TAGCalibrParams& p) { p.MinReceivers = 3; }, 0, 0, 1,
-         {Hit(0, 1, 0), Hit(1, 1, 100)}, 0, 0, 1, 1},
-        {"but not a calibration pack", [](TAGCalibrParams& p) { p.MinReceivers = 3; }, 0, 1, 0,
-         {Hit(0, 1, 0), Hit(1, 1, 100)}, 1, 0, 1, 0},
+        {"quiet emitter opens no pack",
+         [](TAGCalibrParams& p) { p.PackStartAmp = 70; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0, 60.0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         0},
+        {"loud emitter opens a pack",
+         [](TAGCalibrParams& p) { p.PackStartAmp = 50; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0, 60.0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         1},
+        {"dead time after an accepted pack",
+         [](TAGCalibrParams&) {},
+         1000,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 800), Hit(2, 1, 850)},
+         1,
+         1,
+         2,
+         0},
+        {"after the dead time packs open again",
+         [](TAGCalibrParams&) {},
+         1000,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 2000), Hit(2, 1, 2050)},
+         1,
+         1,
+         2,
+         1},
+        {"without dead time the next pack opens at once",
+         [](TAGCalibrParams&) {},
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100), Hit(1, 1, 800), Hit(2, 1, 850)},
+         1,
+         1,
+         2,
+         1},
+        {"two hits make a test pack",
+         [](TAGCalibrParams& p) { p.MinReceivers = 3; },
+         0,
+         0,
+         1,
+         {Hit(0, 1, 0), Hit(1, 1, 100)},
+         0,
+         0,
+         1,
+         1},
+        {"but not a calibration pack",
+         [](TAGCalibrParams& p) { p.MinReceivers = 3; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         0},
         {"amplitude rising along the pack is refused",
          [](TAGCalibrParams& p) {
              p.LocAmpCritOn = 1;
              p.LocAmpCritResidual = 3;
          },
-         0, 1, 0, {Hit(0, 1, 0, 60.0), Hit(1, 1, 100, 65.0)}, 1, 0, 1, 0},
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0, 60.0), Hit(1, 1, 100, 65.0)},
+         1,
+         0,
+         1,
+         0},
         {"a raw amplitude code keeps a module's emitter from opening",
-         [](TAGCalibrParams& p) { p.EmitMode = 1; }, 0, 1, 0, {Hit(0, 1, 0), Hit(1, 1, 100)}, 1, 0, 1, 1},
+         [](TAGCalibrParams& p) { p.EmitMode = 1; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         1},
     };
     for (const Case& c : cases) {
         params = CCalibrParams::Defaults();
@@ -271,7 +342,8 @@ TEST_F(CalibrEngine, NoiseCheckFindsTheSuspiciousChannelAndFollowsTheAnswer)
             continue;
         }
         ASSERT_EQ(run.questions.size(), 1) << c.what;
-        EXPECT_TRUE(run.questions[0].contains(QStringLiteral(" по каналу %1.\n").arg(c.point + 1, 2, 10, QLatin1Char('0'))))
+        EXPECT_TRUE(run.questions[0].contains(
+            QStringLiteral(" по каналу %1.\n").arg(c.point + 1, 2, 10, QLatin1Char('0'))))
             << c.what;
         EXPECT_EQ(run.questions[0].contains(S(clbrun::IDS_NC_SHORTED)), c.shortedHint) << c.what;
         EXPECT_EQ(run.types[0], UINT(MB_ICONQUESTION | MB_YESNOCANCEL | MB_DEFBUTTON2)) << c.what;
@@ -347,7 +419,8 @@ TEST_F(CalibrEngine, QualityCheckNamesTheFirstFailingValueAndItsWorstChannel)
     q[1][3] = 0.5f;
     run.answers = {IDYES};
     EXPECT_EQ(group->CheckQuality(table()), 3);
-    EXPECT_TRUE(run.questions.back().contains(QStringLiteral("`") + CCalibrTableText::GetParamName(1) + QStringLiteral("`")));
+    EXPECT_TRUE(run.questions.back().contains(QStringLiteral("`") + CCalibrTableText::GetParamName(1) +
+                                              QStringLiteral("`")));
     EXPECT_TRUE(run.questions.back().contains(QStringLiteral(" для канала 04.\n")));
     EXPECT_EQ(group->TestFlags(3) & CCalibrGroup::TF_USER, CCalibrGroup::TF_USER);
     EXPECT_TRUE(run.events.contains(QStringLiteral("marker Излучающий канал 04 исключен пользователем")));

@@ -108,7 +108,8 @@ TEST(VelocityHist, BinsAndTheWindow)
     area.resize(700, 500);
     auto* w = new CVelocityHistWnd;
     const QRect rc(0, 0, 450, 300);
-    ASSERT_TRUE(w->Create(QStringLiteral("Гистограмма измерения скорости N/Скорость (м/с)"), &area, 6, 0, &rc));
+    ASSERT_TRUE(
+        w->Create(QStringLiteral("Гистограмма измерения скорости N/Скорость (м/с)"), &area, 6, 0, &rc));
     area.show();
     w->Frame()->show();
     ASSERT_TRUE(w->SetupHistogram(4000, 2000, 100, false));
