@@ -157,7 +157,8 @@ void CCalibrGroup::StartCalibr()
     if (m_Params.EmitMode) {
         m_nCurEmitter = NextEmitter(-1);
         if (m_nCurEmitter < 0) {
-            m_Run.Ask(QStringLiteral("StartCalibr return"), MB_OK | MB_ICONINFORMATION);
+            // No usable emitter is left: the operator is told why nothing starts (never a debug text).
+            m_Run.Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
             return;
         }
         const uint32_t mode = ModeWord();

@@ -656,3 +656,14 @@ TEST(CalibrRunner, StepsAreSkippedWhileAnOperationRunsAndTheWorkerIsJoinedBefore
     group.reset();
     SUCCEED();
 }
+
+TEST_F(CalibrRun, AMainCalibrationWithoutEmittersTellsTheOperatorAndStaysInactive)
+{
+    Start();
+    store.SetCalibrState(1, 1, -1, -1);
+    group->SetFlagsAll(CCalibrGroup::TF_USER, false); // every channel excluded by the operator
+    group->StartCalibrStage();
+    EXPECT_FALSE(group->RunActive());
+    ASSERT_EQ(run.questions.size(), 1);
+    EXPECT_EQ(run.questions[0], S(clbrun::IDS_TOO_FEW));
+}
