@@ -4,6 +4,7 @@
 #include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
 
+#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"
@@ -452,6 +453,7 @@ const std::vector<SStringSource>& ProgramStringSources()
         {"windows", wnds::AddWindowsStrings},
         {"windows/data", dwnd::AddDataWndStrings},
         {"calibration", clb::AddCalibrationStrings},
+        {"calibration/run", clbrun::AddRunStrings},
         {"location/schemes", schemes::AddSchemeStrings},
         {"location/setup", locsetup::AddSetupStrings},
         {"datafiles", zk::ids::AddDataFilesStrings},

@@ -8,8 +8,12 @@
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
 
+#include "calibration/CalibrControl.h"
 #include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrKernelRun.h"
+#include "calibration/VelocityKernelEnv.h"
 #include "calibration/CalibrSettings.h"
+#include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "desk/AlarmEnv.h"
@@ -282,6 +286,8 @@ void CMainFrame::TearDown()
 {
     SavePlacement();
     DestroyLocation();
+    CloseCalibration();
+    DeleteVelocity();
     m_pPostMan.reset();
     DestroyDataWindows();
     m_UpdateTimer.stop();

@@ -49,6 +49,13 @@ struct SPictureItem;
 class CViewWnd;
 class CCalibrSettings;
 class CCalibratDlg;
+class CCalibrControl;
+class CCalibrKernelRun;
+class CVelocityDlg;
+class CVelocityHistWnd;
+class CVelocityKernelEnv;
+class CVelocityMeas;
+class CVelocitySettings;
 class CCritRecords;
 class ICalibrEnv;
 class CFrameLocEnv;
@@ -270,6 +277,31 @@ public:
     // The settings last kept (null: none yet) and the file they came from or went to.
     const CCalibrSettings* GetCalibrSettings() const { return m_pCalibrSet.get(); }
     const QString& GetCalibrFile() const { return m_strCalibrFile; }
+    // ---- the calibration run and the velocity measurement (MainFrameCalibr.cpp) ----
+    // The calibration bar's starts: the main calibration, the noise-level test, the calibration
+    // test (each runs on the calibration worker; nothing while no calibration is open).
+    void StartCalibration();
+    void StartNoiseControl();
+    void StartCalibrTest();
+    // The calibration bar's state (sub-state 0 stopped, 1 running, 3 paused; mode word; view;
+    // statistics flag) to the open calibration.
+    void OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag);
+    // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
+    int EditCalibrCfg();
+    void CloseCalibration();
+    // The status word of the calibration stages (the frame sets all ones at a new measurement).
+    uint32_t CalibrStatus() const;
+    void SetCalibrStatus(uint32_t word);
+    // A new velocity measurement from the dialog; with a path the defaults are written there.
+    int NewVelocity(const QString& path);
+    // A .vfg file (empty: asked) into the dialog; applied at once when a path is given and
+    // interactive is false, else on OK.
+    int OpenVelocity(const QString& path, bool interactive);
+    // The open measurement's settings: written to its file (saveOnly) or edited in the dialog.
+    int EditVelocityCfg(int saveOnly);
+    void CloseVelocity();
+    CCalibrControl* GetCalibrControl() const { return m_pCalibrCtl.get(); }
+    CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
     // ---- exports and recovery (MainFrameExports.cpp) ----
@@ -682,6 +714,7 @@ private:
     ICalibrEnv& CalibrEnv();
     // Keeps a confirmed dialog's settings set and file path.
     void KeepCalibration(const CCalibratDlg& dlg);
+    bool IsCalibrOpen() override { return IsCalibrationOpen(); }
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
@@ -728,6 +761,21 @@ private:
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
+    std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
+    std::unique_ptr<CCalibrControl> m_pCalibrCtl;
+    std::unique_ptr<CVelocityKernelEnv> m_pVelEnv;
+    std::unique_ptr<CVelocitySettings> m_pVelSet;
+    std::unique_ptr<CVelocityMeas> m_pVelocity;
+    CVelocityHistWnd* m_pVelWnd = nullptr;
+    CVelocityHistWnd* m_pVelAttenWnd = nullptr;
+    int m_bVelModified = 0;
+    CCalibrKernelRun& CalibrRun();
+    // Builds the calibration from the settings kept; false when it could not be built.
+    bool BuildCalibration();
+    // Builds the measurement and its windows from the settings (validated first).
+    bool BuildVelocity(const CVelocitySettings& set);
+    void DeleteVelocity();
+    void QuerySaveVelocity();
     struct SPrinterDeleter {
         void operator()(QPrinter* printer) const;
     };

@@ -1,20 +1,44 @@
-// The frame's channel-calibration settings: the Location menu's new and open calibration commands
-// and a .clb file given on the command line go through the calibration settings dialog, which
-// checks, edits and saves .clb files. The frame keeps the settings last accepted, from which the
-// calibration engine builds its run, and writes the protocol line of a file it was given.
+// The frame's channel calibration and velocity measurement: the Location menu's calibration
+// commands and a .clb file given on the command line go through the calibration settings dialog;
+// the accepted settings build the calibration (its window, engine and worker, CCalibrControl),
+// which the calibration bar starts and the kernel's notifications and the one-second tick drive.
+// The velocity commands go through the velocity dialog and build the measurement with its
+// histogram windows, fed by the block notifications.
 #include "MainFrame.h"
 
+#include "calibration/CalibrControl.h"
+#include "calibration/CalibrGroup.h"
 #include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrKernelRun.h"
+#include "calibration/CalibrRunStrings.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/CalibratDlg.h"
+#include "calibration/VelocityDlg.h"
+#include "calibration/VelocityHistWnd.h"
+#include "calibration/VelocityKernelEnv.h"
+#include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "platform/MsgBox.h"
+#include "windows/SDOWnd.h"
+#include "windows/WndPrompts.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 
 namespace
 {
 
+constexpr UINT ID_NEW_VELOCITY = 32886;
+constexpr UINT ID_OPEN_VELOCITY = 32887;
+constexpr UINT ID_CLOSE_VELOCITY = 32889;
 constexpr UINT ID_NEW_CALIBRATION = 32930;
 constexpr UINT ID_OPEN_CALIBRATION = 32931;
+constexpr UINT ID_EDIT_CALIBRATION = 32932;
+constexpr UINT ID_CLOSE_CALIBRATION = 32933;
 constexpr UINT IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
 constexpr UINT IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
 
@@ -24,6 +48,17 @@ void CMainFrame::RegisterCalibrCommands()
 {
     OnCommand(ID_NEW_CALIBRATION, [this] { NewCalibration(); });
     OnCommand(ID_OPEN_CALIBRATION, [this] { OpenCalibration(QString(), true); });
+    OnCommand(ID_EDIT_CALIBRATION, [this] { EditCalibrCfg(); });
+    OnCommand(ID_CLOSE_CALIBRATION, [this] { CloseCalibration(); });
+    OnCommand(ID_NEW_VELOCITY, [this] {
+        if (IsVelocityOpen())
+            EditVelocityCfg(0);
+        else
+            NewVelocity(QString());
+    });
+    OnCommand(ID_OPEN_VELOCITY, [this] { OpenVelocity(QString(), true); });
+    OnCommand(ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
+    CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
 }
 
 ICalibrEnv& CMainFrame::CalibrEnv()
@@ -33,6 +68,26 @@ ICalibrEnv& CMainFrame::CalibrEnv()
     return *m_pCalibrEnv;
 }
 
+CCalibrKernelRun& CMainFrame::CalibrRun()
+{
+    if (!m_pCalibrRun) {
+        m_pCalibrRun = std::make_unique<CCalibrKernelRun>(m_Kernel);
+        CCalibrKernelRun& r = *m_pCalibrRun;
+        r.m_InsertMarker = [this](const QString& text) {
+            // Markers go in only while acquisition runs.
+            if (m_Kernel.GetSystemState() != SYS_RUNNING)
+                return;
+            QString t = text;
+            RunOnUiThread([this, t]() mutable { m_Kernel.H_InsertMarkerText(&t, 0); });
+        };
+        r.m_StopLoc = [this] { RunOnUiThread([this] { LocalProcessCalibrData(0, 0); }); };
+        r.m_FrameStart = [this] { RunOnUiThread([this] { StartCalibration(); }); };
+    }
+    return *m_pCalibrRun;
+}
+
+// ---- calibration settings ----------------------------------------------------------------------------
+
 int CMainFrame::NewCalibration()
 {
     CCalibratDlg dlg(CalibrEnv(), this);
@@ -40,11 +95,13 @@ int CMainFrame::NewCalibration()
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
-    return 1;
+    return BuildCalibration() ? 1 : 0;
 }
 
 int CMainFrame::OpenCalibration(const QString& path, bool interactive)
 {
+    if (interactive && IsCalibrationOpen() && !path.isEmpty() && path == m_strCalibrFile)
+        return EditCalibrCfg();
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
     if (!dlg.LoadClbFile(path, 1))
@@ -52,13 +109,46 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
     if (interactive && dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
-    return 1;
+    return BuildCalibration() ? 1 : 0;
+}
+
+int CMainFrame::EditCalibrCfg()
+{
+    if (!IsCalibrationOpen() || !m_pCalibrSet)
+        return 0;
+    CCalibratDlg dlg(CalibrEnv(), this);
+    dlg.m_Set = *m_pCalibrSet;
+    dlg.m_strFilePath = m_strCalibrFile;
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    KeepCalibration(dlg);
+    return BuildCalibration() ? 1 : 0;
 }
 
 void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
 {
     m_pCalibrSet = std::make_unique<CCalibrSettings>(dlg.m_Set);
     m_strCalibrFile = dlg.m_strFilePath;
+}
+
+bool CMainFrame::BuildCalibration()
+{
+    m_pCalibrCtl.reset();
+    if (!m_pCalibrSet)
+        return false;
+    CCalibrControl::SWindowList list;
+    list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
+    list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
+    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list);
+    if (!ctl->Open(*m_pCalibrSet))
+        return false;
+    m_pCalibrCtl = std::move(ctl);
+    return true;
+}
+
+void CMainFrame::CloseCalibration()
+{
+    m_pCalibrCtl.reset();
 }
 
 int CMainFrame::ClbFileOpen(const QString& path, int)
@@ -68,4 +158,227 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
         QString::asprintf(zk::LoadString(ok ? IDS_CALIBR_LOADED : IDS_CALIBR_FAILED).toUtf8().constData(),
                           path.toUtf8().constData()));
     return ok;
+}
+
+// ---- the calibration run --------------------------------------------------------------------------------
+
+bool CMainFrame::IsCalibrationOpen() const
+{
+    return m_pCalibrCtl && m_pCalibrCtl->Group();
+}
+
+void CMainFrame::StartCalibration()
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->Post(CCalibrRunner::OP_MAIN);
+}
+
+void CMainFrame::StartNoiseControl()
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->Post(CCalibrRunner::OP_NOISE);
+}
+
+void CMainFrame::StartCalibrTest()
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->Post(CCalibrRunner::OP_TEST);
+}
+
+void CMainFrame::StartCalibrStep()
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->Post(CCalibrRunner::OP_STEP);
+}
+
+void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->OnStageStartStop(subState, modeWord, view, flag);
+}
+
+uint32_t CMainFrame::CalibrStatus() const
+{
+    return m_pCalibrRun ? m_pCalibrRun->CalibrStatus() : 0xFFFFFFFFu;
+}
+
+void CMainFrame::SetCalibrStatus(uint32_t word)
+{
+    CalibrRun().SetCalibrStatus(word);
+}
+
+void CMainFrame::LocalProcessCalibrData(int, int flag)
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->OnNewData(flag != 0);
+}
+
+void CMainFrame::LocalSetCalibrDataHeader()
+{
+    if (m_pCalibrCtl)
+        m_pCalibrCtl->InitRun();
+}
+
+void CMainFrame::LocalSaveCalibrFilterFile() {}
+
+// ---- velocity measurement -----------------------------------------------------------------------------
+
+bool CMainFrame::IsVelocityOpen() const
+{
+    return m_pVelocity != nullptr;
+}
+
+bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
+{
+    DeleteVelocity();
+    if (set.Validate().stringId != 0)
+        return false;
+    if (!m_pVelEnv) {
+        m_pVelEnv = std::make_unique<CVelocityKernelEnv>(m_Kernel);
+        m_pVelEnv->m_SetMark = [this](uint32_t v) {
+            for (CMyWnd* w : m_arrWindows)
+                if (auto* osc = qobject_cast<CSDOWnd*>(w))
+                    osc->SetMarkerVelocity(int(v));
+        };
+    }
+    const int32_t mode = set.m_nAction == 0 ? 0 : 1;
+    auto make = [this](uint32_t titleId, const QPoint& at) -> CVelocityHistWnd* {
+        auto* w = new CVelocityHistWnd;
+        const QRect rc(at, QSize(450, 300));
+        if (!w->Create(zk::LoadString(titleId), m_pMdiArea, 6, 0, &rc)) {
+            delete w;
+            return nullptr;
+        }
+        if (w->Frame())
+            w->Frame()->show();
+        m_arrWindows.push_back(w);
+        return w;
+    };
+    m_pVelWnd = make(mode == 0 ? clbrun::IDS_VEL_HIST : clbrun::IDS_DIST_HIST, QPoint(0, 0));
+    if (set.m_bAttenWnd && mode == 0) {
+        const int d = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                      style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        m_pVelAttenWnd = make(clbrun::IDS_ATTEN_HIST, QPoint(d, d));
+    }
+    m_pVelocity = std::make_unique<CVelocityMeas>(CalibrEnv(), *m_pVelEnv, m_pVelWnd, m_pVelAttenWnd, mode);
+    m_pVelocity->Configure(set);
+    m_pVelSet = std::make_unique<CVelocitySettings>(set);
+    return true;
+}
+
+void CMainFrame::DeleteVelocity()
+{
+    if (m_pVelocity)
+        m_pVelocity->CloseWindows();
+    m_pVelocity.reset();
+    for (CVelocityHistWnd** w : {&m_pVelWnd, &m_pVelAttenWnd}) {
+        if (*w) {
+            RemoveWindow(*w);
+            (*w)->DestroyWindow();
+            *w = nullptr;
+        }
+    }
+}
+
+int CMainFrame::NewVelocity(const QString& path)
+{
+    CVelocityDlg dlg(CalibrEnv(), this);
+    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
+    if (!path.isEmpty())
+        return dlg.SaveVfgFile(path);
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    if (!BuildVelocity(dlg.m_Set))
+        return 0;
+    m_bVelModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(true);
+    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    return 1;
+}
+
+int CMainFrame::OpenVelocity(const QString& path, bool interactive)
+{
+    if (interactive && IsVelocityOpen() && !path.isEmpty() && m_pVelSet && path == m_pVelSet->m_strFileName)
+        return EditVelocityCfg(0);
+    QuerySaveVelocity();
+    CVelocityDlg dlg(CalibrEnv(), this);
+    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
+    if (!dlg.LoadVfgFile(path, true))
+        return 0;
+    if (path.isEmpty() || interactive) {
+        if (dlg.exec() != QDialog::Accepted)
+            return 0;
+    } else if (dlg.m_Set.Validate().stringId != 0) {
+        CMsgMan::ErrMsg(dlg.m_Set.Validate().stringId);
+        return 0;
+    }
+    if (!BuildVelocity(dlg.m_Set))
+        return 0;
+    m_bVelModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(true);
+    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    return 1;
+}
+
+int CMainFrame::EditVelocityCfg(int saveOnly)
+{
+    if (!IsVelocityOpen() || !m_pVelSet)
+        return 0;
+    CVelocityDlg dlg(CalibrEnv(), this);
+    dlg.m_Set = *m_pVelSet;
+    dlg.m_Set.m_bModified = m_bVelModified;
+    if (saveOnly) {
+        if (!dlg.SaveVfgFile(m_pVelSet->m_strFileName))
+            return 0;
+        m_bVelModified = 0;
+        return 1;
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return 0;
+    if (!BuildVelocity(dlg.m_Set))
+        return 0;
+    m_bVelModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(false);
+    return 1;
+}
+
+void CMainFrame::QuerySaveVelocity()
+{
+    if (!IsVelocityOpen() || !m_bVelModified)
+        return;
+    if (!CMsgMan::YesNoMsg(clbrun::IDS_VEL_NOT_SAVED)) {
+        m_bVelModified = 0;
+        return;
+    }
+    QString path = m_pVelSet->m_strFileName;
+    if (path.isEmpty() &&
+        !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
+                                     zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
+        return;
+    m_pVelSet->m_strFileName = path;
+    EditVelocityCfg(1);
+}
+
+void CMainFrame::CloseVelocity()
+{
+    QuerySaveVelocity();
+    DeleteVelocity();
+    m_pVelSet.reset();
+    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+}
+
+void CMainFrame::LocalProcessVelocityData(int flag)
+{
+    if (!m_pVelocity)
+        return;
+    if (flag)
+        m_pVelocity->ShowOscVelocity();
+    else
+        m_pVelocity->OnNewData();
+}
+
+void CMainFrame::LocalRestartVelocity()
+{
+    if (m_pVelocity)
+        m_pVelocity->Start(false);
 }

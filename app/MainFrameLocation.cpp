@@ -75,14 +75,6 @@ bool CMainFrame::IsLocationOpen() const
 {
     return m_pLocalMan && m_pLocalMan->IsLocationOpen();
 }
-bool CMainFrame::IsVelocityOpen() const
-{
-    return false;
-}
-bool CMainFrame::IsCalibrationOpen() const
-{
-    return false;
-}
 void CMainFrame::LocalProcessNewData(int group, UINT block, int final)
 {
     if (m_pLocalMan)
@@ -113,9 +105,3 @@ void CMainFrame::LocalCloseAll(uint32_t count)
     if (m_pLocalMan)
         m_pLocalMan->UpdateChannelCount(count);
 }
-void CMainFrame::LocalProcessCalibrData(int, int) {}
-void CMainFrame::LocalProcessVelocityData(int) {}
-void CMainFrame::LocalRestartVelocity() {}
-void CMainFrame::LocalSetCalibrDataHeader() {}
-void CMainFrame::LocalSaveCalibrFilterFile() {}
-void CMainFrame::StartCalibrStep() {}

@@ -44,6 +44,7 @@ int DefaultAnswer(UINT type)
         return IDNO;
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
         return IDCANCEL;
     default:
         return IDOK;
@@ -76,6 +77,9 @@ int ShowBox(const MessageBoxRequest& req)
     case MB_YESNOCANCEL:
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
+    case MB_RETRYCANCEL:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
     default:
         break;
     }
@@ -97,7 +101,11 @@ int ShowBox(const MessageBoxRequest& req)
         break;
     }
     QMessageBox box(icon, req.caption, req.text, buttons, QApplication::activeWindow());
+    if ((req.type & MB_DEFBUTTON2) && (req.type & MB_TYPEMASK) == MB_YESNOCANCEL)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
+    case QMessageBox::Retry:
+        return IDRETRY;
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Cancel:

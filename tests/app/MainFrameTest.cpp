@@ -159,12 +159,11 @@ TEST_F(Frame, ToolbarButtonsInOrder)
 TEST_F(Frame, CommandsWithoutTheirPartStayDisabled)
 {
     frame->UpdateCommandStates();
-    for (UINT enabled :
-         {57665u, 57664u, 57650u, 57651u, 32901u, 32911u, 32785u, 185u, 59392u, 59393u, 32861u, 32868u, 32866u,
-          32817u, 32877u, 32780u, 57648u})
+    for (UINT enabled : {57665u, 57664u, 57650u, 57651u, 32901u, 32911u, 32785u, 185u, 59392u, 59393u, 32861u,
+                         32868u, 32866u, 32817u, 32877u, 32780u, 57648u, 32886u})
         EXPECT_TRUE(A(enabled)->isEnabled()) << enabled;
-    for (UINT disabled : {32771u, 32773u, 32772u, 32810u, 32885u, 32886u, 32923u, 57666u, 57667u, 57616u,
-                          57626u, 190u, 191u})
+    for (UINT disabled :
+         {32771u, 32773u, 32772u, 32810u, 32885u, 32889u, 32923u, 57666u, 57667u, 57616u, 57626u, 190u, 191u})
         EXPECT_FALSE(A(disabled)->isEnabled()) << disabled;
     // A disabled command does nothing even when triggered.
     A(190)->trigger();

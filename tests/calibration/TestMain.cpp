@@ -1,5 +1,6 @@
 // The string table of the calibration tests (the calibration's texts, the channel selection list's
 // and the program's few shared ones) and a GUI application for the widget tests, headless.
+#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 
@@ -16,8 +17,22 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t{
             {132, "Файл %s существует. \nПерезаписать его?"},
+            // The program's time-marker and file texts the calibration run uses.
+            {21049, "Контроль уровня шума начат"},
+            {21051, "Контроль уровня шума успешно завершен"},
+            {21053, "Контроль уровня шума прерван"},
+            {21054, "Предв. калибровка начата"},
+            {21056, "Предв. калибровка успешно завершена"},
+            {21058, "Предв. калибровка прервана"},
+            {21064, "Калибровка начата"},
+            {21065, "Калибровка успешно завершена"},
+            {21067, "Калибровка прервана"},
+            {10017, "Неверный файл локации!"},
+            {20433, "Расстояние (мм):"},
+            {20436, "Скорость (м/с):"},
         };
         clb::AddCalibrationStrings(t);
+        clbrun::AddRunStrings(t);
         schemes::AddSchemeStrings(t);
         return t;
     }();

@@ -1,0 +1,34 @@
+// CVelocityHist: the histogram of a velocity measurement without widgets: bin k (from 0) of n holds
+// the values from low + int(k w / n + 0.5) up to, not including, low + int((k + 1) w / n + 0.5),
+// w = high - low (in thousandths for attenuation); a bin whose edges coincide is one value wide;
+// values outside every bin are not counted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CVelocityHist
+{
+public:
+    bool Setup(int32_t high, int32_t low, int32_t bins, bool attenuation);
+    // The bin of a value, -1 outside.
+    int32_t BinOf(int32_t value) const;
+    void Add(int32_t value);
+    int32_t BinLow(int32_t k) const { return m_Edges[size_t(k)]; }
+    int32_t BinHigh(int32_t k) const { return m_Edges[size_t(k) + 1]; }
+    int32_t Bins() const { return int32_t(m_Counts.size()); }
+    uint32_t Count(int32_t k) const { return m_Counts[size_t(k)]; }
+    uint32_t Total() const { return m_nTotal; }
+    uint32_t MaxCount() const;
+    // The mean of the counted values (0 without any).
+    double Mean() const { return m_nTotal ? m_fSum / m_nTotal : 0.0; }
+    bool Attenuation() const { return m_bAtten; }
+
+private:
+    std::vector<int32_t> m_Edges;
+    std::vector<uint32_t> m_Counts;
+    uint32_t m_nTotal = 0;
+    double m_fSum = 0;
+    bool m_bAtten = false;
+};
