@@ -1,6 +1,7 @@
 // The program's string table: every text the program shows, loaded by number.
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "desk/ProjectStrings.h"
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
@@ -461,6 +462,7 @@ const platform::StringTable& ModuleStrings()
         hdrs::AddHeaderStrings(t);
         oscs::AddOscStrings(t);
         desk::AddDeskStrings(t);
+        prj::AddProjectStrings(t);
         return t;
     }();
     return table;

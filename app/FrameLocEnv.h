@@ -21,6 +21,7 @@ public:
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
     int RunSetupDialog(CLocSetupData& setup) override;
+    void FillGroupCombo() override;
 
 private:
     CMainFrame& m_Frame;

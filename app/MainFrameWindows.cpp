@@ -355,6 +355,7 @@ int CMainFrame::RestoreState()
     }
 
     InitPages();
+    InitHotKeys();
     m_GDIContainer.LoadFonts();
     RelabelMenu();
     InitAmpCrit();
@@ -412,6 +413,7 @@ void CMainFrame::SaveState()
     // The criterion records, alarms, hot keys and the synchronised view are stored by their owners.
     StoreCriteriaBlocks();
     StoreDeskBlocks();
+    StoreHotKeys();
     m_GDIContainer.SaveFonts();
     for (CMyWnd* w : m_arrWindows)
         if (w && !IsUnstoredType(w->m_nWndType))
