@@ -20,6 +20,7 @@ public:
     void ReportUnavailable(const QString& what) override;
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
+    int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
     void FillGroupCombo() override;
 
