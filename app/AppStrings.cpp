@@ -2,6 +2,7 @@
 #include "AppStrings.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "desk/ProjectStrings.h"
 #include "views/ViewStrings.h"
 
 #include "CalibrRunStrings.h"
@@ -462,6 +463,7 @@ const std::vector<SStringSource>& ProgramStringSources()
         {"desk/headers", hdrs::AddHeaderStrings},
         {"windows/osc", oscs::AddOscStrings},
         {"desk", desk::AddDeskStrings},
+        {"desk/projects", prj::AddProjectStrings},
     };
     return sources;
 }

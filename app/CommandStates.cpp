@@ -43,6 +43,35 @@ bool StoppedAndNotReading(const SCommandConditions& c)
     return c.nState == SYS_STOPPED && NotReading(c);
 }
 
+// Off-line or stopped, and no replay running or paused.
+bool OfflineOrStoppedIdle(const SCommandConditions& c)
+{
+    return (!c.bOnline || c.nState == SYS_STOPPED) && NotReading(c);
+}
+
+// The calibration runs on the devices: the system runs, calibration is open and its run state is 1.
+bool CalibrRunning(const SCommandConditions& c)
+{
+    return c.nState == SYS_RUNNING && c.bCalibrOpen && c.nCalibrRun == 1;
+}
+
+// A stored file is being replayed while the system stands still.
+bool StoppedReplay(const SCommandConditions& c)
+{
+    return c.nState == SYS_STOPPED && c.bReading;
+}
+
+// Running, or stopped without a replay running.
+bool RunningOrStoppedNoReplay(const SCommandConditions& c)
+{
+    return c.nState == SYS_RUNNING || (c.nState == SYS_STOPPED && !c.bReading);
+}
+
+bool SystemTypeWithCalibrators(const SCommandConditions& c)
+{
+    return c.nSystemType < 2 || c.nSystemType > 5;
+}
+
 } // namespace
 
 bool CCommandStates::FilesFree(const SCommandConditions& c)
@@ -146,6 +175,74 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
         return Enabled(c.bPrevFrame != 0);
     case IDC_VIEWBAR_FILTER:
         return Enabled(c.nSelGroup >= 0 && NotReading(c) && c.nSelGroupType != 7);
+    // ---- settings, calibration bar, replay, projects and bars ----
+    case 32937: // calibrator parameters
+        return Enabled(SystemTypeWithCalibrators(c) && !CalibrRunning(c));
+    case 32815: // noise-level control
+        return Both(c.nCalibrRun == 0 && c.nCalibrEnableNoise != 0, c.nCalibrStage == 0 && c.bCalibrTest == 0);
+    case 32816: // calibration test
+        return Both(c.nCalibrRun == 0 && c.nCalibrEnableTest != 0, c.nCalibrStage == 0 && c.bCalibrTest == 1);
+    case 32825: // main calibration
+        return Both(c.nCalibrStage == 1 || c.nCalibrStage == 3 || c.nCalibrRun == 0, c.nCalibrStage == 1);
+    case 32830: // third stage
+        return Both(RunningOrStoppedNoReplay(c) &&
+                        (c.nCalibrStage == 1 || c.nCalibrStage == 3 || c.nCalibrRun == 0) && c.nCalibrEnable3 != 0,
+                    c.nCalibrStage == 3);
+    case 32829: // calibration option
+        return Both(RunningOrStoppedNoReplay(c) && c.nCalibrStage == 1 && c.nCalibrEnable3 != 0,
+                    c.bCalibrOption != 0);
+    case 32827: { // calibration start
+        const bool stage = c.nCalibrStage == 1 || c.nCalibrStage == 3 ||
+                           (c.nCalibrStage == 0 && (c.bCalibrTest == 0 || c.bCalibrTest == 1));
+        return Both(c.nState == SYS_RUNNING && c.nCalibrRun == 0 && stage, c.nCalibrRun == 1 || c.nCalibrRun == 3);
+    }
+    case 32822: // calibration stop
+        return Enabled(c.nCalibrRun == 1 && !StoppedReplay(c));
+    case 32823: // calibration pause
+        return Both(!StoppedReplay(c) && c.nCalibrRun == 1 && c.nCalibrStage != 0, c.nCalibrRun == 3);
+    case 32824: // calibration continue
+        return Enabled(c.nCalibrRun == 3 && !StoppedReplay(c));
+    case 32828: // calibration bar
+        return Both(c.bCalibrOpen != 0, c.bCalibrBarVisible != 0);
+    case 32953: // clear the location windows
+        return Enabled(true);
+    case 32954: // restore them
+        return Enabled(c.bWindowsCleared != 0);
+    case 32778: // new settings
+        return Enabled(c.nState != SYS_RUNNING && NotReading(c));
+    case 32938: // parameters, controller parameters
+    case 196:
+        return Enabled(NotReading(c));
+    case 32958: // close the project
+        return Enabled(OfflineOrStoppedIdle(c) && c.bProjectOpen);
+    case 32956: // new and open project, recovery and sorting
+    case 32955:
+    case 32782:
+        return Enabled(OfflineOrStoppedIdle(c));
+    case 32957: // project window
+        return Both(c.bProjectOpen != 0, c.bProjectWndVisible != 0);
+    case 32787: // hardware profiles
+        return Enabled(NotReading(c) && !CalibrRunning(c));
+    case 32961: // radio-station indicator
+        return Both(c.bRadioSystem && c.bOnline, c.bRadioStatusShown != 0);
+    case 32960: // radio-station tuning
+        return Both(c.nState == SYS_STOPPED && c.bStartAllowed && c.bRadioSystem && c.bOnline, c.bRadioTuning != 0);
+    case 32948: // restart
+        return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY);
+    case 32970: // file-reading bar
+        return Both(c.bReading || c.bReadPaused, c.bReadBarVisible != 0);
+    case 32969: // continue the replay
+        return Enabled(c.bReadPaused != 0);
+    case 32967: // pause the replay
+        return Enabled(c.bReading != 0);
+    case 32959: // synchronous scrolling
+        return Checked(c.bSyncScroll != 0);
+    case 32832: // loading-plateau fixing
+        return Both(false, false);
+    case 32925: // page bar
+        return Checked(c.bPageBar != 0);
+    case 32861: // view bar
+        return Checked(c.bViewBar != 0);
     case 32793: // protocol printing, alarm set-up, module information, help contents and topics
     case 32807:
     case 32894:
@@ -165,8 +262,89 @@ const std::vector<UINT>& CCommandStates::Commands()
         32866, 32886, 32887, 32930,     32931, 32885, 32889, 32932, 32933, 32939, 32940, 32950,
         32962, 32972, 32973, 57648,     32805, 32831, 32911, 185,   32923, 190,   191,   IDC_VIEWBAR_FILTER,
         32793, 32807, 32894, 57666,     57667,
+        // Settings, calibration bar, replay, projects and bars.
+        32937, 32815, 32816, 32825, 32830, 32829, 32827, 32822, 32823, 32824, 32828, 32953, 32954, 32778,
+        32938, 196, 32958, 32956, 32955, 32782, 32957, 32787, 32961, 32960, 32948, 32970, 32969, 32967,
+        32959, 32832, 32925, 32861,
     };
     return commands;
+}
+
+bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
+{
+    const bool idle = NotReading(c);
+    switch (command) {
+    case 190:
+        return c.bNextFrame != 0;
+    case 191:
+        return c.bPrevFrame != 0;
+    case IDC_VIEWBAR_FILTER:
+        return c.nSelGroup >= 0 && idle && c.nSelGroupType != 7;
+    case 32771:
+        return c.nState == SYS_STOPPED && c.bStartAllowed && c.bLogin && c.bOnline;
+    case 32772:
+        return c.nState == SYS_RUNNING || c.bReading;
+    case 32773:
+    case ID_MARKER:
+        return c.nState != SYS_STOPPED || c.bReading || c.bReadPaused;
+    case 32778:
+    case 32863:
+    case 32890:
+        return c.nState != SYS_RUNNING && idle;
+    case 32786:
+    case 32811:
+    case 32817:
+    case 32876:
+    case 32877:
+    case 32897:
+    case 32909:
+    case 32916:
+        return OfflineOrStoppedIdle(c);
+    case 32821:
+        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5;
+    case 32917:
+        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && c.bDataLoaded;
+    case 32810:
+        return idle && c.bOnline && c.bLogin;
+    case 32948:
+        return idle && c.bOnline && c.bLoginRestart;
+    case 32866:
+    case 32868:
+    case 32886:
+    case 32887:
+    case 32938:
+        return idle;
+    case 32885:
+        return c.bLocationOpen != 0;
+    case 32889:
+        return c.bVelocityOpen != 0;
+    case 32892:
+        return c.nWaveDevices != 0;
+    case 32896:
+        return c.bDataLoaded != 0;
+    case 32899:
+        return c.bSdoLoaded != 0;
+    case 32902:
+        return c.nSdoState == 1 && !c.bNoSdo && !c.bRecordSdo;
+    case 32903:
+        return c.nSdoState == 0 && c.nState == SYS_RUNNING;
+    case 32904:
+        return c.nSdoState == 1 && c.nState == SYS_RUNNING;
+    case 32920:
+        return c.bReady && !c.bDataLoaded;
+    case 32923:
+        return c.bPostHasWindows && c.bActiveIsPost2D;
+    case 32937:
+        return SystemTypeWithCalibrators(c);
+    case 32939:
+    case 32940:
+    case 32950:
+    case 32962:
+    case 57648:
+        return StoppedAndNotReading(c);
+    default:
+        return true;
+    }
 }
 
 bool CCommandStates::Has(UINT command)

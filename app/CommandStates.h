@@ -56,6 +56,26 @@ struct SCommandConditions {
     int bActiveIsPost2D = 0; // the active child is one of its 2-D windows
     int bNextFrame = 0;      // a next frame of the loaded oscillogram file exists
     int bPrevFrame = 0;      // a previous frame exists
+    // The frame's settings, calibration, replay, project and bar states.
+    uint32_t nSystemType = 0;   // CKernel::GetSystemType
+    int bLoginRestart = 0;      // CKernel::IsEnableLogin (1)
+    int nCalibrRun = 0;         // CMainFrame::m_nCalibrRun: 0 stopped, 1 running, 3 paused
+    int nCalibrStage = 0;       // CMainFrame::m_nCalibrStage
+    int bCalibrTest = 0;        // CMainFrame::m_bCalibrTest
+    int bCalibrOption = 0;      // CMainFrame::m_bCalibrOption
+    int nCalibrEnable3 = 0;     // CMainFrame::m_nCalibrEnable3
+    int nCalibrEnableTest = 0;  // CMainFrame::m_nCalibrEnableTest
+    int nCalibrEnableNoise = 0; // CMainFrame::m_nCalibrEnableNoise
+    int bCalibrBarVisible = 0;
+    int bWindowsCleared = 0;    // the location windows were cleared
+    int bProjectOpen = 0;
+    int bProjectWndVisible = 0;
+    int bRadioSystem = 0;       // CKernel::IsRadioModuleSystem
+    int bRadioStatusShown = 0;  // CKernel::H_GetShowRadioStatus
+    int bReadBarVisible = 0;
+    int bSyncScroll = 0;        // the kernel's synchronous scrolling
+    int bPageBar = 0;
+    int bViewBar = 0;
 };
 
 // One command's state: -1 where the table leaves that part unchanged.
@@ -73,6 +93,8 @@ public:
 
     // The state of a command by the table; both parts -1 for a command the table does not hold.
     static SCommandState Query(UINT command, const SCommandConditions& c);
+    // Whether a hot key may start a command now: the only guard of a command started by a hot key.
+    static bool HotKeyAllowed(UINT command, const SCommandConditions& c);
     // Whether the table holds a command.
     static bool Has(UINT command);
     // The commands of the table.

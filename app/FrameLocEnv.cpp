@@ -59,3 +59,8 @@ int CFrameLocEnv::RunSetupDialog(CLocSetupData& setup)
     CLinearLocSetupDlg dlg(setup, m_Frame.window());
     return dlg.DoModal() == IDOK ? 1 : 0;
 }
+
+void CFrameLocEnv::FillGroupCombo()
+{
+    m_Frame.FillGroupCombo();
+}

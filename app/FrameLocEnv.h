@@ -22,6 +22,7 @@ public:
     void SaveState() override;
     int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
+    void FillGroupCombo() override;
 
 private:
     CMainFrame& m_Frame;

@@ -2,6 +2,8 @@
 // the notifications' work on windows are in the MainFrame*.cpp files beside this one.
 #include "MainFrame.h"
 
+#include "desk/HotKeyTable.h"
+
 #include "FrameFilterEnv.h"
 #include "FrameLocEnv.h"
 #include "KernelMeasPort.h"
@@ -284,6 +286,8 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::TearDown()
 {
+    // An open project is written before the frame goes.
+    CloseProject();
     SavePlacement();
     DestroyLocation();
     CloseCalibration();

@@ -27,6 +27,7 @@
 
 #include "kernel/KernelRecords.h"
 #include "kernel/SdoFrame.h"
+#include "desk/ProjectFile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -41,6 +42,10 @@
 #include <vector>
 
 class CAlarmList;
+class CHotKeyTable;
+class CPageManModel;
+class CProjectWnd;
+class QShortcut;
 class CCalibrKernelEnv;
 class IAlarmEnv;
 class CSyncView;
@@ -603,6 +608,104 @@ public:
     CPagesRecord m_Pages;
     TAGImportLineData m_ImportLine{};
 
+    // ---- pages and the page bar (MainFramePages.cpp) ----
+    // Window menu command 32926: the page manager over the windows and pages; OK applies it.
+    void OnPageMan();
+    // What the page manager left: the page record, every window's pages, the tabs, the page shown.
+    void ApplyPageMan(const CPageManModel& model);
+    // A tab of the page bar chosen.
+    void OnPageTabChange(int index);
+    // View menu command 32925: the page bar shown or hidden.
+    void OnPageBar();
+    int m_bPageBar = 0;
+
+    // ---- view bar (MainFrameBars.cpp) ----
+    // The boxes of all channels: 0 none, 1 all, 2 some shown (oscillographs on).
+    int m_nShowAll = 0;
+    int m_nOscAll = 0;
+    void OnShowAllClick();
+    void OnOscAllClick();
+    // A group chosen in the view bar's list; the list filled from the location groups.
+    void OnGroupSelected(int index);
+    void FillGroupCombo();
+    // Shows exactly the channels of a location group.
+    void EnableGroupView(int group);
+
+    // ---- replay controls (MainFrameReplay.cpp) ----
+    // The file-reading bar's commands: faster, slower, pause, continue, cancel; and its View menu
+    // command, and the synchronous-scrolling switch.
+    void OnReplayFaster();
+    void OnReplaySlower();
+    void OnReplayPause();
+    void OnReplayContinue();
+    void OnReplayCancel();
+    // Idle: no replay running or paused.
+    int IsReplayIdle() const { return IsFileReadingIdle(); }
+    // The elapsed time with the replay speed into the view bar's clock.
+    void ShowReplayTime() { ShowClock(); }
+    QString m_strReplayStatus; // the title's suffix that tells the replay's state
+
+    // ---- calibration bar and calibration state (MainFrameCalibrBar.cpp) ----
+    // Values outside their ranges leave a member unchanged (run and stage 0-3, test and option 0-1).
+    void SetCalibrModes(int run, int stage, int test, int option);
+    void GetCalibrModes(int* run, int* stage, int* test, int* option) const;
+    // -1 leaves one unchanged.
+    void SetCalibrOptions(int noise, int test, int third);
+    int IsCalibrRunning();
+    // Hands the run state, stage, test flag and option to the calibration.
+    void ForwardCalibrModes();
+    // With a stored file loaded or replayed, stage 0 becomes the main calibration, running.
+    void ApplyCalibrModes();
+    // The calibration bar's commands.
+    void OnCalibrNoise();
+    void OnCalibrTest();
+    void OnCalibrMain();
+    void OnCalibrThird();
+    void OnCalibrOption();
+    void OnCalibrStartCmd();
+    void OnCalibrStop();
+    void OnCalibrPause();
+    void OnCalibrContinue();
+    // The calibration state kept in CMeasControl::m_nCalibrModes: run, stage, test, option.
+    int& m_nCalibrRun = m_nCalibrModes[0];
+    int& m_nCalibrStage = m_nCalibrModes[1];
+    int& m_bCalibrTest = m_nCalibrModes[2];
+    int& m_bCalibrOption = m_nCalibrModes[3];
+    int m_nCalibrEnable3 = 0;
+    int m_nCalibrEnableTest = 1;
+    int m_nCalibrEnableNoise = 1;
+
+    // ---- projects (MainFrameProject.cpp) ----
+    // File menu commands 32956, 32955, 32958 and View menu command 32957.
+    void OnNewProject();
+    void OnOpenProject();
+    void OnCloseProject() { CloseProject(); }
+    // Writes the open project to its file and closes it.
+    void CloseProject();
+    void OnProjectWnd();
+    CProjectWnd* ProjectWnd() const { return m_pProjectWnd; }
+    TAGProjectData m_Project{};
+
+    // ---- hot keys (MainFrameHotKeys.cpp) ----
+    // Settings menu command 32952: the hot keys dialog on the frame's table.
+    void OnHotKeys();
+    // release 0: every assignment becomes an application-wide shortcut and its menu text shows
+    // the key; release 1: the shortcuts go and the texts lose the key. Returns the commands whose
+    // key could not be made a shortcut (their texts show no key).
+    std::vector<uint32_t> RegisterHotKeys(int release);
+    // One command's assignment (or its absence) made to take effect; false when its key could
+    // not be made a shortcut.
+    bool ApplyHotKey(uint32_t command);
+    void ClearHotKeys();
+    // Block 31 in and out.
+    void InitHotKeys();
+    void StoreHotKeys();
+    // The program became active (keys registered) or another did (keys released).
+    void OnActivateApp(bool active);
+    // A hot key pressed: its command runs when the hot-key rules allow it now.
+    void OnHotKey(uint32_t command);
+    const CHotKeyTable& HotKeys() const { return *m_pHotKeys; }
+
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
     uint32_t m_nMaxChannel = 0;
@@ -720,6 +823,21 @@ private:
     // The running system state (busy, running or paused) or a data file being read.
     bool IsMeasuringOrReading();
 
+    // The bars, pages, replay, calibration bar, projects and hot keys (the files named above).
+    void RegisterFrameBarCommands();
+    int AllSomeNone(const std::function<bool(uint32_t)>& on);
+    static Qt::CheckState BoxState(int state);
+    void ClearGroupSelection();
+    void CreateReadAndCalibrBars();
+    void CreateProjectWnd();
+    // Conditions of the command-state table that these keep.
+    void GatherBarConditions(SCommandConditions& c);
+    bool IsProjectOpen() override { return m_Project.bOpen != 0; }
+    void AddProjectFile(const QString& path, const QString& kind) override;
+    CProjectWnd* m_pProjectWnd = nullptr; // a child of the frame
+    std::unique_ptr<CHotKeyTable> m_pHotKeys;
+    QMap<uint32_t, QShortcut*> m_HotKeyShortcuts;
+    bool m_bHotKeysRegistered = false;
     CNotifyDispatcher m_Notify;
     std::unique_ptr<CMeasSummEnv> m_pMeasEnv;
     // The stored-data views' and filter dialogs' way into the program (holds the filter history).

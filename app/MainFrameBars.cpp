@@ -4,7 +4,11 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "desk/SyncView.h"
+#include "desk/ViewWnd.h"
+#include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "location/LocalMan.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +24,9 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -50,6 +57,9 @@ constexpr LabelText kViewBarLabels[] = {
     {IDC_VB_OSCALL, 23029},     {IDC_VB_FRAME_LABEL, 23030},  {int(cmd::IDC_VIEWBAR_FILTER), 23031},
     {IDC_VB_HITS_LABEL, 27130}, {IDC_VB_COUNTS_LABEL, 27131},
 };
+
+// Replay speed factors by speed index.
+constexpr int kReplaySpeed[10] = {1, 2, 4, 8, 16, 25, 50, 100, 250, 500};
 
 // The main toolbar: command and image, 0 for a separator.
 struct ToolButton {
@@ -260,11 +270,15 @@ bool CMainFrame::CreateViewBar()
     grid->addWidget(add(IDC_VB_HITS, field(body)), 9, 1);
     grid->addWidget(add(IDC_VB_COUNTS_LABEL, new QLabel(body)), 10, 0);
     grid->addWidget(add(IDC_VB_COUNTS, field(body)), 10, 1);
-    // The controls that act on the channels and groups belong with the channel panel.
+    // The boxes act on all channels; the group list shows exactly the channels of a group.
     showAll->setEnabled(false);
     oscAll->setEnabled(false);
-    m_ViewBarCtrls.value(IDC_VB_GROUPS)->setEnabled(false);
     filter->setEnabled(false);
+    connect(showAll, &QCheckBox::clicked, this, [this] { OnShowAllClick(); });
+    connect(oscAll, &QCheckBox::clicked, this, [this] { OnOscAllClick(); });
+    auto* groups = static_cast<QComboBox*>(m_ViewBarCtrls.value(IDC_VB_GROUPS));
+    groups->setMinimumWidth(120);
+    connect(groups, &QComboBox::activated, this, [this](int index) { OnGroupSelected(index); });
     m_wndViewBar->setWidget(body);
     addDockWidget(Qt::LeftDockWidgetArea, m_wndViewBar);
     ShowHitTotal(-1);
@@ -278,7 +292,11 @@ bool CMainFrame::CreatePageBar()
     m_wndPageBar->setObjectName(QStringLiteral("135"));
     m_pPageTabs = new QTabBar(m_wndPageBar);
     m_pPageTabs->setObjectName(QStringLiteral("1001"));
+    m_pPageTabs->setExpanding(false);
+    m_pPageTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_wndPageBar->addWidget(m_pPageTabs);
+    m_wndPageBar->setMovable(false);
+    connect(m_pPageTabs, &QTabBar::currentChanged, this, [this](int index) { OnPageTabChange(index); });
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, m_wndPageBar);
     m_wndPageBar->hide();
@@ -318,9 +336,12 @@ void CMainFrame::ShowClock()
     if (!clock)
         return;
     const uint32_t elapsed = m_nCurTime - m_nStartTime;
-    const QString text =
+    QString text =
         m_bClockHms ? QString::asprintf("%02u:%02u:%02u''", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                     : QString::asprintf("%u''", elapsed);
+    // A replay shows its speed factor beside the time.
+    if (m_Kernel.m_bReadingFile || m_bReadPaused)
+        text += QString::asprintf(" [%d]", kReplaySpeed[std::clamp(m_Kernel.m_nReplaySpeed, 0, 9)]);
     clock->setProperty("text", text);
 }
 
@@ -347,9 +368,26 @@ void CMainFrame::ShowCountTotal(double x)
 
 void CMainFrame::RefreshViewBar()
 {
+    if (m_pViewWnd)
+        m_pViewWnd->UpdateButtons();
     for (const LabelText& t : kViewBarLabels)
         if (QWidget* w = m_ViewBarCtrls.value(t.control))
             w->setProperty("text", zk::LoadString(t.stringId));
+    // The boxes from the channels' states; the oscillogram box only while no stored file rules.
+    m_nShowAll = AllSomeNone([this](uint32_t c) { return m_Kernel.H_IsShowedChannel(int(c)) != 0; });
+    m_nOscAll = AllSomeNone([this](uint32_t c) { return m_Kernel.H_IsOSCChannelEnabled(c, 0) != 0; });
+    const bool channels = m_Kernel.H_GetMaxChannel() > 0;
+    if (auto* box = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_VB_SHOWALL))) {
+        box->setCheckState(BoxState(m_nShowAll));
+        box->setEnabled(channels);
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_VB_OSCALL))) {
+        box->setCheckState(BoxState(m_nOscAll));
+        box->setEnabled(channels && !m_Kernel.m_bFileLoaded && !m_Kernel.m_bFileConfig);
+    }
+    if (QWidget* w = m_ViewBarCtrls.value(IDC_VB_FRAME))
+        if (CDataMan* dm = m_Kernel.GetDataManPtr())
+            w->setProperty("text", QString::number(dm->m_nOscNumber));
     // The profile selector stays off while a file's settings are in force or the devices are not
     // ready.
     if (m_wndProfileCombo)
@@ -357,15 +395,131 @@ void CMainFrame::RefreshViewBar()
                                       m_Kernel.m_bReady && m_wndProfileCombo->count() > 0);
 }
 
-void CMainFrame::LayoutPageBar() {}
+void CMainFrame::LayoutPageBar()
+{
+    // The tabs reach the frame's right edge.
+    if (m_pPageTabs && m_wndPageBar)
+        m_pPageTabs->setMinimumWidth(std::max(0, m_wndPageBar->width() - 8));
+}
 
 int CMainFrame::FillPageTabs()
 {
+    if (!m_pPageTabs || !m_wndPageBar || m_Pages.Count() == 0)
+        return 0;
+    {
+        const QSignalBlocker block(m_pPageTabs);
+        while (m_pPageTabs->count() > 0)
+            m_pPageTabs->removeTab(0);
+        for (uint32_t i = 0; i < m_Pages.Count(); ++i)
+            m_pPageTabs->addTab(m_Pages.Name(i));
+        m_pPageTabs->setCurrentIndex(int(m_Pages.Current()));
+    }
     // The page bar shows only with two or more pages.
-    m_wndPageBar->setVisible(m_pPageTabs->count() >= 2);
+    m_bPageBar = m_Pages.Count() >= 2 ? 1 : 0;
+    m_wndPageBar->setVisible(m_bPageBar != 0);
     return 1;
 }
 
+// ---- the view bar's controls of all channels and of the location groups ----------------------------
+
+int CMainFrame::AllSomeNone(const std::function<bool(uint32_t)>& on)
+{
+    const uint32_t count = m_Kernel.H_GetMaxChannel();
+    uint32_t n = 0;
+    for (uint32_t c = 0; c < count; ++c)
+        n += on(c) ? 1 : 0;
+    return n == 0 ? 0 : (n == count ? 1 : 2);
+}
+
+Qt::CheckState CMainFrame::BoxState(int state)
+{
+    return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+void CMainFrame::ClearGroupSelection()
+{
+    m_nSelGroup = -1;
+    if (auto* groups = qobject_cast<QComboBox*>(m_ViewBarCtrls.value(IDC_VB_GROUPS)))
+        groups->setCurrentIndex(-1);
+}
+
+void CMainFrame::OnShowAllClick()
+{
+    m_nShowAll = m_nShowAll == 1 ? 0 : 1;
+    const uint32_t count = m_Kernel.H_GetMaxChannel();
+    for (uint32_t c = 0; c < count; ++c)
+        if ((m_Kernel.H_IsShowedChannel(int(c)) != 0) != (m_nShowAll == 1))
+            m_Kernel.H_ShowChannel(c);
+    ClearGroupSelection();
+    m_Kernel.D_UpdateShowChannel();
+    RefreshViewBar();
+}
+
+void CMainFrame::OnOscAllClick()
+{
+    // The devices may take their time: a worker switches them, the bar follows on this thread.
+    const int on = m_nOscAll == 1 ? 0 : 1;
+    m_nOscAll = on;
+    RunWorker([this, on] {
+        m_Kernel.H_TurnAllOSC(on);
+        RunOnUiThread([this] { RefreshViewBar(); });
+    });
+}
+
+void CMainFrame::OnGroupSelected(int index)
+{
+    const int previous = m_nSelGroup;
+    m_nSelGroup = index;
+    if (index >= 0 && index != previous)
+        EnableGroupView(index);
+}
+
+void CMainFrame::FillGroupCombo()
+{
+    auto* groups = qobject_cast<QComboBox*>(m_ViewBarCtrls.value(IDC_VB_GROUPS));
+    if (!groups)
+        return;
+    groups->clear();
+    if (m_pLocalMan) {
+        const QStringList& names = m_pLocalMan->GetGroupNames();
+        for (int i = 0; i < int(m_pLocalMan->GetGroupCount()); ++i)
+            groups->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(i < names.size() ? names[i] : QString()));
+        if (m_pLocalMan->IsCalibrationOpen())
+            groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(20291)));
+    }
+    groups->setEnabled(groups->count() > 0);
+    ClearGroupSelection();
+    if (m_pSyncView)
+        m_pSyncView->SetLocColumns(-1);
+}
+
+void CMainFrame::EnableGroupView(int group)
+{
+    if (!m_pLocalMan)
+        return;
+    std::vector<uint32_t> members;
+    if (m_pLocalMan->GetGroupSensorCount(group) == 0 || !m_pLocalMan->GetGroupChannels(group, &members))
+        return;
+    const uint32_t count = m_Kernel.H_GetMaxChannel();
+    std::vector<char> wasShown(count, 0);
+    for (uint32_t c = 0; c < count; ++c)
+        if (m_Kernel.H_IsShowedChannel(int(c))) {
+            wasShown[c] = 1;
+            m_Kernel.H_ShowChannel(c);
+        }
+    for (uint32_t c : members)
+        if (c < count && !m_Kernel.H_IsShowedChannel(int(c)))
+            m_Kernel.H_ShowChannel(c);
+    // One notice to the windows, and only when the shown channels changed.
+    bool changed = false;
+    for (uint32_t c = 0; c < count; ++c)
+        changed |= (m_Kernel.H_IsShowedChannel(int(c)) != 0) != (wasShown[c] != 0);
+    if (changed)
+        m_Kernel.D_UpdateShowChannel();
+    if (m_pSyncView)
+        m_pSyncView->SetLocColumns(m_pLocalMan->GetGroupType(group));
+    RefreshViewBar();
+}
 void CMainFrame::OnClockClick()
 {
     m_bClockHms = !m_bClockHms;

@@ -100,6 +100,7 @@ void CMainFrame::RegisterCommands()
     RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();
+    RegisterFrameBarCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -159,6 +160,7 @@ SCommandConditions CMainFrame::GatherConditions()
     c.nSdoLimit = MeasKernel().SdoLimit();
     c.bAutoThreshold = m_Kernel.H_IsAutoThreshold() ? 1 : 0;
     GatherCriteriaConditions(c);
+    GatherBarConditions(c);
     // The criterion windows, the synchronised view, the correlation manager's windows and the
     // oscillogram frames of a loaded file join with their subsystems; until then none exists.
     return c;

@@ -643,11 +643,6 @@ void CMainFrame::AseFileOpen(const QString&)
     // Meshes go to the open mesh windows; there are none.
 }
 
-int CMainFrame::LoadProject(const QString& path)
-{
-    return ReportUnavailable(zk::LoadString(27035) + QLatin1Char('\n') + path);
-}
-
 // ---- stored-data views in the Window menu ------------------------------------------------------------
 
 bool CMainFrame::AddFilterView(QWidget* view, int id)

@@ -357,6 +357,7 @@ int CMainFrame::RestoreState()
     }
 
     InitPages();
+    InitHotKeys();
     m_GDIContainer.LoadFonts();
     RelabelMenu();
     InitAmpCrit();
@@ -414,6 +415,7 @@ void CMainFrame::SaveState()
     // The criterion records, alarms, hot keys and the synchronised view are stored by their owners.
     StoreCriteriaBlocks();
     StoreDeskBlocks();
+    StoreHotKeys();
     m_GDIContainer.SaveFonts();
     for (CMyWnd* w : m_arrWindows)
         if (w && !IsUnstoredType(w->m_nWndType))
