@@ -12,6 +12,7 @@
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
 #include "windows/OscStrings.h"
+#include "windows/LocWndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
 
@@ -461,6 +462,7 @@ const platform::StringTable& ModuleStrings()
         hdrs::AddHeaderStrings(t);
         oscs::AddOscStrings(t);
         desk::AddDeskStrings(t);
+        locwnd::AddLocWndStrings(t);
         return t;
     }();
     return table;

@@ -6,7 +6,10 @@
 
 #include "common/ModuleStrings.h"
 #include "location/LocStrings.h"
+#include "location/LocGroupWindows.h"
+#include "location/LocalMan.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/LocDistListDlg.h"
 
 uint32_t CFrameLocEnv::StartTime()
 {
@@ -53,4 +56,42 @@ int CFrameLocEnv::RunSetupDialog(CLocSetupData& setup)
 {
     CLinearLocSetupDlg dlg(setup, m_Frame.window());
     return dlg.DoModal() == IDOK ? 1 : 0;
+}
+
+CLocGroupViews* CFrameLocEnv::CreateGroupViews(CLGroup& group)
+{
+    SLocWndHost host;
+    host.pArea = m_Frame.m_pMdiArea;
+    host.fnAdd = [this](CMyWnd* w) { m_Frame.m_arrWindows.push_back(w); };
+    host.fnRemove = [this](CMyWnd* w) { m_Frame.RemoveWindow(w); };
+    auto* views = new CLocGroupWindows(group, std::move(host));
+    views->CreateWindows();
+    return views;
+}
+
+void CFrameLocEnv::DestroyGroupViews(CLocGroupViews* views)
+{
+    delete views;
+}
+
+void CFrameLocEnv::LightZone(int group, int zone)
+{
+    if (CLocalMan* man = m_Frame.GetLocalMan())
+        man->LightPictureSection(group, zone);
+}
+
+int CFrameLocEnv::ChooseZone(const std::vector<TAGLocCritData>& zones, const QStringList& names,
+                             const std::vector<uint32_t>& ids, int* section, int* picture)
+{
+    CLocDistListDlg dlg(m_Frame.window());
+    dlg.m_pZoneData = &zones;
+    dlg.m_pGroupNames = &names;
+    dlg.m_pGroupIds = &ids;
+    dlg.m_bSelectMode = 1;
+    dlg.m_nSelZone = *section;
+    if (dlg.DoModal() != IDOK || dlg.m_nSelZone < 0)
+        return 0;
+    *section = dlg.m_nSelZone;
+    *picture = dlg.m_nSelGroup;
+    return 1;
 }

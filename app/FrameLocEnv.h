@@ -21,6 +21,12 @@ public:
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
     int RunSetupDialog(CLocSetupData& setup) override;
+    // The location windows of a group, in the frame's MDI area and window list.
+    CLocGroupViews* CreateGroupViews(CLGroup& group) override;
+    void DestroyGroupViews(CLocGroupViews* views) override;
+    void LightZone(int group, int zone) override;
+    int ChooseZone(const std::vector<TAGLocCritData>& zones, const QStringList& names,
+                   const std::vector<uint32_t>& ids, int* section, int* picture) override;
 
 private:
     CMainFrame& m_Frame;

@@ -7,11 +7,13 @@
 
 #include "kernel/KernelRecords.h"
 #include "windows/CritData.h"
+#include "LocCritData.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class CFileException;
 class QFile;
@@ -102,6 +104,13 @@ public:
     virtual int RecordedSelection(SLocRect* /*rect*/) { return 0; }
     // A zone of group (position) passed its alarm level: light it in its display group.
     virtual void LightZone(int /*group*/, int /*zone*/) {}
+    // The zone list in its choosing mode: the zones of a group, the picture groups' names and
+    // positions, the preselected zone; 1 on OK with *section and *picture chosen.
+    virtual int ChooseZone(const std::vector<TAGLocCritData>& /*zones*/, const QStringList& /*names*/,
+                           const std::vector<uint32_t>& /*ids*/, int* /*section*/, int* /*picture*/)
+    {
+        return 0;
+    }
     // The windows of a new group (null: a group without windows), and their end when the group goes.
     virtual CLocGroupViews* CreateGroupViews(CLGroup& /*group*/) { return nullptr; }
     virtual void DestroyGroupViews(CLocGroupViews* /*views*/) {}
