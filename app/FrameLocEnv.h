@@ -25,6 +25,7 @@ public:
     CLocGroupViews* CreateGroupViews(CLGroup& group) override;
     void DestroyGroupViews(CLocGroupViews* views) override;
     void LightZone(int group, int zone) override;
+    int RunLocFilterDialog(CGroup& record, int axes) override;
     int ChooseZone(const std::vector<TAGLocCritData>& zones, const QStringList& names,
                    const std::vector<uint32_t>& ids, int* section, int* picture) override;
 

@@ -598,6 +598,8 @@ private:
     QString LocationReport(int crlf);
     // An alarm lights (or puts out) a picture section.
     void LocalPictureAlarm(int group, int section, int putOut);
+    // The view bar's location-filter command for the group chosen in its list.
+    void OnLocFilter();
     QString ProtocolDataFile() const;
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();

@@ -6,10 +6,13 @@
 #include "MainFrame.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "location/LocalMan.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "windows/EFSetupDlg.h"
+
+#include <QFileInfo>
 
 namespace
 {
@@ -19,6 +22,7 @@ constexpr UINT ID_OPEN_LOCATION = 32866;
 constexpr UINT ID_CLOSE_LOCATION = 32885;
 constexpr UINT IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
 constexpr UINT IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
+constexpr UINT IDS_LOAD_RESULT = 10002;     // "Загрузить полученный файл?"
 
 } // namespace
 
@@ -76,11 +80,24 @@ void CMainFrame::RegisterLocationCommands()
 {
     OnCommand(ID_NEW_LOCATION, [this] { OnNewLocation(); });
     OnCommand(ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
+    OnCommand(cmd::IDC_VIEWBAR_FILTER, [this] { OnLocFilter(); });
     OnCommand(ID_CLOSE_LOCATION, [this] {
         if (m_pLocalMan)
             m_pLocalMan->CloseLocation();
         RebuildTitle();
     });
+}
+
+void CMainFrame::OnLocFilter()
+{
+    // The group chosen in the view bar's list; the filtered file it made is offered for opening.
+    if (!m_pLocalMan || m_nSelGroup < 0)
+        return;
+    QString file;
+    if (!m_pLocalMan->EditLocFilter(m_nSelGroup, &file) || file.isEmpty())
+        return;
+    if (CMsgMan::YesNoMsg(IDS_LOAD_RESULT) == IDYES)
+        DataFileOpen(QFileInfo(file).absoluteFilePath(), 0, 0);
 }
 
 void CMainFrame::OnNewLocation()

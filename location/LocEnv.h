@@ -17,6 +17,7 @@
 
 class CFileException;
 class QFile;
+class CGroup;
 class CLGroup;
 class CLocGroupViews;
 class CLocSetupData;
@@ -111,6 +112,9 @@ public:
     {
         return 0;
     }
+    // The location filter dialog over a group's record (axes: 0 none, 1 X, 2 X and Y, 3 X, Y and
+    // Z); 1 OK, 0 cancelled, -1 not available.
+    virtual int RunLocFilterDialog(CGroup& /*record*/, int /*axes*/) { return -1; }
     // The windows of a new group (null: a group without windows), and their end when the group goes.
     virtual CLocGroupViews* CreateGroupViews(CLGroup& /*group*/) { return nullptr; }
     virtual void DestroyGroupViews(CLocGroupViews* /*views*/) {}

@@ -239,9 +239,11 @@ int CLocGroupWindows::SetupScheme(int role, const SLocSchemeSetup& s, int reset,
     w->m_nRing2 = s.nRing2;
     w->m_nKind = s.nType;
     w->m_nVariant = s.nVariant;
-    w->m_nMargin = s.nCutoff;
-    // A linear scheme's bar count is the low half of its third-window option.
-    w->m_nBars = unsigned(s.nOption);
+    // A linear scheme's cut-off zone is its bar count (its margin the low half of the third-window
+    // option); every other scheme's is its margin.
+    const bool linear = s.nType == LOC_TYPE_LINEAR;
+    w->m_nBars = linear ? unsigned(std::max(s.nCutoff, 0)) : 0;
+    w->m_nMargin = linear ? s.nOption : s.nCutoff;
     return w->SetupScheme(reset, role, option, s.pCoordFilter, s.bKeepAspect, s.nVariantCode);
 }
 

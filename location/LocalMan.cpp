@@ -150,7 +150,8 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     bool gate = false;
     for (const auto& g : m_Groups)
         gate |= g->GetParamGate() != 0;
-    m_Env.ReloadDataFile(gate ? 1 : 0);
+    if (m_Env.ReloadDataFile(gate ? 1 : 0))
+        ReportFilterFiles();
     if (fresh)
         m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
 }

@@ -89,6 +89,10 @@ public:
     void LightPictureSection(int group, int section);
     // One message naming every location-filtered file the groups wrote.
     void ReportFilterFiles();
+    // The location filter of group index in its dialog; on OK the groups restart and the open data
+    // file runs through them again: then the filtered-file option (the file's name in *fileName),
+    // else 0.
+    int EditLocFilter(int index, QString* fileName);
 
     bool IsLocationOpen() const { return m_bLocOpen != 0; }
     bool IsVelocityOpen() const { return m_bVelOpen != 0; }

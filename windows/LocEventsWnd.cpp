@@ -10,6 +10,7 @@
 #include "views/KernelViewWords.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewFrame.h"
+#include "views/ViewMessages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -79,7 +79,7 @@ int CTableWnd::PrepareStorages(uint32_t n, const int32_t* channels, int pairs)
     Grid().SetRowCount(int(n));
     Grid().SetColumnCount(int(n) + 1);
     for (uint32_t c = 0; c <= n; ++c) {
-        Grid().SetColumnFormat(int(c), LVCFMT_CENTER);
+        Grid().SetColumnFormat(int(c), CGridCtrl::LVCFMT_CENTER);
         Grid().SetColumnWidth(int(c), 50);
     }
     const QSignalBlocker block(m_pTab);

@@ -37,7 +37,18 @@ public:
         made.push_back(std::make_unique<CSectionViews>());
         return made.back().get();
     }
+    int RunLocFilterDialog(CGroup& r, int axes) override
+    {
+        filterAxes.push_back(axes);
+        r.m_bSaveFiltered = saveFiltered;
+        r.m_strFilteredFile = QStringLiteral("out.zkd");
+        r.m_aCoordFilter[8] = 77; // a Z bound a plane group may not keep
+        return filterAnswer;
+    }
+    int ReloadDataFile(int) override { return ++reloads, reloadAnswer; }
     std::vector<std::unique_ptr<CSectionViews>> made;
+    std::vector<int> filterAxes;
+    int filterAnswer = 1, saveFiltered = 1, reloads = 0, reloadAnswer = 1;
 };
 
 TAGLocCritData Zone(const char* name, uint32_t threshold, int32_t picture = -1)
@@ -192,6 +203,39 @@ TEST_F(LocationReport, APictureGroupWithAChannelBeyondTheSystemRefusesIt)
     g.CalculateAll();
     EXPECT_EQ(g.UpdateMaxChan(8), -1);
     EXPECT_EQ(g.UpdateMaxChan(10), 1);
+}
+
+TEST_F(LocationReport, TheLocationFilterOfAGroup)
+{
+    CGroup line;
+    line.m_nType = LOC_TYPE_LINEAR;
+    line.m_strName = QStringLiteral("Line");
+    line.m_nLength = 3000;
+    line.m_nChannels = 2;
+    line.m_aPoints = {{4, 0, 0, 0, 0}, {5, 0, 3000, 0, 0}};
+    Open({Plate(QStringLiteral("A"), {}), line});
+    const int reloadsAtOpen = env.reloads;
+    QString file;
+    // A plane offers X and Y, a line X only; the file's name comes back with the option.
+    EXPECT_EQ(man.EditLocFilter(0, &file), 1);
+    EXPECT_EQ(file, QStringLiteral("out.zkd"));
+    CGroup back;
+    man.GetGroup(0)->GiveSettings(back);
+    EXPECT_EQ(back.m_strFilteredFile, QStringLiteral("out.zkd"));
+    EXPECT_EQ(back.m_aCoordFilter[8], 0);
+    EXPECT_EQ(man.EditLocFilter(1, &file), 1);
+    EXPECT_EQ(env.filterAxes, (std::vector<int>{2, 1}));
+    EXPECT_EQ(env.reloads, reloadsAtOpen + 2);
+    // Without the file option, cancelled, or without a file run again: 0, nothing to offer.
+    env.saveFiltered = 0;
+    EXPECT_EQ(man.EditLocFilter(0, &file), 0);
+    env.saveFiltered = 1;
+    env.filterAnswer = 0;
+    EXPECT_EQ(man.EditLocFilter(0, &file), 0);
+    env.filterAnswer = 1;
+    env.reloadAnswer = 0;
+    EXPECT_EQ(man.EditLocFilter(0, &file), 0);
+    EXPECT_EQ(man.EditLocFilter(5, &file), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
