@@ -137,6 +137,10 @@ void CLGroup::OutputLocatedHits(int final, int emptyBlock)
         const uint8_t s = h.bLocStatus;
         if (windows && (s == LOC_STATUS_FREE || s == LOC_STATUS_LOCATED)) {
             const int64_t t = Micros(h.Time);
+            // Without a known start second the intervals start at the first hit's second, rather
+            // than at the epoch (which would mean millions of empty intervals).
+            if (m_nIntervalEnd < int64_t(m_nIntervalUs) * 2)
+                SetStartTime(h.Time.nSec);
             while (m_nIntervalEnd <= t) {
                 m_nIntervalEnd += int64_t(m_nIntervalUs);
                 flush();

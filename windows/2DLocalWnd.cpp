@@ -31,40 +31,6 @@ void C2DLocalWnd::SetStartFlags(int a, int b)
     m_nScaleOptY = b;
 }
 
-int C2DLocalWnd::OnCreate()
-{
-    // The display commands and colour changes reach the map through the location manager; the
-    // kernel's view list only brings the colour notices shared by every 2-D view.
-    return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ? 0 : -1;
-}
-
-LRESULT C2DLocalWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)
-{
-    if (message != WM_VIEW_DATA)
-        return 0;
-    CKernel* kernel = GetViewKernel();
-    switch (wParam) {
-    case VIEW_COLOR_ALL:
-        for (CScaleWnd* s : {m_pScaleX, m_pScaleY})
-            if (s)
-                s->ResetColors();
-        break;
-    case VIEW_CHANNEL_COLORS:
-        if (m_pGraph) {
-            m_pGraph->UpdateSensorBrushes();
-            m_pGraph->Invalidate();
-        }
-        break;
-    case VIEW_BACKCOLOR_ALL:
-        if (m_pGraph && kernel)
-            m_pGraph->SetBkColor(kwords::ClrGraph(*kernel), 1);
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
-
 int C2DLocalWnd::SetupScheme(int resetScales, int role, int mode, const int32_t* filter, int equalScaling,
                              int variantCode)
 {

@@ -2,7 +2,8 @@
 // outline and its located events (and, as a second instance, its location-amplitude window). The
 // group fills the scheme members and calls SetupScheme, which turns them into the plot's location
 // layout for the scheme kind; located events, picture items and the display commands are passed
-// on to the plot.
+// on to the plot. The display commands and colour changes reach it through the location manager
+// (ViewCommand), not through the kernel's data messages.
 #pragma once
 
 #include "views/2DView.h"
@@ -47,8 +48,4 @@ public:
     int m_nTimeScale = 0;
     int m_nVariant = 0;
     int m_nStartA = 1, m_nStartB = 1;
-
-protected:
-    int OnCreate() override;
-    LRESULT OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
