@@ -53,6 +53,11 @@ void CFrameLocEnv::SaveState()
     m_Frame.SaveState();
 }
 
+int CFrameLocEnv::ReloadDataFile(int reopen)
+{
+    return m_Frame.ReloadDataFile(reopen);
+}
+
 int CFrameLocEnv::RunSetupDialog(CLocSetupData& setup)
 {
     CLinearLocSetupDlg dlg(setup, m_Frame.window());

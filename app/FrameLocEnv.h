@@ -20,6 +20,7 @@ public:
     void ReportUnavailable(const QString& what) override;
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
+    int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
     // The location windows of a group, in the frame's MDI area and window list.
     CLocGroupViews* CreateGroupViews(CLGroup& group) override;

@@ -1,6 +1,7 @@
 #include "LocSetupHooks.h"
 
 #include "AppHelpers.h"
+#include "SchemeHooks.h"
 #include "ZELKOR16RApp.h"
 
 #include "calibration/CalibratDlg.h"
@@ -14,6 +15,7 @@ void InstallLocSetupHooks(CKernel& kernel)
 {
     CSetupEnv& env = SetupEnv();
     env.FromKernel(kernel);
+    InstallSchemeHooks();
     env.programVersion = [] { return GetProgramVersion(); };
     env.getAtten = [] {
         std::vector<TAGAttenPoint> table;

@@ -73,8 +73,10 @@ CMainFrame::~CMainFrame()
     // and the kernel, which lives longer, must not keep a pointer to it.
     WaitForWorkers();
     DestroyHandle();
-    if (GetViewFrame() == this)
+    if (GetViewFrame() == this) {
         SetViewFrame(nullptr);
+        RemoveEventHitHooks();
+    }
     CTimeWnd::s_fnShowHitTotal = nullptr;
     CTimeWnd::s_fnShowCountTotal = nullptr;
     CLengthUnits::s_fnUnitSource = [] { return 0; };

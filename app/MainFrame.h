@@ -25,6 +25,7 @@
 #include "views/ViewRecords.h"
 #include "windows/PostManHost.h"
 
+#include "kernel/KernelRecords.h"
 #include "kernel/SdoFrame.h"
 
 #include <QHash>
@@ -43,6 +44,8 @@ class CAlarmList;
 class CCalibrKernelEnv;
 class IAlarmEnv;
 class CSyncView;
+class CSDOWnd;
+struct SPictureItem;
 class CViewWnd;
 class CCalibrSettings;
 class CCalibratDlg;
@@ -469,6 +472,45 @@ public:
     QString GetMarkerText(int index) override { return CMeasControl::GetMarkerText(index); }
     QStringList PictureFolders() override;
     CGraphWnd* FindGraphByType(int wndType) override;
+
+    // ---- the hits of a picked located event and the views' hooks (MainFrameEventHits.cpp) ----
+    void InstallEventHitHooks();
+    void RemoveEventHitHooks();
+    // A zone record of a picture group as the plot area paints it.
+    static bool ReadPictureItem(const void* item, SPictureItem& out);
+    void ClearSelections() override;
+    void LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items) override;
+    void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,
+                         int32_t min, int32_t max) override;
+    bool AmpCritSettings(int* show, int* rule, int32_t limits[4]) override;
+    bool JbtCritSettings(int* show, int* mode, float limits[3]) override;
+    // Moves the arrival time of the picked event's last hit with a frame on a channel and locates
+    // the event again.
+    void ShiftHitTime(int channel, int microseconds);
+    // The located position (flag 0: none) and the velocity mark of every oscillogram window.
+    void SetOscLocation(int flag, unsigned count, const TAG_EV_DATA_OUT* hits);
+    void SetOscVelocityMark(int velocity);
+    void ForEachOscWindow(const std::function<void(CSDOWnd&)>& fn);
+    // The picked event's hits, their frame numbers (1-based, 0 none) and its rows in the
+    // synchronised view.
+    std::vector<TAG_EV_DATA_OUT> m_arrHits;
+    std::vector<long> m_arrHitOscNums;
+    uint32_t m_nHits = 0;
+    int m_nSyncRow = 0;
+    // The stored file's windows of threshold (type 1) and gain (type 2) against time, made or
+    // removed by the data-file opener as its options ask.
+    QPointer<CMyWnd> m_pThresholdWnd;
+    QPointer<CMyWnd> m_pGainWnd;
+    void ShowFileTimeWindow(QPointer<CMyWnd>& window, int type, bool on);
+    // Re-reads the loaded data file: whole 1 opens it again, 0 reads only what the location groups
+    // and the correlation and histogram windows need. 1 when a data file was loaded and read.
+    int ReloadDataFile(int whole);
+    // The file's hits into the correlation and histogram windows, when there are any, and back to
+    // the record stream; false (shown) when the file cannot be positioned again.
+    bool ReadPostWindowPoints(QFile& file);
+    // The points of the additional line last made in the window-parameters dialog.
+    std::vector<TAGImpPoint> m_arrImportPoints;
+    int32_t m_nImportMin = 0, m_nImportMax = 0;
 
     // ---- the data windows of the desktop and their persistence (MainFrameWindows.cpp) ----
     // The window of a type from the factory, appended to the window list; null when none.

@@ -18,14 +18,19 @@
 #include "kernel/KernelTypes.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/MsgBox.h"
+#include "windows/PostMan.h"
 #include "windows/SdoMeasHdrShow.h"
+#include "windows/TimeWnd.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -58,6 +63,9 @@ constexpr UINT IDS_SDO_FILTER = 10611;
 constexpr UINT IDS_SDO_EXT = 10610;
 constexpr UINT IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr UINT CFG_BLOCK_SYSINFO = 27;   // the system information text, UTF-16 in a fixed field
+constexpr UINT IDS_THRESHOLD_DB = 21032; // "Порог (дБ)"
+constexpr UINT IDS_GAIN_DB = 21033;      // "Усиление (дБ)"
+constexpr UINT IDS_TIME_S = 21077;       // "Время (с)"
 
 // The system information text of the configuration image read last from a file.
 QString FileSysInfo(CKernel& kernel)
@@ -253,6 +261,14 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
             for (uint32_t c = 0; c < std::min<uint32_t>(uint32_t(colours.size()), m_nMaxChannel); ++c)
                 m_Kernel.H_SetChannelColor(c, colours[c]);
         m_nDataRecordsPos = file.pos();
+
+        // 18. The stored file's threshold and gain windows, as the options ask.
+        ShowFileTimeWindow(m_pThresholdWnd, 1, m_bThresholdGraph != 0);
+        ShowFileTimeWindow(m_pGainWnd, 2, m_bGainGraph != 0);
+
+        // 21. The correlation and histogram windows take the file's hits first.
+        if (!ReadPostWindowPoints(file))
+            return 0;
         if (!m_bNoReplay && m_wndReadBar)
             m_wndReadBar->show();
     } else {
@@ -317,6 +333,97 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
     ShowClock();
     DrawChannelColors(-1);
     return loaded ? 1 : 0;
+}
+
+void CMainFrame::ShowFileTimeWindow(QPointer<CMyWnd>& window, int type, bool on)
+{
+    if (!on) {
+        if (window) {
+            CMyWnd* w = window;
+            window = nullptr;
+            RemoveWindow(w);
+            if (QMdiSubWindow* sub = w->Frame())
+                sub->close();
+        }
+        return;
+    }
+    if (window || !m_pMdiArea)
+        return;
+    auto* w = new CTimeWnd;
+    const QString title = zk::LoadString(type == 1 ? IDS_THRESHOLD_DB : IDS_GAIN_DB) + QStringLiteral(" / ") +
+                          zk::LoadString(IDS_TIME_S);
+    if (!w->Create(title, m_pMdiArea, 1, type, nullptr)) {
+        delete w;
+        return;
+    }
+    w->InitWnd();
+    // The gain window stands one title bar below and right of the threshold window.
+    const int step = type == 1 ? 0 : style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                                         2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    w->Frame()->setGeometry(step, step, 300, 200);
+    m_arrWindows.push_back(w);
+    if (m_Pages.Count() != 0) {
+        w->SetPageCount(m_Pages.Count());
+        w->RemoveFromAllPages();
+        w->AddToPage(int(m_Pages.Current()), 1);
+    }
+    w->Frame()->show();
+    window = w;
+}
+
+bool CMainFrame::ReadPostWindowPoints(QFile& file)
+{
+    if (!m_pPostMan || !m_pPostMan->HasWindows())
+        return true;
+    m_Kernel.D_UpdatePostWndMassiv(&file, UINT(m_MeasData.dwLocMask));
+    if (!file.seek(m_nDataRecordsPos)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(file.fileName(), &e);
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::ReloadDataFile()
+{
+    ReloadDataFile(0);
+}
+
+int CMainFrame::ReloadDataFile(int whole)
+{
+    if (!m_Kernel.m_bFileLoaded || m_strDataFile.isEmpty())
+        return 0;
+    if (whole) {
+        DataFileOpen(m_strDataFile, 0, 0);
+        return 1;
+    }
+    QFile file(m_strDataFile);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(m_strDataFile, &e);
+        return 0;
+    }
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER rec{};
+    if (!CFileHeaders::ReadFileHeader(&file, &header, 1, nullptr, nullptr, &m_Kernel))
+        return 0;
+    m_Kernel.zknxm_set_hard_version(header.dwContrVersion);
+    if (!CFileHeaders::ReadMeasHeader(&file, &rec, &m_Kernel))
+        return 0;
+    if (!file.seek(m_nDataRecordsPos)) {
+        const CFileException e = CFileException::FromFile(file, errno);
+        m_Kernel.ShowFileError(m_strDataFile, &e);
+        return 0;
+    }
+    if (!ReadPostWindowPoints(file))
+        return 0;
+    ClearMarkers(0);
+    if (!m_Kernel.D_LoadLocalData(&file, UINT(m_MeasData.dwLocMask)))
+        return 0;
+    RefreshViewBar();
+    DrawChannelColors(-1);
+    return 1;
 }
 
 void CMainFrame::SaveCfgToDataFile(LPARAM arg)

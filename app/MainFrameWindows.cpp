@@ -62,7 +62,9 @@ CMyWnd* CMainFrame::CreateDataWindow(int type)
     m_arrWindows.push_back(w);
     if (auto* view = qobject_cast<C2DView*>(w); view && view->m_pGraph && m_ImportLine.bShow &&
                                                  (type < 200 || type > 203))
-        view->m_pGraph->SetImportLine(&m_ImportLine, 0, nullptr, 0, 0);
+        view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
+                                      m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
+                                      m_nImportMax);
     return w;
 }
 
@@ -500,12 +502,6 @@ void CMainFrame::RegisterWindowCommands()
         if (m_pPostMan)
             m_pPostMan->RunWindowsMan();
     });
-}
-
-void CMainFrame::ReloadDataFile()
-{
-    if (m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
-        DataFileOpen(m_strDataFile, 0, 0);
 }
 
 int CMainFrame::RunPostDialog(QDialog& dialog)

@@ -363,7 +363,7 @@ public:
                 dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, LPARAM(dm.m_nFileRow));
             else
                 dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);
-        } else if (clockSet) {
+        } else if (clockSet && intervalUs > 0) {
             // Every interval up to the one holding the last clock, the one collected ahead included.
             while (Us(dm.m_tFirstEnd) - intervalUs <= Us(clock))
                 CompleteInterval();

@@ -95,8 +95,11 @@ void CDataMan::SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs)
         minutes = 30;
     const uint64_t axis = (uint64_t(hours) * 60 + minutes) * 60;
     m_nAxisSec = uint32_t(std::min<uint64_t>(axis, 0xFFFFFFFFu));
+    // An interval of 0 (a damaged or foreign record) is refused: the interval stays as it was, since
+    // intervals of no length would never let the replay's clock move on.
+    if (intervalUs == 0)
+        intervalUs = UINT(std::min<uint64_t>(GetIntervalUs(), 0xFFFFFFFFu));
     SplitUs(intervalUs, &m_nIntervalSec, &m_nIntervalUsPart);
-    // An interval of 0 gives no axis (it would divide by zero).
     m_nIntervals = intervalUs ? uint32_t(RoundToInt(double(axis) / intervalUs * 1000000.0)) + 1 : 1;
     SplitUs(uint64_t(RoundToInt(intervalUs * 0.5)), &m_nHalfSec, &m_nHalfUs);
     // The hardware start sends the interval to the devices (module command 22).
@@ -111,6 +114,8 @@ void CDataMan::SetRealLimitTime(LONG first, LONG last, UINT intervalUs)
         return;
     const uint64_t axis = uint64_t(int64_t(last) - first + 1);
     m_nAxisSec = uint32_t(std::min<uint64_t>(axis, 0xFFFFFFFFu));
+    if (intervalUs == 0) // refused as above
+        intervalUs = UINT(std::min<uint64_t>(GetIntervalUs(), 0xFFFFFFFFu));
     SplitUs(intervalUs, &m_nIntervalSec, &m_nIntervalUsPart);
     m_nIntervals = intervalUs ? uint32_t(RoundToInt(double(axis) / intervalUs * 1000000.0)) + 1 : 1;
     SplitUs(uint64_t(RoundToInt(intervalUs * 0.5)), &m_nHalfSec, &m_nHalfUs);

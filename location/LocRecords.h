@@ -71,6 +71,10 @@ struct CTriad {
     static bool HasSameChannels(const CTriad& a, const CTriad& b);
     // The two antennas hold the same three point indices in any order.
     static bool HasSamePoints(const CTriad& a, const CTriad& b);
+    // Exactly three pairs of equal channels (for antennas of distinct channels: the same set).
+    static bool MatchesChannels(const CTriad& a, const CTriad& b);
+    // Channels c1 and c2 exchanged, then sorted again.
+    static void SwapChannels(CTriad& t, int32_t c1, int32_t c2);
 };
 static_assert(sizeof(CTriad) == 24);
 
@@ -85,6 +89,8 @@ struct CQuad {
     static void SortByChannel(CQuad& q);
     static bool HasSameChannels(const CQuad& a, const CQuad& b);
     static bool HasSamePoints(const CQuad& a, const CQuad& b);
+    static bool MatchesChannels(const CQuad& a, const CQuad& b);
+    static void SwapChannels(CQuad& q, int32_t c1, int32_t c2);
 };
 static_assert(sizeof(CQuad) == 36);
 

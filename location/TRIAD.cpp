@@ -231,3 +231,11 @@ bool SetQuadInnerPoint(CTRIAD& work, CQuad& quad, const CLocalPoint* points, int
     quad.nInner = work.FindInnerCorner() ? quad.nPoint[work.innerCorner] : -1;
     return true;
 }
+
+double GetZoneDiameter(const ZPOINT& p, const ZPOINT& q, const ZPOINT& r, const ZPOINT* s)
+{
+    double d = std::max({PointDistance2(p, q), PointDistance2(q, r), PointDistance2(p, r)});
+    if (s)
+        d = std::max({d, PointDistance2(p, *s), PointDistance2(q, *s), PointDistance2(r, *s)});
+    return std::sqrt(d);
+}

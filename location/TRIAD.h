@@ -74,3 +74,6 @@ int HaveCommonPoint(const int32_t pointsA[4], int32_t innerA, const int32_t poin
 // its inner corner, or -1, in the quadrilateral's last field. False (nothing changed) when a point
 // index lies outside the count points.
 bool SetQuadInnerPoint(CTRIAD& work, CQuad& quad, const CLocalPoint* points, int count);
+
+// The largest distance between two corners of a zone (p, q, r and, when s is given, s), mm.
+double GetZoneDiameter(const ZPOINT& p, const ZPOINT& q, const ZPOINT& r, const ZPOINT* s = nullptr);

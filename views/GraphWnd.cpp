@@ -133,6 +133,10 @@ void CGraphWnd::SetGraphType(int type, int variant)
     default:
         break;
     }
+    if (IsLocationType()) {
+        LoadAmpCrit();
+        LoadJbtCrit();
+    }
     Invalidate();
 }
 
@@ -1481,6 +1485,8 @@ void CGraphWnd::DrawGraph(QPainter& painter, int printing)
     case 2:
     case 5:
         DrawBars(painter);
+        if (m_nGraphType == 2)
+            DrawJbtZones(painter);
         break;
     case 6:
         DrawScatter(painter);
@@ -1641,7 +1647,6 @@ void CGraphWnd::DrawBars(QPainter& p)
         p.fillRect(barRect(bar, narrow, 0, capped(ThresholdDb(i))), ColorFromRef(kNoiseBrush2));
         p.fillRect(barRect(bar, narrow, yMin, std::min<double>(bar.nValue, yMax)), brush);
     }
-    // The JB/T(H) zones of the hit-count bars join here with the criteria's painting.
 }
 
 void CGraphWnd::DrawBuffers(QPainter& p)

@@ -200,6 +200,10 @@ public:
     // Criteria counters: the amplitude class of an event's value and the JB/T event count.
     void LoadAmpCrit(int show, int rule, const int32_t limits[4]);
     void LoadJbtCrit(int show, int mode, const float limits[3]);
+    // The same from the frame's criteria settings (none: not shown); done when a location graph
+    // type is set and when location bars are made.
+    void LoadAmpCrit();
+    void LoadJbtCrit();
     void CountAmpClass(int value);
 
     // ---- Mouse, context menu and commands ----
@@ -254,6 +258,17 @@ public:
     void SetUnitsPerPixel(double x, double y) override;
     void ResetSelection() override;
     int IsLocationType() const;
+    // The bars (type 4) or located points whose hits are all among the collected hits fixed by the
+    // pulses command; empty while the selection is not fixed.
+    std::vector<unsigned> FixedSelectionItems() const;
+    // The JB/T(H) zone lines and labels as painted (Y of the boundaries in data units and the
+    // labels with the Y of their middles); empty when the zones are not drawn.
+    struct SJbtZone {
+        double dLine;   // the boundary's value, or NaN when only a label is drawn
+        QString strLabel;
+        double dLabelY; // the middle the label is centred on, NaN when no label
+    };
+    std::vector<SJbtZone> JbtZones() const;
 
     // The item coordinate of a hit that carries none: the float -916.8437 (bits 0xC46535FF).
     static const double kHitNone;
@@ -418,6 +433,14 @@ private:
     void DrawLocBars(QPainter& painter, int printing);
     void DrawLocPoints(QPainter& painter);
     void UpdateClassTexts();
+    // The items of a picture scheme (type 13), their texts, then the sensors.
+    void DrawPictureItems(QPainter& painter, int printing);
+    // The JB/T(H) zones over the hit-count bars of the bar window (window type 7) in H mode.
+    void DrawJbtZones(QPainter& painter);
+    // The marks of the hits fixed by the pulses command: the bars, or the points, all of whose
+    // hits are among the collected ones, inverted (overlapping marks of points stay visible).
+    void HighlightLocBars(QPainter& painter, int printing);
+    void HighlightLocPoints(QPainter& painter);
     // The Y range of location bars after a count grew.
     void GrowLocRange(double v);
 

@@ -6,6 +6,8 @@
 #include "2DView.h"
 #include "ColorRef.h"
 #include "GDIContainer.h"
+#include "MyWnd.h"
+#include "PictureItem.h"
 #include "RangeSteps.h"
 #include "ScaleWnd.h"
 #include "ViewFrame.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -67,8 +70,9 @@ int CGraphWnd::CreateLocalBars(unsigned count, int length, int base, int offset)
     m_bRegionFixed = 0;
     m_bSmoothed = 0;
     m_nYMax = m_Loc.m_nYMax;
-    m_nAmpClass = m_nAmpCountLow = m_nAmpCountHigh = 0;
     m_nJbtCount = 0;
+    LoadAmpCrit();
+    LoadJbtCrit();
     Invalidate();
     return 1;
 }
@@ -114,6 +118,26 @@ void CGraphWnd::LoadJbtCrit(int show, int mode, const float limits[3])
 {
     for (int i = 0; i < 3; ++i)
         m_fJbtLimit[i] = show && mode == 0 ? limits[i] : std::bit_cast<float>(0xFFFFFFFFu);
+}
+
+void CGraphWnd::LoadAmpCrit()
+{
+    int show = 0, rule = 0;
+    int32_t limits[4] = {};
+    CViewFrame* frame = GetViewFrame();
+    if (!frame || !frame->AmpCritSettings(&show, &rule, limits))
+        show = rule = 0;
+    LoadAmpCrit(show, rule, limits);
+}
+
+void CGraphWnd::LoadJbtCrit()
+{
+    int show = 0, mode = 0;
+    float limits[3] = {};
+    CViewFrame* frame = GetViewFrame();
+    if (!frame || !frame->JbtCritSettings(&show, &mode, limits))
+        show = 0;
+    LoadJbtCrit(show, mode, limits);
 }
 
 void CGraphWnd::CountAmpClass(int v)
@@ -553,6 +577,7 @@ void CGraphWnd::DrawLocPoints(QPainter& p)
     }
     UpdateClassTexts();
     DrawInfoTexts(&p, top);
+    HighlightLocPoints(p);
 }
 
 void CGraphWnd::DrawLocBars(QPainter& p, int printing)
@@ -596,6 +621,7 @@ void CGraphWnd::DrawLocBars(QPainter& p, int printing)
     }
     UpdateClassTexts();
     DrawInfoTexts(&p, top);
+    HighlightLocBars(p, printing);
     DrawPicture(p);
     DrawSensors(p);
 }
@@ -614,9 +640,238 @@ void CGraphWnd::DrawLocation(QPainter& p, int printing)
         DrawLocBars(p, printing);
         break;
     case 13:
-        DrawSensors(p);
+        DrawPictureItems(p, printing);
         break;
     default:
         break;
     }
+}
+
+// ---- picture-scheme items ------------------------------------------------------------------------
+
+void CGraphWnd::DrawPictureItems(QPainter& p, int printing)
+{
+    CViewFrame* frame = GetViewFrame();
+    const QFont previous = p.font();
+    auto userFont = [&](int index) {
+        if (frame)
+            p.setFont(frame->GDIContainer().m_fontUser[index]);
+    };
+    userFont(printing ? 3 : 1);
+    if (m_nPictureItems && CPictureItem::s_fnRead) {
+        auto dev = [this](double x, double y) {
+            return m_Map.LogicalToDevice(QPointF(m_Map.XToLogicalD(x), m_Map.YToLogicalD(y)));
+        };
+        SPictureItem item;
+        for (const void* raw : m_arrPictureItems) {
+            if (!raw || !CPictureItem::s_fnRead(raw, item))
+                continue;
+            const uint32_t colour = item.crColor;
+            QPolygonF shape;
+            for (int k = 0; k < 4; ++k)
+                shape << dev(item.nX[k], item.nY[k]);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ColorFromRef(colour));
+            p.drawPolygon(shape, Qt::OddEvenFill);
+            const auto [xLow, xHigh] = std::minmax({item.nX[0], item.nX[1], item.nX[2], item.nX[3]});
+            const auto [yLow, yHigh] = std::minmax({item.nY[0], item.nY[1], item.nY[2], item.nY[3]});
+            if (item.bCountShown) {
+                if (!printing)
+                    userFont(1);
+                const QString count = QString::number(item.nCount);
+                if (!item.bNameShown)
+                    DrawLabel(p, count, colour, item.nX[2], item.nY[2], 0, 0);
+                else if (item.byNamePos >> 4)
+                    DrawLabel(p, count, colour, xHigh, yHigh, 0, 8);
+                else
+                    DrawLabel(p, count, colour, xHigh, yLow, 0, 0);
+            }
+            if (item.bNameShown) {
+                if (!printing)
+                    userFont(2);
+                const double middle = (double(xLow) + xHigh) / 2;
+                if ((item.byNamePos & 0x0F) == 9)
+                    DrawLabel(p, item.strLabel, colour, middle, yHigh, 0, 9);
+                else
+                    DrawLabel(p, item.strLabel, colour, middle, yLow, 0, 1);
+            }
+        }
+    }
+    p.setFont(previous);
+    DrawSensors(p);
+}
+
+// ---- JB/T(H) zones -----------------------------------------------------------------------------------
+
+std::vector<CGraphWnd::SJbtZone> CGraphWnd::JbtZones() const
+{
+    std::vector<SJbtZone> zones;
+    CViewFrame* frame = GetViewFrame();
+    float limits[3];
+    int show = 0, mode = 0;
+    if (m_nGraphType != 2 || !m_pView || m_pView->m_nWndType != 7 || !frame ||
+        !frame->JbtCritSettings(&show, &mode, limits) || !show || mode != 1)
+        return zones;
+    const SDataRange& r = GetDataRange();
+    const double yMin = std::min(r.nYTop, r.nYBottom), yMax = std::max(r.nYTop, r.nYBottom);
+    static const char* const kNames[4] = {"JB/T(H): I", "JB/T(H): II", "JB/T(H): III", "JB/T(H): IV"};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double limit = limits[i];
+        SJbtZone zone{nan, QString(), nan};
+        if (limit < yMax)
+            zone.dLine = limit;
+        const double middle = (previous + std::min(limit, yMax)) / 2;
+        if (previous < yMax && middle >= yMin && middle <= yMax) {
+            zone.strLabel = QString::fromLatin1(kNames[i]);
+            zone.dLabelY = middle;
+        }
+        if (!std::isnan(zone.dLine) || !zone.strLabel.isEmpty())
+            zones.push_back(zone);
+        previous = limit;
+    }
+    if (previous < yMax) {
+        const double middle = (previous + yMax) / 2;
+        if (middle >= yMin && middle <= yMax)
+            zones.push_back({nan, QString::fromLatin1(kNames[3]), middle});
+    }
+    return zones;
+}
+
+void CGraphWnd::DrawJbtZones(QPainter& p)
+{
+    const std::vector<SJbtZone> zones = JbtZones();
+    if (zones.empty())
+        return;
+    const SDataRange& r = GetDataRange();
+    const int xMin = std::min(r.nXFrom, r.nXTo), xMax = std::max(r.nXFrom, r.nXTo);
+    const QFontMetrics fm(p.font());
+    const double right = m_Map.LogicalToDeviceX(m_Map.XToLogicalD(xMax)) - 5;
+    const double left = right - fm.horizontalAdvance(QStringLiteral("JB/T(H): III"));
+    const double plotLeft = m_Map.LogicalToDeviceX(m_Map.XToLogicalD(xMin));
+    p.save();
+    const QColor text = p.pen().color();
+    for (const SJbtZone& z : zones) {
+        if (!std::isnan(z.dLine)) {
+            const double y = m_Map.LogicalToDeviceY(ValueToLogicalY(z.dLine));
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(QPointF(left - 1, y), QPointF(plotLeft, y));
+        }
+        if (!z.strLabel.isEmpty()) {
+            const double y = m_Map.LogicalToDeviceY(ValueToLogicalY(z.dLabelY));
+            p.setPen(text);
+            p.drawText(QRectF(left, y - fm.height() / 2.0, right - left, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, z.strLabel);
+        }
+    }
+    p.restore();
+}
+
+// ---- marks of the fixed selection ---------------------------------------------------------------------
+
+std::vector<unsigned> CGraphWnd::FixedSelectionItems() const
+{
+    std::vector<unsigned> items;
+    if (!m_bRegionFixed || m_nRegionPoints <= 0)
+        return items;
+    std::vector<int64_t> refs;
+    refs.reserve(size_t(m_nRegionPoints));
+    for (size_t i = 0; i < size_t(m_nRegionPoints) && 2 * i < m_arrRegion.size(); ++i)
+        refs.push_back(m_arrRegion[2 * i]);
+    std::sort(refs.begin(), refs.end());
+    const SDataRange& r = GetDataRange();
+    const int xMin = std::min(r.nXFrom, r.nXTo), xMax = std::max(r.nXFrom, r.nXTo);
+    const int yMin = std::min(r.nYTop, r.nYBottom), yMax = std::max(r.nYTop, r.nYBottom);
+    // Every hit of the item's block is among the collected ones (an item without hits is not).
+    auto allCollected = [&](size_t index) {
+        const std::vector<int32_t>* block = m_Loc.HitBlock(index);
+        if (!block || block->empty())
+            return false;
+        const size_t n = size_t(uint32_t((*block)[0]));
+        if (n == 0 || block->size() < 1 + 2 * n)
+            return false;
+        for (size_t k = 0; k < n; ++k)
+            if (!std::binary_search(refs.begin(), refs.end(), int64_t(uint32_t((*block)[1 + 2 * k]))))
+                return false;
+        return true;
+    };
+    if (m_nGraphType == 4) {
+        for (unsigned i = 0; i < m_Loc.m_nBars && i < m_Loc.m_pLocBars.size(); ++i) {
+            const TAGLocBar& b = m_Loc.m_pLocBars[i];
+            if (b.nFrom >= xMin && b.nTo < xMax && b.nValue != b.nBase && allCollected(i))
+                items.push_back(i);
+        }
+    } else {
+        for (int i = 0; i < m_Loc.m_nLocPoints; ++i) {
+            const int x = m_Loc.m_arrLocPoints[2 * size_t(i)], y = m_Loc.m_arrLocPoints[2 * size_t(i) + 1];
+            if (x >= xMin && x <= xMax && y >= yMin && y <= yMax && allCollected(size_t(i)))
+                items.push_back(unsigned(i));
+        }
+    }
+    return items;
+}
+
+void CGraphWnd::HighlightLocBars(QPainter& p, int printing)
+{
+    const std::vector<unsigned> items = FixedSelectionItems();
+    if (items.empty() || m_nGraphType != 4)
+        return;
+    const SDataRange& r = GetDataRange();
+    const int yMax = std::max(r.nYTop, r.nYBottom);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    for (unsigned i : items) {
+        const TAGLocBar& b = m_Loc.m_pLocBars[i];
+        const double left = m_Map.XToLogicalD(b.nFrom);
+        double right = m_Map.XToLogicalD(b.nTo);
+        if (!printing && right - left < m_nUnitsPerPixelX + 1)
+            right = left + m_nUnitsPerPixelX + 1;
+        const QPointF a = m_Map.LogicalToDevice(QPointF(left, ValueToLogicalY(b.nBase)));
+        const QPointF c = m_Map.LogicalToDevice(QPointF(right, ValueToLogicalY(std::min(b.nValue, yMax))));
+        p.fillRect(QRectF(a, c).normalized(), Qt::white);
+    }
+    p.restore();
+}
+
+void CGraphWnd::HighlightLocPoints(QPainter& p)
+{
+    const std::vector<unsigned> items = FixedSelectionItems();
+    if (items.empty() || m_nGraphType == 4)
+        return;
+    const double kx = std::abs(m_Map.LogicalToDeviceX(1) - m_Map.LogicalToDeviceX(0));
+    const double ky = std::abs(m_Map.LogicalToDeviceY(1) - m_Map.LogicalToDeviceY(0));
+    auto box = [&](QPointF c, int hx, int hy) {
+        return QRectF(c.x() - hx * kx, c.y() - hy * ky, 2 * hx * kx + 1, 2 * hy * ky + 1);
+    };
+    std::vector<QPoint> done; // logical positions already highlighted
+    std::vector<QRectF> overlaps;
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    for (unsigned i : items) {
+        const QPoint at(m_Map.XToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i)]),
+                        m_Map.YToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i) + 1]));
+        bool close = false;
+        for (const QPoint& d : done)
+            if (std::abs(d.x() - at.x()) < m_nMarkX && std::abs(d.y() - at.y()) < m_nMarkY) {
+                close = true;
+                break;
+            }
+        if (close)
+            continue;
+        const QPointF c = m_Map.LogicalToDevice(QPointF(at));
+        const QRectF big = box(c, m_nBigMarkX, m_nBigMarkY);
+        for (const QPoint& d : done)
+            if (std::abs(d.x() - at.x()) < 3 * m_nMarkX && std::abs(d.y() - at.y()) < 3 * m_nMarkY) {
+                const QRectF other = box(m_Map.LogicalToDevice(QPointF(d)), m_nBigMarkX, m_nBigMarkY);
+                overlaps.push_back(big.intersected(other));
+            }
+        p.fillRect(big, Qt::white);
+        p.fillRect(box(c, m_nMarkX, m_nMarkY), Qt::white);
+        done.push_back(at);
+    }
+    for (const QRectF& o : overlaps)
+        if (!o.isEmpty())
+            p.fillRect(o, Qt::white);
+    p.restore();
 }

@@ -95,6 +95,23 @@ public:
         (void)min;
         (void)max;
     }
+    // - the criteria settings the location layouts classify with: the amplitude criterion's show
+    //   flag, rule (its variant) and four limits (A1, A2, N1, N2), and the JB/T criterion's show
+    //   flag, mode (0 E, 1 H) and limits a, b, c; false when the frame keeps none;
+    virtual bool AmpCritSettings(int* show, int* rule, int32_t limits[4])
+    {
+        (void)show;
+        (void)rule;
+        (void)limits;
+        return false;
+    }
+    virtual bool JbtCritSettings(int* show, int* mode, float limits[3])
+    {
+        (void)show;
+        (void)mode;
+        (void)limits;
+        return false;
+    }
     // - the cluster-map settings of the location display (cell size, count mode, levels, colours);
     virtual const TAGClusterParams& ClusterSettings();
     // - the plot area of the data window of a window type (an additional line follows the line of

@@ -181,10 +181,12 @@ void CZelkorHard::StartSdo()
 
 void CZelkorHard::StopSdo()
 {
-    if (!m_bSdoRecording)
+    // The stop of a measurement and the oscillogram windows (after the data side noticed the
+    // stop) both ask for it, from different threads: only the first caller sends the command, so
+    // no second stop command runs beside the measurement's own stop of the devices.
+    if (!m_bSdoRecording.exchange(0))
         return;
     CommandToAllDevices(14, 0);
-    m_bSdoRecording = 0;
     m_bSdoState2 = 0;
     WriteStateReport(IDS_SDO_STOPPED);
 }

@@ -10,7 +10,6 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/LocStrings.h"
-#include "location/schemes/3DSelectChannelsDlg.h"
 #include "windows/ClusterSetupDlg.h"
 #include "windows/WndPrompts.h"
 
@@ -58,6 +57,12 @@ std::map<int, CLinearLocSetupDlg::SchemeEditor>& Editors()
     return editors;
 }
 
+std::map<int, CLinearLocSetupDlg::ChannelSelector>& Selectors()
+{
+    static std::map<int, CLinearLocSetupDlg::ChannelSelector> selectors;
+    return selectors;
+}
+
 CLinearLocSetupDlg::LegendPrompt& LegendHook()
 {
     static CLinearLocSetupDlg::LegendPrompt hook;
@@ -79,6 +84,13 @@ CLinearLocSetupDlg::SchemeEditor CLinearLocSetupDlg::SetSchemeEditor(int type, S
 {
     SchemeEditor previous = Editors()[type];
     Editors()[type] = std::move(editor);
+    return previous;
+}
+
+CLinearLocSetupDlg::ChannelSelector CLinearLocSetupDlg::SetChannelSelector(int type, ChannelSelector selector)
+{
+    ChannelSelector previous = Selectors()[type];
+    Selectors()[type] = std::move(selector);
     return previous;
 }
 
@@ -913,29 +925,19 @@ void CLinearLocSetupDlg::OnSelectChannels()
             else
                 g.m_aPoints = dlg.m_aPoints;
         }
-    } else if (t == 5 || t == 6) {
-        const CSetupEnv& env = SetupEnv();
-        S3DSelectChannelsEnv selEnv;
-        selEnv.chanName = [](uint32_t ch) { return SetupEnv().ChanName(ch); };
-        selEnv.isBoardEqual = [](uint32_t a, uint32_t b) { return SetupEnv().IsBoardEqual(a, b); };
-        selEnv.contrVersion = env.ContrVersion();
-        C3DSelectChannelsDlg dlg(selEnv, this);
-        dlg.m_arrSelected = g.m_aPoints3D;
-        for (uint32_t j = 0; j < m_Data.m_nSystemChannels; ++j) {
-            const bool used = std::any_of(g.m_aPoints3D.begin(), g.m_aPoints3D.end(),
-                                          [j](const CLocalPoint3D& p) { return p.nChannel == int32_t(j); });
-            if (!used)
-                dlg.m_arrAvailable.push_back({int32_t(j), 0, 0, 0, 0, 0});
-        }
-        if (dlg.exec() == QDialog::Accepted) {
-            accepted = true;
-            g.m_nChannels = int32_t(dlg.m_arrSelected.size());
-            g.m_aPoints3D = dlg.m_arrSelected;
-        }
     } else if (t >= 2 && t <= 8) {
-        platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_SELECT_CHANNELS) +
-                                                                   QStringLiteral(": ") + TypeName(t)),
-                             zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
+        const auto it = Selectors().find(t);
+        if (it != Selectors().end() && it->second) {
+            CGroup work = g;
+            if (it->second(*this, work) == IDOK) {
+                accepted = true;
+                g = std::move(work);
+            }
+        } else {
+            platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_SELECT_CHANNELS) +
+                                                                       QStringLiteral(": ") + TypeName(t)),
+                                 zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
+        }
     }
     if (accepted) {
         m_Data.m_aGroupChanged[size_t(m_nSel)] = 1;

@@ -34,6 +34,12 @@ public:
     // Installs the editor of a case (a location type code; 7 the flat picture); returns the previous.
     static SchemeEditor SetSchemeEditor(int type, SchemeEditor editor);
 
+    // The channel selection of a location type that has its own (the vessel, sphere, head, cone,
+    // volumetric and zonal schemes): edits the working copy of the record; IDOK or IDCANCEL. The
+    // set-up commits the copy after IDOK. Returns the previous selector of the type.
+    using ChannelSelector = std::function<int(CLinearLocSetupDlg& setup, CGroup& record)>;
+    static ChannelSelector SetChannelSelector(int type, ChannelSelector selector);
+
     // The cluster legend's dialog (none: the program's own); true when it closed with OK.
     using LegendPrompt = std::function<bool(QWidget* parent, TAGClusterLegend& legend)>;
     static LegendPrompt SetLegendPrompt(LegendPrompt prompt);

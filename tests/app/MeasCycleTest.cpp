@@ -11,6 +11,7 @@
 
 #include "desk/FieldEdit.h"
 #include "desk/MarkerTextDlg.h"
+#include "desk/MeasHdrShow.h"
 #include "desk/MeasSumm.h"
 #include "desk/MeasSummModel.h"
 #include "driver/ZKD_Drv_M.h"
@@ -28,11 +29,15 @@
 #include "views/GraphWnd.h"
 #include "windows/HistWnd.h"
 #include "windows/PostMan.h"
+#include "windows/FrequencyWnd.h"
 #include "windows/PostWnd.h"
+#include "windows/SDOWnd.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -244,6 +249,14 @@ protected:
             marker->findChild<QPushButton*>(QString::number(IDOK))->click();
             return marker->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         }
+        if (dynamic_cast<CSdoMeasHdrShow*>(&d)) {
+            ++headerDialogs;
+            return IDOK;
+        }
+        if (dynamic_cast<CMeasHdrShow*>(&d)) {
+            ++headerDialogs;
+            return IDOK; // a stored file's header: opened as it is
+        }
         auto* meas = dynamic_cast<CMeasSumm*>(&d);
         if (!meas)
             return IDCANCEL;
@@ -370,6 +383,7 @@ protected:
     std::unique_ptr<CMainFrame> frame;
     Choice choice;
     int measDialogs = 0;
+    int headerDialogs = 0;
     QString markerText;
     std::vector<LONG> markerTimes;
     QString m_root;
@@ -616,7 +630,7 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
     EXPECT_FALSE(Enabled(cmd::ID_START));
 }
 
-TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
+TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
 {
     // The desktop: hit totals against time, the hit bar, time against amplitude and an amplitude
     // histogram of all channels, opened before the measurement is prepared.
@@ -739,4 +753,92 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHolds)
         shown[uint32_t(hrow.pPoints[i].x)] += int64_t(hrow.pPoints[i].y);
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
+
+    // Opening the data file refills the same windows: the correlation and histogram windows with
+    // the values they showed live; the hit bars with every hit the file holds, those of the
+    // interval the stop cut short included (live they showed the completed intervals only).
+    std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
+        for (uint32_t i = 0; i < row.nCount; ++i)
+            livePoints[c].emplace_back(row.pPoints[i].x, row.pPoints[i].y);
+    }
+    ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(headerDialogs, 1);
+    EXPECT_EQ(kernel->m_bFileLoaded, 1);
+    for (uint32_t c = 0; c < channels; ++c) {
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), uint32_t(hits[c].size())) << c;
+        const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
+        ASSERT_EQ(size_t(row.nCount), livePoints[c].size()) << c;
+        for (uint32_t i = 0; i < row.nCount; ++i) {
+            EXPECT_NEAR(row.pPoints[i].x, livePoints[c][i].first, 1e-6) << c << " " << i;
+            EXPECT_NEAR(row.pPoints[i].y, livePoints[c][i].second, 1e-6) << c << " " << i;
+        }
+    }
+    std::map<uint32_t, int64_t> reopened;
+    for (uint32_t i = 0; i < hrow.nCount; ++i)
+        reopened[uint32_t(hrow.pPoints[i].x)] += int64_t(hrow.pPoints[i].y);
+    EXPECT_EQ(reopened, bins);
+}
+
+TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSourcesCarrier)
+{
+    // The oscillogram and spectrum windows of every channel's first oscillograph.
+    ASSERT_EQ(frame->ShowWindowType(101, 1), 0);
+    ASSERT_EQ(frame->ShowWindowType(151, 1), 0);
+    auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
+    auto* spectrum = qobject_cast<CSpectrWnd*>(frame->FindWindowByType(151));
+    ASSERT_NE(osc, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    OscillographsOn();
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Enabled(cmd::ID_OSC_START));
+    Command(cmd::ID_OSC_START);
+    ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
+    Command(cmd::ID_OSC_RECORD);
+    Pass(2000000);
+    // Stopped while the oscillograph still records.
+    ASSERT_EQ(kernel->GetSdoState(), 1u);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped()) << "the measurement did not stop: " << qPrintable(KernelState());
+
+    // The oscillogram file: its first frame in the windows, the spectrum's peak at the simulated
+    // sources' carrier (150 kHz).
+    const MeasFile o = ReadMeasFile(Sdo(1), false);
+    ASSERT_TRUE(o.ok);
+    ASSERT_GT(o.sdo.dwFrames, 0u);
+    ASSERT_EQ(frame->SdoFileOpen(Sdo(1), 0), 1) << qPrintable(boxes.texts.join('|'));
+    // The first frame of the first oscillogram window's channel.
+    uint32_t first = 0;
+    while (first < frame->m_nOscFrames && frame->m_arOscFrames[first].nWindow != 1)
+        ++first;
+    ASSERT_LT(first, frame->m_nOscFrames);
+    ASSERT_EQ(frame->LoadNumOSC(QString(), first, 0), 1);
+    auto shown = [&] {
+        for (const CFrequencyCalc::SResult& r : spectrum->m_arResults)
+            if (r.nPeak > 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Run(shown, 20000, 1000000));
+    ASSERT_GT(osc->m_nRecords, 0u);
+    ASSERT_FALSE(spectrum->m_arResults.empty());
+    bool peak = false;
+    for (const CFrequencyCalc::SResult& r : spectrum->m_arResults)
+        peak = peak || std::abs(r.dPeakFreq - 150.0) <= 5.0;
+    EXPECT_TRUE(peak) << spectrum->m_arResults.front().dPeakFreq;
+
+    // ZK_SHOTS=<folder> keeps a picture of both windows.
+    const QString shots = qEnvironmentVariable("ZK_SHOTS");
+    if (!shots.isEmpty()) {
+        for (CMyWnd* w : {static_cast<CMyWnd*>(osc), static_cast<CMyWnd*>(spectrum)}) {
+            w->Frame()->resize(700, 450);
+            w->Frame()->show();
+        }
+        QCoreApplication::processEvents();
+        osc->Frame()->grab().save(shots + QStringLiteral("/oscillogram.png"));
+        spectrum->Frame()->grab().save(shots + QStringLiteral("/spectrum.png"));
+    }
 }

@@ -2,7 +2,8 @@
 // positions, counts bounded by the file's length, cut heads), the rewrite of a data file with a
 // configuration image of another size, damaged data and oscillogram files refused with their
 // messages and nothing of the program changed, an oscillogram file's frames stepped through and
-// found by time, and settings files saved and opened.
+// found by time, settings files saved and opened, the hits of an event picked in a stored file
+// read back, and a picture group's zone record read for painting.
 #include "BoxRecorder.h"
 #include "DataFileRewrite.h"
 #include "MainFrame.h"
@@ -18,10 +19,15 @@
 #include "kernel/Kernel.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "location/LocCritData.h"
+#include "views/GraphWnd.h"
+#include "views/MyWnd.h"
+#include "views/PictureItem.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -432,6 +438,121 @@ TEST_F(StoredFiles, SettingsFileSavedAndOpened)
     frame->OnOpenConfig();
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
     CZELKOR16RApp::SetFileDialogHook(previous);
+}
+
+TEST_F(StoredFiles, APickedEventsHitsAreReadBackFromTheDataFile)
+{
+    const QString path = root + QStringLiteral("e.zkd");
+    const TAG_MEAS_HEADER rec = dftest::MeasRecord(path, root + QStringLiteral("m.osc"));
+    // The picked hits: their record positions, each with the location engine's two values.
+    std::vector<int64_t> values;
+    ASSERT_NE(dftest::WriteDataFile(*kernel, path, rec, [&](dftest::CStream& s) {
+        const uint64_t at[3] = {1000100, 1000130, 1000250};
+        for (int i = 0; i < 3; ++i) {
+            values.push_back(int64_t(s.AddHit(dftest::Hit(uint16_t(i), 200, at[i]))));
+            values.push_back(int64_t((uint32_t(7 + i) << 16) | uint32_t(5 + i)));
+        }
+    }).firstRecord,
+              0u);
+    const std::vector<QPointF> items{{10, 20}, {CGraphWnd::kHitNone, CGraphWnd::kHitNone}, {30.4, -40.6}};
+
+    // Nothing is read before a file is loaded.
+    frame->LoadEventHits(3, values, items);
+    EXPECT_EQ(frame->m_nHits, 0u);
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    frame->LoadEventHits(3, values, items);
+    ASSERT_EQ(frame->m_nHits, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const TAG_EV_DATA_OUT& h = frame->m_arrHits[i];
+        EXPECT_EQ(h.wChannel, i);
+        EXPECT_EQ(h.wLocAtten, 7 + i);
+        EXPECT_EQ(h.wFlagsB >> 4, 5 + i);
+        EXPECT_EQ(h.wFlagsB & 2, 0); // no oscillogram file: no frame
+        EXPECT_EQ(h.nResult[2], HIT_NO_VALUE);
+        EXPECT_EQ(frame->m_arrHitOscNums[i], 0);
+        // Without a location group every hit is its own antenna: no arrival difference.
+        EXPECT_EQ(h.wLocTime, 0);
+    }
+    EXPECT_EQ(frame->m_arrHits[0].nResult[0], 10);
+    EXPECT_EQ(frame->m_arrHits[1].nResult[0], HIT_NO_VALUE);
+    EXPECT_EQ(frame->m_arrHits[2].nResult[1], -41);
+
+    // A channel none of whose hits has a frame: the time stays.
+    frame->ShiftHitTime(0, 50);
+    EXPECT_EQ(frame->m_arrHits[0].Time.nMicroSec, 100);
+
+    // A position that holds no hit uses no slot; a count beyond the lists, or 0, only clears.
+    std::vector<int64_t> shifted = values;
+    shifted[2] += 3;
+    frame->LoadEventHits(3, shifted, items);
+    EXPECT_EQ(frame->m_nHits, 2u);
+    EXPECT_EQ(frame->m_arrHits[1].wChannel, 2);
+    frame->LoadEventHits(4, values, items);
+    EXPECT_EQ(frame->m_nHits, 0u);
+    EXPECT_TRUE(frame->m_arrHits.empty());
+    frame->LoadEventHits(3, values, items);
+    frame->LoadEventHits(0, {}, {});
+    EXPECT_EQ(frame->m_nHits, 0u);
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+}
+
+TEST_F(StoredFiles, ThresholdAndGainWindowsFollowTheOpeningsOptionsAndAReloadReadsTheFileAgain)
+{
+    const QString path = DataFile(QStringLiteral("a.zkd"));
+    // Nothing loaded: nothing to read again.
+    EXPECT_EQ(frame->ReloadDataFile(0), 0);
+    frame->m_bThresholdGraph = 1;
+    frame->m_bGainGraph = 1;
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    ASSERT_NE(frame->m_pThresholdWnd, nullptr);
+    ASSERT_NE(frame->m_pGainWnd, nullptr);
+    EXPECT_EQ(frame->m_pThresholdWnd->m_nWndType, 1);
+    EXPECT_EQ(frame->m_pGainWnd->m_nWndType, 2);
+    EXPECT_EQ(frame->FindWindowByType(1), frame->m_pThresholdWnd.data());
+    EXPECT_EQ(frame->m_pThresholdWnd->Frame()->windowTitle(), QStringLiteral("Порог (дБ) / Время (с)"));
+    EXPECT_EQ(frame->m_pGainWnd->Frame()->windowTitle(), QStringLiteral("Усиление (дБ) / Время (с)"));
+    // Opened again without the gain option: that window goes, the other stays.
+    CMyWnd* threshold = frame->m_pThresholdWnd;
+    frame->m_bGainGraph = 0;
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1);
+    EXPECT_EQ(frame->m_pThresholdWnd.data(), threshold);
+    EXPECT_EQ(frame->m_pGainWnd, nullptr);
+    EXPECT_EQ(frame->FindWindowByType(2), nullptr);
+    // A reload reads the hits for the location and correlation windows; a whole one opens again.
+    const int dialogs = dataDialogs;
+    EXPECT_EQ(frame->ReloadDataFile(0), 1);
+    EXPECT_EQ(dataDialogs, dialogs);
+    EXPECT_EQ(frame->ReloadDataFile(1), 1);
+    EXPECT_EQ(dataDialogs, dialogs + 1);
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+}
+
+TEST(PictureItems, AZoneRecordIsPaintedInItsDisplayLevelWithItsLabel)
+{
+    TAGLocCritData z;
+    zk::zones::InitDefaults(z, 0);
+    CopyWideToAnsi(QStringLiteral("Шов %u из %u %s"), z.szName, int(sizeof z.szName));
+    const int32_t xs[4] = {1, 2, 3, 4}, ys[4] = {5, 6, 7, 8};
+    std::copy(xs, xs + 4, z.anDispX);
+    std::copy(ys, ys + 4, z.anDispY);
+    z.abAccumOn[0] = z.abAccumOn[1] = 1;
+    z.nAccumCount = 12; // past level 2 (10), level 3 off
+    z.byNamePos = ZONE_NAME_BELOW;
+    SPictureItem item;
+    ASSERT_TRUE(CMainFrame::ReadPictureItem(&z, item));
+    EXPECT_EQ(item.crColor, z.acrAccumColor[1]);
+    EXPECT_EQ(item.strLabel, QStringLiteral("Шов 12 из 10 %s")); // the name is never a formatter
+    EXPECT_EQ(item.nX[3], 4);
+    EXPECT_EQ(item.nY[0], 5);
+    EXPECT_EQ(item.bNameShown, 1);
+    EXPECT_EQ(item.bCountShown, 1);
+    EXPECT_EQ(item.byNamePos, ZONE_NAME_BELOW);
+    // Nothing counted: the first level's colour even with it off.
+    z.abAccumOn[0] = 0;
+    z.nAccumCount = 0;
+    ASSERT_TRUE(CMainFrame::ReadPictureItem(&z, item));
+    EXPECT_EQ(item.crColor, z.acrAccumColor[0]);
+    EXPECT_FALSE(CMainFrame::ReadPictureItem(nullptr, item));
 }
 
 } // namespace

@@ -45,7 +45,6 @@ TEST_F(DataPrep, TheAxisAndTheIntervalGiveTheDerivedValues)
         {1, 0, 1000000, 3600, 3601, 0, 500000}, // minutes 0 stay 0 with hours
         {0, 1, 500000, 60, 121, 0, 250000},
         {0, 1, 3000001, 60, 21, 1, 500001}, // the half interval rounded half away from zero
-        {0, 1, 0, 60, 1, 0, 0},             // an interval of 0 gives no axis
     };
     for (const auto& c : cases) {
         kernel.D_SetUpperLimitTime(c.hours, c.minutes, c.interval);
@@ -56,6 +55,18 @@ TEST_F(DataPrep, TheAxisAndTheIntervalGiveTheDerivedValues)
         EXPECT_EQ(d.m_nHalfUs, c.halfUs);
         EXPECT_EQ(Hard().m_nParamP, c.interval); // sent to the devices at the start
     }
+
+    // An interval of 0 is refused: the one before stays, the axis follows the new length.
+    kernel.D_SetUpperLimitTime(0, 1, 500000);
+    kernel.D_SetUpperLimitTime(0, 2, 0);
+    EXPECT_EQ(d.GetIntervalUs(), 500000u);
+    EXPECT_EQ(d.m_nAxisSec, 120u);
+    EXPECT_EQ(d.m_nIntervals, 241u);
+    EXPECT_EQ(d.m_nHalfUs, 250000u);
+    EXPECT_EQ(Hard().m_nParamP, 500000u);
+    kernel.D_SetRealLimitTime(100, 159, 0);
+    EXPECT_EQ(d.GetIntervalUs(), 500000u);
+    EXPECT_EQ(d.m_nIntervals, 121u);
 
     kernel.D_SetUpperLimitTime(0, 1, 1000000);
     kernel.D_SetRealLimitTime(100, 100, 500000); // an empty span changes nothing

@@ -49,6 +49,15 @@ public:
     void RestoreTitle() override {}
     void PostNotify(WPARAM code, LPARAM arg) override { m_Notices.emplace_back(code, arg); }
 
+    bool JbtCritSettings(int* show, int* mode, float limits[3]) override
+    {
+        *show = m_nJbtShow;
+        *mode = m_nJbtMode;
+        for (int i = 0; i < 3; ++i)
+            limits[i] = m_fJbtLimits[i];
+        return true;
+    }
+
     QMdiArea* Area() const { return m_pArea; }
 
     CKernel& m_Kernel;
@@ -61,5 +70,7 @@ public:
     std::vector<QPoint> m_arrPolygon;
     TAGPolyMapping m_PolyMapping{};
     int m_nRefreshes = 0;
+    int m_nJbtShow = 0, m_nJbtMode = 0; // the JB/T criterion's show flag and mode
+    float m_fJbtLimits[3] = {};
     std::vector<std::pair<WPARAM, LPARAM>> m_Notices;
 };

@@ -304,6 +304,13 @@ TEST_F(Control, OscillographAndThresholdSwitchesReachTheDevicesWhileRunning)
 
     ASSERT_TRUE(Run([&] { kernel->H_StopSdo(); }));
     EXPECT_EQ(h.GetSdoState(), 0u);
+    const QString stopped = QStringLiteral("Осциллографический канал остановлен.");
+    EXPECT_EQ(Count(stopped), 1);
+    // A second stop (the oscillogram windows ask as well when a measurement stops) sends nothing.
+    const uint32_t command = LastCommand().block.dwCommand;
+    ASSERT_TRUE(Run([&] { kernel->H_StopSdo(); }));
+    EXPECT_EQ(Count(stopped), 1);
+    EXPECT_EQ(LastCommand().block.dwCommand, command);
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
 }
 

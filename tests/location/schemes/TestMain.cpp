@@ -1,5 +1,6 @@
 // The string table of the scheme-dialog tests and a GUI application for the widget tests, headless.
 #include "SchemeStrings.h"
+#include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
 
@@ -14,6 +15,12 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t;
         schemes::AddSchemeStrings(t);
+        locsetup::AddSetupStrings(t);
+        // The unit labels the length fields show (held by the program's own table).
+        t.Add(20428, QStringLiteral("(мм)"));
+        t.Add(20429, QStringLiteral("(см)"));
+        t.Add(20430, QStringLiteral("(дм)"));
+        t.Add(20431, QStringLiteral("(м)"));
         return t;
     }();
     return table;

@@ -1,0 +1,8 @@
+#include "SchemeHooks.h"
+
+#include "location/schemes/SchemeSelectors.h"
+
+void InstallSchemeHooks()
+{
+    CSchemeSelectors::Install();
+}

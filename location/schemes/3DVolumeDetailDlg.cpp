@@ -1,0 +1,652 @@
+#include "3DVolumeDetailDlg.h"
+
+#include "SchemeStrings.h"
+
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/SchemeBundles.h"
+#include "location/setup/SetupEnv.h"
+#include "location/setup/ShiftDlg.h"
+#include "location/setup/ZoneSelectDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace
+{
+enum : int {
+    IDC_OPTIONS = 1171, IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VELOCITY_L = 28005, IDC_VELOCITY = 1220,
+    IDC_CUTOFF_L = 1031, IDC_CUTOFF = 1221, IDC_IMAGE_L = 28065, IDC_IMAGE = 1222, IDC_COORD_BOX = 28061,
+    IDC_CHANNEL_L = 28062, IDC_CHANNELS = 1232, IDC_OFFX_L = 1400, IDC_OFFX = 1233, IDC_AUTO = 1447,
+    IDC_REF_L = 1449, IDC_REFERENCE = 1448, IDC_OFFY_L = 1401, IDC_OFFY = 1236, IDC_PAE_L = 1451, IDC_PAE = 1223,
+    IDC_DIRECTION = 1105, IDC_APPLY = 1234, IDC_POS_BOX = 28066, IDC_CHAN_L = 1068, IDC_CHAN = 1238,
+    IDC_SHIFT = 1418, IDC_X_L = 1445, IDC_X = 1278, IDC_Y_L = 1446, IDC_Y = 1279, IDC_EXCHANGE = 1237,
+    IDC_ZONES_BOX = 28067, IDC_EDITOR = 1291, IDC_COUNT_L = 28068, IDC_COUNT = 1239, IDC_PREV = 1293,
+    IDC_NEXT = 1294, IDC_ADD = 1297, IDC_DELETE = 1296, IDC_ZONE = 1295, IDC_NEW = 1481, IDC_QUADS = 1450,
+    IDC_TRIADS = 1012,
+};
+const std::pair<int, uint32_t> kTexts[] = {
+    {IDC_OPTIONS, 23758},  {IDC_FILTER, 23759},  {IDC_VELOCITY_L, 23760}, {IDC_CUTOFF_L, 23761},
+    {IDC_IMAGE_L, 23762},  {IDC_PARAMS_BOX, 23763}, {IDC_AUTO, 23764},  {IDC_CHANNEL_L, 23765},
+    {IDC_OFFX_L, 23767},   {IDC_OFFY_L, 23768},  {IDC_REF_L, 23769},      {IDC_PAE_L, 23770},
+    {IDC_DIRECTION, 23771}, {IDC_APPLY, 23772},  {IDC_COORD_BOX, 23773},  {IDC_POS_BOX, 23774},
+    {IDC_CHAN_L, 23775},   {IDC_SHIFT, 23776},   {IDC_X_L, 23777},        {IDC_Y_L, 23778},
+    {IDC_ZONES_BOX, 23779}, {IDC_EDITOR, 23780}, {IDC_COUNT_L, 23781},    {IDC_NEW, 23782},
+    {IDC_QUADS, 23783},    {IDC_TRIADS, 23784},
+};
+constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035,
+                   IDS_CUTOFF_SMALL = 32935;
+
+QColor Bgr(int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+} // namespace
+
+// ---- picture ------------------------------------------------------------------------------------------
+
+CSchemePicture::CSchemePicture(C3DVolumeDetailDlg& owner, QWidget* parent) : QWidget(parent), m_Owner(owner)
+{
+    setMouseTracking(true);
+    setMinimumSize(200, 120);
+}
+
+void CSchemePicture::paintEvent(QPaintEvent*)
+{
+    m_Owner.Redraw();
+    QPainter p(this);
+    p.drawImage(0, 0, m_Owner.m_Bitmap);
+}
+
+void CSchemePicture::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_Owner.OnLButtonDown(event->position().toPoint());
+}
+
+void CSchemePicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_Owner.OnLButtonUp(event->position().toPoint());
+}
+
+void CSchemePicture::mouseMoveEvent(QMouseEvent* event)
+{
+    m_Owner.OnMouseMove(event->position().toPoint());
+}
+
+// ---- frame ----------------------------------------------------------------------------------------------
+
+C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+{
+    auto* top = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto edit = [this](int id, int width, bool readOnly = false) {
+        auto* e = Add(id, new QLineEdit(this));
+        e->setFixedWidth(width);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto button = [this](int id) {
+        auto* b = Add(id, new QPushButton(this));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Parameters.
+    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
+    auto* pl = new QGridLayout(params);
+    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(params)), 0, 0);
+    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
+    pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(params)), 1, 0);
+    pl->addWidget(edit(IDC_CUTOFF, 70), 1, 1);
+    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
+    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
+    auto* doors = new QHBoxLayout;
+    doors->addWidget(button(IDC_FILTER));
+    doors->addWidget(button(IDC_OPTIONS));
+    pl->addLayout(doors, 3, 0, 1, 2);
+    row->addWidget(params);
+
+    // Coordinate setting.
+    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
+    auto* cl = new QGridLayout(coord);
+    cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
+    m_cbChannels = Add(IDC_CHANNELS, new QComboBox(coord));
+    cl->addWidget(m_cbChannels, 0, 1);
+    cl->addWidget(Add(IDC_AUTO, new QCheckBox(coord)), 0, 2);
+    cl->addWidget(Add(IDC_OFFX_L, new QLabel(coord)), 1, 0);
+    cl->addWidget(edit(IDC_OFFX, 70), 1, 1);
+    cl->addWidget(Add(IDC_REF_L, new QLabel(coord)), 1, 2);
+    m_cbReference = Add(IDC_REFERENCE, new QComboBox(coord));
+    cl->addWidget(m_cbReference, 1, 3);
+    cl->addWidget(Add(IDC_OFFY_L, new QLabel(coord)), 2, 0);
+    cl->addWidget(edit(IDC_OFFY, 70), 2, 1);
+    cl->addWidget(Add(IDC_PAE_L, new QLabel(coord)), 2, 2);
+    cl->addWidget(edit(IDC_PAE, 70), 2, 3);
+    cl->addWidget(button(IDC_DIRECTION), 3, 0, 1, 2);
+    cl->addWidget(button(IDC_APPLY), 3, 2, 1, 2);
+    Enable(IDC_PAE_L, false);
+    Enable(IDC_PAE, false);
+    Enable(IDC_DIRECTION, false);
+    row->addWidget(coord);
+
+    // Coordinates of the chosen sensor.
+    auto* pos = Add(IDC_POS_BOX, new QGroupBox(this));
+    auto* ol = new QGridLayout(pos);
+    ol->addWidget(Add(IDC_CHAN_L, new QLabel(pos)), 0, 0);
+    ol->addWidget(edit(IDC_CHAN, 70, true), 0, 1);
+    ol->addWidget(button(IDC_SHIFT), 0, 2);
+    ol->addWidget(Add(IDC_X_L, new QLabel(pos)), 1, 0);
+    ol->addWidget(edit(IDC_X, 70, true), 1, 1);
+    ol->addWidget(Add(IDC_Y_L, new QLabel(pos)), 2, 0);
+    ol->addWidget(edit(IDC_Y, 70, true), 2, 1);
+    m_cbExchange = Add(IDC_EXCHANGE, new QComboBox(pos));
+    m_cbExchange->hide();
+    ol->addWidget(m_cbExchange, 1, 2);
+    row->addWidget(pos);
+
+    // Zones.
+    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(this));
+    auto* zl = new QGridLayout(zones);
+    auto* editor = button(IDC_EDITOR);
+    editor->setCheckable(true);
+    zl->addWidget(editor, 0, 0, 1, 2);
+    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
+    zl->addWidget(edit(IDC_COUNT, 50, true), 0, 3);
+    zl->addWidget(button(IDC_PREV), 1, 0);
+    zl->addWidget(button(IDC_NEXT), 1, 1);
+    zl->addWidget(button(IDC_ADD), 1, 2);
+    zl->addWidget(button(IDC_DELETE), 1, 3);
+    auto* zoneText = edit(IDC_ZONE, 200, true);
+    zl->addWidget(zoneText, 2, 0, 1, 4);
+    zl->addWidget(button(IDC_NEW), 3, 0);
+    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
+    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
+    row->addWidget(zones);
+    row->addWidget(MakeOkCancel(true));
+    top->addLayout(row);
+
+    m_pPicture = Add(1235, new CSchemePicture(*this, this));
+    m_pPicture->setMinimumSize(600, 300);
+    top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
+    SetText(IDC_PREV, QStringLiteral("<--"));
+    SetText(IDC_NEXT, QStringLiteral("-->"));
+    SetText(IDC_ADD, QStringLiteral("+"));
+    SetText(IDC_DELETE, QStringLiteral("--"));
+
+    connect(Ctl<QCheckBox>(IDC_AUTO), &QCheckBox::clicked, this, [this] { DoDataExchange(1); });
+    connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
+    connect(m_cbReference, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
+    connect(m_cbExchange, &QComboBox::activated, this, &C3DVolumeDetailDlg::OnChannelExchange);
+    connect(editor, &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnToggleZoneEditor);
+    connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnPrevZone);
+    connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnNextZone);
+    connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnDeleteZone);
+    connect(Ctl<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnAddZones);
+    connect(Ctl<QRadioButton>(IDC_QUADS), &QRadioButton::clicked, this, &C3DVolumeDetailDlg::OnZoneShape);
+    connect(Ctl<QRadioButton>(IDC_TRIADS), &QRadioButton::clicked, this, &C3DVolumeDetailDlg::OnZoneShape);
+    connect(Ctl<QPushButton>(IDC_NEW), &QPushButton::clicked, this, [this] { CreateZones(); });
+    connect(Ctl<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, [this] { RunLocationFilter(); });
+    connect(Ctl<QPushButton>(IDC_OPTIONS), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnOptions);
+    connect(Ctl<QPushButton>(IDC_SHIFT), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnShift);
+}
+
+void C3DVolumeDetailDlg::OnInitDialog()
+{
+    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    for (const auto& [id, ids] : kTexts)
+        SetText(id, zk::LoadString(ids));
+    m_Units.Update();
+    m_Units.m_arrEdits = {Ctl<QLineEdit>(IDC_OFFX), Ctl<QLineEdit>(IDC_OFFY), Ctl<QLineEdit>(IDC_X),
+                          Ctl<QLineEdit>(IDC_Y)};
+    m_Units.m_arrValues = {&m_nOffsetX, &m_nOffsetY, &m_nSensorX, &m_nSensorY};
+    m_Units.m_arrStatics = {Ctl<QLabel>(IDC_CUTOFF_L), Ctl<QLabel>(IDC_OFFX_L), Ctl<QLabel>(IDC_OFFY_L),
+                            Ctl<QLabel>(IDC_X_L),      Ctl<QLabel>(IDC_Y_L),    Ctl<QLabel>(IDC_PAE_L)};
+    m_Units.RelabelStatics();
+    m_CutUnits.Update();
+    m_CutUnits.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
+    m_CutUnits.m_arrValues = {&m_nCutoff};
+    DoDataExchange(0);
+    m_strBeltPrefix = zk::LoadString(IDS_BELT);
+    m_bSensorDrag = m_bCornerDrag = m_bZoneEditor = m_bHover = m_bBeltDrag = 0;
+    m_nHoverBelt = -1;
+    m_nCurZone = 0;
+    EnableZoneEditor(false);
+    SetCheck(IDC_EDITOR, 0);
+    m_nPointsPerZone = m_nZoneShape == 0 ? 4 : 3;
+}
+
+bool C3DVolumeDetailDlg::DoDataExchange(int store)
+{
+    if (!store) {
+        ShowInt(IDC_IMAGE, m_nSensorSize);
+        ShowInt(IDC_VELOCITY, m_nVelocity);
+        SetText(IDC_ZONE, m_strZoneText);
+        SetText(IDC_CHAN, m_strChannelText);
+        ShowInt(IDC_COUNT, m_nZoneCount);
+        SetCheck(IDC_AUTO, m_bAuto ? 1 : 0);
+        SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
+        SetCheck(IDC_TRIADS, m_nZoneShape == 1 ? 1 : 0);
+        m_Units.ExchangeSignedFields(0);
+        m_CutUnits.ExchangeIntFields(0);
+        return true;
+    }
+    int64_t v = 0;
+    bool ok = SaveInt(IDC_IMAGE, 0, 1000, &v);
+    if (ok)
+        m_nSensorSize = int32_t(v);
+    if (ok && (ok = SaveInt(IDC_VELOCITY, 0, 10000, &v)))
+        m_nVelocity = uint32_t(v);
+    m_bAuto = IsChecked(IDC_AUTO) ? 1 : 0;
+    if (IsChecked(IDC_QUADS))
+        m_nZoneShape = 0;
+    else if (IsChecked(IDC_TRIADS))
+        m_nZoneShape = 1;
+    if (ok) {
+        m_Units.ExchangeSignedFields(1);
+        m_CutUnits.ExchangeIntFields(1);
+    }
+    return ok;
+}
+
+QString C3DVolumeDetailDlg::ChannelName(int32_t channel, int32_t suffix) const
+{
+    return SetupEnv().ChanName(uint32_t(channel), uint32_t(std::max(suffix, 0)));
+}
+
+void C3DVolumeDetailDlg::FillChannelLists()
+{
+    m_cbReference->clear();
+    m_cbReference->addItem(zk::LoadString(IDS_ORIGIN), -1);
+    m_cbChannels->clear();
+    std::vector<std::pair<QString, int>> items;
+    for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i)
+        items.emplace_back(ChannelName(m_arrPoints[i].nChannel, 0), int(i));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [text, data] : items)
+        m_cbChannels->addItem(text, data);
+    for (size_t b = 0; b < m_arrBeltPos.size(); ++b)
+        m_cbChannels->addItem(m_strBeltPrefix + QString::number(b + 1), int(m_nSensors + b));
+    const QString ref = zk::LoadString(IDS_CHANNEL_REF);
+    for (int j = 0; j < int(m_nSensors) && j < m_cbChannels->count(); ++j)
+        m_cbReference->insertItem(j + 1, QString(ref).replace(QStringLiteral("%s"), m_cbChannels->itemText(j)),
+                                  m_cbChannels->itemData(j));
+    m_cbChannels->setCurrentIndex(0);
+    m_cbReference->setCurrentIndex(0);
+    ShowSensorCoords();
+}
+
+void C3DVolumeDetailDlg::RefreshBeltItems()
+{
+    const QVariant remembered = m_cbChannels->currentData();
+    for (int i = m_cbChannels->count() - 1; i >= 0; --i)
+        if (m_cbChannels->itemData(i).toInt() >= int(m_nSensors))
+            m_cbChannels->removeItem(i);
+    for (size_t b = 0; b < m_arrBeltPos.size(); ++b)
+        m_cbChannels->addItem(m_strBeltPrefix + QString::number(b + 1), int(m_nSensors + b));
+    m_cbChannels->setCurrentIndex(0);
+    const int found = m_cbChannels->findData(remembered);
+    if (found >= 0)
+        m_cbChannels->setCurrentIndex(found);
+    ShowSensorCoords();
+}
+
+void C3DVolumeDetailDlg::DrawSensor(QPainter& dc, const CLocalPoint& point, int32_t suffix)
+{
+    const QPoint p = ToPixel(point.nX, point.nY);
+    dc.save();
+    dc.setBrush(Bgr(point.nColor));
+    dc.drawEllipse(QRect(p.x() + 5, p.y() + 20, 10, 10));
+    dc.setBrush(Qt::NoBrush);
+    const QFontMetrics fm(dc.font());
+    dc.drawText(p.x() + 5, p.y() + 2 + fm.ascent(), ChannelName(point.nChannel, suffix));
+    dc.restore();
+}
+
+void C3DVolumeDetailDlg::Redraw()
+{
+    if (!m_pPicture)
+        return;
+    const QSize size = m_pPicture->size();
+    if (m_Bitmap.size() != size)
+        m_Bitmap = QImage(size, QImage::Format_RGB32);
+    m_Bitmap.fill(Qt::white);
+    QPainter dc(&m_Bitmap);
+    DrawScheme(dc);
+}
+
+void C3DVolumeDetailDlg::LayoutPicture()
+{
+    if (!m_pPicture)
+        return;
+    const QRect client = rect();
+    const QPoint origin = m_pPicture->geometry().topLeft();
+    int w = std::max(client.right() - 10 - origin.x(), 50);
+    int h = std::max(client.bottom() - 10 - origin.y(), 50);
+    if (m_Options.m_nSchemeOpt1 && m_nWidth > 0) {
+        const double a = double(m_nLength) / m_nWidth;
+        if (h * a >= w)
+            h = RoundToInt(w / a);
+        else
+            w = RoundToInt(h * a);
+    }
+    m_pPicture->setFixedSize(w, h);
+    RecalcScale();
+    m_Bitmap = QImage();
+    m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::resizeEvent(QResizeEvent* event)
+{
+    CIdDialog::resizeEvent(event);
+    LayoutPicture();
+}
+
+void C3DVolumeDetailDlg::showEvent(QShowEvent* event)
+{
+    CIdDialog::showEvent(event);
+    LayoutPicture();
+}
+
+// ---- zone editor ---------------------------------------------------------------------------------------------
+
+void C3DVolumeDetailDlg::EnableZoneEditor(bool on)
+{
+    for (int id : {int(IDC_OFFX), int(IDC_OFFY), int(IDC_CHANNELS), int(IDC_REFERENCE), int(IDC_AUTO), int(IDC_APPLY)})
+        Enable(id, !on);
+    for (int id : {int(IDC_NEW), int(IDC_PREV), int(IDC_NEXT), int(IDC_ADD), int(IDC_TRIADS), int(IDC_QUADS)})
+        Enable(id, on);
+    Enable(IDC_DELETE, on && m_nZoneCount != 0);
+}
+
+void C3DVolumeDetailDlg::ShowCurrentZone()
+{
+    if (m_nZoneCount == 0)
+        return;
+    DoDataExchange(1);
+    m_strZoneText = CurrentZoneText([this](int32_t ch, int32_t suffix) { return ChannelName(ch, suffix); });
+    DoDataExchange(0);
+    if (m_pPicture)
+        m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::OnToggleZoneEditor()
+{
+    const bool on = !m_bZoneEditor;
+    SetCheck(IDC_EDITOR, on ? 1 : 0);
+    m_bZoneEditor = on ? 1 : 0;
+    if (on)
+        ShowCurrentZone();
+    else if (m_pPicture)
+        m_pPicture->update();
+    EnableZoneEditor(on);
+}
+
+void C3DVolumeDetailDlg::OnPrevZone()
+{
+    PrevZone();
+    ShowCurrentZone();
+}
+
+void C3DVolumeDetailDlg::OnNextZone()
+{
+    NextZone();
+    ShowCurrentZone();
+}
+
+void C3DVolumeDetailDlg::OnDeleteZone()
+{
+    DoDataExchange(1);
+    DeleteCurrentZone();
+    m_strZoneText.clear();
+    DoDataExchange(0);
+    if (m_nZoneCount > 0)
+        ShowCurrentZone();
+    else if (m_pPicture)
+        m_pPicture->update();
+    EnableZoneEditor(m_bZoneEditor != 0);
+}
+
+void C3DVolumeDetailDlg::OnZoneShape()
+{
+    const int32_t before = m_nZoneShape;
+    DoDataExchange(1);
+    if (m_nZoneShape == before)
+        return;
+    m_nPointsPerZone = m_nZoneShape == 0 ? 4 : 3;
+    CreateZones();
+}
+
+void C3DVolumeDetailDlg::OnAddZones()
+{
+    CZoneSelectDlg dlg(this);
+    dlg.m_bTriads = m_nZoneShape;
+    dlg.m_nBoundary = int32_t(m_nSensors);
+    dlg.m_aPoints.assign(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nPointCount, m_arrPoints.size()));
+    dlg.m_nSchemeKind = 2;
+    dlg.m_fnTriadOnOneSide = [this](const CTriad& t) { return IsTriadOnOneSide(t); };
+    dlg.m_fnQuadOnOneSide = [this](const CQuad& q) { return IsQuadOnOneSide(q); };
+    if (m_nZoneShape == 0) {
+        dlg.m_aQuads = m_arrQuads;
+        dlg.m_aAllowedQuads = AdmissibleQuads();
+        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
+    } else {
+        dlg.m_aTriads = m_arrTriads;
+        dlg.m_aAllowedTriads = AdmissibleTriads();
+        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
+    }
+    dlg.m_nZones = int32_t(m_nZoneCount);
+    if (dlg.DoModal() != IDOK)
+        return;
+    DoDataExchange(1);
+    SetZones(dlg.m_aTriads, dlg.m_aQuads);
+    m_strZoneText.clear();
+    DoDataExchange(0);
+    if (m_nZoneCount > 0)
+        ShowCurrentZone();
+    else if (m_pPicture)
+        m_pPicture->update();
+    EnableZoneEditor(m_bZoneEditor != 0);
+}
+
+int C3DVolumeDetailDlg::CurrentSideClass() const
+{
+    if (m_nCurZone >= m_nZoneCount)
+        return 0;
+    return m_nZoneShape == 0 ? ClassifyQuad(m_arrQuads[m_nCurZone]) : ClassifyTriad(m_arrTriads[m_nCurZone]);
+}
+
+bool C3DVolumeDetailDlg::ZoneHit(int32_t pos, QPoint mouse, int sideClass)
+{
+    if (sideClass == 1 || sideClass == 3)
+        return HitTestZonePointA(pos, mouse);
+    if (sideClass == 2 || sideClass == 4)
+        return HitTestZonePointB(pos, mouse);
+    return HitTestSensor(pos, mouse);
+}
+
+// ---- mouse -----------------------------------------------------------------------------------------------------
+
+void C3DVolumeDetailDlg::OnLButtonDown(QPoint mouse)
+{
+    if (m_bZoneEditor && m_nZoneCount != 0) {
+        const int cls = CurrentSideClass();
+        for (uint32_t i = 0; i < m_nPointCount; ++i) {
+            if (!ZoneHit(int32_t(i), mouse, cls) || CornerOfCurrentZone(int32_t(i)) == 0)
+                continue;
+            m_bCornerDrag = 1;
+            const QPoint mm = FromPixel(mouse.x(), mouse.y());
+            m_nDragX = mm.x();
+            m_nDragY = mm.y();
+            m_nDragCorner = int32_t(i);
+            m_nDragEntry = m_arrPoints[i].nChannel;
+            m_nDragCornerCode = m_arrPoints[i].nImage;
+            ShowCurrentZone();
+            break;
+        }
+    } else if (!m_bZoneEditor) {
+        for (uint32_t i = 0; i < m_nPointCount && i < m_nSensors; ++i) {
+            if (!HitTestSensor(int32_t(i), mouse))
+                continue;
+            DoDataExchange(1);
+            m_bSensorDrag = 1;
+            const int found = m_cbChannels->findData(int(i));
+            if (found >= 0)
+                m_cbChannels->setCurrentIndex(found);
+            ShowSensorCoords();
+            m_nDragEntry = int32_t(i);
+            DoDataExchange(0);
+            break;
+        }
+    }
+    if (m_nHoverBelt >= 0) {
+        m_bBeltDrag = 1;
+        const int found = m_cbChannels->findData(int(m_nSensors) + m_nHoverBelt);
+        if (found >= 0)
+            m_cbChannels->setCurrentIndex(found);
+        ShowSensorCoords();
+    }
+    if (m_pPicture && (m_bCornerDrag || m_bSensorDrag || m_bBeltDrag))
+        m_pPicture->setCursor(m_bBeltDrag ? (m_bVertical ? Qt::SizeVerCursor : Qt::SizeHorCursor)
+                                          : Qt::PointingHandCursor);
+}
+
+void C3DVolumeDetailDlg::OnLButtonUp(QPoint mouse)
+{
+    if (m_pPicture)
+        m_pPicture->unsetCursor();
+    if (m_bCornerDrag) {
+        m_bCornerDrag = 0;
+        const int cls = CurrentSideClass();
+        for (uint32_t j = 0; j < m_nPointCount; ++j) {
+            if (!ZoneHit(int32_t(j), mouse, cls))
+                continue;
+            MoveCurrentCorner(CornerOfCurrentZone(m_nDragCorner), int32_t(j));
+            break;
+        }
+        if (m_pPicture)
+            m_pPicture->update();
+        ShowCurrentZone();
+    }
+    if (m_bSensorDrag) {
+        m_bSensorDrag = 0;
+        OnSensorsMoved();
+        RefreshBeltItems();
+        if (m_pPicture)
+            m_pPicture->update();
+        DoDataExchange(0);
+    }
+    if (m_bBeltDrag) {
+        m_bBeltDrag = 0;
+        if (m_nHoverBelt >= 0 && size_t(m_nHoverBelt) < m_arrBeltPos.size()) {
+            MoveBelt(m_arrBeltPos[size_t(m_nHoverBelt)], m_nDragBeltPos);
+            m_arrBeltPos[size_t(m_nHoverBelt)] = m_nDragBeltPos;
+        }
+        RefreshBeltItems();
+        if (m_pPicture)
+            m_pPicture->update();
+    }
+}
+
+// ---- exchanges and doors ---------------------------------------------------------------------------------------
+
+void C3DVolumeDetailDlg::OnChannelExchange()
+{
+    const int32_t c = m_cbExchange->currentData().toInt();
+    const int32_t p = m_nCurChannel;
+    if (c == p)
+        return;
+    for (int32_t b : ExchangeChannels(p, c)) {
+        CLocalPoint& pt = m_arrPoints[size_t(b)];
+        pt.nColor = int32_t(SetupEnv().ChanColor(uint32_t(pt.nChannel)));
+        if (uint32_t(b) < m_nSensors) {
+            const int at = m_cbChannels->findData(b);
+            if (at >= 0)
+                m_cbChannels->setItemText(at, ChannelName(pt.nChannel, 0));
+        }
+        RefreshPointImages(b);
+    }
+    m_nCurChannel = c;
+    ShowSensorCoords();
+    if (m_pPicture)
+        m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::OnOptions()
+{
+    CAmpLocWndDlg dlg(this);
+    CSchemeBundles::FillOptions(dlg, m_Options);
+    dlg.m_bOfferModelWindow = 1;
+    dlg.m_bOfferKeepShape = 1;
+    dlg.m_bOfferKeepOutside = 1;
+    dlg.m_bOfferQuad = m_nZoneShape == 0 ? 1 : 0;
+    dlg.m_pGroupNames = m_pPictureNames;
+    dlg.m_pGroupIds = m_pPictureIds;
+    dlg.m_nMaxDistance = int32_t(GetMaxDistance());
+    if (dlg.m_PackFilter.nDuration == 0)
+        dlg.m_PackFilter.nDuration = uint32_t(dlg.m_nMaxDistance);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CSchemeBundles::TakeOptions(dlg, m_Options);
+    LayoutPicture();
+}
+
+void C3DVolumeDetailDlg::OnShift()
+{
+    CShiftDlg dlg(this);
+    dlg.m_nShiftX = m_nShiftX;
+    dlg.m_nShiftY = m_nShiftY;
+    dlg.m_bEnableZ = 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CVesselScheme::SFilterBounds b{m_FilterDlg.m_nXLow, m_FilterDlg.m_nXHigh, m_FilterDlg.m_nYLow,
+                                   m_FilterDlg.m_nYHigh};
+    b = ShiftBounds(b, m_nShiftX, m_nShiftY, dlg.m_nShiftX, dlg.m_nShiftY, m_nLength, m_dY0, m_nWidth);
+    m_FilterDlg.m_nXLow = b.xLow;
+    m_FilterDlg.m_nXHigh = b.xHigh;
+    m_FilterDlg.m_nYLow = b.yLow;
+    m_FilterDlg.m_nYHigh = b.yHigh;
+    m_nShiftX = dlg.m_nShiftX;
+    m_nShiftY = dlg.m_nShiftY;
+    ShowSensorCoords();
+    update();
+}
+
+void C3DVolumeDetailDlg::OnOK()
+{
+    DoDataExchange(1);
+    const uint32_t r = GetRequiredCutoff();
+    if (r > m_nCutoff) {
+        const QString unit = m_Units.GetUnitLabel();
+        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
+        const QString values[4] = {m_Units.FormatLength(m_nCutoff, 0), unit, m_Units.FormatLength(r, 0), unit};
+        for (const QString& v : values) {
+            const int at = text.indexOf(QStringLiteral("%s"));
+            if (at >= 0)
+                text.replace(at, 2, v);
+        }
+        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
+                                                MB_YESNOCANCEL | MB_ICONWARNING);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            m_nCutoff = r;
+            DoDataExchange(0);
+        }
+    }
+    if (!DoDataExchange(1))
+        return;
+    accept();
+}

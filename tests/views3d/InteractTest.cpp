@@ -1,0 +1,155 @@
+// Turning by scroll bars and the auto-rotation timer, and the text export of rows and cells.
+#include "ModelFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QStringList ReadUtf16Lines(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_GE(bytes.size(), 2);
+    EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[1]), 0xFE);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TEST(Interact3D, ScrollBarPositions)
+{
+    using M = C3DGraphModel;
+    struct Case {
+        int code, q, given, p;
+    };
+    const Case cases[] = {
+        {M::SB_LINERIGHT, 359, 0, 360},  {M::SB_LINERIGHT, 360, 0, 0},     {M::SB_LINELEFT, 0, 0, 360},
+        {M::SB_LINELEFT, 7, 0, 6},       {M::SB_PAGELEFT, 5, 0, 355},      {M::SB_PAGELEFT, 10, 0, 360},
+        {M::SB_PAGELEFT, 11, 0, 1},      {M::SB_PAGERIGHT, 355, 0, 5},     {M::SB_PAGERIGHT, 349, 0, 359},
+        {M::SB_THUMBTRACK, 3, 200, 200}, {M::SB_THUMBPOSITION, 3, 90, 90}, {M::SB_ENDSCROLL, 42, 0, 42},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::ScrollPosition(c.code, c.q, c.given), c.p) << c.code << " at " << c.q;
+}
+
+TEST(Interact3D, StepsTurnOnceAtTheEndOfTheScroll)
+{
+    struct Case {
+        int mode, orientation;
+        bool vertical;
+        int axis; // 0 X, 1 Y, 2 Z
+    };
+    const Case cases[] = {
+        {GRAPH3D_CYLINDER, 0, false, 1}, {GRAPH3D_CYLINDER, 0, true, 2}, {GRAPH3D_CYLINDER, 1, false, 2},
+        {GRAPH3D_VOLUME, 0, false, 2},   {GRAPH3D_VOLUME, 0, true, 0},   {GRAPH3D_SPHERE, 0, true, 0},
+    };
+    const int angleIndex[3] = {2, 0, 4}; // current X, Y, Z angles
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.mode << "/" << c.orientation << (c.vertical ? " vertical" : " horizontal"));
+        CountingModel m;
+        m.SetGraphMode(c.mode, c.orientation);
+        const float before = m.m_a[angleIndex[c.axis]];
+        int turn[3];
+        for (int i = 0; i < 3; ++i) {
+            m.OnScroll(c.vertical, C3DGraphModel::SB_LINERIGHT, 0, turn);
+            EXPECT_EQ(turn[0] | turn[1] | turn[2], 0); // nothing turns while scrolling
+        }
+        EXPECT_EQ(c.vertical ? m.m_nRotA : m.m_nRotB, 3);
+        m.OnScroll(c.vertical, C3DGraphModel::SB_ENDSCROLL, 0, turn);
+        EXPECT_EQ(turn[c.axis], 3);
+        float expected = before + 3;
+        if (expected >= 360)
+            expected -= 360;
+        else if (expected < 0)
+            expected += 360;
+        EXPECT_FLOAT_EQ(m.m_a[angleIndex[c.axis]], expected);
+        m.OnScroll(c.vertical, C3DGraphModel::SB_ENDSCROLL, 0, turn); // nothing pending
+        EXPECT_EQ(turn[0] | turn[1] | turn[2], 0);
+    }
+    // Turning by 30 from 350 about X gives 20; the timer wraps 359 to 0.
+    CountingModel m;
+    m.SetGraphMode(GRAPH3D_VOLUME, 0);
+    m.m_a[2] = 350;
+    m.ApplyRotation(30, 0, 0);
+    EXPECT_FLOAT_EQ(m.m_a[2], 20);
+    m.m_nRotA = 359;
+    m.m_nRotB = 10;
+    int turn[3];
+    m.AutoRotateStep(turn);
+    EXPECT_EQ(m.m_nRotA, 0);
+    EXPECT_EQ(m.m_nRotB, 11);
+    EXPECT_EQ(turn[0], 1);
+    EXPECT_EQ(turn[2], 1);
+}
+
+TEST(Interact3D, ExportOfRows)
+{
+    QTemporaryDir dir;
+    CountingModel m;
+    m.scales[0]->m_nDecimals = 1;
+    m.scales[0]->m_dValueScale = 0.001;
+    m.ResetPlot(POINT3D_CELLS);
+    ASSERT_TRUE(m.CreateFullLines(2, 1000, 1, 0, 0));
+    m.AddHistValue(1, 46000, 3);
+    m.AddHistValue(1, 46000, 3);
+    const QString csv = dir.filePath(QStringLiteral("t.CSV"));
+    ASSERT_TRUE(m.ExportTable(csv));
+    const QStringList lines = ReadUtf16Lines(csv);
+    ASSERT_EQ(lines.size(), 2);
+    // The header keeps its 20-character fields even in a CSV file.
+    EXPECT_EQ(lines[0], QStringLiteral("%1;%2;%3;%4")
+                            .arg(QStringLiteral("Канал"), 20)
+                            .arg(QStringLiteral("X"), 20)
+                            .arg(QStringLiteral("Y"), 20)
+                            .arg(QStringLiteral("Z"), 20));
+    EXPECT_EQ(lines[1], QStringLiteral("2;46.0;3;2"));
+
+    const QString txt = dir.filePath(QStringLiteral("t.txt"));
+    ASSERT_TRUE(m.ExportTable(txt));
+    const QStringList t = ReadUtf16Lines(txt);
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t[1], QStringLiteral("%1\t%2\t%3\t%4")
+                        .arg(QStringLiteral("2"), 20)
+                        .arg(QStringLiteral("46.0"), 20)
+                        .arg(QStringLiteral("3"), 20)
+                        .arg(QStringLiteral("2"), 20));
+    // A file that cannot be made is reported to the caller.
+    EXPECT_FALSE(m.ExportTable(dir.filePath(QStringLiteral("missing/t.csv"))));
+}
+
+TEST(Interact3D, ExportOfVolumeCells)
+{
+    QTemporaryDir dir;
+    CountingModel m;
+    m.SetGraphMode(GRAPH3D_VOLUME, 0);
+    m.ResetPlot(POINT3D_CELLS);
+    m.m_nCellsX = 2;
+    m.m_nCellsY = 3;
+    m.m_nCellsZ = 4;
+    m.m_nXMin = -400;
+    m.m_nYMin = -200;
+    m.m_nZMin = 0;
+    m.m_arrPixels.assign(24, TAGLocal3DPixel{});
+    m.m_arrPixels[(1 + 4 * 1) * 3 + 2].nValue = 7; // x cell 1, z cell 1, y cell 2
+    const QString path = dir.filePath(QStringLiteral("cells.csv"));
+    ASSERT_TRUE(m.ExportTable(path));
+    const QStringList lines = ReadUtf16Lines(path);
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[0], QStringLiteral("X;Y;Z;N"));
+    EXPECT_EQ(lines[1], QStringLiteral("-400;-200;0;0"));
+    EXPECT_EQ(lines[2], QStringLiteral("-400;0;0;0"));
+    EXPECT_EQ(lines[3], QStringLiteral("-400;200;0;0"));
+    EXPECT_EQ(lines[4], QStringLiteral("-400;-200;200;0"));
+    EXPECT_EQ(lines[1 + 12 + 3 + 2], QStringLiteral("-200;200;200;7"));
+}

@@ -1,0 +1,3 @@
+#include "PictureItem.h"
+
+std::function<bool(const void*, SPictureItem&)> CPictureItem::s_fnRead;
