@@ -15,6 +15,7 @@
 #include "desk/PrintStrings.h"
 #include "WndStrings.h"
 #include "windows/OscStrings.h"
+#include "windows/LocWndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
 
@@ -462,6 +463,7 @@ const std::vector<SStringSource>& ProgramStringSources()
         {"desk/print", prn::AddPrintStrings},
         {"desk/headers", hdrs::AddHeaderStrings},
         {"windows/osc", oscs::AddOscStrings},
+        {"windows/location", locwnd::AddLocWndStrings},
         {"desk", desk::AddDeskStrings},
         {"desk/projects", prj::AddProjectStrings},
     };

@@ -23,6 +23,13 @@ public:
     int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
     void FillGroupCombo() override;
+    // The location windows of a group, in the frame's MDI area and window list.
+    CLocGroupViews* CreateGroupViews(CLGroup& group) override;
+    void DestroyGroupViews(CLocGroupViews* views) override;
+    void LightZone(int group, int zone) override;
+    int RunLocFilterDialog(CGroup& record, int axes) override;
+    int ChooseZone(const std::vector<TAGLocCritData>& zones, const QStringList& names,
+                   const std::vector<uint32_t>& ids, int* section, int* picture) override;
 
 private:
     CMainFrame& m_Frame;

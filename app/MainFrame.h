@@ -792,6 +792,10 @@ private:
     // The location paragraph of the protocol, and the data file the protocol belongs to (the
     // file opened, else the file of the measurement).
     QString LocationReport(int crlf);
+    // An alarm lights (or puts out) a picture section.
+    void LocalPictureAlarm(int group, int section, int putOut);
+    // The view bar's location-filter command for the group chosen in its list.
+    void OnLocFilter();
     QString ProtocolDataFile() const;
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();

@@ -218,7 +218,7 @@ void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)
     CLocalMan* loc = GetLocalMan();
     if (!loc || alarm.nGroup >= loc->GetGroupCount() || alarm.nSection == -1)
         return;
-    // The location groups draw no sections of pictures yet: nothing to light or put out.
+    LocalPictureAlarm(alarm.nGroup, alarm.nSection, alarm.bPutOut);
 }
 
 // ---- synchronised view and channel panel -------------------------------------------------------------------

@@ -6,8 +6,13 @@
 #include "MainFrame.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "location/LocalMan.h"
+#include "location/setup/AmpLocWndDlg.h"
+#include "windows/EFSetupDlg.h"
+
+#include <QFileInfo>
 
 namespace
 {
@@ -17,12 +22,49 @@ constexpr UINT ID_OPEN_LOCATION = 32866;
 constexpr UINT ID_CLOSE_LOCATION = 32885;
 constexpr UINT IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
 constexpr UINT IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
+constexpr UINT IDS_LOAD_RESULT = 10002;     // "Загрузить полученный файл?"
+
+} // namespace
+
+namespace
+{
+
+// The Ef-cluster set-up of the location options: the three clusters (the low words) and the
+// bearing-capacity settings.
+bool EditEfClusters(QWidget* parent, CEfClusterWords::Words& low, SEfSettings& s)
+{
+    EFSetupDlg dlg(parent);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i)
+            dlg.m_Rules.m_Clusters[k][i] = low[size_t(k * 5 + i)];
+    dlg.m_Rules.m_nWH = s.nWhPercent;
+    dlg.m_Rules.m_nWHMax = s.nWhMax;
+    dlg.m_Rules.m_nWC = s.nWcPercent;
+    dlg.m_Rules.m_nWCMin = s.nWcMin;
+    dlg.m_Rules.m_nSmoothing = s.nSmoothing;
+    dlg.m_bWH = s.bWh;
+    dlg.m_bWC = s.bWc;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i)
+            low[size_t(k * 5 + i)] = dlg.m_Rules.m_Clusters[k][i];
+    s.nWhPercent = dlg.m_Rules.m_nWH;
+    s.nWhMax = dlg.m_Rules.m_nWHMax;
+    s.nWcPercent = dlg.m_Rules.m_nWC;
+    s.nWcMin = dlg.m_Rules.m_nWCMin;
+    s.nSmoothing = dlg.m_Rules.m_nSmoothing;
+    s.bWh = dlg.m_bWH;
+    s.bWc = dlg.m_bWC;
+    return true;
+}
 
 } // namespace
 
 void CMainFrame::CreateLocation()
 {
     InstallLocSetupHooks(m_Kernel);
+    CAmpLocWndDlg::SetEfPrompt(EditEfClusters);
     m_pLocEnv = std::make_unique<CFrameLocEnv>(m_Kernel, *this);
     m_pLocalMan = std::make_unique<CLocalMan>(*m_pLocEnv);
 }
@@ -31,17 +73,31 @@ void CMainFrame::DestroyLocation()
 {
     m_pLocalMan.reset(); // asks to save a changed location
     m_pLocEnv.reset();
+    CAmpLocWndDlg::SetEfPrompt({});
 }
 
 void CMainFrame::RegisterLocationCommands()
 {
     OnCommand(ID_NEW_LOCATION, [this] { OnNewLocation(); });
     OnCommand(ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
+    OnCommand(cmd::IDC_VIEWBAR_FILTER, [this] { OnLocFilter(); });
     OnCommand(ID_CLOSE_LOCATION, [this] {
         if (m_pLocalMan)
             m_pLocalMan->CloseLocation();
         RebuildTitle();
     });
+}
+
+void CMainFrame::OnLocFilter()
+{
+    // The group chosen in the view bar's list; the filtered file it made is offered for opening.
+    if (!m_pLocalMan || m_nSelGroup < 0)
+        return;
+    QString file;
+    if (!m_pLocalMan->EditLocFilter(m_nSelGroup, &file) || file.isEmpty())
+        return;
+    if (CMsgMan::YesNoMsg(IDS_LOAD_RESULT) == IDYES)
+        DataFileOpen(QFileInfo(file).absoluteFilePath(), 0, 0);
 }
 
 void CMainFrame::OnNewLocation()
@@ -67,6 +123,23 @@ int CMainFrame::LocFileOpen(const QString& path, int flag)
         QString::asprintf(zk::LoadString(ok ? IDS_LOCATION_LOADED : IDS_LOCATION_FAILED).toUtf8().constData(),
                           name.toUtf8().constData()));
     return ok;
+}
+
+// ---- the protocol and the alarms' picture sections ----------------------------------------------------
+
+QString CMainFrame::LocationReport(int crlf)
+{
+    // The location manager's paragraph of the protocol; empty without a location.
+    QString text;
+    if (m_pLocalMan && m_pLocalMan->IsLocationOpen())
+        m_pLocalMan->GetLocationReport(&text, crlf);
+    return text;
+}
+
+void CMainFrame::LocalPictureAlarm(int group, int section, int putOut)
+{
+    if (m_pLocalMan)
+        m_pLocalMan->PictureSectionAction(group, section, nullptr, nullptr, putOut ? -1 : 1);
 }
 
 // ---- what the kernel's notifications do to the location -----------------------------------------------

@@ -216,12 +216,6 @@ void CMainFrame::OnPrintSetup()
 
 // ---- the test protocol ---------------------------------------------------------------------------
 
-QString CMainFrame::LocationReport(int /*crlf*/)
-{
-    // The location manager's paragraph of the protocol; empty while it gives none.
-    return QString();
-}
-
 QString CMainFrame::ProtocolDataFile() const
 {
     // The file actually opened; while none is, the file the measurement writes.

@@ -113,6 +113,9 @@ public:
     int GetZoneName(int i, QString* name, int32_t* link) const;
     // The protocol lines of the zones whose count passed their highest switched-on level.
     QString GetZoneReport(int* counter, int* leakFlag, QStringList* names, int crlf) const;
+    // A section of a picture group lit, or put out (null: all of them).
+    void LightZone(const TAGLocCritData* zone);
+    void ExtinguishZone(const TAGLocCritData* zone);
 
     // ---- access ---------------------------------------------------------------------------------
     int GetType() const { return m_nType; }
@@ -129,6 +132,16 @@ public:
     int IsSaveFiltered() const { return m_bSaveFiltered; }
     const QString& GetFilteredFile() const { return m_strFilteredFile; }
     int GetAmpWindowOption() const { return m_bAmpWindow; }
+    int GetAccumWindowOption() const { return m_bAccumWindow; }
+    int GetEfWindowsOption() const { return m_bEfWindows; }
+    // The Ef clusters {energy from, to, frequency from, to, colour}, the cluster-rate smoothing and
+    // the six bearing-capacity parameters ([WH], [WC], (WH) max, (WC) min, WH and WC switches).
+    const int32_t (*GetEfBounds() const)[5] { return m_EfBounds; }
+    int32_t GetEfRateParam() const { return m_nEfRateParam; }
+    const int32_t* GetBearing() const { return m_nBearing; }
+    uint32_t GetSchemeLength() const { return m_nLength; }
+    uint32_t GetSchemeWidth() const { return m_nWidth; }
+    uint32_t GetCutoff() const { return m_nCutoff; }
     int GetParamGate() const { return m_bParamGate; }
     const SChanStore& Store(uint32_t channel) const { return m_Store[channel]; }
     uint32_t GetMaxChan() const { return m_nMaxChan; }

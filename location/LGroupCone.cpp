@@ -58,6 +58,7 @@ int CLGroupCone::SetupLocWindow(int reset, int role, int option)
     s.nRing1 = RoundToInt(m_Cone.m_dR1 * 3.141592653589793);
     s.nRing2 = RoundToInt(m_Cone.m_dR2 * 3.141592653589793);
     s.nVariant = m_nOrientation;
+    s.nVariantCode = m_nAntenna;
     s.nSensorSize = int32_t(m_nSensorSize);
     if (m_nAntenna != ANTENNA_ARBITRARY) {
         s.nShiftX = m_nShiftX;

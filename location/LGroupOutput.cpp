@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -66,6 +67,8 @@ void CLGroup::OutputLocatedHits(int final, int emptyBlock)
         if (m_pViews)
             m_pViews->FlushAccumulation(m_LocatedCount.data(), uint32_t(m_LocatedCount.size()), m_nEf,
                                         m_nEfRate);
+        // The cluster rates count one interval each; the other counters grow until the restart.
+        std::fill(m_nEfRate, m_nEfRate + 3, 0);
     };
     m_SyncHits.clear();
 
@@ -134,6 +137,10 @@ void CLGroup::OutputLocatedHits(int final, int emptyBlock)
         const uint8_t s = h.bLocStatus;
         if (windows && (s == LOC_STATUS_FREE || s == LOC_STATUS_LOCATED)) {
             const int64_t t = Micros(h.Time);
+            // Without a known start second the intervals start at the first hit's second, rather
+            // than at the epoch (which would mean millions of empty intervals).
+            if (m_nIntervalEnd < int64_t(m_nIntervalUs) * 2)
+                SetStartTime(h.Time.nSec);
             while (m_nIntervalEnd <= t) {
                 m_nIntervalEnd += int64_t(m_nIntervalUs);
                 flush();
@@ -155,8 +162,10 @@ void CLGroup::OutputLocatedHits(int final, int emptyBlock)
         advance(c);
     }
 
-    // The measurement's text markers, at the last portion and at every portion without hits.
-    if (m_bWriteFiltered && (final || emptyBlock)) {
+    // The measurement's text markers, once, at the last portion: written at every portion without
+    // hits as well, a marker would stand in the file as many times as there were such portions.
+    (void)emptyBlock;
+    if (m_bWriteFiltered && final) {
         const QStringList texts = m_Env.MarkerTexts();
         for (int i = 0; i < texts.size() && m_bWriteFiltered; ++i) {
             if (texts[i].isEmpty())

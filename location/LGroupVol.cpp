@@ -394,6 +394,7 @@ int CLGroupVol::SetupLocWindow(int reset, int role, int option)
     s.nRing1 = m_nH1;
     s.nRing2 = m_nH2;
     s.nVariant = m_nOrientation;
+    s.nVariantCode = m_nAntenna;
     s.nSensorSize = int32_t(m_nSensorSize);
     if (m_nAntenna != ANTENNA_ARBITRARY) {
         s.nShiftX = m_nShiftX;

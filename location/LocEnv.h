@@ -7,14 +7,17 @@
 
 #include "kernel/KernelRecords.h"
 #include "windows/CritData.h"
+#include "LocCritData.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 class CFileException;
 class QFile;
+class CGroup;
 class CLGroup;
 class CLocGroupViews;
 class CLocSetupData;
@@ -102,6 +105,16 @@ public:
     virtual int RecordedSelection(SLocRect* /*rect*/) { return 0; }
     // A zone of group (position) passed its alarm level: light it in its display group.
     virtual void LightZone(int /*group*/, int /*zone*/) {}
+    // The zone list in its choosing mode: the zones of a group, the picture groups' names and
+    // positions, the preselected zone; 1 on OK with *section and *picture chosen.
+    virtual int ChooseZone(const std::vector<TAGLocCritData>& /*zones*/, const QStringList& /*names*/,
+                           const std::vector<uint32_t>& /*ids*/, int* /*section*/, int* /*picture*/)
+    {
+        return 0;
+    }
+    // The location filter dialog over a group's record (axes: 0 none, 1 X, 2 X and Y, 3 X, Y and
+    // Z); 1 OK, 0 cancelled, -1 not available.
+    virtual int RunLocFilterDialog(CGroup& /*record*/, int /*axes*/) { return -1; }
     // The windows of a new group (null: a group without windows), and their end when the group goes.
     virtual CLocGroupViews* CreateGroupViews(CLGroup& /*group*/) { return nullptr; }
     virtual void DestroyGroupViews(CLocGroupViews* /*views*/) {}

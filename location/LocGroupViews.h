@@ -3,6 +3,7 @@
 // without windows has none, and the engine then only locates, counts and alarms.
 #pragma once
 
+#include "LocCritData.h"
 #include "LocRecords.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct SLocSchemeSetup {
     int32_t nRing1 = 0;  // vessels: head lengths, cone half circumferences, sphere gores
     int32_t nRing2 = 0;
     int32_t nVariant = 0;    // vessels: orientation or sensor arrangement
+    int32_t nVariantCode = 0; // cylinder and cone: the antenna kind
     int32_t bKeepAspect = 0; // equal scaling of both axes
     const CLocalPoint* pPoints = nullptr;
     uint32_t nPoints = 0;
@@ -74,6 +76,16 @@ public:
     virtual void RestartAccumulation() {}
     // One averaging interval of the accumulation and Ef windows: the per-channel located-hit
     // counters, the four Ef counters (clusters 1-3 and their total) and the three further ones.
+    // A display command of the location manager (1 background, 2 axis colours, 3 channel colours,
+    // 4 clear, 5 restore).
+    virtual void ViewCommand(int /*command*/) {}
+    // The window is one of the group's.
+    virtual bool OwnsWindow(const void* /*window*/) const { return false; }
+    // The picture items of a display group: a section (zone) lit or put out (null: all put out).
+    virtual void LightZone(const TAGLocCritData* /*zone*/) {}
+    virtual void ExtinguishZone(const TAGLocCritData* /*zone*/) {}
+    // A new portion: the highlight marks of a picture are cleared.
+    virtual void ClearPictureHighlight() {}
     virtual void FlushAccumulation(const uint32_t* /*located*/, uint32_t /*channels*/, const int32_t* /*ef*/,
                                    const int32_t* /*efRate*/)
     {

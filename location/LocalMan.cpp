@@ -1,5 +1,7 @@
 #include "LocalMan.h"
 
+#include "LGroupPicture.h"
+
 #include "LGroup2.h"
 #include "LGroup3.h"
 #include "LGroup3DCalc.h"
@@ -89,10 +91,8 @@ void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
     } else if (type == LOC_TYPE_ZONAL) {
         group.reset(new (std::nothrow) CLGroupZon(m_Env, record.m_strName, number));
     } else {
-        // The picture scheme is not part of this program yet.
-        m_Env.ReportUnavailable(
-            QStringLiteral("%1 - %2").arg(record.m_strName, zk::LoadString(TYPE_NAMES[type])));
-        return;
+        // The picture: 2-D with a non-zero antenna type, else 3-D.
+        group.reset(new (std::nothrow) CLGroupPicture(m_Env, record.m_strName, number, record.m_nAntenna));
     }
     if (!group) {
         CMsgMan::ErrMsg(CREATE_GROUP_FAILED);
@@ -150,7 +150,8 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     bool gate = false;
     for (const auto& g : m_Groups)
         gate |= g->GetParamGate() != 0;
-    m_Env.ReloadDataFile(gate ? 1 : 0);
+    if (m_Env.ReloadDataFile(gate ? 1 : 0))
+        ReportFilterFiles();
     if (fresh)
         m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
 }
@@ -330,8 +331,6 @@ void CLocalMan::UpdateChannelCount(uint32_t channels)
     m_nLocChannels = channels;
 }
 
-void CLocalMan::UpdateWindows(int /*command*/) {}
-
 void CLocalMan::SetStartTime(uint32_t second)
 {
     for (const auto& g : m_Groups)
@@ -395,7 +394,3 @@ int CLocalMan::IsPictureGroup(int i) const
     return i >= 0 && uint32_t(i) < m_nGroups && m_Groups[size_t(i)]->GetType() == LOC_TYPE_PICTURE ? 1 : 0;
 }
 
-int CLocalMan::FindGroupWindow(const void* /*window*/) const
-{
-    return -1;
-}

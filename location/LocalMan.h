@@ -57,6 +57,7 @@ public:
     // The final measurement record: the groups finish their location-filtered data files.
     void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
     void UpdateChannelCount(uint32_t channels);
+    // Display commands 1 to 5 to every location window.
     void UpdateWindows(int command);
     void SetStartTime(uint32_t second);
 
@@ -74,6 +75,24 @@ public:
     int ComputeOSCData(int i, uint32_t count, TAG_EV_DATA_OUT* hits);
     int IsPictureGroup(int i) const;
     int FindGroupWindow(const void* window) const;
+
+    // ---- the protocol, picture sections and filtered files ----------------------------------------
+    // The location paragraph of the test protocol (lines end "\r\n" with crlf, else "\n"); the
+    // number of defect zones.
+    int GetLocationReport(QString* out, int crlf) const;
+    // Alarm actions on a section (a zone of group): 0 query (name, linked picture group; 1 when the
+    // section exists), 1 light, -1 put out, section -2 puts out every section of a picture group.
+    int PictureSectionAction(int group, int section, QString* name, int* linkedGroup, int action);
+    // The section chooser of the alarm editor; 1 when a section was chosen.
+    int SelectPictureSections(int group, int* section, QString* name, int* linkedGroup);
+    // A zone of group reached its alarm count: lit on its picture group.
+    void LightPictureSection(int group, int section);
+    // One message naming every location-filtered file the groups wrote.
+    void ReportFilterFiles();
+    // The location filter of group index in its dialog; on OK the groups restart and the open data
+    // file runs through them again: then the filtered-file option (the file's name in *fileName),
+    // else 0.
+    int EditLocFilter(int index, QString* fileName);
 
     bool IsLocationOpen() const { return m_bLocOpen != 0; }
     bool IsVelocityOpen() const { return m_bVelOpen != 0; }

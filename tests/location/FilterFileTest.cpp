@@ -210,4 +210,26 @@ TEST_F(FilterFile, AnExistingFileIsOverwrittenOnlyWhenItIsAResultAndTheOperatorA
     EXPECT_EQ(env.memFailed, QStringList{missing});
 }
 
+TEST_F(FilterFile, TextMarkersAreWrittenOnceAtTheEnd)
+{
+    // Two portions without hits, then the last one: each marker text stands in the file once.
+    auto g = Group(false);
+    ASSERT_EQ(g->OpenFilterFile(Record()), 1);
+    env.markers = {QStringLiteral("Начало"), QString(), QStringLiteral("Выдержка")};
+    env.SetBlock({});
+    g->ProcessNewData(0, 0, 0);
+    g->ProcessNewData(1, 0, 0);
+    g->ProcessNewData(2, 1, 0);
+    g->CloseFilterFile(Record());
+    std::vector<uint32_t> numbers;
+    for (const auto& [kind, payload] : Stream(Read())) {
+        ASSERT_EQ(kind, 7);
+        TAG_MARKER_TEXT m;
+        std::memcpy(&m, payload.constData(), sizeof m);
+        numbers.push_back(m.dwNumber);
+    }
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 2}));
+    env.markers.clear();
+}
+
 } // namespace

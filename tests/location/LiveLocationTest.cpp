@@ -17,15 +17,27 @@
 #include "tests/common/SimBoardFixture.h"
 
 #include "../kernel/AcqRoadFixture.h"
+#include "../views/ViewFixture.h"
+#include "app/FileHeaders.h"
 #include "location/KernelLocEnv.h"
+#include "location/LGroupZon.h"
+#include "location/LocGroupWindows.h"
 #include "location/LocalMan.h"
+#include "views/ClientMapping.h"
+#include "views/GraphWnd.h"
+#include "views/ViewFrame.h"
+#include "windows/ZoneCounts.h"
 
 #include "kernel/DataMessages.h"
 #include "kernel/KernelTypes.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QMdiArea>
 
 #include <atomic>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <thread>
 
@@ -463,6 +475,263 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
     });
     for (const size_t split : {size_t(1), size_t(7), size_t(50), size_t(333)})
         EXPECT_EQ(byGroup(Replay(kernel, lfg, hits, split)), live) << "split " << split;
+}
+
+// ---- the location windows ---------------------------------------------------------------------------
+
+// The program's windows of every group, recording the located events the map was given.
+class CRecordingWindows : public CLocGroupWindows
+{
+public:
+    CRecordingWindows(CLGroup& g, SLocWndHost host, std::vector<SEvent>* out)
+        : CLocGroupWindows(g, std::move(host)), m_nGroup(g.GetNumber() - 1), m_pOut(out)
+    {
+    }
+    void AddLocatedEvent(int role, int32_t x, int32_t y, int amp, const SLocEventDetails* d) override
+    {
+        if (role == MAP)
+            m_pOut->push_back({m_nGroup, x, y, amp});
+        CLocGroupWindows::AddLocatedEvent(role, x, y, amp, d);
+    }
+
+private:
+    int m_nGroup;
+    std::vector<SEvent>* m_pOut;
+};
+
+class CWindowsEnv : public CKernelLocEnv
+{
+public:
+    CWindowsEnv(CKernel& kernel, QMdiArea* area) : CKernelLocEnv(kernel), m_pArea(area) {}
+    CLocGroupViews* CreateGroupViews(CLGroup& g) override
+    {
+        SLocWndHost host;
+        host.pArea = m_pArea;
+        host.fnAdd = [this](CMyWnd* w) { windows.push_back(w); };
+        auto* v = new CRecordingWindows(g, std::move(host), &events);
+        v->CreateWindows();
+        views.push_back(v);
+        return v;
+    }
+    void DestroyGroupViews(CLocGroupViews* v) override { delete v; }
+    int SaveConfigImage(QFile* file) override
+    {
+        const int ok = CKernelLocEnv::SaveConfigImage(file);
+        streamStart = file->pos();
+        return ok;
+    }
+    std::vector<SEvent> events;
+    std::vector<CLocGroupWindows*> views;
+    std::vector<CMyWnd*> windows;
+    qint64 streamStart = 0;
+
+private:
+    QMdiArea* m_pArea;
+};
+
+// The device position of a data point on a location map.
+QPoint MapPixel(const CGraphWnd& graph, int32_t x, int32_t y)
+{
+    const CClientMapping& m = graph.Mapping();
+    return m.LogicalToDevice(QPointF(m.XToLogicalD(x), m.YToLogicalD(y))).toPoint();
+}
+
+// An image of a window, as the operator sees it (the screenshots are kept when ZK_SHOT_DIR is set).
+QImage Shot(QWidget* w, const QString& name)
+{
+    const QImage img = w->grab().toImage();
+    if (const QByteArray dir = qgetenv("ZK_SHOT_DIR"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return img;
+}
+
+TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    CTestViewFrame frame(kernel, true);
+    frame.m_Main.resize(1400, 1000);
+    frame.m_Main.show();
+
+    // The triads of the plate with their accumulation, amplitude and Ef windows and a location-
+    // filtered file, and the square as a zonal group of three-hit bursts.
+    const QString filtered = dir.filePath(QStringLiteral("plate_loc.zkd"));
+    CGroup plate = Groups()[0];
+    plate.m_bAccumWindow = 1;
+    plate.m_bAmpWindow = 1;
+    plate.m_bEfClusters = 1;
+    plate.m_bSaveFiltered = 1;
+    plate.m_strFilteredFile = filtered;
+    CGroup zonal = plate;
+    zonal.m_nType = LOC_TYPE_ZONAL;
+    zonal.m_strName = QStringLiteral("Zones");
+    zonal.m_bSaveFiltered = 0;
+    zonal.m_bAmpWindow = 0;
+    zonal.m_bEfClusters = 0;
+    zonal.m_aTriads.clear();
+    zonal.m_aPoints.clear();
+    for (int c = 0; c < 4; ++c)
+        zonal.m_aPoints3D.push_back({c, 0, int32_t(kSensorX[c]), int32_t(kSensorY[c]), 0, 0});
+    zonal.m_nZones = 0;
+    zonal.m_nSensorSize = 3;
+    const QString lfg = dir.filePath(QStringLiteral("windows.lfg"));
+    {
+        CLiveEnv env(kernel);
+        CLocSetupData setup(1, 0, {QStringLiteral("1")}, &env);
+        setup.m_nSystemChannels = 8;
+        setup.m_pGroups = {plate, zonal};
+        ASSERT_EQ(setup.SaveFile(lfg), 1);
+    }
+    CWindowsEnv env(kernel, frame.Area());
+    CLocalMan man(env);
+    boxes.answers = {IDYES};
+    ASSERT_EQ(man.OpenLocation(lfg, 0), 1);
+    ASSERT_EQ(man.GetGroupCount(), 2u);
+    CLocGroupWindows& plateWnd = *env.views[0];
+    CLocGroupWindows& zoneWnd = *env.views[1];
+    ASSERT_NE(plateWnd.Map(), nullptr);
+    ASSERT_NE(plateWnd.AmpWnd(), nullptr);
+    ASSERT_NE(plateWnd.AccumWnd(), nullptr);
+    ASSERT_NE(plateWnd.EfIndexWnd(), nullptr);
+    ASSERT_NE(plateWnd.EfRateWnd(), nullptr);
+    ASSERT_NE(plateWnd.BearingWnd(), nullptr);
+    ASSERT_NE(zoneWnd.TableWnd(), nullptr);
+    ASSERT_NE(zoneWnd.AccumWnd(), nullptr);
+    EXPECT_EQ(zoneWnd.Map(), nullptr);
+    EXPECT_EQ(env.windows.size(), 8u);
+    EXPECT_EQ(plateWnd.Map()->GetTitle(), QStringLiteral("1. Triads - Локация/Координаты (мм) [Планарная]"));
+    EXPECT_EQ(zoneWnd.TableWnd()->GetTitle(), QStringLiteral("2. Zones - [Зонная]"));
+    CNotifyTarget notify(man, kernel);
+    kernel.SetNotifyWnd(&notify, kKernelMsg);
+
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    ASSERT_EQ(notify.prepared, 1);
+    ASSERT_TRUE(man.GetGroup(0)->IsWritingFiltered());
+    CGraphWnd& graph = *plateWnd.Map()->m_pGraph;
+    QCoreApplication::processEvents();
+    const QImage empty = Shot(&graph, QStringLiteral("map_empty"));
+
+    QFile data(dir.filePath(QStringLiteral("run.zkd")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000)
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    ASSERT_EQ(notify.finals, 1);
+
+    // The map: every located event is drawn where the group computed it.
+    std::vector<SEvent> plateEvents;
+    for (const SEvent& e : env.events)
+        if (e.group == 0)
+            plateEvents.push_back(e);
+    ASSERT_GE(plateEvents.size(), 6u);
+    QCoreApplication::processEvents();
+    const QImage shown = Shot(&graph, QStringLiteral("map_located"));
+    ASSERT_EQ(shown.size(), empty.size());
+    for (const SEvent& e : plateEvents) {
+        const QPoint at = MapPixel(graph, e.x, e.y);
+        ASSERT_TRUE(shown.rect().contains(at)) << e.x << ", " << e.y;
+        EXPECT_NE(shown.pixel(at), empty.pixel(at)) << "no mark at " << e.x << ", " << e.y;
+    }
+    // and nothing where no event lies: the far corner of the plate.
+    const QPoint far = MapPixel(graph, 4300, 7800);
+    if (shown.rect().contains(far))
+        EXPECT_EQ(shown.pixel(far), empty.pixel(far));
+
+    // The accumulation window holds, per channel, the group's running count of located hits.
+    CGraphWnd& accum = *plateWnd.AccumWnd()->m_pGraph;
+    const uint32_t* counted = man.GetGroup(0)->GetLocatedCounters();
+    uint64_t totalCounted = 0;
+    for (int c = 0; c < 8; ++c) {
+        std::vector<TAGLinePoint> pts;
+        int minMax[2] = {};
+        unsigned n = 0;
+        accum.GetLineSeries(minMax, pts, &n, c);
+        ASSERT_GT(n, 0u) << c;
+        // The counts only grow; the lines hold as many intervals as the kernel's interval storage,
+        // so a long run may end beyond them: the line never shows more than the group counted.
+        int32_t top = 0;
+        for (const TAGLinePoint& p : pts)
+            top = std::max(top, p.y);
+        EXPECT_LE(uint32_t(top), counted[c]) << "channel " << c;
+        totalCounted += counted[c];
+    }
+    // The first hit of each event (a hit two events share counts once).
+    EXPECT_GT(totalCounted, 0u);
+    EXPECT_LE(totalCounted, plateEvents.size());
+
+    // The zone table counts every burst of the zonal group, per first, second and third sensor.
+    const auto& zones = *static_cast<CLGroupZon*>(man.GetGroup(1));
+    const CZoneCounts& table = zoneWnd.TableWnd()->Counts();
+    ASSERT_EQ(table.Sensors(), 4u);
+    uint64_t bursts = 0;
+    for (uint32_t t = 0; t < 4; ++t)
+        for (uint32_t col = 1; col < 4; ++col)
+            for (uint32_t row = 1; row < 4; ++row) {
+                EXPECT_EQ(table.Counter(t, row, col), zones.Count(t, table.SensorAt(t, col), table.SensorAt(t, row)))
+                    << t << " " << row << " " << col;
+                bursts += table.Counter(t, row, col);
+            }
+    EXPECT_EQ(bursts, zones.NextBurstNumber() - 1);
+    EXPECT_GT(bursts, 0u);
+
+    // The filtered file: a finished measured-data file whose hits are those of the located events.
+    const QByteArray file = ReadAll(filtered);
+    ASSERT_GT(file.size(), env.streamStart);
+    TAG_FILE_HEADER head;
+    TAG_MEAS_HEADER meas;
+    std::memcpy(&head, file.constData(), sizeof head);
+    std::memcpy(&meas, file.constData() + sizeof head, sizeof meas);
+    EXPECT_EQ(head.dwMagic, ZK_FILE_MAGIC);
+    EXPECT_EQ(head.dwKind, FILE_KIND_DATA);
+    EXPECT_EQ(meas.wDataFileKind, 2);
+    std::vector<SStreamRecord> stream;
+    ASSERT_TRUE(ParseStream(file.mid(env.streamStart), &stream));
+    std::vector<TAG_EV_DATA_OUT> written;
+    for (const SStreamRecord& r : stream)
+        if (r.kind == zk::records::REC_HIT)
+            written.push_back(As<TAG_EV_DATA_OUT>(r.payload));
+    EXPECT_EQ(meas.dwHitTotal, written.size());
+    EXPECT_EQ(man.GetGroup(0)->FilterHitsWritten(), written.size());
+    std::set<std::pair<int32_t, int32_t>> places;
+    for (const SEvent& e : plateEvents)
+        places.insert({e.x, e.y});
+    std::set<std::pair<int32_t, int32_t>> carried;
+    std::set<std::tuple<uint16_t, uint32_t, int32_t>> seen;
+    for (const TAG_EV_DATA_OUT& h : written) {
+        EXPECT_EQ(h.bLocStatus, LOC_STATUS_LOCATED);
+        EXPECT_LT(h.wChannel, 3) << "a hit of a sensor outside the triads";
+        EXPECT_TRUE(seen.insert({h.wChannel, h.Time.nSec, h.Time.nMicroSec}).second) << "a hit written twice";
+        if (h.nResult[0] != HIT_TAKEN) {
+            EXPECT_TRUE(places.count({h.nResult[0], h.nResult[1]})) << h.nResult[0] << ", " << h.nResult[1];
+            carried.insert({h.nResult[0], h.nResult[1]});
+        }
+    }
+    EXPECT_EQ(carried, places); // every event's hits are in the file
+    EXPECT_LE(written.size(), 3 * plateEvents.size());
+
+    // The other windows, for the operator's eye.
+    QCoreApplication::processEvents();
+    Shot(plateWnd.AmpWnd(), QStringLiteral("amplitude"));
+    Shot(plateWnd.AccumWnd(), QStringLiteral("accumulation"));
+    Shot(plateWnd.EfIndexWnd(), QStringLiteral("ef_index"));
+    Shot(plateWnd.EfRateWnd(), QStringLiteral("ef_rate"));
+    Shot(plateWnd.BearingWnd(), QStringLiteral("ef_bearing"));
+    Shot(zoneWnd.TableWnd(), QStringLiteral("zone_table"));
+    Shot(plateWnd.Map(), QStringLiteral("map_window"));
+    kernel.SetNotifyWnd(nullptr, 0);
+    man.CloseLocation();
 }
 
 } // namespace

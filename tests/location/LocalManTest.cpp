@@ -130,7 +130,7 @@ TEST_F(LocalMan, TheRecordedSelectionBecomesTheGroupsFilterBounds)
     EXPECT_EQ(back.m_pGroups[1].m_aCoordFilter[3], 0);
 }
 
-TEST_F(LocalMan, SchemesNotYetAvailableAreNamedAndSkipped)
+TEST_F(LocalMan, ThePictureIsBuiltAndTheCalibrationSchemeIsLeftToTheCalibration)
 {
     CGroup picture = Planar(QStringLiteral("Scheme"));
     picture.m_nType = LOC_TYPE_PICTURE;
@@ -139,9 +139,10 @@ TEST_F(LocalMan, SchemesNotYetAvailableAreNamedAndSkipped)
     const QString path = WriteSet({picture, Planar(QStringLiteral("Plate")), calibration});
     CLocalMan man(env);
     ASSERT_EQ(man.OpenLocation(path, 0), 1);
-    EXPECT_EQ(man.GetGroupCount(), 1u);
-    EXPECT_EQ(man.GetGroup(0)->GetNumber(), 1);
-    EXPECT_EQ(env.unavailable, QStringList{QStringLiteral("Scheme - Рисунок")});
+    ASSERT_EQ(man.GetGroupCount(), 2u);
+    EXPECT_EQ(man.IsPictureGroup(0), 1);
+    EXPECT_EQ(man.GetGroup(1)->GetNumber(), 2);
+    EXPECT_TRUE(env.unavailable.isEmpty());
 }
 
 TEST_F(LocalMan, TheSaveQuestionKeepsAChangedLocationUntilItIsWritten)

@@ -2,6 +2,7 @@
 // two button texts) and a GUI application for the widget tests, headless.
 #include "DataWndStrings.h"
 #include "WndStrings.h"
+#include "LocWndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "views/ViewStrings.h"
@@ -27,6 +28,8 @@ const platform::StringTable& ModuleStrings()
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);
+        locwnd::AddLocWndStrings(t);
+        t.Add(23316, QStringLiteral("до:"));
         return t;
     }();
     return table;
