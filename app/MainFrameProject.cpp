@@ -50,8 +50,8 @@ void CMainFrame::CreateProjectWnd()
             LocFileOpen(file, edit);
             break;
         case CProjectWnd::kVelocity:
-            // The velocity measurement opens its own files once it is part of the program.
-            ReportUnavailable(CProjectWnd::CategoryText(CProjectWnd::kVelocity) + QLatin1Char('\n') + file);
+            // Opening applies the file at once; editing shows it in the velocity dialog first.
+            OpenVelocity(file, edit != 0);
             break;
         case CProjectWnd::kLines:
             if (m_pLinesDlg)
@@ -130,7 +130,7 @@ void CMainFrame::OnNewProject()
             made = m_pLocalMan && m_pLocalMan->NewLocation(path) != 0;
             break;
         case CProjectWnd::kVelocity:
-            // The velocity measurement makes its own files once it is part of the program.
+            made = NewVelocity(path) != 0 && QFileInfo::exists(path);
             break;
         case CProjectWnd::kLines:
             if (m_pLinesDlg) {
