@@ -291,6 +291,10 @@ public:
     // The calibration bar's state (sub-state 0 stopped, 1 running, 3 paused; mode word; view;
     // statistics flag) to the open calibration.
     void OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag);
+    // The bar's calibration state handed to the calibration (run, stage, test, option), and the
+    // operation the bar's start begins: the test or the noise control at stage 0, else the main pass.
+    void PassCalibrModes() override;
+    void OnCalibrStart() override;
     // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
     int EditCalibrCfg();
     void CloseCalibration();

@@ -197,6 +197,21 @@ void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t vi
         m_pCalibrCtl->OnStageStartStop(subState, modeWord, view, flag);
 }
 
+void CMainFrame::PassCalibrModes()
+{
+    OnCalibrCommand(m_nCalibrRun, uint32_t(m_nCalibrStage), m_bCalibrTest, m_bCalibrOption != 0 ? 1 : 0);
+}
+
+void CMainFrame::OnCalibrStart()
+{
+    if (m_nCalibrStage != 0)
+        StartCalibration();
+    else if (m_bCalibrTest == 1)
+        StartCalibrTest();
+    else
+        StartNoiseControl();
+}
+
 uint32_t CMainFrame::CalibrStatus() const
 {
     return m_pCalibrRun ? m_pCalibrRun->CalibrStatus() : 0xFFFFFFFFu;
