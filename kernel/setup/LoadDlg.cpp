@@ -351,6 +351,21 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         hard.SetProgressWindow(dlg->GetSafeHwnd(), window.nMode);
         dlg->show();
         dlg->Start();
+        if (window.nMode == CZelkorHard::LOAD_PREPARE) {
+            // The window is started by the first loading step and made on this thread later: a
+            // device whose loading ended meanwhile (its loading flag is clear) sent its end before
+            // the window existed. Its row is ended now, or the window would wait for it forever.
+            std::vector<uint32_t> loaded;
+            {
+                std::lock_guard lock(hard.m_Lock);
+                const size_t devices = std::min<size_t>(hard.m_arDevFlags1.size(), hard.m_nDevices);
+                for (size_t i = 0; i < devices; ++i)
+                    if (!(hard.m_arDevFlags1[i] & 0x0008))
+                        loaded.push_back(uint32_t(i + 1));
+            }
+            for (const uint32_t n : loaded)
+                PostMessage(dlg->GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
+        }
         return 0;
     });
     while (platform::MsgWaitForEvents({finished.get()}, false, 50) != WAIT_OBJECT_0) {
