@@ -600,12 +600,12 @@ public:
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
     int32_t m_bReloginOnly = 0;     // the device set-up that follows prepares no measurement
-    int32_t m_bDevicesPrepared = 0; // a device set-up has finished
+    std::atomic<int32_t> m_bDevicesPrepared{0}; // a device set-up has finished
     int32_t m_bFirstEnable = 0;     // first-enable pending
     int32_t m_nStartArg1 = 0;       // start argument 1
-    int32_t m_bProgressWanted = 1;  // progress window wanted
-    int32_t m_bNoNetEnable = 0;     // network enabling suppressed
-    int32_t m_bPrepWording = 1;     // the progress window speaks of preparation
+    std::atomic<int32_t> m_bProgressWanted{1};  // progress window wanted
+    std::atomic<int32_t> m_bNoNetEnable{0};     // network enabling suppressed
+    std::atomic<int32_t> m_bPrepWording{1};     // the progress window speaks of preparation
     int32_t m_bFullSetup = 1;       // full set-up pending; settings may not be changed meanwhile
     int32_t m_nStartArg2 = 0;       // start argument 2
     int32_t m_bOffline = 0;         // off-line work
@@ -711,7 +711,7 @@ public:
     uint32_t m_nModuleTestLen = 1000;
 
     // ---- controller interrogation ----
-    int32_t m_bHardInitialised = 0;                     // the interrogation declared the hardware ready
+    std::atomic<int32_t> m_bHardInitialised{0};                     // the interrogation declared the hardware ready
     platform::CEvent m_ContrConfirmEvent{false, false}; // a controller confirmed a command
     platform::CEvent m_CapabilityEvent{false, false};   // every wanted capability answer is in
     uint32_t m_nCapWanted = 0;                          // wanted capability bits (under m_Lock)
