@@ -717,9 +717,9 @@ public:
     uint32_t m_nCapWanted = 0;                          // wanted capability bits (under m_Lock)
     uint32_t m_nCapReceived = 0;                        // received capability bits (under m_Lock)
 
-    // ---- module reports and device set-up (process-wide in the original; one manager here) ----
-    uint32_t m_nQueriedInput = 0;   // the queried device: input and device address (0 none)
-    uint32_t m_nQueriedDevice = 0;
+    // ---- module reports and device set-up (one set per hardware manager) ----
+    std::atomic<uint32_t> m_nQueriedInput{0}; // the queried device: input and device address (0 none)
+    std::atomic<uint32_t> m_nQueriedDevice{0};
     uint32_t m_nDevRepExpected = 0; // device report masks: expected (0 until a header) and received
     uint32_t m_nDevRepReceived = 0;
     uint32_t m_nDevRepDevice = 0; // input << 16 | address of the device whose sequence runs
