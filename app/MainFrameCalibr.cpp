@@ -155,8 +155,7 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 {
     const int ok = OpenCalibration(path, false);
     m_Kernel.WriteReportStr(
-        QString::asprintf(zk::LoadString(ok ? IDS_CALIBR_LOADED : IDS_CALIBR_FAILED).toUtf8().constData(),
-                          path.toUtf8().constData()));
+        zk::FormatStringOf<IDS_CALIBR_LOADED, IDS_CALIBR_FAILED>(ok ? IDS_CALIBR_LOADED : IDS_CALIBR_FAILED, path));
     return ok;
 }
 

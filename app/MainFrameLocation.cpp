@@ -120,8 +120,9 @@ int CMainFrame::LocFileOpen(const QString& path, int flag)
     const int ok = m_pLocalMan->OpenLocation(path, flag);
     const QString name = path.isEmpty() ? m_pLocalMan->GetLocFile() : path;
     m_Kernel.WriteReportStr(
-        QString::asprintf(zk::LoadString(ok ? IDS_LOCATION_LOADED : IDS_LOCATION_FAILED).toUtf8().constData(),
-                          name.toUtf8().constData()));
+        zk::FormatStringOf<IDS_LOCATION_LOADED, IDS_LOCATION_FAILED>(ok ? IDS_LOCATION_LOADED
+                                                                                          : IDS_LOCATION_FAILED,
+                                                                                       name));
     return ok;
 }
 

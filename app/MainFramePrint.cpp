@@ -312,13 +312,12 @@ BOOL CMainFrame::DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly)
         top += text(zk::LoadString(xids::IDS_PAGE_RESULTS) + LocationReport(0),
                     Qt::AlignLeft | Qt::TextWordWrap);
         const QDateTime start = QDateTime::fromSecsSinceEpoch(m_MeasData.dwStartTime).toLocalTime();
-        text(QString::asprintf(zk::LoadString(xids::IDS_PAGE_TEST_DATE).toUtf8().constData(),
-                               start.date().day(), start.date().month(), start.date().year(),
+        text(zk::FormatString<xids::IDS_PAGE_TEST_DATE>(start.date().day(), start.date().month(), start.date().year(),
                                start.time().hour(), start.time().minute(), start.time().second()),
              Qt::AlignLeft | Qt::TextSingleLine);
         top += textHeight;
         const QDate today = QDate::currentDate();
-        text(QString::asprintf(zk::LoadString(xids::IDS_PAGE_DATE).toUtf8().constData(), today.day(),
+        text(zk::FormatString<xids::IDS_PAGE_DATE>(today.day(),
                                today.month(), today.year()),
              Qt::AlignLeft | Qt::TextSingleLine);
         top += 2 * textHeight;

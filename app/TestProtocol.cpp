@@ -22,13 +22,6 @@ QString Field(const char* field, int n)
     return CopyAnsiToWide(field, n);
 }
 
-// A numbered format of the string table with its numbers; the texts of the record never pass
-// through a format.
-template <class... Args> QString Formatted(uint32_t id, Args... args)
-{
-    return QString::asprintf(zk::LoadString(id).toUtf8().constData(), args...);
-}
-
 } // namespace
 
 QString CTestProtocol::Text(const TAG_MEAS_HEADER& meas, const QString& report, const QDateTime& now)
@@ -39,10 +32,10 @@ QString CTestProtocol::Text(const TAG_MEAS_HEADER& meas, const QString& report, 
     text += zk::LoadString(xids::IDS_PROT_OPERATOR) + Field(meas.szOperator, sizeof(meas.szOperator));
     text += zk::LoadString(xids::IDS_PROT_RESULTS) + report;
     const QDateTime start = QDateTime::fromSecsSinceEpoch(meas.dwStartTime).toLocalTime();
-    text += Formatted(xids::IDS_PROT_TEST_DATE, start.date().day(), start.date().month(), start.date().year(),
+    text += zk::FormatString<xids::IDS_PROT_TEST_DATE>(start.date().day(), start.date().month(), start.date().year(),
                       start.time().hour(), start.time().minute(), start.time().second());
     const QDate today = now.toUTC().date();
-    text += Formatted(xids::IDS_PROT_DATE, today.day(), today.month(), today.year());
+    text += zk::FormatString<xids::IDS_PROT_DATE>(today.day(), today.month(), today.year());
     text += zk::LoadString(xids::IDS_PROT_SIGNATURE);
     return text;
 }

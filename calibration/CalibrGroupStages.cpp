@@ -413,10 +413,9 @@ void CCalibrGroup::PulseStep()
         const uint32_t total = uint32_t(m_Emitters.size()) * R;
         const uint32_t pct =
             total ? uint32_t(uint64_t(m_nStepCounter + 1 + R * uint32_t(m_nCurEmitter)) * 100 / total) : 100;
-        QString progress = m_strProgress;
-        progress.replace(QLatin1String("%s"), m_Env.ChanString(emitterChannel(m_nCurEmitter)));
-        progress = QString::asprintf(progress.toUtf8().constData(), m_nStepCounter + 1, pct);
-        ShowTitle(progress);
+        // The channel's name is an argument, never part of the format.
+        ShowTitle(zk::FormatString<clbrun::IDS_PROGRESS>(m_Env.ChanString(emitterChannel(m_nCurEmitter)),
+                                                         m_nStepCounter + 1, pct));
     }
     if (!done) {
         ++m_nStepCounter;

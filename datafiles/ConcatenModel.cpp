@@ -196,9 +196,7 @@ bool CConcatenModel::CheckPair(const TAG_MEAS_HEADER& earlier, const TAG_MEAS_HE
                                const QString& laterDesc, uint32_t earlierChannels, uint32_t laterChannels)
 {
     const auto refuse = [&](const QString& reason) {
-        const QByteArray format = zk::LoadString(ids::IDS_MRG_UNFIT).toUtf8();
-        Box(QString::asprintf(format.constData(), earlierDesc.toUtf8().constData(), laterDesc.toUtf8().constData(),
-                              reason.toUtf8().constData()));
+        Box(zk::FormatString<ids::IDS_MRG_UNFIT>(earlierDesc, laterDesc, reason));
         return false;
     };
     if (earlierChannels != laterChannels)
@@ -302,9 +300,7 @@ bool CConcatenModel::AddFiles(int* position, bool replacing)
                     accepted = row && CFileMerger::ReadFileHdr(dataPath, &data, Kernel(), 1) &&
                                data.Rec.dwStartTime == m_Fields.sdoHead.Rec.dwStartTime;
                     if (!accepted) {
-                        const QByteArray format = zk::LoadString(ids::IDS_MRG_OTHER_TIME).toUtf8();
-                        Box(QString::asprintf(format.constData(), path.toUtf8().constData(),
-                                              dataPath.toUtf8().constData()));
+                        Box(zk::FormatString<ids::IDS_MRG_OTHER_TIME>(path, dataPath));
                     }
                 } else {
                     if (!replacing)

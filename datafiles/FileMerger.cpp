@@ -35,9 +35,10 @@ int Box(const QString& text, UINT type = MB_OK | MB_ICONERROR)
     return platform::MessageBox(text, zk::ModuleAppName(), type);
 }
 
-QString Format(UINT id, const QString& a)
+template <UINT Id>
+QString Format(const QString& a)
 {
-    return QString::asprintf(zk::LoadString(id).toUtf8().constData(), a.toUtf8().constData());
+    return zk::FormatString<Id>(a);
 }
 
 } // namespace
@@ -234,8 +235,7 @@ bool CFileMerger::CopyRecords(QFile& src, const SMergeHead& head, SOut& out)
         }
         if (result != CRecordReader::Record) {
             if (result != CRecordReader::End)
-                Box(QString::asprintf(zk::LoadString(ids::IDS_SOURCE_CUT).toUtf8().constData(),
-                                      src.fileName().toUtf8().constData(),
+                Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName().toUtf8().constData(),
                                       QString::number(walker.StopPosition()).toUtf8().constData()));
             break;
         }
@@ -308,8 +308,7 @@ bool CFileMerger::CopyFrames(QFile& src, const SMergeHead& head, SOut& out)
         const uint64_t bytes = uint64_t(frame.nPoints) * 2;
         if (bytes > length - pos - sizeof frame) {
             // The last frame is cut short: the frames before it are the source's.
-            Box(QString::asprintf(zk::LoadString(ids::IDS_SOURCE_CUT).toUtf8().constData(),
-                                  src.fileName().toUtf8().constData(), QString::number(pos).toUtf8().constData()));
+            Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName().toUtf8().constData(), QString::number(pos).toUtf8().constData()));
             break;
         }
         const uint64_t at = out.Position();
@@ -355,13 +354,13 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
         for (const QString& source : {s.data, s.sdo}) {
             const bool data = dataOn && SameFile(dataResult, source);
             if (data || (sdoOn && SameFile(sdoResult, source))) {
-                Box(Format(ids::IDS_MRG_RESULT_LISTED, zk::LoadString(data ? ids::IDS_DATA_EXT : ids::IDS_SDO_EXT)));
+                Box(Format<ids::IDS_MRG_RESULT_LISTED>(zk::LoadString(data ? ids::IDS_DATA_EXT : ids::IDS_SDO_EXT)));
                 return Refused;
             }
         }
     }
     if (dataOn && sdoOn && SameFile(dataResult, sdoResult)) {
-        Box(Format(ids::IDS_RESULTS_EQUAL, dataResult));
+        Box(Format<ids::IDS_RESULTS_EQUAL>(dataResult));
         return Refused;
     }
 
@@ -400,10 +399,8 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
     constexpr uint64_t kFatLimit = 4294967295u;
     const bool dataTooLarge = dataStage && m_nExpectedData > kFatLimit && IsFat(dataResult);
     if (dataTooLarge || (sdoStage && m_nExpectedSdo > kFatLimit && IsFat(sdoResult))) {
-        const QByteArray format = zk::LoadString(ids::IDS_MRG_TOO_LARGE).toUtf8();
-        Box(QString::asprintf(format.constData(), (dataTooLarge ? dataResult : sdoResult).toUtf8().constData(),
-                              static_cast<unsigned long>(dataTooLarge ? m_nExpectedData : m_nExpectedSdo),
-                              static_cast<unsigned long>(kFatLimit)));
+        Box(zk::FormatString<ids::IDS_MRG_TOO_LARGE>(dataTooLarge ? dataResult : sdoResult,
+                                                     dataTooLarge ? m_nExpectedData : m_nExpectedSdo, kFatLimit));
         return Refused;
     }
 

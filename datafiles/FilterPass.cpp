@@ -57,11 +57,10 @@ bool CopyRange(QFileDevice& in, QFileDevice& out, uint64_t from, uint64_t to, bo
     return true;
 }
 
-QString Format(UINT id, const QString& a, const QString& b = QString())
+template <UINT Id, class... A>
+QString Format(const A&... args)
 {
-    const QByteArray format = zk::LoadString(id).toUtf8();
-    return b.isNull() ? QString::asprintf(format.constData(), a.toUtf8().constData())
-                      : QString::asprintf(format.constData(), a.toUtf8().constData(), b.toUtf8().constData());
+    return zk::FormatString<Id>(args...);
 }
 
 // A 52-byte hit from a hit record of either form (the old form completed: no third result, gain 0).
@@ -126,7 +125,7 @@ void CFilterPass::FileError(const QString& path, const QFileDevice& file, int os
 
 void CFilterPass::ReportCut(const QString& path, uint64_t position) const
 {
-    CMsgMan::ErrMsg(Format(ids::IDS_SOURCE_CUT, path, QString::number(position)));
+    CMsgMan::ErrMsg(Format<ids::IDS_SOURCE_CUT>(path, QString::number(position)));
 }
 
 bool CFilterPass::CancelConfirmed()
@@ -201,12 +200,12 @@ bool CFilterPass::CheckResults(const QString& data, const QString& sdo) const
         if (result.isEmpty())
             continue;
         if (SameFile(result, source) || SameFile(result, sourceSdo)) {
-            CMsgMan::ErrMsg(Format(ids::IDS_RESULT_IS_SOURCE, result));
+            CMsgMan::ErrMsg(Format<ids::IDS_RESULT_IS_SOURCE>(result));
             return false;
         }
     }
     if (!sdo.isEmpty() && SameFile(data, sdo)) {
-        CMsgMan::ErrMsg(Format(ids::IDS_RESULTS_EQUAL, data));
+        CMsgMan::ErrMsg(Format<ids::IDS_RESULTS_EQUAL>(data));
         return false;
     }
     return true;

@@ -61,11 +61,10 @@ QString FileNameOf(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-QString Arg(UINT id, const QString& a, const QString& b = QString())
+template <UINT Id, class... A>
+QString Arg(const A&... args)
 {
-    const QByteArray format = zk::LoadString(id).toUtf8();
-    return b.isNull() ? QString::asprintf(format.constData(), a.toUtf8().constData())
-                      : QString::asprintf(format.constData(), a.toUtf8().constData(), b.toUtf8().constData());
+    return zk::FormatString<Id>(args...);
 }
 
 // A 52-byte hit from a hit record of either form.
@@ -315,7 +314,7 @@ void CFilterViewModel::PairOscillograms()
         QString question;
         QFile osc(path);
         if (path.isEmpty() || !osc.open(QIODevice::ReadOnly)) {
-            question = Arg(ids::IDS_OSC_NOT_FOUND, path);
+            question = Arg<ids::IDS_OSC_NOT_FOUND>(path);
         } else {
             TAG_FILE_HEADER h;
             TAG_MEAS_HEADER mh;
@@ -337,7 +336,7 @@ void CFilterViewModel::PairOscillograms()
                 }
                 return;
             }
-            question = Arg(ids::IDS_OSC_INCOMPATIBLE, m_strDataPath, path);
+            question = Arg<ids::IDS_OSC_INCOMPATIBLE>(m_strDataPath, path);
         }
         // Command-line filtering goes on without the oscillograms, asking nothing.
         if (!m_strFltFile.isEmpty())

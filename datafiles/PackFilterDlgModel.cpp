@@ -208,12 +208,8 @@ int CPackFilterDlgModel::OnOK(int* focus)
 
     if (!m_bTimeMode && m_nDuration < m_nLeastLength) {
         const QString unit = m_LengthUnits.GetUnitLabel();
-        QString text = zk::LoadString(ids::IDS_SIZE_TOO_SMALL);
-        text = QString::asprintf(text.toUtf8().constData(),
-                                 m_LengthUnits.FormatLength(m_nDuration, 0).toUtf8().constData(),
-                                 unit.toUtf8().constData(),
-                                 m_LengthUnits.FormatLength(m_nLeastLength, 0).toUtf8().constData(),
-                                 unit.toUtf8().constData());
+        const QString text = zk::FormatString<ids::IDS_SIZE_TOO_SMALL>(
+            m_LengthUnits.FormatLength(m_nDuration, 0), unit, m_LengthUnits.FormatLength(m_nLeastLength, 0), unit);
         const int answer = platform::MessageBox(text, zk::LoadString(ids::IDS_INPUT_ERROR),
                                                 MB_YESNOCANCEL | MB_ICONWARNING);
         if (answer == IDCANCEL)

@@ -477,8 +477,7 @@ BOOL CConfigMan::QueryExit()
         return TRUE;
     QString name = m_strFileName;
     while (m_pKernel->IsFileExist(name)) {
-        const QString question = QString::asprintf(zk::LoadString(IDS_FILE_EXISTS).toUtf8().constData(),
-                                                   name.toUtf8().constData());
+        const QString question = zk::FormatString<IDS_FILE_EXISTS>(name.toUtf8().constData());
         if (m_pKernel->m_MsgMan.YesNoMsg(question))
             break;
         if (!AskFileName(&name, FALSE))

@@ -819,7 +819,7 @@ bool CDataMan::CloseBlockStatistics()
                 m_pPrevStat[j].wMissing = 3;
             m_pKernel->N_StopSystem(6);
             m_pHard->WriteReportStr(
-                QString::asprintf(zk::LoadString(IDS_SYNC_MASTER).toUtf8().constData(), 3), 0);
+                zk::FormatString<IDS_SYNC_MASTER>(3), 0);
             return false;
         }
         const uint16_t missing = uint16_t(prev.wMissing + 1);
@@ -997,8 +997,7 @@ DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
             // The version of a MAX input expander, in the bit fields of D4.
             const uint16_t v = data[4];
             m_pHard->WriteReportStr(
-                QString::asprintf(zk::LoadString(IDS_MAX_EXPANDER_VERSION).toUtf8().constData(),
-                                  int(m_pHard->FindModuleIndex(input, module)), int((v >> 9) & 0x1F),
+                zk::FormatString<IDS_MAX_EXPANDER_VERSION>(int(m_pHard->FindModuleIndex(input, module)), int((v >> 9) & 0x1F),
                                   int((v >> 5) & 0xF), int(v & 0x1F), int(v >> 14)),
                 0);
         }

@@ -38,7 +38,7 @@ constexpr uint32_t kFlagPlateau = 0x100000;
 
 QString Format(UINT id, const QByteArray& a, int b)
 {
-    return QString::asprintf(zk::LoadString(id).toUtf8().constData(), a.constData(), b);
+    return zk::FormatStringOf<IDS_NO_SOUND_FILE, IDS_SOUND_NOT_WAVE>(id, a, b);
 }
 
 } // namespace
@@ -105,12 +105,10 @@ BOOL CDataMan::UpdateAlarmStorage(UINT n, const void* records)
             problem = Format(IDS_NO_SOUND_FILE, shown, number);
             break;
         case -1:
-            problem = QString::asprintf(zk::LoadString(IDS_SOUND_NOT_READ).toUtf8().constData(),
-                                        int(QFileInfo(path).size()), shown.constData());
+            problem = zk::FormatString<IDS_SOUND_NOT_READ>(int(QFileInfo(path).size()), shown.constData());
             break;
         case -2:
-            problem = QString::asprintf(zk::LoadString(IDS_SOUND_TOO_LARGE).toUtf8().constData(),
-                                        shown.constData(), number, int(CWaveImage::kMaxBytes));
+            problem = zk::FormatString<IDS_SOUND_TOO_LARGE>(shown.constData(), number, int(CWaveImage::kMaxBytes));
             break;
         default:
             problem = Format(IDS_SOUND_NOT_WAVE, shown, number);

@@ -238,7 +238,7 @@ void CKernel::L_DirectMsg(QString prefix, QString text, int /*kind*/)
 
 int CKernel::MemFailed(QString place, UINT bytes)
 {
-    const QString text = QString::asprintf(zk::LoadString(IDS_MEM_FAILED).toUtf8().constData(), int(bytes),
+    const QString text = zk::FormatString<IDS_MEM_FAILED>(int(bytes),
                                            place.toUtf8().constData());
     return m_MsgMan.ErrMsg(text);
 }
@@ -250,7 +250,7 @@ void CKernel::ShowFileError(QString path, const CFileException* e)
     const UINT descriptionId =
         cause >= 1 && cause <= 14 ? IDS_FIRST_FILE_ERROR + UINT(cause - 1) : IDS_UNKNOWN_FILE_ERROR;
     const QString text =
-        QString::asprintf(zk::LoadString(IDS_FILE_ERROR).toUtf8().constData(), path.toUtf8().constData(),
+        zk::FormatString<IDS_FILE_ERROR>(path.toUtf8().constData(),
                           int(osError), zk::LoadString(descriptionId).toUtf8().constData());
     ConsoleLine(text);
     m_MsgMan.ErrMsg(text);

@@ -47,9 +47,10 @@ bool IsLocationResultFile(const QString& path)
            (m.wDataFileKind == 2 || m.wDataFileKind == 4);
 }
 
-QString Format(uint32_t id, const QString& arg)
+template <uint32_t Id>
+QString Format(const QString& arg)
 {
-    return QString::asprintf(zk::LoadString(id).toUtf8().constData(), arg.toUtf8().constData());
+    return zk::FormatString<Id>(arg);
 }
 
 } // namespace
@@ -214,10 +215,10 @@ int CLGroup::OpenFilterFile(const TAG_MEAS_HEADER& measRecord)
     if (QFileInfo::exists(path)) {
         // Never over another file, and over an earlier result only when the operator agrees.
         if (!IsLocationResultFile(path)) {
-            CMsgMan::ErrMsg(Format(FILTER_FILE_FOREIGN, path));
+            CMsgMan::ErrMsg(Format<FILTER_FILE_FOREIGN>(path));
             return 0;
         }
-        if (!CMsgMan::YesNoMsg(Format(FILE_EXISTS, path)))
+        if (!CMsgMan::YesNoMsg(Format<FILE_EXISTS>(path)))
             return 0;
     }
     auto file = std::make_unique<QFile>(path);

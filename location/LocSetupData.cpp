@@ -578,7 +578,7 @@ void CLocSetupData::AddGroups(uint32_t n)
     for (uint32_t i = first; i < first + n; ++i) {
         CGroup g;
         g.m_strName =
-            QString::asprintf(zk::LoadString(zk::locstr::GROUP_NAME).toUtf8().constData(), int(i + 1));
+            zk::FormatString<zk::locstr::GROUP_NAME>(int(i + 1));
         g.m_strFilteredFile = g.m_strName + QLatin1Char('.') + zk::LoadString(zk::locstr::DATA_EXT);
         g.m_nPage = uint16_t(m_nCurPage);
         m_pGroups.push_back(std::move(g));

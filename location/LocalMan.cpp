@@ -271,7 +271,7 @@ void CLocalMan::QuerySaveLocation()
     bool prompt = name.isEmpty();
     if (!prompt && QFileInfo::exists(name)) {
         const QString question =
-            QString::asprintf(zk::LoadString(FILE_EXISTS).toUtf8().constData(), name.toUtf8().constData());
+            zk::FormatString<FILE_EXISTS>(name.toUtf8().constData());
         prompt = !CMsgMan::YesNoMsg(question);
     }
     if (prompt && !m_Env.PromptFileName(&name, false))

@@ -1684,8 +1684,7 @@ void CGraphWnd::DrawBuffers(QPainter& p)
         p.drawLines(levels);
         if (m_dDragThreshold != 0 && frame && m_pView &&
             m_pView->rect().contains(m_pView->mapFromGlobal(QCursor::pos()))) {
-            const QByteArray fmt = zk::LoadString(viewstr::IDS_THRESHOLD_DB).toUtf8();
-            frame->SetStatusText(3, QString::asprintf(fmt.constData(), m_dDragThreshold));
+            frame->SetStatusText(3, zk::FormatString<viewstr::IDS_THRESHOLD_DB>(m_dDragThreshold));
         }
         // The waveform as a staircase, repeated positions dropped.
         const int per = std::max(b.nXPerSample, 1);

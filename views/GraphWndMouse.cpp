@@ -125,8 +125,7 @@ void CGraphWnd::ShowReadout(QPoint pt)
             else if (b.nDragThreshold > 0)
                 m_dDragThreshold =
                     kernel->H_Calc_sdo_dB(UINT(UnitToAdc(b.nDragThreshold, b.nChannel)), UINT(b.nChannel));
-            pane3 = QString::asprintf(zk::LoadString(viewstr::IDS_THRESHOLD_DB).toUtf8().constData(),
-                                      m_dDragThreshold);
+            pane3 = zk::FormatString<viewstr::IDS_THRESHOLD_DB>(m_dDragThreshold);
         } else if (m_fnLocationText) {
             pane3 = m_fnLocationText();
         }

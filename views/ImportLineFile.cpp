@@ -127,7 +127,5 @@ bool CImportLineFile::Read(const QString& path, SResult* out)
 QString CImportLineFile::Summary(const SResult& r)
 {
     const double s = std::pow(10.0, r.dDecimals);
-    const QByteArray fmt = zk::LoadString(viewstr::IDS_LINE_READ).toUtf8();
-    const QByteArray name = r.name.toUtf8();
-    return QString::asprintf(fmt.constData(), name.constData(), long(r.points.size()), r.nMin / s, r.nMax / s);
+    return zk::FormatString<viewstr::IDS_LINE_READ>(r.name, r.points.size(), r.nMin / s, r.nMax / s);
 }

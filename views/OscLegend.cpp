@@ -12,13 +12,11 @@
 namespace
 {
 
-// Formats one of the legend's texts: the channel name padded to four characters first, so that
-// the printf padding (counted in bytes) never matters.
-QString Format(uint32_t id, const QString& name, double a, double b)
+// Formats one of the legend's texts: the channel name, then its values.
+template <uint32_t Id, class... A>
+QString Format(const QString& name, const A&... values)
 {
-    const QByteArray fmt = zk::LoadString(id).toUtf8();
-    const QByteArray n = name.leftJustified(4).toUtf8();
-    return QString::asprintf(fmt.constData(), n.constData(), a, b);
+    return zk::FormatString<Id>(name.leftJustified(4), values...);
 }
 
 QString Trimmed(const QString& s)
@@ -74,9 +72,9 @@ QString COscLegend::EntryText(unsigned entry, const QString& rawName) const
     const double a = m_arrFirst[entry], b = m_arrSecond[entry], c = m_arrThird[entry];
     if (m_nMode == 0) {
         if (a != 0 || b != 0)
-            return Format(viewstr::IDS_LEGEND_AMP, name, a, b);
+            return Format<viewstr::IDS_LEGEND_AMP>(name, a, b);
     } else if (a != 0) {
-        QString text = Format(viewstr::IDS_LEGEND_FREQ, name, a, 0);
+        QString text = Format<viewstr::IDS_LEGEND_FREQ>(name, a);
         if (b != 0 || c != 0)
             text += QString::asprintf(" %.0f%% (%.3f)", b, c);
         return text;
@@ -130,7 +128,7 @@ void COscLegend::Draw(QPainter& p, const QRect& client, int printing, const SEnv
         p.setFont(*env.screenFont);
     const QFontMetrics fm = p.fontMetrics();
     // Every box is as wide as a sample line of channel 0 with wide values.
-    const QString sample = Format(viewstr::IDS_LEGEND_AMP, Trimmed(nameOf(0)), 100, double(9999.9f));
+    const QString sample = Format<viewstr::IDS_LEGEND_AMP>(Trimmed(nameOf(0)), 100.0, double(9999.9f));
     const int sampleWidth = fm.horizontalAdvance(sample);
     const int sampleHeight = fm.height();
     QRect box;

@@ -297,7 +297,7 @@ int CTableWnd::PrintView(QPainter* dc, const QRect& rect, int /*headingFont*/)
         dc->drawText(c, Qt::AlignCenter | Qt::TextSingleLine, text);
     };
     const QString own = ChannelName(t);
-    cell(0, 0, QString::asprintf(zk::LoadString(locwnd::IDS_TABLE_PRINT).toUtf8().constData(), own.toUtf8().constData()));
+    cell(0, 0, zk::FormatString<locwnd::IDS_TABLE_PRINT>(own.toUtf8().constData()));
     for (uint32_t d = 1; d < n; ++d) {
         const QString name = ChannelName(m_Counts.SensorAt(t, d));
         cell(0, d, name);

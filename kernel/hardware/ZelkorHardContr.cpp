@@ -6,6 +6,7 @@
 
 #include "DriverInfo.h"
 #include "HardStrings.h"
+#include "common/ModuleStrings.h"
 #include "ModuleCommands.h"
 
 #include "kernel/Kernel.h"
@@ -29,14 +30,10 @@ constexpr uint32_t kNoConfirmVersion = 0x10107046;
 constexpr uint32_t kCapabilityBits = 0x1F0000;
 constexpr uint32_t kLinePowerType = 0xAF22;
 
-QString Text(UINT id, int a)
+template <UINT Id, class... A>
+QString Text(const A&... args)
 {
-    return QString::asprintf(zk::hard::HardString(id).toUtf8().constData(), a);
-}
-
-QString Text(UINT id, int a, int b)
-{
-    return QString::asprintf(zk::hard::HardString(id).toUtf8().constData(), a, b);
+    return zk::FormatString<Id>(args...);
 }
 
 // The capability queries in their order: the code, the flag word (1 or 2) and bit a non-zero answer
@@ -68,7 +65,7 @@ void CZelkorHard::InterrogateControllers()
         if (r == kWaitStopped)
             return;
         if (r != WAIT_OBJECT_0) {
-            WriteReportStr(Text(IDS_NO_LOAD_STATUS, int(r)), 0);
+            WriteReportStr(Text<IDS_NO_LOAD_STATUS>(int(r)), 0);
             return;
         }
         bool all = true;
@@ -106,7 +103,7 @@ void CZelkorHard::InterrogateControllers()
             SDriverInfo info;
             if (info.Ask(input, uint32_t(device) << 16, 0x102020) == 0) {
                 const uint32_t name = info.Value();
-                WriteReportStr(Text(IDS_CONTROLLER_NAME, int(device), int(name)), 2);
+                WriteReportStr(Text<IDS_CONTROLLER_NAME>(int(device), int(name)), 2);
                 if (name != 0) {
                     std::lock_guard lock(m_Lock);
                     if (i < m_arDisplayNums.size())
@@ -132,7 +129,7 @@ void CZelkorHard::InterrogateControllers()
         for (uint32_t i = 0; i < count && i < m_arDisplayNums.size(); ++i)
             masters += m_arDisplayNums[i] % 10 == 1 ? 1 : 0;
         if (masters != 1) {
-            ShowErrorAsync(Text(IDS_SYNC_MASTER, masters == 0 ? 1 : 2));
+            ShowErrorAsync(Text<IDS_SYNC_MASTER>(masters == 0 ? 1 : 2));
             return;
         }
     }
@@ -171,10 +168,10 @@ bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t dev
                 retry = m_arCmdRecords[index].nRetry;
         }
         if (retry > m_General.nCmdAttempts) {
-            WriteReportStr(Text(IDS_NO_CONTROLLER_INFO, int(display)), 0);
+            WriteReportStr(Text<IDS_NO_CONTROLLER_INFO>(int(display)), 0);
             return true;
         }
-        WriteReportStr(Text(IDS_NO_CONFIRMATION, int(display), int(retry)) + HardString(IDS_REPEATING), 0);
+        WriteReportStr(Text<IDS_NO_CONFIRMATION>(int(display), int(retry)) + HardString(IDS_REPEATING), 0);
         {
             std::lock_guard lock(m_Lock);
             if (index < m_arCmdRecords.size())
@@ -215,7 +212,7 @@ bool CZelkorHard::QueryCapabilities(uint32_t index, uint16_t input, uint16_t dev
     if (r == kWaitStopped)
         return false;
     if (r != WAIT_OBJECT_0)
-        WriteReportStr(Text(IDS_NO_CONTROLLER_INFO, int(display)), 0);
+        WriteReportStr(Text<IDS_NO_CONTROLLER_INFO>(int(display)), 0);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "common/Cp1251.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "common/ModuleStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,8 +168,7 @@ void CZelkorHard::LoadFilterBanks()
         folder = QDir(QDir::current().absoluteFilePath(filters));
     } else {
         const QString text = configured.isEmpty() ? filters : configured + QStringLiteral(";") + filters;
-        WriteReportStr(QString::asprintf(HardString(IDS_NO_FILTER_FOLDER).toUtf8().constData(),
-                                         text.toUtf8().constData()),
+        WriteReportStr(zk::FormatString<IDS_NO_FILTER_FOLDER>(text.toUtf8().constData()),
                        0);
         folder = QDir(QDir::current().absolutePath());
     }
@@ -202,8 +202,7 @@ void CZelkorHard::LoadFilterBanks()
         if (parsed == CFilterBankFile::EResult::Skipped)
             continue;
         if (parsed == CFilterBankFile::EResult::Damaged) {
-            WriteReportStr(QString::asprintf(HardString(IDS_BAD_FILTER_FILE).toUtf8().constData(),
-                                             fi.fileName().toUtf8().constData()),
+            WriteReportStr(zk::FormatString<IDS_BAD_FILTER_FILE>(fi.fileName().toUtf8().constData()),
                            0);
             continue;
         }
@@ -227,7 +226,7 @@ void CZelkorHard::LoadFilterBanks()
             e.File.assign(data, data + bytes.size());
         for (uint32_t line = 0; line < zkdrv::ZKD_INPUT_COUNT; ++line)
             ZKD_Drv_M_LoadFilterBank(line, e.nBank, data, uint32_t(bytes.size()));
-        WriteReportStr(QString::asprintf(HardString(IDS_FILTER_FOUND).toUtf8().constData(), int(e.nAdcFreq),
+        WriteReportStr(zk::FormatString<IDS_FILTER_FOUND>(int(e.nAdcFreq),
                                          int(e.nType), int(e.nLowCut), int(e.nHighCut), info.pToken),
                        0);
         table.push_back(std::move(e));

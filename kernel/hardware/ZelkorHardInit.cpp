@@ -12,6 +12,7 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "common/ModuleStrings.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -542,10 +543,10 @@ BOOL CZelkorHard::RepeatUnconfirmed(uint32_t type, const uint32_t* values)
         }
         if (retry > m_General.nCmdAttempts) {
             ShowErrorAsync(
-                QString::asprintf(HardString(IDS_INPUT_FAULTY).toUtf8().constData(), int(display)));
+                zk::FormatString<IDS_INPUT_FAULTY>(int(display)));
             return FALSE;
         }
-        WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(), int(display),
+        WriteReportStr(zk::FormatString<IDS_NO_CONFIRMATION>(int(display),
                                          int(retry)) +
                            HardString(IDS_REPEATING),
                        0);

@@ -12,6 +12,7 @@
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"
+#include "common/ModuleStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +259,7 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
     // file, written under the file's lock (workers may be writing lines).
     const QString time = CTimeText(Now());
     const QString header =
-        QString::asprintf(HardString(IDS_PERIOD_HEADER).toUtf8().constData(), time.toUtf8().constData()) +
+        zk::FormatString<IDS_PERIOD_HEADER>(time.toUtf8().constData()) +
         QStringLiteral("\r\n") + QString(time.size() - 1, QLatin1Char('=')) + QStringLiteral("\r\n");
     const QString reason = HardString(reasonId) + QStringLiteral("\r\n");
     QString configName;

@@ -13,6 +13,7 @@
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "common/ModuleStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,10 +199,10 @@ void CZelkorHard::RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t i
         }
         if (retry > m_General.nCmdAttempts) {
             WriteReportStr(
-                QString::asprintf(HardString(IDS_NO_CONTROLLER_INFO).toUtf8().constData(), int(display)), 0);
+                zk::FormatString<IDS_NO_CONTROLLER_INFO>(int(display)), 0);
             break;
         }
-        WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(), int(display),
+        WriteReportStr(zk::FormatString<IDS_NO_CONFIRMATION>(int(display),
                                          int(retry)) +
                            HardString(IDS_REPEATING),
                        0);

@@ -11,6 +11,7 @@
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "common/ModuleStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -459,11 +460,11 @@ CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, ui
             retry = m_arModeRecords[i].nRetry;
         }
         if (retry > m_General.nCmdAttempts) {
-            WriteReportStr(QString::asprintf(HardString(IDS_INPUT_FAULTY).toUtf8().constData(), int(display)),
+            WriteReportStr(zk::FormatString<IDS_INPUT_FAULTY>(int(display)),
                            0);
             return EModeWait::GaveUp;
         }
-        WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(), int(display),
+        WriteReportStr(zk::FormatString<IDS_NO_CONFIRMATION>(int(display),
                                          int(retry)) +
                            HardString(IDS_REPEATING),
                        0);

@@ -4,6 +4,7 @@
 #include "ZelkorHard.h"
 
 #include "HardStrings.h"
+#include "common/ModuleStrings.h"
 
 #include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
@@ -133,8 +134,7 @@ uint32_t CZelkorHard::ActivateOSCChannel(uint32_t channel, uint32_t osc)
     o.bOn = o.bOn ? 0 : 1;
     if (m_bSdoRecording) {
         const QString name = GetChanString(channel, 0, 1, -1);
-        WriteReportStr(QString::asprintf(HardString(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF).toUtf8().constData(),
-                                         name.toUtf8().constData()),
+        WriteReportStr(zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF, name),
                        0);
         ch->StartOsc();
     }
@@ -158,8 +158,7 @@ void CZelkorHard::TurnAllOSC(int on)
         if (m_bSdoRecording) {
             const QString name = GetChanString(i, 0, 1, -1);
             WriteReportStr(
-                QString::asprintf(HardString(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF).toUtf8().constData(),
-                                  name.toUtf8().constData()),
+                zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF, name),
                 0);
             ch->StartOsc();
         }

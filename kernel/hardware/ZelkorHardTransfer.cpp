@@ -14,6 +14,7 @@
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
 #include "kernel/OrveskApp.h"
+#include "common/ModuleStrings.h"
 
 #include <algorithm>
 
@@ -570,11 +571,10 @@ bool CChannel::ReportNoReply(uint16_t command, uint16_t count, const uint32_t* b
     const TAGChanRecord& r = Rec();
     if (m_nRetry > int32_t(hard->m_General.nCmdAttempts)) {
         hard->ShowErrorAsync(
-            QString::asprintf(HardString(IDS_INPUT_FAULTY).toUtf8().constData(), int(r.nDisplayNum)));
+            zk::FormatString<IDS_INPUT_FAULTY>(int(r.nDisplayNum)));
         return false;
     }
-    hard->WriteReportStr(QString::asprintf(HardString(IDS_NO_CONFIRMATION).toUtf8().constData(),
-                                           int(r.nDisplayNum), int(m_nRetry.load())) +
+    hard->WriteReportStr(zk::FormatString<IDS_NO_CONFIRMATION>(int(r.nDisplayNum), int(m_nRetry.load())) +
                              HardString(IDS_REPEATING),
                          0);
     ++m_nRetry;

@@ -5,6 +5,7 @@
 #include "kernel/hardware/HardStrings.h"
 #include "platform/GuiThread.h"
 #include "platform/MsgBox.h"
+#include "common/ModuleStrings.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -283,8 +284,7 @@ void CLoadDlg::OnTimer()
     if (t.nFailedRow >= 0) {
         if (m_pHard)
             m_pHard->WriteReportStr(
-                QString::asprintf(zk::hard::HardString(IDS_NO_LOAD_STATUS).toUtf8().constData(),
-                                  t.nFailedRow + 1),
+                zk::FormatString<IDS_NO_LOAD_STATUS>(t.nFailedRow + 1),
                 0);
         EndWindow(IDCANCEL, false);
         return;

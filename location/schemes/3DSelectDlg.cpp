@@ -284,7 +284,7 @@ void C3DSelectDlg::OnOK()
     DoDataExchange(1);
     const CVesselChannelSets::SVerdict v = m_Sets.Check();
     if (!v) {
-        platform::MessageBox(QString::asprintf(zk::LoadString(v.id).toUtf8().constData(), v.arg), zk::ModuleAppName(),
+        platform::MessageBox(v.Text(), zk::ModuleAppName(),
                              MB_OK | MB_ICONWARNING);
         return;
     }

@@ -121,7 +121,7 @@ void CConeSelectDlg::OnOK()
     DoDataExchange(1);
     const CVesselChannelSets::SVerdict v = CVesselChannelSets::ConeCheck(m_nBelts, m_nSelected);
     if (!v) {
-        platform::MessageBox(QString::asprintf(zk::LoadString(v.id).toUtf8().constData(), v.arg), zk::ModuleAppName(),
+        platform::MessageBox(v.Text(), zk::ModuleAppName(),
                              MB_OK | MB_ICONWARNING);
         return;
     }

@@ -194,7 +194,7 @@ void CSphereSelectDlg::OnOK()
     const CVesselChannelSets::SVerdict v = CVesselChannelSets::SphereCheck(m_nArrangement, m_nSelected, m_nBelts,
                                                                            topChosen, bottomChosen, m_nTop, m_nBottom);
     if (!v) {
-        platform::MessageBox(QString::asprintf(zk::LoadString(v.id).toUtf8().constData(), v.arg), zk::ModuleAppName(),
+        platform::MessageBox(v.Text(), zk::ModuleAppName(),
                              MB_OK | MB_ICONWARNING);
         return;
     }

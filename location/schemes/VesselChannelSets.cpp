@@ -1,4 +1,5 @@
 #include "VesselChannelSets.h"
+#include "common/ModuleStrings.h"
 
 #include <algorithm>
 
@@ -235,3 +236,16 @@ CVesselChannelSets::SVerdict CVesselChannelSets::SphereCheck(int32_t arrangement
         return {IDS_FEW_PER_BELT, belts};
     return {};
 }
+
+QString CVesselChannelSets::SVerdict::Text() const
+{
+    switch (id) {
+    case IDS_BAD_BELTS:
+    case IDS_EDGE_BELT:
+    case IDS_FEW_PER_BELT:
+        return zk::FormatStringOf<IDS_BAD_BELTS, IDS_EDGE_BELT, IDS_FEW_PER_BELT>(id, arg);
+    default:
+        return zk::LoadString(id);
+    }
+}
+

@@ -5,6 +5,8 @@
 // The cone, head and sphere selections keep one list; their checks and result codes are here too.
 #pragma once
 
+#include <QString>
+
 #include "location/LocRecords.h"
 
 #include <cstdint>
@@ -18,6 +20,8 @@ public:
         uint32_t id = 0;
         int32_t arg = 0;
         explicit operator bool() const { return id == 0; }
+        // The message that tells the operator what is wrong.
+        QString Text() const;
     };
     enum Side { LEFT, RIGHT };
 

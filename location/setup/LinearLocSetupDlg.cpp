@@ -74,9 +74,10 @@ QColor Bgr(uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QString Format(uint32_t id, int value)
+template <uint32_t Id>
+QString Format(int value)
 {
-    return QString::asprintf(zk::LoadString(id).toUtf8().constData(), value);
+    return zk::FormatString<Id>(value);
 }
 } // namespace
 
@@ -548,7 +549,7 @@ void CLinearLocSetupDlg::OnRemove()
     const QModelIndexList rows = m_List->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    if (platform::MessageBox(Format(IDS_DELETE_ROWS, int(rows.size())), zk::ModuleAppName(),
+    if (platform::MessageBox(Format<IDS_DELETE_ROWS>(int(rows.size())), zk::ModuleAppName(),
                              MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     std::vector<bool> gone(m_Data.GroupCount(), false);
@@ -684,7 +685,7 @@ void CLinearLocSetupDlg::OnOK()
     }
     for (uint32_t k = 0; k < n; ++k) {
         if (!d.m_aParamsCurrent[k]) {
-            warn(Format(IDS_PARAMS_STALE, int(k + 1)));
+            warn(Format<IDS_PARAMS_STALE>(int(k + 1)));
             return;
         }
     }
@@ -779,10 +780,8 @@ int32_t CLinearLocSetupDlg::BarsFromShown(float v, int unit, int32_t channels, i
 
 QString CLinearLocSetupDlg::FileInfoText(const QString& path, uint32_t v)
 {
-    QString text = zk::LoadString(IDS_FILE_INFO);
-    const QByteArray utf8 = path.toUtf8();
-    return QString::asprintf(text.toUtf8().constData(), utf8.constData(), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF),
-                             char((v >> 24) & 0xFF));
+    return zk::FormatString<IDS_FILE_INFO>(path, int((v >> 8) & 0xFF), int((v >> 16) & 0xFF),
+                                           char((v >> 24) & 0xFF));
 }
 
 void CLinearLocSetupDlg::PictureGroups(QStringList* names, std::vector<uint32_t>* ids) const
@@ -809,7 +808,7 @@ void CLinearLocSetupDlg::OnSchemeParams()
         return;
     }
     const QString ext = zk::LoadString(IDS_DATA_EXT);
-    const QString byDefault = Format(IDS_GROUP_NAME, m_nSel + 1) + QLatin1Char('.') + ext;
+    const QString byDefault = Format<IDS_GROUP_NAME>(m_nSel + 1) + QLatin1Char('.') + ext;
     if (g.m_strFilteredFile == byDefault)
         g.m_strFilteredFile = m_strEditName + QLatin1Char('.') + ext;
     if (g.m_nType == 6)
