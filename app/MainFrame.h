@@ -883,6 +883,8 @@ private:
     void PostManSave();
     void LocalSetPages(int count);
     void LocalSetCurrentPage(int page);
+    // After a data file was read: the location names the filtered files it wrote.
+    void LocalReportFilterFiles();
     std::unique_ptr<CLocalMan> m_pLocalMan;
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;

@@ -329,6 +329,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         SetTitle(title);
     }
     // 31.
+    LocalReportFilterFiles();
     RefreshViewBar();
     ShowClock();
     DrawChannelColors(-1);

@@ -149,6 +149,13 @@ bool CMainFrame::IsLocationOpen() const
 {
     return m_pLocalMan && m_pLocalMan->IsLocationOpen();
 }
+
+void CMainFrame::LocalReportFilterFiles()
+{
+    if (IsLocationOpen())
+        m_pLocalMan->ReportFilterFiles();
+}
+
 void CMainFrame::LocalProcessNewData(int group, UINT block, int final)
 {
     if (m_pLocalMan)

@@ -201,7 +201,11 @@ void CLGroup::FillFilterRecord(TAG_MEAS_HEADER& rec, uint32_t hitTotal) const
     std::memset(rec.szLocGroup, 0, sizeof rec.szLocGroup);
     CopyWideToAnsi(m_strLocFile + QLatin1Char('-') + m_strName, rec.szLocGroup, int(sizeof rec.szLocGroup));
     rec.dwLocType = m_nType == LOC_TYPE_LINEAR ? 100 : uint32_t(m_nType);
-    // The scheme's extents come from the location map; without one they stay as handed over.
+    // The scheme's extents, origins, cells and margin come from the location map; without one they
+    // stay as handed over.
+    uint32_t scheme[7];
+    if (m_pViews && m_pViews->FilterSchemeValues(scheme))
+        std::memcpy(rec.dwLocScheme, scheme, sizeof rec.dwLocScheme);
 }
 
 int CLGroup::OpenFilterFile(const TAG_MEAS_HEADER& measRecord)

@@ -90,4 +90,13 @@ public:
                                    const int32_t* /*efRate*/)
     {
     }
+    // The seven scheme values a location-filtered file's measurement record carries: the map's
+    // extents, its origins less the shift, the cell sizes and the margin. false without a map (the
+    // record keeps what it was handed).
+    virtual bool FilterSchemeValues(uint32_t /*out*/[7]) const { return false; }
+    // Pages: the frame's page count for every window; the windows put on one page only (shown
+    // there at once when placed, left for the frame's page display when only moved).
+    virtual void SetPageCount(unsigned /*count*/) {}
+    virtual void PlaceWindows(int /*page*/) {}
+    virtual void ShowOnPage(int /*page*/) {}
 };

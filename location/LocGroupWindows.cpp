@@ -9,7 +9,9 @@
 #include "windows/LocEventsWnd.h"
 #include "windows/LocWndStrings.h"
 #include "windows/TableWnd.h"
+#include "views/ClusterParams.h"
 #include "views/GraphWnd.h"
+#include "views/ViewFrame.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -365,5 +367,62 @@ void CLocGroupWindows::FlushAccumulation(const uint32_t* located, uint32_t chann
     if (efRate && m_pEfRate) {
         int32_t counts[3] = {efRate[0], efRate[1], efRate[2]};
         m_pEfRate->AddValues(counts);
+    }
+}
+
+// ---- the location-filtered file ----------------------------------------------------------------------
+
+bool CLocGroupWindows::FilterSchemeValues(uint32_t out[7]) const
+{
+    const C2DLocalWnd* w = m_pMap.data();
+    if (!w)
+        return false;
+    out[0] = uint32_t(w->m_nHorz);
+    out[1] = uint32_t(w->m_nVert);
+    out[2] = uint32_t(w->m_nOriginY - w->m_nShift[1]);
+    out[3] = uint32_t(w->m_nOriginX - w->m_nShift[0]);
+    if (w->m_nKind == LOC_TYPE_LINEAR) {
+        // A linear map's bars: the length over the bar size; no Y cells, no margin.
+        const int bars = int(std::max(w->m_nBars, 1u));
+        const int barSize = std::max(w->m_nHorz / bars, 1);
+        out[4] = uint32_t(w->m_nHorz / barSize);
+        out[5] = 0;
+        out[6] = 0;
+        return true;
+    }
+    // The density cells of the location display settings (one set for every group).
+    TAGClusterParams cells = CClusterParams::Defaults();
+    if (CViewFrame* frame = GetViewFrame())
+        cells = frame->ClusterSettings();
+    out[4] = uint32_t(cells.nLengthX);
+    out[5] = uint32_t(cells.nWidthY);
+    out[6] = uint32_t(w->m_nMargin);
+    return true;
+}
+
+// ---- pages -------------------------------------------------------------------------------------------
+
+void CLocGroupWindows::SetPageCount(unsigned count)
+{
+    for (CMyWnd* w : Windows())
+        w->SetPageCount(count);
+}
+
+void CLocGroupWindows::PlaceWindows(int page)
+{
+    // Each window lives on its group's page only; the page it leaves keeps its state.
+    for (CMyWnd* w : Windows()) {
+        w->SwitchPage(page, 0);
+        w->RemoveFromAllPages();
+        w->AddToPage(page, 1);
+    }
+}
+
+void CLocGroupWindows::ShowOnPage(int page)
+{
+    for (CMyWnd* w : Windows()) {
+        w->SwitchPage(page, 1);
+        w->RemoveFromAllPages();
+        w->AddToPage(page, 0);
     }
 }

@@ -64,6 +64,10 @@ public:
     void RestartAccumulation() override;
     void FlushAccumulation(const uint32_t* located, uint32_t channels, const int32_t* ef,
                            const int32_t* efRate) override;
+    bool FilterSchemeValues(uint32_t out[7]) const override;
+    void SetPageCount(unsigned count) override;
+    void PlaceWindows(int page) override;
+    void ShowOnPage(int page) override;
     void ViewCommand(int command) override;
     bool OwnsWindow(const void* window) const override;
     void LightZone(const TAGLocCritData* zone) override;

@@ -102,6 +102,13 @@ void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
     (void)index;
     CLocGroupViews* views = m_Env.CreateGroupViews(*group);
     group->SetViews(views);
+    if (views && m_nPages > 0) {
+        // The windows go on the group's page (the last page when the group's is gone).
+        if (int(group->GetPage()) >= m_nPages)
+            group->SetPage(uint32_t(m_nPages - 1));
+        views->SetPageCount(unsigned(m_nPages));
+        views->PlaceWindows(int(group->GetPage()));
+    }
     group->CalculateAll();
     m_Groups.push_back(std::move(group));
     m_Views.push_back(views);
@@ -150,7 +157,11 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     bool gate = false;
     for (const auto& g : m_Groups)
         gate |= g->GetParamGate() != 0;
-    if (m_Env.ReloadDataFile(gate ? 1 : 0))
+    // The data file runs through the new groups; the files they wrote are named once, after it.
+    m_bReloading = 1;
+    const int reloaded = m_Env.ReloadDataFile(gate ? 1 : 0);
+    m_bReloading = 0;
+    if (reloaded)
         ReportFilterFiles();
     if (fresh)
         m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
@@ -337,10 +348,15 @@ void CLocalMan::SetStartTime(uint32_t second)
         g->SetStartTime(second);
 }
 
-void CLocalMan::SetPages(int count, const QStringList& names, int /*apply*/)
+void CLocalMan::SetPages(int count, const QStringList& names, int apply)
 {
     m_nPages = count;
     m_PageNames = names;
+    if (!apply || count <= 0)
+        return;
+    for (CLocGroupViews* v : m_Views)
+        if (v)
+            v->SetPageCount(unsigned(count));
 }
 
 void CLocalMan::SetCurrentPage(int page, int apply)
@@ -348,9 +364,13 @@ void CLocalMan::SetCurrentPage(int page, int apply)
     m_nCurPage = page;
     if (!apply)
         return;
-    for (const auto& g : m_Groups)
-        if (int(g->GetPage()) >= m_nPages)
-            g->SetPage(uint32_t(std::max(m_nPages - 1, 0)));
+    for (size_t i = 0; i < m_Groups.size(); ++i) {
+        CLGroup& g = *m_Groups[i];
+        if (int(g.GetPage()) >= m_nPages)
+            g.SetPage(uint32_t(std::max(m_nPages - 1, 0)));
+        if (i < m_Views.size() && m_Views[i])
+            m_Views[i]->ShowOnPage(int(g.GetPage()));
+    }
 }
 
 // ---- queries ---------------------------------------------------------------------------------------------

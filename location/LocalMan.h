@@ -87,7 +87,8 @@ public:
     int SelectPictureSections(int group, int* section, QString* name, int* linkedGroup);
     // A zone of group reached its alarm count: lit on its picture group.
     void LightPictureSection(int group, int section);
-    // One message naming every location-filtered file the groups wrote.
+    // One message naming every location-filtered file the groups wrote (none while the location
+    // itself has the data file read again: it names them afterwards).
     void ReportFilterFiles();
     // The location filter of group index in its dialog; on OK the groups restart and the open data
     // file runs through them again: then the filtered-file option (the file's name in *fileName),
@@ -128,4 +129,5 @@ protected:
     QStringList m_GroupNames;
     int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
     int32_t m_bLocModified = 0, m_bVelModified = 0;
+    int32_t m_bReloading = 0;
 };

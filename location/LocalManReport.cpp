@@ -122,6 +122,8 @@ int CLocalMan::SelectPictureSections(int group, int* section, QString* name, int
 
 void CLocalMan::ReportFilterFiles()
 {
+    if (m_bReloading)
+        return;
     QString text;
     for (const auto& g : m_Groups)
         if (g->IsFileWritten())

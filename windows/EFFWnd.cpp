@@ -68,8 +68,7 @@ void CEFFWnd::AddValues(int32_t counts[3])
         return;
     const double factor = m_pScaleY && m_pScaleY->m_dLabelFactor > 0 ? m_pScaleY->m_dLabelFactor : 0.01;
     CEfCalc::RateLines(counts, factor, m_pLast);
-    if (m_pGraph)
-        m_pGraph->AddLineValues(1, m_pLast);
+    CLocEventsWnd::AppendPoint(*this, m_pLast);
     std::memset(counts, 0, 3 * sizeof(int32_t));
 }
 

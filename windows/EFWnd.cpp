@@ -62,8 +62,7 @@ void CEFWnd::AddValues(const int32_t counts[4])
 {
     int values[3];
     CEfCalc::IndexLines(counts, m_Bearing, values);
-    if (m_pGraph)
-        m_pGraph->AddLineValues(1, values);
+    CLocEventsWnd::AppendPoint(*this, values);
 }
 
 int CEFWnd::OnCreate()

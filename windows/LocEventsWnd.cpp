@@ -39,12 +39,25 @@ void CLocEventsWnd::AddValues(const int* values, unsigned count)
     if (!m_pGraph || !values || m_nLines == 0)
         return;
     if (count >= m_nLines) {
-        m_pGraph->AddLineValues(1, values);
+        AppendPoint(*this, values);
         return;
     }
     std::vector<int> all(m_nLines, 0);
     std::copy(values, values + count, all.begin());
-    m_pGraph->AddLineValues(1, all.data());
+    AppendPoint(*this, all.data());
+}
+
+void CLocEventsWnd::AppendPoint(C2DView& w, const int* values)
+{
+    CGraphWnd* g = w.m_pGraph;
+    if (!g || !values || g->m_Lines.Count() == 0)
+        return;
+    // A measurement longer than the lines were made for (an unlimited one, or one whose interval
+    // count was not known yet when the group restarted): room for as many intervals again.
+    const unsigned lines = g->m_Lines.Count(), capacity = g->m_Lines.Capacity();
+    if (g->m_Lines[lines - 1].nCount >= capacity && !g->CreateLines(lines, std::max(capacity, 1u), 0, 1))
+        CMsgMan::ErrMsg(locwnd::IDS_NO_MEMORY);
+    g->AddLineValues(1, values);
 }
 
 int CLocEventsWnd::Restart()
@@ -64,18 +77,21 @@ void CLocEventsWnd::PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineCo
     UINT count = 0, mantissa = 0, measTime = 0, decimals = 0;
     if (kernel)
         kernel->D_GetAvgParam(&count, &mantissa, &measTime, &decimals);
-    if (lines != 0 && !w.m_pGraph->CreateLines(lines, count, 0, 0, colours, colourCount, smooth))
+    // Room for the intervals of the whole measurement time at least: the kernel may not know its
+    // interval count yet when the group restarts (the lines grow later when they fill up).
+    const double xFactor = std::pow(10.0, -int(decimals));
+    const unsigned width = unsigned(std::max(1, int(std::lround(double(measTime) / xFactor))));
+    const unsigned capacity = count == 0 ? 0 : std::max<unsigned>(count, width / std::max<UINT>(mantissa, 1) + 1);
+    if (lines != 0 && !w.m_pGraph->CreateLines(lines, capacity, 0, 0, colours, colourCount, smooth))
         CMsgMan::ErrMsg(locwnd::IDS_NO_MEMORY);
     w.m_pGraph->SetYAutoRange(w.m_pScaleY->m_State.bAuto, 1);
     w.m_pScaleX->SetAutoRange(1);
     w.m_pGraph->SetXAutoRange(1, w.m_pScaleX->m_State.bScrolling);
-    const double xFactor = std::pow(10.0, -int(decimals));
     w.m_pScaleX->m_nDecimals = int(decimals);
     w.m_pScaleX->m_dTimeFactor = xFactor;
     w.UpdateTimeUnits();
     // The whole measurement is the visible width, in the axis's units, as in the program's other
     // time windows.
-    const unsigned width = unsigned(std::max(1, int(std::lround(double(measTime) / xFactor))));
     w.m_pGraph->SetXWindow(int(mantissa), width);
     int yLow = 0, yHigh = 10;
     if (!w.m_pScaleY->m_State.bAuto) {

@@ -32,6 +32,9 @@ public:
     // window.
     static void PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineColour* colours, unsigned colourCount,
                                  unsigned short smooth);
+    // One value per line appended as the next point; lines that are full first get room for as
+    // many intervals again (string 143 when they cannot).
+    static void AppendPoint(C2DView& w, const int* values);
     // The data messages of a location time graph (block notices are ignored); always 1.
     static LRESULT TimeGraphMessage(C2DView& w, WPARAM wParam);
     // Registers a location time graph for data messages and marks it as a time window.

@@ -24,6 +24,7 @@
 #include "location/LocGroupWindows.h"
 #include "location/LocalMan.h"
 #include "views/ClientMapping.h"
+#include "views/ColorRef.h"
 #include "views/GraphWnd.h"
 #include "views/ViewFrame.h"
 #include "windows/ZoneCounts.h"
@@ -536,6 +537,36 @@ QPoint MapPixel(const CGraphWnd& graph, int32_t x, int32_t y)
     return m.LogicalToDevice(QPointF(m.XToLogicalD(x), m.YToLogicalD(y))).toPoint();
 }
 
+// Whether a time graph paints a line: the newest non-zero value of the line that lies in the
+// shown range is drawn at its place (the middle of its interval), that is a pixel close to it is
+// neither the plot's background nor its grid: 1 painted, 0 not, -1 when the line holds no such value.
+int LinePainted(CGraphWnd& graph, int line, const QImage& img)
+{
+    std::vector<TAGLinePoint> pts;
+    int minMax[2] = {};
+    unsigned n = 0;
+    graph.GetLineSeries(minMax, pts, &n, line);
+    const SDataRange r = graph.GetDataRange();
+    const int yLow = std::min(r.nYTop, r.nYBottom), yHigh = std::max(r.nYTop, r.nYBottom);
+    const int xLow = std::min(r.nXFrom, r.nXTo), xHigh = std::max(r.nXFrom, r.nXTo);
+    const QRgb back = ColorFromRef(graph.m_crBack).rgb(), grid = ColorFromRef(graph.m_crGrid).rgb();
+    for (size_t i = pts.size(); i-- > 1;) {
+        const double x = pts[i].x - graph.m_nXStep / 2.0;
+        if (pts[i].y == 0 || pts[i].y <= yLow || pts[i].y >= yHigh || x <= xLow || x >= xHigh)
+            continue;
+        const CClientMapping& m = graph.Mapping();
+        const QPoint at = m.LogicalToDevice(QPointF(m.XToLogicalD(x), m.YToLogicalD(pts[i].y))).toPoint();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (img.rect().contains(p) && img.pixel(p) != back && img.pixel(p) != grid)
+                    return 1;
+            }
+        return 0;
+    }
+    return -1;
+}
+
 // An image of a window, as the operator sees it (the screenshots are kept when ZK_SHOT_DIR is set).
 QImage Shot(QWidget* w, const QString& name)
 {
@@ -646,8 +677,9 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     }
     // and nothing where no event lies: the far corner of the plate.
     const QPoint far = MapPixel(graph, 4300, 7800);
-    if (shown.rect().contains(far))
+    if (shown.rect().contains(far)) {
         EXPECT_EQ(shown.pixel(far), empty.pixel(far));
+    }
 
     // The accumulation window holds, per channel, the group's running count of located hits.
     CGraphWnd& accum = *plateWnd.AccumWnd()->m_pGraph;
@@ -696,6 +728,17 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     EXPECT_EQ(head.dwMagic, ZK_FILE_MAGIC);
     EXPECT_EQ(head.dwKind, FILE_KIND_DATA);
     EXPECT_EQ(meas.wDataFileKind, 2);
+    // The map's scheme values: extents, origins less the shift, the density cells and the margin.
+    const C2DLocalWnd& map = *plateWnd.Map();
+    const TAGClusterParams& cells = frame.ClusterSettings();
+    const std::vector<uint32_t> scheme{4500,
+                                       8000,
+                                       uint32_t(map.m_nOriginY - map.m_nShift[1]),
+                                       uint32_t(map.m_nOriginX - map.m_nShift[0]),
+                                       uint32_t(cells.nLengthX),
+                                       uint32_t(cells.nWidthY),
+                                       3000};
+    EXPECT_EQ(std::vector<uint32_t>(meas.dwLocScheme, meas.dwLocScheme + 7), scheme);
     std::vector<SStreamRecord> stream;
     ASSERT_TRUE(ParseStream(file.mid(env.streamStart), &stream));
     std::vector<TAG_EV_DATA_OUT> written;
@@ -721,8 +764,30 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     EXPECT_EQ(carried, places); // every event's hits are in the file
     EXPECT_LE(written.size(), 3 * plateEvents.size());
 
-    // The other windows, for the operator's eye.
+    // The time graphs draw their lines: the accumulation on some channel, each Ef window on some
+    // cluster.
     QCoreApplication::processEvents();
+    struct STimeGraph {
+        C2DView* view;
+        int lines;
+        bool counted; // the run surely gives it values (the bearing lines follow their switches)
+    };
+    for (const STimeGraph& t :
+         {STimeGraph{plateWnd.AccumWnd(), 8, true}, STimeGraph{plateWnd.EfIndexWnd(), 3, true},
+          STimeGraph{plateWnd.EfRateWnd(), 3, true}, STimeGraph{plateWnd.BearingWnd(), 3, false}}) {
+        SCOPED_TRACE(t.view->GetTitle().toStdString());
+        CGraphWnd& g = *t.view->m_pGraph;
+        const QImage img = g.grab().toImage();
+        int best = -1;
+        for (int line = 0; line < t.lines; ++line)
+            best = std::max(best, LinePainted(g, line, img));
+        EXPECT_NE(best, 0) << "a value is not drawn";
+        if (t.counted) {
+            EXPECT_EQ(best, 1);
+        }
+    }
+
+    // The other windows, for the operator's eye.
     Shot(plateWnd.AmpWnd(), QStringLiteral("amplitude"));
     Shot(plateWnd.AccumWnd(), QStringLiteral("accumulation"));
     Shot(plateWnd.EfIndexWnd(), QStringLiteral("ef_index"));

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -101,6 +105,54 @@ TEST_F(LocalMan, OpenBuildsTheGroupsAndSavingGivesTheSameFile)
     const QByteArray original = Read(path);
     ASSERT_EQ(man.EditLocalCfg(1), 1);
     EXPECT_EQ(Read(path), original);
+}
+
+// A group's windows live on the group's page only: placed there when the group is built, moved
+// there (a page that is gone gives the last one) when the frame shows a page.
+TEST_F(LocalMan, TheGroupsWindowsGoOnTheGroupsPage)
+{
+    class CPagesEnv : public CTestEnv
+    {
+    public:
+        struct CViews : CLocGroupViews {
+            void SetPageCount(unsigned n) override { calls.push_back("count " + std::to_string(n)); }
+            void PlaceWindows(int page) override { calls.push_back("place " + std::to_string(page)); }
+            void ShowOnPage(int page) override { calls.push_back("show " + std::to_string(page)); }
+            std::vector<std::string> calls;
+        };
+        CLocGroupViews* CreateGroupViews(CLGroup&) override
+        {
+            made.push_back(std::make_unique<CViews>());
+            return made.back().get();
+        }
+        std::vector<std::unique_ptr<CViews>> made;
+    } pagesEnv;
+    const QStringList names{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    CGroup a = Planar(QStringLiteral("A"));
+    a.m_nPage = 2;
+    CLocSetupData setup(3, 0, names, &pagesEnv);
+    setup.m_nSystemChannels = pagesEnv.channels;
+    setup.m_pGroups = {a, Linear(QStringLiteral("B"))};
+    const QString path = dir.filePath(QStringLiteral("pages.lfg"));
+    ASSERT_EQ(setup.SaveFile(path), 1);
+    CLocalMan man(pagesEnv);
+    man.SetPages(3, names, 0);
+    ASSERT_EQ(man.OpenLocation(path, 0), 1);
+    ASSERT_EQ(pagesEnv.made.size(), 2u);
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(pagesEnv.made[0]->calls, (Calls{"count 3", "place 2"}));
+    EXPECT_EQ(pagesEnv.made[1]->calls, (Calls{"count 3", "place 0"}));
+
+    for (auto& v : pagesEnv.made)
+        v->calls.clear();
+    man.SetPages(2, names.mid(0, 2), 1);
+    man.SetCurrentPage(0, 1);
+    EXPECT_EQ(pagesEnv.made[0]->calls, (Calls{"count 2", "show 1"}));
+    EXPECT_EQ(pagesEnv.made[1]->calls, (Calls{"count 2", "show 0"}));
+    EXPECT_EQ(man.GetGroup(0)->GetPage(), 1u);
+    // Without apply only the page is kept.
+    man.SetCurrentPage(1, 0);
+    EXPECT_EQ(pagesEnv.made[0]->calls.size(), 2u);
 }
 
 TEST_F(LocalMan, TheRecordedSelectionBecomesTheGroupsFilterBounds)

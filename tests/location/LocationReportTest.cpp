@@ -4,6 +4,7 @@
 #include "LocTestEnv.h"
 
 #include "../kernel/BoxRecorder.h"
+#include "app/FileHeaders.h"
 #include "common/TextField.h"
 #include "location/LGroupPicture.h"
 #include "location/LocalMan.h"
@@ -45,7 +46,20 @@ public:
         r.m_aCoordFilter[8] = 77; // a Z bound a plane group may not keep
         return filterAnswer;
     }
-    int ReloadDataFile(int) override { return ++reloads, reloadAnswer; }
+    // The data file read again: the first group writes its filtered file, and the frame names the
+    // filtered files after every data file it reads.
+    int ReloadDataFile(int) override
+    {
+        if (frameReports) {
+            const TAG_MEAS_HEADER record{};
+            CLGroup& g = *frameReports->GetGroup(0);
+            g.OpenFilterFile(record);
+            g.CloseFilterFile(record);
+            frameReports->ReportFilterFiles();
+        }
+        return ++reloads, reloadAnswer;
+    }
+    CLocalMan* frameReports = nullptr;
     std::vector<std::unique_ptr<CSectionViews>> made;
     std::vector<int> filterAxes;
     int filterAnswer = 1, saveFiltered = 1, reloads = 0, reloadAnswer = 1;
@@ -203,6 +217,22 @@ TEST_F(LocationReport, APictureGroupWithAChannelBeyondTheSystemRefusesIt)
     g.CalculateAll();
     EXPECT_EQ(g.UpdateMaxChan(8), -1);
     EXPECT_EQ(g.UpdateMaxChan(10), 1);
+}
+
+TEST_F(LocationReport, TheFilteredFilesAreNamedOnceAfterTheLocationReadsTheDataFile)
+{
+    env.frameReports = &man;
+    CGroup a = Plate(QStringLiteral("A"), {});
+    a.m_bSaveFiltered = 1;
+    a.m_strFilteredFile = dir.filePath(QStringLiteral("a_loc.zkd"));
+    CGroup b = Plate(QStringLiteral("B"), {});
+    Open({a, b});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("В результате фильтрации по локации созданы файлы:\n") +
+                                       a.m_strFilteredFile + QLatin1Char('\n')});
+    // A data file the operator opens later is named after as well.
+    boxes.Clear();
+    man.ReportFilterFiles();
+    EXPECT_EQ(boxes.texts.size(), 1);
 }
 
 TEST_F(LocationReport, TheLocationFilterOfAGroup)

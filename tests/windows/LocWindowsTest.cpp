@@ -128,6 +128,61 @@ TEST(TwoDLocalWnd, SetsThePlotUpForTheScheme)
     w->DestroyWindow();
 }
 
+// The velocity measurement's map (kind -1): bars over the measured span, as many as asked even
+// beyond the span's units; with the time scale the span is in thousandths of the bar unit.
+TEST(TwoDLocalWnd, TheVelocityMeasurementCountsIntoBars)
+{
+    struct SCase {
+        int timeScale;
+        int horz;          // as handed over
+        int variant;       // of the plot
+        int span;          // the scheme's length after the set-up
+        double factor;     // of the X strip's labels
+        int decimals;      // of the X strip
+    };
+    for (const SCase& c : {SCase{1, 5, 2, 5000, 0.001, 1}, SCase{0, 4000, 1, 4000, 1.0, 0}}) {
+        SCOPED_TRACE(c.timeScale);
+        QMdiArea area;
+        area.resize(700, 500);
+        auto* w = new C2DLocalWnd;
+        ASSERT_EQ(w->Create(QStringLiteral("Скорость"), &area, 7, 0), 1);
+        w->m_nKind = -1;
+        w->m_nHorz = c.horz;
+        w->m_nVert = 100;
+        w->m_nBars = 10;
+        w->m_nMargin = 150;
+        w->m_nTimeScale = c.timeScale;
+        w->m_Points = {{0, 0, 0xFF, 0, 0}};
+        w->m_nPoints = 1;
+        ASSERT_EQ(w->SetupScheme(1, 0, 1, nullptr, 0, 0), 1);
+        CGraphWnd& g = *w->m_pGraph;
+        EXPECT_EQ(g.m_nGraphType, 4);
+        EXPECT_EQ(g.m_nVariant, c.variant);
+        EXPECT_EQ(w->m_nHorz, c.span);
+        EXPECT_EQ(w->m_nMargin, 0);
+        EXPECT_EQ(w->m_nOriginX, 0);
+        EXPECT_DOUBLE_EQ(w->m_pScaleX->m_dLabelFactor, c.factor);
+        EXPECT_EQ(w->m_pScaleX->m_nDecimals, c.decimals);
+        ASSERT_EQ(g.m_Loc.m_nBars, 10u);
+        ASSERT_EQ(g.m_Loc.m_pLocBars.size(), 10u);
+        // Two events in the first tenth of the span, one in the last.
+        const int tenth = c.span / 10;
+        for (int x : {tenth / 2, tenth / 2 + 1, c.span - 1})
+            w->AddLocatedEvent(x, 0, 50);
+        const int first = g.m_Loc.BarAt(tenth / 2), last = g.m_Loc.BarAt(c.span - 1);
+        ASSERT_GE(first, 0);
+        ASSERT_GT(last, first);
+        EXPECT_EQ(g.m_Loc.m_pLocBars[size_t(first)].nValue, 2);
+        EXPECT_EQ(g.m_Loc.m_pLocBars[size_t(last)].nValue, 1);
+        EXPECT_EQ(g.m_Loc.m_pLocBars[size_t(first)].nTo - g.m_Loc.m_pLocBars[size_t(first)].nFrom, tenth);
+        w->Frame()->resize(500, 300);
+        area.show();
+        if (c.timeScale)
+            Keep(w, "velocity_map");
+        w->DestroyWindow();
+    }
+}
+
 TEST(EFSetupDlg, ArrowsChangeTheFieldsTheRulesAllow)
 {
     EFSetupDlg dlg;
