@@ -318,6 +318,7 @@ void CBottomDetailDlg::OnApply()
     // The shift turns the ring once for this Apply and is then spent.
     ApplySensorShift(m_nSensorShift);
     m_nSensorShift = 0;
+    DoDataExchange(0);
     if (m_bAuto && m_cbChannels->count() > 0) {
         // The next entry of the channel list, referred to the sensor just applied.
         const int cur = m_cbChannels->currentIndex();

@@ -239,10 +239,59 @@ void CZoneTexture::FillZone(uint32_t value, const std::vector<QPoint>& corners)
 {
     if (corners.size() < 3)
         return;
-    const bool pole = PoleFlag(corners);
-    FillTriangle(value, corners[0], corners[1], corners[2], pole);
+    if (PoleFlag(corners)) {
+        FillCap(value, corners);
+        return;
+    }
+    FillTriangle(value, corners[0], corners[1], corners[2], false);
     if (corners.size() == 4)
-        FillTriangle(value, corners[3], corners[1], corners[2], pole);
+        FillTriangle(value, corners[3], corners[1], corners[2], false);
+}
+
+void CZoneTexture::FillCap(uint32_t value, const std::vector<QPoint>& corners)
+{
+    // In the projection centred on the nearer pole the zone is the polygon of its corners taken
+    // round their centre; every texel between the farthest corner and the pole is tested.
+    const double piR = PiR(), scale = kHeight / piR;
+    const bool north = corners[0].y() > piR / 2;
+    std::vector<std::pair<double, double>> v;
+    int farRow = north ? kHeight : -1;
+    for (const QPoint& c : corners) {
+        const double rho = north ? piR - c.y() : double(c.y());
+        const double th = c.x() / double(m_nRadius);
+        v.emplace_back(rho * std::cos(th), rho * std::sin(th));
+        const int row = north ? int(std::floor(c.y() * scale)) : int(std::ceil(c.y() * scale));
+        farRow = north ? std::min(farRow, row) : std::max(farRow, row);
+    }
+    double cx = 0, cy = 0;
+    for (const auto& [x, y] : v)
+        cx += x, cy += y;
+    cx /= double(v.size());
+    cy /= double(v.size());
+    std::sort(v.begin(), v.end(), [&](const auto& a, const auto& b) {
+        return std::atan2(a.second - cy, a.first - cx) < std::atan2(b.second - cy, b.first - cx);
+    });
+    auto inside = [&](double px, double py) {
+        bool in = false;
+        for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            const auto& [xi, yi] = v[i];
+            const auto& [xj, yj] = v[j];
+            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+                in = !in;
+        }
+        return in;
+    };
+    const int from = std::clamp(north ? farRow : 0, 0, kHeight - 1);
+    const int to = std::clamp(north ? kHeight - 1 : farRow, 0, kHeight - 1);
+    for (int r = from; r <= to; ++r) {
+        const double lat = (r + 0.5) / scale;
+        const double rho = north ? piR - lat : lat;
+        for (int col = 0; col < kWidth; ++col) {
+            const double th = (col + 0.5) / scale / m_nRadius;
+            if (inside(rho * std::cos(th), rho * std::sin(th)))
+                Set(col, r, value);
+        }
+    }
 }
 
 void CZoneTexture::Build(const std::vector<CLocalPoint>& points, const std::vector<CTriad>& triads,

@@ -43,7 +43,10 @@ public:
     // The closed outline of a zone of 3 or 4 corners (uncrossed); near a pole the longest edge is
     // replaced by the two meridians from its ends to the pole.
     void DrawOutline(uint32_t value, std::vector<QPoint> corners);
-    // A whole zone: its triangles (corners 0 1 2, and 3 1 2 for a quadrangle).
+    // A zone round a pole: the cap inside its corners.
+    void FillCap(uint32_t value, const std::vector<QPoint>& corners);
+    // A whole zone: a cap near a pole, else its triangles (corners 0 1 2, and 3 1 2 for a
+    // quadrangle).
     void FillZone(uint32_t value, const std::vector<QPoint>& corners);
 
     // The zones of the combined sphere: points hold (longitude arc, latitude arc); the current

@@ -53,7 +53,7 @@ TEST(ZoneTexture, LayoutAndBackground)
 TEST(ZoneTexture, ASeamCrossingZoneIsPaintedAcrossTheSeam)
 {
     CZoneTexture t(kR);
-    t.FillZone(kRed, {Deg(350, -10), Deg(10, -10), Deg(10, 10), Deg(350, 10)});
+    t.FillZone(kRed, {Deg(350, -10), Deg(350, 10), Deg(10, -10), Deg(10, 10)}); // diagonal: corners 1-2
     EXPECT_EQ(t.Texel(0, Row(0)), kRed);
     EXPECT_EQ(t.Texel(Column(355), Row(0)), kRed);
     EXPECT_EQ(t.Texel(Column(5), Row(0)), kRed);
@@ -66,7 +66,7 @@ TEST(ZoneTexture, ASeamCrossingZoneIsPaintedAcrossTheSeam)
     EXPECT_NEAR(area, expected, expected * 0.1);
     // Its outline crosses the seam too.
     CZoneTexture o(kR);
-    o.DrawOutline(CZoneTexture::kOutline, {Deg(350, -10), Deg(10, -10), Deg(10, 10), Deg(350, 10)});
+    o.DrawOutline(CZoneTexture::kOutline, {Deg(350, -10), Deg(350, 10), Deg(10, -10), Deg(10, 10)});
     EXPECT_EQ(o.Texel(0, Row(-10)), CZoneTexture::kOutline);
     EXPECT_EQ(o.Texel(CZoneTexture::kWidth - 1, Row(10)), CZoneTexture::kOutline);
     EXPECT_EQ(o.Texel(Column(180), Row(10)), CZoneTexture::kBackground);
