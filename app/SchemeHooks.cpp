@@ -1,8 +1,10 @@
 #include "SchemeHooks.h"
 
+#include "location/schemes/HeadSphereEditors.h"
 #include "location/schemes/SchemeSelectors.h"
 
 void InstallSchemeHooks()
 {
     CSchemeSelectors::Install();
+    CHeadSphereEditors::Install();
 }

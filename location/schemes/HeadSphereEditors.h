@@ -1,0 +1,20 @@
+// The openers of the head and sphere scheme dialogs: each copies the working record of the
+// group into its dialog, runs it, and after OK writes the dialog's results back into the record
+// (the location filter only when it was confirmed). Install() registers them with the set-up.
+#pragma once
+
+class CGroup;
+class CLinearLocSetupDlg;
+
+class CHeadSphereEditors
+{
+public:
+    static void Install();
+
+    // IDOK (the record rebuilt) or IDCANCEL (the record untouched).
+    static int EditBottom(CLinearLocSetupDlg& setup, CGroup& g);
+    // The sector and cubic arrangements; the others go to the editor installed before.
+    static int EditSphere(CLinearLocSetupDlg& setup, CGroup& g);
+    // The arbitrary arrangement with triangular or quadrangular zones.
+    static int EditCombined(CLinearLocSetupDlg& setup, CGroup& g);
+};

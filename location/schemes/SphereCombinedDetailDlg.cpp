@@ -1,0 +1,479 @@
+#include "SphereCombinedDetailDlg.h"
+
+#include "CubeSphere.h"
+#include "SchemeStrings.h"
+#include "SphereImport.h"
+#include "SphereView.h"
+
+#include "common/ModuleStrings.h"
+#include "common/TextField.h"
+#include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/SchemeBundles.h"
+#include "location/setup/SetupEnv.h"
+#include "location/setup/ZoneSelectDlg.h"
+#include "windows/WndPrompts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace
+{
+enum : int {
+    IDC_OPTIONS = 1171, IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VELOCITY_L = 28005, IDC_VELOCITY = 1220,
+    IDC_CUTOFF_L = 1031, IDC_CUTOFF = 1221, IDC_IMAGE_L = 28065, IDC_IMAGE = 1222, IDC_ZONES_BOX = 28067,
+    IDC_EDITOR = 1291, IDC_COUNT_L = 28068, IDC_COUNT = 1239, IDC_PREV = 1293, IDC_NEXT = 1294, IDC_ADD = 1297,
+    IDC_DELETE = 1296, IDC_ZONE = 1295, IDC_NEW = 1481, IDC_QUADS = 1450, IDC_TRIADS = 1012, IDC_COORD_BOX = 1028,
+    IDC_CHANNEL_L = 28062, IDC_CHANNELS = 1232, IDC_LON_L = 1278, IDC_LON = 1233, IDC_LAT_L = 1279, IDC_LAT = 1236,
+    IDC_IMPORT = 1238, IDC_APPLY = 1234, IDC_AUTO = 1459,
+};
+const std::pair<int, uint32_t> kTexts[] = {
+    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825}, {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
+    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781}, {IDC_NEW, 23782},       {IDC_QUADS, 23783},
+    {IDC_TRIADS, 23784},  {IDC_COORD_BOX, 23827}, {IDC_CHANNEL_L, 23828}, {IDC_LON_L, 20018},
+    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},  {IDC_APPLY, 23832},
+};
+constexpr uint32_t IDS_CAPTION = 20016, IDS_ITEM = 10500, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653;
+} // namespace
+
+CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+{
+    auto* top = new QGridLayout(this);
+    auto edit = [this](int id, int width, bool readOnly = false) {
+        auto* e = Add(id, new QLineEdit(this));
+        e->setFixedWidth(width);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto button = [this](int id) {
+        auto* b = Add(id, new QPushButton(this));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto* side = new QVBoxLayout;
+    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
+    auto* pl = new QGridLayout(params);
+    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(QStringLiteral("Скорость [м/с]"), params)), 0, 0);
+    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
+    pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(QStringLiteral("Зона отсечки [мм]"), params)), 1, 0);
+    pl->addWidget(edit(IDC_CUTOFF, 70), 1, 1);
+    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
+    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
+    pl->addWidget(button(IDC_FILTER), 3, 0);
+    pl->addWidget(button(IDC_OPTIONS), 3, 1);
+    side->addWidget(params);
+
+    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
+    auto* cl = new QGridLayout(coord);
+    cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
+    m_cbChannels = Add(IDC_CHANNELS, new QComboBox(coord));
+    cl->addWidget(m_cbChannels, 0, 1);
+    cl->addWidget(Add(IDC_LON_L, new QLabel(coord)), 1, 0);
+    cl->addWidget(edit(IDC_LON, 80), 1, 1);
+    cl->addWidget(Add(IDC_LAT_L, new QLabel(coord)), 2, 0);
+    cl->addWidget(edit(IDC_LAT, 80), 2, 1);
+    cl->addWidget(button(IDC_IMPORT), 3, 0);
+    cl->addWidget(button(IDC_APPLY), 3, 1);
+    side->addWidget(coord);
+
+    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(QStringLiteral("Зоны локации"), this));
+    auto* zl = new QGridLayout(zones);
+    auto* editor = button(IDC_EDITOR);
+    editor->setCheckable(true);
+    zl->addWidget(editor, 0, 0, 1, 2);
+    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
+    zl->addWidget(edit(IDC_COUNT, 50, true), 0, 3);
+    zl->addWidget(button(IDC_PREV), 1, 0);
+    zl->addWidget(button(IDC_NEXT), 1, 1);
+    zl->addWidget(button(IDC_ADD), 1, 2);
+    zl->addWidget(button(IDC_DELETE), 1, 3);
+    zl->addWidget(edit(IDC_ZONE, 200, true), 2, 0, 1, 4);
+    zl->addWidget(button(IDC_NEW), 3, 0);
+    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
+    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
+    side->addWidget(zones);
+    side->addWidget(MakeOkCancel(false));
+    side->addStretch(1);
+    top->addLayout(side, 0, 0, 2, 1);
+
+    m_pView = Add(1235, new CSphereView(this));
+    m_pView->setMinimumSize(400, 400);
+    top->addWidget(m_pView, 0, 1);
+    m_pVertical = Add(1460, new QScrollBar(Qt::Vertical, this));
+    m_pHorizontal = Add(1458, new QScrollBar(Qt::Horizontal, this));
+    top->addWidget(m_pVertical, 0, 2);
+    top->addWidget(m_pHorizontal, 1, 1);
+    auto* autoRotate = button(IDC_AUTO);
+    autoRotate->setCheckable(true);
+    autoRotate->setText(QStringLiteral(">"));
+    autoRotate->setFixedSize(m_pVertical->sizeHint().width() + 4, m_pHorizontal->sizeHint().height() + 4);
+    top->addWidget(autoRotate, 1, 2);
+    top->setColumnStretch(1, 1);
+    top->setRowStretch(0, 1);
+    for (QScrollBar* bar : {m_pVertical, m_pHorizontal})
+        bar->setRange(0, 360);
+    SetText(IDC_PREV, QStringLiteral("<--"));
+    SetText(IDC_NEXT, QStringLiteral("-->"));
+    SetText(IDC_ADD, QStringLiteral("+"));
+    SetText(IDC_DELETE, QStringLiteral("--"));
+
+    // The view turns by the distance a bar moved: at once for a click, when the thumb is let go
+    // for a drag.
+    auto turn = [this](QScrollBar* bar, int* pending, bool horizontal) {
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar, pending, horizontal](int value) {
+            const int old = bar->property("zkOld").toInt();
+            bar->setProperty("zkOld", value);
+            *pending += value - old;
+            if (!bar->isSliderDown()) {
+                m_pView->Render(horizontal ? 0.f : float(*pending), 0, horizontal ? float(*pending) : 0.f);
+                *pending = 0;
+            }
+        });
+        connect(bar, &QScrollBar::sliderReleased, this, [this, pending, horizontal] {
+            m_pView->Render(horizontal ? 0.f : float(*pending), 0, horizontal ? float(*pending) : 0.f);
+            *pending = 0;
+        });
+    };
+    turn(m_pHorizontal, &m_nPendingZ, true);
+    turn(m_pVertical, &m_nPendingX, false);
+    m_pView->m_fnTick = [this] {
+        const QSignalBlocker block(m_pHorizontal);
+        const int v = m_pHorizontal->value() >= 359 ? 0 : m_pHorizontal->value() + 1;
+        m_pHorizontal->setValue(v);
+        m_pHorizontal->setProperty("zkOld", v);
+    };
+
+    connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowCurrentSensor(); });
+    connect(Ctl<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnApply);
+    connect(Ctl<QPushButton>(IDC_IMPORT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnImport);
+    connect(editor, &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnZoneEditor);
+    connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnPrevZone);
+    connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnNextZone);
+    connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnDeleteZone);
+    connect(Ctl<QPushButton>(IDC_ADD), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnChooseZones);
+    connect(Ctl<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnFilter);
+    connect(Ctl<QPushButton>(IDC_OPTIONS), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnAdditional);
+    connect(autoRotate, &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnAutoRotation);
+}
+
+void CSphereCombinedDetailDlg::OnInitDialog()
+{
+    for (const auto& [id, ids] : kTexts)
+        SetText(id, zk::LoadString(ids));
+    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    m_pView->m_nRadius = m_nRadius;
+    m_pView->m_pPoints = &m_arrPoints;
+    m_pView->m_fnName = [](int32_t ch) { return SetupEnv().ChanName(uint32_t(ch)); };
+    m_pView->m_dMarkerRadius = m_nSensorSize / 250.0;
+    m_pView->m_Texture.SetRadius(m_nRadius);
+    m_cbChannels->clear();
+    std::vector<std::pair<QString, int>> items;
+    for (uint32_t j = 0; j < m_nSensors && j < m_arrPoints.size(); ++j)
+        items.emplace_back(zk::LoadString(IDS_ITEM).replace(QStringLiteral("%s"),
+                                                            SetupEnv().ChanName(uint32_t(m_arrPoints[j].nChannel),
+                                                                                uint32_t(m_arrPoints[j].nImage))),
+                           int(j));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [text, data] : items)
+        m_cbChannels->addItem(text, data);
+    m_cbChannels->setCurrentIndex(0);
+    SetCheck(IDC_AUTO, 1);
+    OnAutoRotation();
+    m_bZoneEditor = m_bZoneEditorCheck = 0;
+    m_nCurZone = 0;
+    m_unitsCoord.Update();
+    m_unitsCoord.m_arrEdits = {Ctl<QLineEdit>(IDC_LON), Ctl<QLineEdit>(IDC_LAT)};
+    m_unitsCoord.m_arrValues = {&m_nLongitude, &m_nLatitude};
+    m_unitsCoord.m_arrStatics = {Ctl<QLabel>(IDC_COORD_BOX)};
+    SetText(IDC_COORD_BOX, m_unitsCoord.RelabelText(Text(IDC_COORD_BOX)));
+    DoDataExchange(0);
+    EnableZoneEditor(false);
+    if (ZoneCount() == 0)
+        PlaceSensors();
+    ShowCurrentSensor();
+}
+
+bool CSphereCombinedDetailDlg::DoDataExchange(int store)
+{
+    if (!store) {
+        ShowInt(IDC_IMAGE, m_nSensorSize);
+        ShowInt(IDC_VELOCITY, m_nVelocity);
+        SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
+        SetCheck(IDC_TRIADS, m_nZoneShape != 0 ? 1 : 0);
+        m_unitsCoord.ExchangeSignedFields(0);
+        ShowInt(IDC_CUTOFF, m_nCutoff);
+        SetText(IDC_ZONE, m_strZone);
+        ShowInt(IDC_COUNT, ZoneCount());
+        Enable(IDC_DELETE, m_bZoneEditor && ZoneCount() != 0);
+        return true;
+    }
+    int64_t v = 0;
+    bool ok = SaveInt(IDC_IMAGE, 0, 1000, &v);
+    if (ok)
+        m_nSensorSize = int32_t(v);
+    if (ok && (ok = SaveInt(IDC_VELOCITY, 0, 10000, &v)))
+        m_nVelocity = uint32_t(v);
+    if (ok)
+        m_unitsCoord.ExchangeSignedFields(1);
+    if (ok && (ok = SaveInt(IDC_CUTOFF, 0, UINT32_MAX, &v)))
+        m_nCutoff = uint32_t(v);
+    return ok;
+}
+
+void CSphereCombinedDetailDlg::PlaceSensors()
+{
+    CCubeSphere cube(m_nRadius);
+    std::vector<CLocalPoint> sensors(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    const uint32_t t = cube.PlaceSensors(sensors);
+    std::copy(sensors.begin(), sensors.end(), m_arrPoints.begin());
+    m_arrTriads.clear();
+    m_arrQuads.clear();
+    if (m_nZoneShape == 0)
+        CCubeSphere::BuildQuadZones(t, m_arrPoints, m_nSensors, false, m_arrQuads);
+    else
+        CCubeSphere::BuildTriadZones(t, m_arrPoints, m_nSensors, false, m_arrTriads);
+    DoDataExchange(0);
+    ShowCurrentSensor();
+}
+
+void CSphereCombinedDetailDlg::ShowCurrentSensor()
+{
+    const int s = m_cbChannels->currentData().toInt();
+    if (s >= 0 && size_t(s) < m_arrPoints.size() && m_cbChannels->currentIndex() >= 0) {
+        DoDataExchange(1);
+        m_nLongitude = m_arrPoints[size_t(s)].nX;
+        m_nLatitude = m_arrPoints[size_t(s)].nY;
+        DoDataExchange(0);
+    }
+    BuildZoneTexture();
+}
+
+void CSphereCombinedDetailDlg::OnApply()
+{
+    const int s = m_cbChannels->currentData().toInt();
+    if (m_cbChannels->currentIndex() < 0 || s < 0 || size_t(s) >= m_arrPoints.size() || !DoDataExchange(1))
+        return;
+    CLocalPoint& p = m_arrPoints[size_t(s)];
+    const double R = m_nRadius;
+    if (m_nLongitude >= 0 && m_nLongitude <= R * 6.283185307179586 && std::abs(double(m_nLatitude)) <= R * 1.5707963267948966) {
+        p.nX = m_nLongitude;
+        p.nY = m_nLatitude;
+        DoDataExchange(0);
+        BuildZoneTexture();
+        return;
+    }
+    m_nLongitude = p.nX;
+    m_nLatitude = p.nY;
+    DoDataExchange(0);
+    platform::MessageBox(zk::LoadString(schemes::IDS_INPUT_ERROR), zk::LoadString(schemes::IDS_INPUT_ERROR),
+                         MB_OK | MB_ICONWARNING);
+}
+
+void CSphereCombinedDetailDlg::OnImport()
+{
+    QString path;
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_CSV_FILTER), zk::LoadString(IDS_CSV_EXT),
+                                    QString(), QString()))
+        ImportFile(path);
+    ShowCurrentSensor();
+}
+
+void CSphereCombinedDetailDlg::ImportFile(const QString& path)
+{
+    std::vector<CLocalPoint> sensors(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    CSphereImport::ReadFile(path, m_nRadius, sensors, [](int32_t ch, int32_t image) {
+        return SetupEnv().ChanName(uint32_t(ch), uint32_t(std::max(image, 0)));
+    });
+    std::copy(sensors.begin(), sensors.end(), m_arrPoints.begin());
+    ShowCurrentSensor();
+}
+
+void CSphereCombinedDetailDlg::EnableZoneEditor(bool on)
+{
+    Enable(IDC_NEW, false);
+    for (int id : {int(IDC_PREV), int(IDC_NEXT), int(IDC_ADD)})
+        Enable(id, on);
+    Enable(IDC_DELETE, on && ZoneCount() != 0);
+    Enable(IDC_TRIADS, false);
+    Enable(IDC_QUADS, false);
+}
+
+void CSphereCombinedDetailDlg::OnZoneEditor()
+{
+    m_bZoneEditorCheck = !m_bZoneEditorCheck;
+    SetCheck(IDC_EDITOR, m_bZoneEditorCheck);
+    m_bZoneEditor = m_bZoneEditorCheck;
+    if (m_bZoneEditor)
+        ShowZone();
+    EnableZoneEditor(m_bZoneEditor != 0);
+    DoDataExchange(0);
+    BuildZoneTexture();
+}
+
+void CSphereCombinedDetailDlg::ShowZone()
+{
+    if (ZoneCount() == 0)
+        return;
+    DoDataExchange(1);
+    QStringList names;
+    const int32_t* idx = m_nZoneShape == 0 ? m_arrQuads[m_nCurZone].nPoint : m_arrTriads[m_nCurZone].nPoint;
+    for (int k = 0; k < (m_nZoneShape == 0 ? 4 : 3); ++k)
+        if (idx[k] >= 0 && size_t(idx[k]) < m_arrPoints.size())
+            names << SetupEnv().ChanName(uint32_t(m_arrPoints[size_t(idx[k])].nChannel));
+    m_strZone = names.join(QLatin1Char('|'));
+    DoDataExchange(0);
+    BuildZoneTexture();
+}
+
+void CSphereCombinedDetailDlg::OnPrevZone()
+{
+    const uint32_t count = ZoneCount();
+    if (count == 0)
+        return;
+    m_nCurZone = m_nCurZone == 0 || m_nCurZone >= count ? count - 1 : m_nCurZone - 1;
+    ShowZone();
+}
+
+void CSphereCombinedDetailDlg::OnNextZone()
+{
+    const uint32_t count = ZoneCount();
+    if (count == 0)
+        return;
+    m_nCurZone = m_nCurZone + 1 < count ? m_nCurZone + 1 : 0;
+    ShowZone();
+}
+
+void CSphereCombinedDetailDlg::OnDeleteZone()
+{
+    DoDataExchange(1);
+    const uint32_t count = ZoneCount();
+    if (m_nCurZone < count) {
+        if (m_nZoneShape == 0)
+            m_arrQuads.erase(m_arrQuads.begin() + m_nCurZone);
+        else
+            m_arrTriads.erase(m_arrTriads.begin() + m_nCurZone);
+    }
+    m_strZone.clear();
+    DoDataExchange(0);
+    if (ZoneCount()) {
+        m_nCurZone = m_nCurZone == 0 ? ZoneCount() - 1 : std::min(m_nCurZone - 1, ZoneCount() - 1);
+        ShowZone();
+    } else {
+        m_nCurZone = 0;
+    }
+    EnableZoneEditor(m_bZoneEditor != 0);
+    DoDataExchange(0);
+    BuildZoneTexture();
+}
+
+void CSphereCombinedDetailDlg::OnChooseZones()
+{
+    CZoneSelectDlg dlg(this);
+    dlg.m_bTriads = m_nZoneShape != 0 ? 1 : 0;
+    dlg.m_nSchemeKind = 3;
+    dlg.m_nBoundary = int32_t(m_nSensors);
+    dlg.m_aPoints.assign(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    const int32_t n = int32_t(dlg.m_aPoints.size());
+    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
+    if (m_nZoneShape == 0) {
+        dlg.m_aQuads = m_arrQuads;
+        for (int32_t l = 0; l < n; ++l)
+            for (int32_t j = 0; j < l; ++j)
+                for (int32_t k = 0; k < j; ++k)
+                    for (int32_t m = 0; m < k; ++m) {
+                        CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
+                        CQuad::SortByChannel(q);
+                        if (std::none_of(m_arrQuads.begin(), m_arrQuads.end(),
+                                         [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
+                            dlg.m_aAllowedQuads.push_back(q);
+                    }
+        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
+    } else {
+        dlg.m_aTriads = m_arrTriads;
+        for (int32_t l = 0; l < n; ++l)
+            for (int32_t j = 0; j < l; ++j)
+                for (int32_t k = 0; k < j; ++k) {
+                    CTriad t{{l, j, k}, {ch(l), ch(j), ch(k)}};
+                    CTriad::SortByChannel(t);
+                    if (std::none_of(m_arrTriads.begin(), m_arrTriads.end(),
+                                     [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
+                        dlg.m_aAllowedTriads.push_back(t);
+                }
+        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
+    }
+    dlg.m_nZones = int32_t(ZoneCount());
+    if (dlg.DoModal() != IDOK)
+        return;
+    DoDataExchange(1);
+    m_arrTriads.clear();
+    m_arrQuads.clear();
+    if (m_nZoneShape == 0)
+        m_arrQuads = dlg.m_aQuads;
+    else
+        m_arrTriads = dlg.m_aTriads;
+    m_strZone.clear();
+    DoDataExchange(0);
+    if (ZoneCount()) {
+        m_nCurZone = std::min(m_nCurZone, ZoneCount() - 1);
+        ShowZone();
+    } else {
+        BuildZoneTexture();
+    }
+}
+
+void CSphereCombinedDetailDlg::OnFilter()
+{
+    const int32_t lon = RoundToInt(m_nRadius * 6.283185307179586), lat = RoundToInt(m_nRadius * 1.5707963267948966);
+    if (!m_FilterDlg.m_bFilterX && m_FilterDlg.m_nXHigh == 0)
+        m_FilterDlg.m_nXHigh = lon;
+    if (!m_FilterDlg.m_bFilterY) {
+        if (m_FilterDlg.m_nYHigh == 0)
+            m_FilterDlg.m_nYHigh = lat;
+        if (m_FilterDlg.m_nYLow == 0)
+            m_FilterDlg.m_nYLow = -lat;
+    }
+    if (!m_FilterDlg.m_bFilterZ && m_FilterDlg.m_nZHigh == 0)
+        m_FilterDlg.m_nZHigh = m_nRadius;
+    m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
+    m_FilterDlg.m_Units.m_arrEdits.clear();
+    m_FilterDlg.m_Units.m_arrValues.clear();
+    m_FilterDlg.m_Units.m_arrStatics.clear();
+    m_FilterDlg.m_Units.m_arrCombos.clear();
+}
+
+void CSphereCombinedDetailDlg::OnAdditional()
+{
+    CAmpLocWndDlg dlg(this);
+    CSchemeBundles::FillOptions(dlg, m_Options);
+    dlg.m_bOfferModelWindow = 1;
+    dlg.m_bOfferKeepShape = 1;
+    dlg.m_bOfferKeepOutside = 1;
+    dlg.m_bOfferQuad = m_nZoneShape == 0 ? 1 : 0;
+    dlg.m_pGroupNames = m_pPictureNames;
+    dlg.m_pGroupIds = m_pPictureIds;
+    dlg.m_nMaxDistance = RoundToInt(M_PI * m_nRadius / 2);
+    if (dlg.m_PackFilter.nDuration == 0)
+        dlg.m_PackFilter.nDuration = uint32_t(dlg.m_nMaxDistance);
+    if (dlg.DoModal() == IDOK)
+        CSchemeBundles::TakeOptions(dlg, m_Options);
+}
+
+void CSphereCombinedDetailDlg::OnAutoRotation()
+{
+    const bool on = IsChecked(IDC_AUTO);
+    m_pView->SetAutoRotation(on);
+}
+
+void CSphereCombinedDetailDlg::BuildZoneTexture()
+{
+    m_pView->m_Texture.Build(m_arrPoints, m_arrTriads, m_arrQuads, m_nZoneShape, ZoneCount(), m_bZoneEditor != 0,
+                             m_nCurZone);
+    m_pView->TextureChanged();
+}

@@ -1,0 +1,296 @@
+// The head, sector-sphere and cube-sphere scheme dialogs offscreen: each opens on a new group,
+// lays its sensors out, builds its zones and draws its picture; the typed coordinates are checked
+// against the scheme's ranges; the sensor shift is spent by one Apply; "Авто" walks the channel
+// list; the zone choice offers every zone not in use.
+#include "../setup/SetupTestKit.h"
+
+#include "BottomDetailDlg.h"
+#include "CubeSphereDlg.h"
+#include "SchemeCanvas.h"
+#include "SectorSphereDlg.h"
+
+#include "location/setup/NewZoneParamDlg.h"
+#include "location/setup/ZoneSelectDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace setuptest;
+
+namespace
+{
+
+// Pixels that are neither the background nor the grey of the faces: markers, zones, lines.
+int Marked(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qRed(c) != qGreen(c) || qGreen(c) != qBlue(c);
+        }
+    return n;
+}
+
+// Saves the picture of a dialog when ZK_SHOTS names a folder (to look at it).
+void Shot(QWidget& w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("ZK_SHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+void SetEdit(CIdDialog& d, int id, const QString& text)
+{
+    d.Ctl<QLineEdit>(id)->setText(text);
+}
+
+std::vector<CLocalPoint> Sensors(int n, int centre = -1)
+{
+    std::vector<CLocalPoint> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({i, i == centre ? 6 : 0, 0, 0, int32_t(0x10000u * uint32_t(i) + 1)});
+    return out;
+}
+
+class HeadDialog : public ::testing::Test
+{
+protected:
+    void Open(int n, int centre, int shape)
+    {
+        dlg = std::make_unique<CBottomDetailDlg>();
+        dlg->m_nSensors = uint32_t(n);
+        dlg->m_arrPoints = Sensors(n, centre);
+        dlg->m_nZoneShape = shape;
+        dlg->m_nDiameter = 2000;
+        dlg->m_nBandHeight = 200;
+        dlg->m_nVelocity = 3000;
+        dlg->resize(1100, 800);
+        dlg->show();
+        dlg->OnInitDialog();
+    }
+    EnvScope env;
+    BoxRecorder boxes;
+    ModalScript script;
+    std::unique_ptr<CBottomDetailDlg> dlg;
+};
+
+TEST_F(HeadDialog, OpensOnANewGroupWithSensorsPlacedAndZonesBuilt)
+{
+    Open(6, -1, 1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Параметры схемы локации днища"));
+    EXPECT_EQ(dlg->m_nZones, 20u);
+    EXPECT_EQ(dlg->m_arrPoints[0].nX, 1200);
+    EXPECT_EQ(dlg->m_nCutoff, dlg->GetMinCutoff());
+    EXPECT_EQ(dlg->m_cbReference->itemText(0), QStringLiteral("Дно,12-часов"));
+    EXPECT_EQ(dlg->m_cbReference->count(), 2 + 6);
+    EXPECT_EQ(dlg->Text(1445), QStringLiteral("L (мм):"));
+    dlg->Click(1291); // the zone editor shows the zones
+    EXPECT_FALSE(dlg->Text(1295).isEmpty());
+    const QImage picture = dlg->m_pPicture->Render();
+    EXPECT_GT(Marked(picture), 200);
+    Shot(*dlg, "head");
+}
+
+TEST_F(HeadDialog, TheCentreSensorIsEditedByItsXAndY)
+{
+    Open(5, 0, 1);
+    const int at = dlg->m_cbChannels->findData(0);
+    dlg->m_cbChannels->setCurrentIndex(at);
+    dlg->OnSelectSensor();
+    EXPECT_EQ(dlg->Text(1400), QStringLiteral("Координата X (мм)"));
+    EXPECT_EQ(dlg->Text(1446), QStringLiteral("Y (мм):"));
+    EXPECT_FALSE(dlg->IsEnabled(1448));
+    SetEdit(*dlg, 1233, QStringLiteral("300"));
+    dlg->Click(1234); // Apply moves nothing for the centre sensor
+    EXPECT_EQ(dlg->m_arrPoints[0].nX, 0);
+}
+
+// A shift of 100 typed once turns the ring once: the next Apply without a new shift moves only
+// the sensor applied, and the centre sensor never moves.
+TEST_F(HeadDialog, TheSensorShiftIsSpentByOneApply)
+{
+    Open(5, 0, 1);
+    const CLocalPoint before = dlg->m_arrPoints[3];
+    dlg->m_cbChannels->setCurrentIndex(dlg->m_cbChannels->findData(1));
+    dlg->m_cbReference->setCurrentIndex(1); // 3 o'clock
+    dlg->OnSelectSensor();
+    SetEdit(*dlg, 1233, QStringLiteral("0"));
+    SetEdit(*dlg, 1236, QStringLiteral("100"));
+    SetEdit(*dlg, 1223, QStringLiteral("100"));
+    dlg->Click(1234);
+    EXPECT_EQ(dlg->m_nSensorShift, 0);
+    EXPECT_EQ(dlg->Text(1223), QStringLiteral("0"));
+    const QPoint u1 = dlg->PointToUnrolled(dlg->m_arrPoints[1].nX, dlg->m_arrPoints[1].nY, 1);
+    EXPECT_NEAR(u1.x(), 100, 1);
+    EXPECT_NEAR(u1.y(), 100, 1);
+    const QPoint b3 = dlg->PointToUnrolled(before.nX, before.nY, 3);
+    const QPoint a3 = dlg->PointToUnrolled(dlg->m_arrPoints[3].nX, dlg->m_arrPoints[3].nY, 3);
+    EXPECT_NEAR(CHeadScheme::ShorterArc(a3.x() - b3.x(), dlg->Circumference()), 100, 2);
+    EXPECT_EQ(dlg->m_arrPoints[0].nX, 0);
+    EXPECT_EQ(dlg->m_arrPoints[0].nY, 0);
+    // Again without a shift: sensor 3 stays.
+    const CLocalPoint again = dlg->m_arrPoints[3];
+    dlg->Click(1234);
+    EXPECT_EQ(dlg->m_arrPoints[3].nX, again.nX);
+    EXPECT_EQ(dlg->m_arrPoints[3].nY, again.nY);
+}
+
+// Channels whose names do not follow the sensor order: "Авто" goes to the next entry of the list
+// and refers it to the sensor just applied; after the last entry it goes back to the first and to
+// the 12 o'clock reference.
+TEST_F(HeadDialog, AutoWalksTheListPositions)
+{
+    Open(4, -1, 1);
+    dlg->m_arrPoints[0].nChannel = 5;
+    dlg->m_arrPoints[1].nChannel = 2;
+    dlg->m_arrPoints[2].nChannel = 7;
+    dlg->m_arrPoints[3].nChannel = 1;
+    dlg->FillChannelLists(); // list order: sensors 3, 1, 0, 2
+    dlg->Click(1447);
+    dlg->m_cbChannels->setCurrentIndex(0);
+    dlg->OnSelectSensor();
+    dlg->Click(1234);
+    EXPECT_EQ(dlg->m_cbChannels->currentIndex(), 1);
+    EXPECT_EQ(dlg->m_cbChannels->currentData().toInt(), 1);
+    EXPECT_EQ(dlg->m_cbReference->currentData().toInt(), 3);
+    dlg->m_cbChannels->setCurrentIndex(3);
+    dlg->OnSelectSensor();
+    dlg->Click(1234);
+    EXPECT_EQ(dlg->m_cbChannels->currentIndex(), 0);
+    EXPECT_EQ(dlg->m_cbReference->currentIndex(), 0);
+}
+
+TEST_F(HeadDialog, ChangingTheShapeBuildsNewZonesOrKeepsTheOldOnes)
+{
+    Open(6, -1, 1);
+    dlg->Click(1291);
+    script.On<CNewZoneParamDlg>([](CNewZoneParamDlg&) { return IDCANCEL; });
+    dlg->Click(1450); // quadrangles asked for, the parameters cancelled
+    EXPECT_EQ(dlg->m_nZoneShape, 1);
+    EXPECT_EQ(dlg->m_nZones, 20u);
+    EXPECT_TRUE(dlg->IsChecked(1012));
+    script.On<CNewZoneParamDlg>([](CNewZoneParamDlg& d) {
+        d.m_nZoneKind = 0;
+        return IDOK;
+    });
+    dlg->Click(1450);
+    EXPECT_EQ(dlg->m_nZoneShape, 0);
+    EXPECT_EQ(dlg->m_nZones, 15u);
+    EXPECT_EQ(dlg->m_nCutoff, dlg->GetMinCutoff());
+}
+
+TEST_F(HeadDialog, OkAsksForALargerCutoff)
+{
+    Open(6, -1, 1);
+    const uint32_t m = dlg->GetMinCutoff();
+    SetEdit(*dlg, 1221, QString::number(m - 1));
+    boxes.answers = {IDYES};
+    EXPECT_EQ(PressOk(*dlg), IDOK);
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(dlg->m_nCutoff, m);
+}
+
+class SphereDialogs : public ::testing::Test
+{
+protected:
+    EnvScope env;
+    BoxRecorder boxes;
+    ModalScript script;
+};
+
+// D = 2000, one belt of four sensors between the poles (n = 6).
+TEST_F(SphereDialogs, SectorOpensLaysOutAndRefusesHeightsBeyondThePoles)
+{
+    CSectorSphereDlg dlg;
+    dlg.m_nSensors = 6;
+    dlg.m_arrPoints = Sensors(6);
+    dlg.m_arrPoints[0].nImage = 6;
+    dlg.m_arrPoints[5].nImage = 7;
+    dlg.m_nDiameter = 2000;
+    dlg.m_nBelts = 1;
+    dlg.m_nShiftY = 100;
+    dlg.resize(1100, 650);
+    dlg.show();
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_arrPoints.size(), 16u);
+    EXPECT_EQ(dlg.m_nZones, 8u);
+    EXPECT_EQ(dlg.m_arrPoints[0].nX, 785);
+    EXPECT_EQ(dlg.m_arrPoints[0].nY, 1571);
+    EXPECT_EQ(dlg.m_nCutoff, dlg.GetMaxZoneDiameter());
+    // The pole cannot be moved; a belt sensor can.
+    dlg.m_cbChannels->setCurrentIndex(dlg.m_cbChannels->findData(0));
+    dlg.ShowSensorCoords();
+    EXPECT_FALSE(dlg.IsEnabled(1234));
+    dlg.m_cbChannels->setCurrentIndex(dlg.m_cbChannels->findData(2));
+    dlg.ShowSensorCoords();
+    EXPECT_TRUE(dlg.IsEnabled(1234));
+    const CLocalPoint before = dlg.m_arrPoints[2];
+    SetEdit(dlg, 1236, QStringLiteral("1500")); // net Y 1600 > 1571
+    dlg.Click(1234);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Ошибка ввода"));
+    EXPECT_EQ(dlg.m_arrPoints[2].nY, before.nY);
+    SetEdit(dlg, 1236, QStringLiteral("1471"));
+    dlg.Click(1234);
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(dlg.m_arrPoints[2].nY, 1571);
+    // "+" offers every triangle of the 16 points not in use: 560 - 8.
+    int offered = -1;
+    script.On<CZoneSelectDlg>([&](CZoneSelectDlg& z) {
+        offered = z.m_nAllowed;
+        return IDCANCEL;
+    });
+    dlg.Click(1291);
+    dlg.Click(1297);
+    EXPECT_EQ(offered, 552);
+    EXPECT_GT(Marked(dlg.Picture()), 200);
+    Shot(dlg, "sector");
+}
+
+// R = 1000: e = 1571, h = 785; eight sensors at the cube's vertices.
+TEST_F(SphereDialogs, CubeOpensLaysOutAndChecksLongitudeAndLatitude)
+{
+    CCubeSphereDlg dlg;
+    dlg.m_nSensors = 8;
+    dlg.m_arrPoints = Sensors(8);
+    CCubeSphere(1000).AppendImages(dlg.m_arrPoints, 8);
+    dlg.m_nDiameter = 2000;
+    dlg.m_nZoneShape = 0;
+    dlg.resize(1100, 700);
+    dlg.show();
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_nZones, 6u);
+    EXPECT_EQ(dlg.m_arrPoints[3].nX, 1571);
+    EXPECT_EQ(dlg.m_arrPoints[3].nY, 785);
+    dlg.m_cbChannels->setCurrentIndex(dlg.m_cbChannels->findData(3));
+    dlg.ShowSensorCoords();
+    const struct {
+        int lon, lat;
+        bool accepted;
+    } cases[] = {
+        {4 * 1571 + 785, 0, true}, {4 * 1571 + 786, 0, false}, {-785, 0, true}, {-786, 0, false},
+        {100, 1571, true},         {100, 1572, false},         {100, -1572, false},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        SetEdit(dlg, 1233, QString::number(c.lon));
+        SetEdit(dlg, 1236, QString::number(c.lat));
+        dlg.Click(1234);
+        EXPECT_EQ(boxes.texts.isEmpty(), c.accepted) << c.lon << "," << c.lat;
+    }
+    SetEdit(dlg, 1233, QStringLiteral("100"));
+    SetEdit(dlg, 1236, QStringLiteral("1571"));
+    dlg.Click(1234);
+    EXPECT_EQ(dlg.m_arrPoints[3].nX, 785); // the north pole point (h, e)
+    EXPECT_EQ(dlg.m_arrPoints[3].nY, 1571);
+    dlg.Click(1291);
+    EXPECT_GT(Marked(dlg.Picture()), 200);
+    Shot(dlg, "cube");
+}
+
+} // namespace
