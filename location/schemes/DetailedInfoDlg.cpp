@@ -247,6 +247,7 @@ void CDetailedInfoDlg::OnInitDialog()
     m_Units.m_arrCombos = {m_cbColumns};
     m_Units.RelabelStatics();
     m_Units.RelabelComboItems();
+    DoDataExchange(0);
     ShowSensor();
 }
 

@@ -135,7 +135,7 @@ TEST_F(LinearDialog, OpensDrawsMovesImportsAndChecksOk)
         g.m_aPoints.push_back({ch, 0, 0, 0, int32_t(SetupEnv().ChanColor(uint32_t(ch)))});
     CDetailedInfoDlg dlg;
     dlg.TakeGroup(g, 16);
-    dlg.resize(900, 260);
+    dlg.resize(1000, 260);
     dlg.show();
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Параметры линейной схемы локации"));
