@@ -43,7 +43,7 @@ const std::pair<int, uint32_t> kTexts[] = {
 constexpr uint32_t IDS_CAPTION = 23535, IDS_COLUMN_MODES[4] = {28320, 28321, 28345, 28322}, IDS_SENSOR_REF = 20167,
                    IDS_ORIGIN = 20168, IDS_LEFT_END = 20169, IDS_RIGHT_END = 20170, IDS_PERCENT_RANGE = 20171,
                    IDS_MM_RANGE = 20172, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653, IDS_ITEM = 10500,
-                   IDS_OPEN_FAILED = 23554, IDS_IMPORT_SKIPPED = 23555;
+                   IDS_OPEN_FAILED = 23536, IDS_IMPORT_SKIPPED = 23537;
 
 QColor Bgr(int32_t c)
 {
