@@ -25,6 +25,11 @@ constexpr uint32_t IDS_SEL_ALL_OUT = 23791;
 constexpr uint32_t IDS_SEL_ITEM = 10500;        // "%s"
 constexpr uint32_t IDS_SEL_OTHER_LINES = 10015; // channels of different lines in one group
 
+// Cylinder scheme.
+constexpr uint32_t IDS_CYL_CHANNEL = 23775;    // "Канал:" (the frame's label text)
+constexpr uint32_t IDS_CYL_BELT_FIRST = 20165; // "Первый канал в поясе:"
+constexpr uint32_t IDS_CYL_CAPTION = 20166;
+
 using StringEntry = std::pair<uint32_t, const char*>;
 
 // Every text above, UTF-8.

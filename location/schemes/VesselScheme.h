@@ -121,6 +121,10 @@ public:
     double m_dY0 = 0, m_dX0 = 0;
     double m_kx0 = 1, m_ky0 = 1, m_kx = 1, m_ky = 1;
 
+    // Appends a zone (sorted, counted) when every point is in the list.
+    bool AppendTriad(int32_t a, int32_t b, int32_t c);
+    bool AppendQuad(int32_t a, int32_t b, int32_t c, int32_t d);
+
 protected:
     int32_t Code(int32_t pos) const;
     bool ValidPos(int32_t pos) const { return pos >= 0 && uint32_t(pos) < m_arrPoints.size(); }
@@ -128,7 +132,4 @@ protected:
     bool CodesAllowed(const int32_t* pos, int n) const;
     bool OnOneSide(const int32_t* pos, int n) const;
     int Classify(const int32_t* pos, int n) const;
-    // Appends a zone (sorted, counted) when every point is in the list.
-    bool AppendTriad(int32_t a, int32_t b, int32_t c);
-    bool AppendQuad(int32_t a, int32_t b, int32_t c, int32_t d);
 };

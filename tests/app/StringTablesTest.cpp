@@ -96,7 +96,7 @@ TEST(StringTables, EveryProgramIdHasOneOwner)
 TEST(StringTables, EveryProgramTextHasWellFormedConversions)
 {
     // Labels that show a literal "%" and are never formatted.
-    const QList<uint32_t> percentLabels = {155, 156, 20119, 23576, 23577};
+    const QList<uint32_t> percentLabels = {155, 156, 20119, 23576, 23577, 28321, 28345};
     const platform::StringTable& table = zk::ModuleStrings();
     for (const uint32_t id : table.Ids()) {
         if (percentLabels.contains(id))

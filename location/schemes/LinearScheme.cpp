@@ -1,0 +1,252 @@
+#include "LinearScheme.h"
+
+#include "common/TextField.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+float CLinearScheme::ColumnValue(int32_t mode, float c, uint32_t n, int32_t L)
+{
+    switch (mode) {
+    case COL_PERCENT: return c != 0 ? 100.0f / c : 0.0f;
+    case COL_PERCENT_NM: return c != 0 ? 100.0f / c * float(n - 1) : 0.0f;
+    case COL_MM: return c != 0 ? float(L) / c : 0.0f;
+    default: return c;
+    }
+}
+
+float CLinearScheme::ColumnCount(int32_t mode, float v, uint32_t n, int32_t L)
+{
+    switch (mode) {
+    case COL_PERCENT: return v != 0 ? 100.0f / v : 0.0f;
+    case COL_PERCENT_NM: return v != 0 ? float(n - 1) * (100.0f / v) : 0.0f;
+    case COL_MM: return v != 0 ? float(L) / v : 0.0f;
+    default: return v;
+    }
+}
+
+QString CLinearScheme::FormatColumnValue(int32_t mode, float v)
+{
+    return QString::asprintf(mode == COL_COUNT ? "%.0f" : "%.3f", double(v));
+}
+
+void CLinearScheme::SortSensors(std::vector<CLocalPoint>& points)
+{
+    std::stable_sort(points.begin(), points.end(), [](const CLocalPoint& a, const CLocalPoint& b) {
+        if (a.nImage != b.nImage)
+            return a.nImage < b.nImage;
+        return uint32_t(a.nChannel) < uint32_t(b.nChannel);
+    });
+}
+
+void CLinearScheme::PlaceSensors(std::vector<CLocalPoint>& points, int32_t L)
+{
+    const size_t n = points.size();
+    if (n < 2)
+        return;
+    const bool nonePlaced = std::all_of(points.begin(), points.end(), [](const CLocalPoint& p) { return p.nX == 0; });
+    if (!nonePlaced) {
+        FillGaps(points, L);
+        return;
+    }
+    SortSensors(points);
+    const int32_t step = RoundToInt(double(L) / double(n - 1));
+    for (size_t i = 0; i + 1 < n; ++i)
+        points[i].nX = int32_t(i) * step;
+    points[n - 1].nX = L;
+}
+
+void CLinearScheme::FillGaps(std::vector<CLocalPoint>& points, int32_t L)
+{
+    struct SEntry {
+        double pos;
+        bool fixed;
+        bool placed;
+    };
+    std::vector<SEntry> work;
+    for (const CLocalPoint& p : points)
+        work.push_back({double(p.nX), p.nX != 0, p.nX != 0});
+    auto firstFree = [&work]() -> SEntry* {
+        for (SEntry& e : work)
+            if (!e.placed)
+                return &e;
+        return nullptr;
+    };
+    if (SEntry* e = firstFree()) {
+        e->pos = 0;
+        e->placed = true;
+    }
+    const bool atEnd = std::any_of(work.begin(), work.end(), [L](const SEntry& e) { return e.pos == L; });
+    if (!atEnd)
+        if (SEntry* e = firstFree()) {
+            e->pos = L;
+            e->placed = true;
+        }
+    if (points.size() < 4)
+        return;
+    const size_t freeCount = size_t(std::count_if(work.begin(), work.end(), [](const SEntry& e) { return !e.placed; }));
+    auto order = [](std::vector<SEntry>& list, bool placedOnly) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (placedOnly && !list[i].placed)
+                continue;
+            for (size_t j = i + 1; j < list.size(); ++j)
+                if ((!placedOnly || list[j].placed) && list[j].pos < list[i].pos)
+                    std::swap(list[i], list[j]);
+        }
+    };
+    for (size_t round = 0; round < freeCount; ++round) {
+        order(work, true);
+        double bestLength = -1, bestMiddle = 0;
+        const SEntry* previous = nullptr;
+        for (const SEntry& e : work) {
+            if (!e.placed)
+                continue;
+            if (previous) {
+                const double length = e.pos - previous->pos;
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestMiddle = previous->pos + length / 2;
+                }
+            }
+            previous = &e;
+        }
+        if (SEntry* e = firstFree()) {
+            e->pos = bestMiddle;
+            e->placed = true;
+        }
+    }
+    order(work, false);
+    SortSensors(points);
+    size_t next = 0;
+    for (const SEntry& e : work) {
+        if (e.fixed)
+            continue;
+        while (next < points.size() && points[next].nX != 0)
+            ++next;
+        if (next >= points.size())
+            break;
+        points[next++].nX = RoundToInt(e.pos);
+    }
+}
+
+void CLinearScheme::SortByPosition(std::vector<CLocalPoint>& points)
+{
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            if (points[i + 1].nX < points[i].nX) {
+                std::swap(points[i], points[i + 1]);
+                swapped = true;
+            }
+    }
+}
+
+namespace
+{
+
+// The leading integer of a text (after white space, an optional sign), 0 when there is none.
+int64_t LeadingInt(const QString& s, bool* ok = nullptr)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const auto m = re.match(s);
+    if (ok)
+        *ok = m.hasMatch();
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+} // namespace
+
+int CLinearScheme::FindSensor(const QString& field, const std::vector<CLocalPoint>& points,
+                              const std::function<QString(int32_t, int32_t)>& fullName)
+{
+    const QString trimmed = field.trimmed();
+    if (trimmed.isEmpty())
+        return -1;
+    static const QString separators = QStringLiteral("/\\_/r.:,*~^");
+    QStringList parts;
+    QString current;
+    for (QChar c : field) {
+        if (separators.contains(c)) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    const int nonZero = int(std::count_if(parts.begin(), parts.end(), [](const QString& p) { return LeadingInt(p) != 0; }));
+    if (nonZero == 1) {
+        const int32_t channel = int32_t(LeadingInt(field) - 1);
+        int cut = 0;
+        while (cut < field.size() && !separators.contains(field[cut]))
+            ++cut;
+        int32_t image = 0;
+        int seen = 0;
+        for (const QString& piece : field.left(cut).split(QLatin1Char('('))) {
+            const int64_t v = LeadingInt(piece);
+            if (v != 0 && ++seen == 2) {
+                image = int32_t(v);
+                break;
+            }
+        }
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].nChannel == channel && points[i].nImage == image)
+                return int(i);
+        return -1;
+    }
+    if (nonZero == 2 && fullName) {
+        for (size_t i = 0; i < points.size(); ++i)
+            if (fullName(points[i].nChannel, points[i].nImage) == trimmed)
+                return int(i);
+    }
+    return -1;
+}
+
+CLinearScheme::SImport CLinearScheme::Import(const QString& path, std::vector<CLocalPoint>& points, int32_t L,
+                                             const std::function<QString(int32_t, int32_t)>& fullName)
+{
+    SImport result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    result.opened = true;
+    const QByteArray bytes = file.readAll();
+    // UTF-16 files carry their byte-order mark; others are read as UTF-8 or, failing that, ANSI.
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decoder(bytes.mid(2));
+    } else {
+        auto utf8 = QStringDecoder(QStringDecoder::Utf8);
+        text = utf8(bytes);
+        if (utf8.hasError())
+            text = QString::fromLocal8Bit(bytes);
+    }
+    const QChar sep = path.right(4).compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0 ? QLatin1Char(';')
+                                                                                             : QLatin1Char('|');
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 1; n < lines.size(); ++n) {
+        QString line = lines[n];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const int at = line.indexOf(sep);
+        const QString first = at >= 0 ? line.left(at) : line;
+        const QString rest = at >= 0 ? line.mid(at + 1) : QString();
+        const int i = FindSensor(first, points, fullName);
+        bool ok = false;
+        const int64_t x = LeadingInt(rest, &ok);
+        if (i < 0 || !ok || x < 0 || x > L) {
+            result.skipped << QString::number(n + 1);
+            continue;
+        }
+        points[size_t(i)].nX = int32_t(x);
+        ++result.taken;
+    }
+    return result;
+}

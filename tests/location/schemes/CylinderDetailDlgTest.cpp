@@ -1,0 +1,162 @@
+// The cylinder scheme dialog offscreen: opened from a group as the location set-up hands it over,
+// laid out, drawn lying and standing, a typed move refused and accepted, new zones, the location
+// filter's confirmation, and the results copied back only after OK.
+#include "../setup/SetupTestKit.h"
+
+#include "CylinderDetailDlg.h"
+
+#include "location/setup/LocFilterDlg.h"
+
+#include <QComboBox>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace setuptest;
+
+namespace
+{
+
+// A vessel of diameter 1000 and shell 3000 with both heads: 4 ring sensors on head 1 and its centre,
+// 8 shell sensors, 4 ring sensors on head 2; three belts; no zones yet.
+CGroup Vessel(bool vertical)
+{
+    CGroup g;
+    g.m_nType = LOC_TYPE_CYLINDER;
+    g.m_nLength = 3000;
+    g.m_nWidth = 1000;
+    g.m_nRowSensors = 3;
+    g.m_nHeadOption = 0;
+    g.m_nHead1Depth = 250;
+    g.m_bHead1 = 1;
+    g.m_nHead2Depth = 250;
+    g.m_bHead2 = 1;
+    g.m_nSchemeVariant = vertical ? 1 : 0;
+    g.m_nAntenna = ANTENNA_TRIADS;
+    int32_t ch = 0;
+    auto add = [&](int n, int32_t code) {
+        for (int i = 0; i < n; ++i, ++ch)
+            g.m_aPoints.push_back({ch, code, 0, 0, int32_t(SetupEnv().ChanColor(uint32_t(ch)))});
+    };
+    add(4, CVesselScheme::IMG_RIM1);
+    add(1, CVesselScheme::IMG_CENTRE1);
+    add(8, CVesselScheme::IMG_SHELL);
+    add(4, CVesselScheme::IMG_RIM2);
+    g.m_nChannels = ch;
+    g.m_nZones = 0;
+    return g;
+}
+
+class CylinderDialog : public ::testing::Test
+{
+protected:
+    EnvScope env;
+    BoxRecorder boxes;
+    ModalScript script;
+};
+
+TEST_F(CylinderDialog, OpensLaysOutAndDrawsBothWays)
+{
+    for (bool vertical : {false, true}) {
+        CCylinderDetailDlg dlg;
+        dlg.TakeGroup(Vessel(vertical), 32);
+        dlg.resize(1100, 700);
+        dlg.show();
+        dlg.OnInitDialog();
+        dlg.LayoutPicture();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Параметры схемы локации цилиндрического сосуда"));
+        EXPECT_EQ(dlg.m_nLength, 3000 + 4 * 559); // the unrolled length
+        EXPECT_EQ(dlg.m_arrPoints.size(), 17u + 3u);
+        EXPECT_GT(dlg.m_nZoneCount, 0u);
+        EXPECT_EQ(dlg.m_nCutoff, dlg.GetRequiredCutoff());
+        EXPECT_EQ(dlg.m_cbChannels->count(), 17 + 3); // sensors, then belts
+        EXPECT_EQ(vertical ? dlg.m_nShiftY : dlg.m_nShiftX, vertical ? 2 * 559 - dlg.m_nLength : 2 * 559);
+        for (bool editor : {false, true}) {
+            if (editor)
+                dlg.OnToggleZoneEditor();
+            QImage shot(dlg.m_pPicture->size(), QImage::Format_RGB32);
+            shot.fill(Qt::white);
+            QPainter p(&shot);
+            dlg.m_Bitmap = shot;
+            dlg.DrawScheme(p);
+            p.end();
+            // The grey background and something drawn over it.
+            EXPECT_EQ(shot.pixelColor(2, 2), QColor(190, 190, 190));
+            int drawn = 0;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    drawn += shot.pixel(x, y) != qRgb(190, 190, 190);
+            EXPECT_GT(drawn, 1000) << vertical << editor;
+            const QImage whole = dlg.grab().toImage();
+            EXPECT_FALSE(whole.isNull());
+            if (!qEnvironmentVariableIsEmpty("ZK_SHOT_DIR"))
+                whole.save(qEnvironmentVariable("ZK_SHOT_DIR") +
+                           QStringLiteral("/cylinder_%1_%2.png").arg(vertical ? "v" : "h").arg(editor ? "zones" : "plain"));
+        }
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
+}
+
+TEST_F(CylinderDialog, ApplyRefusesOffTheShellAndMovesOnIt)
+{
+    CCylinderDetailDlg dlg;
+    dlg.TakeGroup(Vessel(false), 32);
+    dlg.OnInitDialog();
+    // Shell sensor 5, relative to the origin: the shell spans x 1118..4118 and y -1571..1571.
+    const int entry = dlg.m_cbChannels->findData(5);
+    ASSERT_GE(entry, 0);
+    dlg.m_cbChannels->setCurrentIndex(entry);
+    dlg.m_cbReference->setCurrentIndex(0);
+    dlg.ShowSensorCoords();
+    const CLocalPoint before = dlg.m_arrPoints[5];
+    dlg.SetText(1233, QString::number(1000));
+    dlg.SetText(1236, QString::number(1572));
+    dlg.OnApply();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Ошибка ввода"));
+    EXPECT_EQ(dlg.m_arrPoints[5].nY, before.nY);
+    dlg.SetText(1233, QString::number(1000));
+    dlg.SetText(1236, QString::number(1571));
+    dlg.OnApply();
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(dlg.m_arrPoints[5].nX, 1000 + dlg.m_nShiftX);
+    EXPECT_EQ(dlg.m_arrPoints[5].nY, 1571);
+}
+
+TEST_F(CylinderDialog, CopiedBackOnlyAfterOkWithTheFilterOnceConfirmed)
+{
+    CGroup g = Vessel(false);
+    g.m_nCutoffZone = 100000;
+    const CGroup original = g;
+    {
+        CCylinderDetailDlg dlg;
+        dlg.TakeGroup(g, 32);
+        dlg.OnInitDialog();
+        int runs = 0;
+        script.On<CLocFilterDlg>([&runs](CLocFilterDlg& f) {
+            ++runs;
+            if (runs == 1) {
+                f.SetCheck(1300, 1);
+                return PressOk(f);
+            }
+            return IDCANCEL;
+        });
+        dlg.RunLocationFilter();
+        dlg.RunLocationFilter(); // cancelled: stays confirmed
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(dlg.m_bFilterConfirmed, 1);
+        dlg.CreateZones();
+        ASSERT_EQ(PressOk(dlg), IDOK);
+        dlg.GiveGroup(g);
+    }
+    EXPECT_EQ(g.m_aPoints.size(), original.m_aPoints.size() + 3);
+    EXPECT_GT(g.m_nZones, 0);
+    EXPECT_EQ(size_t(g.m_nZones), g.m_aTriads.size());
+    EXPECT_EQ(g.m_aCoordFilter[0], 1);
+    EXPECT_EQ(g.m_nLength, original.m_nLength); // the drawing's own lengths never go back
+    EXPECT_EQ(g.m_nWidth, original.m_nWidth);
+    EXPECT_EQ(g.m_aSchemeOffset[0], 2 * 559);
+    EXPECT_EQ(g.m_nChannels, original.m_nChannels);
+}
+
+} // namespace
