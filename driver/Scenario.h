@@ -33,6 +33,7 @@ struct SimObject {
 struct SimChannelConfig {
     SimPoint position;
     bool silent = false;  // answers no command
+    bool deaf = false;    // its sensor is off: it hears no wave, its pulser reaches no sensor
     double noiseUv = 4.0; // background noise, microvolts RMS at the sensor
 };
 

@@ -346,6 +346,15 @@ bool SetDevice(SimDeviceConfig& d, const std::string& key, const std::string& va
         }
         return true;
     }
+    if (key == "deaf_channels") {
+        for (const auto& part : Split(value, ',')) {
+            uint64_t ch = 0;
+            if (!ToUnsigned(part, d.channels.size(), ch) || ch == 0)
+                return r.Fail("channel numbers of this device (set \"channels\" first)");
+            d.channels[ch - 1].deaf = true;
+        }
+        return true;
+    }
     if (key == "noise_uv") {
         double v = 0;
         if (!r.Dbl(v, 0.0, 1.0e6))

@@ -29,6 +29,7 @@ public:
     uint16_t Number() const { return m_number; }
     const SimPoint& Position() const { return m_config.position; }
     double NoiseUv() const { return m_config.noiseUv; }
+    bool Deaf() const { return m_config.deaf; }
 
     // Settings received from the kernel.
     bool silent = false;

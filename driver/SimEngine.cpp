@@ -286,7 +286,8 @@ bool CSimEngine::SourceActive(SourceState& s, uint64_t timeNs)
 
 double CSimEngine::NoiseCounts(const CSimDevice& dev, const CSimChannel& ch) const
 {
-    return dev.CountsFromUv(ch, ch.NoiseUv());
+    // Without its sensor a channel hears only its amplifier's own noise, a quarter of the usual.
+    return dev.CountsFromUv(ch, ch.Deaf() ? ch.NoiseUv() / 4.0 : ch.NoiseUv());
 }
 
 void CSimEngine::HandleGen(const GenEvent& e)
@@ -354,9 +355,32 @@ void CSimEngine::CalibratorPulse(uint32_t address, uint32_t input)
     CSimChannel* ch = dev ? dev->Channel(address & 0xFFFF) : nullptr;
     if (ch == nullptr)
         return;
+    // The channel marks the emission with a hit of amplitude 0 at the moment of the pulse (its
+    // input is blanked while its own pulser drives the sensor), so a calibration knows which hit
+    // opens the emission's pack.
+    EmissionMark(*dev, *ch, m_nowNs);
+    if (ch->Deaf())
+        return;
     // The pulser drives its own sensor as a source; amplitude code 63 gives about 96 dB.
     const double db = 60.0 + 20.0 * std::log10(std::max<uint32_t>(ch->calibratorCode, 1));
     Emit(ch->Position(), db, kCalRiseUs, kCalDecayUs, kCalFreqKHz, m_nowNs, ch);
+}
+
+void CSimEngine::EmissionMark(CSimDevice& dev, CSimChannel& ch, uint64_t timeNs)
+{
+    if (!dev.acquiring || !ch.enabled || m_stress || timeNs < dev.acqStartNs)
+        return;
+    HitParams mark;
+    mark.durationUs = 1;
+    const uint64_t devTime = dev.DeviceTime(timeNs);
+    IntervalStats& st = devTime < dev.intervalEndNs ? ch.current : ch.next;
+    ++st.hits;
+    ch.busyUntilNs = std::max(ch.busyUntilNs, timeNs + static_cast<uint64_t>((1.0 + ch.deadTimeUs) * 1000.0));
+    const DrvHitRecord rec = CRecordEncoder::Hit(dev.Form(ch), dev.ChannelAddress(ch), devTime, mark);
+    SimOutput out;
+    out.input = dev.Input();
+    std::memcpy(out.record, &rec, sizeof rec);
+    PushOutput(timeNs + 1000, std::move(out));
 }
 
 void CSimEngine::Emit(const SimPoint& origin, double amplitudeDb, double riseUs, double decayUs,
@@ -367,7 +391,7 @@ void CSimEngine::Emit(const SimPoint& origin, double amplitudeDb, double riseUs,
         if (!dev.acquiring || m_stress)
             continue;
         for (auto& ch : dev.Channels()) {
-            if (!ch.enabled || &ch == except)
+            if (!ch.enabled || &ch == except || ch.Deaf())
                 continue;
             const double d = m_geometry.Distance(origin, ch.Position());
             const uint64_t arrival =
@@ -653,7 +677,8 @@ uint32_t CSimEngine::StressFill(uint32_t input, uint8_t* buffer, uint32_t maxRec
         first.push_back(encoded.size());
         for (auto& c : d->Channels()) {
             const RecordForm form = d->Form(c);
-            encoded.push_back(SStressChannel{CRecordEncoder::Hit(form, d->ChannelAddress(c), 0, proto), form});
+            encoded.push_back(
+                SStressChannel{CRecordEncoder::Hit(form, d->ChannelAddress(c), 0, proto), form});
         }
     }
     size_t& di = m_stressDevice[input];

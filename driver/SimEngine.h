@@ -107,6 +107,8 @@ private:
     void EmitRadio(CSimDevice& dev);
     void EmitParam(CSimDevice& dev);
     void CalibratorPulse(uint32_t address, uint32_t input);
+    // The zero-amplitude hit with which a pulsing channel marks its emission.
+    void EmissionMark(CSimDevice& device, CSimChannel& channel, uint64_t timeNs);
     double NoiseCounts(const CSimDevice& dev, const CSimChannel& ch) const;
     bool SourceActive(SourceState& s, uint64_t timeNs);
 

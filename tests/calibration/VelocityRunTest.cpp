@@ -17,22 +17,11 @@
 #include "VelocityKernelEnv.h"
 #include "VelocityMeas.h"
 
-#include "driver/ZKD_Drv_M.h"
-#include "kernel/ConfigMan.h"
-#include "kernel/DataMan.h"
-#include "kernel/Kernel.h"
-#include "kernel/KernelTypes.h"
-#include "kernel/hardware/ZelkorHard.h"
+#include "LiveKernel.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -87,41 +76,6 @@ private:
     CVelocityMeas& m_Meas;
 };
 
-bool Serve(const std::function<bool()>& pred)
-{
-    const DWORD start = platform::GetTickCount();
-    while (!pred()) {
-        if (platform::GetTickCount() - start > 60000)
-            return false;
-        platform::PumpMessages();
-        QCoreApplication::processEvents();
-        platform::MsgWaitForEvents({}, false, 1, true);
-    }
-    return true;
-}
-
-void RunOnWorker(const std::function<void()>& fn)
-{
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    const bool ok = Serve([&] {
-        ZKD_Sim_Advance(10000);
-        return done.load();
-    });
-    worker.join();
-    EXPECT_TRUE(ok);
-}
-
-uint64_t SimTime()
-{
-    uint64_t us = 0;
-    ZKD_Sim_GetTime(&us);
-    return us;
-}
-
 } // namespace
 
 TEST(VelocityRun, VelocityBetweenTwoLineSensorsIsTheScenarioWaveSpeed)
@@ -131,29 +85,14 @@ TEST(VelocityRun, VelocityBetweenTwoLineSensorsIsTheScenarioWaveSpeed)
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
     BoxRecorder boxes;
-    qunsetenv("ZK_SIM_SCENARIO");
-    ZKD_Sim_Shutdown();
-    ASSERT_EQ(ZKD_Sim_SetScenarioFile(ZK_SOURCE_DIR "/driver/scenarios/plate-and-line.ini"), 0);
-    ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-    {
-        CKernel maker;
-        maker.m_pConfigMan = new CConfigMan(&maker);
-        maker.m_pHard = new CZelkorHard(&maker);
-        maker.m_pHard->m_General.nInfoTimeout = 10;
-        maker.m_pHard->m_General.nCmdAttempts = 1;
-        maker.m_pHard->SaveConfig(0);
-        ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(dir.filePath(QStringLiteral("zelkor.cfg"))));
-    }
+    ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/plate-and-line.ini",
+                                    dir.filePath(QStringLiteral("zelkor.cfg"))));
     SHist hist;
     {
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
         CZelkorHard& hard = *kernel.GetHardPtr();
-        CDataMan& dm = *kernel.GetDataManPtr();
-        ASSERT_TRUE(Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return hard.RunningThreads() == 0;
-        }));
+        ASSERT_TRUE(live::WaitHardIdle(kernel));
 
         CCalibrKernelEnv env(kernel);
         CVelocityKernelEnv venv(kernel);
@@ -175,21 +114,16 @@ TEST(VelocityRun, VelocityBetweenTwoLineSensorsIsTheScenarioWaveSpeed)
         kernel.SetNotifyWnd(&notify, kKernelMsg);
 
         ASSERT_EQ(kernel.NewMeas(0, 0), 1);
-        ASSERT_TRUE(Serve([&] {
+        ASSERT_TRUE(live::Serve([&] {
             ZKD_Sim_Advance(10000);
             return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
         }));
         EXPECT_EQ(kernel.m_nVelChannel[0], kNear);
         EXPECT_EQ(kernel.m_nVelChannel[1], kFar);
-        RunOnWorker([&] { kernel.H_StartSystem(); });
+        live::RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-        while (SimTime() < uint64_t(19.3 * 1000000)) {
-            ZKD_Sim_Advance(100000);
-            const uint32_t mark = dm.m_nPollIdle.load();
-            ZKD_Sim_Advance(0);
-            ASSERT_TRUE(Serve([&] { return dm.m_nPollIdle.load() >= mark + 2; }));
-        }
-        RunOnWorker([&] { kernel.H_StopSystem(); });
+        ASSERT_TRUE(live::RunUntil(kernel, uint64_t(19.3 * 1000000)));
+        live::RunOnWorker([&] { kernel.H_StopSystem(); });
         kernel.SetNotifyWnd(nullptr, 0);
     }
     ZKD_Sim_Shutdown();

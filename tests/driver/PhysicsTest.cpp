@@ -112,13 +112,39 @@ noise_uv = 0
     std::map<int, int> perChannel;
     for (const auto& h : hits)
         ++perChannel[U16(h, 0)];
-    EXPECT_EQ(perChannel[1], 0) << "the pulser does not hear itself";
+    EXPECT_EQ(perChannel[1], 4) << "the pulser marks each emission on its own channel";
+    for (const auto& h : hits)
+        if (U16(h, 0) == 1)
+            EXPECT_EQ(U16(h, 16), 0) << "with amplitude 0";
     EXPECT_EQ(perChannel[2], 4);
     EXPECT_EQ(perChannel[3], 4);
     ASSERT_EQ(ZKD_Drv_M_CStop(0, ch1), 0);
     Run(300);
     hits = OfType(Run(1000), 0xAF01);
     EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(CalibratorTest, AChannelWithoutItsSensorNeitherHearsNorIsHeardButMarksItsPulses)
+{
+    ASSERT_TRUE(Open(R"(
+[device]
+kind = 3
+channels = 3
+noise_uv = 0
+deaf_channels = 3
+)"));
+    const uint32_t ch1 = (1u << 16) | 1, ch3 = (1u << 16) | 3;
+    ASSERT_EQ(ZKD_Drv_M_SetCSpeed(0, ch1, 4), 0);
+    ASSERT_EQ(ZKD_Drv_M_SetCSpeed(0, ch3, 4), 0);
+    ASSERT_EQ(ZKD_Drv_M_Start(0, 0), 0);
+    ASSERT_EQ(ZKD_Drv_M_CStart(0, ch1), 0);
+    ASSERT_EQ(ZKD_Drv_M_CStart(0, ch3), 0);
+    std::map<int, int> perChannel;
+    for (const auto& h : OfType(Run(1010), 0xAF01))
+        ++perChannel[U16(h, 0)];
+    EXPECT_EQ(perChannel[1], 4) << "its own marks only: channel 3's pulses reach no sensor";
+    EXPECT_EQ(perChannel[2], 4) << "channel 1's pulses only";
+    EXPECT_EQ(perChannel[3], 4) << "its own marks only: it hears nothing";
 }
 
 TEST_F(CalibratorTest, ModuleCalibratorPulsesOnCommand30AndAnswersTheChannel)
@@ -141,7 +167,7 @@ noise_uv = 0
     std::map<int, int> perChannel;
     for (const auto& h : OfType(records, 0xAF01))
         ++perChannel[U16(h, 0)];
-    EXPECT_EQ(perChannel[2], 0);
+    EXPECT_EQ(perChannel[2], 1) << "the emission mark";
     EXPECT_EQ(perChannel[1], 1);
     EXPECT_EQ(perChannel[3], 1);
 }

@@ -14,6 +14,7 @@ TEST_F(ScenarioTest, MalformedSettingsAreRefused)
         "[device]\nkind = 9\n",
         "[device]\nchannels = 2\nch3 = 1, 1\n",
         "[device]\nchannels = 2\nch1 = 1\n",
+        "[device]\nchannels = 2\ndeaf_channels = 3\n",
         "[object]\nvelocity = fast\n",
         "[object]\nshape = cube\n",
         "key = value\n",

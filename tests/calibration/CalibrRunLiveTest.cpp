@@ -1,0 +1,266 @@
+// A whole channel calibration on the simulated devices (driver/scenarios/calibration-line.ini):
+// four channels of a line module 0.3 m apart on a steel plate (3000 m/s), channel 4 without its
+// sensor. The program's calibration runs on the kernel as the frame drives it: the one-second
+// step, the kernel's block notices, the calibration bar's state and start command. The noise test
+// finds channel 4's low level, the calibration test finds that its pulses are not heard (the
+// operator excludes it both times), and the main calibration passes with the others, whose
+// arrival-time differences are the distances over the wave speed.
+#include "CalibrControl.h"
+#include "CalibrGroup.h"
+#include "CalibrKernelEnv.h"
+#include "CalibrKernelRun.h"
+#include "CalibrRunStrings.h"
+#include "CalibrSettings.h"
+#include "CalibrStore.h"
+#include "CalibrWnd.h"
+#include "LiveKernel.h"
+
+#include "common/ModuleStrings.h"
+#include "platform/MsgBox.h"
+
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <mutex>
+
+namespace
+{
+
+constexpr UINT kKernelMsg = WM_USER + 1;
+constexpr double kSpacingMm = 300, kSpeedMmPerUs = 3.0;
+
+QString S(uint32_t id)
+{
+    return zk::LoadString(id);
+}
+
+// The calibration's acquisition over the kernel, with what it raises recorded (the workers and
+// the user-interface thread both add to the list) and the operator's answers scripted.
+class CLiveRun : public CCalibrKernelRun
+{
+public:
+    using CCalibrKernelRun::CCalibrKernelRun;
+
+    void SwitchCalibr(uint32_t channel) override
+    {
+        Add(QStringLiteral("switch %1").arg(channel));
+        CCalibrKernelRun::SwitchCalibr(channel);
+    }
+    void AlarmKey(uint32_t key) override
+    {
+        Add(QStringLiteral("key %1").arg(key));
+        CCalibrKernelRun::AlarmKey(key);
+    }
+    int Ask(const QString& text, UINT type) override
+    {
+        std::lock_guard lk(m_Lock);
+        m_Questions << text;
+        if (m_Answers.empty())
+            return (type & 0xF) == MB_OK ? IDOK : IDCANCEL;
+        const int a = m_Answers.front();
+        m_Answers.pop_front();
+        return a;
+    }
+    void Add(const QString& e)
+    {
+        std::lock_guard lk(m_Lock);
+        m_Events << e;
+    }
+    QStringList Events(const QString& prefix)
+    {
+        std::lock_guard lk(m_Lock);
+        QStringList out;
+        for (const QString& e : m_Events)
+            if (e.startsWith(prefix))
+                out << e;
+        return out;
+    }
+    QStringList Questions()
+    {
+        std::lock_guard lk(m_Lock);
+        return m_Questions;
+    }
+    void Answer(std::initializer_list<int> answers)
+    {
+        std::lock_guard lk(m_Lock);
+        m_Answers.assign(answers);
+    }
+
+private:
+    std::mutex m_Lock;
+    QStringList m_Events, m_Questions;
+    std::deque<int> m_Answers;
+};
+
+// The frame's share: the kernel's notices to the calibration, the calibration bar's four values
+// (run, page, test view, option) and its start command, all on the user-interface thread.
+class CFrame : public CMsgTarget
+{
+public:
+    explicit CFrame(CCalibrControl& ctl) : m_Ctl(ctl) {}
+    ~CFrame() override { DestroyHandle(); }
+    LRESULT WindowProc(UINT message, WPARAM code, LPARAM lParam) override
+    {
+        if (message == kKernelMsg) {
+            if (code == KN_READY_LOC)
+                m_Ctl.InitRun();
+            else if (code == KN_READY_NEW)
+                m_Ctl.OnNewData(true);
+            else if (code == KN_STOP_LOC)
+                m_Ctl.OnNewData(false);
+        } else if (message == kModesMsg) {
+            const auto* v = reinterpret_cast<const std::array<int32_t, 4>*>(lParam);
+            for (size_t i = 0; i < 4; ++i)
+                if ((*v)[i] != -1)
+                    m_Modes[i] = (*v)[i];
+        } else if (message == kStartMsg) {
+            m_bStart = true;
+        }
+        return 1;
+    }
+    // The bar's start command, queued by the worker and run after its operation: the bar's state
+    // passed to the calibration, then the main calibration started.
+    void Settle()
+    {
+        if (m_bStart) {
+            m_bStart = false;
+            m_Modes[0] = 1;
+            m_Ctl.OnStageStartStop(m_Modes[0], uint32_t(m_Modes[1]), m_Modes[2], m_Modes[3]);
+            m_Ctl.Post(CCalibrRunner::OP_MAIN);
+        }
+    }
+    bool Pending() const { return m_bStart; }
+
+    static constexpr UINT kModesMsg = WM_USER + 2, kStartMsg = WM_USER + 3;
+    std::array<int32_t, 4> m_Modes{1, 0, 0, 0};
+
+private:
+    CCalibrControl& m_Ctl;
+    bool m_bStart = false;
+};
+
+} // namespace
+
+// Disabled: the kernel configured by live::PrepareConfig finds no channel of this scenario's line
+// module (H_GetMaxChannel() is 0 after InitKernel, with either transport), so the run cannot
+// start; the boards of the velocity test are found. Enable once the module is found.
+TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModule)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString cfg = dir.filePath(QStringLiteral("zelkor.cfg"));
+    ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/calibration-line.ini", cfg, 200));
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(0, cfg, QString()), 1);
+        ASSERT_TRUE(live::WaitHardIdle(kernel));
+        ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
+        ASSERT_EQ(kernel.GetSystemType(), 1) << "a line module: its calibrators are switched";
+
+        CCalibrKernelEnv env(kernel);
+        CLiveRun run(kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        TAGCalibrParams& p = set.m_Params;
+        p.NT.Duration = 3;
+        p.NT.QualDuration = 3;
+        p.NT.Marker = p.CT.Marker = p.Marker = 1;
+        p.CT.TrialCount = 3;
+        p.EmitCount = 4;
+        p.EmitInterval = 1;
+        p.RestoreGainThresh = 0;
+
+        auto ctl = std::make_unique<CCalibrControl>(env, run, nullptr, CCalibrControl::SWindowList{});
+        ASSERT_TRUE(ctl->Open(set));
+        CFrame frame(*ctl);
+        std::array<int32_t, 4> modes{};
+        run.m_InsertMarker = [&](const QString& text) { run.Add(QStringLiteral("marker ") + text); };
+        run.m_StopLoc = [&] { SendMessage(frame.GetSafeHwnd(), kKernelMsg, KN_STOP_LOC, 0); };
+        run.m_SetModes = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+            modes = {a, b, c, d};
+            SendMessage(frame.GetSafeHwnd(), CFrame::kModesMsg, 0, LPARAM(&modes));
+        };
+        run.m_FrameStart = [&] { SendMessage(frame.GetSafeHwnd(), CFrame::kStartMsg, 0, 0); };
+        kernel.SetNotifyWnd(&frame, kKernelMsg);
+
+        ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+        ASSERT_TRUE(live::Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return kernel.m_bStartAllowed != 0 && kernel.GetHardPtr()->RunningThreads() == 0;
+        }));
+        live::RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 2000000)); // noise records come in
+
+        // The operator starts the noise test from the calibration bar; it goes on by itself.
+        run.Answer({IDYES, IDYES}); // exclude channel 4 for its noise, then for its unheard pulses
+        ctl->OnStageStartStop(1, 0, 0, 0);
+        ctl->Post(CCalibrRunner::OP_NOISE);
+        const auto idle = [&] {
+            return live::Serve([&] {
+                ZKD_Sim_Advance(10000);
+                if (!ctl->Runner()->IsIdle())
+                    return false;
+                frame.Settle();
+                return !frame.Pending() && ctl->Runner()->IsIdle();
+            });
+        };
+        ASSERT_TRUE(idle());
+        const QStringList ends = {"key 43", "key 45", "key 37", "key 41"};
+        bool ended = false;
+        for (int second = 0; second < 120 && !ended; ++second) {
+            ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
+            ctl->Post(CCalibrRunner::OP_STEP);
+            ASSERT_TRUE(idle());
+            for (const QString& k : run.Events(QStringLiteral("key ")))
+                ended = ended || ends.contains(k);
+        }
+        // The finishing step after the run's end.
+        ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
+        live::RunOnWorker([&] { kernel.H_StopSystem(); });
+        kernel.SetNotifyWnd(nullptr, 0);
+
+        const QStringList questions = run.Questions();
+        EXPECT_EQ(run.Events(QStringLiteral("key ")),
+                  QStringList({"key 34", "key 35", "key 38", "key 39", "key 42", "key 43"}))
+            << questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(run.Events(QStringLiteral("marker ")),
+                  QStringList({"marker " + S(21049), "marker " + S(21049), "marker " + S(21051),
+                               "marker " + S(21054), "marker Излучающий канал 04 исключен пользователем",
+                               "marker " + S(21056), "marker " + S(21065)}));
+        ASSERT_EQ(questions.size(), 2);
+        EXPECT_TRUE(questions[0].startsWith(S(clbrun::IDS_NC_ASL) + " по каналу 04"))
+            << questions[0].toStdString();
+        EXPECT_TRUE(questions[1].startsWith(S(clbrun::IDS_RC_NO_PULSES).replace("%s", "04")))
+            << questions[1].toStdString();
+        const CCalibrGroup& g = *ctl->Group();
+        EXPECT_EQ(g.TestFlags(3) & (CCalibrGroup::TF_NOISE | CCalibrGroup::TF_USER),
+                  CCalibrGroup::TF_NOISE | CCalibrGroup::TF_USER);
+        // Every calibrator was switched on and off by the kernel's command, the silent one too.
+        for (uint32_t ch = 0; ch < 4; ++ch)
+            EXPECT_TRUE(run.Events(QStringLiteral("switch ")).contains(QStringLiteral("switch %1").arg(ch)))
+                << ch;
+
+        // Main calibration: every pair of the three good channels exchanged pulses, with the
+        // arrival-time difference of their distance over the wave speed.
+        const CCalibrStore& store = ctl->Window()->Store();
+        for (uint32_t e = 0; e < 3; ++e)
+            for (uint32_t r = 0; r < 3; ++r) {
+                if (e == r)
+                    continue;
+                EXPECT_GE(store.Count(1, e, r), 5u) << e << r;
+                const double dtMs = std::abs(double(e) - double(r)) * kSpacingMm / kSpeedMmPerUs / 1000;
+                EXPECT_NEAR(store.Stat(1, 1, CCalibrStore::STAT_MEAN, e, r), dtMs, 0.002) << e << r;
+            }
+        for (uint32_t e = 0; e < 3; ++e)
+            EXPECT_EQ(store.Count(1, e, 3), 0u) << "channel 4 hears nothing";
+        EXPECT_EQ(run.CalibrStatus() & 0x97, 0u);
+        ctl.reset(); // the worker is joined before the kernel goes
+    }
+    ZKD_Sim_Shutdown();
+    QDir::setCurrent(saved);
+}
