@@ -329,17 +329,17 @@ int CKernel::H_IsOnLineSpect()
 
 QString CKernel::H_GetBDname()
 {
-    return QString();
+    return m_pHard ? m_pHard->GetBDname() : QString();
 }
 
 void* CKernel::H_GetDeviceStrArray()
 {
-    return nullptr;
+    return m_pHard ? const_cast<QStringList*>(m_pHard->GetDeviceStrArray()) : nullptr;
 }
 
 void* CKernel::H_GetModuleStrArray()
 {
-    return nullptr;
+    return m_pHard ? const_cast<QStringList*>(m_pHard->GetModuleStrArray()) : nullptr;
 }
 
 void* CKernel::H_GetExportInfo()

@@ -19,6 +19,7 @@ inline constexpr uint16_t MODFLAGS_FILTERS = 0x0801;
 
 // Device capability flags of a channel record (offset 1114).
 inline constexpr uint16_t DEVCAPS_FILTER_BANK = 0x0001; // the device takes filter banks
+inline constexpr uint16_t DEVCAPS_PAIRED = 0x0004;      // the channel is paired with its neighbour
 inline constexpr uint16_t DEVCAPS_FILTER_SETS = 0x0010; // filter sets are chosen by module command
 
 // Size of one channel record and the length unit of configuration block 1.

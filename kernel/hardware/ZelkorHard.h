@@ -216,6 +216,10 @@ public:
     void SendRandomParams();
     // The channel-command worker thread with its parameter block; false when not started.
     bool StartChannelCommand(int32_t type, int32_t argument);
+    // Sends the changed channel settings to the running devices on a worker; a request made while
+    // an earlier one still waits to start is covered by it (the worker reads the records when it
+    // runs), so repeated applies never queue redundant workers.
+    void StartSettingsCommand();
     // The start number of the running measurement: 1-7 (0 before the first start); the devices
     // stamp it into bits 13-15 of the extension words.
     uint16_t GetStartNumber() const { return m_nStartCounter; }
@@ -386,6 +390,16 @@ public:
     QString AddRadioNum(uint32_t index) const;
     QString GetModuleInfoText(const CChannel* channel, int kind, int32_t extra) const;
     BOOL GetModuleVersionText(uint32_t physNum, QString* text) const;
+    // The texts of the system information block (ZelkorHardSysInfo.cpp): one line per device (name,
+    // input and address, kind, channels, controller version) and one per module that reported its
+    // version. Each call rebuilds the list from the tables; the lists stay valid until the next call.
+    const QStringList* GetDeviceStrArray();
+    const QStringList* GetModuleStrArray();
+    // The name text of the first device's controller; empty before the devices answered.
+    QString GetBDname() const;
+    // Keeps the texts a device gave: its name (type query) and its controller's version; an empty
+    // text leaves the kept one (device word: input << 16 | number).
+    void SetDeviceTexts(uint32_t deviceWord, const QString& name, const QString& version);
     uint32_t GetChanBoard(uint32_t index, uint32_t* chanNum, uint16_t* radio, uint16_t* displayNum,
                           uint16_t* kind, uint32_t* line) const;
     // The separator of double numbering as text (empty under through numbering is not implied).
@@ -577,6 +591,13 @@ public:
     BOOL IsExternalFilterLoaded() const;
     // The loaded banks (a copy taken under the lock).
     std::vector<SFilterBank> FilterBanks() const;
+    // The load marks the operator chose for the banks, in table order (0: not marked); entries
+    // beyond the given marks keep theirs.
+    void SetFilterLoadMarks(const std::vector<uint32_t>& marks);
+    // Loads the marked external banks into every module that lacks them, with the upload window;
+    // StartLoadCheckedFilters runs it on a worker.
+    void LoadCheckedFilters();
+    bool StartLoadCheckedFilters();
     // Capability answers of the banks (queries 0x1300110-0x1300124) that arrived as information
     // packets: fills the member of the query and adds its bit.
     void OnBankCapability(uint32_t code, bool ok, uint32_t value, uint32_t second);
@@ -658,6 +679,7 @@ public:
     std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
     std::mutex m_ChanEventLock;
     std::atomic<bool> m_bChanEventsBusy{false};
+    std::atomic<bool> m_bSettingsCmdWaiting{false}; // a settings worker is started and not yet running
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;
@@ -692,6 +714,14 @@ public:
 
     std::vector<SFilterBank> m_FilterBanks;  // loaded filter banks
     std::vector<uint32_t> m_arContrVersions; // controller version per device
+    struct SDeviceTexts {
+        uint32_t nWord = 0; // input << 16 | device number
+        QString strName;    // the device's name (type query)
+        QString strVersion; // its controller's version text
+    };
+    std::vector<SDeviceTexts> m_DeviceTexts;
+    QStringList m_DeviceStrArray;                             // system information: device lines
+    QStringList m_ModuleStrArray;                             // system information: module lines
     int32_t m_bEnhancedNet = 0;              // the enhanced transport initialised an input
 
     QStringList m_ErrorList;

@@ -364,6 +364,24 @@ void CZelkorHard::StartFilterBankThread()
     StartWorker([this] { LoadFilterBanks(); });
 }
 
+void CZelkorHard::SetFilterLoadMarks(const std::vector<uint32_t>& marks)
+{
+    std::lock_guard lock(m_Lock);
+    for (size_t i = 0; i < marks.size() && i < m_FilterBanks.size(); ++i)
+        m_FilterBanks[i].nFirstWord = marks[i];
+}
+
+void CZelkorHard::LoadCheckedFilters()
+{
+    // The upload takes the marked banks of type 51 and loads each into the modules that lack it.
+    UploadFilterBanks();
+}
+
+bool CZelkorHard::StartLoadCheckedFilters()
+{
+    return StartWorker([this] { LoadCheckedFilters(); });
+}
+
 void CZelkorHard::StartFilterUploadThread()
 {
     StartWorker([this] { ShowFilterUploadWindow(0, 0, 0); });

@@ -292,13 +292,17 @@ bool CZelkorHard::InitPolledDevices(const void* /*targets*/)
         if (GetInfo(0, address, INFO_CONTROLLER_VERSION, info) == ZKD_OK) {
             m_arContrVersions.push_back(info.Value());
             name = info.Text();
+            SetDeviceTexts(m_arDeviceTable[i], QString(), name);
             WriteReportStr(QString::asprintf(kControllerFound, "", int(i + 1), name.toUtf8().constData()), 2);
         } else {
             m_arContrVersions.push_back(0);
             WriteReportStr(QString::asprintf(kControllerFound, "", int(i + 1), kNotDone), 2);
         }
         uint16_t kind = 0;
-        if (GetInfo(0, address, INFO_DEVICE_TYPE, info) == ZKD_OK && KindOfTypeCode(info.Value()) != 0) {
+        const bool typed = GetInfo(0, address, INFO_DEVICE_TYPE, info) == ZKD_OK;
+        if (typed)
+            SetDeviceTexts(m_arDeviceTable[i], info.Text(), QString());
+        if (typed && KindOfTypeCode(info.Value()) != 0) {
             kind = KindOfTypeCode(info.Value());
             m_nDeviceType = (m_nDeviceType & 0xFFFF0000u) | (info.Value() & 0xFFFF);
         } else {

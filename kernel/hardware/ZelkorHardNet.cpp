@@ -374,6 +374,7 @@ void CZelkorHard::OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modu
             int32_t r = info.Ask(k, uint32_t(a) << 16, zkdrv::INFO_CONTROLLER_VERSION);
             if (r == 0) {
                 m_arContrVersions[n] = info.Value();
+                SetDeviceTexts(m_arDeviceTable[n], QString(), info.Text());
                 lines << QString::asprintf(kControllerFound, Utf8(ip).constData(), int(a),
                                            Utf8(info.Text()).constData());
             } else if (r != zkdrv::ZKD_ERR_NO_ITEM) {
@@ -381,6 +382,7 @@ void CZelkorHard::OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modu
             }
             r = info.Ask(k, uint32_t(a) << 16, zkdrv::INFO_DEVICE_TYPE);
             if (r == 0) {
+                SetDeviceTexts(m_arDeviceTable[n], info.Text(), QString());
                 m_nDeviceType = (m_nDeviceType & 0xFFFF0000u) | (info.Value() & 0xFFFF);
                 const uint16_t kind = KindOfTypeCode(info.Value());
                 m_arDevKinds[n] = kind != 0 ? kind : 1;

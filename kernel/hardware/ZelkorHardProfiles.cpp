@@ -155,7 +155,19 @@ void CZelkorHard::SetCurProfile(uint32_t profile, const TAGChanRecord* previous,
     AfterChannelChanges(preamp);
     // A running acquisition takes the settings at once; otherwise at the next device set-up.
     if (m_bRunning)
-        StartWorker([this] { CommandToAllDevices(1, 0); });
+        StartSettingsCommand();
+}
+
+void CZelkorHard::StartSettingsCommand()
+{
+    if (m_bSettingsCmdWaiting.exchange(true))
+        return;
+    const bool started = StartWorker([this] {
+        m_bSettingsCmdWaiting = false;
+        CommandToAllDevices(1, 0);
+    });
+    if (!started)
+        m_bSettingsCmdWaiting = false;
 }
 
 // ---- The profiles dialog ---------------------------------------------------------------------------
@@ -344,6 +356,7 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
     m_nUploadCount = 0;
     bool preamp = false;
     bool inputChanged = false;
+    bool settingsChanged = false;
     // 2. Every record names its channel.
     for (const TAGChanRecord& rec : records) {
         const uint32_t c = rec.nChannel;
@@ -352,6 +365,14 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
             continue;
         TAGChanRecord& target = ch->Rec(m_nCurProfile);
         const TAGChanRecord previous = target;
+        // Settings equal to the channel's are left alone with their marks: handing the same
+        // records over again (Apply, then OK) must neither clear what the first hand-over asked
+        // of the devices nor start a second round of commands or uploads.
+        const TAGChanRecord previousSettings = SettingsOf(previous);
+        const TAGChanRecord givenSettings = SettingsOf(rec);
+        if (std::memcmp(&previousSettings, &givenSettings, sizeof(TAGChanRecord)) == 0)
+            continue;
+        settingsChanged = true;
         TAGChanRecord now = rec;
         MarkChanges(previous, now);
         if (previous.Calibr.bOn != now.Calibr.bOn || previous.Calibr.nMode != now.Calibr.nMode) {
@@ -360,7 +381,6 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
         } else {
             now.Calibr.bSwitched = 0;
         }
-        const TAGChanRecord previousSettings = SettingsOf(previous);
         const TAGChanRecord nowSettings = SettingsOf(now);
         for (int k = 0; k < 4; ++k)
             if (std::memcmp(&previousSettings.Par[k], &nowSettings.Par[k], sizeof(TAGParInput)) != 0) {
@@ -380,9 +400,10 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
         std::memset(m_General.szParName[i], 0, sizeof m_General.szParName[i]);
         CopyWideToAnsi(names[i], m_General.szParName[i], int(sizeof m_General.szParName[i]));
     }
-    // 5.
-    if (m_bRunning)
-        StartWorker([this] { CommandToAllDevices(1, 0); });
+    // 5. Only settings that changed go to the devices: applying the same records again (Apply, then
+    // OK) starts no second command round.
+    if (m_bRunning && settingsChanged)
+        StartSettingsCommand();
     // 6.
     UpdateMinMaxThresholds();
     for (const auto& ch : m_Channels)

@@ -298,26 +298,83 @@ std::vector<TAGFltTable> FilterChoices(const CChanSheetModel& m, const std::vect
     return out;
 }
 
+namespace
+{
+void TakeFilterEntry(TAGChanRecord& r, const TAGFltTable& entry)
+{
+    r.bMainChanged = 1;
+    r.nLowPass = entry.nLowPass;
+    r.nHighPass = entry.nHighPass;
+    r.nBaseRate = entry.nRate;
+    for (TAGOscSettings& o : r.Osc) {
+        o.nRate = entry.nRate;
+        o.nBaseRate = entry.nRate;
+        o.nDuration = o.nPoints * 1000 / entry.nRate;
+        o.bChanged = 1;
+    }
+    if (UsesSlots(r))
+        r.bExtFilter = entry.nType == FLT_EXTERNAL ? int32_t(entry.nId) : 0;
+}
+
+bool Paired(const TAGChanRecord& r)
+{
+    return (r.nDevCaps & DEVCAPS_PAIRED) != 0;
+}
+} // namespace
+
 bool ApplyFilterEntry(CChanSheetModel& m, const std::vector<uint32_t>& sel, const TAGFltTable& entry)
 {
     if (entry.nRate == 0)
         return false;
+    const uint32_t count = m.Channels();
+    bool partners = true;
     for (uint32_t c : sel) {
         TAGChanRecord& r = m.m_Records[c];
-        r.bMainChanged = 1;
-        r.nLowPass = entry.nLowPass;
-        r.nHighPass = entry.nHighPass;
-        r.nBaseRate = entry.nRate;
-        for (TAGOscSettings& o : r.Osc) {
-            o.nRate = entry.nRate;
-            o.nBaseRate = entry.nRate;
-            o.nDuration = o.nPoints * 1000 / entry.nRate;
-            o.bChanged = 1;
+        const uint32_t previousRate = r.nBaseRate;
+        TakeFilterEntry(r, entry);
+        if (!partners || !Paired(r))
+            continue;
+        // Entries of kinds 11 and 19 that keep the rate leave the partners as they are.
+        if ((entry.nType == 11 || entry.nType == 19) && previousRate == entry.nRate) {
+            partners = false;
+            continue;
         }
-        if (UsesSlots(r))
-            r.bExtFilter = entry.nType == FLT_EXTERNAL ? int32_t(entry.nId) : 0;
+        const uint32_t partner = c % 2 ? c - 1 : (c + 1 < count ? c + 1 : c);
+        if (partner != c && Paired(m.m_Records[partner])) {
+            TAGChanRecord& p = m.m_Records[partner];
+            p.nLowPass = r.nLowPass;
+            p.nHighPass = r.nHighPass;
+            p.nBaseRate = r.nBaseRate;
+            p.bMainChanged = 1;
+            for (int k = 0; k < 2; ++k) {
+                p.Osc[k].nRate = r.Osc[k].nRate;
+                p.Osc[k].nBaseRate = r.Osc[k].nBaseRate;
+                p.Osc[k].nDuration = r.Osc[k].nDuration;
+                p.Osc[k].bChanged = 1;
+            }
+        }
     }
     return true;
+}
+
+bool UsesHardwareTable(uint32_t commonKind)
+{
+    return commonKind == 3 || commonKind == 4 || commonKind == 5 || commonKind >= 8;
+}
+
+std::vector<size_t> HardwareTableChoices(const std::vector<TAGFltTable>& table, uint32_t commonKind, bool running,
+                                         uint32_t commonRate)
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const TAGFltTable& e = table[i];
+        if (e.nKind != commonKind || e.nType == 8 || e.nRate == 0)
+            continue;
+        if (running && (e.nType == 3 || (e.nType != 19 && e.nRate != commonRate)))
+            continue;
+        out.push_back(i);
+    }
+    return out;
 }
 
 int Summary(const CChanSheetModel& m, const std::vector<uint32_t>& sel, EToggle which)
@@ -512,6 +569,18 @@ std::vector<uint32_t> PointsList(uint32_t lowest, uint32_t highest)
     for (uint64_t p = lowest; p <= highest && out.size() < 1000; p += 1000)
         out.push_back(uint32_t(p));
     return out;
+}
+
+SOscRow OscRowTarget(int mode, uint32_t row)
+{
+    if (mode == 2)
+        return {row / 2, int(row % 2)};
+    return {row, mode == 1 ? 1 : 0};
+}
+
+uint32_t OscRowCount(int mode, uint32_t channels)
+{
+    return mode == 2 ? channels * 2 : channels;
 }
 
 std::vector<uint32_t> PowerOfTwoFrequencies(uint32_t base, uint32_t maxExp)

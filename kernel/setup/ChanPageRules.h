@@ -50,9 +50,20 @@ void SetLowPass(CChanSheetModel& m, const std::vector<uint32_t>& sel, uint32_t v
 std::vector<TAGFltTable> FilterChoices(const CChanSheetModel& m, const std::vector<uint32_t>& sel,
                                        const std::vector<TAGFltTable>& table, std::vector<uint32_t>* hp,
                                        std::vector<uint32_t>* lp);
-// A filter entry chosen for the selection: filters, rates and oscillograph durations. False (and
-// nothing changed) for an entry with rate 0.
+// A filter entry chosen for the selection: filters, rates and oscillograph durations. A paired
+// channel passes them to its partner (the channel before an odd one, after an even one; the last
+// is its own partner) when that one is paired too; not for an entry of kind 11 or 19 that keeps
+// the rate, and once left out for one channel for the rest of the selection. False (and nothing
+// changed) for an entry with rate 0.
 bool ApplyFilterEntry(CChanSheetModel& m, const std::vector<uint32_t>& sel, const TAGFltTable& entry);
+// Whether the filter-table list of a selection of this common device kind comes from the hardware
+// manager's table (kinds 3, 4, 5 and 8 and above).
+bool UsesHardwareTable(uint32_t commonKind);
+// The indices of the hardware manager's table entries offered for that kind: not of entry kind 8,
+// not without a sampling rate, and while acquisition runs not of kind 3 and either of kind 19 or
+// with the selection's common sampling rate.
+std::vector<size_t> HardwareTableChoices(const std::vector<TAGFltTable>& table, uint32_t commonKind, bool running,
+                                         uint32_t commonRate);
 
 // Toggles: on, display, automatic threshold. The new value is 1 unless the summary is 1.
 enum class EToggle { On, Display, Auto };
@@ -102,6 +113,15 @@ std::vector<uint32_t> DividedFrequencies(uint32_t lowest, uint32_t highest);
 std::vector<uint32_t> PointsList(uint32_t lowest, uint32_t highest);
 // Base frequency / 2^j rounded half away from zero, j = 0..maxExp.
 std::vector<uint32_t> PowerOfTwoFrequencies(uint32_t base, uint32_t maxExp);
+// The oscillograph list's row mapping: mode 0 one row per channel for oscillograph A, mode 1 one
+// row per channel for B, mode 2 two rows per channel (A, then B).
+struct SOscRow {
+    uint32_t nChannel = 0;
+    int nOsc = 0;
+    bool operator==(const SOscRow&) const = default;
+};
+SOscRow OscRowTarget(int mode, uint32_t row);
+uint32_t OscRowCount(int mode, uint32_t channels);
 // Sampling frequency or points of oscillograph k of the selection (0 does nothing); duration follows.
 void SetOscRate(CChanSheetModel& m, const std::vector<uint32_t>& sel, int k, uint32_t rate);
 void SetOscPoints(CChanSheetModel& m, const std::vector<uint32_t>& sel, int k, uint32_t points);

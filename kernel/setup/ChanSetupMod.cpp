@@ -150,7 +150,7 @@ std::vector<TAGFltTable> CChanSetupMod::FilterTable() const
 {
     std::vector<TAGFltTable> table;
     if (CZelkorHard* hard = m_pSheet->Hard())
-        for (const SFilterBank& b : hard->m_FilterBanks) {
+        for (const SFilterBank& b : hard->FilterBanks()) {
             TAGFltTable e{};
             e.bLoad = b.nFirstWord;
             e.nId = b.nBank;
@@ -300,10 +300,29 @@ void CChanSetupMod::UpdateControls()
             m_pLowPass->addItem(QString::asprintf("% 4d", int(v)));
         m_pHighPass->setCurrentIndex(hpText.isEmpty() ? -1 : m_pHighPass->findText(QString::asprintf("% 4d", hpText.toInt())));
         m_pLowPass->setCurrentIndex(lpText.isEmpty() ? -1 : m_pLowPass->findText(QString::asprintf("% 4d", lpText.toInt())));
-        for (size_t i = 0; i < m_Choices.size(); ++i) {
-            const TAGFltTable& e = m_Choices[i];
+        // Boards of kinds 3, 4, 5 and 8 and above choose from the hardware manager's table, the
+        // others from the page's own list; the item data indexes the list it came from.
+        uint32_t kind = m_pModel->m_Records[c0].nKind;
+        uint32_t rate = m_pModel->m_Records[c0].nBaseRate;
+        for (uint32_t c : sel) {
+            if (m_pModel->m_Records[c].nKind != kind)
+                kind = 0;
+            if (uint32_t(m_pModel->m_Records[c].nBaseRate) != rate)
+                rate = 0;
+        }
+        m_bHardTable = UsesHardwareTable(kind);
+        m_TableChoices.clear();
+        if (m_bHardTable) {
+            m_HardTable = FilterTable();
+            for (size_t i : HardwareTableChoices(m_HardTable, kind, m_pModel->m_Env.bRunning != 0, rate))
+                m_TableChoices.emplace_back(m_HardTable[i], int(i));
+        } else {
+            for (size_t i = 0; i < m_Choices.size(); ++i)
+                m_TableChoices.emplace_back(m_Choices[i], int(i));
+        }
+        for (const auto& [e, index] : m_TableChoices) {
             const char* fmt = e.nType == FLT_EXTERNAL ? " %5d    <%4d>   %5d" : " %5d    [%4d]   %5d";
-            m_pTable->addItem(QString::asprintf(fmt, int(e.nHighPass), int(e.nRate), int(e.nLowPass)), int(i));
+            m_pTable->addItem(QString::asprintf(fmt, int(e.nHighPass), int(e.nRate), int(e.nLowPass)), index);
             const TAGChanRecord& r = m_pModel->m_Records[c0];
             if (e.nHighPass == r.nHighPass && e.nLowPass == r.nLowPass && e.nRate == r.Osc[0].nRate)
                 m_pTable->setCurrentIndex(m_pTable->count() - 1);
@@ -390,11 +409,14 @@ void CChanSetupMod::ChooseLowPass(uint32_t value)
 void CChanSetupMod::ChooseFilterEntry(int index)
 {
     const std::vector<uint32_t> sel = Selection();
-    if (!m_pModel->Editable(sel.size()) || index < 0 || size_t(index) >= m_Choices.size())
+    const std::vector<TAGFltTable>& list = m_bHardTable ? m_HardTable : m_Choices;
+    if (!m_pModel->Editable(sel.size()) || index < 0 || size_t(index) >= list.size())
         return;
-    if (!ApplyFilterEntry(*m_pModel, sel, m_Choices[size_t(index)]))
+    const TAGFltTable entry = list[size_t(index)];
+    if (!ApplyFilterEntry(*m_pModel, sel, entry))
         return;
-    for (uint32_t c : sel)
+    // The partners of paired channels may have changed as well.
+    for (uint32_t c = 0; c < m_pModel->Channels(); ++c)
         WriteRow(c);
     SetModified();
     UpdateControls();
@@ -468,4 +490,7 @@ void CChanSetupMod::OnLoadAll()
     m_LoadMarks.clear();
     for (const TAGFltTable& e : table)
         m_LoadMarks.push_back(e.bLoad);
+    // The marks go into the manager's table, and a worker loads the marked banks.
+    hard->SetFilterLoadMarks(m_LoadMarks);
+    hard->StartLoadCheckedFilters();
 }

@@ -55,6 +55,11 @@ public:
     QWidget* m_pThreshSpin = nullptr;
     QWidget* m_pGainSpin = nullptr;
     std::vector<uint32_t> m_LoadMarks; // load marks chosen in the filter-loading dialog
+    // The filter-table list as shown: the entries with their index in the list they came from
+    // (the hardware manager's table when m_bHardTable, else the page's own choices).
+    std::vector<std::pair<TAGFltTable, int>> m_TableChoices;
+    std::vector<TAGFltTable> m_HardTable;
+    bool m_bHardTable = false;
 
 private:
     void WriteRow(uint32_t c);

@@ -26,7 +26,7 @@ using namespace zk::setup;
 namespace
 {
 
-constexpr int kOsc = 0; // the page works on oscillograph A
+constexpr int kOsc = 0; // the page works on oscillograph A (the hidden selector's mode 0)
 
 QLineEdit* ReadOnlyField(QWidget* parent, int width)
 {
@@ -71,6 +71,11 @@ COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     m_pSync = new QComboBox(this);
     for (uint32_t i = 0; i < 4; ++i)
         m_pSync->addItem(SyncName(i));
+    m_pOscSel = new QComboBox(this);
+    for (uint32_t id : {28309u, 28310u, 28311u})
+        m_pOscSel->addItem(zk::LoadString(id));
+    m_pOscSel->setEnabled(false);
+    m_pOscSel->hide();
     m_pDuration = ReadOnlyField(this, 70);
     lists->addWidget(new QLabel(zk::LoadString(25042), this), 0, 0);
     lists->addWidget(m_pWindow, 0, 1);
@@ -257,6 +262,8 @@ void COSCSetupMod::WriteRow(uint32_t c)
 
 void COSCSetupMod::Fill()
 {
+    m_nOscMode = 0;
+    m_pOscSel->setCurrentIndex(0);
     m_bFilling = true;
     m_pList->clear();
     for (uint32_t c = 0; c < m_pModel->Channels(); ++c) {

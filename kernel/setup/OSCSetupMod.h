@@ -54,6 +54,10 @@ public:
     QWidget* m_pThreshSpin = nullptr;
     QWidget* m_pOffsetSpin = nullptr;
     QWidget* m_pPreSpin = nullptr;
+    // "OSC-канал": which oscillographs the list shows (OscRowTarget); hidden, never enabled and set
+    // to A whenever the page opens, so the page works on oscillograph A.
+    QComboBox* m_pOscSel = nullptr;
+    int m_nOscMode = 0;
 
 private:
     void WriteRow(uint32_t c);

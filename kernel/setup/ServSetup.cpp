@@ -65,6 +65,10 @@ CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pK
     side->addWidget(m_pColour, r++, 0, 1, 2);
     auto* selectAll = new QPushButton(S(25135), this);
     side->addWidget(selectAll, r++, 0, 1, 2);
+    m_pTestA = new QPushButton(S(25163), this);
+    m_pTestB = new QPushButton(S(25164), this);
+    side->addWidget(m_pTestA, r, 0);
+    side->addWidget(m_pTestB, r++, 1);
     m_pStatistics = new QPushButton(S(104), this);
     side->addWidget(m_pStatistics, r++, 0, 1, 2);
     side->setRowStretch(r++, 1);
@@ -112,6 +116,16 @@ CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pK
         if (m_pKernel && m_pKernel->m_pHard)
             m_pKernel->m_pHard->GetInputStatistics();
     });
+    connect(m_pTestA, &QPushButton::clicked, this, &CServSetup::OnTestA);
+    connect(m_pTestB, &QPushButton::clicked, this, &CServSetup::OnTestB);
+    // "ТестB" is never offered; "ТестA" only while the settings may be changed.
+    m_pTestB->setEnabled(false);
+    if (m_pKernel && m_pKernel->m_pHard) {
+        CZelkorHard* hard = m_pKernel->m_pHard;
+        m_fnTestModules = [hard](uint32_t id, uint32_t packets) { hard->TestModules(id, packets); };
+        if (!hard->CanChangeSettings())
+            m_pTestA->setEnabled(false);
+    }
     connect(m_pControllers, &QComboBox::currentIndexChanged, this, &CServSetup::OnController);
     connect(m_pList, &QTreeWidget::itemSelectionChanged, this, &CServSetup::UpdateControls);
 
@@ -232,6 +246,23 @@ void CServSetup::OnController(int index)
         if (QTreeWidgetItem* item = m_pList->topLevelItem(row))
             item->setSelected(true);
     UpdateControls();
+}
+
+void CServSetup::RunModuleTest(uint32_t packets)
+{
+    const uint32_t id = CServSetupData::ControllerIdOfText(m_pControllers->currentText());
+    if (m_fnTestModules)
+        m_fnTestModules(id, packets);
+}
+
+void CServSetup::OnTestA()
+{
+    RunModuleTest(1000);
+}
+
+void CServSetup::OnTestB()
+{
+    RunModuleTest(10000);
 }
 
 void CServSetup::OnApply()

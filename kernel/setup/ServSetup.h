@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class CColorStrip;
 class CKernel;
 class QCheckBox;
@@ -31,6 +33,9 @@ public:
     void OnTextFlag();
     void OnBlock();
     void OnController(int index);
+    // "ТестA" and "ТестB": the module test of the chosen controller with 1000 and 10000 packets.
+    void OnTestA();
+    void OnTestB();
 
     CServSetupData m_Data;
     QTreeWidget* m_pList;
@@ -42,9 +47,15 @@ public:
     QLineEdit* m_pK2;
     QPushButton* m_pColour;
     QPushButton* m_pStatistics;
+    QPushButton* m_pTestA;
+    QPushButton* m_pTestB;
+    // What the test buttons call: the hardware manager's module test (controller identifier,
+    // packets); tests put their own here.
+    std::function<void(uint32_t, uint32_t)> m_fnTestModules;
 
 private:
     std::vector<int> Selected() const;
+    void RunModuleTest(uint32_t packets);
     void FillList();
     void UpdateControls();
     CKernel* m_pKernel;

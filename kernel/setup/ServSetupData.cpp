@@ -94,6 +94,16 @@ void CServSetupData::SetColour(const std::vector<int>& rows, uint32_t colour)
             r->crColor = colour;
 }
 
+uint32_t CServSetupData::ControllerIdOfText(const QString& text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return 0;
+    bool ok = false;
+    const uint32_t id = words[1].toUInt(&ok);
+    return ok ? id : 0;
+}
+
 QString CServSetupData::ControllerText(uint32_t id, int systemType, bool netModules)
 {
     uint32_t text = 20080;

@@ -45,4 +45,7 @@ public:
 
     // The item text of a controller list entry.
     static QString ControllerText(uint32_t id, int systemType, bool netModules);
+    // The controller identifier of a list item's text: its second word read as a whole number
+    // (0 when there is none).
+    static uint32_t ControllerIdOfText(const QString& text);
 };

@@ -88,9 +88,13 @@ bool CSetupDialogs::Profiles(SProfiles& io)
     const uint32_t count = uint32_t(io.names.size());
     data.m_nChannels = count ? uint32_t(io.records.size() / count) : 0;
     data.m_Records = io.records;
-    const bool changeable = m_pKernel && m_pKernel->m_bReady && !m_pKernel->m_bFileLoaded;
-    CProfileDlg dlg(&data, changeable, nullptr);
+    // The wizard's call (argument 1) follows a new configuration whose devices are not enabled
+    // yet: its profiles and their channel settings are still taken, as the sheet's mode flag lets
+    // them be edited.
     const int mode = io.nArgument;
+    const bool changeable =
+        m_pKernel && !m_pKernel->m_bFileLoaded && (m_pKernel->m_bReady || mode != 0);
+    CProfileDlg dlg(&data, changeable, nullptr);
     // The hardware manager's sheet call with the dialog's buffer, as for the live settings.
     dlg.m_fnChannelSheet = [kernel = m_pKernel, mode](std::vector<TAGChanRecord>& records) {
         return kernel && kernel->m_pHard && !records.empty() &&

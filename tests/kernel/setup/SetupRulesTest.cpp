@@ -156,6 +156,88 @@ TEST(SetupRules, FilterChoices)
     EXPECT_EQ(m.m_Records[0].bExtFilter, 7);
 }
 
+TEST(SetupRules, BoardsChooseFromTheHardwareTable)
+{
+    EXPECT_FALSE(UsesHardwareTable(0));
+    EXPECT_FALSE(UsesHardwareTable(2));
+    EXPECT_TRUE(UsesHardwareTable(3));
+    EXPECT_TRUE(UsesHardwareTable(5));
+    EXPECT_FALSE(UsesHardwareTable(6));
+    EXPECT_FALSE(UsesHardwareTable(7));
+    EXPECT_TRUE(UsesHardwareTable(8));
+    // Entries (high-pass, low-pass, kind, rate, entry kind).
+    const std::vector<TAGFltTable> table = {
+        {0, 1, 30, 500, 3, 2000, 3, 0, {}},  // 0: kind 3, entry kind 3
+        {0, 2, 30, 500, 3, 2000, 8, 0, {}},  // 1: entry kind 8: never
+        {0, 3, 30, 500, 4, 2000, 3, 0, {}},  // 2: another device kind
+        {0, 4, 50, 400, 3, 1000, 19, 0, {}}, // 3: kind 19, another rate
+        {0, 5, 50, 400, 3, 1000, 11, 0, {}}, // 4: kind 11, another rate
+        {0, 6, 50, 400, 3, 2000, 11, 0, {}}, // 5: kind 11, the selection's rate
+        {0, 7, 50, 400, 3, 0, 11, 0, {}},    // 6: no sampling rate: never
+    };
+    ASSERT_EQ(table[0].nKind, 3u);
+    ASSERT_EQ(table[0].nType, 3u);
+    ASSERT_EQ(table[0].nRate, 2000u);
+    EXPECT_EQ(HardwareTableChoices(table, 3, false, 2000), (std::vector<size_t>{0, 3, 4, 5}));
+    EXPECT_EQ(HardwareTableChoices(table, 3, true, 2000), (std::vector<size_t>{3, 5})) << "while running";
+    EXPECT_EQ(HardwareTableChoices(table, 3, true, 0), (std::vector<size_t>{3})) << "rates of the selection differ";
+}
+
+TEST(SetupRules, PairedChannelsPassAChosenFilterToTheirPartners)
+{
+    // Channels 0-4; 0 and 1, 2 and 3 paired; 4 is the last and its own partner.
+    auto fresh = [] {
+        CChanSheetModel m = Model(5);
+        for (uint32_t c = 0; c < 5; ++c) {
+            TAGChanRecord& r = m.m_Records[c];
+            r.nDevCaps = c == 3 ? 0 : DEVCAPS_PAIRED;
+            r.nBaseRate = 1000;
+            r.nHighPass = 10;
+            r.nLowPass = 100;
+            r.Osc[0].nPoints = r.Osc[1].nPoints = 1000 * (c + 1);
+        }
+        return m;
+    };
+    const TAGFltTable newRate{0, 1, 30, 500, 3, 2000, 3, 0, {}};
+    struct SCase {
+        const char* name;
+        std::vector<uint32_t> sel;
+        TAGFltTable entry;
+        std::vector<uint32_t> highPass; // of the five channels afterwards
+    };
+    const SCase cases[] = {
+        {"the odd channel passes to the one before", {1}, newRate, {30, 30, 10, 10, 10}},
+        {"the even channel passes to the one after", {0}, newRate, {30, 30, 10, 10, 10}},
+        {"a partner that is not paired keeps its filters", {2}, newRate, {10, 10, 30, 10, 10}},
+        {"the last channel is its own partner", {4}, newRate, {10, 10, 10, 10, 30}},
+        {"kind 19 keeping the rate passes nothing", {0}, {0, 2, 40, 400, 3, 1000, 19, 0, {}}, {40, 10, 10, 10, 10}},
+    };
+    for (const SCase& k : cases) {
+        CChanSheetModel m = fresh();
+        ASSERT_TRUE(ApplyFilterEntry(m, k.sel, k.entry)) << k.name;
+        for (uint32_t c = 0; c < 5; ++c)
+            EXPECT_EQ(m.m_Records[c].nHighPass, k.highPass[c]) << k.name << ": channel " << c;
+    }
+    // Once left out for one channel, the passing stays off for the rest of the selection: channel
+    // 2 changes its rate, and still its paired partner 3 keeps its filters.
+    {
+        CChanSheetModel m = fresh();
+        m.m_Records[3].nDevCaps = DEVCAPS_PAIRED;
+        m.m_Records[2].nBaseRate = 500;
+        ASSERT_TRUE(ApplyFilterEntry(m, {0, 2}, {0, 2, 40, 400, 3, 1000, 11, 0, {}}));
+        EXPECT_EQ(m.m_Records[1].nHighPass, 10u);
+        EXPECT_EQ(m.m_Records[2].nHighPass, 40u);
+        EXPECT_EQ(m.m_Records[3].nHighPass, 10u);
+    }
+    // The partner takes the rates and durations of the chosen channel, not its own.
+    CChanSheetModel m = fresh();
+    ASSERT_TRUE(ApplyFilterEntry(m, {1}, newRate));
+    EXPECT_EQ(m.m_Records[0].nBaseRate, 2000u);
+    EXPECT_EQ(m.m_Records[0].Osc[0].nRate, 2000u);
+    EXPECT_EQ(m.m_Records[0].Osc[0].nDuration, m.m_Records[1].Osc[0].nDuration);
+    EXPECT_EQ(m.m_Records[0].bMainChanged, 1);
+}
+
 TEST(SetupRules, TimeRangesIntersectAndTextsAreChecked)
 {
     CChanSheetModel m = Model(2);
@@ -264,6 +346,18 @@ TEST(SetupRules, OscillographLists)
     m.m_Records[1].Osc[0].nPretrigger = 300;
     EXPECT_EQ(PretriggerStep(m, {0, 1}, 0, false, 1, 0, 2000), 299u);
     EXPECT_EQ(m.m_Records[0].Osc[0].nPretrigger, 299u);
+
+    // The row mapping of the oscillograph list.
+    struct SRowCase {
+        int mode;
+        uint32_t row;
+        SOscRow target;
+    };
+    const SRowCase rows[] = {{0, 5, {5, 0}}, {1, 5, {5, 1}}, {2, 0, {0, 0}}, {2, 1, {0, 1}}, {2, 5, {2, 1}}};
+    for (const SRowCase& r : rows)
+        EXPECT_EQ(OscRowTarget(r.mode, r.row), r.target) << r.mode << " " << r.row;
+    EXPECT_EQ(OscRowCount(0, 4), 4u);
+    EXPECT_EQ(OscRowCount(2, 4), 8u);
 }
 
 TEST(SetupRules, CalibratorCodesAndAmplitudeTables)

@@ -109,6 +109,44 @@ protected:
         return ok;
     }
 
+    // The board initialised, a new measurement prepared and started: the system runs.
+    void StartMeasuring()
+    {
+        CZelkorHard& h = Hard();
+        ASSERT_EQ(ZKD_Sim_SetScenarioText(kBoard), 0);
+        ASSERT_EQ(h.InitHardware(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+        int prepared = 0;
+        ASSERT_TRUE(Run([&] { prepared = kernel->NewMeas(1, 5); }));
+        ASSERT_EQ(prepared, 1);
+        ASSERT_TRUE(PumpUntil([&] { return notes.Has(KN_START_SYSTEM, 5) && h.RunningThreads() == 0; }, Tick));
+        kernel->m_bReady = 1; // the devices are enabled
+        h.SetSystemState(SYS_BUSY);
+        ASSERT_TRUE(Run([&] { kernel->H_StartSystem(); }));
+        ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+        ASSERT_EQ(h.GetMaxChannel(), 4u);
+    }
+    // The last module command the driver took.
+    struct SLast {
+        uint32_t address = 0;
+        zkdrv::DrvModuleCommand block{};
+    };
+    static SLast LastCommand()
+    {
+        SLast last;
+        uint32_t input = 0;
+        ZKD_Sim_GetLastRegs(&input, &last.address, nullptr, &last.block);
+        return last;
+    }
+    // The last command is a threshold with the value the sheet handed over for its channel. Every
+    // channel runs the command on a thread of its own, so which channel comes last is not fixed.
+    static bool LastIsThreshold(const uint32_t (&adc)[4])
+    {
+        const SLast last = LastCommand();
+        const uint32_t channel = last.block.dwFirst - 1; // the channel within the module
+        return last.block.dwCommand == 18u && channel < 4 && last.block.dwWord[0] == adc[channel];
+    }
+
     CNotes notes;
     std::unique_ptr<CSetupDialogs> dialogs;
 };
@@ -118,18 +156,9 @@ protected:
 TEST_F(SheetOnTheBoard, AThresholdInDbSelectedAndAppliedReachesTheDevices)
 {
     CZelkorHard& h = Hard();
-    ASSERT_EQ(ZKD_Sim_SetScenarioText(kBoard), 0);
-    ASSERT_EQ(h.InitHardware(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
-    int prepared = 0;
-    ASSERT_TRUE(Run([&] { prepared = kernel->NewMeas(1, 5); }));
-    ASSERT_EQ(prepared, 1);
-    ASSERT_TRUE(PumpUntil([&] { return notes.Has(KN_START_SYSTEM, 5) && h.RunningThreads() == 0; }, Tick));
-    kernel->m_bReady = 1; // the devices are enabled
-    h.SetSystemState(SYS_BUSY);
-    ASSERT_TRUE(Run([&] { kernel->H_StartSystem(); }));
-    ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING);
-    ASSERT_EQ(h.GetMaxChannel(), 4u);
+    StartMeasuring();
+    if (HasFatalFailure())
+        return;
     const uint32_t untouched = h.GetChannel(0)->Rec().nThreshADC;
 
     // The simulated clock runs while the sheet is open.
@@ -175,28 +204,85 @@ TEST_F(SheetOnTheBoard, AThresholdInDbSelectedAndAppliedReachesTheDevices)
     EXPECT_TRUE(Lines().contains(QStringLiteral("Изменены параметры каналов комплекса.")));
 
     // The devices take the threshold commands and confirm them: the command threads end without a
-    // failed channel. Every channel of the device runs the command on a thread of its own, so the
-    // order in which they reach the driver is not fixed; the last one the driver took is a
-    // threshold of one of the four channels with the value the sheet handed over for it.
-    struct SLast {
-        uint32_t address = 0;
-        zkdrv::DrvModuleCommand block{};
-    };
-    auto lastCommand = [] {
-        SLast last;
-        uint32_t input = 0;
-        ZKD_Sim_GetLastRegs(&input, &last.address, nullptr, &last.block);
-        return last;
-    };
-    auto ours = [&] {
-        const SLast last = lastCommand();
-        const uint32_t channel = last.block.dwFirst - 1; // the channel within the module
-        return last.block.dwCommand == 18u && channel < 4 && last.block.dwWord[0] == sheetAdc[channel];
-    };
-    EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0 && ours(); }, Tick))
-        << lastCommand().block.dwCommand << " " << lastCommand().block.dwFirst << " " << lastCommand().block.dwWord[0];
+    // failed channel.
+    EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0 && LastIsThreshold(sheetAdc); }, Tick))
+        << LastCommand().block.dwCommand << " " << LastCommand().block.dwFirst << " " << LastCommand().block.dwWord[0];
     for (uint32_t c = 0; c < 4; ++c)
         EXPECT_FALSE(h.GetChannel(c)->IsFailed()) << c;
     clock.stop();
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+// Apply, then OK at once: OK hands over the same records again. The change Apply marked must still
+// reach the devices (the second hand-over may come before the first command round ran), and
+// records that did not change start no command round of their own.
+TEST_F(SheetOnTheBoard, ApplyThenOkSendsTheChangeOnceAndLosesNothing)
+{
+    CZelkorHard& h = Hard();
+    StartMeasuring();
+    if (HasFatalFailure())
+        return;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [] { Tick(); });
+    clock.start(2);
+    uint32_t sheetAdc[4] = {};
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        CChanSetupMod* page = sheet->MainPage();
+        page->List()->topLevelItem(0)->setSelected(true);
+        page->List()->topLevelItem(3)->setSelected(true);
+        page->SetUnit(1);
+        page->StepThreshold(true);
+        for (uint32_t c = 0; c < 4; ++c)
+            sheetAdc[c] = sheet->Model().m_Records[c].nThreshADC;
+        ASSERT_TRUE(sheet->ApplyButton()->isEnabled());
+        sheet->ApplyButton()->click();
+        sheet->accept();
+    });
+    kernel->H_SetupChannels();
+    for (uint32_t c : {0u, 3u})
+        EXPECT_EQ(h.GetChannel(c)->Rec().nThreshADC, sheetAdc[c]) << c;
+    EXPECT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0 && LastIsThreshold(sheetAdc); }, Tick))
+        << LastCommand().block.dwCommand << " " << LastCommand().block.dwFirst << " " << LastCommand().block.dwWord[0];
+    for (uint32_t c = 0; c < 4; ++c)
+        EXPECT_FALSE(h.GetChannel(c)->IsFailed()) << c;
+
+    // The simulated clock stands still, so no device work starts by itself; the same records
+    // applied again and taken with OK start no worker.
+    clock.stop();
+    ASSERT_EQ(h.RunningThreads(), 0u);
+    size_t afterApply = 1;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->OnApplyNow());
+        afterApply = h.RunningThreads();
+        sheet->accept();
+    });
+    kernel->H_SetupChannels();
+    EXPECT_EQ(afterApply, 0u);
+    EXPECT_EQ(h.RunningThreads(), 0u);
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+// "Фильтры всем": the marks chosen in the filter-loading dialog go into the manager's bank table
+// (entries beyond the marks keep theirs), and loading with no marked external bank ends at once.
+TEST_F(SheetOnTheBoard, FilterLoadMarksGoIntoTheBankTable)
+{
+    CZelkorHard& h = Hard();
+    h.m_FilterBanks.resize(3);
+    for (SFilterBank& b : h.m_FilterBanks) {
+        b.nType = 51;
+        b.nFirstWord = 9;
+    }
+    h.SetFilterLoadMarks({0, 1});
+    const std::vector<SFilterBank> banks = h.FilterBanks();
+    EXPECT_EQ(banks[0].nFirstWord, 0u);
+    EXPECT_EQ(banks[1].nFirstWord, 1u);
+    EXPECT_EQ(banks[2].nFirstWord, 9u);
+    // No channel lacks a bank: nothing is uploaded and no window opens.
+    h.SetFilterLoadMarks({0, 0, 0});
+    h.LoadCheckedFilters();
+    EXPECT_EQ(h.RunningThreads(), 0u);
 }

@@ -385,11 +385,23 @@ TEST(ServSetup, EditsStayInTheWorkingCopyOfEachController)
     EXPECT_EQ(dlg.m_pList->topLevelItem(3)->text(3), QStringLiteral("27.000"));
     EXPECT_TRUE(dlg.m_pList->topLevelItem(2)->isSelected());
     EXPECT_EQ(dlg.m_Data.m_Records[2].bShown, 1);
+
+    // "ТестA" tests the chosen controller with 1000 packets; "ТестB" is never offered.
+    std::vector<std::pair<uint32_t, uint32_t>> tests;
+    dlg.m_fnTestModules = [&](uint32_t id, uint32_t packets) { tests.emplace_back(id, packets); };
+    dlg.m_pTestA->click();
+    EXPECT_EQ(tests, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1000}}));
+    EXPECT_FALSE(dlg.m_pTestB->isEnabled());
+    dlg.OnTestB();
+    EXPECT_EQ(tests.back(), (std::pair<uint32_t, uint32_t>{2, 10000}));
+    for (const auto& [text, id] : std::vector<std::pair<const char*, uint32_t>>{
+             {"вход 07", 7}, {"плата", 0}, {"линия x", 0}, {"", 0}})
+        EXPECT_EQ(CServSetupData::ControllerIdOfText(QString::fromUtf8(text)), id) << text;
     Shot(dlg, "controllers");
 }
 
 // The kernel's dialogs behind the hardware manager: the wizard builds three boards of eight
-// channels and the profiles dialog that follows is accepted.
+// channels and the profiles dialog that follows can be accepted.
 TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
 {
     CKernel kernel;
@@ -413,6 +425,10 @@ TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
             ASSERT_NE(dlg, nullptr);
             profiles = true;
             EXPECT_EQ(dlg->m_pList->count(), 1);
+            // The new devices are not enabled yet, and still the profiles of the new
+            // configuration can be taken.
+            EXPECT_EQ(kernel.m_bReady, 0);
+            EXPECT_TRUE(dlg->m_pOk->isEnabled());
             dlg->accept();
         });
         wizard->OnNext();

@@ -1,10 +1,21 @@
 // The radio-station panel on simulated devices that report four radio stations: the records reach
 // the panel through the kernel while the devices measure, and the bars follow the levels received.
+// The device texts of the system information block describe the simulated boards, and the program
+// measures on the channels the configuration wizard made.
 #include "HardManFixture.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/setup/CfgCreateDlg.h"
+#include "kernel/setup/ProfileDlg.h"
 #include "kernel/setup/RadioStatusDlg.h"
+#include "kernel/setup/SetupDialogs.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -21,6 +32,20 @@ seed = 3
 kind = 3
 channels = 4
 radio_stations = 4
+)";
+
+constexpr const char* kThreeBoards = R"([simulation]
+transport = controller
+seed = 5
+[device]
+kind = 3
+channels = 8
+[device]
+kind = 3
+channels = 8
+[device]
+kind = 3
+channels = 8
 )";
 
 class RadioOnTheBoard : public HardMan
@@ -93,6 +118,79 @@ TEST_F(RadioOnTheBoard, StationsReachThePanelWhileMeasuring)
     EXPECT_EQ(panel->Stations().Get(4), CRadioStations::Entry{});
 
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+// The wizard describes three boards of eight channels before the devices are brought up; the
+// devices then come up on the wizard's channels and measure, and the device texts of the system
+// information block describe the boards.
+TEST_F(RadioOnTheBoard, TheProgramMeasuresOnTheWizardsTwentyFourChannels)
+{
+    CZelkorHard& h = Hard();
+    // Before the devices answered there is nothing to describe.
+    ASSERT_NE(kernel->H_GetDeviceStrArray(), nullptr);
+    EXPECT_TRUE(static_cast<QStringList*>(kernel->H_GetDeviceStrArray())->isEmpty());
+    EXPECT_TRUE(kernel->H_GetBDname().isEmpty());
+
+    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(kernel.get());
+    h.SetDialogs(dialogs.get());
+    h.LoadGeneralCfg();
+    bool profiles = false;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<CCfgCreateDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->m_pTypes[2]->setChecked(true);
+        wizard->OnNext();
+        wizard->SpinUnits(+1);
+        wizard->SpinUnits(+1);
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<CProfileDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            profiles = true;
+            dlg->accept();
+        });
+        wizard->OnNext();
+    });
+    kernel->H_CreateConfig();
+    h.SetDialogs(nullptr);
+    ASSERT_TRUE(profiles);
+    ASSERT_EQ(h.GetMaxChannel(), 24u);
+    // A setting of the wizard's last board that the devices' own defaults would not give.
+    h.GetChannel(20)->Rec().nThreshADC = 777;
+
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kThreeBoards), 0);
+    ASSERT_EQ(h.InitHardware(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+    int prepared = 0;
+    ASSERT_TRUE(Run([&] { prepared = kernel->NewMeas(1, 5); }));
+    ASSERT_EQ(prepared, 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+    kernel->m_bReady = 1;
+    h.SetSystemState(SYS_BUSY);
+    ASSERT_TRUE(Run([&] { kernel->H_StartSystem(); }));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    ASSERT_EQ(h.GetMaxChannel(), 24u);
+    EXPECT_EQ(h.GetChannel(20)->Rec().nThreshADC, 777u) << "the wizard's channel was kept";
+    EXPECT_EQ(h.GetChannel(20)->Rec().nDisplayNum, 3);
+
+    // The device texts of the system information block describe the three boards.
+    const QStringList devices = *static_cast<QStringList*>(kernel->H_GetDeviceStrArray());
+    ASSERT_EQ(devices.size(), 3) << devices.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(devices[i], QStringLiteral("Устройство %1: ZELKOR_AE_PB/AE_PB_8, вход 0, адрес %2, тип 3, каналов 8, "
+                                             "версия контроллера 1.2.0.0")
+                                  .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(i + 1));
+    EXPECT_EQ(kernel->H_GetBDname(), QStringLiteral("ZELKOR_AE_PB/AE_PB_8"));
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    // One module line per channel whose module reported its version (the reports come when
+    // they come; with the devices stopped the texts stand still), in channel order.
+    h.GetChannel(23)->m_strModuleVersion = QStringLiteral("3.1");
+    const QStringList modules = *static_cast<QStringList*>(kernel->H_GetModuleStrArray());
+    qsizetype reported = 0;
+    for (uint32_t c = 0; c < 24; ++c)
+        reported += h.GetChannel(c)->m_strModuleVersion.isEmpty() ? 0 : 1;
+    EXPECT_EQ(modules.size(), reported);
+    EXPECT_EQ(modules.back(), QStringLiteral("линия 3 модуль 8 версия: 3.1"));
 }
 
 } // namespace
