@@ -7,6 +7,7 @@
 
 #include "FramePlacement.h"
 #include "MeasBlock.h"
+#include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
@@ -496,6 +497,7 @@ void CMainFrame::LocalSetCurrentPage(int page)
 void CMainFrame::CreatePostMan()
 {
     m_pPostMan = std::make_unique<CPostMan>(*this);
+    m_pPostMan->Set3DHooks(MakePost3DHooks());
 }
 
 void CMainFrame::RegisterWindowCommands()

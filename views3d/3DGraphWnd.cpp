@@ -230,6 +230,10 @@ void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bot
 
 void C3DGraphWnd::paintGL()
 {
+    // The painter holds the surface for the whole frame and the GL scene is native painting
+    // inside it: the painter then takes its own state back before the texts go over the picture.
+    QPainter painter(this);
+    painter.beginNativePainting();
     glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -238,16 +242,24 @@ void C3DGraphWnd::paintGL()
         SetupProjection(width(), height(), false, int(m_dScrollWidth));
         RenderScene(false);
     }
-    // The painter's texts go over the picture: none of the scene's state may hide them.
+    // The fixed-function state of the scene must not reach the painter's texts.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+    const float black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    QPainter painter(this);
+    glColor4f(1, 1, 1, 1);
+    painter.endNativePainting();
     DrawLabels(painter, int(std::lround(height() * devicePixelRatioF())));
     if (m_bRubberBand) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
@@ -703,7 +715,9 @@ void C3DGraphWnd::DrawData()
                 continue;
             float c[4];
             Floats(LevelColor(px.nValue), c);
-            glColor3f(c[0], c[1], c[2]);
+            // Lighting stays on for the model: the bar's colour is its emission, as for the
+            // histogram bars, so it does not depend on normals or the colour-material switch.
+            SetEmission(c);
             const double w = value * U;
             const double x1 = px.x1, y1 = px.y1, x2 = px.x2, y2 = px.y2;
             glBegin(GL_QUAD_STRIP);

@@ -55,6 +55,16 @@ public:
     QString FormatCoordText(const QString& prefix, double value);
     QString FormatCellInfo(int32_t x, int32_t y, int relative);
 
+    // A text drawn over the picture: its anchor in framebuffer pixels (origin at the bottom left,
+    // the text's baseline start), the text and its colour.
+    struct SLabel {
+        QPointF pos;
+        QString text;
+        QColor colour;
+    };
+    // The texts of the last painted picture.
+    const std::vector<SLabel>& Labels() const { return m_arrLabels; }
+
     QScrollBar* m_pHScroll = nullptr;
     QScrollBar* m_pVScroll = nullptr;
     QPushButton* m_pToggle = nullptr;
@@ -72,11 +82,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct SLabel {
-        QPointF pos;
-        QString text;
-        QColor colour;
-    };
     // Viewport and projection for a target of the given size (copy/print: unzoomed).
     void SetupProjection(int width, int height, bool offscreen, int bottom);
     void RenderScene(bool offscreen);

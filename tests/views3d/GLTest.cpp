@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -142,6 +143,48 @@ TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
     EXPECT_EQ(copy.pixelColor(1, 1), QColor(Qt::white));
 }
 
+// The axis numbers and titles are painted over the GL picture: where the glyphs of each text fall,
+// the picture shows the text's colour.
+TEST_F(Windows3D, AxisTextsShowOverThePicture)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    CHistWin d;
+    d.nX = 5;
+    d.nY = 13;
+    d.fStepX = 2.0f;
+    d.fStepY = 0.5f;
+    d.bSummed = 1;
+    ASSERT_TRUE(w->SetDescriptor(d));
+    C3DGraphWnd* g = w->Graph();
+    const QImage image = Picture(w).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    const auto& labels = g->Labels();
+    ASSERT_GE(labels.size(), 3u); // at least the three axis titles
+    const double dpr = image.devicePixelRatio();
+    int glyphs = 0, shown = 0;
+    for (const C3DGraphWnd::SLabel& l : labels) {
+        ASSERT_FALSE(Near(l.colour, ColourOf(g->m_crBack), 60)) << l.text.toStdString();
+        // The text alone, drawn where the plot draws it.
+        QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setFont(g->font());
+            p.setPen(Qt::black);
+            p.drawText(QPointF(l.pos.x() / dpr, (image.height() - l.pos.y()) / dpr), l.text);
+        }
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (qAlpha(mask.pixel(x, y)) > 220) {
+                    ++glyphs;
+                    shown += Near(image.pixelColor(x, y), l.colour, 60) ? 1 : 0;
+                }
+    }
+    ASSERT_GT(glyphs, 20);
+    EXPECT_GT(shown, glyphs * 6 / 10) << shown << " of " << glyphs << " glyph pixels";
+}
+
 TEST_F(Windows3D, PageStateRoundTrips)
 {
     C3DHistWnd* a = Make<C3DHistWnd>(QStringLiteral("A"), 5, 5, 0);
@@ -204,6 +247,7 @@ TEST_F(Windows3D, LocationViewsShowTheirSources)
         {2, 0, 2000, 500, 0, 0, 0, 1000, 700, "loc3d_cylinder"},
         {3, 1, 0, 1000, 3000, 4, 0, 600, 300, "loc3d_sphere"},
         {8, 0, 2000, 500, 0, 500, 300, 1000, 500, "loc3d_cone"},
+        {4, 1, 300, 1000, 0, 0, 0, 200, 100, "loc3d_head"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
