@@ -110,6 +110,9 @@ void CLocGroup3DWindows::Create3DWindow()
     if (m_Host3D.fnAdd)
         m_Host3D.fnAdd(w);
     m_pModel = w;
+    // The picture's restart sets up only a 2-D picture: its 3-D model is set up once, here.
+    if (type == LOC_TYPE_PICTURE)
+        SetupModel();
 }
 
 void CLocGroup3DWindows::FillFromScheme(C3DLocalWnd& w, int kind, const SLocSchemeSetup& s, uint32_t channels)

@@ -8,6 +8,7 @@
 #include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
 #include "views/ViewStrings.h"
 
@@ -1254,9 +1255,53 @@ void C3DGraphWnd::contextMenuEvent(QContextMenuEvent* event)
 
 void C3DGraphWnd::ShowProperties()
 {
-    // The axis dialogs of the three axes are the window's parameters here.
-    for (int a = 0; a < 3; ++a)
-        if (m_pScales[a] && !AxisTogglesDisabled())
-            m_pScales[a]->m_Data.bVisible = m_pScales[a]->m_Data.bVisible;
+    CGSetupDlg dlg(this, m_nGraphMode, m_nOrientation, int(m_arrRows.size()));
+    FillSetupDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    ApplySetupDialog(dlg);
+}
+
+void C3DGraphWnd::FillSetupDialog(CGSetupDlg& dlg)
+{
+    dlg.m_nLinesOrPoints = -1;
+    // The volume box (orientation 0) and the vessel head show their own axis frames and cell grid;
+    // the other models have fixed ones.
+    if ((m_nGraphMode == GRAPH3D_VOLUME && m_nOrientation == 0) || m_nGraphMode == GRAPH3D_BOTTOM) {
+        dlg.m_bGridX = m_nAxisFrame[0];
+        dlg.m_bGridY = m_nAxisFrame[1];
+        dlg.m_bGridZ = m_nAxisFrame[2];
+        dlg.m_bShapes = m_arrRows.empty() ? m_bCellGrid : 0;
+    } else {
+        dlg.m_bGridX = dlg.m_bGridY = m_nGraphMode != GRAPH3D_VOLUME ? 1 : 0;
+        dlg.m_bGridZ = 0;
+        dlg.m_bShapes = 0;
+    }
+    dlg.m_clrBack = m_crBack;
+    dlg.m_clrLine = m_crFrame;
+    dlg.m_Picture.bShow = m_strMesh.isEmpty() ? 0 : 1;
+    CopyWideToAnsi(m_strMesh, dlg.m_Picture.szPath, int(sizeof(dlg.m_Picture.szPath)));
+    dlg.m_b3DCleared = m_bKept;
+    dlg.m_fn3DClear = [this] { return ClearLocation() ? 1 : 0; };
+    dlg.m_fn3DRestore = [this] { RestoreLocation(); };
+}
+
+void C3DGraphWnd::ApplySetupDialog(const CGSetupDlg& dlg)
+{
+    if (dlg.m_clrBack != m_crBack)
+        SetBackColor(dlg.m_clrBack);
+    if (dlg.m_clrLine != m_crFrame)
+        SetFrameColor(dlg.m_clrLine);
+    if (dlg.m_bGridX != m_nAxisFrame[0] || dlg.m_bGridY != m_nAxisFrame[1] || dlg.m_bGridZ != m_nAxisFrame[2])
+        SetAxisFrameModes(dlg.m_bGridX, dlg.m_bGridY, dlg.m_bGridZ);
+    if (dlg.m_bShapes != m_bCellGrid)
+        SetCellGrid(dlg.m_bShapes);
+    if (dlg.m_Picture.bShow) {
+        const QString name = CopyAnsiToWide(dlg.m_Picture.szPath, int(sizeof(dlg.m_Picture.szPath)));
+        if (m_strMesh.isEmpty() || name != m_strMesh)
+            LoadMesh(name);
+    } else if (!m_strMesh.isEmpty()) {
+        FreeMesh();
+    }
     update();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CGSetupDlg;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -45,7 +46,10 @@ public:
     void ExportGraph();
     void ToggleAutoRotation();
     void ToggleAxis(int axis);
+    // The window-parameters dialog: filled from the plot, run, and its results applied.
     void ShowProperties();
+    void FillSetupDialog(CGSetupDlg& dlg);
+    void ApplySetupDialog(const CGSetupDlg& dlg);
     bool AutoRotating() const { return m_bAutoRotate != 0; }
 
     // Status-bar read-out (panes 1 to 3); set by the frame.
