@@ -10,6 +10,7 @@
 #include "views3d/3DPostWnd.h"
 
 #include "common/TextField.h"
+#include "views/GSetupDlg.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -183,6 +184,37 @@ TEST_F(Windows3D, AxisTextsShowOverThePicture)
     }
     ASSERT_GT(glyphs, 20);
     EXPECT_GT(shown, glyphs * 6 / 10) << shown << " of " << glyphs << " glyph pixels";
+}
+
+// The window-parameters dialog shows the plot's grids and colours and gives the edited ones back;
+// the mesh overlay cleared in it frees the mesh.
+TEST_F(Windows3D, WindowParametersGoBackToThePlot)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    C3DGraphWnd* g = w->Graph();
+    g->SetAxisFrameModes(1, 0, 2);
+    CGSetupDlg dlg(g, g->m_nGraphMode, g->m_nOrientation, int(g->m_arrRows.size()));
+    g->FillSetupDialog(dlg);
+    EXPECT_EQ(dlg.m_nLinesOrPoints, -1);
+    EXPECT_EQ(dlg.m_bGridX, 1);
+    EXPECT_EQ(dlg.m_bGridY, 0);
+    EXPECT_EQ(dlg.m_bGridZ, 2);
+    EXPECT_EQ(dlg.m_clrBack, g->m_crBack);
+    EXPECT_EQ(dlg.m_clrLine, g->m_crFrame);
+    EXPECT_EQ(dlg.m_Picture.bShow, 0);
+    dlg.OnInitDialog();
+    dlg.show();
+    Settle(&dlg);
+    Shot(&dlg, "params3d");
+    dlg.m_clrBack = 0x102030;
+    dlg.m_clrLine = 0x0000FF;
+    dlg.m_bGridY = 1;
+    g->ApplySetupDialog(dlg);
+    EXPECT_EQ(g->m_crBack, 0x102030u);
+    EXPECT_EQ(g->m_crFrame, 0x0000FFu);
+    EXPECT_EQ(g->m_nAxisFrame[1], 1);
+    EXPECT_EQ(g->m_nAxisFrame[2], 2);
+    dlg.hide();
 }
 
 TEST_F(Windows3D, PageStateRoundTrips)
