@@ -136,7 +136,8 @@ void CLocGroup3DWindows::FillFromScheme(C3DLocalWnd& w, int kind, const SLocSche
     case LOC_TYPE_SPHERE:
         w.m_nLength = uint32_t(std::max(s.nLength, 0));
         w.m_nRadius = uint32_t(std::max(s.nWidth, 0));
-        w.m_nWidth = w.m_nRadius;
+        // The meridian: the model halves it.
+        w.m_nWidth = uint32_t(RoundToInt(M_PI * w.m_nRadius));
         // The sector arrangement's number of sectors.
         w.m_nHead1 = uint32_t(std::max(s.nRing1, 0));
         break;
