@@ -168,6 +168,9 @@ TEST_F(Windows3D, AxisTextsShowOverThePicture)
         // The text alone, drawn where the plot draws it.
         QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
         mask.setDevicePixelRatio(dpr);
+        // The same font size in pixels as on the screen.
+        mask.setDotsPerMeterX(qRound(g->logicalDpiX() / 0.0254));
+        mask.setDotsPerMeterY(qRound(g->logicalDpiY() / 0.0254));
         mask.fill(Qt::transparent);
         {
             QPainter p(&mask);
