@@ -709,6 +709,8 @@ void C3DGraphWnd::DrawData()
     if (m_arrRows.empty() && m_nGraphMode == GRAPH3D_BOTTOM) {
         const double U = m_nMaxCell ? m_dR / -1.5 / m_nMaxCell : 1;
         const double top = m_fExtent / 2 + m_fS1;
+        // The points above may have left the emission following glColor: the bars set it.
+        glDisable(GL_COLOR_MATERIAL);
         glDisable(GL_CULL_FACE);
         for (const TAGLocal3DPixel& px : m_arrPixels) {
             const uint32_t value = m_Cells.nDensityMode ? px.nRaw : px.nValue;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,8 +40,14 @@ bool Near(QColor a, QColor b, int tolerance = 40)
 void Shot(QWidget* w, const char* name)
 {
     const QString dir = qEnvironmentVariable("ZK_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (dir.isEmpty())
+        return;
+    // What the X server shows: the GL picture with the texts painted over it.
+    QApplication::processEvents();
+    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 class Windows3D : public ::testing::Test
@@ -157,6 +164,9 @@ TEST_F(Windows3D, AxisTextsShowOverThePicture)
     d.bSummed = 1;
     ASSERT_TRUE(w->SetDescriptor(d));
     C3DGraphWnd* g = w->Graph();
+    if (g->RowCount() == 0) { // an off-line kernel has no channels: one summed row
+        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
+    }
     const QImage image = Picture(w).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(image.isNull());
     const auto& labels = g->Labels();
@@ -309,7 +319,8 @@ TEST_F(Windows3D, LocationViewsShowTheirSources)
         const QColor red = ColourOf(g->m_Cells.crLevels[4]);
         bool found = false;
         const double dpr = image.devicePixelRatio();
-        for (int dy = -4; dy <= 4 && !found; ++dy)
+        // The head's density bar rises from the cell: look a little above it as well.
+        for (int dy = -16; dy <= 4 && !found; ++dy)
             for (int dx = -4; dx <= 4 && !found; ++dx)
                 found = Near(image.pixelColor(int((qx + dx) * dpr), int((qy + dy) * dpr)), red, 60);
         EXPECT_TRUE(found) << "source at " << qx << ", " << qy;
