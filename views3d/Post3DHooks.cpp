@@ -7,8 +7,7 @@
 namespace
 {
 
-template <class W, class D>
-CMyWnd* Make3DWindow(const D& d, QMdiArea* area, int classIndex)
+template <class W, class D> CMyWnd* Make3DWindow(const D& d, QMdiArea* area, int classIndex)
 {
     auto* w = new W;
     // Scheme kind 5: a plain box of axes; the title comes from the manager.
@@ -25,8 +24,12 @@ CMyWnd* Make3DWindow(const D& d, QMdiArea* area, int classIndex)
 SPost3DHooks MakePost3DHooks()
 {
     SPost3DHooks hooks;
-    hooks.fnCreatePost = [](const CPostWin& d, QMdiArea* area) { return Make3DWindow<C3DPostWnd>(d, area, 3); };
-    hooks.fnCreateHist = [](const CHistWin& d, QMdiArea* area) { return Make3DWindow<C3DHistWnd>(d, area, 5); };
+    hooks.fnCreatePost = [](const CPostWin& d, QMdiArea* area) {
+        return Make3DWindow<C3DPostWnd>(d, area, 3);
+    };
+    hooks.fnCreateHist = [](const CHistWin& d, QMdiArea* area) {
+        return Make3DWindow<C3DHistWnd>(d, area, 5);
+    };
     hooks.fnQueryStart = [](CMyWnd* w, uint32_t startTime) {
         if (auto* post = qobject_cast<C3DPostWnd*>(w))
             post->QueryStart(startTime, 0);
@@ -51,4 +54,3 @@ SPost3DHooks MakePost3DHooks()
     };
     return hooks;
 }
-
