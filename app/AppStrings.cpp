@@ -18,6 +18,7 @@
 #include "windows/LocWndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"
+#include "views3d/Views3DStrings.h"
 
 namespace zk
 {
@@ -465,6 +466,7 @@ const std::vector<SStringSource>& ProgramStringSources()
         {"windows/location", locwnd::AddLocWndStrings},
         {"desk", desk::AddDeskStrings},
         {"desk/projects", prj::AddProjectStrings},
+        {"views3d", AddViews3DStrings},
     };
     return sources;
 }

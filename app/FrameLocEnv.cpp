@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "location/LocStrings.h"
+#include "LocGroup3DWindows.h"
 #include "location/LocGroupWindows.h"
 #include "location/LocalMan.h"
 #include "location/setup/LinearLocSetupDlg.h"
@@ -75,8 +76,9 @@ CLocGroupViews* CFrameLocEnv::CreateGroupViews(CLGroup& group)
     host.pArea = m_Frame.m_pMdiArea;
     host.fnAdd = [this](CMyWnd* w) { m_Frame.m_arrWindows.push_back(w); };
     host.fnRemove = [this](CMyWnd* w) { m_Frame.RemoveWindow(w); };
-    auto* views = new CLocGroupWindows(group, std::move(host));
+    auto* views = new CLocGroup3DWindows(group, std::move(host));
     views->CreateWindows();
+    views->Create3DWindow();
     return views;
 }
 

@@ -639,11 +639,6 @@ void CMainFrame::PictureFileOpen(const QString&)
     // Pictures go to the open background-picture windows; there are none.
 }
 
-void CMainFrame::AseFileOpen(const QString&)
-{
-    // Meshes go to the open mesh windows; there are none.
-}
-
 // ---- stored-data views in the Window menu ------------------------------------------------------------
 
 bool CMainFrame::AddFilterView(QWidget* view, int id)

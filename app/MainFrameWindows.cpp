@@ -7,6 +7,7 @@
 
 #include "FramePlacement.h"
 #include "MeasBlock.h"
+#include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
@@ -16,6 +17,7 @@
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/DataMan.h"
 #include "views/2DView.h"
+#include "views3d/3DView.h"
 #include "views/GraphWnd.h"
 #include "views/KernelViewWords.h"
 #include "views/MyWnd.h"
@@ -496,10 +498,35 @@ void CMainFrame::LocalSetCurrentPage(int page)
 void CMainFrame::CreatePostMan()
 {
     m_pPostMan = std::make_unique<CPostMan>(*this);
+    m_pPostMan->Set3DHooks(MakePost3DHooks());
 }
 
 void CMainFrame::RegisterWindowCommands()
 {
+    // The active view's axis toggles and window parameters: a 3-D view handles them itself, a 2-D
+    // view through its command handler.
+    const auto activeView = [this]() -> QWidget* {
+        QMdiSubWindow* sub = m_pMdiArea ? m_pMdiArea->activeSubWindow() : nullptr;
+        return sub ? sub->widget() : nullptr;
+    };
+    for (UINT id : {C3DView::ID_SCALE_X, C3DView::ID_SCALE_Y, C3DView::ID_SCALE_Z, C3DView::ID_WND_PARAMS}) {
+        OnCommand(id, [activeView, id] {
+            QWidget* w = activeView();
+            if (auto* view3d = qobject_cast<C3DView*>(w))
+                view3d->OnAxisCommand(int(id));
+            else if (auto* view2d = qobject_cast<C2DView*>(w); view2d && id != C3DView::ID_SCALE_Z)
+                view2d->OnCommand(id);
+        });
+        if (id == C3DView::ID_WND_PARAMS)
+            continue;
+        OnUpdate(id, [activeView, id](QAction* a) {
+            if (auto* view3d = qobject_cast<C3DView*>(activeView())) {
+                a->setEnabled(view3d->AxisCommandEnabled());
+                a->setCheckable(true);
+                a->setChecked(view3d->AxisCommandChecked(int(id)));
+            }
+        });
+    }
     OnCommand(kWindowsManCommand, [this] {
         if (m_pPostMan)
             m_pPostMan->RunWindowsMan();

@@ -8,6 +8,7 @@
 #include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
 #include "views/ViewStrings.h"
 
@@ -230,6 +231,10 @@ void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bot
 
 void C3DGraphWnd::paintGL()
 {
+    // The painter holds the surface for the whole frame and the GL scene is native painting
+    // inside it: the painter then takes its own state back before the texts go over the picture.
+    QPainter painter(this);
+    painter.beginNativePainting();
     glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -238,16 +243,24 @@ void C3DGraphWnd::paintGL()
         SetupProjection(width(), height(), false, int(m_dScrollWidth));
         RenderScene(false);
     }
-    // The painter's texts go over the picture: none of the scene's state may hide them.
+    // The fixed-function state of the scene must not reach the painter's texts.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_POINT_SMOOTH);
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(GL_SMOOTH);
+    const float black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    QPainter painter(this);
+    glColor4f(1, 1, 1, 1);
+    painter.endNativePainting();
     DrawLabels(painter, int(std::lround(height() * devicePixelRatioF())));
     if (m_bRubberBand) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
@@ -696,6 +709,8 @@ void C3DGraphWnd::DrawData()
     if (m_arrRows.empty() && m_nGraphMode == GRAPH3D_BOTTOM) {
         const double U = m_nMaxCell ? m_dR / -1.5 / m_nMaxCell : 1;
         const double top = m_fExtent / 2 + m_fS1;
+        // The points above may have left the emission following glColor: the bars set it.
+        glDisable(GL_COLOR_MATERIAL);
         glDisable(GL_CULL_FACE);
         for (const TAGLocal3DPixel& px : m_arrPixels) {
             const uint32_t value = m_Cells.nDensityMode ? px.nRaw : px.nValue;
@@ -703,7 +718,9 @@ void C3DGraphWnd::DrawData()
                 continue;
             float c[4];
             Floats(LevelColor(px.nValue), c);
-            glColor3f(c[0], c[1], c[2]);
+            // Lighting stays on for the model: the bar's colour is its emission, as for the
+            // histogram bars, so it does not depend on normals or the colour-material switch.
+            SetEmission(c);
             const double w = value * U;
             const double x1 = px.x1, y1 = px.y1, x2 = px.x2, y2 = px.y2;
             glBegin(GL_QUAD_STRIP);
@@ -1240,9 +1257,53 @@ void C3DGraphWnd::contextMenuEvent(QContextMenuEvent* event)
 
 void C3DGraphWnd::ShowProperties()
 {
-    // The axis dialogs of the three axes are the window's parameters here.
-    for (int a = 0; a < 3; ++a)
-        if (m_pScales[a] && !AxisTogglesDisabled())
-            m_pScales[a]->m_Data.bVisible = m_pScales[a]->m_Data.bVisible;
+    CGSetupDlg dlg(this, m_nGraphMode, m_nOrientation, int(m_arrRows.size()));
+    FillSetupDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    ApplySetupDialog(dlg);
+}
+
+void C3DGraphWnd::FillSetupDialog(CGSetupDlg& dlg)
+{
+    dlg.m_nLinesOrPoints = -1;
+    // The volume box (orientation 0) and the vessel head show their own axis frames and cell grid;
+    // the other models have fixed ones.
+    if ((m_nGraphMode == GRAPH3D_VOLUME && m_nOrientation == 0) || m_nGraphMode == GRAPH3D_BOTTOM) {
+        dlg.m_bGridX = m_nAxisFrame[0];
+        dlg.m_bGridY = m_nAxisFrame[1];
+        dlg.m_bGridZ = m_nAxisFrame[2];
+        dlg.m_bShapes = m_arrRows.empty() ? m_bCellGrid : 0;
+    } else {
+        dlg.m_bGridX = dlg.m_bGridY = m_nGraphMode != GRAPH3D_VOLUME ? 1 : 0;
+        dlg.m_bGridZ = 0;
+        dlg.m_bShapes = 0;
+    }
+    dlg.m_clrBack = m_crBack;
+    dlg.m_clrLine = m_crFrame;
+    dlg.m_Picture.bShow = m_strMesh.isEmpty() ? 0 : 1;
+    CopyWideToAnsi(m_strMesh, dlg.m_Picture.szPath, int(sizeof(dlg.m_Picture.szPath)));
+    dlg.m_b3DCleared = m_bKept;
+    dlg.m_fn3DClear = [this] { return ClearLocation() ? 1 : 0; };
+    dlg.m_fn3DRestore = [this] { RestoreLocation(); };
+}
+
+void C3DGraphWnd::ApplySetupDialog(const CGSetupDlg& dlg)
+{
+    if (dlg.m_clrBack != m_crBack)
+        SetBackColor(dlg.m_clrBack);
+    if (dlg.m_clrLine != m_crFrame)
+        SetFrameColor(dlg.m_clrLine);
+    if (dlg.m_bGridX != m_nAxisFrame[0] || dlg.m_bGridY != m_nAxisFrame[1] || dlg.m_bGridZ != m_nAxisFrame[2])
+        SetAxisFrameModes(dlg.m_bGridX, dlg.m_bGridY, dlg.m_bGridZ);
+    if (dlg.m_bShapes != m_bCellGrid)
+        SetCellGrid(dlg.m_bShapes);
+    if (dlg.m_Picture.bShow) {
+        const QString name = CopyAnsiToWide(dlg.m_Picture.szPath, int(sizeof(dlg.m_Picture.szPath)));
+        if (m_strMesh.isEmpty() || name != m_strMesh)
+            LoadMesh(name);
+    } else if (!m_strMesh.isEmpty()) {
+        FreeMesh();
+    }
     update();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CGSetupDlg;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -45,7 +46,10 @@ public:
     void ExportGraph();
     void ToggleAutoRotation();
     void ToggleAxis(int axis);
+    // The window-parameters dialog: filled from the plot, run, and its results applied.
     void ShowProperties();
+    void FillSetupDialog(CGSetupDlg& dlg);
+    void ApplySetupDialog(const CGSetupDlg& dlg);
     bool AutoRotating() const { return m_bAutoRotate != 0; }
 
     // Status-bar read-out (panes 1 to 3); set by the frame.
@@ -54,6 +58,16 @@ public:
     void ReadOut(QPoint point, QString out[3]);
     QString FormatCoordText(const QString& prefix, double value);
     QString FormatCellInfo(int32_t x, int32_t y, int relative);
+
+    // A text drawn over the picture: its anchor in framebuffer pixels (origin at the bottom left,
+    // the text's baseline start), the text and its colour.
+    struct SLabel {
+        QPointF pos;
+        QString text;
+        QColor colour;
+    };
+    // The texts of the last painted picture.
+    const std::vector<SLabel>& Labels() const { return m_arrLabels; }
 
     QScrollBar* m_pHScroll = nullptr;
     QScrollBar* m_pVScroll = nullptr;
@@ -72,11 +86,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct SLabel {
-        QPointF pos;
-        QString text;
-        QColor colour;
-    };
     // Viewport and projection for a target of the given size (copy/print: unzoomed).
     void SetupProjection(int width, int height, bool offscreen, int bottom);
     void RenderScene(bool offscreen);

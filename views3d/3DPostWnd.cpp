@@ -67,6 +67,40 @@ bool C3DPostWnd::QueryStart(uint32_t timeOrigin, int resetAxes)
     return true;
 }
 
+C3DPostWnd::ESource C3DPostWnd::ChooseSource(const int32_t codes[3], int* axis)
+{
+    const auto param = [](int32_t c) { return CPostValues::IsParamCode(c); };
+    const auto averaged = [](int32_t c) { return CPostValues::IsAveragedCode(c); };
+    const auto timeOrParam = [&](int32_t c) { return c == 1 || param(c); };
+    for (int a = 0; a < 3; ++a)
+        if (codes[a] == 1 && param(codes[(a + 1) % 3]) && param(codes[(a + 2) % 3])) {
+            *axis = a;
+            return SOURCE_PARAMETRIC_TIME;
+        }
+    for (int a = 0; a < 3; ++a)
+        if (averaged(codes[a]) && timeOrParam(codes[(a + 1) % 3]) && timeOrParam(codes[(a + 2) % 3])) {
+            *axis = a;
+            return SOURCE_AVERAGED_AXIS;
+        }
+    *axis = 0;
+    if (param(codes[0]) && param(codes[1]) && param(codes[2]))
+        return SOURCE_PARAMETRIC;
+    if (averaged(codes[0]) && averaged(codes[1]) && averaged(codes[2]))
+        return SOURCE_AVERAGED;
+    return SOURCE_HITS;
+}
+
+bool C3DPostWnd::TimeOrParam(CKernelHitConv& conv, const SPostBlock& block, const TAG_AETIME& t, int axis,
+                             double* value)
+{
+    CPostValues& v = Values(axis);
+    if (m_nParam[axis] == 1) {
+        *value = v.TimeValue(t, ValuesAxis(axis));
+        return true;
+    }
+    return v.ParamAt(conv, block, t, unsigned(m_nParam[axis] - 1001), value);
+}
+
 void C3DPostWnd::OnNewData(uint32_t flags)
 {
     CKernel* kernel = GetViewKernel();
@@ -75,19 +109,97 @@ void C3DPostWnd::OnNewData(uint32_t flags)
     const SPostBlock block = CPostWnd::KernelBlock(*kernel);
     CKernelHitConv conv(*kernel);
     bool moved = false;
-    const unsigned channels = unsigned(std::min<size_t>(m_nChannels, block.hitCounts.size()));
-    for (unsigned c = 0; c < channels; ++c) {
-        const TAG_EV_DATA_OUT* hits = block.hits[c];
-        if (!hits)
-            continue;
-        for (uint32_t i = 0; i < block.hitCounts[c]; ++i) {
-            if (!m_ValuesXY.HitValue(conv, block, hits[i], 0, c, flags, &m_x) ||
-                !m_ValuesXY.HitValue(conv, block, hits[i], 1, c, flags, &m_y) ||
-                !m_ValuesZ.HitValue(conv, block, hits[i], 0, c, flags, &m_z))
+    double c[3] = {0, 0, 0};
+    const auto add = [&](unsigned row) {
+        m_x = c[0];
+        m_y = c[1];
+        m_z = c[2];
+        if (row < m_nChannels)
+            moved |= m_pGraph->AddPoint(row, m_x, m_y, m_z);
+    };
+    int axis = 0;
+    switch (ChooseSource(m_nParam, &axis)) {
+    case SOURCE_HITS: {
+        const unsigned channels = unsigned(std::min<size_t>(m_nChannels, block.hitCounts.size()));
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            const TAG_EV_DATA_OUT* hits = block.hits[ch];
+            if (!hits)
                 continue;
-            moved |= m_pGraph->AddPoint(c, m_x, m_y, m_z);
+            for (uint32_t i = 0; i < block.hitCounts[ch]; ++i) {
+                if (!m_ValuesXY.HitValue(conv, block, hits[i], 0, ch, flags, &c[0]) ||
+                    !m_ValuesXY.HitValue(conv, block, hits[i], 1, ch, flags, &c[1]) ||
+                    !m_ValuesZ.HitValue(conv, block, hits[i], 0, ch, flags, &c[2]))
+                    continue;
+                add(ch);
+            }
         }
+        break;
     }
+    case SOURCE_AVERAGED:
+        for (uint32_t i = 0; i < block.avgCount && block.avg; ++i) {
+            const TAG_EV_AVG_OUT& rec = block.avg[i];
+            for (int a = 0; a < 3; ++a)
+                c[a] = Values(a).Averaged(conv, rec, i, ValuesAxis(a));
+            add(rec.wChannel);
+        }
+        break;
+    case SOURCE_AVERAGED_AXIS:
+        for (uint32_t i = 0; i < block.avgCount && block.avg; ++i) {
+            const TAG_EV_AVG_OUT& rec = block.avg[i];
+            c[axis] = Values(axis).Averaged(conv, rec, i, ValuesAxis(axis));
+            bool found = true;
+            for (int a = 0; a < 3 && found; ++a)
+                if (a != axis)
+                    found = TimeOrParam(conv, block, rec.Time, a, &c[a]);
+            if (found)
+                add(rec.wChannel);
+        }
+        break;
+    case SOURCE_PARAMETRIC: {
+        // Each record of the window's channel gives a point of its own inputs.
+        const auto point = [&](const TAG_AETIME& t) {
+            bool found = true;
+            for (int a = 0; a < 3 && found; ++a)
+                found = TimeOrParam(conv, block, t, a, &c[a]);
+            if (found)
+                add(m_nChannel);
+        };
+        if (block.uniCount && block.uni) {
+            for (uint32_t i = 0; i < block.uniCount; ++i)
+                if (block.uni[i].wChannel == m_nChannel)
+                    point(block.uni[i].Time);
+        } else {
+            for (uint32_t i = 0; i < block.paramCount && block.param; ++i)
+                if (block.param[i].wChannel == m_nChannel)
+                    point(block.param[i].Time);
+        }
+        break;
+    }
+    case SOURCE_PARAMETRIC_TIME: {
+        // The block's last record of the window's channel gives one point.
+        const TAG_AETIME* last = nullptr;
+        if (block.uniCount && block.uni) {
+            for (uint32_t i = 0; i < block.uniCount; ++i)
+                if (block.uni[i].wChannel == m_nChannel)
+                    last = &block.uni[i].Time;
+        } else {
+            for (uint32_t i = 0; i < block.paramCount && block.param; ++i)
+                if (block.param[i].wChannel == m_nChannel)
+                    last = &block.param[i].Time;
+        }
+        if (!last)
+            break;
+        bool found = true;
+        for (int a = 0; a < 3 && found; ++a)
+            found = TimeOrParam(conv, block, *last, a, &c[a]);
+        if (found)
+            add(m_nChannel);
+        break;
+    }
+    }
+    // A data file read in its fast mode is drawn when it ends.
+    if (kernel->m_bFileLoaded && kernel->m_bReadingFile && !moved)
+        return;
     PostMessage(GetSafeHwnd(), WM_VIEW_DATA, moved ? VIEW_SHOW_CHANGED : VIEW_END_OF_BATCH, 0);
 }
 

@@ -7,6 +7,8 @@
 #include "windows/PostRecords.h"
 #include "windows/PostValues.h"
 
+class CKernelHitConv;
+
 class C3DPostWnd : public C3DView
 {
     Q_OBJECT
@@ -19,6 +21,11 @@ public:
     void SetStartTime(uint32_t seconds);
     void OnNewData(uint32_t flags);
 
+    // Where a block's points come from, by the three parameter codes (time 1, averaged 27 to 30
+    // and 32, parametric inputs 1001 to 1004); axis: the time or averaged axis of the mixed kinds.
+    enum ESource { SOURCE_HITS, SOURCE_AVERAGED, SOURCE_AVERAGED_AXIS, SOURCE_PARAMETRIC, SOURCE_PARAMETRIC_TIME };
+    static ESource ChooseSource(const int32_t codes[3], int* axis);
+
     uint32_t m_nChannel = 0;
     uint32_t m_nChannels = 0;
     double m_x = 0, m_y = 0, m_z = 0;
@@ -30,6 +37,12 @@ protected:
     LRESULT OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The converter and its axis index for axis 0 (X), 1 (Y) or 2 (Z).
+    CPostValues& Values(int axis) { return axis < 2 ? m_ValuesXY : m_ValuesZ; }
+    static int ValuesAxis(int axis) { return axis < 2 ? axis : 0; }
+    // One coordinate of a record's time: the time itself or a parametric input at that time.
+    bool TimeOrParam(CKernelHitConv& conv, const SPostBlock& block, const TAG_AETIME& t, int axis, double* value);
+
     // X and Y through one converter, Z through a second one.
     CPostValues m_ValuesXY, m_ValuesZ;
 };

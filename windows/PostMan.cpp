@@ -37,14 +37,35 @@ CPostMan::CPostMan(IPostManHost& host) : m_Host(host)
 
 CPostMan::~CPostMan() = default;
 
-int CPostMan::IsPostWnd(const CMyWnd* w) const
+int CPostMan::IsPost2DWnd(const CMyWnd* w) const
 {
     return w && std::find(m_arrPostWnd.begin(), m_arrPostWnd.end(), w) != m_arrPostWnd.end();
 }
 
+int CPostMan::IsPostWnd(const CMyWnd* w) const
+{
+    return IsPost2DWnd(w) ||
+           (w && std::find(m_arrPost3DWnd.begin(), m_arrPost3DWnd.end(), w) != m_arrPost3DWnd.end());
+}
+
 int CPostMan::IsHistWnd(const CMyWnd* w) const
 {
-    return w && std::find(m_arrHistWnd.begin(), m_arrHistWnd.end(), w) != m_arrHistWnd.end();
+    return w && (std::find(m_arrHistWnd.begin(), m_arrHistWnd.end(), w) != m_arrHistWnd.end() ||
+                 std::find(m_arrHist3DWnd.begin(), m_arrHist3DWnd.end(), w) != m_arrHist3DWnd.end());
+}
+
+std::vector<CPostWin> CPostMan::AllPostDescriptors() const
+{
+    std::vector<CPostWin> all = m_arrPostDesc;
+    all.insert(all.end(), m_arrPost3DDesc.begin(), m_arrPost3DDesc.end());
+    return all;
+}
+
+std::vector<CHistWin> CPostMan::AllHistDescriptors() const
+{
+    std::vector<CHistWin> all = m_arrHistDesc;
+    all.insert(all.end(), m_arrHist3DDesc.begin(), m_arrHist3DDesc.end());
+    return all;
 }
 
 void CPostMan::PlaceWindow(CMyWnd* w, const QString& title)
@@ -66,7 +87,6 @@ CPostWnd* CPostMan::CreatePostWindow(CPostWin& d)
     CKernel& kernel = m_Host.PostKernel();
     const QString title = CWndParamLists::PostTitle(d, CWndParamLists::PostParams(&kernel),
                                                     CWndParamLists::Channels(&kernel));
-    // Point clouds of three parameters are 3-D views, which this build does not make.
     if (d.nZ >= 0)
         return nullptr;
     auto* w = new CPostWnd(0);
@@ -92,6 +112,35 @@ CHistWnd* CPostMan::CreateHistWindow(CHistWin& d)
         return nullptr;
     }
     w->SetDescriptor(d);
+    m_Host.AddPostWindow(w);
+    PlaceWindow(w, title);
+    return w;
+}
+
+CMyWnd* CPostMan::Create3DPostWindow(CPostWin& d)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    const QString title = CWndParamLists::PostTitle(d, CWndParamLists::PostParams(&kernel),
+                                                    CWndParamLists::Channels(&kernel));
+    if (d.nZ < 0 || !m_Hooks3D.fnCreatePost)
+        return nullptr;
+    CMyWnd* w = m_Hooks3D.fnCreatePost(d, m_Host.PostArea());
+    if (!w)
+        return nullptr;
+    m_Host.AddPostWindow(w);
+    PlaceWindow(w, title);
+    return w;
+}
+
+CMyWnd* CPostMan::Create3DHistWindow(CHistWin& d)
+{
+    CKernel& kernel = m_Host.PostKernel();
+    const QString title = CWndParamLists::HistTitle(d, CWndParamLists::HistParams(&kernel));
+    if (d.nY < 0 || !m_Hooks3D.fnCreateHist)
+        return nullptr;
+    CMyWnd* w = m_Hooks3D.fnCreateHist(d, m_Host.PostArea());
+    if (!w)
+        return nullptr;
     m_Host.AddPostWindow(w);
     PlaceWindow(w, title);
     return w;
@@ -124,6 +173,15 @@ int CPostMan::CreatePostWnds(uint32_t block)
                                    oldCodes && block == kPostBlock, inputs, entries))
             return FALSE;
         for (auto& e : entries) {
+            if (e.desc.nZ >= 0) {
+                CMyWnd* w = Create3DPostWindow(e.desc);
+                if (!w)
+                    return FALSE;
+                m_arrPost3DDesc.push_back(e.desc);
+                m_arrPost3DWnd.push_back(w);
+                restore(w, e.pages);
+                continue;
+            }
             CPostWnd* w = CreatePostWindow(e.desc);
             if (!w)
                 return FALSE;
@@ -140,6 +198,15 @@ int CPostMan::CreatePostWnds(uint32_t block)
                                oldCodes && block == kHistBlock, entries))
         return FALSE;
     for (auto& e : entries) {
+        if (e.desc.nY >= 0) {
+            CMyWnd* w = Create3DHistWindow(e.desc);
+            if (!w)
+                return FALSE;
+            m_arrHist3DDesc.push_back(e.desc);
+            m_arrHist3DWnd.push_back(w);
+            restore(w, e.pages);
+            continue;
+        }
         CHistWnd* w = CreateHistWindow(e.desc);
         if (!w)
             return FALSE;
@@ -188,11 +255,15 @@ void CPostMan::SavePostWindows(uint32_t block)
         std::vector<CPostBlocks::SEntry<CPostWin>> entries;
         for (size_t i = 0; i < m_arrPostWnd.size() && i < m_arrPostDesc.size(); ++i)
             entries.push_back({m_arrPostDesc[i], states(m_arrPostWnd[i])});
+        for (size_t i = 0; i < m_arrPost3DWnd.size() && i < m_arrPost3DDesc.size(); ++i)
+            entries.push_back({m_arrPost3DDesc[i], states(m_arrPost3DWnd[i])});
         data = CPostBlocks::WritePost(entries);
     } else {
         std::vector<CPostBlocks::SEntry<CHistWin>> entries;
         for (size_t i = 0; i < m_arrHistWnd.size() && i < m_arrHistDesc.size(); ++i)
             entries.push_back({m_arrHistDesc[i], states(m_arrHistWnd[i])});
+        for (size_t i = 0; i < m_arrHist3DWnd.size() && i < m_arrHist3DDesc.size(); ++i)
+            entries.push_back({m_arrHist3DDesc[i], states(m_arrHist3DWnd[i])});
         data = CPostBlocks::WriteHist(entries);
     }
     if (!data.isEmpty())
@@ -220,11 +291,19 @@ void CPostMan::CloseWindows(uint32_t block)
             CloseWindow(w);
         m_arrPostWnd.clear();
         m_arrPostDesc.clear();
+        for (CMyWnd* w : m_arrPost3DWnd)
+            CloseWindow(w);
+        m_arrPost3DWnd.clear();
+        m_arrPost3DDesc.clear();
     } else {
         for (CHistWnd* w : m_arrHistWnd)
             CloseWindow(w);
         m_arrHistWnd.clear();
         m_arrHistDesc.clear();
+        for (CMyWnd* w : m_arrHist3DWnd)
+            CloseWindow(w);
+        m_arrHist3DWnd.clear();
+        m_arrHist3DDesc.clear();
     }
 }
 
@@ -234,60 +313,62 @@ void CPostMan::CloseAllWindows()
     CloseWindows(kHistBlock);
 }
 
-int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::vector<CHistWin>& hists)
+namespace
+{
+
+// Keeps the windows whose descriptor is wanted again (with their points), makes the missing ones
+// and closes the rest; the lists come back paired in the wanted order.
+template <class Desc, class Wnd, class Make, class Close>
+bool Reconcile(std::vector<Desc>& descs, std::vector<Wnd*>& wnds, const std::vector<Desc>& wanted, Make make,
+               Close close)
 {
     bool created = false;
+    std::vector<Desc> oldDesc = std::move(descs);
+    std::vector<Wnd*> oldWnd = std::move(wnds);
+    descs.clear();
+    wnds.clear();
+    for (Desc d : wanted) {
+        Wnd* w = nullptr;
+        for (size_t i = 0; i < oldWnd.size(); ++i)
+            if (oldWnd[i] && SameWindow(oldDesc[i], d)) {
+                w = oldWnd[i];
+                oldWnd[i] = nullptr;
+                break;
+            }
+        if (!w) {
+            w = make(d);
+            created = created || w;
+        }
+        if (w) {
+            descs.push_back(d);
+            wnds.push_back(w);
+        }
+    }
+    for (Wnd* w : oldWnd)
+        close(w);
+    return created;
+}
+
+} // namespace
+
+int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::vector<CHistWin>& hists)
+{
     m_nCascade = 0;
-    {
-        std::vector<CPostWin> oldDesc = std::move(m_arrPostDesc);
-        std::vector<CPostWnd*> oldWnd = std::move(m_arrPostWnd);
-        m_arrPostDesc.clear();
-        m_arrPostWnd.clear();
-        for (CPostWin d : posts) {
-            CPostWnd* w = nullptr;
-            for (size_t i = 0; i < oldWnd.size(); ++i)
-                if (oldWnd[i] && SameWindow(oldDesc[i], d)) {
-                    w = oldWnd[i];
-                    oldWnd[i] = nullptr;
-                    break;
-                }
-            if (!w) {
-                w = CreatePostWindow(d);
-                created = created || w;
-            }
-            if (w) {
-                m_arrPostDesc.push_back(d);
-                m_arrPostWnd.push_back(w);
-            }
-        }
-        for (CPostWnd* w : oldWnd)
-            CloseWindow(w);
-    }
-    {
-        std::vector<CHistWin> oldDesc = std::move(m_arrHistDesc);
-        std::vector<CHistWnd*> oldWnd = std::move(m_arrHistWnd);
-        m_arrHistDesc.clear();
-        m_arrHistWnd.clear();
-        for (CHistWin d : hists) {
-            CHistWnd* w = nullptr;
-            for (size_t i = 0; i < oldWnd.size(); ++i)
-                if (oldWnd[i] && SameWindow(oldDesc[i], d)) {
-                    w = oldWnd[i];
-                    oldWnd[i] = nullptr;
-                    break;
-                }
-            if (!w) {
-                w = CreateHistWindow(d);
-                created = created || w;
-            }
-            if (w) {
-                m_arrHistDesc.push_back(d);
-                m_arrHistWnd.push_back(w);
-            }
-        }
-        for (CHistWnd* w : oldWnd)
-            CloseWindow(w);
-    }
+    std::vector<CPostWin> posts2D, posts3D;
+    for (const CPostWin& d : posts)
+        (d.nZ >= 0 ? posts3D : posts2D).push_back(d);
+    std::vector<CHistWin> hists2D, hists3D;
+    for (const CHistWin& d : hists)
+        (d.nY >= 0 ? hists3D : hists2D).push_back(d);
+    const auto close = [this](CMyWnd* w) { CloseWindow(w); };
+    bool created = Reconcile(m_arrPostDesc, m_arrPostWnd, posts2D,
+                             [this](CPostWin& d) { return CreatePostWindow(d); }, close);
+    created |= Reconcile(m_arrPost3DDesc, m_arrPost3DWnd, posts3D,
+                         [this](CPostWin& d) { return Create3DPostWindow(d); }, close);
+    created |= Reconcile(m_arrHistDesc, m_arrHistWnd, hists2D,
+                         [this](CHistWin& d) { return CreateHistWindow(d); }, close);
+    created |= Reconcile(m_arrHist3DDesc, m_arrHist3DWnd, hists3D,
+                         [this](CHistWin& d) { return Create3DHistWindow(d); }, close);
     if (created)
         m_Host.ReloadDataFile();
     return created ? TRUE : FALSE;
@@ -296,7 +377,7 @@ int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::ve
 int CPostMan::RunWindowsMan()
 {
     CWindowsMan dlg(m_Host);
-    dlg.SetDescriptors(m_arrPostDesc, m_arrHistDesc);
+    dlg.SetDescriptors(AllPostDescriptors(), AllHistDescriptors());
     if (m_Host.RunPostDialog(dlg) != IDOK)
         return FALSE;
     // The dialog has switched the main and oscillogram windows; the lists come back without repeats.
@@ -315,12 +396,21 @@ void CPostMan::QueryStart(uint32_t startTime)
         w->QueryStart(startTime, FALSE, 0, 0);
     for (CHistWnd* w : m_arrHistWnd)
         w->QueryStart(FALSE);
+    if (m_Hooks3D.fnQueryStart) {
+        for (CMyWnd* w : m_arrPost3DWnd)
+            m_Hooks3D.fnQueryStart(w, startTime);
+        for (CMyWnd* w : m_arrHist3DWnd)
+            m_Hooks3D.fnQueryStart(w, startTime);
+    }
 }
 
 void CPostMan::SetStartTime(uint32_t startTime)
 {
     for (CPostWnd* w : m_arrPostWnd)
         w->SetStartTime(startTime);
+    if (m_Hooks3D.fnSetStartTime)
+        for (CMyWnd* w : m_arrPost3DWnd)
+            m_Hooks3D.fnSetStartTime(w, startTime);
 }
 
 void CPostMan::OnNewData(uint32_t locFlags, int final)
@@ -329,6 +419,12 @@ void CPostMan::OnNewData(uint32_t locFlags, int final)
         w->OnNewData(locFlags, final);
     for (CHistWnd* w : m_arrHistWnd)
         w->OnNewData(locFlags);
+    if (m_Hooks3D.fnNewData) {
+        for (CMyWnd* w : m_arrPost3DWnd)
+            m_Hooks3D.fnNewData(w, locFlags);
+        for (CMyWnd* w : m_arrHist3DWnd)
+            m_Hooks3D.fnNewData(w, locFlags);
+    }
 }
 
 void CPostMan::ClearAccumulation(int code)
@@ -340,6 +436,13 @@ void CPostMan::ClearAccumulation(int code)
     for (CHistWnd* w : m_arrHistWnd)
         if (w->m_pGraph)
             w->m_pGraph->RedrawPoints(hide);
+    if (m_Hooks3D.fnClearAccumulation) {
+        for (CMyWnd* w : m_arrPost3DWnd)
+            if (!w->m_bTimeAxis)
+                m_Hooks3D.fnClearAccumulation(w, hide);
+        for (CMyWnd* w : m_arrHist3DWnd)
+            m_Hooks3D.fnClearAccumulation(w, hide);
+    }
 }
 
 void CPostMan::MarkPoints(int count, const double* points)

@@ -7,12 +7,26 @@
 #include "PostRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CHistWnd;
 class CMyWnd;
 class CPostWnd;
 class IPostManHost;
+class QMdiArea;
+
+// The 3-D correlation windows (three parameters) and 3-D histograms (two parameters) live in a
+// library above this one: the program installs how they are made and fed. Without the making
+// hooks such descriptors give no window.
+struct SPost3DHooks {
+    std::function<CMyWnd*(const CPostWin&, QMdiArea*)> fnCreatePost;
+    std::function<CMyWnd*(const CHistWin&, QMdiArea*)> fnCreateHist;
+    std::function<void(CMyWnd*, uint32_t startTime)> fnQueryStart;
+    std::function<void(CMyWnd*, uint32_t startTime)> fnSetStartTime;
+    std::function<void(CMyWnd*, uint32_t locFlags)> fnNewData;
+    std::function<void(CMyWnd*, int hide)> fnClearAccumulation;
+};
 
 class CPostMan
 {
@@ -24,15 +38,26 @@ public:
 
     void SetCurrentPage(int page) { m_nCurPage = page; }
     void SetPageCount(int count) { m_nPageCount = count > 0 ? count : 1; }
-    int HasWindows() const { return !m_arrPostWnd.empty() || !m_arrHistWnd.empty(); }
+    void Set3DHooks(SPost3DHooks hooks) { m_Hooks3D = std::move(hooks); }
+    int HasWindows() const
+    {
+        return !m_arrPostWnd.empty() || !m_arrHistWnd.empty() || !m_arrPost3DWnd.empty() ||
+               !m_arrHist3DWnd.empty();
+    }
     int IsPostWnd(const CMyWnd* w) const;
-    int IsPost2DWnd(const CMyWnd* w) const { return IsPostWnd(w); }
+    int IsPost2DWnd(const CMyWnd* w) const;
     int IsHistWnd(const CMyWnd* w) const;
 
-    // One window for a descriptor (the title rule may correct its codes); null when it cannot be
-    // made (3-D windows are not made by this build).
+    // One 2-D window for a descriptor (the title rule may correct its codes); null when it cannot
+    // be made or the descriptor asks for a 3-D window.
     CPostWnd* CreatePostWindow(CPostWin& d);
     CHistWnd* CreateHistWindow(CHistWin& d);
+    // One 3-D window (Z, or for a histogram Y, not negative) through the installed hooks.
+    CMyWnd* Create3DPostWindow(CPostWin& d);
+    CMyWnd* Create3DHistWindow(CHistWin& d);
+    // Every descriptor, the 2-D windows' first.
+    std::vector<CPostWin> AllPostDescriptors() const;
+    std::vector<CHistWin> AllHistDescriptors() const;
     // Windows from block 23, 24, 35 or 36; FALSE when the block does not hold together or a window
     // could not be made (the windows made so far stay).
     int CreatePostWnds(uint32_t block);
@@ -59,6 +84,11 @@ public:
     std::vector<CHistWin> m_arrHistDesc;
     std::vector<CPostWnd*> m_arrPostWnd;
     std::vector<CHistWnd*> m_arrHistWnd;
+    // The 3-D windows, paired with their descriptors in the same way.
+    std::vector<CPostWin> m_arrPost3DDesc;
+    std::vector<CHistWin> m_arrHist3DDesc;
+    std::vector<CMyWnd*> m_arrPost3DWnd;
+    std::vector<CMyWnd*> m_arrHist3DWnd;
     int m_nCurPage = 0;
     int m_nPageCount = 1;
     int m_nCascade = 0;
@@ -70,4 +100,5 @@ private:
     void CloseWindow(CMyWnd* w);
 
     IPostManHost& m_Host;
+    SPost3DHooks m_Hooks3D;
 };

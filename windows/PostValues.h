@@ -77,14 +77,18 @@ public:
     bool HitValue(IHitConv& conv, const SPostBlock& block, const TAG_EV_DATA_OUT& hit, int axis, unsigned row,
                   uint32_t flags, double* value);
 
+    // Updates the accumulator of an axis from an averaged record (only once per record) and gives
+    // its coordinate.
+    double Averaged(IHitConv& conv, const TAG_EV_AVG_OUT& rec, uint32_t index, int axis);
+    // The parametric input (0-based) of the channel at a time; false when there is none.
+    bool ParamAt(IHitConv& conv, const SPostBlock& block, const TAG_AETIME& t, unsigned input, double* value);
+    // The time coordinate of a record on an axis.
+    double TimeValue(const TAG_AETIME& t, int axis) const;
+
     std::vector<double> m_arrAcc[2]; // per axis and row: the averaged accumulators
     double m_dLast[2] = {0, 0};      // the last computed X and Y
 
 private:
-    // Updates the accumulator of an axis from an averaged record (only once per record).
-    double Averaged(IHitConv& conv, const TAG_EV_AVG_OUT& rec, uint32_t index, int axis);
-    bool ParamAt(IHitConv& conv, const SPostBlock& block, const TAG_AETIME& t, unsigned input, double* value);
-    double TimeValue(const TAG_AETIME& t, int axis) const;
 
     int m_nCode[2] = {0, 0};
     unsigned m_nChannel = 0;

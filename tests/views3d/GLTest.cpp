@@ -10,9 +10,12 @@
 #include "views3d/3DPostWnd.h"
 
 #include "common/TextField.h"
+#include "views/GSetupDlg.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,8 +40,14 @@ bool Near(QColor a, QColor b, int tolerance = 40)
 void Shot(QWidget* w, const char* name)
 {
     const QString dir = qEnvironmentVariable("ZK_SHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (dir.isEmpty())
+        return;
+    // What the X server shows: the GL picture with the texts painted over it.
+    QApplication::processEvents();
+    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 class Windows3D : public ::testing::Test
@@ -142,6 +151,85 @@ TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
     EXPECT_EQ(copy.pixelColor(1, 1), QColor(Qt::white));
 }
 
+// The axis numbers and titles are painted over the GL picture: where the glyphs of each text fall,
+// the picture shows the text's colour.
+TEST_F(Windows3D, AxisTextsShowOverThePicture)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    CHistWin d;
+    d.nX = 5;
+    d.nY = 13;
+    d.fStepX = 2.0f;
+    d.fStepY = 0.5f;
+    d.bSummed = 1;
+    ASSERT_TRUE(w->SetDescriptor(d));
+    C3DGraphWnd* g = w->Graph();
+    if (g->RowCount() == 0) { // an off-line kernel has no channels: one summed row
+        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
+    }
+    const QImage image = Picture(w).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    const auto& labels = g->Labels();
+    ASSERT_GE(labels.size(), 3u); // at least the three axis titles
+    const double dpr = image.devicePixelRatio();
+    int glyphs = 0, shown = 0;
+    for (const C3DGraphWnd::SLabel& l : labels) {
+        ASSERT_FALSE(Near(l.colour, ColourOf(g->m_crBack), 60)) << l.text.toStdString();
+        // The text alone, drawn where the plot draws it.
+        QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        // The same font size in pixels as on the screen.
+        mask.setDotsPerMeterX(qRound(g->logicalDpiX() / 0.0254));
+        mask.setDotsPerMeterY(qRound(g->logicalDpiY() / 0.0254));
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setFont(g->font());
+            p.setPen(Qt::black);
+            p.drawText(QPointF(l.pos.x() / dpr, (image.height() - l.pos.y()) / dpr), l.text);
+        }
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (qAlpha(mask.pixel(x, y)) > 220) {
+                    ++glyphs;
+                    shown += Near(image.pixelColor(x, y), l.colour, 60) ? 1 : 0;
+                }
+    }
+    ASSERT_GT(glyphs, 20);
+    EXPECT_GT(shown, glyphs * 6 / 10) << shown << " of " << glyphs << " glyph pixels";
+}
+
+// The window-parameters dialog shows the plot's grids and colours and gives the edited ones back;
+// the mesh overlay cleared in it frees the mesh.
+TEST_F(Windows3D, WindowParametersGoBackToThePlot)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    C3DGraphWnd* g = w->Graph();
+    g->SetAxisFrameModes(1, 0, 2);
+    CGSetupDlg dlg(g, g->m_nGraphMode, g->m_nOrientation, int(g->m_arrRows.size()));
+    g->FillSetupDialog(dlg);
+    EXPECT_EQ(dlg.m_nLinesOrPoints, -1);
+    EXPECT_EQ(dlg.m_bGridX, 1);
+    EXPECT_EQ(dlg.m_bGridY, 0);
+    EXPECT_EQ(dlg.m_bGridZ, 2);
+    EXPECT_EQ(dlg.m_clrBack, g->m_crBack);
+    EXPECT_EQ(dlg.m_clrLine, g->m_crFrame);
+    EXPECT_EQ(dlg.m_Picture.bShow, 0);
+    dlg.OnInitDialog();
+    dlg.show();
+    Settle(&dlg);
+    Shot(&dlg, "params3d");
+    dlg.m_clrBack = 0x102030;
+    dlg.m_clrLine = 0x0000FF;
+    dlg.m_bGridY = 1;
+    g->ApplySetupDialog(dlg);
+    EXPECT_EQ(g->m_crBack, 0x102030u);
+    EXPECT_EQ(g->m_crFrame, 0x0000FFu);
+    EXPECT_EQ(g->m_nAxisFrame[1], 1);
+    EXPECT_EQ(g->m_nAxisFrame[2], 2);
+    dlg.hide();
+}
+
 TEST_F(Windows3D, PageStateRoundTrips)
 {
     C3DHistWnd* a = Make<C3DHistWnd>(QStringLiteral("A"), 5, 5, 0);
@@ -204,6 +292,7 @@ TEST_F(Windows3D, LocationViewsShowTheirSources)
         {2, 0, 2000, 500, 0, 0, 0, 1000, 700, "loc3d_cylinder"},
         {3, 1, 0, 1000, 3000, 4, 0, 600, 300, "loc3d_sphere"},
         {8, 0, 2000, 500, 0, 500, 300, 1000, 500, "loc3d_cone"},
+        {4, 1, 300, 1000, 0, 0, 0, 200, 100, "loc3d_head"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -230,7 +319,8 @@ TEST_F(Windows3D, LocationViewsShowTheirSources)
         const QColor red = ColourOf(g->m_Cells.crLevels[4]);
         bool found = false;
         const double dpr = image.devicePixelRatio();
-        for (int dy = -4; dy <= 4 && !found; ++dy)
+        // The head's density bar rises from the cell: look a little above it as well.
+        for (int dy = -16; dy <= 4 && !found; ++dy)
             for (int dx = -4; dx <= 4 && !found; ++dx)
                 found = Near(image.pixelColor(int((qx + dx) * dpr), int((qy + dy) * dpr)), red, 60);
         EXPECT_TRUE(found) << "source at " << qx << ", " << qy;
