@@ -141,7 +141,8 @@ noise_uv = 0
     std::map<int, int> perChannel;
     for (const auto& h : OfType(records, 0xAF01))
         ++perChannel[U16(h, 0)];
+    // The line's modules are channels 2-4 (its controller is module 1): the other two hear it.
     EXPECT_EQ(perChannel[2], 0);
-    EXPECT_EQ(perChannel[1], 1);
     EXPECT_EQ(perChannel[3], 1);
+    EXPECT_EQ(perChannel[4], 1);
 }
