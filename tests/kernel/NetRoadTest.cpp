@@ -19,12 +19,13 @@ using simtest::Serve;
 namespace
 {
 
-// The sources emit from 40 to 44 simulated seconds only: the measurement is running by then (the
-// bring-up and the set-up take far less simulated time) and every burst has been sent before the
-// stop, so no hit falls into the moments of starting and stopping.
-constexpr double kSourcesFromS = 40.0;
-constexpr double kSourcesToS = 44.0;
-constexpr uint64_t kStopAtUs = 46000000;
+// The sources emit from 1000 to 1004 simulated seconds only: the measurement is running by then
+// (the bring-up and the set-up move the clock by 10 ms per millisecond of their real time, so even
+// a slow machine stays far below) and every burst has been sent before the stop, so no hit falls
+// into the moments of starting and stopping.
+constexpr double kSourcesFromS = 1000.0;
+constexpr double kSourcesToS = 1004.0;
+constexpr uint64_t kStopAtUs = 1006000000;
 
 std::string Scenario(bool enhanced)
 {
@@ -159,7 +160,8 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
         ASSERT_LT(now, uint64_t(kSourcesFromS * 1e6)) << "the sources must begin after the start\n"
                                                          << ProtocolLines(Protocol()).join('\n').toStdString();
         while (now < kStopAtUs) {
-            ZKD_Sim_Advance(100000);
+            // Whole seconds until the sources begin, then tenths.
+            ZKD_Sim_Advance(now + 2000000 < uint64_t(kSourcesFromS * 1e6) ? 1000000 : 100000);
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);
