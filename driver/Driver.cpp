@@ -512,7 +512,7 @@ int32_t CDriver::SetParam(uint32_t input, uint32_t address, uint32_t n, ParamSet
     switch (what) {
     case ParamSetting::Start:
         d->paramOn[n - 1] = true;
-        d->paramChannel = static_cast<uint16_t>(ChannelPart(address) ? ChannelPart(address) : 1);
+        d->paramChannel = static_cast<uint16_t>(ChannelPart(address));
         m_engine->StartParametric(*d);
         break;
     case ParamSetting::Stop:

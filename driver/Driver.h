@@ -81,6 +81,8 @@ public:
     int32_t SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source);
     int32_t SimShutdown();
     int32_t SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
+    int32_t SimSetHitLog(int32_t on);
+    int32_t SimGetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count);
 
     // ---- ISimSink (called by the simulation with the lock held) ----
     void OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE]) override;
@@ -166,6 +168,9 @@ private:
         uint8_t descriptor[sizeof(DrvRegsDescriptor)] = {};
         uint8_t block[sizeof(DrvModuleCommand)] = {};
     } m_lastRegs;
+    // The hit log (ZKD_Sim_SetHitLog).
+    bool m_hitLogOn = false;
+    std::vector<ZKD_SIM_HIT> m_hitLog;
 };
 
 } // namespace zkdrv

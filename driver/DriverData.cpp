@@ -6,6 +6,7 @@
 #include "RecordEncoder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -219,6 +220,15 @@ int32_t CDriver::NetCmd(uint32_t input, uint32_t command, uint32_t count, const 
 
 void CDriver::OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE])
 {
+    if (m_hitLogOn && m_hitLog.size() < ZKD_SIM_HIT_LOG_MAX) {
+        uint16_t type = 0;
+        std::memcpy(&type, record + offsetof(DrvRecordHead, wType), sizeof type);
+        if (type == REC_HIT) {
+            ZKD_SIM_HIT h{input, {}};
+            std::memcpy(h.record, record, sizeof h.record);
+            m_hitLog.push_back(h);
+        }
+    }
     if (Enhanced()) {
         uint32_t source = 0;
         std::memcpy(&source, record, sizeof source);

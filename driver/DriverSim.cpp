@@ -260,9 +260,36 @@ int32_t CDriver::SimGetLastRegs(uint32_t* input, uint32_t* address, void* descri
     return ZKD_OK;
 }
 
+int32_t CDriver::SimSetHitLog(int32_t on)
+{
+    CCallLock lock(*this);
+    if (on)
+        m_hitLog.clear();
+    m_hitLogOn = on != 0;
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimGetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count)
+{
+    if (count == nullptr)
+        return ZKD_ERR_BAD_ARG;
+    CCallLock lock(*this);
+    const size_t available = first < m_hitLog.size() ? m_hitLog.size() - first : 0;
+    if (hits == nullptr) {
+        *count = static_cast<uint32_t>(available);
+        return ZKD_OK;
+    }
+    const size_t n = std::min<size_t>(available, max);
+    std::copy_n(m_hitLog.begin() + static_cast<std::ptrdiff_t>(first < m_hitLog.size() ? first : 0), n, hits);
+    *count = static_cast<uint32_t>(n);
+    return ZKD_OK;
+}
+
 int32_t CDriver::SimShutdown()
 {
     CCallLock lock(*this);
+    m_hitLogOn = false;
+    m_hitLog.clear();
     CloseAll();
     m_mode = ZKD_MODE_NONE;
     m_chosen.reset();

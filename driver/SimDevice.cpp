@@ -39,6 +39,14 @@ constexpr uint16_t kReportYear = 2024;
 constexpr uint16_t kReportBuild = 0x0123;
 constexpr uint16_t kTimeQuantum = 1000; // the kernel's time quantum for tenths of a microsecond
 constexpr uint16_t kFilterCheckItem = 68;
+// Module reports of the network form: two filter sets from item 12, three parameter groups from 28
+// (items above 30 would be taken for table-block confirmations).
+constexpr uint16_t kFilterFirstItem = 12;
+constexpr uint16_t kFilterSets = 2;
+constexpr uint16_t kGroupFirstItem = 28;
+constexpr uint16_t kGroupCount = 3;
+constexpr uint16_t kFilterHighPass[kFilterSets] = {30, 100};
+constexpr uint16_t kFilterLowPass[kFilterSets] = {500, 300};
 
 uint16_t Lo(uint32_t v)
 {
@@ -68,16 +76,16 @@ CSimDevice::CSimDevice(const SimDeviceConfig& config, uint64_t seed) : m_config(
     const int32_t gainDrv = PlainGainKind() ? recordGain : recordGain - m_config.gainRef + 34;
     m_channels.reserve(config.channels.size());
     for (size_t i = 0; i < config.channels.size(); ++i)
-        m_channels.emplace_back(config.channels[i], static_cast<uint16_t>(i + 1), gainDrv,
+        m_channels.emplace_back(config.channels[i], static_cast<uint16_t>(i + FirstChannel()), gainDrv,
                                 seed * 1000003ull + (static_cast<uint64_t>(config.input) << 40) +
                                     (static_cast<uint64_t>(config.address) << 20) + i);
 }
 
 CSimChannel* CSimDevice::Channel(uint32_t number)
 {
-    if (number == 0 || number > m_channels.size())
+    if (number < FirstChannel() || number - FirstChannel() >= m_channels.size())
         return nullptr;
-    return &m_channels[number - 1];
+    return &m_channels[number - FirstChannel()];
 }
 
 bool CSimDevice::PlainGainKind() const
@@ -173,8 +181,7 @@ SimInfo CSimDevice::Info(uint32_t code, uint32_t channel) const
         break;
     case INFO_LINE_LOGIN: {
         // Modules on the line; a network controller counts itself as one more.
-        const bool controllerCounts = m_config.kind == 6 && (m_config.deviceFlags & 0x1001) == 0x1001;
-        ok(static_cast<uint32_t>(m_channels.size()) + (controllerCounts ? 1u : 0u));
+        ok(static_cast<uint32_t>(m_channels.size()) + (HasLines() ? 1u : 0u));
         break;
     }
     case INFO_CONTROLLER_NAME:
@@ -216,12 +223,12 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
     if (channel == 0) {
         // Device report: header, line module counts (12) and the device words (14).
         switch (item) {
-        case 0:
+        case 0: // header; the controller's program (DSP) version: number, day, month, year
             w[0] = 12;
-            w[1] = Lo(m_config.controllerVersion);
-            w[2] = static_cast<uint16_t>(m_config.controllerVersion >> 16);
-            w[3] = 0x5A01;
-            w[4] = m_config.address;
+            w[1] = static_cast<uint16_t>(m_config.firmware);
+            w[2] = kReportDay;
+            w[3] = kReportMonth;
+            w[4] = kReportYear;
             w[6] = static_cast<uint16_t>(m_config.deviceFlags);
             break;
         case 8:
@@ -239,10 +246,10 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
             w[0] = static_cast<uint16_t>(m_channels.size());
             w[5] = kTimeQuantum;
             break;
-        case 14:
-            w[1] = Lo(m_config.controllerVersion);
-            w[2] = static_cast<uint16_t>(m_config.controllerVersion >> 16);
-            w[3] = kReportDay;
+        case 14: // the controller's logic (FPGA) version: number, day, month, year
+            w[1] = kReportBuild;
+            w[2] = kReportDay;
+            w[3] = kReportMonth;
             w[4] = kReportYear;
             break;
         default:
@@ -317,7 +324,13 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
         break;
     case 8:
         if (network) {
-            w[0] = 12; // filter items would start at 12; none and no parameter groups
+            // The filter sets (items 12, 13), the filter-bank check items after them (up to 16
+            // from the first) and the parameter groups (items 28-30).
+            w[0] = kFilterFirstItem;
+            w[1] = kFilterSets;
+            w[2] = kGroupFirstItem;
+            w[3] = kGroupCount;
+            w[4] = 0; // no slot removed
         } else {
             for (int k = 0; k < 4; ++k)
                 w[k] = 1563;
@@ -347,7 +360,37 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
         }
         break;
     default:
+        if (network && item >= kFilterFirstItem)
+            FilterItem(channel, item, w);
         break;
+    }
+}
+
+void CSimDevice::FilterItem(uint32_t channel, uint16_t item, uint16_t w[7]) const
+{
+    // The filter set the module works with: the slot the kernel chose (command 9), else the first.
+    const uint32_t index = channel >= FirstChannel() ? channel - FirstChannel() : m_channels.size();
+    const uint16_t slot = index < m_channels.size() ? m_channels[index].filterSlot : 0;
+    const uint16_t inUse = slot < kFilterSets ? slot : 0;
+    const uint16_t rate = static_cast<uint16_t>(m_config.baseKHz);
+    if (item < kFilterFirstItem + kFilterSets) {
+        // A filter set: high-pass and low-pass cut-offs and sampling rate in kHz, its index.
+        const uint16_t k = static_cast<uint16_t>(item - kFilterFirstItem);
+        w[0] = kFilterHighPass[k];
+        w[1] = kFilterLowPass[k];
+        w[2] = rate;
+        w[4] = k;
+    } else if (item < kFilterFirstItem + 16) {
+        // The bank loaded in the module: the set in use.
+        w[0] = kFilterHighPass[inUse];
+        w[1] = kFilterLowPass[inUse];
+        w[2] = rate;
+    } else if (item == kGroupFirstItem + 2) {
+        // The working parameters, with the filter set in use.
+        w[0] = kFilterHighPass[inUse];
+        w[1] = kFilterLowPass[inUse];
+        w[2] = rate;
+        w[4] = inUse;
     }
 }
 

@@ -53,7 +53,11 @@ public:
     uint32_t DeviceWord() const { return static_cast<uint32_t>(m_config.address) << 16; }
     uint32_t ChannelAddress(const CSimChannel& ch) const { return DeviceWord() | ch.Number(); }
     size_t ChannelCount() const { return m_channels.size(); }
-    CSimChannel* Channel(uint32_t number); // 1-based; nullptr when absent
+    // A line controller (kind 6 with the network device flags) counts itself as module 1 of its
+    // line: its modules are numbered from 2. Every other device numbers its channels from 1.
+    bool HasLines() const { return m_config.kind == 6 && (m_config.deviceFlags & 0x1001) == 0x1001; }
+    uint16_t FirstChannel() const { return HasLines() ? 2 : 1; }
+    CSimChannel* Channel(uint32_t number); // FirstChannel()-based; nullptr when absent
     std::vector<CSimChannel>& Channels() { return m_channels; }
     bool NetworkForm() const { return (m_config.moduleFlags & 0x1001) == 0x1001; }
     // Kinds 0, 1 and 6 take the record gain; the others gain - gain reference + 34.
@@ -95,7 +99,7 @@ public:
     uint32_t epoch = 0;         // advanced at every start and stop (stale timers are ignored)
     bool paramOn[4] = {};
     uint32_t paramRateHz = 5;
-    uint16_t paramChannel = 1; // channel whose address the parametric records carry
+    uint16_t paramChannel = 0; // channel whose address the parametric records carry (0: the first)
     // Hardware pre-filter.
     uint32_t prefMode = 0;
     uint32_t prefAndMask = 0;
@@ -121,6 +125,8 @@ private:
     void ReplyReport(uint32_t channel, uint16_t item, uint64_t timeNs, uint64_t delayNs,
                      std::vector<SimOutput>& out) const;
     void ApplyTimeParams(CSimChannel& ch, const DrvModuleCommand& block);
+    // The filter-set, filter-bank check and parameter-group items of a network-form channel.
+    void FilterItem(uint32_t channel, uint16_t item, uint16_t w[7]) const;
 
     SimDeviceConfig m_config;
     std::vector<CSimChannel> m_channels;

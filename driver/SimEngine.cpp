@@ -612,7 +612,7 @@ void CSimEngine::EmitParam(CSimDevice& dev)
 {
     CSimChannel* ch = dev.Channel(dev.paramChannel);
     if (ch == nullptr)
-        ch = dev.Channel(1);
+        ch = dev.Channel(dev.FirstChannel());
     if (ch == nullptr)
         return;
     const double t = static_cast<double>(m_nowNs) * 1.0e-9;

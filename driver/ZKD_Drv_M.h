@@ -176,5 +176,17 @@ ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source);
 // least 64 bytes, as it arrived, whatever the call's result: its input, address word, the 16-byte
 // descriptor and the 64-byte block (each pointer may be null). ZKD_ERR_NOT_INIT before the first.
 ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
+// The hit log: every hit record the simulated devices hand to a transport (what a reader can get),
+// in delivery order, with its input. On clears the log and starts it; off stops it and keeps it.
+// At most ZKD_SIM_HIT_LOG_MAX hits are kept.
+struct ZKD_SIM_HIT {
+    uint32_t input;
+    uint8_t record[32];
+};
+constexpr uint32_t ZKD_SIM_HIT_LOG_MAX = 1u << 20;
+ZKD_API int32_t ZKD_Sim_SetHitLog(int32_t on);
+// Copies up to max logged hits from index first on; *count gets the number copied (hits may be
+// null to ask for the number logged from first on).
+ZKD_API int32_t ZKD_Sim_GetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count);
 // Closes every input and forgets the devices (the next DLL/Init starts afresh) and the data event.
 ZKD_API int32_t ZKD_Sim_Shutdown();

@@ -57,6 +57,14 @@ ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* de
 {
     return D().SimGetLastRegs(input, address, descriptor, block);
 }
+ZKD_API int32_t ZKD_Sim_SetHitLog(int32_t on)
+{
+    return D().SimSetHitLog(on);
+}
+ZKD_API int32_t ZKD_Sim_GetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count)
+{
+    return D().SimGetHitLog(first, hits, max, count);
+}
 
 ZKD_API int32_t ZKD_Sim_Shutdown()
 {

@@ -23,6 +23,8 @@ constexpr UINT IDS_REPEATING = 20218;
 constexpr UINT IDS_NO_CONTROLLER_INFO = 20023;
 constexpr UINT IDS_SYNC_MASTER = 20227;
 constexpr UINT IDS_HARD_INIT_DONE = 39;
+constexpr UINT IDS_DSP_VERSION = 105;
+constexpr UINT IDS_FPGA_VERSION = 107;
 
 constexpr uint32_t kNameBelowVersion = 0x1010708;
 constexpr uint32_t kConfirmAboveVersion = 0x1020000;
@@ -146,6 +148,42 @@ void CZelkorHard::InterrogateControllers()
     // 8. Ready.
     m_bHardInitialised = 1;
     WriteReportStr(HardString(IDS_HARD_INIT_DONE), 0);
+}
+
+void CZelkorHard::WriteControllerVersions()
+{
+    // Only the full hardware version request keeps the controllers' version words (their device
+    // reports 0 and 14): version number, day, month and year, a half-word each.
+    if (!m_General.bFullVersion)
+        return;
+    struct SLine {
+        uint32_t display;
+        uint32_t words[2][2];
+    };
+    std::vector<SLine> lines;
+    {
+        std::lock_guard lock(m_Lock);
+        for (size_t i = 0; i < m_nDevices && i < m_arDevFlags2.size(); ++i) {
+            if (!(m_arDevFlags2[i] & 0x10))
+                continue;
+            SLine l{uint32_t(i < m_arDisplayNums.size() ? m_arDisplayNums[i] : i + 1), {}};
+            for (int k = 0; k < 2; ++k) {
+                l.words[0][k] = i < m_arDevWords0[k].size() ? m_arDevWords0[k][i] : 0;
+                l.words[1][k] = i < m_arDevWords14[k].size() ? m_arDevWords14[k][i] : 0;
+            }
+            lines.push_back(l);
+        }
+    }
+    for (const SLine& l : lines)
+        for (int r = 0; r < 2; ++r) {
+            const uint32_t a = l.words[r][0], b = l.words[r][1];
+            WriteReportStr(QString::asprintf(zk::hard::HardString(r == 0 ? IDS_DSP_VERSION : IDS_FPGA_VERSION)
+                                                 .toUtf8()
+                                                 .constData(),
+                                             int(l.display), int(a >> 16), int(b & 0xFFFF), int(b >> 16),
+                                             int(a & 0xFFFF)),
+                           2);
+        }
 }
 
 bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t device, uint32_t display)

@@ -1,5 +1,3 @@
-// The place where the hardware manager hands work to a piece that joins the library later: the
-// controllers' version lines of the module reports. Until its owner fills it in it writes nothing.
 // The controller (service-channel) records of block 253 live in the data manager; without one a copy is kept so that storing the configuration does not lose them.
 #include "ZelkorHard.h"
 
@@ -7,9 +5,6 @@
 #include "kernel/Kernel.h"
 
 #include <cstring>
-
-// ---- Module reports: the DSP and FPGA version lines of the network controllers --------------------
-void CZelkorHard::WriteControllerVersions() {}
 
 // ---- Controller records (block 253) ---------------------------------------------------------------
 void CZelkorHard::SetControllerRecords(const void* records, uint32_t length)

@@ -447,12 +447,14 @@ void CZelkorHard::SwitchOffDevices(int reloadFilters)
     ZeroCommandRecords();
     RestartNoticeToChannels();
     bool any = false;
+    std::vector<bool> switched(m_nDevices, false);
     for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
         const uint32_t word = m_arDeviceTable[i];
         const uint32_t s = DeviceState(i);
         if (s == 3 || s == 7 || s == 8) {
             SetDeviceState(i, 4);
             ZKD_Drv_M_Disable(word >> 16, (word & 0xFFFF) << 16);
+            switched[i] = true;
             any = true;
         }
         if (reloadFilters) {
@@ -470,9 +472,22 @@ void CZelkorHard::SwitchOffDevices(int reloadFilters)
     }
     m_bFullSetup = 1;
     const uint16_t kind = m_arDevKinds.empty() ? 0 : m_arDevKinds[0];
-    if (any && (kind == 0 || kind == 1 || kind == 6))
-        SetPendingMessage(QString::fromUtf8(kSwitchingOff));
-    // The progress window of the switching off comes with the device-preparation window.
+    if (!any || !(kind == 0 || kind == 1 || kind == 6))
+        return;
+    // The switching-off window: a row per device, ended by the devices' switched-off events. A
+    // device left alone counts as confirmed, so that its row is ended when the window opens.
+    {
+        std::lock_guard lock(m_Lock);
+        for (uint32_t i = 0; i < m_nDevices && i < m_arCmdRecords.size(); ++i)
+            if (!switched[i])
+                m_arCmdRecords[i].nConfirmed = 1;
+    }
+    SetPendingMessage(QString::fromUtf8(kSwitchingOff));
+    SLoadWindow w;
+    w.nMode = LOAD_SWITCH_OFF;
+    w.nRows = std::max<uint32_t>(m_nDevices, 1);
+    w.strCaption = GetPendingMessage();
+    RunLoadWindow(w);
 }
 
 void CZelkorHard::SendPreampMasks()

@@ -365,6 +365,19 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
             }
             for (const uint32_t n : loaded)
                 PostMessage(dlg->GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
+        } else if (window.nMode == CZelkorHard::LOAD_SWITCH_OFF) {
+            // Likewise the devices whose switched-off event came before the window (their command
+            // records are confirmed), and those that were not switched off at all.
+            std::vector<uint32_t> off;
+            {
+                std::lock_guard lock(hard.m_Lock);
+                const size_t devices = std::min<size_t>(hard.m_arCmdRecords.size(), hard.m_nDevices);
+                for (size_t i = 0; i < devices; ++i)
+                    if (hard.m_arCmdRecords[i].nConfirmed != 0)
+                        off.push_back(uint32_t(i + 1));
+            }
+            for (const uint32_t n : off)
+                PostMessage(dlg->GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
         }
         return 0;
     });

@@ -6,6 +6,8 @@
 namespace
 {
 
+// A line controller with three modules (channels 2-4: the controller is module 1 of its line) and
+// a board of eight channels.
 const char kLine[] = R"(
 [simulation]
 transport = controller
@@ -31,7 +33,9 @@ TEST_F(CommandTest, ChannelCommandsAreConfirmedWithTheirCode)
     // Time parameters: threshold 70000 (bit 16 in flag bit 0), duration, interval, dead time, gain.
     ASSERT_EQ(Command(0, 1, 2, 18, {70000 & 0xFFFF, 32000, 500, 100000 & 0xFFFF, 40, 0x41}), 0);
     ASSERT_EQ(Command(0, 1, 3, 4), 0);
-    ASSERT_EQ(Command(0, 1, 1, 0), 0);
+    ASSERT_EQ(Command(0, 1, 4, 0), 0);
+    ASSERT_EQ(Command(0, 1, 1, 0), zkdrv::ZKD_ERR_NO_DEVICE) << "module 1 of a line is its controller";
+    ASSERT_EQ(Command(0, 1, 5, 0), zkdrv::ZKD_ERR_NO_DEVICE);
     Advance(10);
     EXPECT_TRUE(Drain().empty()) << "confirmations take a little while";
     Advance(20);
@@ -101,7 +105,7 @@ TEST_F(CommandTest, ModuleReportsAnswerItemByItem)
     EXPECT_DOUBLE_EQ(U16(adc, 16) * 1000.0 / U16(adc, 18), 61.03515625);
 
     // The network module's header names the network form; its device answers device items.
-    ASSERT_EQ(Command(0, 1, 1, 15, {0}), 0);
+    ASSERT_EQ(Command(0, 1, 2, 15, {0}), 0);
     ASSERT_EQ(Command(0, 1, 0, 9, {12}), 0);
     Advance(30);
     reports = OfType(Drain(), 0xAF71);
@@ -110,6 +114,37 @@ TEST_F(CommandTest, ModuleReportsAnswerItemByItem)
     EXPECT_EQ(U32(reports[1], 0), 1u << 16);
     EXPECT_EQ(U16(reports[1], 14), 12);
     EXPECT_EQ(U16(reports[1], 16), 3) << "modules on line 1";
+}
+
+TEST_F(CommandTest, NetworkModulesReportTheirFilterSetsAndTheSetInUse)
+{
+    ASSERT_TRUE(Open(kLine));
+    Advance(200);
+    Drain();
+    // Item 8 names the ranges; the kernel then asks for the sets and the parameter groups. The
+    // module works with the slot command 9 chose (slot 1 here), which the check items and group 2
+    // report.
+    ASSERT_EQ(Command(0, 1, 3, 9, {1}), 0);
+    for (uint16_t item : {8, 12, 13, 14, 30})
+        ASSERT_EQ(Command(0, 1, 3, 15, {item}), 0);
+    Advance(30);
+    const auto reports = OfType(Drain(), 0xAF71);
+    ASSERT_EQ(reports.size(), 5u);
+    auto word = [](const Record& r, int k) { return U16(r, 16 + 2 * k); };
+    EXPECT_EQ(word(reports[0], 0), 12) << "first filter item";
+    EXPECT_EQ(word(reports[0], 1), 2) << "filter sets";
+    EXPECT_EQ(word(reports[0], 2), 28) << "first parameter group";
+    EXPECT_EQ(word(reports[0], 3), 3) << "parameter groups";
+    // The sets: high-pass, low-pass, sampling (kHz), index.
+    EXPECT_EQ((std::vector<uint16_t>{word(reports[1], 0), word(reports[1], 1), word(reports[1], 2),
+                                     word(reports[1], 4)}),
+              (std::vector<uint16_t>{30, 500, 1000, 0}));
+    EXPECT_EQ((std::vector<uint16_t>{word(reports[2], 0), word(reports[2], 1), word(reports[2], 4)}),
+              (std::vector<uint16_t>{100, 300, 1}));
+    // The bank loaded and the working parameters: the set of slot 1.
+    EXPECT_EQ((std::vector<uint16_t>{word(reports[3], 0), word(reports[3], 1)}), (std::vector<uint16_t>{100, 300}));
+    EXPECT_EQ((std::vector<uint16_t>{word(reports[4], 0), word(reports[4], 1), word(reports[4], 4)}),
+              (std::vector<uint16_t>{100, 300, 1}));
 }
 
 TEST_F(CommandTest, SilentModuleAndChannelAnswerNothing)

@@ -167,7 +167,9 @@ noise_uv = 0
     std::map<int, int> perChannel;
     for (const auto& h : OfType(records, 0xAF01))
         ++perChannel[U16(h, 0)];
+    // The line's modules are channels 2-4 (its controller is module 1): the pulser marks its own
+    // pulse, the other two hear it.
     EXPECT_EQ(perChannel[2], 1) << "the emission mark";
-    EXPECT_EQ(perChannel[1], 1);
     EXPECT_EQ(perChannel[3], 1);
+    EXPECT_EQ(perChannel[4], 1);
 }

@@ -72,8 +72,9 @@ TEST_F(StreamTest, RunningDevicesStreamRecordsOfTheTables)
     for (const auto& h : hits) {
         const uint16_t module = U16(h, 2), channel = U16(h, 0);
         ASSERT_TRUE(module == 1 || module == 2);
-        EXPECT_GE(channel, 1);
-        EXPECT_LE(channel, module == 1 ? 4 : 2);
+        // The board's channels 1-4, the line's modules 2-3 (its controller is module 1).
+        EXPECT_GE(channel, module == 1 ? 1 : 2);
+        EXPECT_LE(channel, module == 1 ? 4 : 3);
         EXPECT_EQ(U32(h, 0), (static_cast<uint32_t>(module) << 16) | channel) << "the address word";
         const uint16_t ext = U16(h, 30);
         EXPECT_EQ(ext >> 13, 1) << "first start";

@@ -5,8 +5,13 @@
 #include "HardManFixture.h"
 
 #include "kernel/KernelTypes.h"
+#include "kernel/setup/LoadDlg.h"
 
+#include <QApplication>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace hmtest;
 
@@ -40,6 +45,16 @@ address = 2
 kind = 6
 input = 1
 address = 3
+)";
+
+// One network device with one line of three modules.
+constexpr const char* kOneLine = R"([simulation]
+transport = enhanced
+[device]
+kind = 6
+input = 0
+address = 1
+channels = 3
 )";
 
 // Records the kernel's notifications (posted ones arrive when this thread serves its messages).
@@ -127,6 +142,8 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
         QStringLiteral("Определена аппаратная часть комплекса в сетевом исполнении (Quellbox Enhanced).")));
     EXPECT_TRUE(w.contains(QStringLiteral("Драйвер успешно инициализирован. Найдено устройств: 6.")));
     EXPECT_EQ(w.filter(QStringLiteral("найден контроллер версии: ")).size(), 6);
+    // Without the full version request no controller version lines.
+    EXPECT_TRUE(Lines().filter(QStringLiteral("контроллера входа")).isEmpty());
     // The capability answers arrived as information packets: the modules take the start commands.
     for (uint16_t f : h.m_arDevFlags2)
         EXPECT_EQ(f & 0x3, 0x3);
@@ -291,6 +308,108 @@ TEST_F(HardNet, PacketsThatClaimMoreThanTheyHoldAreUsedOnlyAsFarAsTheyReach)
     Hard().OnNetDeviceInfo(0, 0, 8, bank.data());
     EXPECT_EQ(Hard().BankCaps().nFirst1, 0x1000u);
     EXPECT_EQ(Hard().BankCaps().nSecond1, 0x3FFFu);
+}
+
+// Two lines of the standard network transport: their controllers name them 1 and 2.
+constexpr const char* kStandardLines = R"([simulation]
+transport = network
+[device]
+kind = 6
+address = 1
+[device]
+kind = 6
+address = 2
+)";
+
+TEST_F(HardNet, TheControllersVersionLinesAreWrittenWithTheFullVersion)
+{
+    // The program version comes with the controllers' device header during the interrogation,
+    // the logic version with their item 14 (which may come later: only its line is counted).
+    // Without the full version nothing is written (see the first test).
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kStandardLines), 0);
+    Hard().m_General.bFullVersion = 1;
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Версия DSP контроллера входа")),
+              (QStringList{QStringLiteral("Версия DSP контроллера входа 01: 15.03.2024 v10304"),
+                           QStringLiteral("Версия DSP контроллера входа 02: 15.03.2024 v10304")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("Версия FPGA контроллера входа")).size(), 2);
+}
+
+TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kTwoLines), 0);
+    NetworkDevices(2);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    // The devices as after their set-up, but the last one, which is off already.
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arDevStates.assign(Hard().m_nDevices, 3);
+        Hard().m_arDevStates.back() = 4;
+    }
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    CLoadDlg::SetShowHeadless(true);
+    CLoadDlg::SetEndPause(0);
+
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Hard().SwitchOffDevices(0);
+        done = true;
+    });
+    bool shown = false;
+    QString caption;
+    const bool ended = PumpUntil(
+        [&] {
+            if (Hard().GetProgressWindow())
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dlg = qobject_cast<CLoadDlg*>(w)) {
+                        shown = true;
+                        caption = dlg->Model().Caption();
+                        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+                        EXPECT_EQ(dlg->Model().Rows(), 6);
+                    }
+            return done.load();
+        },
+        [] { ZKD_Sim_Advance(10000); });
+    worker.join();
+    CLoadDlg::SetShowHeadless(false);
+    CLoadDlg::SetEndPause(2000);
+    kernel->SetNotifyWnd(nullptr, 0);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, QStringLiteral("Выключение аппаратной части..."));
+    EXPECT_EQ(Hard().GetProgressWindow(), nullptr);
+    for (uint32_t i = 0; i < Hard().m_nDevices; ++i)
+        EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
+    EXPECT_EQ(Hard().m_bFullSetup, 1);
+}
+
+TEST_F(HardNet, AModuleTestIsStartedAndStoppedOnItsLine)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kStandardLines), 0);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    // The lines as their login leaves them: network lines of three modules.
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arChanPerDevice.assign(2, 3);
+        for (uint16_t& f : Hard().m_arDevFlags2)
+            f = uint16_t(f | 0x10);
+    }
+    const qsizetype lines = Lines().size();
+    // A display number that no device has: nothing is written.
+    Hard().TestModules(7, 1000);
+    Hard().StopModuleTest();
+    EXPECT_EQ(Lines().size(), lines);
+    // Line 2: the start and the stop of its test.
+    Hard().TestModules(2, 10000);
+    Hard().StopModuleTest();
+    EXPECT_EQ(Lines().mid(lines),
+              (QStringList{QStringLiteral("Тестирование модулей на входе 02 начато (10000)."),
+                           QStringLiteral("Тестирование модулей на входе 02 закончено.")}));
 }
 
 } // namespace

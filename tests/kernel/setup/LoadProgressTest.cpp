@@ -169,6 +169,18 @@ TEST(LoadDlg, PictureOfTheWindow)
     EXPECT_GT(shot.width(), 500);
     if (const char* out = std::getenv("ZK_SHOT_DIR"))
         shot.save(QDir(QString::fromUtf8(out)).filePath(QStringLiteral("load_dlg.png")));
+
+    // Switching off: every row waits for its device's switched-off event; one has come.
+    CLoadDlg::SetEndPause(0);
+    w.nMode = CZelkorHard::LOAD_SWITCH_OFF;
+    w.strCaption = QStringLiteral("Выключение аппаратной части...");
+    CLoadDlg off(nullptr, w);
+    off.WindowProc(WM_LOAD_PROGRESS, WPARAM(-2), 2);
+    EXPECT_EQ(off.RowPercent(1), QStringLiteral("100"));
+    off.adjustSize();
+    if (const char* out = std::getenv("ZK_SHOT_DIR"))
+        off.grab().toImage().save(QDir(QString::fromUtf8(out)).filePath(QStringLiteral("load_dlg_off.png")));
+    CLoadDlg::SetEndPause(2000);
 }
 
 } // namespace

@@ -1,0 +1,217 @@
+// A measurement on network modules end to end: two lines of three modules each, on the enhanced
+// transport (one network device per line) and on the standard network transport (both lines on
+// one input), brought up by the kernel's initialisation, set up by a new measurement, started and
+// stopped without a command left unconfirmed; on the standard network transport the data file
+// holds exactly the hits the simulated modules sent, hit for hit.
+#include "AcqRoadFixture.h"
+#include "ThreadCount.h"
+#include "tests/common/SimBoardFixture.h"
+
+#include <QCoreApplication>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+using namespace acqtest;
+using simtest::Serve;
+
+namespace
+{
+
+// The sources emit from 1000 to 1004 simulated seconds only: the measurement is running by then
+// (the bring-up and the set-up move the clock by 10 ms per millisecond of their real time, so even
+// a slow machine stays far below) and every burst has been sent before the stop, so no hit falls
+// into the moments of starting and stopping.
+constexpr double kSourcesFromS = 1000.0;
+constexpr double kSourcesToS = 1004.0;
+constexpr uint64_t kStopAtUs = 1006000000;
+
+std::string Scenario(bool enhanced)
+{
+    std::string s = "[simulation]\ntransport = ";
+    s += enhanced ? "enhanced\n" : "network\n";
+    s += "seed = 7\n[object]\nwidth = 3\nheight = 1\n";
+    // Line 1 on the left, line 2 on the right; the modules quiet enough that only bursts cross
+    // their thresholds.
+    for (int line = 0; line < 2; ++line) {
+        s += "[device]\nkind = 6\nchannels = 3\nnoise_uv = 0.5\n";
+        s += enhanced ? "input = " + std::to_string(line) + "\naddress = 1\n"
+                      : "input = 0\naddress = " + std::to_string(line + 1) + "\n";
+        for (int m = 0; m < 3; ++m)
+            s += "ch" + std::to_string(m + 1) + " = " + std::to_string(line * 1.5 + 0.25 + m * 0.5) + ", 0.5\n";
+    }
+    for (const char* x : {"0.6", "2.2"})
+        s += std::string("[source]\nx = ") + x + "\ny = 0.4\nrate = 15\namplitude = 85\nstart = " +
+             std::to_string(kSourcesFromS) + "\nstop = " + std::to_string(kSourcesToS) + "\n";
+    return s;
+}
+
+// The workstation's configuration: protocol file, default time-outs and attempts (a command the
+// modules leave unanswered would cost seconds and write its repeat lines), and for the enhanced
+// transport one network device per line.
+bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices)
+{
+    CKernel maker;
+    maker.m_pConfigMan = new CConfigMan(&maker);
+    maker.m_pHard = new CZelkorHard(&maker);
+    TAGGeneralCfg& g = maker.m_pHard->m_General;
+    g.bProtocol = 1;
+    const QByteArray name = protocol.toUtf8();
+    std::memcpy(g.szProtocolFile, name.constData(), size_t(name.size()));
+    std::vector<TAGNetDevice> list(static_cast<size_t>(networkDevices));
+    for (int i = 0; i < networkDevices; ++i) {
+        std::memset(&list[size_t(i)], 0, sizeof(TAGNetDevice));
+        const uint8_t ip[4] = {10, 0, 0, uint8_t(i + 1)};
+        std::memcpy(list[size_t(i)].bAddr, ip, 4);
+    }
+    maker.m_pHard->SetNetDevices(list);
+    maker.m_pHard->SaveConfig(1);
+    return maker.m_pConfigMan->SaveCfgFile(path);
+}
+
+// The protocol's dated lines without their date and time.
+QStringList ProtocolLines(const QString& path)
+{
+    const QByteArray b = ReadAll(path);
+    QStringList lines;
+    if (b.size() < 2)
+        return lines;
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+    for (const QString& l : text.split(QStringLiteral("\r\n"))) {
+        const int dot = l.indexOf(QStringLiteral(". "));
+        if (dot > 0)
+            lines << l.mid(dot + 2);
+    }
+    return lines;
+}
+
+// What a hit record holds that the kernel copies into its hit unchanged.
+using HitValues = std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t>;
+
+HitValues ValuesOf(const TAG_EV_DATA_OUT& h)
+{
+    return {h.wAmp, h.wDuration, h.wRiseTime, h.wCounts, h.wEnergy[0], h.wEnergy[1], h.wEnergy[2]};
+}
+
+HitValues ValuesOf(const zkdrv::DrvHitRecord& r)
+{
+    uint16_t w[16];
+    std::memcpy(w, &r, sizeof w);
+    return {w[8], w[7] ? w[7] : uint16_t(1), w[9], w[10], w[11], w[12], w[13]};
+}
+
+struct SNetCase {
+    const char* name;
+    bool enhanced;
+};
+
+class NetRoad : public simtest::CSimBoardTest, public ::testing::WithParamInterface<SNetCase>
+{
+protected:
+    QString Protocol() const { return dir.filePath(QStringLiteral("protocol.txt")); }
+    BoxRecorder boxes;
+};
+
+TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
+{
+    const bool enhanced = GetParam().enhanced;
+    // The driver's clock thread lives as long as the process: make it before counting.
+    ZKD_Drv_M_DLL(2);
+    ZKD_Drv_M_Init(0, nullptr);
+    ZKD_Sim_Shutdown();
+    ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced).c_str()), 0);
+    ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
+    ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
+
+    const int threadsBefore = zktest::ProcessThreads();
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
+        CZelkorHard& hard = *kernel.GetHardPtr();
+        ASSERT_TRUE(Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return hard.IsHardwareInitialised() && hard.RunningThreads() == 0;
+        })) << ProtocolLines(Protocol()).join('\n').toStdString();
+        ASSERT_EQ(hard.m_nDevices, 2u);
+
+        // The new measurement restarts the lines; the first asks whether to power the lines (yes),
+        // then every line is enabled and logged in and its modules set up.
+        boxes.answers = {IDYES};
+        ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+        ASSERT_TRUE(Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+        })) << ProtocolLines(Protocol()).join('\n').toStdString() << "\nboxes: " << boxes.texts.join('|').toStdString()
+            << "\nstates " << hard.GetDeviceState(0) << " " << hard.GetDeviceState(1) << " threads "
+            << hard.RunningThreads();
+        ASSERT_EQ(hard.GetMaxChannel(), 6u);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ВНИМАНИЕ! Подать питание в линию?")});
+
+        QFile data(dir.filePath(QStringLiteral("run.zkd")));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        uint64_t now = 0;
+        ASSERT_EQ(ZKD_Sim_GetTime(&now), 0);
+        ASSERT_LT(now, uint64_t(kSourcesFromS * 1e6)) << "the sources must begin after the start\n"
+                                                         << ProtocolLines(Protocol()).join('\n').toStdString();
+        while (now < kStopAtUs) {
+            // Whole seconds until the sources begin, then tenths.
+            ZKD_Sim_Advance(now + 2000000 < uint64_t(kSourcesFromS * 1e6) ? 1000000 : 100000);
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            ZKD_Sim_GetTime(&now);
+        }
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+        kernel.D_SetDataFilePtr(nullptr);
+        data.close();
+
+        // The protocol: the line logins, and no command that went unconfirmed.
+        const QStringList lines = ProtocolLines(Protocol());
+        EXPECT_EQ(lines.filter(QStringLiteral("Залогинена линия")).size(), 2)
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter(QStringLiteral("Нет подтверждения")).isEmpty()) << lines.join('\n').toStdString();
+
+        // The simulation's own list against the data file, channel by channel in order. (On the
+        // enhanced transport the road still stores none of the modules' hits: not compared yet.)
+        if (!enhanced) {
+            uint32_t logged = 0;
+            ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &logged), 0);
+            std::vector<ZKD_SIM_HIT> sent(logged);
+            ASSERT_EQ(ZKD_Sim_GetHitLog(0, sent.data(), logged, &logged), 0);
+            std::map<uint32_t, std::vector<HitValues>> expected;
+            for (const ZKD_SIM_HIT& h : sent) {
+                zkdrv::DrvHitRecord r;
+                std::memcpy(&r, h.record, sizeof r);
+                uint32_t address = 0, index = 0;
+                std::memcpy(&address, h.record, 4);
+                ASSERT_NE(hard.FindChannelByAddress(h.input, address, &index), nullptr)
+                    << "input " << h.input << " address " << std::hex << address;
+                expected[index].push_back(ValuesOf(r));
+            }
+            std::vector<SStreamRecord> records;
+            ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &records));
+            std::map<uint32_t, std::vector<HitValues>> stored;
+            for (const SStreamRecord& r : records)
+                if (r.kind == zk::records::REC_HIT) {
+                    const auto hit = As<TAG_EV_DATA_OUT>(r.payload);
+                    stored[hit.wChannel].push_back(ValuesOf(hit));
+                }
+            EXPECT_EQ(expected.size(), 6u) << "every module heard a burst";
+            EXPECT_EQ(stored, expected);
+            EXPECT_GT(logged, 20u);
+        }
+    }
+    EXPECT_TRUE(zktest::ProcessThreadsDownTo(threadsBefore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, NetRoad,
+                         ::testing::Values(SNetCase{"Enhanced", true}, SNetCase{"Standard", false}),
+                         [](const ::testing::TestParamInfo<SNetCase>& i) { return std::string(i.param.name); });
+
+} // namespace
