@@ -118,18 +118,18 @@ QString Pad(const QString& s, const SConv& c, int width)
     return c.flags.contains(QLatin1Char('-')) ? s + fill : fill + s;
 }
 
-// The spec of a numeric conversion with the argument's real length modifier.
+// The printf conversion of a number, with the argument's real length modifier.
 QByteArray NumSpec(const SConv& c, int width, int precision, const char* length, char conv)
 {
-    QByteArray spec = "%";
-    spec += c.flags.toLatin1();
+    QByteArray conversion = "%";
+    conversion += c.flags.toLatin1();
     if (width >= 0)
-        spec += QByteArray::number(width);
+        conversion += QByteArray::number(width);
     if (precision >= 0)
-        spec += '.' + QByteArray::number(precision);
-    spec += length;
-    spec += conv;
-    return spec;
+        conversion += '.' + QByteArray::number(precision);
+    conversion += length;
+    conversion += conv;
+    return conversion;
 }
 
 uint64_t MaskToWidth(int64_t v, int bytes)

@@ -58,7 +58,7 @@ public:
     void OnApply();
     void OnPlaceSensors();
     void OnImport();
-    // The import of a chosen file (the dialog's part after the file prompt).
+    // The import of a chosen file (what the dialog does after the file prompt).
     void ImportFile(const QString& path);
     void OnShift();
     void OnFilter();

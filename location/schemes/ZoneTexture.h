@@ -38,7 +38,7 @@ public:
     bool PoleFlag(const std::vector<QPoint>& corners) const;
     // A line three texels wide from a to b (b itself not drawn).
     void DrawLine(uint32_t value, QPoint a, QPoint b);
-    // A filled triangle; pole: painted as part of a cap round the nearer pole.
+    // A filled triangle; pole: painted within a cap round the nearer pole.
     void FillTriangle(uint32_t value, QPoint a, QPoint b, QPoint c, bool pole);
     // The closed outline of a zone of 3 or 4 corners (uncrossed); near a pole the longest edge is
     // replaced by the two meridians from its ends to the pole.
