@@ -19,6 +19,9 @@
 #include "windows/PostMan.h"
 #include "windows/SDOWnd.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +63,13 @@ bool CMainFrame::ReadPictureItem(const void* item, SPictureItem& out)
 void CMainFrame::InstallEventHitHooks()
 {
     CPictureItem::s_fnRead = &CMainFrame::ReadPictureItem;
+    // The low four bits of a zone's light byte are its highlight marks.
+    CPictureItem::s_fnClearHighlight = [](void* item) {
+        auto& z = *static_cast<TAGLocCritData*>(item);
+        const bool set = (z.byLit & 0x0F) != 0;
+        z.byLit = uint8_t(z.byLit & 0xF0);
+        return set;
+    };
     // The oscillogram windows ask the frame whether a velocity measurement is open and hand it the
     // arrival times the operator moves.
     CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
@@ -69,6 +79,7 @@ void CMainFrame::InstallEventHitHooks()
 void CMainFrame::RemoveEventHitHooks()
 {
     CPictureItem::s_fnRead = nullptr;
+    CPictureItem::s_fnClearHighlight = nullptr;
     CSDOWnd::s_fnVelocityOpen = nullptr;
     CSDOWnd::s_fnShiftHitTime = nullptr;
 }
@@ -96,6 +107,8 @@ void CMainFrame::ClearSelections()
 {
     if (m_pPostMan)
         m_pPostMan->ClearMarks();
+    if (m_pLocalMan)
+        m_pLocalMan->ClearWindowsOverlay();
 }
 
 void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items)
@@ -110,7 +123,12 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
     // 2. Only the hits of a stored file, with both lists covering every asked hit.
     if (!m_Kernel.m_bFileLoaded || count <= 0 || values.size() < 2 * size_t(count) || items.size() < size_t(count))
         return;
-    // 3. The data file.
+    // 3. The project folder is the current folder while a project is open; the data file.
+    if (m_Project.bOpen) {
+        const QString folder = CProjectFile::Folder(m_Project);
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+    }
     QFile file(m_strDataFile);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -123,8 +141,14 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
     if (m_pLocalMan && m_pMdiArea)
         if (QMdiSubWindow* sub = m_pMdiArea->activeSubWindow())
             group = m_pLocalMan->FindGroupWindow(sub->widget());
-    if (group >= 0)
-        m_nSelGroup = group;
+    if (group >= 0 && group != m_nSelGroup) {
+        // The view bar's group list follows, and the group's channels are shown.
+        // (The bar's only list is the group list; it reports the operator's choices only.)
+        if (auto* groups = m_wndViewBar ? m_wndViewBar->findChild<QComboBox*>() : nullptr)
+            if (group < groups->count())
+                groups->setCurrentIndex(group);
+        OnGroupSelected(group);
+    }
     int antenna = group >= 0 && m_pLocalMan ? m_pLocalMan->GetAntennaSize(group) : 1;
     if (antenna < 1)
         antenna = 1;
@@ -195,6 +219,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
             points[k] = double(values[k]);
         m_pPostMan->MarkPoints(count, points.data());
     }
+    if (m_pLocalMan)
+        m_pLocalMan->SetWindowsOverlay(count, values.data());
 }
 
 void CMainFrame::ShiftHitTime(int channel, int microseconds)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The scheme a location map is set up with.
 struct SLocSchemeSetup {
@@ -86,6 +87,10 @@ public:
     virtual void ExtinguishZone(const TAGLocCritData* /*zone*/) {}
     // A new portion: the highlight marks of a picture are cleared.
     virtual void ClearPictureHighlight() {}
+    // The marks of a selected event in the group's windows: count pairs of a hit's file
+    // reference and its attribute word; ClearOverlay takes them away.
+    virtual void SetOverlay(int /*count*/, const std::vector<int32_t>& /*pairs*/) {}
+    virtual void ClearOverlay() {}
     virtual void FlushAccumulation(const uint32_t* /*located*/, uint32_t /*channels*/, const int32_t* /*ef*/,
                                    const int32_t* /*efRate*/)
     {

@@ -299,7 +299,7 @@ void CLocGroupWindows::ExtinguishZone(const TAGLocCritData* zone)
 void CLocGroupWindows::ClearPictureHighlight()
 {
     if (m_pMap && m_pMap->m_pGraph)
-        m_pMap->m_pGraph->Invalidate();
+        m_pMap->m_pGraph->ClearPictureHighlight();
 }
 
 // ---- the zone table ---------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ public:
     void LightZone(const TAGLocCritData* zone) override;
     void ExtinguishZone(const TAGLocCritData* zone) override;
     void ClearPictureHighlight() override;
+    void SetOverlay(int count, const std::vector<int32_t>& pairs) override;
+    void ClearOverlay() override;
 
 private:
     C2DLocalWnd* MakeMap(uint32_t titleId, int classIndex, int wndType, int startA, int startB, int at);

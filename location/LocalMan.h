@@ -75,6 +75,10 @@ public:
     int ComputeOSCData(int i, uint32_t count, TAG_EV_DATA_OUT* hits);
     int IsPictureGroup(int i) const;
     int FindGroupWindow(const void* window) const;
+    // The marks of a selected event (count pairs: a hit's file position and its location
+    // values) in every group's location windows; nothing for count 0 or no pairs.
+    void SetWindowsOverlay(int count, const int64_t* pairs);
+    void ClearWindowsOverlay();
 
     // ---- the protocol, picture sections and filtered files ----------------------------------------
     // The location paragraph of the test protocol (lines end "\r\n" with crlf, else "\n"); the

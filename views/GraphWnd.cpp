@@ -1,4 +1,5 @@
 #include "GraphWnd.h"
+#include "PictureItem.h"
 
 #include "2DView.h"
 #include "ColorRef.h"
@@ -338,6 +339,18 @@ void CGraphWnd::RemovePictureItem(void* item)
             removed = true;
         }
     if (removed)
+        Invalidate();
+}
+
+void CGraphWnd::ClearPictureHighlight()
+{
+    if (m_nGraphType != 13 || !CPictureItem::s_fnClearHighlight)
+        return;
+    bool any = false;
+    for (void* item : m_arrPictureItems)
+        if (item && CPictureItem::s_fnClearHighlight(item))
+            any = true;
+    if (any)
         Invalidate();
 }
 
@@ -2021,6 +2034,7 @@ void CGraphWnd::DrawScatter(QPainter& p)
         for (unsigned i = 0; i < n; ++i)
             if (!marks[i].empty())
                 FillMarkers(p, marks[i], m_nVariant ? TotalBrush() : ChannelBrush(int(i)));
+    HighlightXYPoints(p);
     // The highlighted item and the picked hits join here with the read-out.
     DrawCountText(p, CGraphRows::CountText(m_Rows.m_nPointsTotal, m_Rows.m_nPointsNew), false);
 }

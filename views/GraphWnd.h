@@ -108,6 +108,8 @@ public:
     void ClearTimeMarkers();
     void AddPictureItem(void* item);
     void RemovePictureItem(void* item);
+    // A picture map (type 13): the highlight marks of its items cleared, redrawn when one was set.
+    void ClearPictureHighlight();
     // Paints the whole graph now.
     void RedrawNow();
     // Logical position of a value on the X or Y axis (through the logarithm on a log axis).
@@ -261,6 +263,11 @@ public:
     // The bars (type 4) or located points whose hits are all among the collected hits fixed by the
     // pulses command; empty while the selection is not fixed.
     std::vector<unsigned> FixedSelectionItems() const;
+    // The scatter points (type 6) of the hits fixed by the pulses command, as (row, point): per
+    // collected hit in order, the first point within the range that carries its reference (a
+    // point's own value, or a hit of the point's hit block when the scatter keeps them); a match
+    // in a hidden row ends that hit's search unmarked. Empty while the selection is not fixed.
+    std::vector<std::pair<unsigned, uint32_t>> FixedSelectionXYPoints() const;
     // The JB/T(H) zone lines and labels as painted (Y of the boundaries in data units and the
     // labels with the Y of their middles); empty when the zones are not drawn.
     struct SJbtZone {
@@ -441,6 +448,11 @@ private:
     // hits are among the collected ones, inverted (overlapping marks of points stay visible).
     void HighlightLocBars(QPainter& painter, int printing);
     void HighlightLocPoints(QPainter& painter);
+    // The scatter's marks of the collected hits, inverted like those of located points.
+    void HighlightXYPoints(QPainter& painter);
+    // Inverted big and small marks at logical positions; marks closer than one mark are drawn
+    // once, and the overlap of two big marks is inverted back so both stay visible.
+    void InvertMarks(QPainter& painter, const std::vector<QPoint>& positions);
     // The Y range of location bars after a count grew.
     void GrowLocRange(double v);
 

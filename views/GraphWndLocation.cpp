@@ -834,11 +834,82 @@ void CGraphWnd::HighlightLocBars(QPainter& p, int printing)
     p.restore();
 }
 
+std::vector<std::pair<unsigned, uint32_t>> CGraphWnd::FixedSelectionXYPoints() const
+{
+    std::vector<std::pair<unsigned, uint32_t>> found;
+    if (m_nGraphType != 6 || !m_bRegionFixed || m_nRegionPoints <= 0)
+        return found;
+    const SDataRange& r = GetDataRange();
+    const int xMin = std::min(r.nXFrom, r.nXTo), xMax = std::max(r.nXFrom, r.nXTo);
+    const int yMin = std::min(r.nYTop, r.nYBottom), yMax = std::max(r.nYTop, r.nYBottom);
+    const auto& blocks = m_Rows.m_arrPointHits;
+    // The point carries the reference: its own value, or one of its block's hits.
+    auto carries = [&](const TAGGraphRow& row, uint32_t i, int64_t ref) {
+        if (m_nVariant == 0)
+            return i < row.pPointValues.size() && row.pPointValues[i] == ref;
+        if (i >= blocks.size() || blocks[i].empty())
+            return false;
+        const std::vector<int64_t>& block = blocks[i];
+        const size_t n = size_t(std::max<int64_t>(block[0], 0));
+        for (size_t k = 0; k < n && 1 + 2 * k < block.size(); ++k)
+            if (int64_t(uint32_t(block[1 + 2 * k])) == ref)
+                return true;
+        return false;
+    };
+    for (size_t h = 0; h < size_t(m_nRegionPoints) && 2 * h < m_arrRegion.size(); ++h) {
+        const int64_t ref = m_arrRegion[2 * h];
+        bool done = false;
+        for (unsigned k = 0; k < m_Rows.Count() && !done; ++k) {
+            const TAGGraphRow& row = m_Rows[k];
+            const uint32_t count = std::min<uint32_t>(row.nCount, uint32_t(row.pPoints.size()));
+            for (uint32_t i = row.nMark; i < count; ++i) {
+                if (!carries(row, i, ref))
+                    continue;
+                if (!row.bShown) {
+                    done = true; // a hidden channel's hit stays unmarked
+                    break;
+                }
+                const double x = row.pPoints[i].x, y = row.pPoints[i].y;
+                if (x < xMin || x > xMax || y < yMin || y > yMax)
+                    continue;
+                found.emplace_back(k, i);
+                done = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+void CGraphWnd::HighlightXYPoints(QPainter& p)
+{
+    const std::vector<std::pair<unsigned, uint32_t>> points = FixedSelectionXYPoints();
+    if (points.empty())
+        return;
+    std::vector<QPoint> at;
+    at.reserve(points.size());
+    for (const auto& [row, i] : points) {
+        const TAGDPOINT& pt = m_Rows[row].pPoints[i];
+        at.emplace_back(LogToX(pt.x), LogToY(pt.y));
+    }
+    InvertMarks(p, at);
+}
+
 void CGraphWnd::HighlightLocPoints(QPainter& p)
 {
     const std::vector<unsigned> items = FixedSelectionItems();
     if (items.empty() || m_nGraphType == 4)
         return;
+    std::vector<QPoint> at;
+    at.reserve(items.size());
+    for (unsigned i : items)
+        at.emplace_back(m_Map.XToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i)]),
+                        m_Map.YToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i) + 1]));
+    InvertMarks(p, at);
+}
+
+void CGraphWnd::InvertMarks(QPainter& p, const std::vector<QPoint>& positions)
+{
     const double kx = std::abs(m_Map.LogicalToDeviceX(1) - m_Map.LogicalToDeviceX(0));
     const double ky = std::abs(m_Map.LogicalToDeviceY(1) - m_Map.LogicalToDeviceY(0));
     auto box = [&](QPointF c, int hx, int hy) {
@@ -848,9 +919,7 @@ void CGraphWnd::HighlightLocPoints(QPainter& p)
     std::vector<QRectF> overlaps;
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Difference);
-    for (unsigned i : items) {
-        const QPoint at(m_Map.XToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i)]),
-                        m_Map.YToLogicalD(m_Loc.m_arrLocPoints[2 * size_t(i) + 1]));
+    for (const QPoint& at : positions) {
         bool close = false;
         for (const QPoint& d : done)
             if (std::abs(d.x() - at.x()) < m_nMarkX && std::abs(d.y() - at.y()) < m_nMarkY) {

@@ -26,4 +26,6 @@ class CPictureItem
 public:
     // Reads one item handed to the plot area; false when it cannot be read (it is then skipped).
     static std::function<bool(const void* item, SPictureItem& out)> s_fnRead;
+    // Clears the item's highlight marks; true when one was set.
+    static std::function<bool(void* item)> s_fnClearHighlight;
 };

@@ -64,7 +64,9 @@ int CScaleWnd::OnCreate()
     const QFontMetrics fm(font());
     m_nCharWidth = std::max(1, fm.averageCharWidth());
     m_nHalfHeight = std::max(1, fm.height() / 2);
-    m_nWidth = 7 * m_nCharWidth + 1;
+    // Room for a label of six digits beside the tick (digits are wider than the average character
+    // in most fonts: a logarithmic axis up to 100000 lost its first digit).
+    m_nWidth = std::max(7 * m_nCharWidth + 1, fm.horizontalAdvance(QStringLiteral("000000")) + m_nCharWidth + 4);
     m_nHeight = int((fm.height() + fm.leading()) * 1.2);
     m_State.bNearSide = 1;
     if (m_bXAxis) {

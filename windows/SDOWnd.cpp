@@ -43,6 +43,13 @@ void CSDOWnd::InitWnd(int number)
     if (!m_pGraph)
         return;
     m_pGraph->SetGraphType(0, 0);
+    // A dragged arrival marker moves the hit's arrival time (or the velocity measurement's
+    // time); the status bar shows the event's location or the velocity under the cursor.
+    m_pGraph->m_fnMoveArrivalMarker = [this](int channel, int shift) { MoveArrivalMarker(channel, shift); };
+    m_pGraph->m_fnLocationText = [this] {
+        QString text;
+        return GetLocationText(&text) ? text : QString();
+    };
     if (m_pScaleY) {
         m_pScaleY->SetValueKind(1);
         const int units = m_pScaleY->m_State.nUnits;

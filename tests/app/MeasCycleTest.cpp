@@ -707,19 +707,32 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         total += c.size();
     ASSERT_GT(total, 0u);
 
-    // The hit bars and the last values of the hit-total lines: every channel's hits of the
-    // averaging intervals.
+    // The hit bars and the last values of the hit-total lines: every channel's hits, those of the
+    // completed intervals (counted by the devices' interval records) and those of the interval the
+    // stop cut short (delivered by the stop).
     auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
     auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(bars, nullptr);
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->m_pGraph->m_Lines.Count(), channels);
+    auto lastTotals = [&] {
+        std::vector<uint32_t> last(channels, 0);
+        for (uint32_t c = 0; c < channels; ++c) {
+            const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
+            if (line.nCount > 0)
+                last[c] = uint32_t(line.pValues[line.nCount - 1]);
+        }
+        return last;
+    };
+    std::vector<uint32_t> fileTotals(channels, 0);
+    for (uint32_t c = 0; c < channels; ++c)
+        fileTotals[c] = uint32_t(hits[c].size());
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
-        const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
-        ASSERT_GT(line.nCount, 0u);
-        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
+        EXPECT_LE(averagedHits[c], fileTotals[c]) << c;
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), fileTotals[c]) << c;
+        EXPECT_GT(lines->m_pGraph->m_Lines[c].nCount, 0u) << c;
     }
+    EXPECT_EQ(lastTotals(), fileTotals);
 
     // The correlation window: one point per hit, time in thousandths of a second from the start
     // and the amplitude in tenths of a dB, on the hit's channel row.
@@ -754,9 +767,7 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
 
-    // Opening the data file refills the same windows: the correlation and histogram windows with
-    // the values they showed live; the hit bars with every hit the file holds, those of the
-    // interval the stop cut short included (live they showed the completed intervals only).
+    // Opening the data file refills the same windows with the values they showed live.
     std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
     for (uint32_t c = 0; c < channels; ++c) {
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
@@ -766,8 +777,11 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
     EXPECT_EQ(headerDialogs, 1);
     EXPECT_EQ(kernel->m_bFileLoaded, 1);
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_GT(lines->m_pGraph->m_Lines[c].nCount, 0u) << c;
+    EXPECT_EQ(lastTotals(), fileTotals);
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(uint32_t(bars->m_pBars[c]), uint32_t(hits[c].size())) << c;
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), fileTotals[c]) << c;
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
         ASSERT_EQ(size_t(row.nCount), livePoints[c].size()) << c;
         for (uint32_t i = 0; i < row.nCount; ++i) {

@@ -41,6 +41,7 @@ protected:
     void TearDown() override
     {
         CPictureItem::s_fnRead = nullptr;
+        CPictureItem::s_fnClearHighlight = nullptr;
         frame.reset();
     }
     void Fixed(int type, int xFrom, int yTop, int xTo, int yBottom)
@@ -216,6 +217,76 @@ TEST_F(LocationMarks, TheFixedSelectionMarksLocationBars)
     const QImage after = Paint();
     EXPECT_NE(after.pixelColor(At(150, 1)), before.pixelColor(At(150, 1)));
     EXPECT_EQ(after.pixelColor(At(1550, 1)), before.pixelColor(At(1550, 1)));
+}
+
+TEST_F(LocationMarks, TheFixedSelectionMarksTheScatterPointsOfTheCollectedHits)
+{
+    using Marks = std::vector<std::pair<unsigned, uint32_t>>;
+    // Points carrying their hit's reference: per collected hit the first point in the range.
+    Fixed(6, 0, 1000, 1000, 0);
+    ASSERT_EQ(plot->CreateLinesDiff(2, 16, 0, 0), 1);
+    const int64_t refs[] = {11, 12, 13};
+    plot->AddPointXY(0, 100, 100, 1, &refs[0]);
+    plot->AddPointXY(0, 2000, 100, 1, &refs[1]); // beyond the range
+    plot->AddPointXY(1, 300, 300, 1, &refs[1]);
+    plot->AddPointXY(1, 500, 500, 1, &refs[2]);
+    view->SetRanges(0, 1000, 1000, 0, 0); // the points widened the range
+    const QImage before = Paint();
+    EXPECT_TRUE(plot->FixedSelectionXYPoints().empty()); // nothing fixed yet
+    plot->SetRegion(4, {11, 0, 12, 0, 99, 0, 13, 0});
+    EXPECT_EQ(plot->FixedSelectionXYPoints(), (Marks{{0, 0}, {1, 0}, {1, 1}}));
+    const QImage after = Paint();
+    EXPECT_GT(Changed(before, after, At(100, 100)), 0);
+    EXPECT_GT(Changed(before, after, At(500, 500)), 0);
+    EXPECT_EQ(Changed(before, after, At(700, 700)), 0);
+    // A hidden channel's hits stay unmarked.
+    plot->m_Rows[1].bShown = 0;
+    EXPECT_EQ(plot->FixedSelectionXYPoints(), (Marks{{0, 0}}));
+    plot->m_Rows[1].bShown = 1;
+    // Cleared: no marks.
+    plot->RecalcRegion();
+    EXPECT_TRUE(plot->FixedSelectionXYPoints().empty());
+    EXPECT_EQ(Changed(before, Paint(), At(100, 100)), 0);
+
+    // A scatter that keeps the hits of each point: any of them picks the point.
+    Fixed(6, 0, 1000, 1000, 0);
+    plot->SetGraphType(6, 1);
+    ASSERT_EQ(plot->CreateLinesDiff(1, 16, 1, 0), 1);
+    const int64_t first[] = {21, 22}, second[] = {31};
+    plot->AddPointXY(0, 200, 200, 2, first);
+    plot->AddPointXY(0, 400, 400, 1, second);
+    view->SetRanges(0, 1000, 1000, 0, 0);
+    plot->SetRegion(2, {31, 0, 22, 0});
+    EXPECT_EQ(plot->FixedSelectionXYPoints(), (Marks{{0, 1}, {0, 0}}));
+    // Another kind of graph has no scatter marks.
+    plot->SetGraphType(1, 0);
+    EXPECT_TRUE(plot->FixedSelectionXYPoints().empty());
+}
+
+TEST_F(LocationMarks, PictureHighlightsAreClearedOnlyOnAPictureMap)
+{
+    int items[2] = {0x0F, 0x10}; // the first carries highlight marks
+    int asked = 0;
+    CPictureItem::s_fnClearHighlight = [&](void* raw) {
+        ++asked;
+        int& v = *static_cast<int*>(raw);
+        const bool set = (v & 0x0F) != 0;
+        v &= 0xF0;
+        return set;
+    };
+    Fixed(3, 0, 1000, 1000, 0);
+    plot->AddPictureItem(&items[0]);
+    plot->AddPictureItem(&items[1]);
+    plot->ClearPictureHighlight();
+    EXPECT_EQ(asked, 0); // not a picture map
+    view->m_bLocation = 1;
+    Fixed(13, 0, 1000, 1000, 0);
+    plot->AddPictureItem(&items[0]);
+    plot->AddPictureItem(&items[1]);
+    plot->ClearPictureHighlight();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(items[0], 0);
+    EXPECT_EQ(items[1], 0x10);
 }
 
 } // namespace
