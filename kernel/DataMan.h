@@ -462,13 +462,6 @@ public:
     // The end of a block: interval step, notices to the windows, block alarms, emptying, the
     // channel start test and the axis limit. final 1: the last block, on the stopping thread.
     void CompleteBlock(int final);
-    // The stop's part before its last block: the hits written since a channel's last interval
-    // record (the interval the stop cut short) become the statistics of the last block; a block
-    // that already holds a completed interval's records sends that interval's row first.
-    void DeliverCutInterval();
-    // Hit handler: a hit written to the data file joins its channel's statistics of the interval
-    // still open (see DeliverCutInterval). Acquisition thread only, under the block lock.
-    void FoldCutHit(const TAG_EV_DATA_OUT& hit);
     // Hit handler, storing step: appends an accepted hit to its channel's buffer (growing it) and to
     // the arrival list, and keeps the maxima while a maximum-count window is open. FALSE when the
     // hit was not kept. Acquisition thread only.
@@ -549,7 +542,6 @@ public:
     // Per-channel working records (m_nChanCount each), zeroed at preparation.
     std::unique_ptr<SChanStat[]> m_pStat;            // current interval statistics
     std::unique_ptr<SChanStat[]> m_pPrevStat;        // previous interval statistics
-    std::unique_ptr<SChanStat[]> m_pCutStat;         // hits since the channel's last interval record
     std::unique_ptr<TAG_EV_AVG_OUT[]> m_pPendingAvg; // averaged record being assembled
     std::unique_ptr<SParamSums[]> m_pParamSums;      // parametric sums
     std::unique_ptr<SNoiseHistory[]> m_pNoiseHist;   // noise levels

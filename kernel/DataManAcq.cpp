@@ -528,7 +528,6 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         else
             WriteRoadRecord(&hit, zk::records::REC_HIT);
         m_bSaved = 0;
-        FoldCutHit(hit);
         const bool withFile = m_pDataFile != nullptr;
         if (m_bHitLimitOn) {
             if (m_nHits >= m_nHitLimit && !m_bStop.exchange(1)) {
@@ -758,9 +757,6 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         s.nNoiseCountSum += W(rec, 12);
         s.nCode25Sum += av(25);
         s.nHitSum += av(0);
-        // The hits written so far are the interval's the record counts.
-        if (m_pCutStat)
-            m_pCutStat[c] = SChanStat{};
         s.nLostSum += av(19);
         s.wNoiseFlag = noiseFlag;
         if (noiseFlag != 0) {
@@ -949,7 +945,6 @@ DWORD CDataMan::OnTimerRecord(uint32_t input, const uint8_t* rec)
             if (c < m_nChanCount) {
                 m_pStat[c] = SChanStat{};
                 m_pPrevStat[c] = SChanStat{};
-                m_pCutStat[c] = SChanStat{};
             }
             m_pHard->OnChannelToggleRecord(c);
         }

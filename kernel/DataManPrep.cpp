@@ -179,7 +179,6 @@ void CDataMan::ZeroWorkingRecords()
         return;
     std::fill_n(m_pStat.get(), n, SChanStat{});
     std::fill_n(m_pPrevStat.get(), n, SChanStat{});
-    std::fill_n(m_pCutStat.get(), n, SChanStat{});
     std::fill_n(m_pPendingAvg.get(), n, TAG_EV_AVG_OUT{});
     std::fill_n(m_pParamSums.get(), n, SParamSums{});
     std::fill_n(m_pNoiseHist.get(), n, SNoiseHistory{});
@@ -320,7 +319,6 @@ void CDataMan::StopAcquisition()
         // that arrive afterwards, while the devices are being stopped, are dropped: they would
         // open blocks the windows see but the data file never holds.
         auto lock = LockBlocks();
-        DeliverCutInterval();
         CompleteBlock(1);
         CloseWriterFiles();
         m_bStop = 1;

@@ -126,7 +126,7 @@ BOOL CDataMan::AllocChannelStorages()
     const uint32_t devices = m_pHard ? m_pHard->m_nDevices : 0;
     m_nTimerModules = std::max<uint32_t>(std::max(m_nModules, devices), 1);
     m_nOscSlotSamples = m_nOscSize / 2;
-    if (!MakeArray(m_pStat, n) || !MakeArray(m_pPrevStat, n) || !MakeArray(m_pCutStat, n) || !MakeArray(m_pPendingAvg, n) ||
+    if (!MakeArray(m_pStat, n) || !MakeArray(m_pPrevStat, n) || !MakeArray(m_pPendingAvg, n) ||
         !MakeArray(m_pParamSums, n) || !MakeArray(m_pNoiseHist, n) || !MakeArray(m_pAvgTimes, n) ||
         !MakeArray(m_pNoiseTimes, n) ||
         !MakeArray(m_pTimerTable, size_t(m_nTimerModules) * 2 * kTimerEntry) ||
@@ -231,7 +231,6 @@ void CDataMan::FreeChannelStorages()
 {
     m_pStat.reset();
     m_pPrevStat.reset();
-    m_pCutStat.reset();
     m_pPendingAvg.reset();
     m_pParamSums.reset();
     m_pNoiseHist.reset();
@@ -351,54 +350,6 @@ bool CDataMan::GrowArrivalList()
 }
 
 // ---- Block completion ---------------------------------------------------------------------------
-
-void CDataMan::FoldCutHit(const TAG_EV_DATA_OUT& hit)
-{
-    const uint32_t c = hit.wChannel;
-    if (!m_pCutStat || c >= m_nChanCount)
-        return;
-    SChanStat& s = m_pCutStat[c];
-    ++s.nHitSum;
-    s.nAmpSum += uint32_t(zk::records::ExtractData(hit, 5));
-    s.nDurSum += uint32_t(std::lround(zk::records::ExtractData(hit, 15)));
-    s.nRiseSum += uint32_t(std::lround(zk::records::ExtractData(hit, 16)));
-    s.nCountsSum += uint32_t(zk::records::ExtractData(hit, 17));
-    s.dEnergy += zk::records::ConvertEnergy(hit, m_pHard && m_pHard->HasEnergyCorrection(c));
-}
-
-void CDataMan::DeliverCutInterval()
-{
-    if (!m_pKernel || m_pKernel->GetSystemState() == SYS_STOPPED || m_bStop.load() || !m_pCutStat || !m_pStat)
-        return;
-    bool cut = false, completed = false;
-    for (uint32_t c = 0; c < m_nChanCount; ++c) {
-        cut = cut || m_pCutStat[c].nHitSum != 0;
-        completed = completed || m_pStat[c].nNoiseRecs != 0 || m_pStat[c].nAvgRecs != 0;
-    }
-    if (!cut)
-        return;
-    if (completed) {
-        // The interval whose records came in since the last block: its own row, as a block would
-        // have sent it half an interval later. Only the interval rows are sent: the block's hits
-        // go with the last block.
-        UpdateAutoThresholds(1);
-        NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);
-    }
-    // The cut interval's statistics are those of its hits, as a stored file's reading makes them.
-    for (uint32_t c = 0; c < m_nChanCount; ++c) {
-        SChanStat& s = m_pStat[c];
-        const SChanStat& h = m_pCutStat[c];
-        s.nHitSum += h.nHitSum;
-        s.nAmpSum += h.nAmpSum;
-        s.nDurSum += h.nDurSum;
-        s.nRiseSum += h.nRiseSum;
-        s.nCountsSum += h.nCountsSum;
-        s.dEnergy += h.dEnergy;
-        if (h.nHitSum != 0)
-            s.wNoiseFlag = 0;
-        m_pCutStat[c] = SChanStat{};
-    }
-}
 
 void CDataMan::CompleteBlock(int final)
 {

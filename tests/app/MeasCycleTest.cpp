@@ -707,9 +707,8 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         total += c.size();
     ASSERT_GT(total, 0u);
 
-    // The hit bars and the last values of the hit-total lines: every channel's hits, those of the
-    // completed intervals (counted by the devices' interval records) and those of the interval the
-    // stop cut short (delivered by the stop).
+    // The hit bars and the last values of the hit-total lines: every channel's hits of the
+    // averaging intervals.
     auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
     auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(bars, nullptr);
@@ -728,11 +727,12 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     for (uint32_t c = 0; c < channels; ++c)
         fileTotals[c] = uint32_t(hits[c].size());
     for (uint32_t c = 0; c < channels; ++c) {
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
         EXPECT_LE(averagedHits[c], fileTotals[c]) << c;
-        EXPECT_EQ(uint32_t(bars->m_pBars[c]), fileTotals[c]) << c;
-        EXPECT_GT(lines->m_pGraph->m_Lines[c].nCount, 0u) << c;
+        const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
+        ASSERT_GT(line.nCount, 0u);
+        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
     }
-    EXPECT_EQ(lastTotals(), fileTotals);
 
     // The correlation window: one point per hit, time in thousandths of a second from the start
     // and the amplitude in tenths of a dB, on the hit's channel row.
@@ -767,7 +767,10 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
 
-    // Opening the data file refills the same windows with the values they showed live.
+    // Opening the data file refills the same windows: the correlation and histogram windows with
+    // the values they showed live; the hit bars and hit-total lines with every hit the file holds,
+    // those of the interval the stop cut short included (live they showed the completed intervals
+    // only).
     std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
     for (uint32_t c = 0; c < channels; ++c) {
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];

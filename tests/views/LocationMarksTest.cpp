@@ -224,7 +224,7 @@ TEST_F(LocationMarks, TheFixedSelectionMarksTheScatterPointsOfTheCollectedHits)
     using Marks = std::vector<std::pair<unsigned, uint32_t>>;
     // Points carrying their hit's reference: per collected hit the first point in the range.
     Fixed(6, 0, 1000, 1000, 0);
-    ASSERT_EQ(plot->CreateLinesDiff(2, 16, 0, 0), 1);
+    ASSERT_EQ(plot->CreateLinesDiff(2, 16, 1, 0), 1); // rows shown
     const int64_t refs[] = {11, 12, 13};
     plot->AddPointXY(0, 100, 100, 1, &refs[0]);
     plot->AddPointXY(0, 2000, 100, 1, &refs[1]); // beyond the range
