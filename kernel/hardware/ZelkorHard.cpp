@@ -33,6 +33,7 @@ CZelkorHard::~CZelkorHard()
     m_pBoxQueue.reset();
     m_arWaitEvents.clear();
     DeleteChannels();
+    m_RetiredChannels.clear();
     m_SavedChannels.clear();
 }
 
@@ -196,6 +197,16 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
         made[i]->SetChannelIndex(i);
         made[i]->Rec().nModuleFlags = 0;
     }
+    // A command or calibrator worker of a replaced channel may still run (a stop's commands can
+    // start while the devices are set up anew): the replaced channels live on until no worker but
+    // the one rebuilding runs.
+    const bool retiredIdle = std::none_of(m_RetiredChannels.begin(), m_RetiredChannels.end(),
+                                          [](const auto& ch) { return ch->HasRunningThread(); });
+    if (retiredIdle && RunningThreads() <= 1)
+        m_RetiredChannels.clear();
+    for (auto& ch : m_Channels)
+        if (ch)
+            m_RetiredChannels.push_back(std::move(ch));
     m_Channels = std::move(made);
     m_nMaxChannel = count;
 }

@@ -639,6 +639,8 @@ public:
 
     // Channels: owned, indexed by the global channel number; a slot may hold no object.
     std::vector<std::unique_ptr<CChannel>> m_Channels;
+    // Channels replaced by a rebuild, kept while a command or calibrator worker may still use them.
+    std::vector<std::unique_ptr<CChannel>> m_RetiredChannels;
     std::vector<std::unique_ptr<CChannel>> m_SavedChannels; // kept while a stored configuration is shown
     uint32_t m_nMaxChannel = 0;                             // channel count
 

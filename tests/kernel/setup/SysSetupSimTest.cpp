@@ -77,6 +77,16 @@ protected:
         t.join();
         return ok;
     }
+    // A new measurement prepared: the devices were restarted, asked to be enabled, were set up
+    // and the start is allowed (no worker still running is not enough: a restarted device asks to
+    // be enabled only later, on the simulated clock).
+    bool Prepare()
+    {
+        int result = 0;
+        if (!Run([&] { result = kernel->NewMeas(1, 5); }) || result != 1)
+            return false;
+        return PumpUntil([&] { return kernel->m_bStartAllowed == 1 && Hard().RunningThreads() == 0; }, Tick);
+    }
 };
 
 TEST_F(RadioOnTheBoard, StationsReachThePanelWhileMeasuring)
@@ -85,8 +95,7 @@ TEST_F(RadioOnTheBoard, StationsReachThePanelWhileMeasuring)
     ASSERT_EQ(ZKD_Sim_SetScenarioText(kRadioBoard), 0);
     ASSERT_EQ(h.InitHardware(), 1);
     ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
-    ASSERT_TRUE(Run([&] { kernel->NewMeas(1, 5); }));
-    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+    ASSERT_TRUE(Prepare());
     kernel->m_bReady = 1;
     h.SetSystemState(SYS_BUSY);
     ASSERT_TRUE(Run([&] { kernel->H_StartSystem(); }));
@@ -160,10 +169,7 @@ TEST_F(RadioOnTheBoard, TheProgramMeasuresOnTheWizardsTwentyFourChannels)
     ASSERT_EQ(ZKD_Sim_SetScenarioText(kThreeBoards), 0);
     ASSERT_EQ(h.InitHardware(), 1);
     ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
-    int prepared = 0;
-    ASSERT_TRUE(Run([&] { prepared = kernel->NewMeas(1, 5); }));
-    ASSERT_EQ(prepared, 1);
-    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+    ASSERT_TRUE(Prepare());
     kernel->m_bReady = 1;
     h.SetSystemState(SYS_BUSY);
     ASSERT_TRUE(Run([&] { kernel->H_StartSystem(); }));
