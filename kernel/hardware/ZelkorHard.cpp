@@ -6,6 +6,7 @@
 #include "HardStrings.h"
 
 #include "driver/ZKD_Drv_M.h"
+#include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 
 #include <QFile>
@@ -200,6 +201,11 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
     // A command or calibrator worker of a replaced channel may still run (a stop's commands can
     // start while the devices are set up anew): the replaced channels live on until no worker but
     // the one rebuilding runs.
+    // The devices' reports are handled on the acquisition thread under the block lock: the list is
+    // replaced under it.
+    std::unique_lock<std::mutex> blocks;
+    if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr)
+        blocks = dm->LockBlocks();
     const bool retiredIdle = std::none_of(m_RetiredChannels.begin(), m_RetiredChannels.end(),
                                           [](const auto& ch) { return ch->HasRunningThread(); });
     if (retiredIdle && RunningThreads() <= 1)

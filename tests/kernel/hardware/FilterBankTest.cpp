@@ -3,6 +3,7 @@
 // files of the filters folder become banks handed to the driver, others are skipped or reported.
 #include "HardManFixture.h"
 
+#include "kernel/DataMan.h"
 #include "kernel/hardware/FilterBankFile.h"
 
 #include <QFile>
@@ -306,10 +307,14 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
     // Nothing to upload: no bank of type 51; the step ends at once.
     Hard().UploadFilterBanks();
-    // A channel whose bank the module reports asked to be loaded again.
-    Hard().m_Channels.push_back(std::make_unique<CChannel>(0, 1, 0, nullptr, 1, 0, 0, 0, 0));
-    Hard().m_nMaxChannel = 1;
-    Hard().m_Channels[0]->m_bBankReload = 1;
+    // A channel whose bank the module reports asked to be loaded again (the channel list is
+    // changed under the block lock: the devices' reports are handled meanwhile).
+    {
+        auto lock = kernel->GetDataManPtr()->LockBlocks();
+        Hard().m_Channels.push_back(std::make_unique<CChannel>(0, 1, 0, nullptr, 1, 0, 0, 0, 0));
+        Hard().m_nMaxChannel = 1;
+        Hard().m_Channels[0]->m_bBankReload = 1;
+    }
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 1);
 }
 

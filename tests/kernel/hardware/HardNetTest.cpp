@@ -234,10 +234,14 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
     const auto stop =
         std::find(frame.notes.begin(), frame.notes.end(), std::pair<WPARAM, LPARAM>{KN_STOP_SYSTEM, 6});
     EXPECT_NE(stop, frame.notes.end());
-    // The modules came back into their own entries: the list holds six devices still.
-    EXPECT_EQ(Hard().m_nDevices, 6u);
-    EXPECT_EQ(Hard().m_arDeviceTable.size(), 6u);
-    EXPECT_EQ(Hard().m_bFullSetup, 1);
+    // The modules came back into their own entries: the list holds six devices still (read under
+    // the manager's lock: the network reader may still be handling the devices' packets).
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        EXPECT_EQ(Hard().m_nDevices, 6u);
+        EXPECT_EQ(Hard().m_arDeviceTable.size(), 6u);
+        EXPECT_EQ(Hard().m_bFullSetup, 1);
+    }
     kernel->SetNotifyWnd(nullptr, 0);
 }
 
