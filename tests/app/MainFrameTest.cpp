@@ -156,7 +156,7 @@ TEST_F(Frame, ToolbarButtonsInOrder)
     EXPECT_FALSE(A(190)->icon().isNull());
 }
 
-TEST_F(Frame, CommandsWithoutTheirPartStayDisabled)
+TEST_F(Frame, CommandsWithoutTheirSubsystemStayDisabled)
 {
     frame->UpdateCommandStates();
     for (UINT enabled : {57665u, 57664u, 57650u, 57651u, 32901u, 32911u, 32785u, 185u, 59392u, 59393u, 32861u,
