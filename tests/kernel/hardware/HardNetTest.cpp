@@ -8,15 +8,34 @@
 #include "kernel/setup/LoadDlg.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace hmtest;
 
 namespace
 {
+
+// Calls a function with every object shown while it lives (an application-wide event filter).
+struct SShowWatch : QObject {
+    explicit SShowWatch(std::function<void(QObject*)> fn)
+        : m_fn(std::move(fn))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            m_fn(o);
+        return false;
+    }
+    std::function<void(QObject*)> m_fn;
+};
 
 // Two network devices (inputs 0 and 1) of three modules each.
 constexpr const char* kTwoLines = R"([simulation]
@@ -363,21 +382,18 @@ TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
         Hard().SwitchOffDevices(0);
         done = true;
     });
+    // The window is seen when it shows (it may show and close between two looks of the loop).
     bool shown = false;
     QString caption;
-    const bool ended = PumpUntil(
-        [&] {
-            if (Hard().GetProgressWindow())
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* dlg = qobject_cast<CLoadDlg*>(w)) {
-                        shown = true;
-                        caption = dlg->Model().Caption();
-                        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
-                        EXPECT_EQ(dlg->Model().Rows(), 6);
-                    }
-            return done.load();
-        },
-        [] { ZKD_Sim_Advance(10000); });
+    SShowWatch watch([&](QObject* o) {
+        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
+            shown = true;
+            caption = dlg->Model().Caption();
+            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+            EXPECT_EQ(dlg->Model().Rows(), 6);
+        }
+    });
+    const bool ended = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
     worker.join();
     CLoadDlg::SetShowHeadless(false);
     CLoadDlg::SetEndPause(2000);
