@@ -198,14 +198,14 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
         made[i]->SetChannelIndex(i);
         made[i]->Rec().nModuleFlags = 0;
     }
-    // A command or calibrator worker of a replaced channel may still run (a stop's commands can
-    // start while the devices are set up anew): the replaced channels live on until no worker but
-    // the one rebuilding runs.
     // The devices' reports are handled on the acquisition thread under the block lock: the list is
     // replaced under it.
     std::unique_lock<std::mutex> blocks;
     if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr)
         blocks = dm->LockBlocks();
+    // A command or calibrator worker of a replaced channel may still run (a stop's commands can
+    // start while the devices are set up anew): the replaced channels live on until no worker but
+    // the one rebuilding runs.
     const bool retiredIdle = std::none_of(m_RetiredChannels.begin(), m_RetiredChannels.end(),
                                           [](const auto& ch) { return ch->HasRunningThread(); });
     if (retiredIdle && RunningThreads() <= 1)
