@@ -185,19 +185,7 @@ void CSectorSphereDlg::OnLButtonDown(QPoint mouse)
     }
     if (ZoneCount() == 0)
         return;
-    for (uint32_t i = 0; i < m_arrPoints.size(); ++i) {
-        if (!HitTestSensor(int32_t(i), mouse) || FindZoneCorner(int32_t(i)) == 0)
-            continue;
-        m_bCornerDrag = 1;
-        m_pPicture->setCursor(Qt::PointingHandCursor);
-        const QPoint mm = FromPixel(mouse.x(), mouse.y());
-        m_nDragX = mm.x();
-        m_nDragY = mm.y();
-        m_nGrabbedPoint = int32_t(i);
-        m_nDragPoint = m_arrPoints[i].nChannel;
-        m_nGrabbedCode = m_arrPoints[i].nImage;
-        return;
-    }
+    GrabZoneCorner(mouse);
 }
 
 void CSectorSphereDlg::OnMouseMove(QPoint mouse)

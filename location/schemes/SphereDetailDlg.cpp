@@ -300,6 +300,24 @@ bool CSphereDetailDlg::HitTestSensor(int32_t pos, QPoint mouse) const
     return mouse.x() >= p.x() + 5 && mouse.x() < p.x() + 15 && mouse.y() >= p.y() + 20 && mouse.y() < p.y() + 30;
 }
 
+bool CSphereDetailDlg::GrabZoneCorner(QPoint mouse)
+{
+    for (uint32_t i = 0; i < m_arrPoints.size(); ++i) {
+        if (!HitTestSensor(int32_t(i), mouse) || FindZoneCorner(int32_t(i)) == 0)
+            continue;
+        m_bCornerDrag = 1;
+        m_pPicture->setCursor(Qt::PointingHandCursor);
+        const QPoint mm = FromPixel(mouse.x(), mouse.y());
+        m_nDragX = mm.x();
+        m_nDragY = mm.y();
+        m_nGrabbedPoint = int32_t(i);
+        m_nDragPoint = m_arrPoints[i].nChannel;
+        m_nGrabbedCode = m_arrPoints[i].nImage;
+        return true;
+    }
+    return false;
+}
+
 void CSphereDetailDlg::DrawSensor(QPainter& dc, const CLocalPoint& p, int32_t copy)
 {
     const QPoint q = ToPixel(p.nX, p.nY);

@@ -51,6 +51,8 @@ public:
     int FindZoneCorner(int32_t pos) const;
     QPoint ToPixel(int32_t X, int32_t Y) const; // without the margins
     bool HitTestSensor(int32_t pos, QPoint mouse) const;
+    // A press on a sensor that is a zone corner starts dragging that corner; false when none is hit.
+    bool GrabZoneCorner(QPoint mouse);
     void DrawSensor(QPainter& dc, const CLocalPoint& p, int32_t copy);
     void FillZone(QPainter& dc, uint32_t z);
     void DrawZoneOutline(QPainter& dc, uint32_t z);
