@@ -686,6 +686,8 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     ASSERT_GT(channels, 0u);
     std::vector<std::vector<TAG_EV_DATA_OUT>> hits(channels);
     std::vector<uint32_t> averagedHits(channels, 0); // the hit counts of the averaged records
+    std::vector<uint64_t> lastAvgUs(channels, 0);     // the end of each channel's last averaged interval
+    const auto us = [](const TAG_AETIME& t) { return uint64_t(t.nSec) * 1000000u + t.nMicroSec; };
     for (qsizetype pos = 3960 + image; pos + 4 <= d.bytes.size();) {
         const uint32_t head = At<uint32_t>(d.bytes, pos);
         const uint16_t kind = zk::records::RecordKindOf(head);
@@ -699,6 +701,7 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
             auto a = At<TAG_EV_AVG_OUT>(d.bytes, pos + 4);
             ASSERT_LT(a.wChannel, channels);
             averagedHits[a.wChannel] += kernel->ExtractAvData(&a, 0);
+            lastAvgUs[a.wChannel] = std::max(lastAvgUs[a.wChannel], us(a.Time));
         }
         pos += 4 + length;
     }
@@ -726,9 +729,16 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     std::vector<uint32_t> fileTotals(channels, 0);
     for (uint32_t c = 0; c < channels; ++c)
         fileTotals[c] = uint32_t(hits[c].size());
+    // A device counts a hit in the interval in which it crosses the threshold and sends its record
+    // when it has ended: every hit of the file before the last interval's end is counted, and a hit
+    // still ringing when the devices stop is counted and never written (one per channel, as a
+    // channel measures one hit at a time).
     for (uint32_t c = 0; c < channels; ++c) {
         EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
-        EXPECT_LE(averagedHits[c], fileTotals[c]) << c;
+        const auto covered = std::count_if(hits[c].begin(), hits[c].end(),
+                                           [&](const TAG_EV_DATA_OUT& h) { return us(h.Time) < lastAvgUs[c]; });
+        EXPECT_LE(uint32_t(covered), averagedHits[c]) << c;
+        EXPECT_LE(averagedHits[c], fileTotals[c] + 1) << c;
         const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
         ASSERT_GT(line.nCount, 0u);
         EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
