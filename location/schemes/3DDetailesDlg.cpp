@@ -54,6 +54,7 @@ constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_S
 C3DDetailesDlg::C3DDetailesDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
 {
     auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetMinimumSize); // the controls never squeezed below their texts
     auto* row = new QHBoxLayout;
     auto edit = [this](int id, int width) {
         auto* e = Add(id, new QLineEdit(this));

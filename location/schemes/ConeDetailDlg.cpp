@@ -175,6 +175,30 @@ void CConeDetailDlg::RecalcScale()
     }
 }
 
+void CConeDetailDlg::LayoutSquarePicture()
+{
+    if (!m_pPicture)
+        return;
+    LayoutPicture();
+    const int side = std::min(m_pPicture->width(), m_pPicture->height());
+    m_pPicture->setFixedSize(side, side);
+    RecalcScale();
+    m_Bitmap = QImage();
+    m_pPicture->update();
+}
+
+void CConeDetailDlg::resizeEvent(QResizeEvent* event)
+{
+    C3DVolumeDetailDlg::resizeEvent(event);
+    LayoutSquarePicture();
+}
+
+void CConeDetailDlg::showEvent(QShowEvent* event)
+{
+    C3DVolumeDetailDlg::showEvent(event);
+    LayoutSquarePicture();
+}
+
 // ---- model operations ------------------------------------------------------------------------------------------
 
 void CConeDetailDlg::OnSensorsMoved()

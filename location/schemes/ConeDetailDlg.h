@@ -38,9 +38,16 @@ public:
 
     // Button "Применить": the chosen sensor or belt to the typed surface position.
     void OnApply();
+    // The picture made square within the room the frame gives it: the sector is drawn at one scale
+    // across and along the axis, so a wider picture would cut off a lying cone's sector.
+    void LayoutSquarePicture();
 
     CConeScheme m_Cone;
     int32_t m_nSlant = 0, m_nD1 = 0, m_nD2 = 0; // as the group gives them
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void DrawSector(QPainter& dc);

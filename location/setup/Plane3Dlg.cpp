@@ -139,6 +139,7 @@ void CPlaneArea::mouseMoveEvent(QMouseEvent* event)
 CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
 {
     auto* top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetMinimumSize); // the controls never squeezed below their texts
     auto* row = new QHBoxLayout;
     auto edit = [this](int id, int width, bool readOnly = false) {
         auto* e = Add(id, new QLineEdit(this));

@@ -52,7 +52,8 @@ protected:
         dlg.resize(1150, 760);
         dlg.show();
         dlg.OnInitDialog();
-        dlg.LayoutPicture();
+        dlg.LayoutSquarePicture();
+        ASSERT_EQ(dlg.m_pPicture->width(), dlg.m_pPicture->height());
     }
     // The sensor or belt entry of the channel list with item data d.
     static void Choose(CConeDetailDlg& dlg, int d)
@@ -146,7 +147,7 @@ TEST_F(ConeDialog, TypedMovesStayOnTheCone)
         // A belt typed to a new generatrix position: every point on it follows, the list too.
         Choose(dlg, 12 + 1);
         EXPECT_EQ(dlg.Text(1238), QStringLiteral("пояс 2"));
-        EXPECT_EQ(dlg.m_cbExchange->count(), 4);
+        EXPECT_EQ(dlg.m_cbExchange->count(), 4 + 1); // its four sensors and 01, typed onto it above
         const int32_t to = vertical ? -600 : 600;
         dlg.SetText(vertical ? 1236 : 1233, QString::number(to - (vertical ? dlg.m_nShiftY : dlg.m_nShiftX)));
         dlg.OnApply();
@@ -229,6 +230,17 @@ TEST_F(ConeDialog, OpenedFromTheSetUpAndReopened)
         EXPECT_EQ(data.m_pGroups[0].m_aPoints[i].nX, first.m_aPoints[i].nX) << i;
         EXPECT_EQ(data.m_pGroups[0].m_aPoints[i].nY, first.m_aPoints[i].nY) << i;
     }
+    // Its zones gone (as after a new channel choice): laid out anew, the old seam copies dropped.
+    data.m_pGroups[0].m_nZones = 0;
+    data.m_pGroups[0].m_aTriads.clear();
+    {
+        CLinearLocSetupDlg setup(data);
+        setup.OnInitDialog();
+        setup.SelectRows({0});
+        setup.OnSchemeParams();
+    }
+    EXPECT_EQ(data.m_pGroups[0].m_aPoints.size(), 15u);
+    EXPECT_GT(data.m_pGroups[0].m_nZones, 0);
     // A cone with equal diameters is refused before any dialog opens.
     data.m_pGroups[0] = Cone(false, 600, 600);
     boxes.Clear();
@@ -239,7 +251,7 @@ TEST_F(ConeDialog, OpenedFromTheSetUpAndReopened)
         setup.OnSchemeParams();
     }
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Указаны неверные размеры!")});
-    EXPECT_EQ(script.Runs<CConeDetailDlg>(), 2);
+    EXPECT_EQ(script.Runs<CConeDetailDlg>(), 3);
     CLinearLocSetupDlg::SetSchemeEditor(LOC_TYPE_CONE, previous);
 }
 

@@ -469,7 +469,7 @@ TEST_F(PlanarEditor, CutoffCheckOfOk)
         int answer;
         bool closed;
         uint32_t cutoff;
-    } cases[] = {{IDYES, true, 1773}, {IDNO, true, 100}, {IDCANCEL, false, 100}};
+    } cases[] = {{IDYES, true, 2067}, {IDNO, true, 100}, {IDCANCEL, false, 100}};
     for (const auto& c : cases) {
         CGroup g = Plate();
         g.m_nCutoffZone = 100;
@@ -482,8 +482,8 @@ TEST_F(PlanarEditor, CutoffCheckOfOk)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Указанная зона отсечки, равная 100 (мм) ,")));
         EXPECT_EQ(dlg.Result() == IDOK, c.closed) << c.answer;
-        // The largest zone: sensors 01, 02 and 03, whose longest side is 01-03.
-        EXPECT_EQ(dlg.GetMaxZoneSize(), uint32_t(std::hypot(1700.0, 1300.0)));
+        // The plate is cut along the shorter diagonal, 02-04: the largest zone's longest side.
+        EXPECT_EQ(dlg.GetMaxZoneSize(), uint32_t(std::hypot(1750.0, 1100.0)));
         EXPECT_EQ(dlg.m_nCutoffZone, c.cutoff) << c.answer;
     }
 }
