@@ -216,7 +216,15 @@ void CVolumePreview::paintGL()
     gluDeleteQuadric(q);
     glPopMatrix();
     glFinish();
-    // The names and grid values at their projected places.
+    // The names and grid values at their projected places, written by the painter, which needs the
+    // fixed-function state of the picture switched off.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     QPainter painter(this);
     painter.setPen(volume ? QColor(200, 200, 200) : QColor(128, 128, 128));
     for (const SLabel& l : labels) {

@@ -77,7 +77,7 @@ TEST(VolumePreview, BoxAndCylinderDrawn)
     cyl.m_nAntenna = ANTENNA_ARBITRARY;
     cyl.m_nLength = 3000;
     cyl.m_nWidth = 1000;
-    cyl.m_nRowSensors = 2;
+    cyl.m_nRowSensors = 4; // the head rims and two belts on the shell
     cyl.m_bHead1 = cyl.m_bHead2 = 1;
     cyl.m_nHead1Depth = cyl.m_nHead2Depth = 250;
     CGroup picture = box;
@@ -101,8 +101,10 @@ TEST(VolumePreview, BoxAndCylinderDrawn)
         dlg.OnScroll(false, CVolumeScene::SB_ENDSCROLL, 0);
         EXPECT_NE(Frame(dlg), first) << kind;
         const QString dir = qEnvironmentVariable("ZK_SHOTS");
-        if (!dir.isEmpty())
+        if (!dir.isEmpty()) {
             dlg.grab().save(dir + QStringLiteral("/volume_%1.png").arg(kind));
+            first.save(dir + QStringLiteral("/volume_view_%1.png").arg(kind));
+        }
         ++kind;
     }
 }
