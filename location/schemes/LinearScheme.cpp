@@ -1,5 +1,7 @@
 #include "LinearScheme.h"
 
+#include "location/setup/SensorCoordFile.h"
+
 #include "common/TextField.h"
 
 #include <QFile>
@@ -163,47 +165,7 @@ int64_t LeadingInt(const QString& s, bool* ok = nullptr)
 int CLinearScheme::FindSensor(const QString& field, const std::vector<CLocalPoint>& points,
                               const std::function<QString(int32_t, int32_t)>& fullName)
 {
-    const QString trimmed = field.trimmed();
-    if (trimmed.isEmpty())
-        return -1;
-    static const QString separators = QStringLiteral("/\\_/r.:,*~^");
-    QStringList parts;
-    QString current;
-    for (QChar c : field) {
-        if (separators.contains(c)) {
-            parts << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts << current;
-    const int nonZero = int(std::count_if(parts.begin(), parts.end(), [](const QString& p) { return LeadingInt(p) != 0; }));
-    if (nonZero == 1) {
-        const int32_t channel = int32_t(LeadingInt(field) - 1);
-        int cut = 0;
-        while (cut < field.size() && !separators.contains(field[cut]))
-            ++cut;
-        int32_t image = 0;
-        int seen = 0;
-        for (const QString& piece : field.left(cut).split(QLatin1Char('('))) {
-            const int64_t v = LeadingInt(piece);
-            if (v != 0 && ++seen == 2) {
-                image = int32_t(v);
-                break;
-            }
-        }
-        for (size_t i = 0; i < points.size(); ++i)
-            if (points[i].nChannel == channel && points[i].nImage == image)
-                return int(i);
-        return -1;
-    }
-    if (nonZero == 2 && fullName) {
-        for (size_t i = 0; i < points.size(); ++i)
-            if (fullName(points[i].nChannel, points[i].nImage) == trimmed)
-                return int(i);
-    }
-    return -1;
+    return CSensorCoordFile::FindSensor(field, points, fullName);
 }
 
 CLinearScheme::SImport CLinearScheme::Import(const QString& path, std::vector<CLocalPoint>& points, int32_t L,

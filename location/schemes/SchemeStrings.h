@@ -30,6 +30,9 @@ constexpr uint32_t IDS_CYL_CHANNEL = 23775;    // "Канал:" (the frame's lab
 constexpr uint32_t IDS_CYL_BELT_FIRST = 20165; // "Первый канал в поясе:"
 constexpr uint32_t IDS_CYL_CAPTION = 20166;
 
+// Cone and volumetric schemes.
+constexpr uint32_t IDS_CONE_CAPTION = 20161;
+
 using StringEntry = std::pair<uint32_t, const char*>;
 
 // Every text above, UTF-8.

@@ -1,0 +1,112 @@
+// The volumetric scheme dialog's preview on an X server: the box with its grid and the cylinder
+// with domed heads drawn with the sensors glowing in their channels' colours, turned by the scroll
+// bars, and the picture variant's background colour.
+#include "../setup/SetupTestKit.h"
+
+#include "3DDetailesDlg.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace setuptest;
+
+namespace
+{
+
+int Count(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixel(x, y));
+    return n;
+}
+
+bool Reddish(QRgb c)
+{
+    return qRed(c) > 80 && qRed(c) > 2 * qGreen(c) + 10 && qRed(c) > 2 * qBlue(c) + 10;
+}
+
+CGroup Group(int type, int n)
+{
+    CGroup g;
+    g.m_nType = type;
+    g.m_nChannels = n;
+    for (int32_t ch = 0; ch < n; ++ch)
+        g.m_aPoints3D.push_back({ch, 0, 0, 0, 0, 0x0000FF}); // every sensor red
+    g.m_nVelocity = 3000;
+    g.m_nCutoffZone = 9000;
+    g.m_nSensorSize = 40;
+    return g;
+}
+
+QImage Frame(C3DDetailesDlg& dlg)
+{
+    dlg.m_pPreview->update();
+    QApplication::processEvents();
+    return dlg.m_pPreview->grabFramebuffer();
+}
+
+void Open(C3DDetailesDlg& dlg, const CGroup& g)
+{
+    dlg.TakeGroup(g, 16);
+    dlg.resize(900, 650);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.SetCheck(1459, 0);
+    dlg.OnAutoRotation();
+    QApplication::processEvents();
+}
+
+TEST(VolumePreview, BoxAndCylinderDrawn)
+{
+    EnvScope env;
+    BoxRecorder boxes;
+    CGroup box = Group(LOC_TYPE_VOLUME, 4);
+    box.m_nLength = 3000;
+    box.m_nWidth = 2000;
+    box.m_nHeight = 1000;
+    const int32_t xyz[4][3] = {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {1500, 1000, 500}};
+    for (int i = 0; i < 4; ++i) {
+        box.m_aPoints3D[size_t(i)].nX = xyz[i][0];
+        box.m_aPoints3D[size_t(i)].nY = xyz[i][1];
+        box.m_aPoints3D[size_t(i)].nZ = xyz[i][2];
+    }
+    CGroup cyl = Group(LOC_TYPE_CYLINDER, 8);
+    cyl.m_nAntenna = ANTENNA_ARBITRARY;
+    cyl.m_nLength = 3000;
+    cyl.m_nWidth = 1000;
+    cyl.m_nRowSensors = 4; // the head rims and two belts on the shell
+    cyl.m_bHead1 = cyl.m_bHead2 = 1;
+    cyl.m_nHead1Depth = cyl.m_nHead2Depth = 250;
+    CGroup picture = box;
+    picture.m_nType = LOC_TYPE_PICTURE;
+    picture.m_nAntenna = ANTENNA_ARBITRARY;
+    picture.m_nCutoffZone = 0x00FF0000; // blue
+    int kind = 0;
+    for (const CGroup& g : {box, cyl, picture}) {
+        C3DDetailesDlg dlg;
+        Open(dlg, g);
+        const QImage first = Frame(dlg);
+        ASSERT_FALSE(first.isNull());
+        const QRgb bg = first.pixel(1, 1);
+        EXPECT_GT(Count(first, Reddish), 20) << kind; // the sensors glow red
+        EXPECT_GT(Count(first, [bg](QRgb c) { return c != bg; }), first.width() * first.height() / 50) << kind;
+        if (kind == 2) {
+            EXPECT_EQ(QColor(bg), QColor(0, 0, 255));
+        }
+        // Ten degrees by the horizontal bar: the picture changes.
+        dlg.OnScroll(false, CVolumeScene::SB_PAGEDOWN, 0);
+        dlg.OnScroll(false, CVolumeScene::SB_ENDSCROLL, 0);
+        EXPECT_NE(Frame(dlg), first) << kind;
+        const QString dir = qEnvironmentVariable("ZK_SHOTS");
+        if (!dir.isEmpty()) {
+            dlg.grab().save(dir + QStringLiteral("/volume_%1.png").arg(kind));
+            first.save(dir + QStringLiteral("/volume_view_%1.png").arg(kind));
+        }
+        ++kind;
+    }
+}
+
+} // namespace
