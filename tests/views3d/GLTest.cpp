@@ -17,6 +17,7 @@
 #include "views/ScaleSetupDlg.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -559,4 +560,55 @@ TEST_F(Windows3D, ParametricTimeSourceStepsThroughTheRecords)
         EXPECT_DOUBLE_EQ(v[1], c.y);
         EXPECT_DOUBLE_EQ(v[2], c.z);
     }
+}
+
+// A mesh view shows the mesh of its file: a box of twelve triangles fills the model's box, so the
+// middle of the picture is the mesh's colour.
+TEST_F(Windows3D, MeshViewShowsItsMesh)
+{
+    C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("Модель"), 7, 7, 34);
+    w->m_nSchemeKind = 7;
+    w->m_nLength = 1000;
+    w->m_nWidth = 800;
+    w->m_nRadius = 600;
+    w->m_nSensors = 2;
+    w->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(w->SetupModel());
+    QByteArray ase = "*MESH_NUMVERTEX 8\n*MESH_NUMFACES 12\n";
+    for (int i = 0; i < 8; ++i)
+        ase += QStringLiteral("*MESH_VERTEX %1 %2 %3 %4\n")
+                   .arg(i)
+                   .arg(i & 1 ? 10 : -10)
+                   .arg(i & 2 ? 20 : -20)
+                   .arg(i & 4 ? 5 : -5)
+                   .toLatin1();
+    const int faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
+                              {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+    for (int f = 0; f < 12; ++f)
+        ase += QStringLiteral("*MESH_FACE %1: A: %2 B: %3 C: %4 AB: 1 BC: 1 CA: 0\n")
+                   .arg(f)
+                   .arg(faces[f][0])
+                   .arg(faces[f][1])
+                   .arg(faces[f][2])
+                   .toLatin1();
+    const QString path = dir.filePath(QStringLiteral("box.ase"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ase);
+    }
+    ASSERT_TRUE(w->LoadMeshFile(path));
+    QString name;
+    ASSERT_TRUE(w->GetMeshFileName(&name));
+    EXPECT_EQ(name, path);
+    C3DGraphWnd* g = w->Graph();
+    const QImage image = Picture(w);
+    ASSERT_FALSE(image.isNull());
+    const double dpr = image.devicePixelRatio();
+    const double sw = g->m_dScrollWidth;
+    const QColor middle = image.pixelColor(int((g->width() - sw) / 2 * dpr), int((g->height() - sw) / 2 * dpr));
+    const QColor back = ColourOf(g->m_crBack), mesh = ColourOf(g->m_crFrame);
+    EXPECT_FALSE(Near(middle, back, 8)) << middle.name().toStdString();
+    EXPECT_TRUE(Near(middle, mesh, 16)) << middle.name().toStdString();
+    Shot(w->Frame(), "loc3d_mesh");
 }
