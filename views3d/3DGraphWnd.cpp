@@ -836,7 +836,8 @@ void C3DGraphWnd::DrawNewPointsGL()
         std::fill(m_arrVolume.begin(), m_arrVolume.end(), 0);
     for (size_t r = 0; r < m_arrRows.size(); ++r) {
         C3DPointRow& row = m_arrRows[r];
-        if (row.pPoints.empty() || row.nCount == 0 || (!row.bShown && !row.bSummed) || row.nDrawn >= row.nCount)
+        if (row.pPoints.empty() || row.nCount == 0 || (!row.bShown && !row.bSummed) ||
+            row.nDrawn >= row.nCount)
             continue;
         const uint32_t colour = row.bSummed ? (m_pKernel ? m_pKernel->H_GetTotalColor() : 0x0000FF)
                                             : (m_pKernel ? m_pKernel->H_GetChannelColor(UINT(r))

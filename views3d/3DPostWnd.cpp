@@ -131,7 +131,8 @@ bool C3DPostWnd::ParametricTimePoint(IHitConv& conv, const SPostBlock& block, in
         for (int a = 0; a < 3; ++a)
             if (a != timeAxis) {
                 const unsigned input = unsigned(m_nParam[a] - 1001);
-                c[a] = conv.ParK2(m_nChannel, input) + conv.ParK1(m_nChannel, input) * r.wValue[input] / divisor;
+                c[a] =
+                    conv.ParK2(m_nChannel, input) + conv.ParK1(m_nChannel, input) * r.wValue[input] / divisor;
             }
         c[timeAxis] = Values(timeAxis).TimeValue(r.Time, ValuesAxis(timeAxis));
         any = true;

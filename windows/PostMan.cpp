@@ -116,7 +116,8 @@ std::vector<CMyWnd*> MergeOrder(const std::vector<Desc>& wanted, const std::vect
 std::vector<CPostWin> CPostMan::AllPostDescriptors() const
 {
     std::vector<CPostWin> all;
-    for (const auto& [d, w] : InOrder(m_arrPostOrder, m_arrPostDesc, m_arrPostWnd, m_arrPost3DDesc, m_arrPost3DWnd))
+    for (const auto& [d, w] :
+         InOrder(m_arrPostOrder, m_arrPostDesc, m_arrPostWnd, m_arrPost3DDesc, m_arrPost3DWnd))
         all.push_back(d);
     return all;
 }
@@ -124,7 +125,8 @@ std::vector<CPostWin> CPostMan::AllPostDescriptors() const
 std::vector<CHistWin> CPostMan::AllHistDescriptors() const
 {
     std::vector<CHistWin> all;
-    for (const auto& [d, w] : InOrder(m_arrHistOrder, m_arrHistDesc, m_arrHistWnd, m_arrHist3DDesc, m_arrHist3DWnd))
+    for (const auto& [d, w] :
+         InOrder(m_arrHistOrder, m_arrHistDesc, m_arrHistWnd, m_arrHist3DDesc, m_arrHist3DWnd))
         all.push_back(d);
     return all;
 }
@@ -434,8 +436,10 @@ int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::ve
                          [this](CHistWin& d) { return CreateHistWindow(d); }, close);
     created |= Reconcile(m_arrHist3DDesc, m_arrHist3DWnd, hists3D,
                          [this](CHistWin& d) { return Create3DHistWindow(d); }, close);
-    m_arrPostOrder = MergeOrder(posts, m_arrPostWnd, m_arrPost3DWnd, [](const CPostWin& d) { return d.nZ >= 0; });
-    m_arrHistOrder = MergeOrder(hists, m_arrHistWnd, m_arrHist3DWnd, [](const CHistWin& d) { return d.nY >= 0; });
+    m_arrPostOrder =
+        MergeOrder(posts, m_arrPostWnd, m_arrPost3DWnd, [](const CPostWin& d) { return d.nZ >= 0; });
+    m_arrHistOrder =
+        MergeOrder(hists, m_arrHistWnd, m_arrHist3DWnd, [](const CHistWin& d) { return d.nY >= 0; });
     if (created)
         m_Host.ReloadDataFile();
     return created ? TRUE : FALSE;

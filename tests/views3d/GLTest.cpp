@@ -12,16 +12,16 @@
 #include "common/TextField.h"
 #include "kernel/DataMessages.h"
 #include "platform/Win.h"
-#include "views/ViewMessages.h"
 #include "views/GSetupDlg.h"
 #include "views/ScaleSetupDlg.h"
+#include "views/ViewMessages.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,7 +236,8 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
             before[a] = g->m_pScales[a]->m_Data.nDivisions;
         const int divisions = before[axis] == 2 ? 3 : 2;
         const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& d) {
-            static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))->setText(QString::number(divisions));
+            static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
+                ->setText(QString::number(divisions));
             if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
                 d.show();
                 Settle(&d);
@@ -541,10 +542,18 @@ TEST_F(Windows3D, ParametricTimeSourceStepsThroughTheRecords)
         {"single inputs, the last of each",
          {Uni(0, 10, 1, 5), Uni(0, 10, 2, 7), Uni(1, 12, 1, 99), Uni(0, 11, 1, 6)},
          {},
-         true, 11, 6, 7},
+         true,
+         11,
+         6,
+         7},
         {"one input in the block: the other keeps its value", {Uni(0, 13, 2, 8)}, {}, true, 13, -1, 8},
-        {"whole records, the last one", {}, {Param(0, 20, 10, 20), Param(0, 21, 30, 40), Param(1, 22, 0, 0)},
-         true, 21, 31, 41},
+        {"whole records, the last one",
+         {},
+         {Param(0, 20, 10, 20), Param(0, 21, 30, 40), Param(1, 22, 0, 0)},
+         true,
+         21,
+         31,
+         41},
         {"no record of the channel", {Uni(1, 30, 1, 1)}, {}, false, -3, -1, -2},
     };
     for (const Case& c : cases) {
@@ -606,7 +615,8 @@ TEST_F(Windows3D, MeshViewShowsItsMesh)
     ASSERT_FALSE(image.isNull());
     const double dpr = image.devicePixelRatio();
     const double sw = g->m_dScrollWidth;
-    const QColor middle = image.pixelColor(int((g->width() - sw) / 2 * dpr), int((g->height() - sw) / 2 * dpr));
+    const QColor middle =
+        image.pixelColor(int((g->width() - sw) / 2 * dpr), int((g->height() - sw) / 2 * dpr));
     const QColor back = ColourOf(g->m_crBack), mesh = ColourOf(g->m_crFrame);
     EXPECT_FALSE(Near(middle, back, 8)) << middle.name().toStdString();
     EXPECT_TRUE(Near(middle, mesh, 16)) << middle.name().toStdString();

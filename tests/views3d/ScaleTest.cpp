@@ -1,5 +1,5 @@
-// The 3-D axis: its defaults, its axis dialog, the shared validation with its messages, the logarithmic factors,
-// applying a record and the precision per parameter.
+// The 3-D axis: its defaults, its axis dialog, the shared validation with its messages, the logarithmic
+// factors, applying a record and the precision per parameter.
 #include "../kernel/BoxRecorder.h"
 #include "ModelFixture.h"
 
@@ -151,11 +151,11 @@ TEST(Scale3D, AxisDialogEditsTheAxis)
     struct Case {
         const char* name;
         int32_t axisKind, logAllowed;
-        const char* to;    // text typed into "До:" (null: left as shown)
-        const char* from;  // text typed into "От:" (null: left as shown)
-        bool autoRange;    // "Авто" after the edit
-        bool pressOk;      // OK, else Cancel
-        int result;        // what the dialog returns
+        const char* to;   // text typed into "До:" (null: left as shown)
+        const char* from; // text typed into "От:" (null: left as shown)
+        bool autoRange;   // "Авто" after the edit
+        bool pressOk;     // OK, else Cancel
+        int result;       // what the dialog returns
         int32_t storedFrom, storedTo, storedAuto;
         const char* message;
     };
