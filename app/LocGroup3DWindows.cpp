@@ -250,3 +250,15 @@ void CLocGroup3DWindows::ClearPictureHighlight()
     if (C3DLocalWnd* w = m_pModel.data())
         w->InvalidateGraph();
 }
+
+void CLocGroup3DWindows::LoadMesh(const QString& fileName)
+{
+    if (C3DLocalWnd* w = m_pModel.data())
+        w->LoadMeshFile(fileName);
+}
+
+bool CLocGroup3DWindows::GetMeshFileName(QString* name) const
+{
+    const C3DLocalWnd* w = m_pModel.data();
+    return w && w->GetMeshFileName(name);
+}

@@ -37,6 +37,8 @@ public:
     void LightZone(const TAGLocCritData* zone) override;
     void ExtinguishZone(const TAGLocCritData* zone) override;
     void ClearPictureHighlight() override;
+    void LoadMesh(const QString& fileName) override;
+    bool GetMeshFileName(QString* name) const override;
 
 private:
     CLGroup& m_Group3D;

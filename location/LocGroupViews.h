@@ -80,6 +80,10 @@ public:
     // A display command of the location manager (1 background, 2 axis colours, 3 channel colours,
     // 4 clear, 5 restore).
     virtual void ViewCommand(int /*command*/) {}
+    // The mesh drawn in the group's 3-D window: loaded from a file; the name of the one loaded
+    // (false without one).
+    virtual void LoadMesh(const QString& /*fileName*/) {}
+    virtual bool GetMeshFileName(QString* /*name*/) const { return false; }
     // The window is one of the group's.
     virtual bool OwnsWindow(const void* /*window*/) const { return false; }
     // The picture items of a display group: a section (zone) lit or put out (null: all put out).

@@ -139,6 +139,7 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     m_GroupChanged.assign(n, 0);
     m_ResetLocWnd.assign(n, 0);
     m_ResetAmpWnd.assign(n, 0);
+    std::vector<std::pair<CLocGroupViews*, QString>> meshes;
     for (uint32_t i = 0; i < n; ++i) {
         const CGroup& r = setup.m_pGroups[i];
         m_GroupChanged[i] = i < setup.m_aGroupChanged.size() ? setup.m_aGroupChanged[i] : 0;
@@ -147,9 +148,16 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
             m_ResetAmpWnd[i] = (r.m_bAmpWindow && !(*oldAmp)[i]) ? 1 : 0;
         else
             m_ResetAmpWnd[i] = r.m_bAmpWindow;
+        const size_t made = m_Views.size();
         CreateNewGroup(r, i);
+        if (r.m_bAuxBlock && m_Views.size() > made && m_Views.back())
+            meshes.emplace_back(m_Views.back(), CopyAnsiToWide(r.m_AuxBlock.data(), 255));
     }
     RestartGroups();
+    // The meshes go into the 3-D windows once their models are set up.
+    for (const auto& [views, name] : meshes)
+        if (!name.isEmpty())
+            views->LoadMesh(name);
     m_bLocOpen = 1;
     m_bLocModified = setup.m_bChanged;
     if (fresh)
@@ -217,6 +225,13 @@ bool CLocalMan::FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmp)
     for (uint32_t i = 0; i < m_nGroups; ++i) {
         CGroup& r = setup.m_pGroups[i];
         m_Groups[i]->GiveSettings(r);
+        // The mesh of the group's 3-D window goes with the settings.
+        QString mesh;
+        if (i < m_Views.size() && m_Views[i] && m_Views[i]->GetMeshFileName(&mesh)) {
+            r.m_bAuxBlock = 1;
+            r.m_AuxBlock.fill(0);
+            CopyWideToAnsi(mesh, r.m_AuxBlock.data(), int(r.m_AuxBlock.size()));
+        }
         if (int(r.m_nPage) >= m_nPages)
             r.m_nPage = uint16_t(m_nCurPage);
         if (oldAmp)

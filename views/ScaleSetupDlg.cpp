@@ -145,8 +145,18 @@ CScaleSetupDlg::CScaleSetupDlg(CScaleWnd* axis, QWidget* parent) : QDialog(paren
     std::memset(&m_Rec, 0, sizeof(m_Rec));
     if (axis)
         axis->GetScaleData(&m_Rec);
-    const double lf = axis ? axis->m_dLabelFactor : 1.0;
-    const double tf = axis ? axis->m_dTimeFactor : 1.0;
+    InitFromRecord(axis ? axis->m_dLabelFactor : 1.0, axis ? axis->m_dTimeFactor : 1.0);
+}
+
+CScaleSetupDlg::CScaleSetupDlg(const S3DAxis& axis, QWidget* parent)
+    : QDialog(parent), m_p3DScale(std::make_unique<S3DAxis>(axis))
+{
+    m_Rec = axis.rec;
+    InitFromRecord(axis.dLabelFactor, axis.dTimeFactor);
+}
+
+void CScaleSetupDlg::InitFromRecord(double lf, double tf)
+{
     const QByteArray format = RangeFormat().toLatin1();
     m_strFrom = QString::asprintf(format.constData(), m_Rec.nFrom * lf);
     m_strTo = QString::asprintf(format.constData(), m_Rec.nTo * lf);
@@ -175,14 +185,27 @@ CScaleSetupDlg::~CScaleSetupDlg() = default;
 
 QString CScaleSetupDlg::RangeFormat() const
 {
-    return QStringLiteral("%.") +
-           QString::number(m_pScale ? unsigned(std::max(m_pScale->m_nDecimals, 0)) : 0u) +
-           QStringLiteral("f");
+    const int decimals = m_p3DScale ? m_p3DScale->nDecimals : m_pScale ? m_pScale->m_nDecimals : 0;
+    return QStringLiteral("%.") + QString::number(unsigned(std::max(decimals, 0))) + QStringLiteral("f");
 }
 
 bool CScaleSetupDlg::IsLengthAxis() const
 {
+    if (m_p3DScale)
+        return m_p3DScale->bLengths != 0;
     return m_pScale && (m_pScale->m_bXAxis ? m_pScale->m_bXLengths : m_pScale->m_bYLengths);
+}
+
+double CScaleSetupDlg::LabelFactor() const
+{
+    const double lf = m_p3DScale ? m_p3DScale->dLabelFactor : m_pScale ? m_pScale->m_dLabelFactor : 1.0;
+    return lf != 0 ? lf : 1.0;
+}
+
+double CScaleSetupDlg::TimeFactor() const
+{
+    const double tf = m_p3DScale ? m_p3DScale->dTimeFactor : m_pScale ? m_pScale->m_dTimeFactor : 1.0;
+    return tf > 0 ? tf : 1.0;
 }
 
 // ---- controls ----------------------------------------------------------------------------------------
@@ -577,7 +600,7 @@ void CScaleSetupDlg::OnAmpUnits(int units)
 
 void CScaleSetupDlg::RangeTextsForUnits(int units)
 {
-    const double tf = m_pScale ? m_pScale->m_dTimeFactor : 1.0;
+    const double tf = TimeFactor();
     const double divisor = units == SCALE_UNITS_MIN ? 60.0 : units == SCALE_UNITS_HOUR ? 3600.0 : 1.0;
     const QByteArray format = RangeFormat().toLatin1();
     m_strFrom = QString::asprintf(format.constData(), m_Rec.nFrom * tf / divisor);
@@ -598,7 +621,7 @@ void CScaleSetupDlg::OnRangeTextChanged(int id)
         return;
     // Only the edited text is read: the other edits may be half typed.
     const auto* e = static_cast<QLineEdit*>(Control(id));
-    const double tf = m_pScale && m_pScale->m_dTimeFactor > 0 ? m_pScale->m_dTimeFactor : 1.0;
+    const double tf = TimeFactor();
     const double m = m_nUnits == SCALE_UNITS_MIN ? 60.0 : m_nUnits == SCALE_UNITS_HOUR ? 3600.0 : 1.0;
     const int value = RoundToInt(zk::ParseDecimal(e->text()) * m / tf);
     if (id == IDC_TO) {
@@ -730,32 +753,35 @@ void CScaleSetupDlg::OnRangeToAll()
 
 void CScaleSetupDlg::OnOK()
 {
-    if (!UpdateData(true) || !m_pScale)
+    if (!UpdateData(true) || (!m_pScale && !m_p3DScale))
         return;
-    const double tf = m_pScale->m_dTimeFactor > 0 ? m_pScale->m_dTimeFactor : 1.0;
-    switch (m_nUnits) {
-    case SCALE_UNITS_ADC:
-        m_pScale->m_dLabelFactor = 1.0;
-        break;
-    case SCALE_UNITS_MKV:
-        m_pScale->ApplyAmpUnits(1);
-        break;
-    case SCALE_UNITS_DB:
-        m_pScale->ApplyAmpUnits(0);
-        break;
-    case SCALE_UNITS_SEC:
-        m_pScale->m_dLabelFactor = tf;
-        break;
-    case SCALE_UNITS_MIN:
-        m_pScale->m_dLabelFactor = tf / 60;
-        break;
-    case SCALE_UNITS_HOUR:
-        m_pScale->m_dLabelFactor = tf / 3600;
-        break;
-    default:
-        break;
+    const double tf = TimeFactor();
+    // A 2-D strip takes the chosen units into its label factor; a 3-D axis keeps its factors.
+    if (m_pScale) {
+        switch (m_nUnits) {
+        case SCALE_UNITS_ADC:
+            m_pScale->m_dLabelFactor = 1.0;
+            break;
+        case SCALE_UNITS_MKV:
+            m_pScale->ApplyAmpUnits(1);
+            break;
+        case SCALE_UNITS_DB:
+            m_pScale->ApplyAmpUnits(0);
+            break;
+        case SCALE_UNITS_SEC:
+            m_pScale->m_dLabelFactor = tf;
+            break;
+        case SCALE_UNITS_MIN:
+            m_pScale->m_dLabelFactor = tf / 60;
+            break;
+        case SCALE_UNITS_HOUR:
+            m_pScale->m_dLabelFactor = tf / 3600;
+            break;
+        default:
+            break;
+        }
     }
-    const double lf = m_pScale->m_dLabelFactor != 0 ? m_pScale->m_dLabelFactor : 1.0;
+    const double lf = LabelFactor();
     if (m_nUnits < SCALE_UNITS_SEC || m_nUnits > SCALE_UNITS_HOUR) {
         m_Rec.nFrom = RoundToInt(zk::ParseDecimal(m_strFrom) / lf);
         m_Rec.nTo = RoundToInt(zk::ParseDecimal(m_strTo) / lf);
@@ -794,6 +820,13 @@ void CScaleSetupDlg::OnOK()
         m_Rec.nDivisions = m_nDivisions = int(width);
     }
     TAGScaleData rec = m_Rec;
+    if (m_p3DScale) {
+        if (!m_p3DScale->fnApply || !m_p3DScale->fnApply(rec))
+            return;
+        m_Rec = rec;
+        done(IDOK);
+        return;
+    }
     if (!m_pScale->SetScaleData(&rec, 1))
         return;
     m_Rec = rec;

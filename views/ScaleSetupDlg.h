@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CScaleWnd;
 class QLabel;
@@ -57,6 +58,20 @@ public:
     };
 
     explicit CScaleSetupDlg(CScaleWnd* axis, QWidget* parent = nullptr);
+
+    // An axis of a 3-D plot as the dialog edits it: a copy of its record, the factor from stored
+    // to shown values, the time factor, the decimals of the range texts, whether its values are
+    // lengths, and the call that applies an accepted record (false when the axis refuses it, after
+    // its own message).
+    struct S3DAxis {
+        TAGScaleData rec{};
+        double dLabelFactor = 1.0;
+        double dTimeFactor = 1.0;
+        int nDecimals = 0;
+        int bLengths = 0;
+        std::function<bool(TAGScaleData&)> fnApply;
+    };
+    explicit CScaleSetupDlg(const S3DAxis& axis, QWidget* parent = nullptr);
     ~CScaleSetupDlg() override;
 
     // Fills the controls; the opener sets the value kind and the logarithm permission first.
@@ -95,6 +110,7 @@ public:
 
     int m_bTimeAxis = 0;
     TAGScaleData m_Rec;
+    std::unique_ptr<S3DAxis> m_p3DScale; // the 3-D axis edited, or null
     CScaleWnd* m_pScale = nullptr;
     int m_nUnits = 0;
     int m_nValueKind = 0;
@@ -121,7 +137,11 @@ public:
     QLabel* m_UnitLabel = nullptr;
 
 private:
+    // The members from the record copied into m_Rec, with the axis's factors.
+    void InitFromRecord(double labelFactor, double timeFactor);
     void BuildControls();
+    double LabelFactor() const;
+    double TimeFactor() const;
     void Enable(int id, bool on);
     void Hide(int id);
     bool IsChecked(int id) const;

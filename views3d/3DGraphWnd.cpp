@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPushButton>
@@ -76,7 +78,25 @@ C3DGraphWnd::~C3DGraphWnd()
     if (m_pTimer)
         m_pTimer->stop();
     makeCurrent();
+    m_pScene.reset();
     doneCurrent();
+}
+
+void C3DGraphWnd::Invalidate()
+{
+    m_bSceneDirty = true;
+    update();
+}
+
+void C3DGraphWnd::DrawNewPoints()
+{
+    // Bars are drawn whole; clouds over the kept picture.
+    if (!m_arrRows.empty() && m_nPointStyle != POINT3D_CLOUD) {
+        Invalidate();
+        return;
+    }
+    m_bNewPoints = true;
+    update();
 }
 
 bool C3DGraphWnd::Create(QWidget* parent, const QRect* rect, uint32_t backColour)
@@ -146,7 +166,7 @@ void C3DGraphWnd::UpdateLayout()
             m_rcBand[i + 1] = RoundToInt((m_rcBand[i + 1] - ocy + w / 2) * f + ncy - w / 2);
         }
     }
-    update();
+    Invalidate();
 }
 
 void C3DGraphWnd::resizeGL(int, int)
@@ -235,13 +255,45 @@ void C3DGraphWnd::paintGL()
     // inside it: the painter then takes its own state back before the texts go over the picture.
     QPainter painter(this);
     painter.beginNativePainting();
-    glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_arrLabels.clear();
-    if (m_bReady && m_nGraphMode != GRAPH3D_NONE) {
+    const double dpr = devicePixelRatioF();
+    const QSize fbSize(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
+    const GLuint target = defaultFramebufferObject();
+    QOpenGLContext* ctx = QOpenGLContext::currentContext();
+    // The scene is kept in a picture of its own when the context can copy pictures.
+    const bool keep = ctx && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() &&
+                      QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !fbSize.isEmpty();
+    if (keep && (!m_pScene || m_pScene->size() != fbSize)) {
+        m_pScene = std::make_unique<QOpenGLFramebufferObject>(fbSize,
+                                                              QOpenGLFramebufferObject::CombinedDepthStencil);
+        m_bSceneDirty = true;
+    }
+    const bool kept = keep && m_pScene && m_pScene->isValid() && m_pScene->bind();
+    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE;
+    if (!kept || m_bSceneDirty) {
+        glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_arrLabels.clear();
+        if (ready) {
+            SetupProjection(width(), height(), false, int(m_dScrollWidth));
+            RenderScene(false);
+            ++m_nSceneRenders;
+        }
+        m_bSceneDirty = !kept;
+    } else if (m_bNewPoints && ready) {
         SetupProjection(width(), height(), false, int(m_dScrollWidth));
-        RenderScene(false);
+        DrawNewPointsGL();
+        ++m_nPointDraws;
+    }
+    m_bNewPoints = false;
+    if (kept) {
+        m_pScene->release();
+        QOpenGLExtraFunctions* f = ctx->extraFunctions();
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pScene->handle());
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        f->glBlitFramebuffer(0, 0, fbSize.width(), fbSize.height(), 0, 0, fbSize.width(), fbSize.height(),
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
     // The fixed-function state of the scene must not reach the painter's texts.
     glDisable(GL_DEPTH_TEST);
@@ -255,13 +307,14 @@ void C3DGraphWnd::paintGL()
     glShadeModel(GL_SMOOTH);
     const float black[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    glViewport(0, 0, fbSize.width(), fbSize.height());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
     painter.endNativePainting();
-    DrawLabels(painter, int(std::lround(height() * devicePixelRatioF())));
+    DrawLabels(painter, fbSize.height());
     if (m_bRubberBand) {
         painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
@@ -340,23 +393,11 @@ void C3DGraphWnd::RenderScene(bool offscreen)
                                     : QString::number(n);
         AddLabel(m_fLabelPos[0], m_fLabelPos[1], m_fLabelPos[2], text, m_fFrame);
     }
-    if (m_nGraphMode == GRAPH3D_SPHERE) {
-        glTranslated(0, 0, -20);
-    } else if (m_nGraphMode == GRAPH3D_VOLUME) {
-        glTranslated(m_dEX / 2, m_dEY / 2, m_dEZ / 2);
-        glTranslated(0, 0, -20);
-    }
-    glRotated(m_a[2], 1, 0, 0);
-    glRotated(m_a[0], 0, 1, 0);
-    glRotated(m_a[4], 0, 0, 1);
-
+    PlaceScene();
     if (m_nGraphMode == GRAPH3D_BOTTOM)
         DrawBottomAxes();
-    if (m_nGraphMode == GRAPH3D_VOLUME) {
-        glTranslated(-m_dEX / 2, -m_dEY / 2, -m_dEZ / 2);
-        if (m_nOrientation == 0)
-            DrawBoxAxes();
-    }
+    if (m_nGraphMode == GRAPH3D_VOLUME && m_nOrientation == 0)
+        DrawBoxAxes();
     // Mesh.
     if (m_bMesh && !m_arrFaces.empty()) {
         SetEmission(m_fFrame);
@@ -394,6 +435,22 @@ void C3DGraphWnd::RenderScene(bool offscreen)
         DrawModel();
     glPopMatrix();
     glFinish();
+}
+
+void C3DGraphWnd::PlaceScene()
+{
+    if (m_nGraphMode == GRAPH3D_SPHERE) {
+        glTranslated(0, 0, -20);
+    } else if (m_nGraphMode == GRAPH3D_VOLUME) {
+        glTranslated(m_dEX / 2, m_dEY / 2, m_dEZ / 2);
+        glTranslated(0, 0, -20);
+    }
+    glRotated(m_a[2], 1, 0, 0);
+    glRotated(m_a[0], 0, 1, 0);
+    glRotated(m_a[4], 0, 0, 1);
+    // The box spans [0, EX] x [0, EY] x [0, EZ].
+    if (m_nGraphMode == GRAPH3D_VOLUME)
+        glTranslated(-m_dEX / 2, -m_dEY / 2, -m_dEZ / 2);
 }
 
 void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled)
@@ -603,38 +660,8 @@ void C3DGraphWnd::DrawData()
             else
                 glColor3f(c[0], c[1], c[2]);
             for (uint32_t j = row.nHidden; j < row.nCount; ++j) {
-                const TAGPoint3D& pt = row.pPoints[j];
-                double g[3] = {pt.x, pt.y, pt.z};
-                bool skip = false;
-                for (int a = 0; a < 3 && !skip; ++a) {
-                    const C3DScale* s = m_pScales[a];
-                    double v = g[a];
-                    if (s && s->IsLog()) {
-                        if (v < 1) {
-                            skip = true;
-                            break;
-                        }
-                        if (a == 2 && s->IsNormalised())
-                            v *= row.dZScale;
-                        v = std::log10(v) * s->m_dLogA + s->m_dLogB - m_nAxisMin[a];
-                    } else {
-                        if (a == 2 && s && s->IsNormalised())
-                            v *= row.dZScale;
-                        v -= m_nAxisMin[a];
-                    }
-                    if (v < 0 && !(bars && a == 2)) {
-                        skip = true;
-                        break;
-                    }
-                    g[a] = v;
-                    if (a < 2 && v * m_fScale[a] > E[a]) {
-                        skip = true;
-                        break;
-                    }
-                    if (a == 2 && !bars && v * m_fScale[a] > E[a])
-                        skip = true;
-                }
-                if (skip)
+                double g[3];
+                if (!MapPoint(row, row.pPoints[j], bars, g))
                     continue;
                 if (bars) {
                     double x = g[0] * m_fScale[0];
@@ -671,17 +698,7 @@ void C3DGraphWnd::DrawData()
                     glVertex3d(x, y, 0);
                     glEnd();
                 } else {
-                    const int ix = RoundToInt(g[0] * m_fScale[0]), iy = RoundToInt(g[1] * m_fScale[1]);
-                    const int iz = RoundToInt(g[2] * m_fScale[2]);
-                    if (!m_arrVolume.empty() && ix >= 0 && ix < 320 && iy >= 0 && iy < 320 && iz >= 0 &&
-                        iz < 320) {
-                        uint8_t& byte = m_arrVolume[size_t(iy) * 40 + size_t(iz) * 12800 + size_t(ix) / 8];
-                        const uint8_t bit = uint8_t(1u << (ix % 8));
-                        if (byte & bit)
-                            continue;
-                        byte |= bit;
-                    }
-                    glVertex3i(ix, iy, iz);
+                    DrawCloudPoint(g);
                 }
             }
             row.nDrawn = row.nCount;
@@ -742,6 +759,104 @@ void C3DGraphWnd::DrawData()
         glDisable(GL_COLOR_MATERIAL);
     const float black[3] = {0, 0, 0};
     SetEmission(black);
+}
+
+bool C3DGraphWnd::MapPoint(const C3DPointRow& row, const TAGPoint3D& pt, bool bars, double g[3]) const
+{
+    const double E[3] = {m_dEX, m_dEY, m_dEZ};
+    g[0] = pt.x;
+    g[1] = pt.y;
+    g[2] = pt.z;
+    for (int a = 0; a < 3; ++a) {
+        const C3DScale* s = m_pScales[a];
+        double v = g[a];
+        if (s && s->IsLog()) {
+            if (v < 1)
+                return false;
+            if (a == 2 && s->IsNormalised())
+                v *= row.dZScale;
+            v = std::log10(v) * s->m_dLogA + s->m_dLogB - m_nAxisMin[a];
+        } else {
+            if (a == 2 && s && s->IsNormalised())
+                v *= row.dZScale;
+            v -= m_nAxisMin[a];
+        }
+        // A bar above the box is drawn up to its top; a point there is not drawn.
+        if (v < 0 && !(bars && a == 2))
+            return false;
+        g[a] = v;
+        if ((a < 2 || !bars) && v * m_fScale[a] > E[a])
+            return false;
+    }
+    return true;
+}
+
+void C3DGraphWnd::DrawCloudPoint(const double g[3])
+{
+    const int ix = RoundToInt(g[0] * m_fScale[0]), iy = RoundToInt(g[1] * m_fScale[1]);
+    const int iz = RoundToInt(g[2] * m_fScale[2]);
+    if (!m_arrVolume.empty() && ix >= 0 && ix < 320 && iy >= 0 && iy < 320 && iz >= 0 && iz < 320) {
+        uint8_t& byte = m_arrVolume[size_t(iy) * 40 + size_t(iz) * 12800 + size_t(ix) / 8];
+        const uint8_t bit = uint8_t(1u << (ix % 8));
+        if (byte & bit)
+            return;
+        byte |= bit;
+    }
+    glVertex3i(ix, iy, iz);
+}
+
+void C3DGraphWnd::DrawNewPointsGL()
+{
+    // The state and placement of a whole picture, so that the new points meet the kept picture's
+    // depth exactly as they would in it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LIGHTING);
+    if (m_nGraphMode != GRAPH3D_VOLUME)
+        glEnable(GL_LIGHT0);
+    else
+        glDisable(GL_LIGHT0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glPushMatrix();
+    const float black[3] = {0, 0, 0};
+    SetEmission(black);
+    PlaceScene();
+    glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+    glEnable(GL_COLOR_MATERIAL);
+    const int thickness = m_pKernel ? m_pKernel->H_GetLineThickness() : 1;
+    glPointSize(float((thickness * 0.125 + 1) * 3));
+    glBegin(GL_POINTS);
+    // The buffer drops repeats among the new points; one on an old point's place loses the depth
+    // test against it, as it would have been dropped in a whole picture.
+    if (!m_arrVolume.empty())
+        std::fill(m_arrVolume.begin(), m_arrVolume.end(), 0);
+    for (size_t r = 0; r < m_arrRows.size(); ++r) {
+        C3DPointRow& row = m_arrRows[r];
+        if (row.pPoints.empty() || row.nCount == 0 || (!row.bShown && !row.bSummed) ||
+            row.nDrawn >= row.nCount)
+            continue;
+        const uint32_t colour = row.bSummed ? (m_pKernel ? m_pKernel->H_GetTotalColor() : 0x0000FF)
+                                            : (m_pKernel ? m_pKernel->H_GetChannelColor(UINT(r))
+                                                         : FallbackChannelColour(unsigned(r)));
+        float c[4];
+        Floats(colour, c);
+        glColor3f(c[0], c[1], c[2]);
+        for (uint32_t j = std::max(row.nDrawn, row.nHidden); j < row.nCount; ++j) {
+            double g[3];
+            if (MapPoint(row, row.pPoints[j], false, g))
+                DrawCloudPoint(g);
+        }
+        row.nDrawn = row.nCount;
+    }
+    glEnd();
+    glDisable(GL_COLOR_MATERIAL);
+    SetEmission(black);
+    glPopMatrix();
+    glFinish();
 }
 
 void C3DGraphWnd::DrawModel()
@@ -855,7 +970,7 @@ QImage C3DGraphWnd::RenderImage(int width, int height)
     DrawLabels(painter, H);
     painter.end();
     m_arrLabels.clear();
-    update();
+    Invalidate();
     return image;
 }
 
@@ -919,7 +1034,7 @@ void C3DGraphWnd::SyncBars()
 void C3DGraphWnd::TurnAndRender(int dx, int dy, int dz)
 {
     ApplyRotation(dx, dy, dz);
-    update();
+    Invalidate();
 }
 
 void C3DGraphWnd::ScrollAction(bool vertical, int action)
@@ -958,7 +1073,7 @@ void C3DGraphWnd::ScrollAction(bool vertical, int action)
                 return;
             int t[3];
             OnScroll(vertical, SB_ENDSCROLL, 0, t);
-            update();
+            Invalidate();
         });
     }
 }
@@ -973,7 +1088,7 @@ void C3DGraphWnd::ToggleAutoRotation()
             connect(m_pTimer, &QTimer::timeout, this, [this] {
                 int turn[3];
                 AutoRotateStep(turn);
-                update();
+                Invalidate();
             });
         }
         m_pTimer->start();
@@ -990,7 +1105,7 @@ void C3DGraphWnd::ToggleAxis(int axis)
 {
     if (axis >= 0 && axis < 3 && m_pScales[axis])
         m_pScales[axis]->m_Data.bVisible = !m_pScales[axis]->m_Data.bVisible;
-    update();
+    Invalidate();
 }
 
 void C3DGraphWnd::UpdateZoom(bool reset)
@@ -1007,7 +1122,7 @@ void C3DGraphWnd::UpdateZoom(bool reset)
     }
     UpdateLayout();
     SyncBars();
-    update();
+    Invalidate();
 }
 
 bool C3DGraphWnd::PickPoint(QPoint point)
@@ -1068,7 +1183,7 @@ void C3DGraphWnd::DragToPoint(QPoint point)
         m_nPickX = point.x();
         m_nPickY = point.y();
         wrapBars();
-        update();
+        Invalidate();
         break;
     }
     case GRAPH3D_SPHERE: {
@@ -1080,7 +1195,7 @@ void C3DGraphWnd::DragToPoint(QPoint point)
         m_nRotB += m_nPickX - c;
         ApplyRotation(m_nPickY - d, 0, m_nPickX - c);
         wrapBars();
-        update();
+        Invalidate();
         break;
     }
     case GRAPH3D_CYLINDER:
@@ -1132,7 +1247,7 @@ void C3DGraphWnd::DragToPoint(QPoint point)
             m_nPickX = x;
         }
         wrapBars();
-        update();
+        Invalidate();
         break;
     }
     default:
@@ -1286,6 +1401,10 @@ void C3DGraphWnd::FillSetupDialog(CGSetupDlg& dlg)
     dlg.m_b3DCleared = m_bKept;
     dlg.m_fn3DClear = [this] { return ClearLocation() ? 1 : 0; };
     dlg.m_fn3DRestore = [this] { RestoreLocation(); };
+    dlg.m_fn3DAxis = [this](int axis) {
+        if (axis >= 0 && axis < 3 && m_pScales[axis])
+            m_pScales[axis]->ShowSetupDialog();
+    };
 }
 
 void C3DGraphWnd::ApplySetupDialog(const CGSetupDlg& dlg)
@@ -1305,5 +1424,5 @@ void C3DGraphWnd::ApplySetupDialog(const CGSetupDlg& dlg)
     } else if (!m_strMesh.isEmpty()) {
         FreeMesh();
     }
-    update();
+    Invalidate();
 }

@@ -13,9 +13,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CGSetupDlg;
+class QOpenGLFramebufferObject;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -31,7 +33,15 @@ public:
     // Background colour 0 gives the default 0x464646.
     bool Create(QWidget* parent, const QRect* rect, uint32_t backColour);
 
-    void Invalidate() override { update(); }
+    // The scene is drawn again at the next paint.
+    void Invalidate() override;
+    // The points added to the point-cloud rows since the last picture are drawn over that
+    // picture at the next paint, without drawing the scene again; without a kept picture (or with
+    // bars) the scene is drawn whole.
+    void DrawNewPoints();
+    // Whole pictures drawn and point batches drawn over a kept picture.
+    int m_nSceneRenders = 0;
+    int m_nPointDraws = 0;
     void UpdateLayout() override;
     void SetAxisFrameModes(int x, int y, int z);
     void SetCellGrid(int flag) { m_bCellGrid = flag; }
@@ -89,6 +99,16 @@ private:
     // Viewport and projection for a target of the given size (copy/print: unzoomed).
     void SetupProjection(int width, int height, bool offscreen, int bottom);
     void RenderScene(bool offscreen);
+    // The model-view placement of the scene: the sphere and the box moved back, the rotation by
+    // the current angles, the box's origin at its corner.
+    void PlaceScene();
+    // A row's point in box units (g, f, e before the scale factors); false when it is not drawn.
+    bool MapPoint(const C3DPointRow& row, const TAGPoint3D& pt, bool bars, double g[3]) const;
+    // Draws a cloud point at its whole position unless the volume buffer has one there already.
+    void DrawCloudPoint(const double g[3]);
+    // The new points of the cloud rows over the kept picture (the scene's state set up as for a
+    // whole picture).
+    void DrawNewPointsGL();
     void DrawLabels(QPainter& painter, int height);
     void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
     void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
@@ -103,6 +123,11 @@ private:
     void TurnAndRender(int dx, int dy, int dz);
 
     std::vector<SLabel> m_arrLabels;
+    // The picture of the scene without its texts, kept between paints with its depth so that new
+    // points can be drawn over it; the paint copies it to the window and paints the texts over.
+    std::unique_ptr<QOpenGLFramebufferObject> m_pScene;
+    bool m_bSceneDirty = true;
+    bool m_bNewPoints = false;
     int m_nViewport[4] = {0, 0, 0, 0};
     double m_dModel[16];
     double m_dProjection[16];

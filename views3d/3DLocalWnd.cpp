@@ -85,7 +85,7 @@ bool C3DLocalWnd::SetupModel()
         CMsgMan::ErrMsg(viewstr::IDS_NO_MEMORY);
         return false;
     }
-    m_pGraph->update();
+    m_pGraph->Invalidate();
     return true;
 }
 

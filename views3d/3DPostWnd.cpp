@@ -101,6 +101,45 @@ bool C3DPostWnd::TimeOrParam(CKernelHitConv& conv, const SPostBlock& block, cons
     return v.ParamAt(conv, block, t, unsigned(m_nParam[axis] - 1001), value);
 }
 
+bool C3DPostWnd::ParametricTimePoint(IHitConv& conv, const SPostBlock& block, int timeAxis, double c[3])
+{
+    bool any = false;
+    if (block.uniCount && block.uni) {
+        // Each record carries one input: it sets the axes of that input, and the time with them.
+        for (uint32_t i = 0; i < block.uniCount; ++i) {
+            const TAG_UNI_PARAM_OUT& r = block.uni[i];
+            if (r.wChannel != m_nChannel)
+                continue;
+            bool set = false;
+            for (int a = 0; a < 3; ++a)
+                if (a != timeAxis && r.bInput == m_nParam[a] - 1000) {
+                    c[a] = r.fValue;
+                    set = true;
+                }
+            if (set) {
+                c[timeAxis] = Values(timeAxis).TimeValue(r.Time, ValuesAxis(timeAxis));
+                any = true;
+            }
+        }
+        return any;
+    }
+    for (uint32_t i = 0; i < block.paramCount && block.param; ++i) {
+        const TAG_EV_PARAM_OUT& r = block.param[i];
+        if (r.wChannel != m_nChannel)
+            continue;
+        const double divisor = r.wWeight ? double(r.wWeight) : 1.0;
+        for (int a = 0; a < 3; ++a)
+            if (a != timeAxis) {
+                const unsigned input = unsigned(m_nParam[a] - 1001);
+                c[a] =
+                    conv.ParK2(m_nChannel, input) + conv.ParK1(m_nChannel, input) * r.wValue[input] / divisor;
+            }
+        c[timeAxis] = Values(timeAxis).TimeValue(r.Time, ValuesAxis(timeAxis));
+        any = true;
+    }
+    return any;
+}
+
 void C3DPostWnd::OnNewData(uint32_t flags)
 {
     CKernel* kernel = GetViewKernel();
@@ -175,27 +214,13 @@ void C3DPostWnd::OnNewData(uint32_t flags)
         }
         break;
     }
-    case SOURCE_PARAMETRIC_TIME: {
-        // The block's last record of the window's channel gives one point.
-        const TAG_AETIME* last = nullptr;
-        if (block.uniCount && block.uni) {
-            for (uint32_t i = 0; i < block.uniCount; ++i)
-                if (block.uni[i].wChannel == m_nChannel)
-                    last = &block.uni[i].Time;
-        } else {
-            for (uint32_t i = 0; i < block.paramCount && block.param; ++i)
-                if (block.param[i].wChannel == m_nChannel)
-                    last = &block.param[i].Time;
-        }
-        if (!last)
-            break;
-        bool found = true;
-        for (int a = 0; a < 3 && found; ++a)
-            found = TimeOrParam(conv, block, *last, a, &c[a]);
-        if (found)
+    case SOURCE_PARAMETRIC_TIME:
+        c[0] = m_x;
+        c[1] = m_y;
+        c[2] = m_z;
+        if (ParametricTimePoint(conv, block, axis, c))
             add(m_nChannel);
         break;
-    }
     }
     // A data file read in its fast mode is drawn when it ends.
     if (kernel->m_bFileLoaded && kernel->m_bReadingFile && !moved)
@@ -210,7 +235,7 @@ LRESULT C3DPostWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)
     CKernel* kernel = GetViewKernel();
     switch (wParam) {
     case VIEW_END_OF_BATCH:
-        m_pGraph->update();
+        m_pGraph->DrawNewPoints();
         break;
     case VIEW_SHOW_CHANGED:
         m_pGraph->UpdateShownChannels();

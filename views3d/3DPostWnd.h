@@ -25,6 +25,11 @@ public:
     // and 32, parametric inputs 1001 to 1004); axis: the time or averaged axis of the mixed kinds.
     enum ESource { SOURCE_HITS, SOURCE_AVERAGED, SOURCE_AVERAGED_AXIS, SOURCE_PARAMETRIC, SOURCE_PARAMETRIC_TIME };
     static ESource ChooseSource(const int32_t codes[3], int* axis);
+    // The one point of a block of parametric records with time on timeAxis: the records of the
+    // window's channel are stepped through in order, each setting the coordinates it carries and
+    // the time; c keeps, for a coordinate no record of the block sets, the value it came with.
+    // False when the block holds no record of the channel.
+    bool ParametricTimePoint(IHitConv& conv, const SPostBlock& block, int timeAxis, double c[3]);
 
     uint32_t m_nChannel = 0;
     uint32_t m_nChannels = 0;

@@ -7,7 +7,10 @@
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
 #include "views/ScaleData.h"
+#include "views/ScaleSetupDlg.h"
 #include "views/ViewStrings.h"
+
+#include <QApplication>
 
 #include <cmath>
 #include <cstring>
@@ -156,4 +159,21 @@ void C3DScale::SetupForParameter(int parameter, int isX)
     }
     if (parameter == 20 || parameter == 21 || parameter == 22)
         m_bLengthAxis = 1;
+}
+
+void C3DScale::ShowSetupDialog()
+{
+    CScaleSetupDlg::S3DAxis axis;
+    GetScaleData(&axis.rec);
+    axis.dLabelFactor = m_dValueScale;
+    axis.dTimeFactor = m_dTimeScale;
+    axis.nDecimals = m_nDecimals;
+    axis.bLengths = m_bLengthAxis;
+    axis.fnApply = [this](TAGScaleData& rec) { return SetScaleData(rec, 1); };
+    CScaleSetupDlg dlg(axis, QApplication::activeWindow());
+    dlg.m_nValueKind = m_nAxisKind;
+    dlg.m_bLogAllowed = m_bLogAllowed;
+    dlg.DoModal();
+    if (m_pOwner)
+        m_pOwner->Invalidate();
 }

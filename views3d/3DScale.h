@@ -52,6 +52,10 @@ public:
     bool IsLog() const { return m_Data.bLog != 0; }
     bool IsNormalised() const { return (m_Data.wNormalise & 0xFFFF) != 0; }
 
+    // The axis dialog for this axis, run modally: an accepted record is applied as from the
+    // dialog; the owner is redrawn afterwards.
+    void ShowSetupDialog();
+
     // Recomputes the logarithmic factors of rec (a logarithmic minimum below 1 is raised to 1).
     void ComputeLogFactors(TAGScaleData& rec);
 };

@@ -54,17 +54,80 @@ int CPostMan::IsHistWnd(const CMyWnd* w) const
                  std::find(m_arrHist3DWnd.begin(), m_arrHist3DWnd.end(), w) != m_arrHist3DWnd.end());
 }
 
+namespace
+{
+
+// The windows of one kind, 2-D and 3-D, with their descriptors in the given order; a window the
+// order does not name follows in its list's order.
+template <class Desc, class Wnd2>
+std::vector<std::pair<Desc, CMyWnd*>> InOrder(const std::vector<CMyWnd*>& order, const std::vector<Desc>& d2,
+                                              const std::vector<Wnd2*>& w2, const std::vector<Desc>& d3,
+                                              const std::vector<CMyWnd*>& w3)
+{
+    const size_t n2 = std::min(d2.size(), w2.size()), n3 = std::min(d3.size(), w3.size());
+    std::vector<bool> used2(n2, false), used3(n3, false);
+    std::vector<std::pair<Desc, CMyWnd*>> out;
+    const auto take = [&](CMyWnd* w) {
+        for (size_t i = 0; i < n2; ++i)
+            if (!used2[i] && static_cast<CMyWnd*>(w2[i]) == w) {
+                used2[i] = true;
+                out.emplace_back(d2[i], w);
+                return;
+            }
+        for (size_t i = 0; i < n3; ++i)
+            if (!used3[i] && w3[i] == w) {
+                used3[i] = true;
+                out.emplace_back(d3[i], w);
+                return;
+            }
+    };
+    for (CMyWnd* w : order)
+        take(w);
+    for (size_t i = 0; i < n2; ++i)
+        if (!used2[i])
+            out.emplace_back(d2[i], w2[i]);
+    for (size_t i = 0; i < n3; ++i)
+        if (!used3[i])
+            out.emplace_back(d3[i], w3[i]);
+    return out;
+}
+
+// The order of the windows made for a wanted list: each kind's list holds its windows in the
+// wanted order, so the wanted list's kinds say how the two interleave.
+template <class Desc, class Wnd2, class Is3D>
+std::vector<CMyWnd*> MergeOrder(const std::vector<Desc>& wanted, const std::vector<Wnd2*>& w2,
+                                const std::vector<CMyWnd*>& w3, Is3D is3D)
+{
+    std::vector<CMyWnd*> order;
+    size_t i2 = 0, i3 = 0;
+    for (const Desc& d : wanted) {
+        if (is3D(d)) {
+            if (i3 < w3.size())
+                order.push_back(w3[i3++]);
+        } else if (i2 < w2.size()) {
+            order.push_back(w2[i2++]);
+        }
+    }
+    return order;
+}
+
+} // namespace
+
 std::vector<CPostWin> CPostMan::AllPostDescriptors() const
 {
-    std::vector<CPostWin> all = m_arrPostDesc;
-    all.insert(all.end(), m_arrPost3DDesc.begin(), m_arrPost3DDesc.end());
+    std::vector<CPostWin> all;
+    for (const auto& [d, w] :
+         InOrder(m_arrPostOrder, m_arrPostDesc, m_arrPostWnd, m_arrPost3DDesc, m_arrPost3DWnd))
+        all.push_back(d);
     return all;
 }
 
 std::vector<CHistWin> CPostMan::AllHistDescriptors() const
 {
-    std::vector<CHistWin> all = m_arrHistDesc;
-    all.insert(all.end(), m_arrHist3DDesc.begin(), m_arrHist3DDesc.end());
+    std::vector<CHistWin> all;
+    for (const auto& [d, w] :
+         InOrder(m_arrHistOrder, m_arrHistDesc, m_arrHistWnd, m_arrHist3DDesc, m_arrHist3DWnd))
+        all.push_back(d);
     return all;
 }
 
@@ -179,6 +242,7 @@ int CPostMan::CreatePostWnds(uint32_t block)
                     return FALSE;
                 m_arrPost3DDesc.push_back(e.desc);
                 m_arrPost3DWnd.push_back(w);
+                m_arrPostOrder.push_back(w);
                 restore(w, e.pages);
                 continue;
             }
@@ -188,6 +252,7 @@ int CPostMan::CreatePostWnds(uint32_t block)
             // Descriptor and window are appended together, so the lists stay paired.
             m_arrPostDesc.push_back(e.desc);
             m_arrPostWnd.push_back(w);
+            m_arrPostOrder.push_back(w);
             restore(w, e.pages);
         }
         return TRUE;
@@ -204,6 +269,7 @@ int CPostMan::CreatePostWnds(uint32_t block)
                 return FALSE;
             m_arrHist3DDesc.push_back(e.desc);
             m_arrHist3DWnd.push_back(w);
+            m_arrHistOrder.push_back(w);
             restore(w, e.pages);
             continue;
         }
@@ -212,6 +278,7 @@ int CPostMan::CreatePostWnds(uint32_t block)
             return FALSE;
         m_arrHistDesc.push_back(e.desc);
         m_arrHistWnd.push_back(w);
+        m_arrHistOrder.push_back(w);
         restore(w, e.pages);
     }
     return TRUE;
@@ -253,17 +320,15 @@ void CPostMan::SavePostWindows(uint32_t block)
     QByteArray data;
     if (block == kPostBlock) {
         std::vector<CPostBlocks::SEntry<CPostWin>> entries;
-        for (size_t i = 0; i < m_arrPostWnd.size() && i < m_arrPostDesc.size(); ++i)
-            entries.push_back({m_arrPostDesc[i], states(m_arrPostWnd[i])});
-        for (size_t i = 0; i < m_arrPost3DWnd.size() && i < m_arrPost3DDesc.size(); ++i)
-            entries.push_back({m_arrPost3DDesc[i], states(m_arrPost3DWnd[i])});
+        for (const auto& [d, w] :
+             InOrder(m_arrPostOrder, m_arrPostDesc, m_arrPostWnd, m_arrPost3DDesc, m_arrPost3DWnd))
+            entries.push_back({d, states(w)});
         data = CPostBlocks::WritePost(entries);
     } else {
         std::vector<CPostBlocks::SEntry<CHistWin>> entries;
-        for (size_t i = 0; i < m_arrHistWnd.size() && i < m_arrHistDesc.size(); ++i)
-            entries.push_back({m_arrHistDesc[i], states(m_arrHistWnd[i])});
-        for (size_t i = 0; i < m_arrHist3DWnd.size() && i < m_arrHist3DDesc.size(); ++i)
-            entries.push_back({m_arrHist3DDesc[i], states(m_arrHist3DWnd[i])});
+        for (const auto& [d, w] :
+             InOrder(m_arrHistOrder, m_arrHistDesc, m_arrHistWnd, m_arrHist3DDesc, m_arrHist3DWnd))
+            entries.push_back({d, states(w)});
         data = CPostBlocks::WriteHist(entries);
     }
     if (!data.isEmpty())
@@ -295,6 +360,7 @@ void CPostMan::CloseWindows(uint32_t block)
             CloseWindow(w);
         m_arrPost3DWnd.clear();
         m_arrPost3DDesc.clear();
+        m_arrPostOrder.clear();
     } else {
         for (CHistWnd* w : m_arrHistWnd)
             CloseWindow(w);
@@ -304,6 +370,7 @@ void CPostMan::CloseWindows(uint32_t block)
             CloseWindow(w);
         m_arrHist3DWnd.clear();
         m_arrHist3DDesc.clear();
+        m_arrHistOrder.clear();
     }
 }
 
@@ -369,6 +436,10 @@ int CPostMan::ApplyDescriptors(const std::vector<CPostWin>& posts, const std::ve
                          [this](CHistWin& d) { return CreateHistWindow(d); }, close);
     created |= Reconcile(m_arrHist3DDesc, m_arrHist3DWnd, hists3D,
                          [this](CHistWin& d) { return Create3DHistWindow(d); }, close);
+    m_arrPostOrder =
+        MergeOrder(posts, m_arrPostWnd, m_arrPost3DWnd, [](const CPostWin& d) { return d.nZ >= 0; });
+    m_arrHistOrder =
+        MergeOrder(hists, m_arrHistWnd, m_arrHist3DWnd, [](const CHistWin& d) { return d.nY >= 0; });
     if (created)
         m_Host.ReloadDataFile();
     return created ? TRUE : FALSE;

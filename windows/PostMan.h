@@ -55,7 +55,7 @@ public:
     // One 3-D window (Z, or for a histogram Y, not negative) through the installed hooks.
     CMyWnd* Create3DPostWindow(CPostWin& d);
     CMyWnd* Create3DHistWindow(CHistWin& d);
-    // Every descriptor, the 2-D windows' first.
+    // Every descriptor, in the order the windows were stored or listed (2-D and 3-D mixed).
     std::vector<CPostWin> AllPostDescriptors() const;
     std::vector<CHistWin> AllHistDescriptors() const;
     // Windows from block 23, 24, 35 or 36; FALSE when the block does not hold together or a window
@@ -89,6 +89,10 @@ public:
     std::vector<CHistWin> m_arrHist3DDesc;
     std::vector<CMyWnd*> m_arrPost3DWnd;
     std::vector<CMyWnd*> m_arrHist3DWnd;
+    // The correlation and the histogram windows of both kinds in their stored (or listed) order,
+    // which the blocks and the window manager keep.
+    std::vector<CMyWnd*> m_arrPostOrder;
+    std::vector<CMyWnd*> m_arrHistOrder;
     int m_nCurPage = 0;
     int m_nPageCount = 1;
     int m_nCascade = 0;

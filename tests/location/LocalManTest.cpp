@@ -4,11 +4,13 @@
 #include "LocTestEnv.h"
 
 #include "../kernel/BoxRecorder.h"
+#include "common/TextField.h"
 #include "location/LocalMan.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +155,71 @@ TEST_F(LocalMan, TheGroupsWindowsGoOnTheGroupsPage)
     // Without apply only the page is kept.
     man.SetCurrentPage(1, 0);
     EXPECT_EQ(pagesEnv.made[0]->calls.size(), 2u);
+}
+
+// A group whose record names a mesh gets it in its 3-D window once the groups have restarted
+// (the model the mesh is fitted into is set up then); saving writes the loaded mesh's name back.
+TEST_F(LocalMan, TheMeshOfAGroupGoesToItsWindowsAndBack)
+{
+    class CMeshEnv : public CTestEnv
+    {
+    public:
+        struct CViews : CLocGroupViews {
+            int SetupScheme(int, const SLocSchemeSetup&, int, int) override
+            {
+                calls.push_back("scheme");
+                return 1;
+            }
+            void LoadMesh(const QString& name) override
+            {
+                calls.push_back("mesh " + name.toStdString());
+                mesh = name;
+            }
+            bool GetMeshFileName(QString* name) const override
+            {
+                if (mesh.isEmpty())
+                    return false;
+                *name = mesh;
+                return true;
+            }
+            std::vector<std::string> calls;
+            QString mesh;
+        };
+        CLocGroupViews* CreateGroupViews(CLGroup&) override
+        {
+            made.push_back(std::make_unique<CViews>());
+            return made.back().get();
+        }
+        std::vector<std::unique_ptr<CViews>> made;
+    } meshEnv;
+    CGroup withMesh = Planar(QStringLiteral("Tank"));
+    withMesh.m_bAuxBlock = 1;
+    CopyWideToAnsi(QStringLiteral("/data/модель.ase"), withMesh.m_AuxBlock.data(), 260);
+    CLocSetupData setup(1, 0, {QStringLiteral("Page")}, &meshEnv);
+    setup.m_nSystemChannels = meshEnv.channels;
+    setup.m_pGroups = {withMesh, Planar(QStringLiteral("Plate"))};
+    const QString path = dir.filePath(QStringLiteral("mesh.lfg"));
+    ASSERT_EQ(setup.SaveFile(path), 1);
+
+    CLocalMan man(meshEnv);
+    ASSERT_EQ(man.OpenLocation(path, 0), 1);
+    ASSERT_EQ(meshEnv.made.size(), 2u);
+    const auto& first = meshEnv.made[0]->calls;
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), "mesh /data/модель.ase");
+    EXPECT_NE(std::find(first.begin(), first.end(), "scheme"), first.end()); // the restart came first
+    EXPECT_TRUE(meshEnv.made[1]->mesh.isEmpty());
+
+    // Saved from the live groups: the mesh loaded in the window, none for the other group.
+    meshEnv.made[0]->mesh = QStringLiteral("/data/другая.ase");
+    ASSERT_EQ(man.EditLocalCfg(1), 1);
+    CLocSetupData back(1, 0, {}, &meshEnv);
+    back.m_nSystemChannels = 8;
+    ASSERT_EQ(back.LoadFile(path), 1);
+    ASSERT_EQ(back.m_pGroups.size(), 2u);
+    EXPECT_EQ(back.m_pGroups[0].m_bAuxBlock, 1);
+    EXPECT_EQ(CopyAnsiToWide(back.m_pGroups[0].m_AuxBlock.data(), 260), QStringLiteral("/data/другая.ase"));
+    EXPECT_EQ(back.m_pGroups[1].m_bAuxBlock, 0);
 }
 
 TEST_F(LocalMan, TheRecordedSelectionBecomesTheGroupsFilterBounds)

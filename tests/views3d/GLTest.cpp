@@ -10,11 +10,18 @@
 #include "views3d/3DPostWnd.h"
 
 #include "common/TextField.h"
+#include "kernel/DataMessages.h"
+#include "platform/Win.h"
 #include "views/GSetupDlg.h"
+#include "views/ScaleSetupDlg.h"
+#include "views/ViewMessages.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +226,33 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
     dlg.show();
     Settle(&dlg);
     Shot(&dlg, "params3d");
+    // Each axis button opens the axis dialog of its own axis of the plot (the third one Z).
+    const std::pair<int, int> buttons[] = {
+        {CGSetupDlg::IDC_SCALE_X, 0}, {CGSetupDlg::IDC_SCALE_Y, 1}, {CGSetupDlg::IDC_SCALE_Y2, 2}};
+    for (const auto& [id, axis] : buttons) {
+        SCOPED_TRACE(axis);
+        int before[3];
+        for (int a = 0; a < 3; ++a)
+            before[a] = g->m_pScales[a]->m_Data.nDivisions;
+        const int divisions = before[axis] == 2 ? 3 : 2;
+        const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& d) {
+            static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
+                ->setText(QString::number(divisions));
+            if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
+                d.show();
+                Settle(&d);
+                Shot(&d, "scale3d_z");
+            }
+            d.OnOK();
+            return d.result() == IDOK ? IDOK : IDCANCEL;
+        });
+        auto* button = qobject_cast<QPushButton*>(dlg.Control(id));
+        ASSERT_TRUE(button && button->isEnabled());
+        button->click();
+        CScaleSetupDlg::SetRunHook(previous);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(g->m_pScales[a]->m_Data.nDivisions, a == axis ? divisions : before[a]) << "axis " << a;
+    }
     dlg.m_clrBack = 0x102030;
     dlg.m_clrLine = 0x0000FF;
     dlg.m_bGridY = 1;
@@ -360,4 +394,231 @@ TEST_F(Windows3D, VolumeAndCorrelationPictures)
     g->UpdateShownChannels();
     EXPECT_FALSE(Picture(post).isNull());
     Shot(post->Frame(), "post3d");
+}
+
+// Points that arrive after a picture are drawn over it: the scene is not drawn again, and the
+// picture is the one a whole redraw gives. Each row keeps to its own part of the box, so no two
+// rows meet on one place (where the order of drawing would decide the colour).
+TEST_F(Windows3D, NewPointsAreDrawnOverTheKeptPicture)
+{
+    C3DPostWnd* post = Make<C3DPostWnd>(QStringLiteral("Корреляция"), 3, 5, 0);
+    CPostWin d;
+    d.nX = 5;
+    d.nY = 11;
+    d.nZ = 13;
+    ASSERT_TRUE(post->SetDescriptor(d));
+    C3DGraphWnd* g = post->Graph();
+    if (g->RowCount() < 2) {
+        ASSERT_TRUE(g->CreateLinesDiff(2, 1000));
+    }
+    const auto point = [](int row, int i, double out[3]) {
+        out[0] = row * 400 + 20 + (i * 37) % 360;
+        out[1] = 50 + (i * 53) % 700;
+        out[2] = 10 + (i * 29) % 500;
+    };
+    // The first batch spans the ranges; the picture is drawn whole.
+    for (int row = 0; row < 2; ++row) {
+        const double corners[2][3] = {{double(row * 400), 0, 0}, {double(row * 400 + 399), 799, 599}};
+        for (const auto& c : corners)
+            g->AddPoint(unsigned(row), c[0], c[1], c[2]);
+        for (int i = 0; i < 120; ++i) {
+            double p[3];
+            point(row, i, p);
+            g->AddPoint(unsigned(row), p[0], p[1], p[2]);
+        }
+    }
+    // Both rows shown (an off-line kernel shows no channel).
+    for (C3DPointRow& row : g->m_arrRows)
+        row.bShown = 1;
+    g->UpdateAxisRanges();
+    g->Invalidate();
+    const QImage before = Picture(post);
+    ASSERT_FALSE(before.isNull());
+    const int renders = g->m_nSceneRenders, draws = g->m_nPointDraws;
+    ASSERT_GT(renders, 0);
+
+    // The second batch stays inside the ranges: the end of the batch draws only it.
+    for (int row = 0; row < 2; ++row)
+        for (int i = 120; i < 300; ++i) {
+            double p[3];
+            point(row, i, p);
+            ASSERT_FALSE(g->AddPoint(unsigned(row), p[0], p[1], p[2])) << "a range moved at " << i;
+        }
+    SendMessage(post->GetSafeHwnd(), WM_VIEW_DATA, VIEW_END_OF_BATCH, 0);
+    const QImage added = Picture(post);
+    EXPECT_EQ(g->m_nSceneRenders, renders);
+    EXPECT_EQ(g->m_nPointDraws, draws + 1);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(g->m_arrRows[size_t(row)].nDrawn, g->m_arrRows[size_t(row)].nCount);
+    EXPECT_NE(added, before); // the new points show
+
+    // A whole redraw gives the same picture.
+    g->Invalidate();
+    const QImage whole = Picture(post);
+    EXPECT_EQ(g->m_nSceneRenders, renders + 1);
+    ASSERT_EQ(added.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += added.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    Shot(post->Frame(), "post3d_added");
+
+    // Nothing new: a repaint copies the kept picture.
+    post->Graph()->update();
+    EXPECT_EQ(Picture(post), whole);
+    EXPECT_EQ(g->m_nSceneRenders, renders + 1);
+}
+
+namespace
+{
+
+// Parametric inputs as value = 1 + 2 x (raw / weight); the rest is not read here.
+class InputConv : public IHitConv
+{
+public:
+    double AmpDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpMkV(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpRms(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerJ(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Marse(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Extract(const TAG_EV_DATA_OUT&, int) override { return 0; }
+    uint32_t ExtractAv(const TAG_EV_AVG_OUT&, int) override { return 0; }
+    double ChannelDadc(unsigned) override { return 1; }
+    double Din() override { return 1; }
+    double ParK1(unsigned, unsigned) override { return 2; }
+    double ParK2(unsigned, unsigned) override { return 1; }
+    int ParEnabled(unsigned, unsigned) override { return 1; }
+};
+
+TAG_UNI_PARAM_OUT Uni(uint16_t channel, uint32_t seconds, uint8_t input, float value)
+{
+    TAG_UNI_PARAM_OUT r{};
+    r.Time.nSec = seconds;
+    r.wChannel = channel;
+    r.bInput = input;
+    r.fValue = value;
+    return r;
+}
+
+TAG_EV_PARAM_OUT Param(uint16_t channel, uint32_t seconds, uint16_t first, uint16_t second)
+{
+    TAG_EV_PARAM_OUT r{};
+    r.Time.nSec = seconds;
+    r.wChannel = channel;
+    r.wWeight = 2;
+    r.wValue[0] = first;
+    r.wValue[1] = second;
+    return r;
+}
+
+} // namespace
+
+// Inputs against time: the block's records of the window's channel are stepped through, each
+// setting what it carries; what no record of the block sets keeps its value.
+TEST_F(Windows3D, ParametricTimeSourceStepsThroughTheRecords)
+{
+    C3DPostWnd* post = Make<C3DPostWnd>(QStringLiteral("Параметры"), 3, 5, 0);
+    CPostWin d;
+    d.nX = 1;
+    d.nY = 1001;
+    d.nZ = 1002;
+    d.nChannel = 0;
+    ASSERT_TRUE(post->SetDescriptor(d));
+    int timeAxis = -1;
+    ASSERT_EQ(C3DPostWnd::ChooseSource(post->m_nParam, &timeAxis), C3DPostWnd::SOURCE_PARAMETRIC_TIME);
+    ASSERT_EQ(timeAxis, 0);
+    const double timeScale = post->Scale(0)->m_dValueScale; // seconds per unit of the time axis
+    InputConv conv;
+    struct Case {
+        const char* name;
+        std::vector<TAG_UNI_PARAM_OUT> uni;
+        std::vector<TAG_EV_PARAM_OUT> param;
+        bool point;
+        double time, y, z;
+    };
+    const Case cases[] = {
+        {"single inputs, the last of each",
+         {Uni(0, 10, 1, 5), Uni(0, 10, 2, 7), Uni(1, 12, 1, 99), Uni(0, 11, 1, 6)},
+         {},
+         true,
+         11,
+         6,
+         7},
+        {"one input in the block: the other keeps its value", {Uni(0, 13, 2, 8)}, {}, true, 13, -1, 8},
+        {"whole records, the last one",
+         {},
+         {Param(0, 20, 10, 20), Param(0, 21, 30, 40), Param(1, 22, 0, 0)},
+         true,
+         21,
+         31,
+         41},
+        {"no record of the channel", {Uni(1, 30, 1, 1)}, {}, false, -3, -1, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SPostBlock block;
+        block.uni = c.uni.empty() ? nullptr : c.uni.data();
+        block.uniCount = uint32_t(c.uni.size());
+        block.param = c.param.empty() ? nullptr : c.param.data();
+        block.paramCount = uint32_t(c.param.size());
+        double v[3] = {-3 / timeScale, -1, -2};
+        EXPECT_EQ(post->ParametricTimePoint(conv, block, timeAxis, v), c.point);
+        EXPECT_DOUBLE_EQ(v[0], c.time / timeScale);
+        EXPECT_DOUBLE_EQ(v[1], c.y);
+        EXPECT_DOUBLE_EQ(v[2], c.z);
+    }
+}
+
+// A mesh view shows the mesh of its file: a box of twelve triangles fills the model's box, so the
+// middle of the picture is the mesh's colour.
+TEST_F(Windows3D, MeshViewShowsItsMesh)
+{
+    C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("Модель"), 7, 7, 34);
+    w->m_nSchemeKind = 7;
+    w->m_nLength = 1000;
+    w->m_nWidth = 800;
+    w->m_nRadius = 600;
+    w->m_nSensors = 2;
+    w->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(w->SetupModel());
+    QByteArray ase = "*MESH_NUMVERTEX 8\n*MESH_NUMFACES 12\n";
+    for (int i = 0; i < 8; ++i)
+        ase += QStringLiteral("*MESH_VERTEX %1 %2 %3 %4\n")
+                   .arg(i)
+                   .arg(i & 1 ? 10 : -10)
+                   .arg(i & 2 ? 20 : -20)
+                   .arg(i & 4 ? 5 : -5)
+                   .toLatin1();
+    const int faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
+                              {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
+    for (int f = 0; f < 12; ++f)
+        ase += QStringLiteral("*MESH_FACE %1: A: %2 B: %3 C: %4 AB: 1 BC: 1 CA: 0\n")
+                   .arg(f)
+                   .arg(faces[f][0])
+                   .arg(faces[f][1])
+                   .arg(faces[f][2])
+                   .toLatin1();
+    const QString path = dir.filePath(QStringLiteral("box.ase"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ase);
+    }
+    ASSERT_TRUE(w->LoadMeshFile(path));
+    QString name;
+    ASSERT_TRUE(w->GetMeshFileName(&name));
+    EXPECT_EQ(name, path);
+    C3DGraphWnd* g = w->Graph();
+    const QImage image = Picture(w);
+    ASSERT_FALSE(image.isNull());
+    const double dpr = image.devicePixelRatio();
+    const double sw = g->m_dScrollWidth;
+    const QColor middle =
+        image.pixelColor(int((g->width() - sw) / 2 * dpr), int((g->height() - sw) / 2 * dpr));
+    const QColor back = ColourOf(g->m_crBack), mesh = ColourOf(g->m_crFrame);
+    EXPECT_FALSE(Near(middle, back, 8)) << middle.name().toStdString();
+    EXPECT_TRUE(Near(middle, mesh, 16)) << middle.name().toStdString();
+    Shot(w->Frame(), "loc3d_mesh");
 }

@@ -141,3 +141,61 @@ TEST_F(PostMan3D, ThreeDimensionalDescriptorsGiveThreeDimensionalWindows)
     EXPECT_FALSE(man.HasWindows());
     EXPECT_TRUE(host.windows.empty());
 }
+
+// 2-D and 3-D windows listed in any order keep it: in the window manager's lists, in the blocks,
+// and through a restore and the next save.
+TEST_F(PostMan3D, WindowsKeepTheirOrderWhateverTheirKind)
+{
+    const std::vector<CPostWin> posts{Post(5, 11, 1), Post(5, 13, -1), Post(4, 11, 13), Post(11, 13, -1)};
+    const std::vector<CHistWin> hists{Hist(5, 13), Hist(5, -1), Hist(13, 5)};
+    // The parameter codes of a list (a histogram's Z is 0).
+    struct Codes {
+        std::vector<std::vector<int>> operator()(const std::vector<CPostWin>& list) const
+        {
+            std::vector<std::vector<int>> out;
+            for (const CPostWin& d : list)
+                out.push_back({d.nX, d.nY, d.nZ});
+            return out;
+        }
+        std::vector<std::vector<int>> operator()(const std::vector<CHistWin>& list) const
+        {
+            std::vector<std::vector<int>> out;
+            for (const CHistWin& d : list)
+                out.push_back({d.nX, d.nY, 0});
+            return out;
+        }
+    } codes;
+    const auto block = [&](uint32_t id) {
+        UINT len = 0;
+        const void* p = kernel.GetBlockPtr_T(id, &len);
+        return p ? QByteArray(static_cast<const char*>(p), int(len)) : QByteArray();
+    };
+    CPostMan man(host);
+    man.Set3DHooks(MakePost3DHooks());
+    ASSERT_TRUE(man.ApplyDescriptors(posts, hists));
+    EXPECT_EQ(codes(man.AllPostDescriptors()), codes(posts));
+    EXPECT_EQ(codes(man.AllHistDescriptors()), codes(hists));
+    man.SaveWindows();
+    const QByteArray posts35 = block(kPostBlock), hists36 = block(kHistBlock);
+    ASSERT_FALSE(posts35.isEmpty());
+    ASSERT_FALSE(hists36.isEmpty());
+
+    CPostMan other(host);
+    other.Set3DHooks(MakePost3DHooks());
+    ASSERT_TRUE(other.RestoreWindows());
+    EXPECT_EQ(codes(other.AllPostDescriptors()), codes(posts));
+    EXPECT_EQ(codes(other.AllHistDescriptors()), codes(hists));
+    other.SaveWindows();
+    EXPECT_EQ(block(kPostBlock).left(4 + 48), posts35.left(4 + 48)); // the first window is the 3-D one
+    EXPECT_EQ(block(kPostBlock).size(), posts35.size());
+    EXPECT_EQ(block(kHistBlock).size(), hists36.size());
+    EXPECT_EQ(codes(other.AllPostDescriptors()), codes(posts));
+
+    // The window manager's list reorders them.
+    const std::vector<CPostWin> reordered{posts[3], posts[0], posts[1], posts[2]};
+    EXPECT_FALSE(other.ApplyDescriptors(reordered, hists));
+    EXPECT_EQ(codes(other.AllPostDescriptors()), codes(reordered));
+    man.CloseAllWindows();
+    other.CloseAllWindows();
+    EXPECT_TRUE(other.AllPostDescriptors().empty());
+}

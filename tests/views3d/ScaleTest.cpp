@@ -1,10 +1,13 @@
-// The 3-D axis: its defaults, the shared validation with its messages, the logarithmic factors,
-// applying a record and the precision per parameter.
+// The 3-D axis: its defaults, its axis dialog, the shared validation with its messages, the logarithmic
+// factors, applying a record and the precision per parameter.
 #include "../kernel/BoxRecorder.h"
 #include "ModelFixture.h"
 
 #include "common/TextField.h"
+#include "views/ScaleSetupDlg.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,4 +141,100 @@ TEST(Scale3D, PrecisionPerParameter)
     EXPECT_EQ(x.m_Data.nScrollWidth, 60);
     x.SetupForParameter(1, 1);
     EXPECT_EQ(x.m_Data.nScrollWidth, 60000);
+}
+
+// The axis dialog opened for a 3-D axis shows the range in shown units (the axis's value scale
+// and decimals), hands an accepted record to the axis, keeps it open on a refused one, and
+// redraws the plot whatever the answer.
+TEST(Scale3D, AxisDialogEditsTheAxis)
+{
+    struct Case {
+        const char* name;
+        int32_t axisKind, logAllowed;
+        const char* to;   // text typed into "До:" (null: left as shown)
+        const char* from; // text typed into "От:" (null: left as shown)
+        bool autoRange;   // "Авто" after the edit
+        bool pressOk;     // OK, else Cancel
+        int result;       // what the dialog returns
+        int32_t storedFrom, storedTo, storedAuto;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"typed range", 0, 1, "50.5", "1.2", false, true, IDOK, 12, 505, 0, nullptr},
+        {"range not increasing", 0, 1, "1.0", "2.0", false, true, IDCANCEL, 0, 460, 1,
+         "Минимальное значение не может быть больше или равно максимальному.\nПожалуйста, исправьте!"},
+        {"cancel", 0, 1, "50.5", nullptr, false, false, IDCANCEL, 0, 460, 1, nullptr},
+        {"automatic range kept", 3, 0, nullptr, nullptr, true, true, IDOK, 0, 460, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        CountingModel model;
+        C3DScale& s = *model.scales[2];
+        s.SetupForParameter(5, 0); // amplitude: value scale 0.1, one decimal
+        s.m_Data.nFrom = 0;
+        s.m_Data.nTo = 460;
+        s.SetAxisKind(c.axisKind);
+        s.SetLogAllowed(c.logAllowed);
+        QString shownFrom, shownTo;
+        int valueKind = -1, returned = -1;
+        bool logEnabled = true, normaliseShown = false;
+        const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& dlg) {
+            auto* from = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_FROM));
+            auto* to = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_TO));
+            shownFrom = from->text();
+            shownTo = to->text();
+            valueKind = dlg.m_nValueKind;
+            logEnabled = dlg.Control(CScaleSetupDlg::IDC_LOG)->isEnabled();
+            normaliseShown = !dlg.Control(CScaleSetupDlg::IDC_NORMALISE)->isHidden();
+            static_cast<QAbstractButton*>(dlg.Control(CScaleSetupDlg::IDC_AUTO))->setChecked(c.autoRange);
+            if (c.to)
+                to->setText(QString::fromUtf8(c.to));
+            if (c.from)
+                from->setText(QString::fromUtf8(c.from));
+            if (c.pressOk)
+                dlg.OnOK();
+            else
+                dlg.OnCancel();
+            returned = dlg.result() == IDOK ? IDOK : IDCANCEL;
+            return returned;
+        });
+        s.ShowSetupDialog();
+        CScaleSetupDlg::SetRunHook(previous);
+        EXPECT_EQ(shownFrom, QStringLiteral("0.0"));
+        EXPECT_EQ(shownTo, QStringLiteral("46.0"));
+        EXPECT_EQ(valueKind, c.axisKind);
+        EXPECT_EQ(logEnabled, c.logAllowed != 0);
+        EXPECT_EQ(normaliseShown, c.axisKind == 3); // the histogram's count axis offers it
+        EXPECT_EQ(returned, c.result);
+        EXPECT_EQ(s.m_Data.nFrom, c.storedFrom);
+        EXPECT_EQ(s.m_Data.nTo, c.storedTo);
+        EXPECT_EQ(s.m_Data.bAuto, c.storedAuto);
+        EXPECT_GE(model.invalidated, 1);
+        if (c.message) {
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// A location axis (kind 6) shows its range read-only.
+TEST(Scale3D, LocationAxisRangeIsReadOnly)
+{
+    CountingModel model;
+    C3DScale& s = *model.scales[0];
+    s.SetAxisKind(6);
+    bool editable = true, autoEditable = true;
+    const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& dlg) {
+        editable = dlg.Control(CScaleSetupDlg::IDC_TO)->isEnabled() ||
+                   dlg.Control(CScaleSetupDlg::IDC_FROM)->isEnabled();
+        autoEditable = dlg.Control(CScaleSetupDlg::IDC_AUTO)->isEnabled();
+        return IDCANCEL;
+    });
+    s.ShowSetupDialog();
+    CScaleSetupDlg::SetRunHook(previous);
+    EXPECT_FALSE(editable);
+    EXPECT_FALSE(autoEditable);
 }
