@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -149,6 +150,13 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
     std::sort(table.begin(), table.end());
     EXPECT_EQ(table, (std::vector<uint32_t>{1, 2, 3, 0x10001, 0x10002, 0x10003}));
     EXPECT_EQ(h.m_arDevKinds, std::vector<uint16_t>(6, 6));
+    // The controllers report their names once connected: the display numbers are the names plus
+    // ten times the input, kept in the network devices' slots as well.
+    std::vector<uint32_t> names = h.m_arDisplayNums;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<uint32_t>{1, 2, 3, 11, 12, 13}));
+    const TAGNetDevice second = h.NetDevices()[1];
+    EXPECT_EQ(std::vector<uint16_t>(second.nInputNum, second.nInputNum + 3), (std::vector<uint16_t>{11, 12, 13}));
     for (const TAGNetDevice& d : h.NetDevices()) {
         EXPECT_EQ(d.nState, 0);
         EXPECT_EQ(d.nMinAddress, 1);
