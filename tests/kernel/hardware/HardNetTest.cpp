@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -413,6 +414,49 @@ TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
     for (uint32_t i = 0; i < Hard().m_nDevices; ++i)
         EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
     EXPECT_EQ(Hard().m_bFullSetup, 1);
+}
+
+TEST_F(HardNet, AtExitTheDevicesAreSwitchedOffInTheirWindowOnTheProgramsThread)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kTwoLines), 0);
+    NetworkDevices(2);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arDevStates.assign(Hard().m_nDevices, 3);
+    }
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    CLoadDlg::SetShowHeadless(true);
+    CLoadDlg::SetEndPause(0);
+    bool shown = false;
+    SShowWatch watch([&](QObject* o) {
+        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
+            shown = true;
+            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+            EXPECT_EQ(dlg->Model().Caption(), QStringLiteral("Выключение аппаратной части..."));
+        }
+    });
+    // The window runs its own loop on this thread; the clock moves meanwhile, so that the devices'
+    // switched-off events come.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [] { ZKD_Sim_Advance(10000); });
+    clock.start(1);
+    Hard().QueryExit();
+    clock.stop();
+    CLoadDlg::SetShowHeadless(false);
+    CLoadDlg::SetEndPause(2000);
+    kernel->SetNotifyWnd(nullptr, 0);
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Hard().GetProgressWindow(), nullptr);
+    for (uint32_t i = 0; i < Hard().m_nDevices; ++i)
+        EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
+    // Every row was ended by its device, not by the window's watchdog.
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Нет статуса загрузки")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Закрытие текущей сессии протоколирования."));
 }
 
 TEST_F(HardNet, AModuleTestIsStartedAndStoppedOnItsLine)
