@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -482,6 +483,78 @@ TEST_F(HardNet, AModuleTestIsStartedAndStoppedOnItsLine)
     EXPECT_EQ(Lines().mid(lines),
               (QStringList{QStringLiteral("Тестирование модулей на входе 02 начато (10000)."),
                            QStringLiteral("Тестирование модулей на входе 02 закончено.")}));
+}
+
+TEST_F(HardNet, AModuleTestEndsWhenItsLineHasSentTheLastPacket)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kStandardLines), 0);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arChanPerDevice.assign(2, 3);
+        for (uint16_t& f : Hard().m_arDevFlags2)
+            f = uint16_t(f | 0x10);
+    }
+    // The three modules of line 2 (its controller counts as module 1: channels 2 to 4), made under
+    // the block lock as the devices' reports are handled meanwhile.
+    {
+        auto lock = kernel->GetDataManPtr()->LockBlocks();
+        for (uint32_t m = 0; m < 3; ++m) {
+            const uint32_t address = (2u << 16) | (m + 2);
+            Hard().m_Channels.push_back(std::make_unique<CChannel>(m, 1, 0, &address, 2, 6, 0, 1, 0));
+        }
+        Hard().m_nMaxChannel = 3;
+    }
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    CLoadDlg::SetShowHeadless(true);
+    CLoadDlg::SetEndPause(0);
+    QPointer<CLoadDlg> window;
+    bool shown = false;
+    SShowWatch watch([&](QObject* o) {
+        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
+            window = dlg;
+            shown = true;
+            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_TEST);
+        }
+    });
+    const qsizetype lines = Lines().size();
+
+    // The modules of line 2 report the packets still to come; at 0 the window's row of the line is
+    // complete and the test is over: its end is written once and each module is asked for its
+    // packet statistics (command 27, its number on the line's controller less one), which it
+    // answers with a protocol line.
+    Hard().TestModules(2, 1000);
+    const auto statistics = [&] { return Lines().mid(lines).filter(QStringLiteral("Вход 02 линия 1 модуль ")).size(); };
+    const bool done = PumpUntil([&] { return statistics() == 3; }, [] { ZKD_Sim_Advance(10000); });
+    uint32_t input = 9, address = 0;
+    zkdrv::DrvModuleCommand last{};
+    ZKD_Sim_GetLastRegs(&input, &address, nullptr, &last);
+    // The window in test mode stays until the operator closes it (unless its other rows ended).
+    if (!window.isNull())
+        window->OnCancelButton();
+    EXPECT_TRUE(PumpUntil([&] { return Hard().GetProgressWindow() == nullptr && Hard().RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }));
+    CLoadDlg::SetShowHeadless(false);
+    CLoadDlg::SetEndPause(2000);
+    kernel->SetNotifyWnd(nullptr, 0);
+
+    ASSERT_TRUE(done) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(shown);
+    const QStringList after = Lines().mid(lines);
+    EXPECT_EQ(after.filter(QStringLiteral("Тестирование модулей")),
+              (QStringList{QStringLiteral("Тестирование модулей на входе 02 начато (1000)."),
+                           QStringLiteral("Тестирование модулей на входе 02 закончено.")}));
+    EXPECT_EQ(input, 0u);
+    EXPECT_EQ(address >> 16, 2u);
+    EXPECT_EQ(last.dwCommand, 27u);
+    EXPECT_EQ(last.dwCount, 1u);
+    EXPECT_EQ(last.dwWord[0], 3u) << "the last module: channel 4 of the controller";
+    // The test is over: a stop asks nothing and writes nothing.
+    const qsizetype before = Lines().size();
+    Hard().StopModuleTest();
+    EXPECT_EQ(Lines().size(), before);
 }
 
 } // namespace
