@@ -23,9 +23,11 @@ using namespace hmtest;
 namespace
 {
 
-// Calls a function with every object shown while it lives (an application-wide event filter).
+// Calls a function with every progress window shown while it lives (an application-wide event
+// filter). Only the windows' own events are looked at: the others include the events other
+// threads post to this one, whose hand-over inside Qt the thread checker cannot see.
 struct SShowWatch : QObject {
-    explicit SShowWatch(std::function<void(QObject*)> fn)
+    explicit SShowWatch(std::function<void(CLoadDlg*)> fn)
         : m_fn(std::move(fn))
     {
         qApp->installEventFilter(this);
@@ -33,11 +35,11 @@ struct SShowWatch : QObject {
     ~SShowWatch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show)
-            m_fn(o);
+        if (auto* dlg = qobject_cast<CLoadDlg*>(o); dlg && e->type() == QEvent::Show)
+            m_fn(dlg);
         return false;
     }
-    std::function<void(QObject*)> m_fn;
+    std::function<void(CLoadDlg*)> m_fn;
 };
 
 // Two network devices (inputs 0 and 1) of three modules each.
@@ -395,13 +397,11 @@ TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
     // The window is seen when it shows (it may show and close between two looks of the loop).
     bool shown = false;
     QString caption;
-    SShowWatch watch([&](QObject* o) {
-        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
-            shown = true;
-            caption = dlg->Model().Caption();
-            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
-            EXPECT_EQ(dlg->Model().Rows(), 6);
-        }
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        shown = true;
+        caption = dlg->Model().Caption();
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+        EXPECT_EQ(dlg->Model().Rows(), 6);
     });
     const bool ended = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
     worker.join();
@@ -427,17 +427,18 @@ TEST_F(HardNet, AtExitTheDevicesAreSwitchedOffInTheirWindowOnTheProgramsThread)
         std::lock_guard lock(Hard().m_Lock);
         Hard().m_arDevStates.assign(Hard().m_nDevices, 3);
     }
+    // The window's watchdog counts real time while the devices' events follow the hand-moved
+    // clock: it is kept out of the way of a slow machine.
+    Hard().m_General.nInfoTimeout = 60000;
     NotifyFrame frame;
     kernel->SetNotifyWnd(&frame, WM_USER + 7);
     CLoadDlg::SetShowHeadless(true);
     CLoadDlg::SetEndPause(0);
     bool shown = false;
-    SShowWatch watch([&](QObject* o) {
-        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
-            shown = true;
-            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
-            EXPECT_EQ(dlg->Model().Caption(), QStringLiteral("Выключение аппаратной части..."));
-        }
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        shown = true;
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+        EXPECT_EQ(dlg->Model().Caption(), QStringLiteral("Выключение аппаратной части..."));
     });
     // The window runs its own loop on this thread; the clock moves meanwhile, so that the devices'
     // switched-off events come.
@@ -506,18 +507,19 @@ TEST_F(HardNet, AModuleTestEndsWhenItsLineHasSentTheLastPacket)
         }
         Hard().m_nMaxChannel = 3;
     }
+    // The window's watchdog counts real time while the progress follows the hand-moved clock: it
+    // is kept out of the way of a slow machine.
+    Hard().m_General.nInfoTimeout = 60000;
     NotifyFrame frame;
     kernel->SetNotifyWnd(&frame, WM_USER + 7);
     CLoadDlg::SetShowHeadless(true);
     CLoadDlg::SetEndPause(0);
     QPointer<CLoadDlg> window;
     bool shown = false;
-    SShowWatch watch([&](QObject* o) {
-        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
-            window = dlg;
-            shown = true;
-            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_TEST);
-        }
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        window = dlg;
+        shown = true;
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_TEST);
     });
     const qsizetype lines = Lines().size();
 
