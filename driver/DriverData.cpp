@@ -203,7 +203,8 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
             const SimInfo name = d->Info(INFO_CONTROLLER_NAME, 0);
             m_engine->SchedulePacket(input, PKT_INFO, uint32_t(d->Number()) << 16,
                                      CRecordEncoder::NetInfo(INFO_CONTROLLER_NAME,
-                                                             static_cast<uint32_t>(name.result), name.value, 0),
+                                                             static_cast<uint32_t>(name.result), name.value,
+                                                             0),
                                      delay);
         }
         return ZKD_OK;

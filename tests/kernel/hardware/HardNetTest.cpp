@@ -27,8 +27,7 @@ namespace
 // filter). Only the windows' own events are looked at: the others include the events other
 // threads post to this one, whose hand-over inside Qt the thread checker cannot see.
 struct SShowWatch : QObject {
-    explicit SShowWatch(std::function<void(CLoadDlg*)> fn)
-        : m_fn(std::move(fn))
+    explicit SShowWatch(std::function<void(CLoadDlg*)> fn) : m_fn(std::move(fn))
     {
         qApp->installEventFilter(this);
     }
@@ -160,7 +159,8 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<uint32_t>{1, 2, 3, 11, 12, 13}));
     const TAGNetDevice second = h.NetDevices()[1];
-    EXPECT_EQ(std::vector<uint16_t>(second.nInputNum, second.nInputNum + 3), (std::vector<uint16_t>{11, 12, 13}));
+    EXPECT_EQ(std::vector<uint16_t>(second.nInputNum, second.nInputNum + 3),
+              (std::vector<uint16_t>{11, 12, 13}));
     for (const TAGNetDevice& d : h.NetDevices()) {
         EXPECT_EQ(d.nState, 0);
         EXPECT_EQ(d.nMinAddress, 1);
@@ -457,7 +457,8 @@ TEST_F(HardNet, AtExitTheDevicesAreSwitchedOffInTheirWindowOnTheProgramsThread)
         EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
     // Every row was ended by its device, not by the window's watchdog.
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Нет статуса загрузки")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Нет статуса загрузки")).isEmpty())
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("Закрытие текущей сессии протоколирования."));
 }
 
@@ -528,16 +529,19 @@ TEST_F(HardNet, AModuleTestEndsWhenItsLineHasSentTheLastPacket)
     // packet statistics (command 27, its number on the line's controller less one), which it
     // answers with a protocol line.
     Hard().TestModules(2, 1000);
-    const auto statistics = [&] { return Lines().mid(lines).filter(QStringLiteral("Вход 02 линия 1 модуль ")).size(); };
+    const auto statistics = [&] {
+        return Lines().mid(lines).filter(QStringLiteral("Вход 02 линия 1 модуль ")).size();
+    };
     const bool done = PumpUntil([&] { return statistics() == 3; }, [] { ZKD_Sim_Advance(10000); });
     uint32_t input = 9, address = 0;
     zkdrv::DrvModuleCommand last{};
     ZKD_Sim_GetLastRegs(&input, &address, nullptr, &last);
-    // The window in test mode stays until the operator closes it (unless its other rows ended).
+    // The window in test mode stays until the operator closes it.
     if (!window.isNull())
         window->OnCancelButton();
-    EXPECT_TRUE(PumpUntil([&] { return Hard().GetProgressWindow() == nullptr && Hard().RunningThreads() == 0; },
-                          [] { ZKD_Sim_Advance(10000); }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return Hard().GetProgressWindow() == nullptr && Hard().RunningThreads() == 0; },
+                  [] { ZKD_Sim_Advance(10000); }));
     CLoadDlg::SetShowHeadless(false);
     CLoadDlg::SetEndPause(2000);
     kernel->SetNotifyWnd(nullptr, 0);
