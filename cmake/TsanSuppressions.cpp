@@ -7,12 +7,14 @@ extern "C" const char* __tsan_default_suppressions()
     // Qt's libraries are not built with the sanitizer: their mutexes, semaphores and atomics wait
     // on futexes the sanitizer does not see, so the memory their own worker threads (the GUI
     // thread pool that converts and scales images for painting) hand each other looks unguarded.
-    // The same holds for the sound server's client library and its threads, which play the alarms.
+    // The same holds for the sound server's client library and its threads, which play the alarms,
+    // and for GLib, whose allocator the threads of Qt's event dispatcher share.
     // Only the accesses made inside those libraries are ignored; the project's code stays checked.
     return "race:tzset_internal\n"
            "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Multimedia.so.6\n"
            "called_from_lib:libpulse.so.0\n"
-           "called_from_lib:libpulsecommon-16.1.so\n";
+           "called_from_lib:libpulsecommon-16.1.so\n"
+           "called_from_lib:libglib-2.0.so.0\n";
 }

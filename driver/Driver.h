@@ -83,6 +83,7 @@ public:
     int32_t SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
     int32_t SimSetHitLog(int32_t on);
     int32_t SimGetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count);
+    int32_t SimGetReads(uint32_t input, uint32_t* pending, uint32_t* emptyReads);
 
     // ---- ISimSink (called by the simulation with the lock held) ----
     void OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE]) override;
@@ -171,6 +172,8 @@ private:
     // The hit log (ZKD_Sim_SetHitLog).
     bool m_hitLogOn = false;
     std::vector<ZKD_SIM_HIT> m_hitLog;
+    // Reads of each input that found nothing (ZKD_Sim_GetReads).
+    uint32_t m_emptyReads[ZKD_INPUT_COUNT] = {};
 };
 
 } // namespace zkdrv

@@ -35,6 +35,8 @@ int32_t CDriver::GetData(uint32_t input, void* buffer, uint32_t size, uint32_t* 
     uint32_t n = m_poll.PopRecords(out, max);
     if (m_engine->Stress() && n < max)
         n += m_engine->StressFill(input, out + static_cast<size_t>(n) * DRV_RECORD_SIZE, max - n);
+    if (n == 0)
+        ++m_emptyReads[input];
     *count = n;
     return ZKD_OK;
 }
@@ -147,8 +149,10 @@ int32_t CDriver::NetGetData(uint32_t input, uint32_t* source, uint8_t* kind, uin
         return -1;
     Catchup();
     NetPacket p;
-    if (!m_net.Pop(input, p))
+    if (!m_net.Pop(input, p)) {
+        ++m_emptyReads[input];
         return 0;
+    }
     if (p.payload.size() > size)
         return -1; // the packet does not fit: it is lost, as on a real network
     std::memcpy(buffer, p.payload.data(), p.payload.size());
@@ -191,6 +195,18 @@ int32_t CDriver::NetCtrl(uint32_t input, uint32_t code, uint32_t length, const v
         m_net.connected[input] = true;
         m_engine->SchedulePacket(input, PKT_STATE, 0, CRecordEncoder::NetState(NET_CONNECTED, modules),
                                  delay);
+        // Once connected, the network device reports the name of every controller behind it, unasked
+        // (the kernel takes the names as the devices' display numbers). They follow the module list.
+        for (auto& d : m_engine->Devices()) {
+            if (d->Input() != input || d->silent || (!d->Config().ip.empty() && d->Config().ip != ip))
+                continue;
+            const SimInfo name = d->Info(INFO_CONTROLLER_NAME, 0);
+            m_engine->SchedulePacket(input, PKT_INFO, uint32_t(d->Number()) << 16,
+                                     CRecordEncoder::NetInfo(INFO_CONTROLLER_NAME,
+                                                             static_cast<uint32_t>(name.result), name.value,
+                                                             0),
+                                     delay);
+        }
         return ZKD_OK;
     }
     if (op == 8) {

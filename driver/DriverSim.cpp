@@ -175,8 +175,28 @@ int32_t CDriver::SimAdvance(uint32_t microseconds)
         return ZKD_ERR_STATE;
     m_clock.Advance(static_cast<uint64_t>(microseconds) * 1000ull);
     m_engine->AdvanceTo(m_clock.NowNs());
-    // Whoever moves the clock by hand waits for the reader to have looked (see the data event).
+    // Whoever moves the clock by hand waits for the readers to have looked (see the data event and
+    // ZKD_Sim_GetReads): every reader is woken.
     SignalData();
+    for (uint32_t input = 0; input < ZKD_INPUT_COUNT; ++input)
+        if (Enhanced() && InputOpen(input))
+            m_net.Wake(input);
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimGetReads(uint32_t input, uint32_t* pending, uint32_t* emptyReads)
+{
+    CCallLock lock(*this);
+    if (input >= ZKD_INPUT_COUNT)
+        return ZKD_ERR_BAD_ARG;
+    if (!m_engine)
+        return ZKD_ERR_NOT_INIT;
+    Catchup();
+    if (pending != nullptr)
+        *pending = static_cast<uint32_t>(Enhanced() ? m_net.Pending(input)
+                                                    : (input == 0 ? m_poll.PendingRecords() : 0));
+    if (emptyReads != nullptr)
+        *emptyReads = m_emptyReads[input];
     return ZKD_OK;
 }
 

@@ -28,6 +28,12 @@ void CNetTransport::SetEvent(uint32_t input, platform::CEvent* event)
         event->Set();
 }
 
+void CNetTransport::Wake(uint32_t input)
+{
+    if (input < ZKD_INPUT_COUNT && m_inputs[input].event != nullptr)
+        m_inputs[input].event->Set();
+}
+
 void CNetTransport::Clear(uint32_t input)
 {
     if (input < ZKD_INPUT_COUNT)

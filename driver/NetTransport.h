@@ -33,6 +33,8 @@ public:
     bool IsOpen(uint32_t input) const { return input < ZKD_INPUT_COUNT && m_inputs[input].open; }
     void SetEvent(uint32_t input, platform::CEvent* event);
     void Clear(uint32_t input);
+    // Signals the input's event (the reader looks again).
+    void Wake(uint32_t input);
 
     void Push(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload);
     // The oldest packet of the input; false when none waits.

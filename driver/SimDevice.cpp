@@ -551,13 +551,14 @@ int32_t CSimDevice::Command(const DrvModuleCommand& b, uint64_t timeNs, uint64_t
     case CMD_MODULE_TEST:
         testLength = b.dwCount > 0 ? b.dwWord[0] : 0;
         if (!silent && testLength > 0) {
-            // Progress of the test packets as synchronisation timer records.
+            // Progress of the test as synchronisation timer records: the packets still to come, in
+            // tenths of the test, down to 0 when the last one is through.
             for (uint32_t step = 1; step <= 10; ++step) {
                 SimOutput o;
                 o.input = m_config.input;
                 o.delayNs = delay + step * 100000000ull;
                 const uint16_t progress =
-                    static_cast<uint16_t>(std::min<uint32_t>(testLength * step / 10, 0xFFFF));
+                    static_cast<uint16_t>(std::min<uint32_t>(testLength - testLength * step / 10, 0xFFFF));
                 const DrvSyncTimerRecord r =
                     CRecordEncoder::SyncTimer(DeviceForm(), DeviceWord(), timeNs + o.delayNs, progress, 1, 0);
                 std::memcpy(o.record, &r, sizeof r);

@@ -188,5 +188,11 @@ ZKD_API int32_t ZKD_Sim_SetHitLog(int32_t on);
 // Copies up to max logged hits from index first on; *count gets the number copied (hits may be
 // null to ask for the number logged from first on).
 ZKD_API int32_t ZKD_Sim_GetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t max, uint32_t* count);
+// How far the reader of an input has got, for tests that move the clock by hand: *pending gets the
+// records (controller and standard network transports, input 0) or packets (enhanced transport)
+// waiting on the input, *emptyReads the number of reads of the input that found nothing so far
+// (either pointer may be null). A read that found nothing, counted after a moment at which nothing
+// waited, tells that the reader had handled everything it took before that moment.
+ZKD_API int32_t ZKD_Sim_GetReads(uint32_t input, uint32_t* pending, uint32_t* emptyReads);
 // Closes every input and forgets the devices (the next DLL/Init starts afresh) and the data event.
 ZKD_API int32_t ZKD_Sim_Shutdown();

@@ -65,6 +65,10 @@ ZKD_API int32_t ZKD_Sim_GetHitLog(uint32_t first, ZKD_SIM_HIT* hits, uint32_t ma
 {
     return D().SimGetHitLog(first, hits, max, count);
 }
+ZKD_API int32_t ZKD_Sim_GetReads(uint32_t input, uint32_t* pending, uint32_t* emptyReads)
+{
+    return D().SimGetReads(input, pending, emptyReads);
+}
 
 ZKD_API int32_t ZKD_Sim_Shutdown()
 {

@@ -58,6 +58,8 @@ int CZelkorHard::LoadGeneralCfg()
 
 int CZelkorHard::OpenConfig()
 {
+    // The devices set up for the old configuration are switched off first (with its window).
+    SwitchOffDevices(0);
     CloseNetInputs();
     LoadProfileCfg(1);
     if (!InitService(1)) {
@@ -288,7 +290,9 @@ int CZelkorHard::SaveConfig(int all)
 
 void CZelkorHard::QueryExit()
 {
-    // Every worker ends before the driver inputs close.
+    // The devices are switched off while their events can still end the switching-off window;
+    // then every worker ends before the driver inputs close.
+    SwitchOffDevices(0);
     StopThreads();
     {
         std::lock_guard lock(m_Lock);

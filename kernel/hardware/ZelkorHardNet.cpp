@@ -860,6 +860,8 @@ void CZelkorHard::TestModules(uint32_t displayNum, uint32_t packets)
     m_nModuleTestLen = packets;
     m_nTestedInput = word >> 16;
     m_nTestedDevice = word & 0xFFFF;
+    // The test's progress comes with the tested device's synchronisation records.
+    SetQueriedDevice(m_nTestedInput, m_nTestedDevice);
     const uint32_t words[2] = {packets, perDevice + 1};
     SendModuleCommand(uint16_t(m_nTestedInput), uint16_t(m_nTestedDevice), 0, 26, 2, words);
     WriteReportStr(QString::asprintf(kTestStarted, int(displayNum), long(packets)), 0);

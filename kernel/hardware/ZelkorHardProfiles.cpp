@@ -561,7 +561,9 @@ void CZelkorHard::CreateConfig()
     const SType type = kTypes[w.nType];
     const size_t units = lines ? w.units.size() / 4 : w.units.size();
 
-    // 2. The present configuration goes.
+    // 2. The present configuration goes: its devices are switched off and their filter banks
+    // reset first.
+    SwitchOffDevices(1);
     CloseNetInputs();
     DeleteChannels();
     m_arChanPerDevice.clear();

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -331,6 +332,36 @@ void CLoadDlg::reject()
 
 // ---- The runner -----------------------------------------------------------------------------------
 
+namespace
+{
+
+// Rows ended before the window existed: a device whose loading ended meanwhile (its loading flag
+// is clear) sent its end before the window was made, and in the switching-off window the devices
+// whose switched-off event came first (their command records are confirmed) and those that were
+// not switched off at all. Without this the window would wait for them forever.
+void EndEarlyRows(CZelkorHard& hard, CLoadDlg& dlg, int mode)
+{
+    std::vector<uint32_t> ended;
+    {
+        std::lock_guard lock(hard.m_Lock);
+        if (mode == CZelkorHard::LOAD_PREPARE) {
+            const size_t devices = std::min<size_t>(hard.m_arDevFlags1.size(), hard.m_nDevices);
+            for (size_t i = 0; i < devices; ++i)
+                if (!(hard.m_arDevFlags1[i] & 0x0008))
+                    ended.push_back(uint32_t(i + 1));
+        } else if (mode == CZelkorHard::LOAD_SWITCH_OFF) {
+            const size_t devices = std::min<size_t>(hard.m_arCmdRecords.size(), hard.m_nDevices);
+            for (size_t i = 0; i < devices; ++i)
+                if (hard.m_arCmdRecords[i].nConfirmed != 0)
+                    ended.push_back(uint32_t(i + 1));
+        }
+    }
+    for (const uint32_t n : ended)
+        PostMessage(dlg.GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
+}
+
+} // namespace
+
 int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
 {
     // Unattended headless runs (the test suite) show no window unless asked: nobody would end it.
@@ -338,11 +369,25 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         return -1;
     if (!s_bShowHeadless && QGuiApplication::platformName() == QStringLiteral("offscreen"))
         return -1;
+    QWidget* parent = nullptr;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        // Asked on the program's own thread (switching the devices off when a configuration is
+        // replaced or the program ends): the window runs its own message loop there, which also
+        // delivers the progress messages the devices' threads post to it.
+        parent = hard.m_pKernel ? hard.m_pKernel->GetNotifyWidget() : nullptr;
+        CLoadDlg dlg(&hard, window, parent);
+        hard.SetProgressWindow(dlg.GetSafeHwnd(), window.nMode);
+        dlg.Start();
+        EndEarlyRows(hard, dlg, window.nMode);
+        const int result = dlg.exec();
+        hard.SetProgressWindow(nullptr, 0);
+        return result;
+    }
     auto finished = std::make_shared<platform::CEvent>(true, false);
     auto result = std::make_shared<std::atomic<int>>(IDCANCEL);
     CLoadDlg* dlg = nullptr;
     platform::detail::CallOnGuiThread([&]() -> LRESULT {
-        QWidget* parent = hard.m_pKernel ? hard.m_pKernel->GetNotifyWidget() : nullptr;
+        parent = hard.m_pKernel ? hard.m_pKernel->GetNotifyWidget() : nullptr;
         dlg = new CLoadDlg(&hard, window, parent);
         QObject::connect(dlg, &QDialog::finished, dlg, [finished, result](int r) {
             result->store(r);
@@ -351,34 +396,7 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         hard.SetProgressWindow(dlg->GetSafeHwnd(), window.nMode);
         dlg->show();
         dlg->Start();
-        if (window.nMode == CZelkorHard::LOAD_PREPARE) {
-            // The window is started by the first loading step and made on this thread later: a
-            // device whose loading ended meanwhile (its loading flag is clear) sent its end before
-            // the window existed. Its row is ended now, or the window would wait for it forever.
-            std::vector<uint32_t> loaded;
-            {
-                std::lock_guard lock(hard.m_Lock);
-                const size_t devices = std::min<size_t>(hard.m_arDevFlags1.size(), hard.m_nDevices);
-                for (size_t i = 0; i < devices; ++i)
-                    if (!(hard.m_arDevFlags1[i] & 0x0008))
-                        loaded.push_back(uint32_t(i + 1));
-            }
-            for (const uint32_t n : loaded)
-                PostMessage(dlg->GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
-        } else if (window.nMode == CZelkorHard::LOAD_SWITCH_OFF) {
-            // Likewise the devices whose switched-off event came before the window (their command
-            // records are confirmed), and those that were not switched off at all.
-            std::vector<uint32_t> off;
-            {
-                std::lock_guard lock(hard.m_Lock);
-                const size_t devices = std::min<size_t>(hard.m_arCmdRecords.size(), hard.m_nDevices);
-                for (size_t i = 0; i < devices; ++i)
-                    if (hard.m_arCmdRecords[i].nConfirmed != 0)
-                        off.push_back(uint32_t(i + 1));
-            }
-            for (const uint32_t n : off)
-                PostMessage(dlg->GetSafeHwnd(), WM_LOAD_PROGRESS, WPARAM(CLoadProgress::LOAD_STEP_DONE), LPARAM(n));
-        }
+        EndEarlyRows(hard, *dlg, window.nMode);
         return 0;
     });
     while (platform::MsgWaitForEvents({finished.get()}, false, 50) != WAIT_OBJECT_0) {

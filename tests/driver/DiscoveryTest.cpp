@@ -159,13 +159,20 @@ TEST_F(DiscoveryTest, EnhancedInputsConnectAndAnswerByPackets)
     Advance(100);
     EXPECT_EQ(netEvents[2].Wait(0), WAIT_OBJECT_0) << "the input's event tells the reader";
     auto packets = Packets(2);
-    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[0].kind, 9);
     ASSERT_GE(packets[0].data.size(), 12u);
     EXPECT_EQ(packets[0].data[4], 12) << "connection established";
     ASSERT_EQ(BE16(packets[0].data.data(), 6), 2u);
     EXPECT_EQ(BE16(packets[0].data.data(), 8), 5u);
     EXPECT_EQ(BE16(packets[0].data.data(), 10), 6u);
+    // Then each controller's name, unasked.
+    for (size_t k = 1; k < 3; ++k) {
+        EXPECT_EQ(packets[k].kind, 17);
+        EXPECT_EQ(packets[k].source, uint32_t(4 + k) << 16);
+        EXPECT_EQ(BE32(packets[k].data.data(), 0), 0x102020u);
+        EXPECT_EQ(BE32(packets[k].data.data(), 4), 0u) << "result";
+    }
 
     // Device items come back as information packets (kind 17, big-endian).
     EXPECT_EQ(Info(2, 0, 0x40020).result, 0);

@@ -51,7 +51,15 @@ TEST_F(NetworkTest, RecordsEventsAndOscillogramsArriveAsBigEndianPackets)
     uint8_t id[4];
     ASSERT_EQ(ZKGM_M_Ctrl(1, 8, 0, 6, connect, id), 0);
     Advance(50);
-    ASSERT_EQ(Packets(1).size(), 1u);
+    // The module list, then the controller's name unasked: its address, as no name is configured.
+    auto connected = Packets(1);
+    ASSERT_EQ(connected.size(), 2u);
+    EXPECT_EQ(connected[0].kind, 9);
+    EXPECT_EQ(connected[1].kind, 17);
+    EXPECT_EQ(connected[1].source, 3u << 16);
+    EXPECT_EQ(BE32(connected[1].data.data(), 0), 0x102020u);
+    EXPECT_EQ(BE32(connected[1].data.data(), 4), 0u);
+    EXPECT_EQ(BE32(connected[1].data.data(), 16), 3u);
 
     // Restart: the enable request is a kind-30 packet with the code in big-endian.
     ASSERT_EQ(ZKD_Drv_M_Start(1, 3u << 16), 0);
@@ -153,7 +161,13 @@ TEST_F(NetworkTest, TheScenariosOutageTakesTheLinkAwayAndGivesItBack)
     ASSERT_EQ(ZKGM_M_Ctrl(1, 8, 0, 6, connect, id), 0);
     Advance(50);
     packets = Packets(1);
-    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets.size(), 3u);
     EXPECT_EQ(packets[0].data[4], 12);
     EXPECT_EQ(BE16(packets[0].data.data(), 6), 2);
+    // Each controller's name follows the list.
+    for (size_t k = 1; k < 3; ++k) {
+        EXPECT_EQ(packets[k].kind, 17);
+        EXPECT_EQ(packets[k].source, uint32_t(2 + k) << 16);
+        EXPECT_EQ(BE32(packets[k].data.data(), 0), 0x102020u);
+    }
 }

@@ -1,14 +1,15 @@
 // A measurement on network modules end to end: two lines of three modules each, on the enhanced
 // transport (one network device per line) and on the standard network transport (both lines on
 // one input), brought up by the kernel's initialisation, set up by a new measurement, started and
-// stopped without a command left unconfirmed; on the standard network transport the data file
-// holds exactly the hits the simulated modules sent, hit for hit.
+// stopped without a command left unconfirmed; the data file holds exactly the hits the simulated
+// modules sent, hit for hit.
 #include "AcqRoadFixture.h"
 #include "ThreadCount.h"
 #include "tests/common/SimBoardFixture.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -18,9 +19,6 @@ using simtest::Serve;
 
 namespace
 {
-
-// The comparison of the stored hits with the simulation's hit log (see the test).
-constexpr bool kCompareHits = false;
 
 // The sources emit from 1000 to 1004 simulated seconds only: the measurement is running by then
 // (the bring-up and the set-up move the clock by 10 ms per millisecond of their real time, so even
@@ -90,6 +88,31 @@ QStringList ProtocolLines(const QString& path)
     return lines;
 }
 
+// Lets the readers of the inputs catch up with the simulated clock: once nothing waits on an input,
+// its reader is woken and a read of it that finds nothing shows that it has handled all it took.
+// The clock runs only by hand, so nothing new arrives meanwhile. A reader left behind would see its
+// hits after the measurement's stop, or (on the enhanced transport, one reader per line) after the
+// other line's records had moved the block time on by more than the time rule allows.
+bool DrainInputs(uint32_t inputs)
+{
+    std::vector<uint32_t> marks(inputs, 0);
+    for (uint32_t i = 0; i < inputs; ++i)
+        if (!Serve([&] {
+                uint32_t pending = 1;
+                return ZKD_Sim_GetReads(i, &pending, &marks[i]) == 0 && pending == 0;
+            }))
+            return false;
+    ZKD_Sim_Advance(0);
+    return Serve([&] {
+        for (uint32_t i = 0; i < inputs; ++i) {
+            uint32_t empty = 0;
+            if (ZKD_Sim_GetReads(i, nullptr, &empty) != 0 || empty == marks[i])
+                return false;
+        }
+        return true;
+    });
+}
+
 // What a hit record holds that the kernel copies into its hit unchanged.
 using HitValues = std::tuple<uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t>;
 
@@ -151,6 +174,14 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
             << "\nstates " << hard.GetDeviceState(0) << " " << hard.GetDeviceState(1) << " threads "
             << hard.RunningThreads();
         ASSERT_EQ(hard.GetMaxChannel(), 6u);
+        // The lines take the names their controllers report (on the enhanced transport the name
+        // plus ten times the network input).
+        {
+            std::lock_guard lock(hard.m_Lock);
+            std::vector<uint32_t> names = hard.m_arDisplayNums;
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, enhanced ? (std::vector<uint32_t>{1, 11}) : (std::vector<uint32_t>{1, 2}));
+        }
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ВНИМАНИЕ! Подать питание в линию?")});
 
         QFile data(dir.filePath(QStringLiteral("run.zkd")));
@@ -162,9 +193,14 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
         ASSERT_EQ(ZKD_Sim_GetTime(&now), 0);
         ASSERT_LT(now, uint64_t(kSourcesFromS * 1e6)) << "the sources must begin after the start\n"
                                                          << ProtocolLines(Protocol()).join('\n').toStdString();
+        // Whole seconds until the sources begin, then tenths, each followed by the readers (as the
+        // real clock would let them keep up).
+        const uint32_t inputs = enhanced ? 2 : 1;
         while (now < kStopAtUs) {
-            // Whole seconds until the sources begin, then tenths.
-            ZKD_Sim_Advance(now + 2000000 < uint64_t(kSourcesFromS * 1e6) ? 1000000 : 100000);
+            const bool quiet = now + 2000000 < uint64_t(kSourcesFromS * 1e6);
+            ZKD_Sim_Advance(quiet ? 1000000 : 100000);
+            if (!quiet)
+                ASSERT_TRUE(DrainInputs(inputs));
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);
@@ -180,11 +216,8 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
             << lines.join('\n').toStdString();
         EXPECT_TRUE(lines.filter(QStringLiteral("Нет подтверждения")).isEmpty()) << lines.join('\n').toStdString();
 
-        // The simulation's own list against the data file, channel by channel in order. Not compared
-        // yet: on the enhanced transport the road stores none of the modules' hits, and on the
-        // standard one it stores none in about one run in four when the machine is loaded (a timing
-        // fault of the network road not found yet).
-        if (kCompareHits && !enhanced) {
+        // The simulation's own list against the data file, channel by channel in order.
+        {
             uint32_t logged = 0;
             ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &logged), 0);
             std::vector<ZKD_SIM_HIT> sent(logged);

@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -20,21 +23,22 @@ using namespace hmtest;
 namespace
 {
 
-// Calls a function with every object shown while it lives (an application-wide event filter).
+// Calls a function with every progress window shown while it lives (an application-wide event
+// filter). Only the windows' own events are looked at: the others include the events other
+// threads post to this one, whose hand-over inside Qt the thread checker cannot see.
 struct SShowWatch : QObject {
-    explicit SShowWatch(std::function<void(QObject*)> fn)
-        : m_fn(std::move(fn))
+    explicit SShowWatch(std::function<void(CLoadDlg*)> fn) : m_fn(std::move(fn))
     {
         qApp->installEventFilter(this);
     }
     ~SShowWatch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show)
-            m_fn(o);
+        if (auto* dlg = qobject_cast<CLoadDlg*>(o); dlg && e->type() == QEvent::Show)
+            m_fn(dlg);
         return false;
     }
-    std::function<void(QObject*)> m_fn;
+    std::function<void(CLoadDlg*)> m_fn;
 };
 
 // Two network devices (inputs 0 and 1) of three modules each.
@@ -149,6 +153,14 @@ TEST_F(HardNet, TwoLinesOfThreeModulesAreConnectedListedAndInterrogated)
     std::sort(table.begin(), table.end());
     EXPECT_EQ(table, (std::vector<uint32_t>{1, 2, 3, 0x10001, 0x10002, 0x10003}));
     EXPECT_EQ(h.m_arDevKinds, std::vector<uint16_t>(6, 6));
+    // The controllers report their names once connected: the display numbers are the names plus
+    // ten times the input, kept in the network devices' slots as well.
+    std::vector<uint32_t> names = h.m_arDisplayNums;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<uint32_t>{1, 2, 3, 11, 12, 13}));
+    const TAGNetDevice second = h.NetDevices()[1];
+    EXPECT_EQ(std::vector<uint16_t>(second.nInputNum, second.nInputNum + 3),
+              (std::vector<uint16_t>{11, 12, 13}));
     for (const TAGNetDevice& d : h.NetDevices()) {
         EXPECT_EQ(d.nState, 0);
         EXPECT_EQ(d.nMinAddress, 1);
@@ -385,13 +397,11 @@ TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
     // The window is seen when it shows (it may show and close between two looks of the loop).
     bool shown = false;
     QString caption;
-    SShowWatch watch([&](QObject* o) {
-        if (auto* dlg = qobject_cast<CLoadDlg*>(o)) {
-            shown = true;
-            caption = dlg->Model().Caption();
-            EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
-            EXPECT_EQ(dlg->Model().Rows(), 6);
-        }
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        shown = true;
+        caption = dlg->Model().Caption();
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+        EXPECT_EQ(dlg->Model().Rows(), 6);
     });
     const bool ended = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
     worker.join();
@@ -405,6 +415,51 @@ TEST_F(HardNet, SwitchingOffShowsItsWindowUntilEveryDeviceReportsItself)
     for (uint32_t i = 0; i < Hard().m_nDevices; ++i)
         EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
     EXPECT_EQ(Hard().m_bFullSetup, 1);
+}
+
+TEST_F(HardNet, AtExitTheDevicesAreSwitchedOffInTheirWindowOnTheProgramsThread)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kTwoLines), 0);
+    NetworkDevices(2);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arDevStates.assign(Hard().m_nDevices, 3);
+    }
+    // The window's watchdog counts real time while the devices' events follow the hand-moved
+    // clock: it is kept out of the way of a slow machine.
+    Hard().m_General.nInfoTimeout = 60000;
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    CLoadDlg::SetShowHeadless(true);
+    CLoadDlg::SetEndPause(0);
+    bool shown = false;
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        shown = true;
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_SWITCH_OFF);
+        EXPECT_EQ(dlg->Model().Caption(), QStringLiteral("Выключение аппаратной части..."));
+    });
+    // The window runs its own loop on this thread; the clock moves meanwhile, so that the devices'
+    // switched-off events come.
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [] { ZKD_Sim_Advance(10000); });
+    clock.start(1);
+    Hard().QueryExit();
+    clock.stop();
+    CLoadDlg::SetShowHeadless(false);
+    CLoadDlg::SetEndPause(2000);
+    kernel->SetNotifyWnd(nullptr, 0);
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Hard().GetProgressWindow(), nullptr);
+    for (uint32_t i = 0; i < Hard().m_nDevices; ++i)
+        EXPECT_EQ(Hard().GetDeviceState(i), 4u) << i;
+    // Every row was ended by its device, not by the window's watchdog.
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Нет статуса загрузки")).isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Закрытие текущей сессии протоколирования."));
 }
 
 TEST_F(HardNet, AModuleTestIsStartedAndStoppedOnItsLine)
@@ -430,6 +485,82 @@ TEST_F(HardNet, AModuleTestIsStartedAndStoppedOnItsLine)
     EXPECT_EQ(Lines().mid(lines),
               (QStringList{QStringLiteral("Тестирование модулей на входе 02 начато (10000)."),
                            QStringLiteral("Тестирование модулей на входе 02 закончено.")}));
+}
+
+TEST_F(HardNet, AModuleTestEndsWhenItsLineHasSentTheLastPacket)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kStandardLines), 0);
+    ASSERT_EQ(Hard().InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    {
+        std::lock_guard lock(Hard().m_Lock);
+        Hard().m_arChanPerDevice.assign(2, 3);
+        for (uint16_t& f : Hard().m_arDevFlags2)
+            f = uint16_t(f | 0x10);
+    }
+    // The three modules of line 2 (its controller counts as module 1: channels 2 to 4), made under
+    // the block lock as the devices' reports are handled meanwhile.
+    {
+        auto lock = kernel->GetDataManPtr()->LockBlocks();
+        for (uint32_t m = 0; m < 3; ++m) {
+            const uint32_t address = (2u << 16) | (m + 2);
+            Hard().m_Channels.push_back(std::make_unique<CChannel>(m, 1, 0, &address, 2, 6, 0, 1, 0));
+        }
+        Hard().m_nMaxChannel = 3;
+    }
+    // The window's watchdog counts real time while the progress follows the hand-moved clock: it
+    // is kept out of the way of a slow machine.
+    Hard().m_General.nInfoTimeout = 60000;
+    NotifyFrame frame;
+    kernel->SetNotifyWnd(&frame, WM_USER + 7);
+    CLoadDlg::SetShowHeadless(true);
+    CLoadDlg::SetEndPause(0);
+    QPointer<CLoadDlg> window;
+    bool shown = false;
+    SShowWatch watch([&](CLoadDlg* dlg) {
+        window = dlg;
+        shown = true;
+        EXPECT_EQ(dlg->Model().Mode(), CLoadProgress::LOAD_TEST);
+    });
+    const qsizetype lines = Lines().size();
+
+    // The modules of line 2 report the packets still to come; at 0 the window's row of the line is
+    // complete and the test is over: its end is written once and each module is asked for its
+    // packet statistics (command 27, its number on the line's controller less one), which it
+    // answers with a protocol line.
+    Hard().TestModules(2, 1000);
+    const auto statistics = [&] {
+        return Lines().mid(lines).filter(QStringLiteral("Вход 02 линия 1 модуль ")).size();
+    };
+    const bool done = PumpUntil([&] { return statistics() == 3; }, [] { ZKD_Sim_Advance(10000); });
+    uint32_t input = 9, address = 0;
+    zkdrv::DrvModuleCommand last{};
+    ZKD_Sim_GetLastRegs(&input, &address, nullptr, &last);
+    // The window in test mode stays until the operator closes it.
+    if (!window.isNull())
+        window->OnCancelButton();
+    EXPECT_TRUE(
+        PumpUntil([&] { return Hard().GetProgressWindow() == nullptr && Hard().RunningThreads() == 0; },
+                  [] { ZKD_Sim_Advance(10000); }));
+    CLoadDlg::SetShowHeadless(false);
+    CLoadDlg::SetEndPause(2000);
+    kernel->SetNotifyWnd(nullptr, 0);
+
+    ASSERT_TRUE(done) << Lines().join('\n').toStdString();
+    EXPECT_TRUE(shown);
+    const QStringList after = Lines().mid(lines);
+    EXPECT_EQ(after.filter(QStringLiteral("Тестирование модулей")),
+              (QStringList{QStringLiteral("Тестирование модулей на входе 02 начато (1000)."),
+                           QStringLiteral("Тестирование модулей на входе 02 закончено.")}));
+    EXPECT_EQ(input, 0u);
+    EXPECT_EQ(address >> 16, 2u);
+    EXPECT_EQ(last.dwCommand, 27u);
+    EXPECT_EQ(last.dwCount, 1u);
+    EXPECT_EQ(last.dwWord[0], 3u) << "the last module: channel 4 of the controller";
+    // The test is over: a stop asks nothing and writes nothing.
+    const qsizetype before = Lines().size();
+    Hard().StopModuleTest();
+    EXPECT_EQ(Lines().size(), before);
 }
 
 } // namespace
