@@ -138,6 +138,8 @@ TEST_F(LinearDialog, OpensDrawsMovesImportsAndChecksOk)
     dlg.resize(1000, 260);
     dlg.show();
     dlg.OnInitDialog();
+    if (const QString shots = qEnvironmentVariable("ZK_SHOTS"); !shots.isEmpty()) // to look at it
+        dlg.grab().save(shots + QStringLiteral("/linear.png"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Параметры линейной схемы локации"));
     EXPECT_EQ(dlg.Text(1281), QStringLiteral("200.000"));
     EXPECT_EQ(dlg.m_cbReference->count(), 1 + 4 + 2);
