@@ -2,6 +2,7 @@
 
 #include "SchemeCanvas.h"
 #include "SchemeStrings.h"
+#include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
@@ -392,20 +393,7 @@ void CBottomDetailDlg::OnDeleteZone()
 void CBottomDetailDlg::OnChooseZones()
 {
     CZoneSelectDlg dlg(this);
-    dlg.m_bTriads = m_nZoneShape != 0 ? 1 : 0;
-    dlg.m_nSchemeKind = 4;
-    dlg.m_nBoundary = int32_t(m_nSensors);
-    dlg.m_aPoints = m_arrPoints;
-    if (m_nZoneShape == 0) {
-        dlg.m_aQuads = m_arrQuads;
-        dlg.m_aAllowedQuads = AvailableQuads();
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
-    } else {
-        dlg.m_aTriads = m_arrTriads;
-        dlg.m_aAllowedTriads = AvailableTriads();
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
-    }
-    dlg.m_nZones = int32_t(ZoneCount());
+    CZoneChoices::Offer(dlg, 4, m_nZoneShape, m_arrPoints, m_nSensors, m_nSensors, m_arrTriads, m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);

@@ -4,6 +4,7 @@
 #include "SchemeStrings.h"
 #include "SphereImport.h"
 #include "SphereView.h"
+#include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -370,39 +371,10 @@ void CSphereCombinedDetailDlg::OnDeleteZone()
 void CSphereCombinedDetailDlg::OnChooseZones()
 {
     CZoneSelectDlg dlg(this);
-    dlg.m_bTriads = m_nZoneShape != 0 ? 1 : 0;
-    dlg.m_nSchemeKind = 3;
-    dlg.m_nBoundary = int32_t(m_nSensors);
-    dlg.m_aPoints.assign(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
-    const int32_t n = int32_t(dlg.m_aPoints.size());
-    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
-    if (m_nZoneShape == 0) {
-        dlg.m_aQuads = m_arrQuads;
-        for (int32_t l = 0; l < n; ++l)
-            for (int32_t j = 0; j < l; ++j)
-                for (int32_t k = 0; k < j; ++k)
-                    for (int32_t m = 0; m < k; ++m) {
-                        CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
-                        CQuad::SortByChannel(q);
-                        if (std::none_of(m_arrQuads.begin(), m_arrQuads.end(),
-                                         [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
-                            dlg.m_aAllowedQuads.push_back(q);
-                    }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
-    } else {
-        dlg.m_aTriads = m_arrTriads;
-        for (int32_t l = 0; l < n; ++l)
-            for (int32_t j = 0; j < l; ++j)
-                for (int32_t k = 0; k < j; ++k) {
-                    CTriad t{{l, j, k}, {ch(l), ch(j), ch(k)}};
-                    CTriad::SortByChannel(t);
-                    if (std::none_of(m_arrTriads.begin(), m_arrTriads.end(),
-                                     [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
-                        dlg.m_aAllowedTriads.push_back(t);
-                }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
-    }
-    dlg.m_nZones = int32_t(ZoneCount());
+    // The sensors only: every point of this scheme is one.
+    const std::vector<CLocalPoint> sensors(m_arrPoints.begin(),
+                                           m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    CZoneChoices::Offer(dlg, 3, m_nZoneShape, sensors, m_nSensors, sensors.size(), m_arrTriads, m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
