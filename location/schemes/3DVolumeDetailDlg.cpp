@@ -91,7 +91,8 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(m_cbReference, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(m_cbExchange, &QComboBox::activated, this, &C3DVolumeDetailDlg::OnChannelExchange);
-    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnToggleZoneEditor);
+    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this,
+            &C3DVolumeDetailDlg::OnToggleZoneEditor);
     connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnPrevZone);
     connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnNextZone);
     connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnDeleteZone);

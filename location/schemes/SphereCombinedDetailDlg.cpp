@@ -31,14 +31,21 @@ namespace
 {
 // This dialog's own controls; the parameter and zone boxes are those of the vessel template.
 enum : int {
-    IDC_SENSORS_BOX = 1028, IDC_LON_L = 1278, IDC_LON = 1233, IDC_LAT_L = 1279, IDC_LAT = 1236, IDC_IMPORT = 1238,
-    IDC_TILT = 1460, IDC_TURN = 1458, IDC_ROTATE = 1459,
+    IDC_SENSORS_BOX = 1028,
+    IDC_LON_L = 1278,
+    IDC_LON = 1233,
+    IDC_LAT_L = 1279,
+    IDC_LAT = 1236,
+    IDC_IMPORT = 1238,
+    IDC_TILT = 1460,
+    IDC_TURN = 1458,
+    IDC_ROTATE = 1459,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825}, {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
-    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781}, {IDC_NEW, 23782},       {IDC_QUADS, 23783},
-    {IDC_TRIADS, 23784},  {IDC_SENSORS_BOX, 23827}, {IDC_CHANNEL_L, 23828}, {IDC_LON_L, 20018},
-    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},  {IDC_APPLY, 23832},
+    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825},      {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
+    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781},     {IDC_NEW, 23782},        {IDC_QUADS, 23783},
+    {IDC_TRIADS, 23784},  {IDC_SENSORS_BOX, 23827}, {IDC_CHANNEL_L, 23828},  {IDC_LON_L, 20018},
+    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},      {IDC_APPLY, 23832},
 };
 constexpr uint32_t IDS_CAPTION = 20016, IDS_VOLUME_CAPTION = 23822, IDS_VOLUME_VELOCITY = 23834,
                    IDS_VOLUME_CUTOFF = 23835, IDS_ITEM = 10500, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653;
@@ -123,7 +130,8 @@ CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CSchemeDlg
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowCurrentSensor(); });
     connect(Ctl<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnApply);
     connect(Ctl<QPushButton>(IDC_IMPORT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnImport);
-    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnZoneEditor);
+    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this,
+            &CSphereCombinedDetailDlg::OnZoneEditor);
     connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnPrevZone);
     connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnNextZone);
     connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnDeleteZone);
@@ -372,8 +380,8 @@ void CSphereCombinedDetailDlg::OnChooseZones()
 {
     CZoneSelectDlg dlg(this);
     // The sensors only: every point of this scheme is one.
-    const std::vector<CLocalPoint> sensors(m_arrPoints.begin(),
-                                           m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    const std::vector<CLocalPoint> sensors(
+        m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
     CZoneChoices::Offer(dlg, 3, m_nZoneShape, sensors, m_nSensors, sensors.size(), m_arrTriads, m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;

@@ -1,8 +1,8 @@
 #include "SphereDetailDlg.h"
 
 #include "SchemeCanvas.h"
-#include "ZoneChoices.h"
 #include "SchemeStrings.h"
+#include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
@@ -377,7 +377,8 @@ void CSphereDetailDlg::OnDeleteZone()
 void CSphereDetailDlg::OnAddZones()
 {
     CZoneSelectDlg dlg(this);
-    CZoneChoices::Offer(dlg, 3, m_nZoneShape, m_arrPoints, m_nSensors, m_arrPoints.size(), m_arrTriads, m_arrQuads);
+    CZoneChoices::Offer(dlg, 3, m_nZoneShape, m_arrPoints, m_nSensors, m_arrPoints.size(), m_arrTriads,
+                        m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);

@@ -185,7 +185,8 @@ bool CSphereView::Hidden(const double model[16], const QVector3D& p)
     auto eye = [model](double x, double y, double z, int k) {
         return model[k] * x + model[4 + k] * y + model[8 + k] * z + model[12 + k];
     };
-    const double q[3] = {eye(p.x(), p.y(), p.z(), 0), eye(p.x(), p.y(), p.z(), 1), eye(p.x(), p.y(), p.z(), 2)};
+    const double q[3] = {eye(p.x(), p.y(), p.z(), 0), eye(p.x(), p.y(), p.z(), 1),
+                         eye(p.x(), p.y(), p.z(), 2)};
     const double c[3] = {eye(0, 0, 0, 0), eye(0, 0, 0, 1), eye(0, 0, 0, 2)};
     const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
     if (len <= 0)

@@ -15,7 +15,8 @@ std::vector<CTriad> CZoneChoices::Triads(const std::vector<CLocalPoint>& points,
             for (int32_t k = 0; k < j; ++k) {
                 CTriad t{{l, j, k}, {ch(l), ch(j), ch(k)}};
                 CTriad::SortByChannel(t);
-                if (std::none_of(zones.begin(), zones.end(), [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
+                if (std::none_of(zones.begin(), zones.end(),
+                                 [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
                     out.push_back(t);
             }
     return out;
@@ -33,15 +34,16 @@ std::vector<CQuad> CZoneChoices::Quads(const std::vector<CLocalPoint>& points, s
                 for (int32_t m = 0; m < k; ++m) {
                     CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
                     CQuad::SortByChannel(q);
-                    if (std::none_of(zones.begin(), zones.end(), [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
+                    if (std::none_of(zones.begin(), zones.end(),
+                                     [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
                         out.push_back(q);
                 }
     return out;
 }
 
-void CZoneChoices::Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape, const std::vector<CLocalPoint>& points,
-                         uint32_t sensors, size_t choose, const std::vector<CTriad>& triads,
-                         const std::vector<CQuad>& quads)
+void CZoneChoices::Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape,
+                         const std::vector<CLocalPoint>& points, uint32_t sensors, size_t choose,
+                         const std::vector<CTriad>& triads, const std::vector<CQuad>& quads)
 {
     dlg.m_bTriads = shape != 0 ? 1 : 0;
     dlg.m_nSchemeKind = schemeKind;

@@ -20,7 +20,7 @@ public:
     // Sets a zone choice up for a scheme of kind schemeKind: the points it shows (sensors first),
     // the zones of the shape (0 quadrangles, 1 triangles) and those of the first `choose` points
     // it may add.
-    static void Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape, const std::vector<CLocalPoint>& points,
-                      uint32_t sensors, size_t choose, const std::vector<CTriad>& triads,
-                      const std::vector<CQuad>& quads);
+    static void Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape,
+                      const std::vector<CLocalPoint>& points, uint32_t sensors, size_t choose,
+                      const std::vector<CTriad>& triads, const std::vector<CQuad>& quads);
 };

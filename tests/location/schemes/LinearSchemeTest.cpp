@@ -164,7 +164,9 @@ TEST_F(LinearDialog, OpensDrawsMovesImportsAndChecksOk)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // Channel 1 by its number, then by its board-and-line name, whatever the numbering shown.
-    SetupEnv().boardChanName = [](uint32_t ch, uint32_t) { return QString::asprintf("%u/%u", ch / 4 + 1, ch % 4 + 1); };
+    SetupEnv().boardChanName = [](uint32_t ch, uint32_t) {
+        return QString::asprintf("%u/%u", ch / 4 + 1, ch % 4 + 1);
+    };
     f.write("h\n1;50\n9;100\n1/1;100\n");
     f.close();
     dlg.ImportFile(path);

@@ -65,10 +65,12 @@ TEST_F(CombinedDialog, TurnBarsComeRoundAndTurnTheViewByTheDistanceMoved)
         A::SliderAction action;
         int to;
     } cases[] = {
-        {0, A::SliderSingleStepSub, 360}, {1, A::SliderSingleStepSub, 0},     {360, A::SliderSingleStepAdd, 0},
-        {359, A::SliderSingleStepAdd, 360}, {10, A::SliderPageStepSub, 360},  {11, A::SliderPageStepSub, 1},
-        {5, A::SliderPageStepSub, 355},    {350, A::SliderPageStepAdd, 0},    {349, A::SliderPageStepAdd, 359},
-        {355, A::SliderPageStepAdd, 5},    {100, A::SliderSingleStepAdd, 101},
+        {0, A::SliderSingleStepSub, 360},   {1, A::SliderSingleStepSub, 0},
+        {360, A::SliderSingleStepAdd, 0},   {359, A::SliderSingleStepAdd, 360},
+        {10, A::SliderPageStepSub, 360},    {11, A::SliderPageStepSub, 1},
+        {5, A::SliderPageStepSub, 355},     {350, A::SliderPageStepAdd, 0},
+        {349, A::SliderPageStepAdd, 359},   {355, A::SliderPageStepAdd, 5},
+        {100, A::SliderSingleStepAdd, 101},
     };
     const struct {
         int id;
@@ -82,7 +84,8 @@ TEST_F(CombinedDialog, TurnBarsComeRoundAndTurnTheViewByTheDistanceMoved)
             const float before = dlg.m_pView->*bar.angle;
             sb->triggerAction(c.action);
             EXPECT_EQ(sb->value(), c.to) << bar.id << ": " << c.from << " action " << c.action;
-            EXPECT_FLOAT_EQ(dlg.m_pView->*bar.angle - before, float(c.to - c.from)) << bar.id << ": " << c.from;
+            EXPECT_FLOAT_EQ(dlg.m_pView->*bar.angle - before, float(c.to - c.from))
+                << bar.id << ": " << c.from;
         }
     }
 }

@@ -8,8 +8,8 @@
 #include "SphereView.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,7 +166,8 @@ TEST_F(CombinedSphere, NamesOfTheNearSensorsShowOnTheScreenAndInAGrab)
         if (!image.valid(x, y))
             return false;
         const QRgb c = image.pixel(x, y);
-        return std::abs(qRed(c) - 128) <= 30 && std::abs(qGreen(c) - 128) <= 30 && std::abs(qBlue(c) - 128) <= 30;
+        return std::abs(qRed(c) - 128) <= 30 && std::abs(qGreen(c) - 128) <= 30 &&
+               std::abs(qBlue(c) - 128) <= 30;
     };
     const auto shown = [&](const QImage& image) {
         int glyphs = 0, near = 0;
