@@ -22,28 +22,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace vesselctl;
+
 namespace
 {
-enum : int {
-    IDC_OPTIONS = 1171, IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VELOCITY_L = 28005, IDC_VELOCITY = 1220,
-    IDC_CUTOFF_L = 1031, IDC_CUTOFF = 1221, IDC_IMAGE_L = 28065, IDC_IMAGE = 1222, IDC_COORD_BOX = 28061,
-    IDC_CHANNEL_L = 28062, IDC_CHANNELS = 1232, IDC_OFFX_L = 1400, IDC_OFFX = 1233, IDC_AUTO = 1447,
-    IDC_REF_L = 1449, IDC_REFERENCE = 1448, IDC_OFFY_L = 1401, IDC_OFFY = 1236, IDC_PAE_L = 1451, IDC_PAE = 1223,
-    IDC_DIRECTION = 1105, IDC_APPLY = 1234, IDC_POS_BOX = 28066, IDC_CHAN_L = 1068, IDC_CHAN = 1238,
-    IDC_SHIFT = 1418, IDC_X_L = 1445, IDC_X = 1278, IDC_Y_L = 1446, IDC_Y = 1279, IDC_EXCHANGE = 1237,
-    IDC_ZONES_BOX = 28067, IDC_EDITOR = 1291, IDC_COUNT_L = 28068, IDC_COUNT = 1239, IDC_PREV = 1293,
-    IDC_NEXT = 1294, IDC_ADD = 1297, IDC_DELETE = 1296, IDC_ZONE = 1295, IDC_NEW = 1481, IDC_QUADS = 1450,
-    IDC_TRIADS = 1012,
-};
-const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23758},  {IDC_FILTER, 23759},  {IDC_VELOCITY_L, 23760}, {IDC_CUTOFF_L, 23761},
-    {IDC_IMAGE_L, 23762},  {IDC_PARAMS_BOX, 23763}, {IDC_AUTO, 23764},  {IDC_CHANNEL_L, 23765},
-    {IDC_OFFX_L, 23767},   {IDC_OFFY_L, 23768},  {IDC_REF_L, 23769},      {IDC_PAE_L, 23770},
-    {IDC_DIRECTION, 23771}, {IDC_APPLY, 23772},  {IDC_COORD_BOX, 23773},  {IDC_POS_BOX, 23774},
-    {IDC_CHAN_L, 23775},   {IDC_SHIFT, 23776},   {IDC_X_L, 23777},        {IDC_Y_L, 23778},
-    {IDC_ZONES_BOX, 23779}, {IDC_EDITOR, 23780}, {IDC_COUNT_L, 23781},    {IDC_NEW, 23782},
-    {IDC_QUADS, 23783},    {IDC_TRIADS, 23784},
-};
 constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035,
                    IDS_CUTOFF_SMALL = 32935;
 
@@ -88,109 +70,29 @@ void CSchemePicture::mouseMoveEvent(QMouseEvent* event)
 
 // ---- frame ----------------------------------------------------------------------------------------------
 
-C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
     auto* top = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto edit = [this](int id, int width, bool readOnly = false) {
-        auto* e = Add(id, new QLineEdit(this));
-        e->setFixedWidth(width);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto button = [this](int id) {
-        auto* b = Add(id, new QPushButton(this));
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    // Parameters.
-    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
-    auto* pl = new QGridLayout(params);
-    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(params)), 0, 0);
-    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
-    pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(params)), 1, 0);
-    pl->addWidget(edit(IDC_CUTOFF, 70), 1, 1);
-    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
-    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
-    auto* doors = new QHBoxLayout;
-    doors->addWidget(button(IDC_FILTER));
-    doors->addWidget(button(IDC_OPTIONS));
-    pl->addLayout(doors, 3, 0, 1, 2);
-    row->addWidget(params);
-
-    // Coordinate setting.
-    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
-    auto* cl = new QGridLayout(coord);
-    cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
-    m_cbChannels = Add(IDC_CHANNELS, new QComboBox(coord));
-    cl->addWidget(m_cbChannels, 0, 1);
-    cl->addWidget(Add(IDC_AUTO, new QCheckBox(coord)), 0, 2);
-    cl->addWidget(Add(IDC_OFFX_L, new QLabel(coord)), 1, 0);
-    cl->addWidget(edit(IDC_OFFX, 70), 1, 1);
-    cl->addWidget(Add(IDC_REF_L, new QLabel(coord)), 1, 2);
-    m_cbReference = Add(IDC_REFERENCE, new QComboBox(coord));
-    cl->addWidget(m_cbReference, 1, 3);
-    cl->addWidget(Add(IDC_OFFY_L, new QLabel(coord)), 2, 0);
-    cl->addWidget(edit(IDC_OFFY, 70), 2, 1);
-    cl->addWidget(Add(IDC_PAE_L, new QLabel(coord)), 2, 2);
-    cl->addWidget(edit(IDC_PAE, 70), 2, 3);
-    cl->addWidget(button(IDC_DIRECTION), 3, 0, 1, 2);
-    cl->addWidget(button(IDC_APPLY), 3, 2, 1, 2);
+    QGridLayout* pos = AddVesselControls(top);
+    m_cbChannels = Ctl<QComboBox>(IDC_CHANNELS);
+    m_cbReference = Ctl<QComboBox>(IDC_REFERENCE);
     Enable(IDC_PAE_L, false);
     Enable(IDC_PAE, false);
     Enable(IDC_DIRECTION, false);
-    row->addWidget(coord);
-
-    // Coordinates of the chosen sensor.
-    auto* pos = Add(IDC_POS_BOX, new QGroupBox(this));
-    auto* ol = new QGridLayout(pos);
-    ol->addWidget(Add(IDC_CHAN_L, new QLabel(pos)), 0, 0);
-    ol->addWidget(edit(IDC_CHAN, 70, true), 0, 1);
-    ol->addWidget(button(IDC_SHIFT), 0, 2);
-    ol->addWidget(Add(IDC_X_L, new QLabel(pos)), 1, 0);
-    ol->addWidget(edit(IDC_X, 70, true), 1, 1);
-    ol->addWidget(Add(IDC_Y_L, new QLabel(pos)), 2, 0);
-    ol->addWidget(edit(IDC_Y, 70, true), 2, 1);
-    m_cbExchange = Add(IDC_EXCHANGE, new QComboBox(pos));
+    m_cbExchange = Add(IDC_EXCHANGE, new QComboBox(Control(IDC_POS_BOX)));
     m_cbExchange->hide();
-    ol->addWidget(m_cbExchange, 1, 2);
-    row->addWidget(pos);
+    pos->addWidget(m_cbExchange, 1, 2);
 
-    // Zones.
-    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(this));
-    auto* zl = new QGridLayout(zones);
-    auto* editor = button(IDC_EDITOR);
-    editor->setCheckable(true);
-    zl->addWidget(editor, 0, 0, 1, 2);
-    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
-    zl->addWidget(edit(IDC_COUNT, 50, true), 0, 3);
-    zl->addWidget(button(IDC_PREV), 1, 0);
-    zl->addWidget(button(IDC_NEXT), 1, 1);
-    zl->addWidget(button(IDC_ADD), 1, 2);
-    zl->addWidget(button(IDC_DELETE), 1, 3);
-    auto* zoneText = edit(IDC_ZONE, 200, true);
-    zl->addWidget(zoneText, 2, 0, 1, 4);
-    zl->addWidget(button(IDC_NEW), 3, 0);
-    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
-    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
-    row->addWidget(zones);
-    row->addWidget(MakeOkCancel(true));
-    top->addLayout(row);
-
-    m_pPicture = Add(1235, new CSchemePicture(*this, this));
+    m_pPicture = Add(IDC_PICTURE, new CSchemePicture(*this, this));
     m_pPicture->setMinimumSize(600, 300);
     top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
-    SetText(IDC_PREV, QStringLiteral("<--"));
-    SetText(IDC_NEXT, QStringLiteral("-->"));
-    SetText(IDC_ADD, QStringLiteral("+"));
-    SetText(IDC_DELETE, QStringLiteral("--"));
 
     connect(Ctl<QCheckBox>(IDC_AUTO), &QCheckBox::clicked, this, [this] { DoDataExchange(1); });
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(m_cbReference, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(m_cbExchange, &QComboBox::activated, this, &C3DVolumeDetailDlg::OnChannelExchange);
-    connect(editor, &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnToggleZoneEditor);
+    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this,
+            &C3DVolumeDetailDlg::OnToggleZoneEditor);
     connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnPrevZone);
     connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnNextZone);
     connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnDeleteZone);
@@ -206,8 +108,7 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CIdDialog(parent), m_F
 void C3DVolumeDetailDlg::OnInitDialog()
 {
     setWindowTitle(zk::LoadString(IDS_CAPTION));
-    for (const auto& [id, ids] : kTexts)
-        SetText(id, zk::LoadString(ids));
+    SetVesselTexts();
     m_Units.Update();
     m_Units.m_arrEdits = {Ctl<QLineEdit>(IDC_OFFX), Ctl<QLineEdit>(IDC_OFFY), Ctl<QLineEdit>(IDC_X),
                           Ctl<QLineEdit>(IDC_Y)};

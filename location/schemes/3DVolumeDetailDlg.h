@@ -6,10 +6,10 @@
 // virtual operations; the model (points, zones, belts, scale) is CVesselScheme.
 #pragma once
 
+#include "SchemeDlg.h"
 #include "VesselScheme.h"
 
 #include "location/Group.h"
-#include "location/setup/IdDialog.h"
 #include "location/setup/LocFilterDlg.h"
 #include "views/LengthUnits.h"
 
@@ -39,7 +39,7 @@ private:
     C3DVolumeDetailDlg& m_Owner;
 };
 
-class C3DVolumeDetailDlg : public CIdDialog, public CVesselScheme
+class C3DVolumeDetailDlg : public CSchemeDlg, public CVesselScheme
 {
     Q_OBJECT
 public:

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "HeadScheme.h"
+#include "SchemeDlg.h"
 
 #include "location/Group.h"
-#include "location/setup/IdDialog.h"
 #include "location/setup/LocFilterDlg.h"
 #include "views/LengthUnits.h"
 
@@ -18,7 +18,7 @@ class CSchemeCanvas;
 class QComboBox;
 class QPainter;
 
-class CBottomDetailDlg : public CIdDialog, public CHeadScheme
+class CBottomDetailDlg : public CSchemeDlg, public CHeadScheme
 {
     Q_OBJECT
 public:

@@ -11,9 +11,10 @@
 
 #include <cmath>
 
+using namespace vesselctl;
+
 namespace
 {
-enum : int { IDC_OFFX_L = 1400, IDC_OFFX = 1233, IDC_OFFY_L = 1401, IDC_OFFY = 1236, IDC_APPLY = 1234, IDC_SHIFT = 1418 };
 constexpr uint32_t IDS_LONGITUDE = 20162, IDS_LATITUDE = 20163;
 } // namespace
 

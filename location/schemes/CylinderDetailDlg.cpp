@@ -20,13 +20,11 @@
 
 #include <cmath>
 
+using namespace vesselctl;
+
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-enum : int {
-    IDC_OFFX = 1233, IDC_OFFY = 1236, IDC_APPLY = 1234, IDC_CHAN_L = 1068, IDC_X = 1278, IDC_Y = 1279,
-    IDC_OFFX_L = 1400, IDC_OFFY_L = 1401, IDC_X_L = 1445, IDC_Y_L = 1446,
-};
 
 QColor Bgr(int32_t c)
 {

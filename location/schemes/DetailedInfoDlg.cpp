@@ -82,35 +82,16 @@ void CLinearPicture::mouseMoveEvent(QMouseEvent* event)
     m_Owner.OnMouseMove(event->position().toPoint());
 }
 
-CDetailedInfoDlg::CDetailedInfoDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+CDetailedInfoDlg::CDetailedInfoDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
     auto* top = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    auto edit = [this](int id, int width, bool readOnly = false) {
-        auto* e = Add(id, new QLineEdit(this));
-        e->setFixedWidth(width);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto button = [this](int id) {
-        auto* b = Add(id, new QPushButton(this));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
-    auto* pl = new QGridLayout(params);
-    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(params)), 0, 0);
-    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
-    m_cbColumns = Add(IDC_COLMODE, new QComboBox(params));
-    pl->addWidget(m_cbColumns, 1, 0);
-    pl->addWidget(edit(IDC_COLUMN, 70), 1, 1);
-    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
-    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
-    auto* doors = new QHBoxLayout;
-    doors->addWidget(button(IDC_FILTER));
-    doors->addWidget(button(IDC_OPTIONS));
-    pl->addLayout(doors, 3, 0, 1, 2);
-    row->addWidget(params);
+    // The second parameter row: the column setting in the mode the combo box chooses.
+    AddParamsBox(row, IDC_IMAGE_L, [this](QGridLayout& grid, QGroupBox& box) {
+        m_cbColumns = Add(IDC_COLMODE, new QComboBox(&box));
+        grid.addWidget(m_cbColumns, 1, 0);
+        grid.addWidget(AddEdit(IDC_COLUMN, 70), 1, 1);
+    });
 
     auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
     auto* cl = new QGridLayout(coord);
@@ -119,22 +100,22 @@ CDetailedInfoDlg::CDetailedInfoDlg(QWidget* parent) : CIdDialog(parent), m_Filte
     cl->addWidget(m_cbChannels, 0, 1);
     cl->addWidget(Add(IDC_AUTO, new QCheckBox(coord)), 0, 2);
     cl->addWidget(Add(IDC_OFFX_L, new QLabel(coord)), 1, 0);
-    cl->addWidget(edit(IDC_OFFX, 70), 1, 1);
-    cl->addWidget(button(IDC_IMPORT), 1, 2);
+    cl->addWidget(AddEdit(IDC_OFFX, 70), 1, 1);
+    cl->addWidget(AddButton(IDC_IMPORT), 1, 2);
     cl->addWidget(Add(IDC_REF_L, new QLabel(coord)), 2, 0);
     m_cbReference = Add(IDC_REFERENCE, new QComboBox(coord));
     cl->addWidget(m_cbReference, 2, 1);
-    cl->addWidget(button(IDC_APPLY), 2, 2);
+    cl->addWidget(AddButton(IDC_APPLY), 2, 2);
     row->addWidget(coord);
 
     auto* pos = Add(IDC_POS_BOX, new QGroupBox(this));
     auto* ol = new QGridLayout(pos);
     ol->addWidget(Add(IDC_CHAN_L, new QLabel(pos)), 0, 0);
-    ol->addWidget(edit(IDC_CHAN, 70, true), 0, 1);
+    ol->addWidget(AddEdit(IDC_CHAN, 70, true), 0, 1);
     ol->addWidget(Add(IDC_X_L, new QLabel(pos)), 1, 0);
-    ol->addWidget(edit(IDC_X, 70, true), 1, 1);
-    ol->addWidget(button(IDC_PLACE), 2, 0);
-    ol->addWidget(button(IDC_SHIFT), 2, 1);
+    ol->addWidget(AddEdit(IDC_X, 70, true), 1, 1);
+    ol->addWidget(AddButton(IDC_PLACE), 2, 0);
+    ol->addWidget(AddButton(IDC_SHIFT), 2, 1);
     row->addWidget(pos);
     row->addWidget(MakeOkCancel(true));
     top->addLayout(row);
@@ -359,7 +340,7 @@ void CDetailedInfoDlg::OnImport()
 void CDetailedInfoDlg::ImportFile(const QString& path)
 {
     const auto r = CLinearScheme::Import(path, m_arrPoints, m_nLength, [](int32_t channel, int32_t image) {
-        return SetupEnv().ChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
+        return SetupEnv().BoardChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
     if (!r.opened)
         platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "LinearScheme.h"
+#include "SchemeDlg.h"
 
 #include "location/Group.h"
-#include "location/setup/IdDialog.h"
 #include "location/setup/LocFilterDlg.h"
 #include "views/LengthUnits.h"
 
@@ -36,7 +36,7 @@ private:
     CDetailedInfoDlg& m_Owner;
 };
 
-class CDetailedInfoDlg : public CIdDialog
+class CDetailedInfoDlg : public CSchemeDlg
 {
     Q_OBJECT
 public:

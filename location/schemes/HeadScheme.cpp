@@ -1,5 +1,7 @@
 #include "HeadScheme.h"
 
+#include "ZoneChoices.h"
+
 #include "common/TextField.h"
 
 #include <algorithm>
@@ -585,37 +587,12 @@ int CHeadScheme::GetPositionInCurrentZone(int32_t i) const
 
 std::vector<CTriad> CHeadScheme::AvailableTriads() const
 {
-    std::vector<CTriad> out;
-    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
-    const int32_t n = int32_t(std::min<size_t>(m_nSensors, m_arrPoints.size()));
-    for (int32_t l = 0; l < n; ++l)
-        for (int32_t j = 0; j < l; ++j)
-            for (int32_t k = 0; k < j; ++k) {
-                CTriad t{{l, j, k}, {ch(l), ch(j), ch(k)}};
-                CTriad::SortByChannel(t);
-                if (std::none_of(m_arrTriads.begin(), m_arrTriads.end(),
-                                 [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
-                    out.push_back(t);
-            }
-    return out;
+    return CZoneChoices::Triads(m_arrPoints, m_nSensors, m_arrTriads);
 }
 
 std::vector<CQuad> CHeadScheme::AvailableQuads() const
 {
-    std::vector<CQuad> out;
-    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
-    const int32_t n = int32_t(std::min<size_t>(m_nSensors, m_arrPoints.size()));
-    for (int32_t l = 0; l < n; ++l)
-        for (int32_t j = 0; j < l; ++j)
-            for (int32_t k = 0; k < j; ++k)
-                for (int32_t m = 0; m < k; ++m) {
-                    CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
-                    CQuad::SortByChannel(q);
-                    if (std::none_of(m_arrQuads.begin(), m_arrQuads.end(),
-                                     [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
-                        out.push_back(q);
-                }
-    return out;
+    return CZoneChoices::Quads(m_arrPoints, m_nSensors, m_arrQuads);
 }
 
 bool CHeadScheme::MoveCurrentCorner(int p, int32_t j)

@@ -134,7 +134,10 @@ int CSchemeSelectors::SelectBottom(CLinearLocSetupDlg& setup, CGroup& g)
 {
     CBottomSelectDlg dlg(&setup);
     dlg.m_nChannelCount = SystemChannels(setup);
-    dlg.m_nAntenna = g.m_nAntenna == ANTENNA_QUADS ? 1 : 0;
+    // The head offers triangles and quadrangles; a group whose antenna is arbitrary is shown with
+    // triangles and keeps its antenna unless the operator chooses the other shape.
+    const int shown = g.m_nAntenna == ANTENNA_QUADS ? 1 : 0;
+    dlg.m_nAntenna = shown;
     dlg.m_arrPoints = Reduced(g, false);
     dlg.m_nSelected = uint32_t(dlg.m_arrPoints.size());
     if (dlg.DoModal() != IDOK)
@@ -142,7 +145,8 @@ int CSchemeSelectors::SelectBottom(CLinearLocSetupDlg& setup, CGroup& g)
     g.m_nChannels = int32_t(std::min<size_t>(dlg.m_nSelected, dlg.m_arrPoints.size()));
     g.m_aPoints.assign(dlg.m_arrPoints.begin(), dlg.m_arrPoints.begin() + g.m_nChannels);
     ClearZones(g);
-    g.m_nAntenna = dlg.m_nAntenna == 1 ? ANTENNA_QUADS : ANTENNA_TRIADS;
+    if (dlg.m_nAntenna != shown || g.m_nAntenna != ANTENNA_ARBITRARY)
+        g.m_nAntenna = dlg.m_nAntenna == 1 ? ANTENNA_QUADS : ANTENNA_TRIADS;
     return IDOK;
 }
 

@@ -13,10 +13,7 @@
 
 #include <cmath>
 
-namespace
-{
-enum : int { IDC_OFFX = 1233, IDC_OFFY = 1236, IDC_APPLY = 1234, IDC_NEW = 1481 };
-}
+using namespace vesselctl;
 
 CSectorSphereDlg::CSectorSphereDlg(QWidget* parent) : CSphereDetailDlg(parent)
 {

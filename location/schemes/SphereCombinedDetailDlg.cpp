@@ -4,6 +4,7 @@
 #include "SchemeStrings.h"
 #include "SphereImport.h"
 #include "SphereView.h"
+#include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -24,93 +25,69 @@
 
 #include <cmath>
 
+using namespace vesselctl;
+
 namespace
 {
+// This dialog's own controls; the parameter and zone boxes are those of the vessel template.
 enum : int {
-    IDC_OPTIONS = 1171, IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VELOCITY_L = 28005, IDC_VELOCITY = 1220,
-    IDC_CUTOFF_L = 1031, IDC_CUTOFF = 1221, IDC_IMAGE_L = 28065, IDC_IMAGE = 1222, IDC_ZONES_BOX = 28067,
-    IDC_EDITOR = 1291, IDC_COUNT_L = 28068, IDC_COUNT = 1239, IDC_PREV = 1293, IDC_NEXT = 1294, IDC_ADD = 1297,
-    IDC_DELETE = 1296, IDC_ZONE = 1295, IDC_NEW = 1481, IDC_QUADS = 1450, IDC_TRIADS = 1012, IDC_COORD_BOX = 1028,
-    IDC_CHANNEL_L = 28062, IDC_CHANNELS = 1232, IDC_LON_L = 1278, IDC_LON = 1233, IDC_LAT_L = 1279, IDC_LAT = 1236,
-    IDC_IMPORT = 1238, IDC_APPLY = 1234, IDC_AUTO = 1459,
+    IDC_SENSORS_BOX = 1028,
+    IDC_LON_L = 1278,
+    IDC_LON = 1233,
+    IDC_LAT_L = 1279,
+    IDC_LAT = 1236,
+    IDC_IMPORT = 1238,
+    IDC_TILT = 1460,
+    IDC_TURN = 1458,
+    IDC_ROTATE = 1459,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825}, {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
-    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781}, {IDC_NEW, 23782},       {IDC_QUADS, 23783},
-    {IDC_TRIADS, 23784},  {IDC_COORD_BOX, 23827}, {IDC_CHANNEL_L, 23828}, {IDC_LON_L, 20018},
-    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},  {IDC_APPLY, 23832},
+    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825},      {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
+    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781},     {IDC_NEW, 23782},        {IDC_QUADS, 23783},
+    {IDC_TRIADS, 23784},  {IDC_SENSORS_BOX, 23827}, {IDC_CHANNEL_L, 23828},  {IDC_LON_L, 20018},
+    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},      {IDC_APPLY, 23832},
 };
-constexpr uint32_t IDS_CAPTION = 20016, IDS_ITEM = 10500, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653;
+constexpr uint32_t IDS_CAPTION = 20016, IDS_VOLUME_CAPTION = 23822, IDS_VOLUME_VELOCITY = 23834,
+                   IDS_VOLUME_CUTOFF = 23835, IDS_ITEM = 10500, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653;
+// The labels the volumetric dialog gives those two texts; this dialog has neither.
+constexpr int IDC_VOLUME_VELOCITY_L = 1015, IDC_VOLUME_CUTOFF_L = 1016;
 } // namespace
 
-CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
     auto* top = new QGridLayout(this);
-    auto edit = [this](int id, int width, bool readOnly = false) {
-        auto* e = Add(id, new QLineEdit(this));
-        e->setFixedWidth(width);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto button = [this](int id) {
-        auto* b = Add(id, new QPushButton(this));
-        b->setAutoDefault(false);
-        return b;
-    };
     auto* side = new QVBoxLayout;
-    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
-    auto* pl = new QGridLayout(params);
-    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(QStringLiteral("Скорость [м/с]"), params)), 0, 0);
-    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
-    pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(QStringLiteral("Зона отсечки [мм]"), params)), 1, 0);
-    pl->addWidget(edit(IDC_CUTOFF, 70), 1, 1);
-    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
-    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
-    pl->addWidget(button(IDC_FILTER), 3, 0);
-    pl->addWidget(button(IDC_OPTIONS), 3, 1);
-    side->addWidget(params);
+    AddParamsBox(side, IDC_IMAGE_L);
+    SetText(IDC_VELOCITY_L, QStringLiteral("Скорость [м/с]"));
+    SetText(IDC_CUTOFF_L, QStringLiteral("Зона отсечки [мм]"));
 
-    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
+    auto* coord = Add(IDC_SENSORS_BOX, new QGroupBox(this));
     auto* cl = new QGridLayout(coord);
     cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
     m_cbChannels = Add(IDC_CHANNELS, new QComboBox(coord));
     cl->addWidget(m_cbChannels, 0, 1);
     cl->addWidget(Add(IDC_LON_L, new QLabel(coord)), 1, 0);
-    cl->addWidget(edit(IDC_LON, 80), 1, 1);
+    cl->addWidget(AddEdit(IDC_LON, 80), 1, 1);
     cl->addWidget(Add(IDC_LAT_L, new QLabel(coord)), 2, 0);
-    cl->addWidget(edit(IDC_LAT, 80), 2, 1);
-    cl->addWidget(button(IDC_IMPORT), 3, 0);
-    cl->addWidget(button(IDC_APPLY), 3, 1);
+    cl->addWidget(AddEdit(IDC_LAT, 80), 2, 1);
+    cl->addWidget(AddButton(IDC_IMPORT), 3, 0);
+    cl->addWidget(AddButton(IDC_APPLY), 3, 1);
     side->addWidget(coord);
 
-    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(QStringLiteral("Зоны локации"), this));
-    auto* zl = new QGridLayout(zones);
-    auto* editor = button(IDC_EDITOR);
-    editor->setCheckable(true);
-    zl->addWidget(editor, 0, 0, 1, 2);
-    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
-    zl->addWidget(edit(IDC_COUNT, 50, true), 0, 3);
-    zl->addWidget(button(IDC_PREV), 1, 0);
-    zl->addWidget(button(IDC_NEXT), 1, 1);
-    zl->addWidget(button(IDC_ADD), 1, 2);
-    zl->addWidget(button(IDC_DELETE), 1, 3);
-    zl->addWidget(edit(IDC_ZONE, 200, true), 2, 0, 1, 4);
-    zl->addWidget(button(IDC_NEW), 3, 0);
-    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
-    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
-    side->addWidget(zones);
+    AddZonesBox(side);
+    SetText(IDC_ZONES_BOX, QStringLiteral("Зоны локации"));
     side->addWidget(MakeOkCancel(false));
     side->addStretch(1);
     top->addLayout(side, 0, 0, 2, 1);
 
-    m_pView = Add(1235, new CSphereView(this));
+    m_pView = Add(IDC_PICTURE, new CSphereView(this));
     m_pView->setMinimumSize(400, 400);
     top->addWidget(m_pView, 0, 1);
-    m_pVertical = Add(1460, new QScrollBar(Qt::Vertical, this));
-    m_pHorizontal = Add(1458, new QScrollBar(Qt::Horizontal, this));
+    m_pVertical = Add(IDC_TILT, new QScrollBar(Qt::Vertical, this));
+    m_pHorizontal = Add(IDC_TURN, new QScrollBar(Qt::Horizontal, this));
     top->addWidget(m_pVertical, 0, 2);
     top->addWidget(m_pHorizontal, 1, 1);
-    auto* autoRotate = button(IDC_AUTO);
+    auto* autoRotate = AddButton(IDC_ROTATE);
     autoRotate->setCheckable(true);
     autoRotate->setText(QStringLiteral(">"));
     autoRotate->setFixedSize(m_pVertical->sizeHint().width() + 4, m_pHorizontal->sizeHint().height() + 4);
@@ -119,14 +96,14 @@ CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CIdDialog(
     top->setRowStretch(0, 1);
     for (QScrollBar* bar : {m_pVertical, m_pHorizontal})
         bar->setRange(0, 360);
-    SetText(IDC_PREV, QStringLiteral("<--"));
-    SetText(IDC_NEXT, QStringLiteral("-->"));
-    SetText(IDC_ADD, QStringLiteral("+"));
-    SetText(IDC_DELETE, QStringLiteral("--"));
 
     // The view turns by the distance a bar moved: at once for a click, when the thumb is let go
-    // for a drag.
+    // for a drag. A step past either end comes round to the other.
     auto turn = [this](QScrollBar* bar, int* pending, bool horizontal) {
+        connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+            if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+                bar->setSliderPosition(ScrollPosition(bar->value(), action)); // value: still the old one
+        });
         connect(bar, &QScrollBar::valueChanged, this, [this, bar, pending, horizontal](int value) {
             const int old = bar->property("zkOld").toInt();
             bar->setProperty("zkOld", value);
@@ -153,7 +130,8 @@ CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CIdDialog(
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowCurrentSensor(); });
     connect(Ctl<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnApply);
     connect(Ctl<QPushButton>(IDC_IMPORT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnImport);
-    connect(editor, &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnZoneEditor);
+    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this,
+            &CSphereCombinedDetailDlg::OnZoneEditor);
     connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnPrevZone);
     connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnNextZone);
     connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnDeleteZone);
@@ -163,8 +141,33 @@ CSphereCombinedDetailDlg::CSphereCombinedDetailDlg(QWidget* parent) : CIdDialog(
     connect(autoRotate, &QPushButton::clicked, this, &CSphereCombinedDetailDlg::OnAutoRotation);
 }
 
+int CSphereCombinedDetailDlg::ScrollPosition(int position, int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return position < 1 ? 360 : position - 1;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return position > 359 ? 0 : position + 1;
+    case QAbstractSlider::SliderPageStepSub:
+        return position < 11 ? position + 350 : position - 10;
+    case QAbstractSlider::SliderPageStepAdd:
+        return position > 349 ? position - 350 : position + 10;
+    case QAbstractSlider::SliderToMinimum:
+        return 0;
+    case QAbstractSlider::SliderToMaximum:
+        return 360;
+    default: // the thumb moves where it is put
+        return position;
+    }
+}
+
 void CSphereCombinedDetailDlg::OnInitDialog()
 {
+    // The texts shared with the volumetric dialog come first: its caption, replaced at once by
+    // the sphere's, and its two labels, which this dialog does not have (its own keep their texts).
+    setWindowTitle(zk::LoadString(IDS_VOLUME_CAPTION));
+    SetText(IDC_VOLUME_VELOCITY_L, zk::LoadString(IDS_VOLUME_VELOCITY));
+    SetText(IDC_VOLUME_CUTOFF_L, zk::LoadString(IDS_VOLUME_CUTOFF));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     setWindowTitle(zk::LoadString(IDS_CAPTION));
@@ -184,15 +187,15 @@ void CSphereCombinedDetailDlg::OnInitDialog()
     for (const auto& [text, data] : items)
         m_cbChannels->addItem(text, data);
     m_cbChannels->setCurrentIndex(0);
-    SetCheck(IDC_AUTO, 1);
+    SetCheck(IDC_ROTATE, 1);
     OnAutoRotation();
     m_bZoneEditor = m_bZoneEditorCheck = 0;
     m_nCurZone = 0;
     m_unitsCoord.Update();
     m_unitsCoord.m_arrEdits = {Ctl<QLineEdit>(IDC_LON), Ctl<QLineEdit>(IDC_LAT)};
     m_unitsCoord.m_arrValues = {&m_nLongitude, &m_nLatitude};
-    m_unitsCoord.m_arrStatics = {Ctl<QLabel>(IDC_COORD_BOX)};
-    SetText(IDC_COORD_BOX, m_unitsCoord.RelabelText(Text(IDC_COORD_BOX)));
+    m_unitsCoord.m_arrStatics = {Ctl<QLabel>(IDC_SENSORS_BOX)};
+    SetText(IDC_SENSORS_BOX, m_unitsCoord.RelabelText(Text(IDC_SENSORS_BOX)));
     DoDataExchange(0);
     EnableZoneEditor(false);
     if (ZoneCount() == 0)
@@ -289,7 +292,7 @@ void CSphereCombinedDetailDlg::ImportFile(const QString& path)
 {
     std::vector<CLocalPoint> sensors(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
     CSphereImport::ReadFile(path, m_nRadius, sensors, [](int32_t ch, int32_t image) {
-        return SetupEnv().ChanName(uint32_t(ch), uint32_t(std::max(image, 0)));
+        return SetupEnv().BoardChanName(uint32_t(ch), uint32_t(std::max(image, 0)));
     });
     std::copy(sensors.begin(), sensors.end(), m_arrPoints.begin());
     ShowCurrentSensor();
@@ -376,39 +379,10 @@ void CSphereCombinedDetailDlg::OnDeleteZone()
 void CSphereCombinedDetailDlg::OnChooseZones()
 {
     CZoneSelectDlg dlg(this);
-    dlg.m_bTriads = m_nZoneShape != 0 ? 1 : 0;
-    dlg.m_nSchemeKind = 3;
-    dlg.m_nBoundary = int32_t(m_nSensors);
-    dlg.m_aPoints.assign(m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
-    const int32_t n = int32_t(dlg.m_aPoints.size());
-    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
-    if (m_nZoneShape == 0) {
-        dlg.m_aQuads = m_arrQuads;
-        for (int32_t l = 0; l < n; ++l)
-            for (int32_t j = 0; j < l; ++j)
-                for (int32_t k = 0; k < j; ++k)
-                    for (int32_t m = 0; m < k; ++m) {
-                        CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
-                        CQuad::SortByChannel(q);
-                        if (std::none_of(m_arrQuads.begin(), m_arrQuads.end(),
-                                         [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
-                            dlg.m_aAllowedQuads.push_back(q);
-                    }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
-    } else {
-        dlg.m_aTriads = m_arrTriads;
-        for (int32_t l = 0; l < n; ++l)
-            for (int32_t j = 0; j < l; ++j)
-                for (int32_t k = 0; k < j; ++k) {
-                    CTriad t{{l, j, k}, {ch(l), ch(j), ch(k)}};
-                    CTriad::SortByChannel(t);
-                    if (std::none_of(m_arrTriads.begin(), m_arrTriads.end(),
-                                     [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
-                        dlg.m_aAllowedTriads.push_back(t);
-                }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
-    }
-    dlg.m_nZones = int32_t(ZoneCount());
+    // The sensors only: every point of this scheme is one.
+    const std::vector<CLocalPoint> sensors(
+        m_arrPoints.begin(), m_arrPoints.begin() + std::min<size_t>(m_nSensors, m_arrPoints.size()));
+    CZoneChoices::Offer(dlg, 3, m_nZoneShape, sensors, m_nSensors, sensors.size(), m_arrTriads, m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
@@ -467,7 +441,7 @@ void CSphereCombinedDetailDlg::OnAdditional()
 
 void CSphereCombinedDetailDlg::OnAutoRotation()
 {
-    const bool on = IsChecked(IDC_AUTO);
+    const bool on = IsChecked(IDC_ROTATE);
     m_pView->SetAutoRotation(on);
 }
 

@@ -4,8 +4,9 @@
 // and, in the zone editor, the zones.
 #pragma once
 
+#include "SchemeDlg.h"
+
 #include "location/Group.h"
-#include "location/setup/IdDialog.h"
 #include "location/setup/LocFilterDlg.h"
 #include "views/LengthUnits.h"
 
@@ -15,7 +16,7 @@ class CSphereView;
 class QComboBox;
 class QScrollBar;
 
-class CSphereCombinedDetailDlg : public CIdDialog
+class CSphereCombinedDetailDlg : public CSchemeDlg
 {
     Q_OBJECT
 public:
@@ -44,6 +45,9 @@ public:
     void OnAdditional();
     void OnAutoRotation();
     void BuildZoneTexture();
+    // The position of a turn bar after a step of the kind action (QAbstractSlider::SliderAction):
+    // steps past 0 or 360 come round to the other end.
+    static int ScrollPosition(int position, int action);
 
     // In and out.
     uint32_t m_nSensors = 0;

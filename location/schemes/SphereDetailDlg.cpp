@@ -2,6 +2,7 @@
 
 #include "SchemeCanvas.h"
 #include "SchemeStrings.h"
+#include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
@@ -28,27 +29,10 @@
 
 #include "location/TRIAD.h"
 
+using namespace vesselctl;
+
 namespace
 {
-enum : int {
-    IDC_OPTIONS = 1171, IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VELOCITY_L = 28005, IDC_VELOCITY = 1220,
-    IDC_CUTOFF_L = 1031, IDC_CUTOFF = 1221, IDC_IMAGE_L = 28065, IDC_IMAGE = 1222, IDC_COORD_BOX = 28061,
-    IDC_CHANNEL_L = 28062, IDC_CHANNELS = 1232, IDC_OFFX_L = 1400, IDC_OFFX = 1233, IDC_AUTO = 1447,
-    IDC_REF_L = 1449, IDC_REFERENCE = 1448, IDC_OFFY_L = 1401, IDC_OFFY = 1236, IDC_PAE_L = 1451, IDC_PAE = 1223,
-    IDC_DIRECTION = 1105, IDC_APPLY = 1234, IDC_POS_BOX = 28066, IDC_CHAN_L = 1068, IDC_CHAN = 1238,
-    IDC_SHIFT = 1418, IDC_X_L = 1445, IDC_X = 1278, IDC_Y_L = 1446, IDC_Y = 1279, IDC_ZONES_BOX = 28067,
-    IDC_EDITOR = 1291, IDC_COUNT_L = 28068, IDC_COUNT = 1239, IDC_PREV = 1293, IDC_NEXT = 1294, IDC_ADD = 1297,
-    IDC_DELETE = 1296, IDC_ZONE = 1295, IDC_NEW = 1481, IDC_QUADS = 1450, IDC_TRIADS = 1012,
-};
-const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23758},  {IDC_FILTER, 23759},  {IDC_VELOCITY_L, 23760}, {IDC_CUTOFF_L, 23761},
-    {IDC_IMAGE_L, 23762},  {IDC_PARAMS_BOX, 23763}, {IDC_AUTO, 23764},  {IDC_CHANNEL_L, 23765},
-    {IDC_OFFX_L, 23767},   {IDC_OFFY_L, 23768},  {IDC_REF_L, 23769},      {IDC_PAE_L, 23770},
-    {IDC_DIRECTION, 23771}, {IDC_APPLY, 23772},  {IDC_COORD_BOX, 23773},  {IDC_POS_BOX, 23774},
-    {IDC_CHAN_L, 23775},   {IDC_SHIFT, 23776},   {IDC_X_L, 23777},        {IDC_Y_L, 23778},
-    {IDC_ZONES_BOX, 23779}, {IDC_EDITOR, 23780}, {IDC_COUNT_L, 23781},    {IDC_NEW, 23782},
-    {IDC_QUADS, 23783},    {IDC_TRIADS, 23784},
-};
 constexpr uint32_t IDS_CAPTION = 23755, IDS_SPHERE_CAPTION = 20420, IDS_COORD_X = 20421, IDS_COORD_Y = 20422,
                    IDS_ITEM = 10500, IDS_CUTOFF_SMALL = 32935;
 constexpr double kPi = 3.14159265358979323846;
@@ -64,84 +48,13 @@ QString Fill(uint32_t id, const QString& value)
 }
 } // namespace
 
-CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
+CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
     auto* top = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    auto edit = [this](int id, int width, bool readOnly = false) {
-        auto* e = Add(id, new QLineEdit(this));
-        e->setFixedWidth(width);
-        e->setReadOnly(readOnly);
-        return e;
-    };
-    auto button = [this](int id) {
-        auto* b = Add(id, new QPushButton(this));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
-    auto* pl = new QGridLayout(params);
-    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(params)), 0, 0);
-    pl->addWidget(edit(IDC_VELOCITY, 70), 0, 1);
-    pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(params)), 1, 0);
-    pl->addWidget(edit(IDC_CUTOFF, 70), 1, 1);
-    pl->addWidget(Add(IDC_IMAGE_L, new QLabel(params)), 2, 0);
-    pl->addWidget(edit(IDC_IMAGE, 70), 2, 1);
-    auto* doors = new QHBoxLayout;
-    doors->addWidget(button(IDC_FILTER));
-    doors->addWidget(button(IDC_OPTIONS));
-    pl->addLayout(doors, 3, 0, 1, 2);
-    row->addWidget(params);
+    AddVesselControls(top);
+    m_cbChannels = Ctl<QComboBox>(IDC_CHANNELS);
 
-    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
-    auto* cl = new QGridLayout(coord);
-    cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
-    m_cbChannels = Add(IDC_CHANNELS, new QComboBox(coord));
-    cl->addWidget(m_cbChannels, 0, 1);
-    cl->addWidget(Add(IDC_AUTO, new QCheckBox(coord)), 0, 2);
-    cl->addWidget(Add(IDC_OFFX_L, new QLabel(coord)), 1, 0);
-    cl->addWidget(edit(IDC_OFFX, 70), 1, 1);
-    cl->addWidget(Add(IDC_REF_L, new QLabel(coord)), 1, 2);
-    cl->addWidget(Add(IDC_REFERENCE, new QComboBox(coord)), 1, 3);
-    cl->addWidget(Add(IDC_OFFY_L, new QLabel(coord)), 2, 0);
-    cl->addWidget(edit(IDC_OFFY, 70), 2, 1);
-    cl->addWidget(Add(IDC_PAE_L, new QLabel(coord)), 2, 2);
-    cl->addWidget(edit(IDC_PAE, 70), 2, 3);
-    cl->addWidget(button(IDC_DIRECTION), 3, 0, 1, 2);
-    cl->addWidget(button(IDC_APPLY), 3, 2, 1, 2);
-    row->addWidget(coord);
-
-    auto* pos = Add(IDC_POS_BOX, new QGroupBox(this));
-    auto* ol = new QGridLayout(pos);
-    ol->addWidget(Add(IDC_CHAN_L, new QLabel(pos)), 0, 0);
-    ol->addWidget(edit(IDC_CHAN, 70, true), 0, 1);
-    ol->addWidget(button(IDC_SHIFT), 0, 2);
-    ol->addWidget(Add(IDC_X_L, new QLabel(pos)), 1, 0);
-    ol->addWidget(edit(IDC_X, 70, true), 1, 1);
-    ol->addWidget(Add(IDC_Y_L, new QLabel(pos)), 2, 0);
-    ol->addWidget(edit(IDC_Y, 70, true), 2, 1);
-    row->addWidget(pos);
-
-    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(this));
-    auto* zl = new QGridLayout(zones);
-    auto* editor = button(IDC_EDITOR);
-    editor->setCheckable(true);
-    zl->addWidget(editor, 0, 0, 1, 2);
-    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
-    zl->addWidget(edit(IDC_COUNT, 50, true), 0, 3);
-    zl->addWidget(button(IDC_PREV), 1, 0);
-    zl->addWidget(button(IDC_NEXT), 1, 1);
-    zl->addWidget(button(IDC_ADD), 1, 2);
-    zl->addWidget(button(IDC_DELETE), 1, 3);
-    zl->addWidget(edit(IDC_ZONE, 200, true), 2, 0, 1, 4);
-    zl->addWidget(button(IDC_NEW), 3, 0);
-    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
-    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
-    row->addWidget(zones);
-    row->addWidget(MakeOkCancel(true));
-    top->addLayout(row);
-
-    m_pPicture = Add(1235, new CSchemeCanvas(this));
+    m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
     m_pPicture->setMinimumSize(600, 300);
     m_pPicture->m_fnDraw = [this](QImage& image) {
         QPainter dc(&image);
@@ -151,14 +64,10 @@ CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CIdDialog(parent), m_Filte
     m_pPicture->m_fnMove = [this](QPoint m) { OnMouseMove(m); };
     m_pPicture->m_fnRelease = [this](QPoint m) { OnLButtonUp(m); };
     top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
-    SetText(IDC_PREV, QStringLiteral("<--"));
-    SetText(IDC_NEXT, QStringLiteral("-->"));
-    SetText(IDC_ADD, QStringLiteral("+"));
-    SetText(IDC_DELETE, QStringLiteral("--"));
 
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(Ctl<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(editor, &QPushButton::clicked, this, &CSphereDetailDlg::OnZoneEditor);
+    connect(Ctl<QPushButton>(IDC_EDITOR), &QPushButton::clicked, this, &CSphereDetailDlg::OnZoneEditor);
     connect(Ctl<QPushButton>(IDC_PREV), &QPushButton::clicked, this, &CSphereDetailDlg::OnPrevZone);
     connect(Ctl<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &CSphereDetailDlg::OnNextZone);
     connect(Ctl<QPushButton>(IDC_DELETE), &QPushButton::clicked, this, &CSphereDetailDlg::OnDeleteZone);
@@ -171,9 +80,7 @@ CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CIdDialog(parent), m_Filte
 void CSphereDetailDlg::OnInitDialog()
 {
     setWindowTitle(zk::LoadString(IDS_CAPTION));
-    for (const auto& [id, ids] : kTexts)
-        if (id != IDC_OFFX_L && id != IDC_OFFY_L)
-            SetText(id, zk::LoadString(ids));
+    SetVesselTexts({IDC_OFFX_L, IDC_OFFY_L});
     m_unitsCutoff.Update();
     m_unitsCutoff.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
     m_unitsCutoff.m_arrValues = {&m_nCutoff};
@@ -470,39 +377,8 @@ void CSphereDetailDlg::OnDeleteZone()
 void CSphereDetailDlg::OnAddZones()
 {
     CZoneSelectDlg dlg(this);
-    dlg.m_bTriads = m_nZoneShape != 0 ? 1 : 0;
-    dlg.m_nSchemeKind = 3;
-    dlg.m_nBoundary = int32_t(m_nSensors);
-    dlg.m_aPoints = m_arrPoints;
-    const int32_t n = int32_t(m_arrPoints.size());
-    auto ch = [&](int32_t i) { return m_arrPoints[size_t(i)].nChannel; };
-    if (m_nZoneShape == 0) {
-        dlg.m_aQuads = m_arrQuads;
-        for (int32_t l = 0; l < n; ++l)
-            for (int32_t j = 0; j < l; ++j)
-                for (int32_t k = 0; k < j; ++k)
-                    for (int32_t m = 0; m < k; ++m) {
-                        CQuad q{{l, j, k, m}, {ch(l), ch(j), ch(k), ch(m)}, -1};
-                        CQuad::SortByChannel(q);
-                        if (std::none_of(m_arrQuads.begin(), m_arrQuads.end(),
-                                         [&](const CQuad& o) { return CQuad::HasSamePoints(o, q); }))
-                            dlg.m_aAllowedQuads.push_back(q);
-                    }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedQuads.size());
-    } else {
-        dlg.m_aTriads = m_arrTriads;
-        for (int32_t j = 0; j < n; ++j)
-            for (int32_t k = 0; k < j; ++k)
-                for (int32_t l = 0; l < k; ++l) {
-                    CTriad t{{j, k, l}, {ch(j), ch(k), ch(l)}};
-                    CTriad::SortByChannel(t);
-                    if (std::none_of(m_arrTriads.begin(), m_arrTriads.end(),
-                                     [&](const CTriad& o) { return CTriad::HasSamePoints(o, t); }))
-                        dlg.m_aAllowedTriads.push_back(t);
-                }
-        dlg.m_nAllowed = int32_t(dlg.m_aAllowedTriads.size());
-    }
-    dlg.m_nZones = int32_t(ZoneCount());
+    CZoneChoices::Offer(dlg, 3, m_nZoneShape, m_arrPoints, m_nSensors, m_arrPoints.size(), m_arrTriads,
+                        m_arrQuads);
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);

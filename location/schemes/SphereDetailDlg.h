@@ -5,8 +5,9 @@
 // the net, how the net is drawn and how zones are built come from the derived dialog.
 #pragma once
 
+#include "SchemeDlg.h"
+
 #include "location/Group.h"
-#include "location/setup/IdDialog.h"
 #include "location/setup/LocFilterDlg.h"
 #include "views/LengthUnits.h"
 
@@ -16,7 +17,7 @@ class CSchemeCanvas;
 class QComboBox;
 class QPainter;
 
-class CSphereDetailDlg : public CIdDialog
+class CSphereDetailDlg : public CSchemeDlg
 {
     Q_OBJECT
 public:

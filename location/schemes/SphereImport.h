@@ -2,8 +2,8 @@
 // each further line holds a sensor's name, its longitude arc and its latitude arc (mm), separated
 // by ';' in a ".csv" file and by '|' otherwise. A name with one number is a channel number
 // (1-based), optionally followed by "(k)" for the copy k; a name with two numbers is matched
-// against the sensors' display names. Lines naming no sensor, and coordinates off the sphere, are
-// passed over.
+// against the sensors' board-and-line names (whatever numbering the program shows). Lines naming
+// no sensor, and coordinates off the sphere, are passed over.
 #pragma once
 
 #include "location/LocRecords.h"
@@ -22,7 +22,7 @@ public:
     static QChar SeparatorFor(const QString& fileName);
     // atoi: leading blanks, a sign, digits; 0 when none.
     static int IntValue(const QString& text);
-    // The sensor a name refers to, -1 for none; displayName(channel, image code) is the
+    // The sensor a name refers to, -1 for none; displayName(channel, image code) gives the
     // board-and-line form of a sensor's name.
     static int FindSensor(const QString& field, const std::vector<CLocalPoint>& points,
                           const std::function<QString(int32_t, int32_t)>& displayName);

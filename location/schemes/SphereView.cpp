@@ -1,5 +1,6 @@
 #include "SphereView.h"
 
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QVector3D>
 
@@ -88,11 +89,15 @@ void CSphereView::paintGL()
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CZoneTexture::kWidth, CZoneTexture::kHeight, GL_RGBA,
                         GL_UNSIGNED_BYTE, m_Texture.Bits());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4); // the names' glyph uploads read rows padded to 4 bytes
         m_bTextureDirty = false;
     }
     glClearColor(float(m_Background.redF()), float(m_Background.greenF()), float(m_Background.blueF()), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The names' painter of the last frame left its own state behind.
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glShadeModel(GL_SMOOTH);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glEnable(GL_CULL_FACE);
@@ -146,18 +151,48 @@ void CSphereView::paintGL()
     gluSphere(q, 0.998, 50, 50);
     gluDeleteQuadric(q);
 
-    // The names beside the sensors, at their projected places.
+    // The names beside the sensors, at their projected places; those behind the sphere are hidden
+    // by it, as the sensors are.
     GLdouble model[16], proj[16];
     GLint view[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
     glGetIntegerv(GL_VIEWPORT, view);
-    glFinish();
-    QPainter painter(this);
-    painter.setPen(QColor(128, 128, 128));
+    m_arrLabels.clear();
     for (const auto& [pos, name] : labels) {
         GLdouble wx, wy, wz;
-        if (gluProject(pos.x(), pos.y(), pos.z(), model, proj, view, &wx, &wy, &wz) == GL_TRUE)
-            painter.drawText(QPointF(wx / dpr, (view[3] - wy) / dpr), name);
+        if (name.isEmpty() || Hidden(model, pos) ||
+            gluProject(pos.x(), pos.y(), pos.z(), model, proj, view, &wx, &wy, &wz) != GL_TRUE)
+            continue;
+        m_arrLabels.push_back({QPointF(wx / dpr, (view[3] - wy) / dpr), name});
     }
+    // The names are painted into the frame itself: a painter on the widget would, while the
+    // dialog is grabbed (printed, copied), paint on the grab's surface and be covered by the frame.
+    QOpenGLPaintDevice device(QSize(view[2], view[3]));
+    device.setDevicePixelRatio(dpr);
+    device.setDotsPerMeterX(logicalDpiX() / 0.0254); // the names as large as the dialog's texts
+    device.setDotsPerMeterY(logicalDpiY() / 0.0254);
+    QPainter painter(&device);
+    painter.setFont(font());
+    painter.setPen(QColor(128, 128, 128));
+    for (const SLabel& l : m_arrLabels)
+        painter.drawText(l.pos, l.text);
+}
+
+bool CSphereView::Hidden(const double model[16], const QVector3D& p)
+{
+    // The point in eye space, and the sphere's centre there; the eye sits at the origin.
+    auto eye = [model](double x, double y, double z, int k) {
+        return model[k] * x + model[4 + k] * y + model[8 + k] * z + model[12 + k];
+    };
+    const double q[3] = {eye(p.x(), p.y(), p.z(), 0), eye(p.x(), p.y(), p.z(), 1),
+                         eye(p.x(), p.y(), p.z(), 2)};
+    const double c[3] = {eye(0, 0, 0, 0), eye(0, 0, 0, 1), eye(0, 0, 0, 2)};
+    const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    if (len <= 0)
+        return false;
+    // Where the line of sight to the point first meets the sphere, if it does before the point.
+    const double b = (q[0] * c[0] + q[1] * c[1] + q[2] * c[2]) / len;
+    const double disc = b * b - (c[0] * c[0] + c[1] * c[1] + c[2] * c[2] - 0.996 * 0.996);
+    return disc >= 0 && b - std::sqrt(disc) < len;
 }

@@ -9,10 +9,13 @@
 #include "location/LocRecords.h"
 
 #include <QOpenGLWidget>
+#include <QPointF>
 #include <QTimer>
 
 #include <functional>
 #include <vector>
+
+class QVector3D;
 
 class CSphereView : public QOpenGLWidget
 {
@@ -38,14 +41,26 @@ public:
     // Ticks of the automatic rotation (each turns the view one degree about Z).
     std::function<void()> m_fnTick;
 
+    // A sensor's name as the last frame wrote it: where its text starts (widget pixels) and the text.
+    struct SLabel {
+        QPointF pos;
+        QString text;
+    };
+    // The names of the sensors on the near side of the sphere in the last frame.
+    const std::vector<SLabel>& Labels() const { return m_arrLabels; }
+
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
 private:
+    // Whether the sphere hides point p (model coordinates) from the eye.
+    static bool Hidden(const double model[16], const QVector3D& p);
+
     QTimer m_Timer;
     unsigned int m_nTexture = 0;
     bool m_bTextureDirty = true;
     double m_dFieldOfView;
+    std::vector<SLabel> m_arrLabels;
 };

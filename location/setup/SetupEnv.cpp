@@ -30,6 +30,7 @@ void CSetupEnv::FromKernel(CKernel& kernel)
 {
     CKernel* k = &kernel;
     chanName = [k](uint32_t ch, uint32_t suffix) { return k->H_GetChanString(ch, suffix, 1, -1); };
+    boardChanName = [k](uint32_t ch, uint32_t suffix) { return k->H_GetChanString(ch, suffix, 1, 0); };
     chanColor = [k](uint32_t ch) { return uint32_t(k->H_GetChannelColor(ch)); };
     isBoardEqual = [k](uint32_t a, uint32_t b) { return k->H_IsBoardEqual(a, b) != 0; };
     contrVersion = [k] { return uint32_t(k->GetContrVersion()); };

@@ -17,6 +17,8 @@ class CKernel;
 struct CSetupEnv {
     // Display name of a channel, with "(suffix)" appended when suffix is not 0.
     std::function<QString(uint32_t channel, uint32_t suffix)> chanName;
+    // The board-and-line form of the name whatever the numbering (how import files name sensors).
+    std::function<QString(uint32_t channel, uint32_t suffix)> boardChanName;
     std::function<uint32_t(uint32_t channel)> chanColor; // 0x00BBGGRR
     std::function<bool(uint32_t a, uint32_t b)> isBoardEqual;
     std::function<uint32_t()> contrVersion;
@@ -30,6 +32,11 @@ struct CSetupEnv {
     std::function<void(const std::vector<TAGAttenPoint>&)> setAtten;
 
     QString ChanName(uint32_t channel, uint32_t suffix = 0) const;
+    // Without the kernel's answer, the display name.
+    QString BoardChanName(uint32_t channel, uint32_t suffix = 0) const
+    {
+        return boardChanName ? boardChanName(channel, suffix) : ChanName(channel, suffix);
+    }
     uint32_t ChanColor(uint32_t channel) const { return chanColor ? chanColor(channel) : 0; }
     bool IsBoardEqual(uint32_t a, uint32_t b) const { return !isBoardEqual || isBoardEqual(a, b); }
     uint32_t ContrVersion() const { return contrVersion ? contrVersion() : 0; }

@@ -40,8 +40,10 @@ int Marked(const QImage& image)
 void Shot(QWidget& w, const char* name)
 {
     const QString dir = qEnvironmentVariable("ZK_SHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    if (dir.isEmpty())
+        return;
+    w.resize(w.size().expandedTo(w.minimumSizeHint())); // as the shown dialog's layout keeps it
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 void SetEdit(CIdDialog& d, int id, const QString& text)

@@ -163,7 +163,11 @@ TEST_F(LinearDialog, OpensDrawsMovesImportsAndChecksOk)
     const QString path = dir.filePath(QStringLiteral("s.csv"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("h\n1;100\n9;100\n");
+    // Channel 1 by its number, then by its board-and-line name, whatever the numbering shown.
+    SetupEnv().boardChanName = [](uint32_t ch, uint32_t) {
+        return QString::asprintf("%u/%u", ch / 4 + 1, ch % 4 + 1);
+    };
+    f.write("h\n1;50\n9;100\n1/1;100\n");
     f.close();
     dlg.ImportFile(path);
     ASSERT_EQ(boxes.texts.size(), 2);

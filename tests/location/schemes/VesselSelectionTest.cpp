@@ -382,4 +382,43 @@ TEST_F(Selections, TheSetUpRebuildsASphereGroup)
     CLinearLocSetupDlg::SetChannelSelector(LOC_TYPE_SPHERE, {});
 }
 
+// The head's channel selection offers triangles and quadrangles: a group with the arbitrary
+// antenna keeps it through an OK that leaves the shape shown, and takes the shape chosen.
+TEST_F(Selections, TheSetUpKeepsAHeadGroupsArbitraryAntennaUnlessAShapeIsChosen)
+{
+    CSchemeSelectors::Install();
+    CLocSetupData data(1, 0, {QStringLiteral("Страница 1")});
+    data.m_nSystemChannels = 8;
+    CLinearLocSetupDlg dlg(data);
+    dlg.OnInitDialog();
+    dlg.OnAddGroup();
+    dlg.Ctl<QComboBox>(1055)->setCurrentIndex(LOC_TYPE_BOTTOM);
+    dlg.OnTypeChange();
+    CGroup& g = data.m_pGroups[0];
+    g.m_aPoints = {Pt(0, 6), Pt(1, 0), Pt(2, 0), Pt(3, 0)};
+    g.m_nChannels = 4;
+    const struct {
+        int32_t before;
+        int choice; // -1: the shape shown is left as it is
+        int32_t after;
+    } cases[] = {
+        {ANTENNA_ARBITRARY, -1, ANTENNA_ARBITRARY}, {ANTENNA_ARBITRARY, 1, ANTENNA_QUADS},
+        {ANTENNA_QUADS, -1, ANTENNA_QUADS},         {ANTENNA_QUADS, 0, ANTENNA_TRIADS},
+        {ANTENNA_TRIADS, 1, ANTENNA_QUADS},
+    };
+    for (const auto& c : cases) {
+        g.m_nAntenna = c.before;
+        script.On<CBottomSelectDlg>([&c](CBottomSelectDlg& s) {
+            if (c.choice >= 0) {
+                s.SetCheck(1448, c.choice == 0);
+                s.SetCheck(1449, c.choice == 1);
+            }
+            return PressOk(s);
+        });
+        dlg.OnSelectChannels();
+        EXPECT_EQ(g.m_nAntenna, c.after) << c.before << " " << c.choice;
+    }
+    CLinearLocSetupDlg::SetChannelSelector(LOC_TYPE_BOTTOM, {});
+}
+
 } // namespace

@@ -1,0 +1,137 @@
+#include "SchemeDlg.h"
+
+#include "common/ModuleStrings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+using namespace vesselctl;
+
+namespace
+{
+const std::pair<int, uint32_t> kVesselTexts[] = {
+    {IDC_OPTIONS, 23758},   {IDC_FILTER, 23759},     {IDC_VELOCITY_L, 23760}, {IDC_CUTOFF_L, 23761},
+    {IDC_IMAGE_L, 23762},   {IDC_PARAMS_BOX, 23763}, {IDC_AUTO, 23764},       {IDC_CHANNEL_L, 23765},
+    {IDC_OFFX_L, 23767},    {IDC_OFFY_L, 23768},     {IDC_REF_L, 23769},      {IDC_PAE_L, 23770},
+    {IDC_DIRECTION, 23771}, {IDC_APPLY, 23772},      {IDC_COORD_BOX, 23773},  {IDC_POS_BOX, 23774},
+    {IDC_CHAN_L, 23775},    {IDC_SHIFT, 23776},      {IDC_X_L, 23777},        {IDC_Y_L, 23778},
+    {IDC_ZONES_BOX, 23779}, {IDC_EDITOR, 23780},     {IDC_COUNT_L, 23781},    {IDC_NEW, 23782},
+    {IDC_QUADS, 23783},     {IDC_TRIADS, 23784},
+};
+} // namespace
+
+QLineEdit* CSchemeDlg::AddEdit(int id, int width, bool readOnly)
+{
+    auto* e = Add(id, new QLineEdit(this));
+    e->setFixedWidth(width);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QPushButton* CSchemeDlg::AddButton(int id)
+{
+    auto* b = Add(id, new QPushButton(this));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void CSchemeDlg::AddParamsBox(QBoxLayout* row, int imageLabel, const RowBuilder& secondRow)
+{
+    auto* params = Add(IDC_PARAMS_BOX, new QGroupBox(this));
+    auto* pl = new QGridLayout(params);
+    pl->addWidget(Add(IDC_VELOCITY_L, new QLabel(params)), 0, 0);
+    pl->addWidget(AddEdit(IDC_VELOCITY, 70), 0, 1);
+    if (secondRow) {
+        secondRow(*pl, *params);
+    } else {
+        pl->addWidget(Add(IDC_CUTOFF_L, new QLabel(params)), 1, 0);
+        pl->addWidget(AddEdit(IDC_CUTOFF, 70), 1, 1);
+    }
+    pl->addWidget(Add(imageLabel, new QLabel(params)), 2, 0);
+    pl->addWidget(AddEdit(IDC_IMAGE, 70), 2, 1);
+    auto* doors = new QHBoxLayout;
+    doors->addWidget(AddButton(IDC_FILTER));
+    doors->addWidget(AddButton(IDC_OPTIONS));
+    pl->addLayout(doors, 3, 0, 1, 2);
+    row->addWidget(params);
+}
+
+QGroupBox* CSchemeDlg::AddZonesBox(QBoxLayout* row)
+{
+    auto* zones = Add(IDC_ZONES_BOX, new QGroupBox(this));
+    auto* zl = new QGridLayout(zones);
+    AddButton(IDC_EDITOR)->setCheckable(true);
+    zl->addWidget(Control(IDC_EDITOR), 0, 0, 1, 2);
+    zl->addWidget(Add(IDC_COUNT_L, new QLabel(zones)), 0, 2);
+    zl->addWidget(AddEdit(IDC_COUNT, 50, true), 0, 3);
+    zl->addWidget(AddButton(IDC_PREV), 1, 0);
+    zl->addWidget(AddButton(IDC_NEXT), 1, 1);
+    zl->addWidget(AddButton(IDC_ADD), 1, 2);
+    zl->addWidget(AddButton(IDC_DELETE), 1, 3);
+    zl->addWidget(AddEdit(IDC_ZONE, 200, true), 2, 0, 1, 4);
+    zl->addWidget(AddButton(IDC_NEW), 3, 0);
+    zl->addWidget(Add(IDC_QUADS, new QRadioButton(zones)), 3, 1, 1, 2);
+    zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
+    SetText(IDC_PREV, QStringLiteral("<--"));
+    SetText(IDC_NEXT, QStringLiteral("-->"));
+    SetText(IDC_ADD, QStringLiteral("+"));
+    SetText(IDC_DELETE, QStringLiteral("--"));
+    row->addWidget(zones);
+    return zones;
+}
+
+QGridLayout* CSchemeDlg::AddVesselControls(QBoxLayout* top)
+{
+    auto* row = new QHBoxLayout;
+    AddParamsBox(row, IDC_IMAGE_L);
+
+    // Coordinate setting.
+    auto* coord = Add(IDC_COORD_BOX, new QGroupBox(this));
+    auto* cl = new QGridLayout(coord);
+    cl->addWidget(Add(IDC_CHANNEL_L, new QLabel(coord)), 0, 0);
+    cl->addWidget(Add(IDC_CHANNELS, new QComboBox(coord)), 0, 1);
+    cl->addWidget(Add(IDC_AUTO, new QCheckBox(coord)), 0, 2);
+    cl->addWidget(Add(IDC_OFFX_L, new QLabel(coord)), 1, 0);
+    cl->addWidget(AddEdit(IDC_OFFX, 70), 1, 1);
+    cl->addWidget(Add(IDC_REF_L, new QLabel(coord)), 1, 2);
+    cl->addWidget(Add(IDC_REFERENCE, new QComboBox(coord)), 1, 3);
+    cl->addWidget(Add(IDC_OFFY_L, new QLabel(coord)), 2, 0);
+    cl->addWidget(AddEdit(IDC_OFFY, 70), 2, 1);
+    cl->addWidget(Add(IDC_PAE_L, new QLabel(coord)), 2, 2);
+    cl->addWidget(AddEdit(IDC_PAE, 70), 2, 3);
+    cl->addWidget(AddButton(IDC_DIRECTION), 3, 0, 1, 2);
+    cl->addWidget(AddButton(IDC_APPLY), 3, 2, 1, 2);
+    row->addWidget(coord);
+
+    // Coordinates of the chosen sensor.
+    auto* pos = Add(IDC_POS_BOX, new QGroupBox(this));
+    auto* ol = new QGridLayout(pos);
+    ol->addWidget(Add(IDC_CHAN_L, new QLabel(pos)), 0, 0);
+    ol->addWidget(AddEdit(IDC_CHAN, 70, true), 0, 1);
+    ol->addWidget(AddButton(IDC_SHIFT), 0, 2);
+    ol->addWidget(Add(IDC_X_L, new QLabel(pos)), 1, 0);
+    ol->addWidget(AddEdit(IDC_X, 70, true), 1, 1);
+    ol->addWidget(Add(IDC_Y_L, new QLabel(pos)), 2, 0);
+    ol->addWidget(AddEdit(IDC_Y, 70, true), 2, 1);
+    row->addWidget(pos);
+
+    AddZonesBox(row);
+    row->addWidget(MakeOkCancel(true));
+    top->addLayout(row);
+    return ol;
+}
+
+void CSchemeDlg::SetVesselTexts(std::initializer_list<int> skip)
+{
+    for (const auto& [id, ids] : kVesselTexts)
+        if (std::find(skip.begin(), skip.end(), id) == skip.end())
+            SetText(id, zk::LoadString(ids));
+}
