@@ -22,10 +22,9 @@
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-enum : int {
-    IDC_OFFX = 1233, IDC_OFFY = 1236, IDC_APPLY = 1234, IDC_CHAN_L = 1068, IDC_X = 1278, IDC_Y = 1279,
-    IDC_OFFX_L = 1400, IDC_OFFY_L = 1401, IDC_X_L = 1445, IDC_Y_L = 1446,
-};
+// The controls of the vessel frame's template this dialog relabels and reads.
+using vesselctl::IDC_APPLY, vesselctl::IDC_CHAN_L, vesselctl::IDC_OFFX, vesselctl::IDC_OFFX_L, vesselctl::IDC_OFFY,
+    vesselctl::IDC_OFFY_L, vesselctl::IDC_X, vesselctl::IDC_X_L, vesselctl::IDC_Y, vesselctl::IDC_Y_L;
 
 QColor Bgr(int32_t c)
 {
