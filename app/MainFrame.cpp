@@ -335,8 +335,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    // The end of the frame ends the message loop.
-    QCoreApplication::quit();
+    // The end of the frame ends the message loop. Not through quit(): that asks every window to
+    // close first, and the kernel's console refuses (closing it only puts it away), so the
+    // program would stay behind without its frame.
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::StopNow()

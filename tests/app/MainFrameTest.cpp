@@ -8,6 +8,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "kernel/Logger.h"
 #include "platform/Profile.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -376,6 +378,28 @@ TEST_F(Frame, ExitQuestionAndTheFilesValues)
               QStringLiteral("aem13_12_25"));
     EXPECT_EQ(platform::GetProfileString(files, QStringLiteral("Date")), CZELKOR16RApp::TodayBaseName());
     EXPECT_TRUE(CZELKOR16RApp::TodayBaseName().startsWith(QStringLiteral("aem")));
+}
+
+// The exit command ends the program's message loop while the kernel's console is on the screen (the
+// console only puts itself away when asked to close).
+TEST_F(Frame, TheExitCommandEndsTheProgramWithTheConsoleShown)
+{
+    ASSERT_NE(kernel->m_pLogger, nullptr);
+    kernel->m_pLogger->ChangeTray(-1, 1); // shown, the tray icon unchanged
+    ASSERT_TRUE(kernel->m_pLogger->IsConsoleVisible());
+    frame->show();
+    boxes->answers = {IDYES, IDNO};
+    QTimer::singleShot(0, frame.get(), [this] { A(cmd::ID_APP_EXIT)->trigger(); });
+    // A loop the exit did not end is ended with another code (not a time limit on the exit: it
+    // ends the loop at once when it works).
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    stuck.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    stuck.stop();
+    EXPECT_TRUE(frame->IsClosed());
+    EXPECT_TRUE(kernel->m_pLogger->IsConsoleVisible());
 }
 
 TEST_F(Frame, RunningSystemRefusesTheExitAndTheSessionEnd)
