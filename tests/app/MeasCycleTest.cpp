@@ -710,8 +710,9 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         total += c.size();
     ASSERT_GT(total, 0u);
 
-    // The hit bars and the last values of the hit-total lines: every channel's hits of the
-    // averaging intervals.
+    // The hit bars and the last values of the hit-total lines: every channel's hits, those of the
+    // intervals its device reported and those after its last report (the interval the stop cut
+    // short), which the stop's last block adds.
     auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
     auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(bars, nullptr);
@@ -730,18 +731,21 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     for (uint32_t c = 0; c < channels; ++c)
         fileTotals[c] = uint32_t(hits[c].size());
     // A device counts a hit in the interval in which it crosses the threshold and sends its record
-    // when it has ended: every hit of the file before the last interval's end is counted, and a hit
-    // still ringing when the devices stop is counted and never written (one per channel, as a
-    // channel measures one hit at a time).
+    // when it has ended: every hit of the file before the last reported interval's end is counted
+    // by the reports, and a hit still ringing when the devices stop is counted and never written
+    // (one per channel, as a channel measures one hit at a time). So the windows show every hit of
+    // the file, and that one.
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
         const auto covered = std::count_if(hits[c].begin(), hits[c].end(),
                                            [&](const TAG_EV_DATA_OUT& h) { return us(h.Time) < lastAvgUs[c]; });
+        const uint32_t cut = fileTotals[c] - uint32_t(covered);
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c] + cut) << c;
         EXPECT_LE(uint32_t(covered), averagedHits[c]) << c;
-        EXPECT_LE(averagedHits[c], fileTotals[c] + 1) << c;
+        EXPECT_GE(uint32_t(bars->m_pBars[c]), fileTotals[c]) << c;
+        EXPECT_LE(uint32_t(bars->m_pBars[c]), fileTotals[c] + 1) << c;
         const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
         ASSERT_GT(line.nCount, 0u);
-        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
+        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), uint32_t(bars->m_pBars[c])) << c;
     }
 
     // The correlation window: one point per hit, time in thousandths of a second from the start
@@ -777,10 +781,9 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
 
-    // Opening the data file refills the same windows: the correlation and histogram windows with
-    // the values they showed live; the hit bars and hit-total lines with every hit the file holds,
-    // those of the interval the stop cut short included (live they showed the completed intervals
-    // only).
+    // Opening the data file refills the same windows with the values they showed live: the
+    // correlation and histogram windows with the same points, the hit bars and hit-total lines with
+    // every hit the file holds (live they also counted a hit ringing at the stop, never written).
     std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
     for (uint32_t c = 0; c < channels; ++c) {
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];
