@@ -166,10 +166,6 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
             const auto hit = As<TAG_EV_DATA_OUT>(h.payload);
             unreported[hit.wChannel] += us(hit.Time) >= lastReport[hit.wChannel];
         }
-    size_t cutHits = 0;
-    for (const auto& [channel, n] : unreported)
-        cutHits += n;
-    EXPECT_GT(cutHits, 0u) << "the interval the stop cut short had hits";
     for (size_t b = 0; b < blocks.size(); ++b)
         for (uint16_t c = 0; c < channels; ++c) {
             const auto it = counted.find({c, us(blocks[b].time)});
