@@ -521,6 +521,8 @@ void CSimEngine::EndInterval(CSimDevice& dev)
         ch.next = IntervalStats{};
     }
     const uint64_t nextEnd = endDev + static_cast<uint64_t>(dev.intervalUs) * 1000ull;
+    // The coming interval is open from here on: the noise hits below are counted in it.
+    dev.intervalEndNs = nextEnd;
     // Background noise crossing the threshold (Rice's rate): hits of the coming interval.
     for (auto& ch : dev.Channels()) {
         if (!ch.enabled || m_stress)
@@ -540,7 +542,6 @@ void CSimEngine::EndInterval(CSimDevice& dev)
             Receive(dev, ch, at, peak, 2.0, 8.0, kNoiseCrossKHz, true);
         }
     }
-    dev.intervalEndNs = nextEnd;
 }
 
 void CSimEngine::EmitTimer(CSimDevice& dev)

@@ -20,6 +20,7 @@
 #include "DataMessages.h"
 #include "WaveImage.h"
 #include "FileException.h"
+#include "IntervalTail.h"
 #include "KernelRecords.h"
 #include "PreFilterRecord.h"
 #include "RecordStream.h"
@@ -462,6 +463,11 @@ public:
     // The end of a block: interval step, notices to the windows, block alarms, emptying, the
     // channel start test and the axis limit. final 1: the last block, on the stopping thread.
     void CompleteBlock(int final);
+    // The last block of a stop (and the last row of a replay from the averaged records): the hits
+    // no interval record has counted (m_Tail: the interval the stop cut short) join the row the
+    // interval step has just computed. runBefore: each channel's run of intervals with hits before
+    // that step.
+    void AddIntervalTail(const std::vector<uint32_t>& runBefore);
     // Hit handler, storing step: appends an accepted hit to its channel's buffer (growing it) and to
     // the arrival list, and keeps the maxima while a maximum-count window is open. FALSE when the
     // hit was not kept. Acquisition thread only.
@@ -547,6 +553,9 @@ public:
     std::unique_ptr<SNoiseHistory[]> m_pNoiseHist;   // noise levels
     std::unique_ptr<SLastTimes[]> m_pAvgTimes;       // last accepted averages times
     std::unique_ptr<SLastTimes[]> m_pNoiseTimes;     // last accepted noise times
+    // Hits since each channel's last reported interval (started with the measurement's start time,
+    // or with a replay's).
+    CIntervalTail m_Tail;
     int32_t m_bFirstTimes = 0;                       // the next averages/noise record is the first
     // Module timer table: per module two 36-byte entries, 2n synchronisation timer, 2n + 1 timer.
     std::unique_ptr<uint8_t[]> m_pTimerTable;

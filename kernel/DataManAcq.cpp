@@ -67,6 +67,12 @@ inline int64_t TimeDiffUs(const TAG_AETIME& a, const TAG_AETIME& b)
     return (int64_t(a.nSec) - int64_t(b.nSec)) * 1000000 + (int64_t(a.nMicroSec) - int64_t(b.nMicroSec));
 }
 
+// A time in microseconds.
+inline int64_t TimeUs(const TAG_AETIME& t)
+{
+    return int64_t(t.nSec) * 1000000 + int64_t(t.nMicroSec);
+}
+
 inline bool IsZeroTime(const TAG_AETIME& t)
 {
     return t.nSec == 0 && t.nMicroSec == 0;
@@ -507,6 +513,9 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
     TAG_EV_DATA_OUT spare;
     TAG_EV_DATA_OUT& hit = c < m_arHitBuf.size() ? m_arHitBuf[c][m_arHitCount[c]] : spare;
     build(hit);
+    // The hit as its device counts it, until an interval record reports it (the stop's last block
+    // takes the hits of the interval it cuts short from there).
+    m_Tail.AddHit(c, TimeUs(time), hit);
     const uint16_t counts = W(rec, 20);
     // 6. Software pre-filter: a rejected hit follows the display and file flags.
     bool noStore = false, noWrite = false;
@@ -757,6 +766,8 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         s.nNoiseCountSum += W(rec, 12);
         s.nCode25Sum += av(25);
         s.nHitSum += av(0);
+        // The hits measured before the record's time are counted by it.
+        m_Tail.Reported(c, TimeUs(t));
         s.nLostSum += av(19);
         s.wNoiseFlag = noiseFlag;
         if (noiseFlag != 0) {
@@ -946,6 +957,7 @@ DWORD CDataMan::OnTimerRecord(uint32_t input, const uint8_t* rec)
                 m_pStat[c] = SChanStat{};
                 m_pPrevStat[c] = SChanStat{};
             }
+            m_Tail.Forget(c);
             m_pHard->OnChannelToggleRecord(c);
         }
         ch->m_bRequest = bit;

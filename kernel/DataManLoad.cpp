@@ -356,7 +356,12 @@ public:
     void Finish()
     {
         if (online) {
+            std::vector<uint32_t> runBefore;
+            if (dm.m_pRunLength)
+                runBefore.assign(dm.m_pRunLength.get(),
+                                 dm.m_pRunLength.get() + std::min(dm.m_nChanCount, dm.GetRowChannels()));
             dm.UpdateAutoThresholds(1);
+            dm.AddIntervalTail(runBefore);
             dm.m_nFileRow = fast ? std::min(dm.m_nFileRow + 1, kReplayRows) : dm.m_nFileRow + 1;
             BeforeSend();
             if (fast)
@@ -662,6 +667,7 @@ private:
         if (online) {
             if (k.m_bMaxCountWnd)
                 KeepMaxima(dm.m_pStat[c], int32_t(v.nAmp), int32_t(v.nCounts));
+            dm.m_Tail.AddHit(c, Us(stored.Time), stored);
             return;
         }
         SChanStat& s = Us(stored.Time) < Us(dm.m_tFirstEnd) ? dm.m_pStat[c] : dm.m_pPrevStat[c];
@@ -724,6 +730,7 @@ private:
         }
         if (!online)
             return;
+        dm.m_Tail.Reported(c, Us(a.Time));
         ++s.nAvgRecs;
         ++s.nNoiseRecs;
         s.nHitSum += av(a, 0);
@@ -766,6 +773,7 @@ private:
         s.nCode8Sum += uav(8);
         if (!online)
             return;
+        dm.m_Tail.Reported(c, Us(a.Time));
         ++s.nAvgRecs;
         ++s.nNoiseRecs;
         s.nHitSum += a.dwHits;
@@ -840,6 +848,12 @@ BOOL CDataMan::LoadData(QFile* file, int toWindows, int resume, QStringList* tex
         ResetHitStatistics();
         m_nFileRow = 0;
         m_nResumePos = 0;
+        // The hits after each channel's last averaged record: a replay of the primary data adds
+        // them to its last row, as the stop added them to its last block.
+        std::vector<bool> correction(m_nChanCount);
+        for (uint32_t c = 0; c < m_nChanCount; ++c)
+            correction[c] = m_pHard->HasEnergyCorrection(c);
+        m_Tail.Start(correction, Us(m_tStart), int64_t(GetIntervalUs()));
     }
     // 3. An empty block.
     if (toWindows)

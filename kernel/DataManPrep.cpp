@@ -174,6 +174,7 @@ void CDataMan::SetSound(int on)
 
 void CDataMan::ZeroWorkingRecords()
 {
+    m_Tail.Clear();
     const uint32_t n = m_nChanCount;
     if (n == 0 || !m_pStat)
         return;
@@ -285,6 +286,12 @@ void CDataMan::TakeStartTime()
     m_tStart = TAG_AETIME{t, 0};
     m_tBlock = m_tStart;
     m_nNextSaveTime = t + 67;
+    // The hits of the devices' intervals are counted from the start; each channel converts their
+    // energies as its device kind needs.
+    std::vector<bool> correction(m_nChanCount);
+    for (uint32_t c = 0; c < m_nChanCount; ++c)
+        correction[c] = m_pHard && m_pHard->HasEnergyCorrection(c);
+    m_Tail.Start(correction, int64_t(t) * 1000000, int64_t(GetIntervalUs()));
 }
 
 BOOL CDataMan::StartAcquisition()

@@ -358,7 +358,13 @@ void CDataMan::CompleteBlock(int final)
     // Interval values, thresholds after the noise, statistics rolled over (with the oscillograms
     // the window thread received meanwhile).
     CollectOscCounts();
+    // The stop's last block also holds the interval the stop cut short, which no device reports.
+    std::vector<uint32_t> runBefore;
+    if (final && m_pRunLength)
+        runBefore.assign(m_pRunLength.get(), m_pRunLength.get() + std::min(m_nChanCount, m_nRowChannels));
     UpdateAutoThresholds(1);
+    if (final)
+        AddIntervalTail(runBefore);
     // The windows fetch the interval's values while this thread waits.
     NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);
     SendBlockOscillograms();
@@ -391,6 +397,46 @@ void CDataMan::CompleteBlock(int final)
             // their time axis and the records keep flowing.
             m_nBlockCount = 0;
             NotifyHandlers(HANDLER_LIST_VIEW, QUERYSTART, 1);
+        }
+    }
+}
+
+void CDataMan::AddIntervalTail(const std::vector<uint32_t>& runBefore)
+{
+    const uint32_t n = std::min({m_nChanCount, m_nRowChannels, m_Tail.Channels()});
+    if (m_pAvgEvents && m_pRunLength) {
+        const size_t base = size_t(m_nCurRow) * m_nRowChannels;
+        const bool maxAmp = m_pKernel && m_pKernel->m_bMaxAmpWnd;
+        for (uint32_t c = 0; c < n; ++c) {
+            const CIntervalTail::SSums tail = m_Tail.Of(c);
+            if (tail.nHits == 0)
+                continue;
+            const size_t i = base + c;
+            CIntervalTail::SInterval row;
+            row.dEvents = m_pAvgEvents[i];
+            row.dAmp = m_pAvgAmp[i];
+            row.dEnergy = m_pAvgEnergy[i];
+            row.dDuration = m_pAvgDuration[i];
+            row.dRise = m_pAvgRiseTime[i];
+            row.dCounts = m_pAvgTig[i];
+            row.dMaxAmp = m_pMaxAmp[i];
+            row.dEnergySum = m_pEnergyValue[c];
+            row.nCountsSum = m_pCountsValue[c];
+            row.nFreq = m_pFreqValue[c];
+            row.nRunLength = m_pRunLength[c];
+            const CIntervalTail::SInterval j =
+                CIntervalTail::Join(row, tail, maxAmp, c < runBefore.size() ? runBefore[c] : 0);
+            m_pAvgEvents[i] = j.dEvents;
+            m_pAvgAmp[i] = j.dAmp;
+            m_pAvgEnergy[i] = j.dEnergy;
+            m_pAvgDuration[i] = j.dDuration;
+            m_pAvgRiseTime[i] = j.dRise;
+            m_pAvgTig[i] = j.dCounts;
+            m_pMaxAmp[i] = j.dMaxAmp;
+            m_pEnergyValue[c] = j.dEnergySum;
+            m_pCountsValue[c] = j.nCountsSum;
+            m_pFreqValue[c] = j.nFreq;
+            m_pRunLength[c] = j.nRunLength;
         }
     }
 }

@@ -687,6 +687,8 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     std::vector<std::vector<TAG_EV_DATA_OUT>> hits(channels);
     std::vector<uint32_t> averagedHits(channels, 0); // the hit counts of the averaged records
     std::vector<uint64_t> lastAvgUs(channels, 0);     // the end of each channel's last averaged interval
+    std::vector<uint64_t> firstAvgUs(channels, 0);    // the end of its first one
+    std::vector<uint32_t> firstHits(channels, 0);     // and that interval's hit count
     const auto us = [](const TAG_AETIME& t) { return uint64_t(t.nSec) * 1000000u + t.nMicroSec; };
     for (qsizetype pos = 3960 + image; pos + 4 <= d.bytes.size();) {
         const uint32_t head = At<uint32_t>(d.bytes, pos);
@@ -702,6 +704,10 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
             ASSERT_LT(a.wChannel, channels);
             averagedHits[a.wChannel] += kernel->ExtractAvData(&a, 0);
             lastAvgUs[a.wChannel] = std::max(lastAvgUs[a.wChannel], us(a.Time));
+            if (firstAvgUs[a.wChannel] == 0) {
+                firstAvgUs[a.wChannel] = us(a.Time);
+                firstHits[a.wChannel] = kernel->ExtractAvData(&a, 0);
+            }
         }
         pos += 4 + length;
     }
@@ -710,8 +716,9 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         total += c.size();
     ASSERT_GT(total, 0u);
 
-    // The hit bars and the last values of the hit-total lines: every channel's hits of the
-    // averaging intervals.
+    // The hit bars and the last values of the hit-total lines: every channel's hits, those of the
+    // intervals its device reported and those after its last report (the interval the stop cut
+    // short), which the stop's last block adds.
     auto* bars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
     auto* lines = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(bars, nullptr);
@@ -730,18 +737,28 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     for (uint32_t c = 0; c < channels; ++c)
         fileTotals[c] = uint32_t(hits[c].size());
     // A device counts a hit in the interval in which it crosses the threshold and sends its record
-    // when it has ended: every hit of the file before the last interval's end is counted, and a hit
-    // still ringing when the devices stop is counted and never written (one per channel, as a
-    // channel measures one hit at a time).
+    // when it has ended: every hit of the file before the last reported interval's end is counted
+    // by the reports, and a hit still ringing when the devices stop is counted and never written
+    // (one per channel, as a channel measures one hit at a time). The devices also start a moment
+    // before the kernel takes its start time: the hits of that moment are counted in a channel's
+    // first interval and never reach the kernel (more of them on a busy machine). So the windows
+    // show every hit of the file, and those.
+    auto count = [&](uint32_t c, uint64_t end) {
+        return uint32_t(std::count_if(hits[c].begin(), hits[c].end(),
+                                      [&](const TAG_EV_DATA_OUT& h) { return us(h.Time) < end; }));
+    };
     for (uint32_t c = 0; c < channels; ++c) {
-        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c]) << c;
-        const auto covered = std::count_if(hits[c].begin(), hits[c].end(),
-                                           [&](const TAG_EV_DATA_OUT& h) { return us(h.Time) < lastAvgUs[c]; });
-        EXPECT_LE(uint32_t(covered), averagedHits[c]) << c;
-        EXPECT_LE(averagedHits[c], fileTotals[c] + 1) << c;
+        const uint32_t covered = count(c, lastAvgUs[c]);
+        const uint32_t cut = fileTotals[c] - covered;
+        EXPECT_EQ(uint32_t(bars->m_pBars[c]), averagedHits[c] + cut) << c;
+        EXPECT_LE(covered, averagedHits[c]) << c;
+        const uint32_t first = count(c, firstAvgUs[c]);
+        const uint32_t early = firstHits[c] > first ? firstHits[c] - first : 0;
+        EXPECT_GE(uint32_t(bars->m_pBars[c]), fileTotals[c] + early) << c;
+        EXPECT_LE(uint32_t(bars->m_pBars[c]), fileTotals[c] + early + 1) << c;
         const TAGGraphLine& line = lines->m_pGraph->m_Lines[c];
         ASSERT_GT(line.nCount, 0u);
-        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), averagedHits[c]) << c;
+        EXPECT_EQ(uint32_t(line.pValues[line.nCount - 1]), uint32_t(bars->m_pBars[c])) << c;
     }
 
     // The correlation window: one point per hit, time in thousandths of a second from the start
@@ -777,10 +794,9 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     EXPECT_EQ(shown, bins);
     EXPECT_EQ(hw->m_nCounted, total);
 
-    // Opening the data file refills the same windows: the correlation and histogram windows with
-    // the values they showed live; the hit bars and hit-total lines with every hit the file holds,
-    // those of the interval the stop cut short included (live they showed the completed intervals
-    // only).
+    // Opening the data file refills the same windows with the values they showed live: the
+    // correlation and histogram windows with the same points, the hit bars and hit-total lines with
+    // every hit the file holds (live they also counted the devices' hits the kernel never took).
     std::vector<std::vector<std::pair<double, double>>> livePoints(channels);
     for (uint32_t c = 0; c < channels; ++c) {
         const TAGGraphRow& row = pw->m_pGraph->m_Rows[c];

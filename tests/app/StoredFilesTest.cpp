@@ -3,9 +3,11 @@
 // configuration image of another size, damaged data and oscillogram files refused with their
 // messages and nothing of the program changed, an oscillogram file's frames stepped through and
 // found by time, settings files saved and opened, the hits of an event picked in a stored file
-// read back, and a picture group's zone record read for painting.
+// read back, a picture group's zone record read for painting, and the location information of a
+// location-filtered file.
 #include "BoxRecorder.h"
 #include "DataFileRewrite.h"
+#include "FileLocation.h"
 #include "MainFrame.h"
 #include "SdoFrameScan.h"
 #include "ZELKOR16RApp.h"
@@ -156,6 +158,46 @@ TEST(DataFileRewrite, AnImageOfAnotherSizeKeepsTheRecords)
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
+
+// ---- the location information of a location-filtered file ------------------------------------------
+
+struct SLocCase {
+    const char* name;
+    uint32_t mask, type;
+    uint32_t scheme[4];         // the record's values at 3792, 3796, 3800, 3804
+    int32_t expected[6];        // the six values after taking them (from 1..6 before)
+};
+
+const SLocCase kLocCases[] = {
+    {"Volumetric", 1, 5, {11, 12, 13, 14}, {11, 12, 14, 0, 0, 0}},
+    {"Planar", 1, 2, {11, 12, 13, 14}, {11, 12, 3, 14, 13, 6}},
+    {"NotFiltered", 0, 2, {11, 12, 13, 14}, {0, 0, 3, 0, 0, 6}},
+    {"NoType", 1, 0, {11, 12, 13, 14}, {0, 0, 3, 0, 0, 6}},
+    {"NoFirstValue", 1, 5, {0, 12, 13, 14}, {0, 0, 3, 0, 0, 6}},
+};
+
+class FileLocation : public ::testing::TestWithParam<SLocCase>
+{
+};
+
+TEST_P(FileLocation, TakesTheRecordsSchemeValues)
+{
+    const SLocCase& c = GetParam();
+    TAG_MEAS_HEADER rec{};
+    rec.dwLocMask = c.mask;
+    rec.dwLocType = c.type;
+    for (int i = 0; i < 4; ++i)
+        rec.dwLocScheme[i] = c.scheme[i];
+    int32_t type = -1;
+    int32_t values[6] = {1, 2, 3, 4, 5, 6};
+    CFileLocation::Take(rec, type, values);
+    EXPECT_EQ(type, int32_t(c.type));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(values[i], c.expected[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, FileLocation, ::testing::ValuesIn(kLocCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the frame's openers ----------------------------------------------------------------------------
 

@@ -359,6 +359,56 @@ TEST_F(AcqRoad, AfterTheStopsLastBlockNoRecordOpensABlock)
     EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 1u);
 }
 
+// A device reports an interval only when it has ended: the stop's last block takes the hits of the
+// interval the stop cut short (and of an interval a channel had not reported yet), so that the rows
+// of all blocks count every hit of the data file once. No block is added for them.
+TEST_F(AcqRoad, TheStopsLastBlockCountsTheHitsOfTheIntervalItCutShort)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    CRecorderWindow view;
+    std::vector<std::vector<double>> rows; // hits of channels 1-3 in each block
+    std::vector<double> amp;               // channel 1's mean amplitude in each block
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY) {
+            const double* e = kernel->D_GetAvgEvents(0);
+            rows.push_back({e[0], e[1], e[2]});
+            amp.push_back(kernel->D_GetAvgAmp(0)[0]);
+        }
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+
+    CRecordStream s;
+    // Interval 1 (to 1000 ms): two hits on channel 1, then every channel's report.
+    s << Hit(1, 200, 0, 500) << Hit(1, 400, 0, 500);
+    s << Averages(1, 1000) << Noise(1, 1000, 2) << Averages(2, 1000) << Noise(2, 1000, 0) << Averages(3, 1000)
+      << Noise(3, 1000, 0);
+    // Interval 2: channels 1 and 2 report it; channel 3's report has not come when the stop comes.
+    s << Hit(1, 1300, 0, 500) << Hit(2, 1500, 0, 500) << Hit(3, 1200, 0, 500);
+    s << Averages(1, 2000) << Noise(1, 2000, 2) << Averages(2, 2000) << Noise(2, 2000, 1);
+    // A hit of channel 1 that crossed the threshold in interval 2 and ended after its report.
+    s << Hit(1, 1900, 0, 500);
+    // The interval the stop cuts short.
+    s << Hit(1, 2100, 0, 700) << Hit(2, 2300, 0, 500) << Hit(3, 2200, 0, 500) << Hit(1, 2600, 0, 900);
+    Feed(s);
+    ASSERT_EQ(rows.size(), 1u);
+    Data().StopAcquisition();
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<double>{2, 0, 0}));
+    // Interval 2 as reported, with the hits after each channel's last report.
+    EXPECT_EQ(rows[1], (std::vector<double>{2 + 2, 1 + 1, 0 + 2}));
+    // Channel 1: the report's mean (amplitude sum 300 over 2 hits) weighed with the cut hits.
+    EXPECT_DOUBLE_EQ(amp[1], (300.0 + 700.0 + 900.0) / 4);
+
+    std::vector<double> written(3, 0);
+    for (const SStreamRecord& r : OfKind(Written(false), zk::records::REC_HIT))
+        written.at(As<TAG_EV_DATA_OUT>(r.payload).wChannel) += 1;
+    EXPECT_EQ(written, (std::vector<double>{rows[0][0] + rows[1][0], rows[0][1] + rows[1][1], rows[0][2] + rows[1][2]}));
+}
+
 TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
 {
     PrepareAndStart();

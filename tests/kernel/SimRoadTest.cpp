@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -105,6 +106,9 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
     for (int second = 0; second < 6; ++second)
         for (int step = 0; step < 10; ++step)
             ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    // Half an interval more: the stop cuts an interval short.
+    for (int step = 0; step < 5; ++step)
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
     // The last block and the files.
     RunOnWorker([&] { kernel.H_StopSystem(); });
     ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
@@ -127,10 +131,12 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
     // that interval, from the moment the kernel took its start time: the devices acquire a little
     // earlier (while the start still waits for their confirmations), so a channel's first interval
     // in the file may count hits the kernel never took. A block's interval values are those of the
-    // interval records that opened it.
+    // interval records that opened it; the stop's last block adds the hits after each channel's last
+    // interval record (the interval the stop cut short, which no device reports).
     auto us = [](const TAG_AETIME& t) { return int64_t(t.nSec) * 1000000 + t.nMicroSec; };
     std::map<std::pair<uint16_t, int64_t>, uint16_t> counted; // (channel, interval end) -> hits
     std::map<uint16_t, int> intervals;                       // per channel, in file order
+    std::map<uint16_t, int64_t> lastReport;                  // per channel: its last interval end
     double total = 0;
     for (const SStreamRecord& r : records) {
         if (r.kind != zk::records::REC_AVG)
@@ -139,6 +145,7 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
         const uint16_t channel = a.wChannel;
         const uint16_t deviceHits = a.wHits;
         counted[{channel, us(a.Time)}] = deviceHits;
+        lastReport[channel] = std::max(lastReport[channel], us(a.Time));
         total += deviceHits;
         size_t hits = 0;
         for (const SStreamRecord& h : records)
@@ -153,11 +160,18 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
             EXPECT_EQ(hits, size_t(deviceHits)) << "channel " << channel << " at " << us(a.Time);
     }
     EXPECT_GT(total, 0.0);
+    std::map<uint16_t, size_t> unreported; // per channel: hits after its last interval record
+    for (const SStreamRecord& h : records)
+        if (h.kind == zk::records::REC_HIT) {
+            const auto hit = As<TAG_EV_DATA_OUT>(h.payload);
+            unreported[hit.wChannel] += us(hit.Time) >= lastReport[hit.wChannel];
+        }
     for (size_t b = 0; b < blocks.size(); ++b)
         for (uint16_t c = 0; c < channels; ++c) {
             const auto it = counted.find({c, us(blocks[b].time)});
             ASSERT_NE(it, counted.end()) << "block " << b;
-            EXPECT_EQ(blocks[b].events[c], double(it->second)) << "block " << b << " channel " << c;
+            const double cut = b + 1 == blocks.size() ? double(unreported[c]) : 0.0;
+            EXPECT_EQ(blocks[b].events[c], double(it->second) + cut) << "block " << b << " channel " << c;
         }
 
     // The oscillogram file: frames back to back, each naming its own position; every oscillogram a

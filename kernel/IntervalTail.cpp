@@ -1,0 +1,95 @@
+#include "IntervalTail.h"
+
+#include "common/TextField.h"
+
+#include <algorithm>
+
+void CIntervalTail::Start(const std::vector<bool>& energyCorrection, int64_t startUs, int64_t intervalUs)
+{
+    m_Channels.assign(energyCorrection.size(), SChannel{});
+    for (size_t c = 0; c < m_Channels.size(); ++c) {
+        m_Channels[c].nReportedUs = startUs;
+        m_Channels[c].bEnergyCorrection = energyCorrection[c];
+    }
+    m_nIntervalUs = intervalUs;
+}
+
+void CIntervalTail::Clear()
+{
+    m_Channels.clear();
+}
+
+void CIntervalTail::Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection)
+{
+    const uint32_t amp = uint32_t(zk::records::ExtractData(hit, 5));
+    ++s.nHits;
+    s.nAmp += amp;
+    s.nDuration += uint32_t(RoundToInt(zk::records::ExtractData(hit, 15)));
+    s.nRise += uint32_t(RoundToInt(zk::records::ExtractData(hit, 16)));
+    s.nCounts += uint32_t(zk::records::ExtractData(hit, 17));
+    s.nMaxAmp = std::max(s.nMaxAmp, amp);
+    s.dEnergy += zk::records::ConvertEnergy(hit, energyCorrection);
+}
+
+void CIntervalTail::Reported(uint32_t c, int64_t endUs)
+{
+    if (c >= m_Channels.size())
+        return;
+    SChannel& ch = m_Channels[c];
+    if (endUs <= ch.nReportedUs)
+        return;
+    // The hits measured beyond the reported interval belong to the next one.
+    ch.open = ch.later;
+    ch.later = SSums{};
+    ch.nReportedUs = endUs;
+}
+
+void CIntervalTail::Forget(uint32_t c)
+{
+    if (c >= m_Channels.size())
+        return;
+    m_Channels[c].open = SSums{};
+    m_Channels[c].later = SSums{};
+}
+
+CIntervalTail::SSums CIntervalTail::Of(uint32_t c) const
+{
+    if (c >= m_Channels.size())
+        return {};
+    const SSums& a = m_Channels[c].open;
+    const SSums& b = m_Channels[c].later;
+    SSums s;
+    s.nHits = a.nHits + b.nHits;
+    s.nAmp = a.nAmp + b.nAmp;
+    s.nDuration = a.nDuration + b.nDuration;
+    s.nRise = a.nRise + b.nRise;
+    s.nCounts = a.nCounts + b.nCounts;
+    s.nMaxAmp = std::max(a.nMaxAmp, b.nMaxAmp);
+    s.dEnergy = a.dEnergy + b.dEnergy;
+    return s;
+}
+
+CIntervalTail::SInterval CIntervalTail::Join(const SInterval& row, const SSums& tail, bool maxAmp, uint32_t runBefore)
+{
+    if (tail.nHits == 0)
+        return row;
+    SInterval j = row;
+    const double e = row.dEvents > 0 ? row.dEvents : 0.0;
+    const double n = tail.nHits;
+    const double all = e + n;
+    j.dEvents = all;
+    j.dAmp = (row.dAmp * e + tail.nAmp) / all;
+    j.dDuration = (row.dDuration * e + tail.nDuration) / all;
+    j.dRise = (row.dRise * e + tail.nRise) / all;
+    j.dCounts = (row.dCounts * e + tail.nCounts) / all;
+    j.dEnergySum = (e > 0 ? row.dEnergySum : 0.0) + tail.dEnergy;
+    j.dEnergy = j.dEnergySum / all;
+    j.nCountsSum = (e > 0 ? row.nCountsSum : 0u) + tail.nCounts;
+    const double durationSum = j.dDuration * all;
+    j.nFreq = durationSum >= 1.0 ? int32_t(1000000.0 / durationSum) : 0;
+    if (maxAmp)
+        j.dMaxAmp = std::max(row.dMaxAmp, double(tail.nMaxAmp));
+    if (e == 0)
+        j.nRunLength = runBefore + 1;
+    return j;
+}

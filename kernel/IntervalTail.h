@@ -1,0 +1,91 @@
+// CIntervalTail: the hits of each channel that no interval record of its device has counted yet.
+// A device counts a hit in the averaging interval in which it crosses the threshold and reports
+// the interval (hit count and sums) only when the interval has ended. The interval a stop cuts
+// short is therefore never reported: its hits are in the data file and in the block buffers, but
+// in no interval record. The stop adds them to the interval values of its last block, so that the
+// live rows count every hit, as the reading of the stored file counts them.
+//
+// Plain data, no lock: the acquisition thread adds to it under the block lock, and the stop reads
+// it under the same lock.
+#pragma once
+
+#include "KernelRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+class CIntervalTail
+{
+public:
+    // Sums of the hits of one channel not reported yet, in the units of a stored file's reading.
+    struct SSums {
+        uint32_t nHits = 0;
+        uint32_t nAmp = 0;      // code 5 (ADC units)
+        uint32_t nDuration = 0; // code 15, each hit rounded (us)
+        uint32_t nRise = 0;     // code 16, each hit rounded (us)
+        uint32_t nCounts = 0;   // code 17
+        uint32_t nMaxAmp = 0;   // the largest code 5
+        double dEnergy = 0;     // the hits' energies (ConvertEnergy)
+    };
+
+    // The values of one channel in one interval row, as the interval step computed them from the
+    // interval records: averages per hit, and the channel's interval values the alarms read.
+    struct SInterval {
+        double dEvents = 0;
+        double dAmp = 0;
+        double dEnergy = 0;   // mean energy per hit
+        double dDuration = 0; // us
+        double dRise = 0;     // us
+        double dCounts = 0;   // mean counts per hit
+        double dMaxAmp = 0;   // code 10 maximum (kept only while a maximum window is open)
+        double dEnergySum = 0;
+        uint32_t nCountsSum = 0;
+        int32_t nFreq = 0;      // 1000000 / the duration sum
+        uint32_t nRunLength = 0; // consecutive intervals with hits
+    };
+
+    // Channels counted from now on, with their energy conversion (true: the duration/counts
+    // weighting of the device kinds that need it); every sum empty, nothing reported yet. A hit
+    // before startUs + intervalUs belongs to the first interval.
+    void Start(const std::vector<bool>& energyCorrection, int64_t startUs, int64_t intervalUs);
+    // No channel: hits are not counted until the next Start.
+    void Clear();
+    uint32_t Channels() const { return uint32_t(m_Channels.size()); }
+
+    // A hit of channel c measured at timeUs (its threshold crossing). Hits of an interval already
+    // reported, and channels beyond the count, are ignored. No allocation.
+    void AddHit(uint32_t c, int64_t timeUs, const TAG_EV_DATA_OUT& hit)
+    {
+        if (c >= m_Channels.size())
+            return;
+        SChannel& ch = m_Channels[c];
+        if (timeUs < ch.nReportedUs)
+            return; // counted by the interval record already received
+        Add(timeUs < ch.nReportedUs + m_nIntervalUs ? ch.open : ch.later, hit, ch.bEnergyCorrection);
+    }
+    // Channel c's device reported its interval ending at endUs: the hits before endUs are counted
+    // there. A report not later than the last one changes nothing.
+    void Reported(uint32_t c, int64_t endUs);
+    // Channel c's interval statistics started again (the channel was switched): its sums are
+    // dropped.
+    void Forget(uint32_t c);
+
+    // Everything channel c measured since its last reported interval.
+    SSums Of(uint32_t c) const;
+    // A row's values completed with the unreported hits: the averages weighted by the hit counts,
+    // the sums added, the maximum kept (maxAmp: a maximum-amplitude window is open). A channel
+    // whose row had no hit continues the run of intervals with hits before it (runBefore).
+    static SInterval Join(const SInterval& row, const SSums& tail, bool maxAmp, uint32_t runBefore);
+
+private:
+    struct SChannel {
+        int64_t nReportedUs = 0; // end of the last reported interval (the start before any)
+        bool bEnergyCorrection = false;
+        SSums open;  // hits of the interval after the reported one
+        SSums later; // hits measured beyond that interval before it was reported
+    };
+    static void Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection);
+
+    std::vector<SChannel> m_Channels;
+    int64_t m_nIntervalUs = 0;
+};
