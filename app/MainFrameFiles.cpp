@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "DataFileRewrite.h"
+#include "FileLocation.h"
 #include "LinkedFile.h"
 #include "RecentFileList.h"
 #include "SdoFrameScan.h"
@@ -266,6 +267,9 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         ShowFileTimeWindow(m_pThresholdWnd, 1, m_bThresholdGraph != 0);
         ShowFileTimeWindow(m_pGainWnd, 2, m_bGainGraph != 0);
 
+        // The file's location type and scheme, for the location displays.
+        CFileLocation::Take(rec, m_Kernel.m_nFileLocType, m_Kernel.m_FileLocScheme);
+
         // 21. The correlation and histogram windows take the file's hits first.
         if (!ReadPostWindowPoints(file))
             return 0;
@@ -412,6 +416,7 @@ int CMainFrame::ReloadDataFile(int whole)
     m_Kernel.zknxm_set_hard_version(header.dwContrVersion);
     if (!CFileHeaders::ReadMeasHeader(&file, &rec, &m_Kernel))
         return 0;
+    CFileLocation::Take(rec, m_Kernel.m_nFileLocType, m_Kernel.m_FileLocScheme);
     if (!file.seek(m_nDataRecordsPos)) {
         const CFileException e = CFileException::FromFile(file, errno);
         m_Kernel.ShowFileError(m_strDataFile, &e);

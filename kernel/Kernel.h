@@ -86,6 +86,10 @@ public:
     UINT m_nFlags = 0;                    // option bits shared by the program and the kernel
     char16_t m_szBanner[260] = {};        // the kernel's banner line
     CMsgMan m_MsgMan;                     // the kernel's message boxes
+    // The location information of the data file shown: its location type and, for a location-filtered
+    // file, its six scheme values (for the location displays).
+    int32_t m_nFileLocType = 0;
+    int32_t m_FileLocScheme[6] = {};
 
     // ---- Life cycle and wiring ----------------------------------------------------------------
     CKernel();

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace
@@ -259,10 +260,12 @@ protected:
         }
         return IDCANCEL;
     }
-    QString DataFile(const QString& name)
+    QString DataFile(const QString& name, const std::function<void(TAG_MEAS_HEADER&)>& adjust = {})
     {
         const QString path = root + name;
-        const TAG_MEAS_HEADER rec = dftest::MeasRecord(path, root + QStringLiteral("m.osc"));
+        TAG_MEAS_HEADER rec = dftest::MeasRecord(path, root + QStringLiteral("m.osc"));
+        if (adjust)
+            adjust(rec);
         dftest::WriteDataFile(*kernel, path, rec, [](dftest::CStream& s) {
             for (int i = 0; i < 5; ++i)
                 s.AddHit(dftest::Hit(0, 200, uint64_t(i) * 100000));
@@ -392,6 +395,24 @@ TEST_F(StoredFiles, DataFileOpens)
     EXPECT_EQ(frame->m_MeasData.dwLimits[0], 50u);
     EXPECT_EQ(std::memcmp(frame->m_MeasData.szConfigFile, config, sizeof config), 0);
     EXPECT_TRUE(frame->windowTitle().endsWith(path)) << qPrintable(frame->windowTitle());
+    EXPECT_EQ(kernel->m_nFileLocType, 0);
+
+    // A location-filtered file: the kernel keeps its location type and scheme while it is shown,
+    // also after the file is read again.
+    const QString located = DataFile(QStringLiteral("b.zkd"), [](TAG_MEAS_HEADER& rec) {
+        rec.dwLocMask = 1;
+        rec.dwLocType = 2;
+        const uint32_t scheme[4] = {11, 12, 13, 14};
+        std::memcpy(rec.dwLocScheme, scheme, sizeof scheme);
+    });
+    ASSERT_EQ(frame->DataFileOpen(located, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    const int32_t planar[6] = {11, 12, 0, 14, 13, 0};
+    EXPECT_EQ(kernel->m_nFileLocType, 2);
+    EXPECT_EQ(std::memcmp(kernel->m_FileLocScheme, planar, sizeof planar), 0);
+    kernel->m_nFileLocType = 0;
+    ASSERT_EQ(frame->ReloadDataFile(1), 1);
+    EXPECT_EQ(kernel->m_nFileLocType, 2);
+    EXPECT_EQ(std::memcmp(kernel->m_FileLocScheme, planar, sizeof planar), 0);
 }
 
 TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
