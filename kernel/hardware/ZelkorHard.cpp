@@ -46,6 +46,7 @@ void CZelkorHard::SetGeneralDefaults()
 
 CChannel* CZelkorHard::GetChannel(int64_t channel) const
 {
+    std::shared_lock lock(m_ChannelsLock);
     if (channel < 0 || channel >= int64_t(m_nMaxChannel) || uint64_t(channel) >= m_Channels.size())
         return nullptr;
     return m_Channels[size_t(channel)].get();
@@ -59,6 +60,7 @@ const CChannel* CZelkorHard::Chan(int64_t channel) const
 
 void CZelkorHard::DeleteChannels()
 {
+    std::unique_lock lock(m_ChannelsLock);
     m_Channels.clear();
     m_nMaxChannel = 0;
 }
@@ -208,6 +210,7 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
     // the one rebuilding runs.
     const bool retiredIdle = std::none_of(m_RetiredChannels.begin(), m_RetiredChannels.end(),
                                           [](const auto& ch) { return ch->HasRunningThread(); });
+    std::unique_lock list(m_ChannelsLock);
     if (retiredIdle && RunningThreads() <= 1)
         m_RetiredChannels.clear();
     for (auto& ch : m_Channels)

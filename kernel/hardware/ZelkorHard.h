@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 class CKernel;
@@ -637,12 +638,16 @@ public:
     HWND m_hTargetWnd[3] = {};      // window/message pairs handed to the driver
     UINT m_nTargetMsg[3] = {};
 
-    // Channels: owned, indexed by the global channel number; a slot may hold no object.
+    // Channels: owned, indexed by the global channel number; a slot may hold no object. The
+    // device set-up replaces the list on its worker while the window thread and the command
+    // workers look channels up: the list (not the channels) is changed under the exclusive side of
+    // m_ChannelsLock and looked up under its shared side.
     std::vector<std::unique_ptr<CChannel>> m_Channels;
+    mutable std::shared_mutex m_ChannelsLock;
     // Channels replaced by a rebuild, kept while a command or calibrator worker may still use them.
     std::vector<std::unique_ptr<CChannel>> m_RetiredChannels;
     std::vector<std::unique_ptr<CChannel>> m_SavedChannels; // kept while a stored configuration is shown
-    uint32_t m_nMaxChannel = 0;                             // channel count
+    std::atomic<uint32_t> m_nMaxChannel{0};                 // channel count
 
     // Per-device tables, in device order (the device number in texts and events is index + 1).
     std::vector<uint32_t> m_arChanPerDevice; // channels per device (the login value)

@@ -90,9 +90,12 @@ int CZelkorHard::OpenConfig()
 int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 {
     if (!preserve) {
-        m_SavedChannels = std::move(m_Channels);
-        m_Channels.clear();
-        m_nMaxChannel = 0;
+        {
+            std::unique_lock list(m_ChannelsLock);
+            m_SavedChannels = std::move(m_Channels);
+            m_Channels.clear();
+            m_nMaxChannel = 0;
+        }
         m_arSavedChanPerDevice = std::move(m_arChanPerDevice);
         m_arSavedModulesPerLine = std::move(m_arModulesPerLine);
         m_arSavedDisplayNums = std::move(m_arDisplayNums);
@@ -173,7 +176,11 @@ int CZelkorHard::InitService(int /*deleteOld*/)
     // The channels that were there are deleted either way: nothing else holds them.
     DeleteChannels();
     SDeviceLists lists;
-    m_Channels = ChannelsFromBlock(m_nProfiles, m_nCurProfile);
+    {
+        auto made = ChannelsFromBlock(m_nProfiles, m_nCurProfile);
+        std::unique_lock list(m_ChannelsLock);
+        m_Channels = std::move(made);
+    }
     for (const auto& ch : m_Channels)
         lists.AddChannel(ch->Rec());
     m_nMaxChannel = uint32_t(m_Channels.size());

@@ -40,7 +40,7 @@ uint32_t CZelkorHard::KernelTableChannels() const
 {
     // The kernel sizes its per-channel tables by its channel count when it rebuilds them; a
     // channel beyond that count has no entry.
-    return m_pKernel ? std::min(m_nMaxChannel, uint32_t(m_pKernel->GetTableChannels())) : 0;
+    return m_pKernel ? std::min(m_nMaxChannel.load(), uint32_t(m_pKernel->GetTableChannels())) : 0;
 }
 
 bool CZelkorHard::TableGain(int64_t channel, int32_t index, double* gain) const

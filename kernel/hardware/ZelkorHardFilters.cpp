@@ -350,6 +350,7 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
 
 BOOL CZelkorHard::IsExternalFilterLoaded() const
 {
+    std::shared_lock list(m_ChannelsLock);
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     for (uint32_t c = 0; c < channels; ++c)
         if (const CChannel* ch = m_Channels[c].get(); ch && ch->m_bBankReload)

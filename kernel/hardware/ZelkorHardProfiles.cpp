@@ -306,9 +306,12 @@ void CZelkorHard::RestoreChannels()
     m_nProfiles = m_Profiles.IsEmpty() ? 1 : m_Profiles.Count();
     m_nCurProfile = m_Profiles.IsEmpty() ? 0 : m_Profiles.Current();
     DeleteChannels();
-    m_Channels = std::move(m_SavedChannels);
-    m_SavedChannels.clear();
-    m_nMaxChannel = uint32_t(m_Channels.size());
+    {
+        std::unique_lock list(m_ChannelsLock);
+        m_Channels = std::move(m_SavedChannels);
+        m_SavedChannels.clear();
+        m_nMaxChannel = uint32_t(m_Channels.size());
+    }
     m_arChanPerDevice = std::move(m_arSavedChanPerDevice);
     m_arModulesPerLine = std::move(m_arSavedModulesPerLine);
     m_arDisplayNums = std::move(m_arSavedDisplayNums);
@@ -602,6 +605,7 @@ void CZelkorHard::CreateConfig()
             if (!ch->HasRecords())
                 continue;
             ch->SetDefaults();
+            std::unique_lock list(m_ChannelsLock);
             m_Channels.push_back(std::move(ch));
             ++index;
         }

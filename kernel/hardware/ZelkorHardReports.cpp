@@ -68,6 +68,7 @@ uint32_t RoundHalfAway(double v)
 
 CChannel* CZelkorHard::FindChannelByAddress(uint32_t input, uint32_t addressWord, uint32_t* index) const
 {
+    std::shared_lock list(m_ChannelsLock);
     for (uint32_t i = 0; i < m_nMaxChannel && i < m_Channels.size(); ++i) {
         CChannel* ch = m_Channels[i].get();
         if (!ch || !ch->HasRecords())

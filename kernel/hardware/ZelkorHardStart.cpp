@@ -513,6 +513,7 @@ void CZelkorHard::ReleaseMode(size_t i)
 
 std::vector<CChannel*> CZelkorHard::ChannelsOfDisplay(uint32_t display, bool (*wanted)(CChannel&))
 {
+    std::shared_lock list(m_ChannelsLock);
     std::vector<CChannel*> out;
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     for (uint32_t c = 0; c < channels; ++c)

@@ -38,6 +38,7 @@ QString CZelkorHard::GetBDname() const
 const QStringList* CZelkorHard::GetDeviceStrArray()
 {
     std::lock_guard lock(m_Lock);
+    std::shared_lock list(m_ChannelsLock);
     m_DeviceStrArray.clear();
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     for (size_t i = 0; i < m_arDeviceTable.size() && i < m_nDevices; ++i) {
@@ -78,6 +79,7 @@ const QStringList* CZelkorHard::GetDeviceStrArray()
 const QStringList* CZelkorHard::GetModuleStrArray()
 {
     std::lock_guard lock(m_Lock);
+    std::shared_lock list(m_ChannelsLock);
     m_ModuleStrArray.clear();
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     for (uint32_t c = 0; c < channels; ++c) {

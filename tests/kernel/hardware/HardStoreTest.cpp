@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace hwtest;
@@ -162,6 +164,38 @@ TEST_F(HardStore, RediscoveredChannelsKeepTheirStoredSettings)
     EXPECT_EQ(again.GetChannel(3)->Rec().nChannel, 3u);
     EXPECT_EQ(again.GetChannel(0)->Rec().nDisplayNum, 1);
     EXPECT_EQ(again.GetChannel(0)->Rec().nGain, 34);
+}
+
+// The device set-up replaces the channel list on its worker while the window thread looks channels
+// up (names, settings): a look-up sees the old list or the new one, never one half replaced (the
+// thread checker reports a look-up that is not ordered with the replacement).
+TEST_F(HardStore, ChannelsAreLookedUpWhileTheSetUpReplacesThem)
+{
+    Hard().LoadGeneralCfg();
+    SetDevices({2, 2}, {1, 2}, {0, 0}, {0, 0});
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::atomic<uint32_t> wrongCounts{0};
+    std::thread reader([&] {
+        started = true;
+        while (!done.load()) {
+            const uint32_t count = Hard().GetMaxChannel();
+            if (count != 2 && count != 4)
+                ++wrongCounts;
+            for (int64_t c = 0; c < 4; ++c)
+                (void)Hard().GetChannel(c);
+        }
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    for (int i = 0; i < 200; ++i)
+        Hard().RebuildChannels(i % 2 ? 2 : 4);
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrongCounts.load(), 0u);
+    EXPECT_EQ(Hard().GetMaxChannel(), 2u);
+    EXPECT_NE(Hard().GetChannel(1), nullptr);
+    EXPECT_EQ(Hard().GetChannel(2), nullptr);
 }
 
 TEST_F(HardStore, GeneralBlockRoundTripAndRepairs)
