@@ -177,6 +177,11 @@ namespace
 
 TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnTheProfileLeft)
 {
+    // A command of the bar as the operator gives it: enabled as the state stands now.
+    const auto Bar = [this](UINT command) {
+        frame->UpdateCommandStates();
+        A(command)->trigger();
+    };
     const QString work = CurrentProfile();
     ASSERT_FALSE(work.isEmpty());
     const QString test = QStringLiteral("Калибровка датчиков");
@@ -211,24 +216,24 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     EXPECT_EQ(CurrentProfile(), work);
 
     // Start while stopped and without a data file: nothing.
-    A(32827)->trigger();
+    Bar(32827);
     frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
     EXPECT_EQ(run, 0);
     EXPECT_EQ(CurrentProfile(), work);
 
     // Running: the start switches to the calibration's profile, the stop back.
     kernel->GetHardPtr()->SetSystemState(SYS_RUNNING);
-    A(32827)->trigger();
+    Bar(32827);
     frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
     EXPECT_EQ(run, 1);
     EXPECT_EQ(CurrentProfile(), test);
-    A(32822)->trigger();
+    Bar(32822);
     frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
     EXPECT_EQ(run, 0);
     EXPECT_EQ(CurrentProfile(), work);
 
     // The calibration's worker ends a run: the bar's state and the profile back, on this thread.
-    A(32827)->trigger();
+    Bar(32827);
     ASSERT_EQ(CurrentProfile(), test);
     CCalibrKernelRun& calibr = frame->CalibrRun();
     FromWorker([&] {
@@ -239,8 +244,13 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     EXPECT_EQ((std::array<int, 4>{run, stage, testFlag, option}), (std::array<int, 4>{0, 1, 1, 1}));
     EXPECT_EQ(CurrentProfile(), work);
 
-    // ... and starts the main calibration after a good test: the bar's start, queued.
+    // ... and starts the main calibration: the bar's start, queued. The calibration test begun
+    // above never ended well, so the operator is asked first and starts anyway.
+    boxes->texts.clear();
+    boxes->answers = {IDYES};
     FromWorker([&] { calibr.FrameStart(); });
+    ASSERT_EQ(boxes->texts.size(), 1);
+    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")));
     frame->GetCalibrModes(&run, &stage, nullptr, nullptr);
     EXPECT_EQ(run, 1);
     EXPECT_EQ(stage, 1);
@@ -249,10 +259,6 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     // Closing joins the calibration's worker (the main pass it began) before the state changes.
     frame->CloseCalibration();
     kernel->GetHardPtr()->SetSystemState(SYS_STOPPED);
-    // The test ended well (no failure flags): the main calibration started without the question.
-    for (const QString& text : boxes->texts)
-        EXPECT_FALSE(text.startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")))
-            << text.toStdString();
 }
 
 } // namespace
