@@ -146,11 +146,11 @@ private:
 } // namespace
 
 // Disabled: alone it passes, but with twelve copies running at once about one run in six ends
-// with the operator asked about a low arrival-time-difference quality of channel 3 (the medians
-// of its pair with another channel differ by more than 10 % between the two directions) and the
-// main calibration aborted. The moment a calibrator starts depends on when its command's
-// confirmation is served while the clock moves; what makes a pair asymmetric then is not found
-// yet. Enable once the main calibration passes in every run.
+// with the operator asked about a low arrival-time-difference quality of channel 2 or 3 and the
+// main calibration aborted: at the quality check one emitter (channel 2 or 3) has no accepted
+// pack at all, while every pack taken holds the exact differences. Bounding the clock's advance
+// while an operation waits for its confirmations does not change it; why that emitter's packs
+// are missing is not found yet. Enable once the main calibration passes in every run.
 TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModule)
 {
     QTemporaryDir dir;
