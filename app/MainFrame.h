@@ -295,6 +295,13 @@ public:
     // operation the bar's start begins: the test or the noise control at stage 0, else the main pass.
     void PassCalibrModes() override;
     void OnCalibrStart() override;
+    // To (1) or back from (0) the hardware profile named in the calibration settings.
+    void SwitchCalibrProfile(int toCalibration) override;
+    // The calibration's acquisition over the kernel, with the frame's hooks (made on first use).
+    CCalibrKernelRun& CalibrRun();
+    // The channel count changed: a velocity measurement whose sensor channel is gone asks whether
+    // to go on with it (No closes it); otherwise it takes the new count.
+    void VelocityChannelCount(uint32_t count);
     // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
     int EditCalibrCfg();
     void CloseCalibration();
@@ -889,6 +896,8 @@ private:
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
+    QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
+    uint32_t m_nVelChannels = 0;     // channels the open velocity measurement needs
     std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
     std::unique_ptr<CCalibrControl> m_pCalibrCtl;
     std::unique_ptr<CVelocityKernelEnv> m_pVelEnv;
@@ -897,9 +906,10 @@ private:
     CVelocityHistWnd* m_pVelWnd = nullptr;
     CVelocityHistWnd* m_pVelAttenWnd = nullptr;
     int m_bVelModified = 0;
-    CCalibrKernelRun& CalibrRun();
     // Builds the calibration from the settings kept; false when it could not be built.
     bool BuildCalibration();
+    // The calibration's hardware profile made when it is named and missing (not switched to).
+    void CopyProfileIfNamed();
     // Builds the measurement and its windows from the settings (validated first).
     bool BuildVelocity(const CVelocitySettings& set);
     void DeleteVelocity();

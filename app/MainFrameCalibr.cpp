@@ -25,9 +25,12 @@
 #include "windows/SDOWnd.h"
 #include "windows/WndPrompts.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace
 {
@@ -81,7 +84,20 @@ CCalibrKernelRun& CMainFrame::CalibrRun()
             RunOnUiThread([this, t]() mutable { m_Kernel.H_InsertMarkerText(&t, 0); });
         };
         r.m_StopLoc = [this] { RunOnUiThread([this] { LocalProcessCalibrData(0, 0); }); };
-        r.m_FrameStart = [this] { RunOnUiThread([this] { StartCalibration(); }); };
+        // The bar's values, the profile switch and the channel marks come from the calibration's
+        // worker and wait for the user-interface thread. The bar's start command is queued: it
+        // passes the bar's state to the calibration, which waits for the worker to be idle.
+        r.m_SetModes = [this](int32_t a, int32_t b, int32_t c, int32_t d) {
+            RunOnUiThread([this, a, b, c, d] { SetCalibrModes(a, b, c, d); });
+        };
+        r.m_FrameStart = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { OnCalibrStartCmd(); }, Qt::QueuedConnection);
+        };
+        r.m_ProfileBack = [this] { RunOnUiThread([this] { SwitchCalibrProfile(0); }); };
+        r.m_ChannelMark = [this](uint32_t channel) {
+            RunOnUiThread([this, channel] { DrawChannelColors(int(channel)); });
+        };
     }
     return *m_pCalibrRun;
 }
@@ -119,6 +135,10 @@ int CMainFrame::EditCalibrCfg()
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set = *m_pCalibrSet;
     dlg.m_strFilePath = m_strCalibrFile;
+    // The bar's present state goes with the settings (and into a file saved from the dialog).
+    const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
+    for (int i = 0; i < 4; ++i)
+        dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
@@ -143,7 +163,39 @@ bool CMainFrame::BuildCalibration()
     if (!ctl->Open(*m_pCalibrSet))
         return false;
     m_pCalibrCtl = std::move(ctl);
+    // The bar takes the options and the state the settings carry.
+    const TAGCalibrParams& p = m_pCalibrSet->m_Params;
+    SetCalibrOptions(p.NT.Enable != 0 ? 1 : 0, p.CT.Enable != 0 ? 1 : 0, p.StatsStored != 0 ? 1 : 0);
+    SetCalibrModes(p.CalibrModes[0], p.CalibrModes[1], p.CalibrModes[2], p.CalibrModes[3]);
+    ApplyCalibrModes();
+    CopyProfileIfNamed();
     return true;
+}
+
+void CMainFrame::CopyProfileIfNamed()
+{
+    if (!m_pCalibrSet || m_pCalibrSet->m_strProfile.isEmpty())
+        return;
+    m_Kernel.H_CopyProfile(m_pCalibrSet->m_strProfile, m_pCalibrSet->m_Params.AutoCreateProfile, 0);
+    FillProfileCombo();
+}
+
+void CMainFrame::SwitchCalibrProfile(int toCalibration)
+{
+    if (!m_pCalibrSet)
+        return;
+    const QString test = m_pCalibrSet->m_strProfile;
+    const QString got = m_Kernel.H_CopyProfile(toCalibration ? test : m_strCalibrWorkProfile, 0, 1);
+    // The profile left for the calibration's is the one to come back to; once back, the next
+    // calibration remembers the profile current then.
+    if (toCalibration && m_strCalibrWorkProfile.isEmpty() && got != test)
+        m_strCalibrWorkProfile = got;
+    else if (!toCalibration)
+        m_strCalibrWorkProfile.clear();
+    FillProfileCombo();
+    if (m_wndProfileCombo)
+        m_wndProfileCombo->setEnabled(
+            !(m_Kernel.GetSystemState() != SYS_STOPPED && toCalibration && !test.isEmpty()));
 }
 
 void CMainFrame::CloseCalibration()
@@ -277,6 +329,8 @@ bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
     m_pVelocity = std::make_unique<CVelocityMeas>(CalibrEnv(), *m_pVelEnv, m_pVelWnd, m_pVelAttenWnd, mode);
     m_pVelocity->Configure(set);
     m_pVelSet = std::make_unique<CVelocitySettings>(set);
+    // Channels are 0-based: the measurement needs one more than its higher sensor channel.
+    m_nVelChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
     return true;
 }
 
@@ -371,6 +425,18 @@ void CMainFrame::QuerySaveVelocity()
         return;
     m_pVelSet->m_strFileName = path;
     EditVelocityCfg(1);
+}
+
+void CMainFrame::VelocityChannelCount(uint32_t count)
+{
+    if (!IsVelocityOpen() || !m_pVelSet)
+        return;
+    if (count < m_nVelChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
+        CloseVelocity();
+        return;
+    }
+    m_pVelocity->UpdateMaxChan();
+    m_nVelChannels = count;
 }
 
 void CMainFrame::CloseVelocity()

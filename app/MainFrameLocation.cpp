@@ -185,4 +185,5 @@ void CMainFrame::LocalCloseAll(uint32_t count)
 {
     if (m_pLocalMan)
         m_pLocalMan->UpdateChannelCount(count);
+    VelocityChannelCount(count);
 }

@@ -1,6 +1,7 @@
 #include "CalibrStore.h"
 
 #include "CalibrEnv.h"
+#include "CalibrParams.h"
 #include "ClbStrings.h"
 
 #include "common/ModuleStrings.h"
@@ -88,8 +89,13 @@ bool CCalibrStore::PrepareStorages(uint32_t n, const uint32_t* map, const TAGCal
                 m_Part[c] = PART_IN;
         m_Means.assign(PARAM_COUNT, 0.0f);
         m_Weights.assign(PARAM_COUNT, 0.0f);
+        // The norm is the settings dialog's 1 / (sum of the weights); settings that never passed
+        // the dialog (a new calibration's defaults written to a file) hold 0, which would make
+        // every channel's total quality 0: the norm is then taken from the weights.
+        const float norm = std::isfinite(params.Q.Norm) && params.Q.Norm > 0 ? params.Q.Norm
+                                                                            : CCalibrParams::ComputeNorm(params);
         for (int k = 0; k < PARAM_COUNT; ++k)
-            m_Weights[size_t(k)] = float(params.Q.Par[k].Weight) * params.Q.Norm;
+            m_Weights[size_t(k)] = float(params.Q.Par[k].Weight) * norm;
         for (int k = 0; k < PARAM_COUNT; ++k)
             m_pResults[k] = m_Quality[k].data();
         m_pResults[7] = m_Total.data();

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -138,6 +139,10 @@ void CVelocityDlg::Build()
     connect(load, &QPushButton::clicked, this, &CVelocityDlg::OnLoad);
 
     connect(m_grpAction, &QButtonGroup::idClicked, this, [this](int) {
+        // The fields typed so far are taken in the mode they were shown in, then shown in the
+        // new one (a distance field changes between the length unit and plain numbers).
+        if (ReadControls())
+            ShowLengths();
         UpdateActionLabels();
         Modified();
     });
@@ -185,9 +190,7 @@ void CVelocityDlg::ShowMembers()
     }
     if (QAbstractButton* b = m_grpTimeRef->button(m_Set.m_nTimeRef))
         b->setChecked(true);
-    m_edKnown->setText(QString::number(m_Set.m_nKnown));
-    m_edLow->setText(QString::number(m_Set.m_nLowLimit));
-    m_edHigh->setText(QString::number(m_Set.m_nHighLimit));
+    ShowLengths();
     m_edBins->setText(QString::number(m_Set.m_nDivisions));
     m_chkAtten->setChecked(m_Set.m_bAttenWnd != 0);
     m_chkAmpCrit->setChecked(m_Set.m_bAmpCrit != 0);
@@ -206,12 +209,33 @@ void CVelocityDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+QString CVelocityDlg::LengthText(double mm) const
+{
+    return m_Units.FormatValue(mm / m_Units.m_nFactor);
+}
+
+void CVelocityDlg::ShowLengths()
+{
+    m_Units.Update();
+    m_nShownAction = m_Set.m_nAction;
+    const bool velocity = m_nShownAction == 0;
+    m_edKnown->setText(velocity ? LengthText(m_Set.m_nKnown) : QString::number(m_Set.m_nKnown));
+    m_edLow->setText(velocity ? QString::number(m_Set.m_nLowLimit) : LengthText(m_Set.m_nLowLimit));
+    m_edHigh->setText(velocity ? QString::number(m_Set.m_nHighLimit) : LengthText(m_Set.m_nHighLimit));
+}
+
 void CVelocityDlg::UpdateActionLabels()
 {
     const bool velocity = m_grpAction->checkedId() == 0;
-    m_lblKnown->setText(S(velocity ? clbrun::IDS_VD_DISTANCE : clbrun::IDS_VD_VELOCITY));
-    m_lblLow->setText(S(velocity ? clbrun::IDS_VD_LOW_VEL : clbrun::IDS_VD_LOW_DIST));
-    m_lblHigh->setText(S(velocity ? clbrun::IDS_VD_HIGH_VEL : clbrun::IDS_VD_HIGH_DIST));
+    // The labels name the display length unit in place of millimetres.
+    const auto label = [this](uint32_t id) {
+        QString text = S(id);
+        CLengthUnits::ReplaceUnitLabel(text, m_Units.GetUnitLabel());
+        return text;
+    };
+    m_lblKnown->setText(label(velocity ? clbrun::IDS_VD_DISTANCE : clbrun::IDS_VD_VELOCITY));
+    m_lblLow->setText(label(velocity ? clbrun::IDS_VD_LOW_VEL : clbrun::IDS_VD_LOW_DIST));
+    m_lblHigh->setText(label(velocity ? clbrun::IDS_VD_HIGH_VEL : clbrun::IDS_VD_HIGH_DIST));
     if (!velocity) {
         const bool was = m_bFilling;
         m_bFilling = true;
@@ -234,13 +258,30 @@ bool CVelocityDlg::ReadControls()
         {m_edLow, INT32_MIN, INT32_MAX, &low},    {m_edDeadTime, 0, 1000000000, &dead},
         {m_edResidual, -32000, 32000, &residual}, {m_edKnown, 0, UINT32_MAX, &known},
     };
+    // The distance fields of the mode shown are in the length unit: read as decimals and kept in
+    // millimetres (truncated towards zero); the others are whole numbers.
+    const bool velocity = m_nShownAction == 0;
+    const auto isLength = [&](const QLineEdit* e) {
+        return velocity ? e == m_edKnown : (e == m_edLow || e == m_edHigh);
+    };
     for (const Field& f : fields) {
         bool ok = false;
-        const qlonglong v = f.edit->text().trimmed().toLongLong(&ok);
+        const QString text = f.edit->text().trimmed();
+        qlonglong v = 0;
+        QString lo = QString::number(f.lo), hi = QString::number(f.hi);
+        if (isLength(f.edit)) {
+            const double d = text.toDouble(&ok) * m_Units.m_nFactor;
+            ok = ok && std::isfinite(d) && d >= double(f.lo) && d <= double(f.hi);
+            v = ok ? qlonglong(std::trunc(d)) : 0;
+            lo = LengthText(double(f.lo));
+            hi = LengthText(double(f.hi));
+        } else {
+            v = text.toLongLong(&ok);
+        }
         if (!ok || v < f.lo || v > f.hi) {
             Box(0, MB_OK | MB_ICONWARNING,
-                zk::LoadString(61714).isEmpty() ? QStringLiteral("%1 .. %2").arg(f.lo).arg(f.hi)
-                                                : zk::LoadString(61714).arg(f.lo).arg(f.hi));
+                zk::LoadString(61714).isEmpty() ? QStringLiteral("%1 .. %2").arg(lo, hi)
+                                                : zk::LoadString(61714).arg(lo, hi));
             f.edit->setFocus();
             return false;
         }

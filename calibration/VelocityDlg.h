@@ -1,11 +1,14 @@
 // CVelocityDlg: the settings of a velocity or distance measurement: the action, the time basis,
 // the near and far sensor, the known distance (or velocity), the limits and bins of the histogram,
 // the attenuation window, and the amplitude criterion and dead time of the hits; it also saves
-// them to and loads them from .vfg files. It carries a CVelocitySettings in m_Set, which the
+// them to and loads them from .vfg files. Distances are shown and typed in the display length unit.
+// It carries a CVelocitySettings in m_Set, which the
 // location side fills before and reads after. Built in code.
 #pragma once
 
 #include "VelocitySettings.h"
+
+#include "views/LengthUnits.h"
 
 #include <QDialog>
 
@@ -57,6 +60,11 @@ private:
     // Controls into the members; false (after a message) when a number is out of its range.
     bool ReadControls();
     void UpdateActionLabels();
+    // The distance fields in the mode of the action member: the known distance of a velocity
+    // measurement, or the limits of a distance measurement, shown in the display length unit
+    // (the members stay in millimetres).
+    void ShowLengths();
+    QString LengthText(double mm) const;
     void OnSave();
     void OnLoad();
     void Modified() { m_Set.m_bModified = 1; }
@@ -67,4 +75,6 @@ private:
     QLabel* m_lblLow = nullptr;
     QLabel* m_lblHigh = nullptr;
     bool m_bFilling = false;
+    CLengthUnits m_Units;
+    int32_t m_nShownAction = -1; // the action the distance fields were shown for
 };

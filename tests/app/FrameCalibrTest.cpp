@@ -1,14 +1,21 @@
 // The frame's channel-calibration settings: a .clb file given to the frame is checked and kept with
 // its protocol line, a damaged one is refused and the kept settings stay, and the Location menu's
 // new and open calibration commands reach the settings dialog, which keeps nothing when cancelled.
+// A calibration's settings set the calibration bar and make its hardware profile; the bar's start
+// switches to that profile and its stop (or the calibration's worker) back to the one left, and the
+// worker's hooks reach the bar on the user-interface thread.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
 
 #include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrKernelRun.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/CalibratDlg.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "platform/Win.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +23,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +83,29 @@ protected:
         });
     }
     QAction* A(UINT command) const { return frame->Action(command); }
+    // The kernel's present hardware profile by name.
+    QString CurrentProfile() const
+    {
+        QStringList names;
+        const int current = kernel->H_GetProfileNames(&names);
+        return current >= 0 && current < names.size() ? names[current] : QString();
+    }
+    // Runs fn on another thread, as the calibration's worker calls the frame, while this thread
+    // serves the messages it sends; then the events it queued.
+    static void FromWorker(const std::function<void()>& fn)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        while (!done.load()) {
+            platform::PumpMessages();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        worker.join();
+        QCoreApplication::processEvents();
+    }
 
     QTemporaryDir m_dir;
     QString m_saved;
@@ -132,6 +168,97 @@ TEST_F(FrameCalibration, MenuCommandsShowTheSettingsDialog)
     EXPECT_EQ(shownCaption, QStringLiteral("Параметры калибровки- vessel.clb"));
     EXPECT_EQ(frame->GetCalibrSettings(), nullptr);
     EXPECT_TRUE(boxes->texts.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnTheProfileLeft)
+{
+    // A command of the bar as the operator gives it: enabled as the state stands now.
+    const auto Bar = [this](UINT command) {
+        frame->UpdateCommandStates();
+        A(command)->trigger();
+    };
+    const QString work = CurrentProfile();
+    ASSERT_FALSE(work.isEmpty());
+    const QString test = QStringLiteral("Калибровка датчиков");
+    // No stage of its own runs here (the noise test and the calibration test are off): the bar
+    // and the profiles are what is checked.
+    CCalibrKernelEnv env(*kernel);
+    CCalibrSettings set;
+    set.SetNew(4);
+    set.m_ChanList = {0, 1, 2, 3};
+    set.m_EmitList = {0, 1};
+    set.m_strProfile = test;
+    set.m_Params.AutoCreateProfile = 1;
+    set.m_Params.NT.Enable = 0;
+    set.m_Params.CT.Enable = 0;
+    set.m_Params.StatsStored = 1;
+    const uint8_t modes[4] = {0, 0, 1, 1};
+    std::copy(std::begin(modes), std::end(modes), set.m_Params.CalibrModes);
+    const QString path = m_dir.filePath(QStringLiteral("probe.clb"));
+    ASSERT_EQ(set.Save(path, env), 1);
+
+    // Opened: the bar takes the options and the state of the settings; the profile is made,
+    // not switched to.
+    ASSERT_EQ(frame->ClbFileOpen(path, 0), 1);
+    int run = -1, stage = -1, testFlag = -1, option = -1;
+    frame->GetCalibrModes(&run, &stage, &testFlag, &option);
+    EXPECT_EQ((std::array<int, 4>{run, stage, testFlag, option}), (std::array<int, 4>{0, 0, 1, 1}));
+    EXPECT_EQ((std::array<int, 3>{frame->m_nCalibrEnableNoise, frame->m_nCalibrEnableTest, frame->m_nCalibrEnable3}),
+              (std::array<int, 3>{0, 0, 1}));
+    QStringList names;
+    kernel->H_GetProfileNames(&names);
+    EXPECT_EQ(names, (QStringList{work, test}));
+    EXPECT_EQ(CurrentProfile(), work);
+
+    // Start while stopped and without a data file: nothing.
+    Bar(32827);
+    frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
+    EXPECT_EQ(run, 0);
+    EXPECT_EQ(CurrentProfile(), work);
+
+    // Running: the start switches to the calibration's profile, the stop back.
+    kernel->GetHardPtr()->SetSystemState(SYS_RUNNING);
+    Bar(32827);
+    frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
+    EXPECT_EQ(run, 1);
+    EXPECT_EQ(CurrentProfile(), test);
+    Bar(32822);
+    frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
+    EXPECT_EQ(run, 0);
+    EXPECT_EQ(CurrentProfile(), work);
+
+    // The calibration's worker ends a run: the bar's state and the profile back, on this thread.
+    Bar(32827);
+    ASSERT_EQ(CurrentProfile(), test);
+    CCalibrKernelRun& calibr = frame->CalibrRun();
+    FromWorker([&] {
+        calibr.SetFrameCalibrModes(0, 1, -1, -1);
+        calibr.ProfileBack();
+    });
+    frame->GetCalibrModes(&run, &stage, &testFlag, &option);
+    EXPECT_EQ((std::array<int, 4>{run, stage, testFlag, option}), (std::array<int, 4>{0, 1, 1, 1}));
+    EXPECT_EQ(CurrentProfile(), work);
+
+    // ... and starts the main calibration: the bar's start, queued. The calibration test begun
+    // above never ended well, so the operator is asked first and starts anyway.
+    boxes->texts.clear();
+    boxes->answers = {IDYES};
+    FromWorker([&] { calibr.FrameStart(); });
+    ASSERT_EQ(boxes->texts.size(), 1);
+    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")));
+    frame->GetCalibrModes(&run, &stage, nullptr, nullptr);
+    EXPECT_EQ(run, 1);
+    EXPECT_EQ(stage, 1);
+    EXPECT_EQ(CurrentProfile(), test);
+
+    // Closing joins the calibration's worker (the main pass it began) before the state changes.
+    frame->CloseCalibration();
+    kernel->GetHardPtr()->SetSystemState(SYS_STOPPED);
 }
 
 } // namespace

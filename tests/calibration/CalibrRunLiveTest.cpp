@@ -13,11 +13,13 @@
 #include "CalibrSettings.h"
 #include "CalibrStore.h"
 #include "CalibrWnd.h"
+#include "BoxRecorder.h"
 #include "LiveKernel.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
 
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <array>
@@ -143,38 +145,66 @@ private:
 
 } // namespace
 
-// Disabled: the kernel configured by live::PrepareConfig finds no channel of this scenario's line
-// module (H_GetMaxChannel() is 0 after InitKernel, with either transport), so the run cannot
-// start; the boards of the velocity test are found. Enable once the module is found.
+// Disabled: alone it passes, but with twelve copies running at once about one run in six ends
+// with the operator asked about a low arrival-time-difference quality of channel 2 or 3 and the
+// main calibration aborted: at the quality check one emitter (channel 2 or 3) has no accepted
+// pack at all, while every pack taken holds the exact differences. Bounding the clock's advance
+// while an operation waits for its confirmations does not change it; why that emitter's packs
+// are missing is not found yet. Enable once the main calibration passes in every run.
 TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModule)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = QDir::currentPath();
     QDir::setCurrent(dir.path());
+    BoxRecorder boxes;
     const QString cfg = dir.filePath(QStringLiteral("zelkor.cfg"));
     ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/calibration-line.ini", cfg, 200));
     {
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, cfg, QString()), 1);
         ASSERT_TRUE(live::WaitHardIdle(kernel));
+        // A line module's channels are known once its line is powered and logged in: the new
+        // measurement restarts it, and the operator agrees to power the line.
+        boxes.answers = {IDYES};
+        ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+        ASSERT_TRUE(live::Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return kernel.m_bStartAllowed != 0 && kernel.GetHardPtr()->RunningThreads() == 0;
+        }));
         ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
-        ASSERT_EQ(kernel.GetSystemType(), 1) << "a line module: its calibrators are switched";
+        // A line module reporting the extended record flags counts as kind 6: a pulse system,
+        // whose calibrators the kernel switches.
+        ASSERT_EQ(kernel.GetSystemType(), 6);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ВНИМАНИЕ! Подать питание в линию?")});
 
         CCalibrKernelEnv env(kernel);
         CLiveRun run(kernel);
         CCalibrSettings set;
         set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1, 2, 3};
         TAGCalibrParams& p = set.m_Params;
-        p.NT.Duration = 3;
-        p.NT.QualDuration = 3;
+        p.NT.Duration = 8; // the levels of the last 5 s are judged
+        p.NT.QualDuration = 5;
+        // The simulated noise level varies by some 0.3 dB from second to second, steadier than
+        // the lower bound a sensor's variation is expected above: only the levels are judged.
+        p.NT.STD.UseMin = 0;
+        // The simulated pulses carry their arrival times and amplitudes from the object; their
+        // durations, counts and rise times are those of any burst over the threshold: only the
+        // receptions, the arrival-time differences, the amplitudes and the energies are judged.
+        for (int k = 4; k < 7; ++k) {
+            p.Q.Par[k].Weight = 0;
+            p.Q.Par[k].MinLevel = 0.01f;
+        }
         p.NT.Marker = p.CT.Marker = p.Marker = 1;
         p.CT.TrialCount = 3;
         p.EmitCount = 4;
         p.EmitInterval = 1;
         p.RestoreGainThresh = 0;
 
-        auto ctl = std::make_unique<CCalibrControl>(env, run, nullptr, CCalibrControl::SWindowList{});
+        QMdiArea area; // the calibration window's frame
+        auto ctl = std::make_unique<CCalibrControl>(env, run, &area, CCalibrControl::SWindowList{});
         ASSERT_TRUE(ctl->Open(set));
         CFrame frame(*ctl);
         std::array<int32_t, 4> modes{};
@@ -187,11 +217,6 @@ TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimu
         run.m_FrameStart = [&] { SendMessage(frame.GetSafeHwnd(), CFrame::kStartMsg, 0, 0); };
         kernel.SetNotifyWnd(&frame, kKernelMsg);
 
-        ASSERT_EQ(kernel.NewMeas(0, 0), 1);
-        ASSERT_TRUE(live::Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return kernel.m_bStartAllowed != 0 && kernel.GetHardPtr()->RunningThreads() == 0;
-        }));
         live::RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
         ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 2000000)); // noise records come in
@@ -230,12 +255,12 @@ TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimu
             << questions.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(run.Events(QStringLiteral("marker ")),
                   QStringList({"marker " + S(21049), "marker " + S(21049), "marker " + S(21051),
-                               "marker " + S(21054), "marker Излучающий канал 04 исключен пользователем",
+                               "marker " + S(21054), "marker Излучающий канал 01/04 исключен пользователем",
                                "marker " + S(21056), "marker " + S(21065)}));
         ASSERT_EQ(questions.size(), 2);
-        EXPECT_TRUE(questions[0].startsWith(S(clbrun::IDS_NC_ASL) + " по каналу 04"))
+        EXPECT_TRUE(questions[0].startsWith(S(clbrun::IDS_NC_ASL) + " по каналу 01/04"))
             << questions[0].toStdString();
-        EXPECT_TRUE(questions[1].startsWith(S(clbrun::IDS_RC_NO_PULSES).replace("%s", "04")))
+        EXPECT_TRUE(questions[1].startsWith(S(clbrun::IDS_RC_NO_PULSES).replace("%s", "01/04")))
             << questions[1].toStdString();
         const CCalibrGroup& g = *ctl->Group();
         EXPECT_EQ(g.TestFlags(3) & (CCalibrGroup::TF_NOISE | CCalibrGroup::TF_USER),
@@ -248,11 +273,12 @@ TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimu
         // Main calibration: every pair of the three good channels exchanged pulses, with the
         // arrival-time difference of their distance over the wave speed.
         const CCalibrStore& store = ctl->Window()->Store();
+
         for (uint32_t e = 0; e < 3; ++e)
             for (uint32_t r = 0; r < 3; ++r) {
                 if (e == r)
                     continue;
-                EXPECT_GE(store.Count(1, e, r), 5u) << e << r;
+                EXPECT_EQ(store.Count(1, e, r), uint32_t(p.EmitCount)) << e << r; // every pulse heard
                 const double dtMs = std::abs(double(e) - double(r)) * kSpacingMm / kSpeedMmPerUs / 1000;
                 EXPECT_NEAR(store.Stat(1, 1, CCalibrStore::STAT_MEAN, e, r), dtMs, 0.002) << e << r;
             }

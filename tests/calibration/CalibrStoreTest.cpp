@@ -28,6 +28,17 @@ TEST_F(CalibrStoreTest, PreparationBuildsTheChannelTablesAndWeights)
     EXPECT_EQ(results[7][5], 0.0f);
 }
 
+TEST_F(CalibrStoreTest, SettingsWithoutTheirNormWeighTheParametersByTheWeights)
+{
+    // The defaults of a new calibration written to a file never passed the settings dialog that
+    // sets the norm: the weights still share the total quality (1000 of 4150 for parameter 1).
+    for (const float norm : {0.0f, -1.0f, NAN}) {
+        params.Q.Norm = norm;
+        Prepare(6, {1, 3, 4});
+        EXPECT_FLOAT_EQ(store.Weight(1), 1000.0f / 4150.0f) << norm;
+    }
+}
+
 TEST_F(CalibrStoreTest, StoragesTooLargeAreRefusedWithTheirSize)
 {
     params.EmitCount = 200;

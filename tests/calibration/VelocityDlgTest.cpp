@@ -1,11 +1,13 @@
 // The velocity dialog: the labels follow the action, OK refuses what the checks refuse (with the
-// box captioned "Ошибка ввода") and cuts the bins on request, and the histogram window lays out
-// its bins. ZK_SHOT_DIR, when set, receives pictures of the dialog and the window.
+// box captioned "Ошибка ввода") and cuts the bins on request, distances are shown and typed in the
+// display length unit, and the histogram window lays out its bins. ZK_SHOT_DIR, when set, receives pictures of the dialog and the window.
 #include "BoxRecorder.h"
 #include "CalibrFixture.h"
 
 #include "VelocityDlg.h"
 #include "VelocityHistWnd.h"
+
+#include "views/LengthUnits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -88,6 +92,94 @@ TEST(VelocityDlg, LabelsFollowTheActionAndOkChecksTheSettings)
     EXPECT_TRUE(shown.isVisible());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Один канал не может быть выбран дважды!"));
+}
+
+// The display length unit for one test; millimetres again afterwards.
+class UnitScope
+{
+public:
+    explicit UnitScope(int unit) : m_previous(CLengthUnits::s_fnUnitSource)
+    {
+        CLengthUnits::s_fnUnitSource = [unit] { return unit; };
+    }
+    ~UnitScope() { CLengthUnits::s_fnUnitSource = m_previous; }
+
+private:
+    std::function<int()> m_previous;
+};
+
+TEST(VelocityDlg, DistancesAreInTheDisplayLengthUnit)
+{
+    FakeCalibrEnv env;
+    env.maxChannel = 4;
+    BoxRecorder boxes;
+    struct Case {
+        int unit;
+        const char* known;    // 1200 mm in the unit
+        const char* typed;    // typed in the unit
+        uint32_t typedMm;     // ... kept in millimetres
+        const char* label;    // the known distance's label
+        const char* highText; // 5000 mm as a distance measurement's upper limit
+    };
+    const Case cases[] = {
+        {0, "1200", "450", 450, "Расстояние (мм):", "5000"},
+        {1, "120.0", "45.5", 455, "Расстояние (см):", "500.0"},
+        {3, "1.200", "0.3007", 300, "Расстояние (м):", "5.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        UnitScope unit(c.unit);
+        CVelocityDlg dlg(env);
+        dlg.m_Set.SetNew(4);
+        dlg.m_Set.m_nAction = 0;
+        dlg.m_Set.m_nNearChan = 0;
+        dlg.m_Set.m_nFarChan = 1;
+        dlg.m_Set.m_nKnown = 1200;
+        dlg.m_Set.m_nLowLimit = 2000;
+        dlg.m_Set.m_nHighLimit = 5000;
+        dlg.m_Set.m_nDivisions = 100;
+        dlg.show();
+        if (c.unit == 3)
+            Shot(dlg, "velocity-dialog-metres.png");
+        EXPECT_EQ(dlg.m_edKnown->text(), QString::fromUtf8(c.known));
+        EXPECT_TRUE(HasLabel(dlg, QString::fromUtf8(c.label)));
+        // Velocity limits are not lengths.
+        EXPECT_EQ(dlg.m_edHigh->text(), QStringLiteral("5000"));
+
+        dlg.m_edKnown->setText(QString::fromUtf8(c.typed));
+        dlg.accept();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(dlg.m_Set.m_nKnown, c.typedMm);
+
+        // A distance measurement: the limits are the lengths, the known velocity a plain number.
+        dlg.show();
+        dlg.m_grpAction->button(1)->click();
+        EXPECT_EQ(dlg.m_edKnown->text(), QString::number(c.typedMm));
+        EXPECT_EQ(dlg.m_edHigh->text(), QString::fromUtf8(c.highText));
+        const QString maxLabel = QStringLiteral("Максимальное расстояние ") +
+                                 QString::fromUtf8(c.label).section(QLatin1Char(' '), 1).chopped(1);
+        EXPECT_TRUE(HasLabel(dlg, maxLabel)) << maxLabel.toStdString();
+        dlg.reject();
+    }
+
+    // A length that does not read as a number, or beyond the field's range, is refused.
+    UnitScope metres(3);
+    for (const char* typed : {"abc", "-0.001", "5000000"}) {
+        CVelocityDlg dlg(env);
+        dlg.m_Set.SetNew(4);
+        dlg.m_Set.m_nAction = 0;
+        dlg.m_Set.m_nNearChan = 0;
+        dlg.m_Set.m_nFarChan = 1;
+        dlg.m_Set.m_nKnown = 1200;
+        dlg.show();
+        dlg.m_edKnown->setText(QString::fromUtf8(typed));
+        boxes.Clear();
+        dlg.accept();
+        EXPECT_TRUE(dlg.isVisible()) << typed;
+        EXPECT_EQ(boxes.texts.size(), 1) << typed;
+        EXPECT_EQ(dlg.m_Set.m_nKnown, 1200u) << typed;
+        dlg.reject();
+    }
 }
 
 TEST(VelocityHist, BinsAndTheWindow)
