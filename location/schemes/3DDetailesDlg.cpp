@@ -7,6 +7,7 @@
 #include "location/VesselHead.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/SetupStrings.h"
@@ -258,17 +259,7 @@ void C3DDetailesDlg::GiveGroup(CGroup& g) const
 
 int C3DDetailesDlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    C3DDetailesDlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<C3DDetailesDlg>(setup, g);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -487,10 +478,7 @@ void C3DDetailesDlg::OnFilter()
     // the confirmed settings.
     if (f.DoModal() == IDOK)
         m_bFilterConfirmed = 1;
-    f.m_Units.m_arrEdits.clear();
-    f.m_Units.m_arrValues.clear();
-    f.m_Units.m_arrStatics.clear();
-    f.m_Units.m_arrCombos.clear();
+    f.ClearUnitLists();
 }
 
 void C3DDetailesDlg::OnMoreOptions()

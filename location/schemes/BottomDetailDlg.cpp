@@ -1,6 +1,5 @@
 #include "BottomDetailDlg.h"
 
-#include "SchemeCanvas.h"
 #include "SchemeStrings.h"
 #include "ZoneChoices.h"
 
@@ -10,6 +9,7 @@
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/NewZoneParamDlg.h"
 #include "location/setup/SchemeBundles.h"
+#include "location/setup/SchemeCanvas.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ZoneSelectDlg.h"
 
@@ -266,10 +266,7 @@ void CBottomDetailDlg::OnFilter()
             m_FilterDlg.m_nYLow = -ro;
     }
     m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
-    m_FilterDlg.m_Units.m_arrEdits.clear();
-    m_FilterDlg.m_Units.m_arrValues.clear();
-    m_FilterDlg.m_Units.m_arrStatics.clear();
-    m_FilterDlg.m_Units.m_arrCombos.clear();
+    m_FilterDlg.ClearUnitLists();
 }
 
 void CBottomDetailDlg::OnAdditional()

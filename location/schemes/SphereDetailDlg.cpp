@@ -1,6 +1,5 @@
 #include "SphereDetailDlg.h"
 
-#include "SchemeCanvas.h"
 #include "SchemeStrings.h"
 #include "ZoneChoices.h"
 
@@ -10,6 +9,7 @@
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/ShiftDlg.h"
 #include "location/setup/SchemeBundles.h"
+#include "location/setup/SchemeCanvas.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ZoneSelectDlg.h"
 
@@ -435,10 +435,7 @@ void CSphereDetailDlg::OnFilter()
             m_FilterDlg.m_nYLow = -RoundToInt(m_dHalfHeight);
     }
     m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
-    m_FilterDlg.m_Units.m_arrEdits.clear();
-    m_FilterDlg.m_Units.m_arrValues.clear();
-    m_FilterDlg.m_Units.m_arrStatics.clear();
-    m_FilterDlg.m_Units.m_arrCombos.clear();
+    m_FilterDlg.ClearUnitLists();
 }
 
 void CSphereDetailDlg::OnAdditional()

@@ -2,6 +2,7 @@
 
 #include "AmpLocWndDlg.h"
 #include "LinearLocSetupDlg.h"
+#include "RunSchemeDialog.h"
 #include "SchemeBundles.h"
 #include "SetupEnv.h"
 #include "SetupStrings.h"
@@ -104,36 +105,6 @@ private:
 
 // ---- drawing area ---------------------------------------------------------------------------------------------
 
-CPlaneArea::CPlaneArea(CPlane3Dlg& owner, QWidget* parent) : QWidget(parent), m_Owner(owner)
-{
-    setMouseTracking(true);
-    setMinimumSize(120, 120);
-}
-
-void CPlaneArea::paintEvent(QPaintEvent*)
-{
-    m_Owner.Redraw();
-    QPainter p(this);
-    p.drawImage(0, 0, m_Owner.m_Bitmap);
-}
-
-void CPlaneArea::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonDown(event->position().toPoint());
-}
-
-void CPlaneArea::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonUp(event->position().toPoint());
-}
-
-void CPlaneArea::mouseMoveEvent(QMouseEvent* event)
-{
-    m_Owner.OnMouseMove(event->position().toPoint());
-}
-
 // ---- the dialog ----------------------------------------------------------------------------------------------------
 
 CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
@@ -222,7 +193,8 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
     row->addWidget(MakeOkCancel(true));
     top->addLayout(row);
 
-    m_pDrawArea = Add(IDC_AREA, new CPlaneArea(*this, this));
+    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(this));
+    m_pDrawArea->Follow(*this);
     m_pDrawArea->setMinimumSize(500, 300);
     top->addWidget(m_pDrawArea, 1, Qt::AlignLeft | Qt::AlignTop);
     SetText(IDC_PREV, QStringLiteral("<--"));
@@ -321,27 +293,12 @@ void CPlane3Dlg::GiveGroup(CGroup& g) const
 
 int CPlane3Dlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    CPlane3Dlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CPlane3Dlg>(setup, g);
 }
 
 int CPlane3Dlg::EditPicture(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    CPlane3Dlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CPlane3Dlg>(setup, g, false);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -529,10 +486,7 @@ void CPlane3Dlg::OnFilter()
     // the confirmed settings.
     if (f.DoModal() == IDOK)
         m_bLocFilter = 1;
-    f.m_Units.m_arrEdits.clear();
-    f.m_Units.m_arrValues.clear();
-    f.m_Units.m_arrStatics.clear();
-    f.m_Units.m_arrCombos.clear();
+    f.ClearUnitLists();
 }
 
 void CPlane3Dlg::OnMoreOptions()
