@@ -5,6 +5,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/VesselHead.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/RunSchemeDialog.h"
@@ -47,8 +48,7 @@ struct STexts {
 constexpr STexts kVolumeTexts{23822, 23829, 23830, 23831, 20007, 20008};
 constexpr STexts kCylinderTexts{20013, 20015, 20014, 20010, 20011, 20012};
 constexpr STexts kSphereTexts{20016, 20018, 20017, 20010, 20011, 20012};
-constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_SKIPPED = 23824,
-                   IDS_CUTOFF_SMALL = 32935;
+constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_SKIPPED = 23824;
 
 } // namespace
 
@@ -418,25 +418,8 @@ void C3DDetailesDlg::OnOK()
     if (!DoDataExchange(1))
         return;
     const uint32_t dmax = GetMaxSensorDistance();
-    if (m_nSecondLimit < dmax) {
-        const QString unit = m_CutUnits.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_CutUnits.FormatLength(m_nSecondLimit, 0), unit, m_CutUnits.FormatLength(dmax, 0),
-                                   unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nSecondLimit = dmax;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nSecondLimit, dmax, m_CutUnits, [this] { DoDataExchange(0); }))
+        return;
     accept();
 }
 

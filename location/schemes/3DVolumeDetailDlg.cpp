@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
@@ -30,8 +31,7 @@ using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035,
-                   IDS_CUTOFF_SMALL = 32935;
+constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035;
 
 QColor Bgr(int32_t c)
 {
@@ -739,24 +739,8 @@ void C3DVolumeDetailDlg::OnOK()
 {
     DoDataExchange(1);
     const uint32_t r = GetRequiredCutoff();
-    if (r > m_nCutoff) {
-        const QString unit = m_Units.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_Units.FormatLength(m_nCutoff, 0), unit, m_Units.FormatLength(r, 0), unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoff = r;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))
+        return;
     if (!DoDataExchange(1))
         return;
     accept();

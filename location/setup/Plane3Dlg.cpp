@@ -1,6 +1,7 @@
 #include "Plane3Dlg.h"
 
 #include "AmpLocWndDlg.h"
+#include "ConfirmCutoff.h"
 #include "LinearLocSetupDlg.h"
 #include "RunSchemeDialog.h"
 #include "SchemeBundles.h"
@@ -55,7 +56,7 @@ const std::pair<int, uint32_t> kTexts[] = {
 };
 constexpr uint32_t IDS_CAPTION = 23185, IDS_SENSOR_REF = 20378, IDS_ORIGIN = 20379, IDS_LOWER_LEFT = 20380,
                    IDS_BACKGROUND = 20384, IDS_CANDIDATES = 20385, IDS_CHECKING = 20386, IDS_ADDING = 20387,
-                   IDS_CUTOFF_SMALL = 32935, IDS_OPEN_FAILED = 29923, IDS_IMPORT_SKIPPED = 29924;
+                   IDS_OPEN_FAILED = 29923, IDS_IMPORT_SKIPPED = 29924;
 
 QColor Bgr(uint32_t c)
 {
@@ -569,25 +570,8 @@ void CPlane3Dlg::OnOK()
     if (!DoDataExchange(1))
         return;
     const uint32_t m = GetMaxZoneSize();
-    if (m_nCutoffZone < m) {
-        const QString unit = m_CutOffUnits.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_CutOffUnits.FormatLength(m_nCutoffZone, 0), unit,
-                                   m_CutOffUnits.FormatLength(m, 0), unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(locsetup::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoffZone = m;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoffZone, m, m_CutOffUnits, [this] { DoDataExchange(0); }))
+        return;
     accept();
 }
 
