@@ -8,6 +8,7 @@
 #include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/ReportImport.h"
 #include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
@@ -506,13 +507,7 @@ void C3DDetailesDlg::ImportFile(const QString& path)
     const SImport r = Import(path, [](int32_t channel, int32_t image) {
         return SetupEnv().ChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     OnSelChange();
 }
 

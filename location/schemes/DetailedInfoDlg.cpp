@@ -6,6 +6,7 @@
 #include "common/TextField.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/ReportImport.h"
 #include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
@@ -305,13 +306,7 @@ void CDetailedInfoDlg::ImportFile(const QString& path)
     const auto r = CLinearScheme::Import(path, m_arrPoints, m_nLength, [](int32_t channel, int32_t image) {
         return SetupEnv().BoardChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     ShowSensor();
     m_pPicture->update();
 }

@@ -3,6 +3,7 @@
 #include "AmpLocWndDlg.h"
 #include "ConfirmCutoff.h"
 #include "LinearLocSetupDlg.h"
+#include "ReportImport.h"
 #include "RunSchemeDialog.h"
 #include "SchemeBundles.h"
 #include "SetupEnv.h"
@@ -544,13 +545,7 @@ void CPlane3Dlg::OnImport()
 void CPlane3Dlg::ImportFile(const QString& path)
 {
     const SImport r = Import(path, [this](int32_t channel, int32_t image) { return SensorName(channel, image); });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     OnSelChange();
     m_pDrawArea->update();
 }
