@@ -5,8 +5,11 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/VesselHead.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/ReportImport.h"
+#include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/SetupStrings.h"
@@ -46,8 +49,7 @@ struct STexts {
 constexpr STexts kVolumeTexts{23822, 23829, 23830, 23831, 20007, 20008};
 constexpr STexts kCylinderTexts{20013, 20015, 20014, 20010, 20011, 20012};
 constexpr STexts kSphereTexts{20016, 20018, 20017, 20010, 20011, 20012};
-constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_SKIPPED = 23824,
-                   IDS_CUTOFF_SMALL = 32935;
+constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_SKIPPED = 23824;
 
 } // namespace
 
@@ -258,17 +260,7 @@ void C3DDetailesDlg::GiveGroup(CGroup& g) const
 
 int C3DDetailesDlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    C3DDetailesDlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<C3DDetailesDlg>(setup, g);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -427,25 +419,8 @@ void C3DDetailesDlg::OnOK()
     if (!DoDataExchange(1))
         return;
     const uint32_t dmax = GetMaxSensorDistance();
-    if (m_nSecondLimit < dmax) {
-        const QString unit = m_CutUnits.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_CutUnits.FormatLength(m_nSecondLimit, 0), unit, m_CutUnits.FormatLength(dmax, 0),
-                                   unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nSecondLimit = dmax;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nSecondLimit, dmax, m_CutUnits, [this] { DoDataExchange(0); }))
+        return;
     accept();
 }
 
@@ -487,10 +462,7 @@ void C3DDetailesDlg::OnFilter()
     // the confirmed settings.
     if (f.DoModal() == IDOK)
         m_bFilterConfirmed = 1;
-    f.m_Units.m_arrEdits.clear();
-    f.m_Units.m_arrValues.clear();
-    f.m_Units.m_arrStatics.clear();
-    f.m_Units.m_arrCombos.clear();
+    f.ClearUnitLists();
 }
 
 void C3DDetailesDlg::OnMoreOptions()
@@ -535,13 +507,7 @@ void C3DDetailesDlg::ImportFile(const QString& path)
     const SImport r = Import(path, [](int32_t channel, int32_t image) {
         return SetupEnv().ChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     OnSelChange();
 }
 

@@ -4,11 +4,13 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ShiftDlg.h"
 #include "location/setup/ZoneSelectDlg.h"
+#include "platform/MsgBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +24,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035,
-                   IDS_CUTOFF_SMALL = 32935;
+constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035;
 
 QColor Bgr(int32_t c)
 {
@@ -37,36 +41,6 @@ QColor Bgr(int32_t c)
 } // namespace
 
 // ---- picture ------------------------------------------------------------------------------------------
-
-CSchemePicture::CSchemePicture(C3DVolumeDetailDlg& owner, QWidget* parent) : QWidget(parent), m_Owner(owner)
-{
-    setMouseTracking(true);
-    setMinimumSize(200, 120);
-}
-
-void CSchemePicture::paintEvent(QPaintEvent*)
-{
-    m_Owner.Redraw();
-    QPainter p(this);
-    p.drawImage(0, 0, m_Owner.m_Bitmap);
-}
-
-void CSchemePicture::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonDown(event->position().toPoint());
-}
-
-void CSchemePicture::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonUp(event->position().toPoint());
-}
-
-void CSchemePicture::mouseMoveEvent(QMouseEvent* event)
-{
-    m_Owner.OnMouseMove(event->position().toPoint());
-}
 
 // ---- frame ----------------------------------------------------------------------------------------------
 
@@ -83,7 +57,8 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
     m_cbExchange->hide();
     pos->addWidget(m_cbExchange, 1, 2);
 
-    m_pPicture = Add(IDC_PICTURE, new CSchemePicture(*this, this));
+    m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
+    m_pPicture->Follow(*this);
     m_pPicture->setMinimumSize(600, 300);
     top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
 
@@ -103,6 +78,241 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
     connect(Ctl<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, [this] { RunLocationFilter(); });
     connect(Ctl<QPushButton>(IDC_OPTIONS), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnOptions);
     connect(Ctl<QPushButton>(IDC_SHIFT), &QPushButton::clicked, this, &C3DVolumeDetailDlg::OnShift);
+}
+
+// ---- copy in and out ------------------------------------------------------------------------------------------
+
+void C3DVolumeDetailDlg::TakeVesselGroup(const CGroup& g, uint32_t systemChannels)
+{
+    m_nSensors = uint32_t(std::max(g.m_nChannels, 0));
+    m_arrPoints = g.m_aPoints;
+    m_nPointCount = uint32_t(m_arrPoints.size());
+    m_nLength = g.m_nLength;
+    m_nWidth = g.m_nWidth;
+    m_nBeltCount = g.m_nRowSensors;
+    m_bVertical = g.m_nSchemeVariant != 0 ? 1 : 0;
+    m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
+    m_arrTriads = g.m_aTriads;
+    m_arrQuads = g.m_aQuads;
+    m_nZoneCount = uint32_t(std::max(g.m_nZones, 0));
+    m_nZoneCount = uint32_t(std::min<size_t>(m_nZoneCount, m_nZoneShape ? m_arrTriads.size() : m_arrQuads.size()));
+    m_nShiftX = g.m_aSchemeOffset[0];
+    m_nShiftY = g.m_aSchemeOffset[1];
+    m_nCutoff = uint32_t(std::max(g.m_nCutoffZone, 0));
+    m_nVelocity = uint32_t(std::max(g.m_nVelocity, 0));
+    m_nSensorSize = g.m_nSensorSize;
+    m_Options = g;
+    CSchemeBundles::FillFilter(m_FilterDlg, g, 2, systemChannels);
+    m_bFilterConfirmed = 0;
+}
+
+CGroup C3DVolumeDetailDlg::GiveVesselGroup(const CGroup& g) const
+{
+    // The options as the additional-options dialog left them, then the scheme's results.
+    CGroup out = m_Options;
+    out.m_aPoints = m_arrPoints;
+    out.m_nAntenna = m_nZoneShape ? ANTENNA_TRIADS : ANTENNA_QUADS;
+    out.m_aTriads = m_nZoneShape ? m_arrTriads : std::vector<CTriad>{};
+    out.m_aQuads = m_nZoneShape ? std::vector<CQuad>{} : m_arrQuads;
+    out.m_nZones = int32_t(m_nZoneCount);
+    out.m_nVelocity = int32_t(m_nVelocity);
+    out.m_nSensorSize = m_nSensorSize;
+    out.m_nCutoffZone = int32_t(m_nCutoff);
+    out.m_aSchemeOffset = {m_nShiftX, m_nShiftY};
+    if (m_bFilterConfirmed)
+        CSchemeBundles::TakeFilter(m_FilterDlg, out);
+    // The geometry is the channel selection's and the set-up's; what the dialog changes of it for
+    // its own drawing never goes back.
+    out.m_nLength = g.m_nLength;
+    out.m_nWidth = g.m_nWidth;
+    out.m_nRowSensors = g.m_nRowSensors;
+    out.m_nSchemeVariant = g.m_nSchemeVariant;
+    out.m_nChannels = g.m_nChannels;
+    return out;
+}
+
+// ---- what the shapes share -------------------------------------------------------------------------------------
+
+QPoint C3DVolumeDetailDlg::SurfacePoint(int32_t pos) const
+{
+    if (pos < 0 || size_t(pos) >= m_arrPoints.size())
+        return {};
+    return {m_arrPoints[size_t(pos)].nX, m_arrPoints[size_t(pos)].nY};
+}
+
+QPoint C3DVolumeDetailDlg::ReferencePoint() const
+{
+    const int r = m_cbReference->currentIndex();
+    if (r > 0) {
+        const int pos = m_cbReference->itemData(r).toInt();
+        if (pos >= 0 && size_t(pos) < m_arrPoints.size())
+            return SurfacePoint(pos);
+    }
+    return {m_nShiftX, m_nShiftY};
+}
+
+void C3DVolumeDetailDlg::ShowVesselCoords(int64_t beltTolerance)
+{
+    DoDataExchange(1);
+    const QPoint ref = ReferencePoint();
+    const int s = m_cbChannels->currentData().isValid() ? m_cbChannels->currentData().toInt() : -1;
+    const bool vertical = m_bVertical != 0;
+    int32_t X = 0, Y = 0;
+    if (s >= 0 && uint32_t(s) < m_nSensors && size_t(s) < m_arrPoints.size()) {
+        const QPoint p = SurfacePoint(s);
+        X = p.x();
+        Y = p.y();
+        m_strChannelText = ChannelName(m_arrPoints[size_t(s)].nChannel, 0);
+        for (int id : {IDC_OFFX, IDC_OFFY, IDC_X, IDC_Y, IDC_OFFX_L, IDC_OFFY_L, IDC_X_L, IDC_Y_L})
+            Control(id)->setVisible(true);
+        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_CHANNEL));
+        m_cbExchange->hide();
+    } else if (s >= 0 && size_t(s - int(m_nSensors)) < m_arrBeltPos.size()) {
+        const size_t b = size_t(s) - m_nSensors;
+        const int32_t axial = int32_t(m_arrBeltPos[b]);
+        (vertical ? Y : X) = axial;
+        // The direction round the vessel has no meaning for a whole belt.
+        for (int id : {IDC_OFFX, IDC_X, IDC_OFFX_L, IDC_X_L})
+            Control(id)->setVisible(!vertical);
+        for (int id : {IDC_OFFY, IDC_Y, IDC_OFFY_L, IDC_Y_L})
+            Control(id)->setVisible(vertical);
+        m_strChannelText = m_strBeltPrefix + QString::number(b + 1);
+        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_BELT_FIRST));
+        m_cbExchange->show();
+        m_cbExchange->clear();
+        auto axialOf = [&](size_t i) {
+            const QPoint p = SurfacePoint(int32_t(i));
+            return int64_t(vertical ? p.y() : p.x());
+        };
+        // The current channel: that of the seam copy nearest to the belt.
+        int64_t best = -1;
+        for (size_t i = m_nSensors; i < m_arrPoints.size(); ++i) {
+            const int64_t d = std::llabs(axialOf(i) - axial);
+            if (best < 0 || d < best) {
+                best = d;
+                m_nCurChannel = m_arrPoints[i].nChannel;
+            }
+        }
+        for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i) {
+            if (std::llabs(axialOf(i) - axial) > beltTolerance)
+                continue;
+            const CLocalPoint& p = m_arrPoints[i];
+            m_cbExchange->addItem(ChannelName(p.nChannel, 0), p.nChannel);
+            if (p.nChannel == m_nCurChannel)
+                m_cbExchange->setCurrentIndex(m_cbExchange->count() - 1);
+        }
+    }
+    m_nOffsetX = X - ref.x();
+    m_nOffsetY = Y - ref.y();
+    m_nSensorX = X - m_nShiftX;
+    m_nSensorY = Y - m_nShiftY;
+    DoDataExchange(0);
+}
+
+void C3DVolumeDetailDlg::RefuseApply()
+{
+    ShowSensorCoords();
+    platform::MessageBox(zk::LoadString(schemes::IDS_INPUT_ERROR), zk::LoadString(schemes::IDS_INPUT_ERROR),
+                         MB_OK | MB_ICONWARNING);
+}
+
+void C3DVolumeDetailDlg::AfterApply()
+{
+    if (m_bAuto) {
+        const int e = m_cbChannels->currentIndex();
+        if (e + 1 < m_cbReference->count())
+            m_cbReference->setCurrentIndex(e + 1);
+        m_cbChannels->setCurrentIndex(uint32_t(e) + 2 <= m_nSensors ? e + 1 : 0);
+    }
+    OnSensorsMoved();
+    RefreshBeltItems();
+    ShowSensorCoords();
+    if (m_pPicture)
+        m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::AfterZonesCreated()
+{
+    m_strZoneText.clear();
+    m_nCutoff = GetRequiredCutoff();
+    DoDataExchange(0);
+    ShowCurrentZone();
+    EnableZoneEditor(m_bZoneEditor != 0);
+    if (m_pPicture)
+        m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::ShowDraggedSensor(int32_t X, int32_t Y)
+{
+    const QPoint ref = ReferencePoint();
+    if (m_cbReference->currentIndex() != m_cbChannels->currentIndex() + 1) {
+        m_nOffsetX = X - ref.x();
+        m_nOffsetY = Y - ref.y();
+    } else {
+        m_nOffsetX = m_nOffsetY = 0;
+    }
+    m_nSensorX = X - m_nShiftX;
+    m_nSensorY = Y - m_nShiftY;
+    DoDataExchange(0);
+    m_pPicture->setCursor(Qt::PointingHandCursor);
+    m_pPicture->update();
+}
+
+void C3DVolumeDetailDlg::ShowDraggedCorner(QPoint p)
+{
+    m_nDragX = p.x();
+    m_nDragY = p.y();
+    m_pPicture->setCursor(Qt::PointingHandCursor);
+    m_pPicture->update();
+}
+
+bool C3DVolumeDetailDlg::HoverSensors(QPoint mouse)
+{
+    for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i)
+        if (HitTestSensor(int32_t(i), mouse)) {
+            m_bHover = 1;
+            m_nHoverBelt = -1;
+            m_pPicture->setCursor(Qt::PointingHandCursor);
+            return true;
+        }
+    if (m_bHover) {
+        m_pPicture->unsetCursor();
+        m_bHover = 0;
+    }
+    return false;
+}
+
+void C3DVolumeDetailDlg::HoverBelts(QPoint mouse, const std::function<bool(int32_t)>& nearBelt)
+{
+    const bool inside = m_pPicture->rect().contains(mouse);
+    for (size_t i = 0; i < m_arrBeltPos.size(); ++i) {
+        if (nearBelt(int32_t(m_arrBeltPos[i])) && inside) {
+            if (m_nHoverBelt < 0)
+                m_nHoverBelt = int32_t(i);
+            m_pPicture->setCursor(m_bVertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+            return;
+        }
+    }
+    if (m_nHoverBelt >= 0) {
+        m_pPicture->unsetCursor();
+        m_nHoverBelt = -1;
+    }
+}
+
+void C3DVolumeDetailDlg::HoverZoneCorners(const std::function<bool(int32_t)>& hits)
+{
+    if (m_nZoneCount == 0)
+        return;
+    for (uint32_t i = 0; i < m_nPointCount && i < m_arrPoints.size(); ++i)
+        if (hits(int32_t(i)) && CornerOfCurrentZone(int32_t(i)) != 0) {
+            m_bHover = 1;
+            m_pPicture->setCursor(Qt::PointingHandCursor);
+            return;
+        }
+    if (m_bHover) {
+        m_pPicture->unsetCursor();
+        m_bHover = 0;
+    }
 }
 
 void C3DVolumeDetailDlg::OnInitDialog()
@@ -529,24 +739,8 @@ void C3DVolumeDetailDlg::OnOK()
 {
     DoDataExchange(1);
     const uint32_t r = GetRequiredCutoff();
-    if (r > m_nCutoff) {
-        const QString unit = m_Units.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_Units.FormatLength(m_nCutoff, 0), unit, m_Units.FormatLength(r, 0), unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoff = r;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))
+        return;
     if (!DoDataExchange(1))
         return;
     accept();

@@ -11,33 +11,17 @@
 
 #include "location/Group.h"
 #include "location/setup/LocFilterDlg.h"
+#include "location/setup/SchemeCanvas.h"
 #include "views/LengthUnits.h"
 
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QPainter;
-
-class C3DVolumeDetailDlg;
-
-// The picture control: paints the frame's off-screen image and hands mouse events to the frame.
-class CSchemePicture : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CSchemePicture(C3DVolumeDetailDlg& owner, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    C3DVolumeDetailDlg& m_Owner;
-};
 
 class C3DVolumeDetailDlg : public CSchemeDlg, public CVesselScheme
 {
@@ -51,6 +35,12 @@ public:
     void OnOK() override;
     // store 1: the controls into the members; false when a value was refused (reported).
     bool DoDataExchange(int store);
+
+    // The group's points, zones, parameters, options and filter into the members (g's channel count
+    // is the number of sensors), and back: a copy of the options with the scheme's results and g's
+    // geometry, which the dialog never changes.
+    void TakeVesselGroup(const CGroup& g, uint32_t systemChannels);
+    CGroup GiveVesselGroup(const CGroup& g) const;
 
     // ---- what the derived dialog supplies ----------------------------------------------------------
     virtual void RecalcScale() = 0;
@@ -78,6 +68,30 @@ public:
     QString ChannelName(int32_t channel, int32_t suffix) const;
     // The picture redrawn from the model.
     void Redraw();
+    // The surface pair (as the fields show it) of point pos; the stored pair unless the shape maps it.
+    virtual QPoint SurfacePoint(int32_t pos) const;
+    // The reference of the typed offsets: a chosen sensor's surface pair or the origin shift.
+    QPoint ReferencePoint() const;
+    // The chosen sensor's or belt's coordinates into the fields; for a belt the sensors standing on
+    // it (within beltTolerance mm along the axis) into the exchange list.
+    void ShowVesselCoords(int64_t beltTolerance);
+    // Button "Применить" refused: the fields shown again and the input error reported.
+    void RefuseApply();
+    // After a sensor or belt was placed through the fields: the next channel chosen when automatic,
+    // and the model, belts, fields and picture brought up to date.
+    void AfterApply();
+    // After new zones were made: the text, cut-off, zone editor and picture brought up to date.
+    void AfterZonesCreated();
+    // A dragged sensor now at the surface pair (X, Y): offsets, fields, cursor and picture.
+    void ShowDraggedSensor(int32_t X, int32_t Y);
+    // A dragged zone corner now at p (mm).
+    void ShowDraggedCorner(QPoint p);
+    // Hovering over sensors: true (cursor set) when the mouse is on one.
+    bool HoverSensors(QPoint mouse);
+    // Hovering over belts: nearBelt tells whether the mouse stands on a belt at that axial position.
+    void HoverBelts(QPoint mouse, const std::function<bool(int32_t)>& nearBelt);
+    // Hovering in the zone editor over the current zone's corners, as hits tells of point i.
+    void HoverZoneCorners(const std::function<bool(int32_t)>& hits);
 
     // ---- zone editor -----------------------------------------------------------------------------------
     void EnableZoneEditor(bool on);
@@ -134,7 +148,7 @@ public:
     QComboBox* m_cbChannels = nullptr;  // 1232
     QComboBox* m_cbReference = nullptr; // 1448
     QComboBox* m_cbExchange = nullptr;  // 1237
-    CSchemePicture* m_pPicture = nullptr; // 1235
+    CSchemeCanvas* m_pPicture = nullptr; // 1235
     QImage m_Bitmap;
 
 protected:

@@ -1,15 +1,16 @@
 #include "BottomDetailDlg.h"
 
-#include "SchemeCanvas.h"
 #include "SchemeStrings.h"
 #include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/NewZoneParamDlg.h"
 #include "location/setup/SchemeBundles.h"
+#include "location/setup/SchemeCanvas.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ZoneSelectDlg.h"
 
@@ -34,7 +35,7 @@ namespace
 constexpr uint32_t IDS_CAPTION = 23755, IDS_HEAD_CAPTION = 20065, IDS_ITEM = 10500, IDS_REF_CHANNEL = 20054,
                    IDS_REF_12 = 20055, IDS_REF_3 = 20056, IDS_CENTRE_X = 20057, IDS_CENTRE_Y = 20058,
                    IDS_ARC = 20059, IDS_HEIGHT = 20060, IDS_X = 20061, IDS_Y = 20062, IDS_L = 20063, IDS_H = 20064,
-                   IDS_CANDIDATES = 20385, IDS_CHECKING = 20386, IDS_CUTOFF_SMALL = 32935;
+                   IDS_CANDIDATES = 20385, IDS_CHECKING = 20386;
 
 QColor Bgr(int32_t c)
 {
@@ -266,10 +267,7 @@ void CBottomDetailDlg::OnFilter()
             m_FilterDlg.m_nYLow = -ro;
     }
     m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
-    m_FilterDlg.m_Units.m_arrEdits.clear();
-    m_FilterDlg.m_Units.m_arrValues.clear();
-    m_FilterDlg.m_Units.m_arrStatics.clear();
-    m_FilterDlg.m_Units.m_arrCombos.clear();
+    m_FilterDlg.ClearUnitLists();
 }
 
 void CBottomDetailDlg::OnAdditional()
@@ -295,25 +293,8 @@ void CBottomDetailDlg::OnOK()
 {
     DoDataExchange(1);
     const uint32_t m = GetMinCutoff();
-    if (m > m_nCutoff) {
-        const QString unit = m_unitsCoord.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_unitsCoord.FormatLength(m_nCutoff, 0), unit, m_unitsCoord.FormatLength(m, 0),
-                                   unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoff = m;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoff, m, m_unitsCoord, [this] { DoDataExchange(0); }))
+        return;
     if (!DoDataExchange(1))
         return;
     m_nZones = ZoneCount();

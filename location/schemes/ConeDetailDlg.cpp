@@ -5,6 +5,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/SetupStrings.h"
@@ -55,56 +56,20 @@ CConeDetailDlg::CConeDetailDlg(QWidget* parent) : C3DVolumeDetailDlg(parent)
 
 void CConeDetailDlg::TakeGroup(const CGroup& g, uint32_t systemChannels)
 {
-    m_nSensors = uint32_t(std::max(g.m_nChannels, 0));
-    m_arrPoints = g.m_aPoints;
+    TakeVesselGroup(g, systemChannels);
     m_nSensors = uint32_t(std::min<size_t>(m_nSensors, m_arrPoints.size()));
-    m_nPointCount = uint32_t(m_arrPoints.size());
     m_nSlant = g.m_nLength;
     m_nD1 = g.m_nWidth;
     m_nD2 = g.m_nHeight;
-    m_nLength = g.m_nLength;
-    m_nWidth = g.m_nWidth;
     m_nHeight = g.m_nHeight;
-    m_nBeltCount = g.m_nRowSensors;
-    m_bVertical = g.m_nSchemeVariant != 0 ? 1 : 0;
-    m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
-    m_arrTriads = g.m_aTriads;
-    m_arrQuads = g.m_aQuads;
-    m_nZoneCount = uint32_t(std::max(g.m_nZones, 0));
-    m_nZoneCount = uint32_t(std::min<size_t>(m_nZoneCount, m_nZoneShape ? m_arrTriads.size() : m_arrQuads.size()));
     m_arrTriads.resize(m_nZoneShape ? m_nZoneCount : 0);
     m_arrQuads.resize(m_nZoneShape ? 0 : m_nZoneCount);
-    m_nShiftX = g.m_aSchemeOffset[0];
-    m_nShiftY = g.m_aSchemeOffset[1];
-    m_nCutoff = uint32_t(std::max(g.m_nCutoffZone, 0));
-    m_nVelocity = uint32_t(std::max(g.m_nVelocity, 0));
-    m_nSensorSize = g.m_nSensorSize;
-    m_Options = g;
-    CSchemeBundles::FillFilter(m_FilterDlg, g, 2, systemChannels);
-    m_bFilterConfirmed = 0;
 }
 
 void CConeDetailDlg::GiveGroup(CGroup& g) const
 {
-    CGroup out = m_Options;
-    out.m_aPoints = m_arrPoints;
-    out.m_nAntenna = m_nZoneShape ? ANTENNA_TRIADS : ANTENNA_QUADS;
-    out.m_aTriads = m_nZoneShape ? m_arrTriads : std::vector<CTriad>{};
-    out.m_aQuads = m_nZoneShape ? std::vector<CQuad>{} : m_arrQuads;
-    out.m_nZones = int32_t(m_nZoneCount);
-    out.m_nVelocity = int32_t(m_nVelocity);
-    out.m_nSensorSize = m_nSensorSize;
-    out.m_nCutoffZone = int32_t(m_nCutoff);
-    out.m_aSchemeOffset = {m_nShiftX, m_nShiftY};
-    if (m_bFilterConfirmed)
-        CSchemeBundles::TakeFilter(m_FilterDlg, out);
-    // The geometry is the channel selection's and the set-up's; it never comes back from here.
-    out.m_nLength = g.m_nLength;
-    out.m_nWidth = g.m_nWidth;
+    CGroup out = GiveVesselGroup(g);
     out.m_nHeight = g.m_nHeight;
-    out.m_nRowSensors = g.m_nRowSensors;
-    out.m_nSchemeVariant = g.m_nSchemeVariant;
-    out.m_nChannels = g.m_nChannels;
     g = std::move(out);
 }
 
@@ -117,17 +82,7 @@ int CConeDetailDlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
                              MB_OK | MB_ICONWARNING);
         return IDCANCEL;
     }
-    CConeDetailDlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CConeDetailDlg>(setup, g);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -223,13 +178,7 @@ uint32_t CConeDetailDlg::GetRequiredCutoff()
 void CConeDetailDlg::CreateZones()
 {
     m_Cone.CreateZones(*this);
-    m_strZoneText.clear();
-    m_nCutoff = GetRequiredCutoff();
-    DoDataExchange(0);
-    ShowCurrentZone();
-    EnableZoneEditor(m_bZoneEditor != 0);
-    if (m_pPicture)
-        m_pPicture->update();
+    AfterZonesCreated();
 }
 
 void CConeDetailDlg::RunLocationFilter()
@@ -253,82 +202,24 @@ void CConeDetailDlg::RunLocationFilter()
     // A filter confirmed once stays confirmed when a later run is cancelled.
     if (f.DoModal() == IDOK)
         m_bFilterConfirmed = 1;
-    f.m_Units.m_arrEdits.clear();
-    f.m_Units.m_arrValues.clear();
-    f.m_Units.m_arrStatics.clear();
-    f.m_Units.m_arrCombos.clear();
+    f.ClearUnitLists();
 }
 
 // ---- coordinates -----------------------------------------------------------------------------------------------
 
-QPoint CConeDetailDlg::ReferencePoint() const
+QPoint CConeDetailDlg::SurfacePoint(int32_t pos) const
 {
-    const int r = m_cbReference->currentIndex();
-    if (r > 0) {
-        const int pos = m_cbReference->itemData(r).toInt();
-        if (pos >= 0 && size_t(pos) < m_arrPoints.size()) {
-            int32_t X = 0, Y = 0;
-            m_Cone.SurfaceOf(*this, pos, X, Y);
-            return {X, Y};
-        }
-    }
-    return {m_nShiftX, m_nShiftY};
+    if (pos < 0 || size_t(pos) >= m_arrPoints.size())
+        return {};
+    int32_t X = 0, Y = 0;
+    m_Cone.SurfaceOf(*this, pos, X, Y);
+    return {X, Y};
 }
 
 void CConeDetailDlg::ShowSensorCoords()
 {
-    DoDataExchange(1);
-    const QPoint ref = ReferencePoint();
-    const int s = m_cbChannels->currentData().isValid() ? m_cbChannels->currentData().toInt() : -1;
-    const bool vertical = m_bVertical != 0;
-    int32_t X = 0, Y = 0;
-    if (s >= 0 && uint32_t(s) < m_nSensors && size_t(s) < m_arrPoints.size()) {
-        m_Cone.SurfaceOf(*this, s, X, Y);
-        m_strChannelText = ChannelName(m_arrPoints[size_t(s)].nChannel, 0);
-        for (int id : {IDC_OFFX, IDC_OFFY, IDC_X, IDC_Y, IDC_OFFX_L, IDC_OFFY_L, IDC_X_L, IDC_Y_L})
-            Control(id)->setVisible(true);
-        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_CHANNEL));
-        m_cbExchange->hide();
-    } else if (s >= 0 && size_t(s - int(m_nSensors)) < m_arrBeltPos.size()) {
-        const size_t b = size_t(s) - m_nSensors;
-        const int32_t pos = int32_t(m_arrBeltPos[b]);
-        (vertical ? Y : X) = pos;
-        // The arc direction has no meaning for a whole belt.
-        for (int id : {IDC_OFFX, IDC_X, IDC_OFFX_L, IDC_X_L})
-            Control(id)->setVisible(!vertical);
-        for (int id : {IDC_OFFY, IDC_Y, IDC_OFFY_L, IDC_Y_L})
-            Control(id)->setVisible(vertical);
-        m_strChannelText = m_strBeltPrefix + QString::number(b + 1);
-        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_BELT_FIRST));
-        m_cbExchange->show();
-        m_cbExchange->clear();
-        auto generatrix = [&](size_t i) {
-            int32_t sx = 0, sy = 0;
-            m_Cone.SurfaceOf(*this, int32_t(i), sx, sy);
-            return vertical ? sy : sx;
-        };
-        int64_t best = -1;
-        for (size_t i = m_nSensors; i < m_arrPoints.size(); ++i) {
-            const int64_t d = std::llabs(int64_t(generatrix(i)) - pos);
-            if (best < 0 || d < best) {
-                best = d;
-                m_nCurChannel = m_arrPoints[i].nChannel;
-            }
-        }
-        for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i) {
-            if (std::llabs(int64_t(generatrix(i)) - pos) > 1)
-                continue;
-            const CLocalPoint& p = m_arrPoints[i];
-            m_cbExchange->addItem(ChannelName(p.nChannel, 0), p.nChannel);
-            if (p.nChannel == m_nCurChannel)
-                m_cbExchange->setCurrentIndex(m_cbExchange->count() - 1);
-        }
-    }
-    m_nOffsetX = X - ref.x();
-    m_nOffsetY = Y - ref.y();
-    m_nSensorX = X - m_nShiftX;
-    m_nSensorY = Y - m_nShiftY;
-    DoDataExchange(0);
+    // A sensor stands on a belt when its generatrix position is within 1 mm of it (rounding).
+    ShowVesselCoords(1);
 }
 
 void CConeDetailDlg::OnApply()
@@ -345,9 +236,7 @@ void CConeDetailDlg::OnApply()
     const int64_t g = vertical ? -Y : X, a = vertical ? X : Y;
     const bool belt = uint32_t(s) >= m_nSensors && size_t(s - int(m_nSensors)) < m_arrBeltPos.size();
     if (!m_Cone.InBounds(g, a) || (!belt && (s < 0 || size_t(s) >= m_arrPoints.size()))) {
-        ShowSensorCoords();
-        platform::MessageBox(zk::LoadString(schemes::IDS_INPUT_ERROR), zk::LoadString(schemes::IDS_INPUT_ERROR),
-                             MB_OK | MB_ICONWARNING);
+        RefuseApply();
         return;
     }
     if (!belt) {
@@ -358,17 +247,7 @@ void CConeDetailDlg::OnApply()
         MoveBelt(m_arrBeltPos[b], uint32_t(to));
         m_arrBeltPos[b] = uint32_t(to);
     }
-    if (m_bAuto) {
-        const int e = m_cbChannels->currentIndex();
-        if (e + 1 < m_cbReference->count())
-            m_cbReference->setCurrentIndex(e + 1);
-        m_cbChannels->setCurrentIndex(uint32_t(e) + 2 <= m_nSensors ? e + 1 : 0);
-    }
-    OnSensorsMoved();
-    RefreshBeltItems();
-    ShowSensorCoords();
-    if (m_pPicture)
-        m_pPicture->update();
+    AfterApply();
 }
 
 // ---- mouse -------------------------------------------------------------------------------------------------------
@@ -399,43 +278,17 @@ void CConeDetailDlg::OnMouseMove(QPoint mouse)
         arc = std::clamp(arc, -std::abs(e), std::abs(e));
         const int32_t Xr = RoundToInt(X), Yr = RoundToInt(Y);
         m_Cone.MoveSensor(*this, m_nDragEntry, Xr, Yr);
-        const QPoint ref = ReferencePoint();
-        if (m_cbReference->currentIndex() != m_cbChannels->currentIndex() + 1) {
-            m_nOffsetX = Xr - ref.x();
-            m_nOffsetY = Yr - ref.y();
-        } else {
-            m_nOffsetX = m_nOffsetY = 0;
-        }
-        m_nSensorX = Xr - m_nShiftX;
-        m_nSensorY = Yr - m_nShiftY;
-        DoDataExchange(0);
-        m_pPicture->setCursor(Qt::PointingHandCursor);
-        m_pPicture->update();
+        ShowDraggedSensor(Xr, Yr);
         return;
     }
     if (m_bCornerDrag) {
         const QPoint c(std::clamp(mouse.x(), 10, std::max(10, W - 45)), std::clamp(mouse.y(), 25, std::max(25, H - 30)));
-        const QPoint p = FromPixel(c.x(), c.y());
-        m_nDragX = p.x();
-        m_nDragY = p.y();
-        m_pPicture->setCursor(Qt::PointingHandCursor);
-        m_pPicture->update();
+        ShowDraggedCorner(FromPixel(c.x(), c.y()));
         return;
     }
     if (!m_bZoneEditor) {
-        if (!m_bBeltDrag) {
-            for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i)
-                if (HitTestSensor(int32_t(i), mouse)) {
-                    m_bHover = 1;
-                    m_nHoverBelt = -1;
-                    m_pPicture->setCursor(Qt::PointingHandCursor);
-                    return;
-                }
-            if (m_bHover) {
-                m_pPicture->unsetCursor();
-                m_bHover = 0;
-            }
-        }
+        if (!m_bBeltDrag && HoverSensors(mouse))
+            return;
         double X = 0, Y = 0;
         SurfaceAt(mouse, X, Y);
         const double p = vertical ? Y : X;
@@ -450,34 +303,10 @@ void CConeDetailDlg::OnMouseMove(QPoint mouse)
             return;
         }
         const double t = std::max(1.0, L / 50);
-        const bool inside = m_pPicture->rect().contains(mouse);
-        for (size_t i = 0; i < m_arrBeltPos.size(); ++i) {
-            const double b = int32_t(m_arrBeltPos[i]);
-            if (b >= p - t && b <= p + t && inside) {
-                if (m_nHoverBelt < 0)
-                    m_nHoverBelt = int32_t(i);
-                m_pPicture->setCursor(beltCursor);
-                return;
-            }
-        }
-        if (m_nHoverBelt >= 0) {
-            m_pPicture->unsetCursor();
-            m_nHoverBelt = -1;
-        }
+        HoverBelts(mouse, [&](int32_t b) { return b >= p - t && b <= p + t; });
         return;
     }
-    if (m_nZoneCount != 0) {
-        for (uint32_t i = 0; i < m_nPointCount && i < m_arrPoints.size(); ++i)
-            if (HitTestSensor(int32_t(i), mouse) && CornerOfCurrentZone(int32_t(i)) != 0) {
-                m_bHover = 1;
-                m_pPicture->setCursor(Qt::PointingHandCursor);
-                return;
-            }
-        if (m_bHover) {
-            m_pPicture->unsetCursor();
-            m_bHover = 0;
-        }
-    }
+    HoverZoneCorners([&](int32_t i) { return HitTestSensor(i, mouse); });
 }
 
 // ---- drawing -------------------------------------------------------------------------------------------------------

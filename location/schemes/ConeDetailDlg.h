@@ -35,6 +35,7 @@ public:
     void CreateZones() override;
     void RunLocationFilter() override;
     void OnMouseMove(QPoint mouse) override;
+    QPoint SurfacePoint(int32_t pos) const override;
 
     // Button "Применить": the chosen sensor or belt to the typed surface position.
     void OnApply();
@@ -63,6 +64,4 @@ private:
     double AxisScale() const;
     // The surface pair (as shown) of a mouse position in the picture, not rounded.
     void SurfaceAt(QPoint mouse, double& X, double& Y) const;
-    // The reference of the typed offsets: a chosen sensor's surface pair or the origin shift.
-    QPoint ReferencePoint() const;
 };

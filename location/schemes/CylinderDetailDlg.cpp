@@ -6,6 +6,7 @@
 #include "common/TextField.h"
 #include "location/LocStrings.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SetupStrings.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
@@ -42,59 +43,22 @@ CCylinderDetailDlg::CCylinderDetailDlg(QWidget* parent) : C3DVolumeDetailDlg(par
 
 void CCylinderDetailDlg::TakeGroup(const CGroup& g, uint32_t systemChannels)
 {
-    m_nSensors = uint32_t(std::max(g.m_nChannels, 0));
-    m_arrPoints = g.m_aPoints;
-    m_nPointCount = uint32_t(m_arrPoints.size());
-    m_nLength = g.m_nLength;
-    m_nWidth = g.m_nWidth;
-    m_nBeltCount = g.m_nRowSensors;
+    TakeVesselGroup(g, systemChannels);
     m_bEdgeSensors = g.m_nHeadOption;
     m_nHead1Height = g.m_nHead1Depth;
     m_bHead1 = g.m_bHead1;
     m_nHead2Height = g.m_nHead2Depth;
     m_bHead2 = g.m_bHead2;
-    m_bVertical = g.m_nSchemeVariant != 0 ? 1 : 0;
-    m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
-    m_arrTriads = g.m_aTriads;
-    m_arrQuads = g.m_aQuads;
-    m_nZoneCount = uint32_t(std::max(g.m_nZones, 0));
-    m_nZoneCount = uint32_t(std::min<size_t>(m_nZoneCount, m_nZoneShape ? m_arrTriads.size() : m_arrQuads.size()));
-    m_nShiftX = g.m_aSchemeOffset[0];
-    m_nShiftY = g.m_aSchemeOffset[1];
-    m_nCutoff = uint32_t(std::max(g.m_nCutoffZone, 0));
-    m_nVelocity = uint32_t(std::max(g.m_nVelocity, 0));
-    m_nSensorSize = g.m_nSensorSize;
-    m_Options = g;
-    CSchemeBundles::FillFilter(m_FilterDlg, g, 2, systemChannels);
-    m_bFilterConfirmed = 0;
 }
 
 void CCylinderDetailDlg::GiveGroup(CGroup& g) const
 {
-    // The options as the additional-options dialog left them, then the scheme's results.
-    CGroup out = m_Options;
-    out.m_aPoints = m_arrPoints;
-    out.m_nAntenna = m_nZoneShape ? ANTENNA_TRIADS : ANTENNA_QUADS;
-    out.m_aTriads = m_nZoneShape ? m_arrTriads : std::vector<CTriad>{};
-    out.m_aQuads = m_nZoneShape ? std::vector<CQuad>{} : m_arrQuads;
-    out.m_nZones = int32_t(m_nZoneCount);
-    out.m_nVelocity = int32_t(m_nVelocity);
-    out.m_nSensorSize = m_nSensorSize;
-    out.m_nCutoffZone = int32_t(m_nCutoff);
-    out.m_aSchemeOffset = {m_nShiftX, m_nShiftY};
-    if (m_bFilterConfirmed)
-        CSchemeBundles::TakeFilter(m_FilterDlg, out);
-    // What the dialog changes for its own drawing never goes back.
-    out.m_nLength = g.m_nLength;
-    out.m_nWidth = g.m_nWidth;
-    out.m_nRowSensors = g.m_nRowSensors;
+    CGroup out = GiveVesselGroup(g);
     out.m_nHeadOption = g.m_nHeadOption;
     out.m_nHead1Depth = g.m_nHead1Depth;
     out.m_bHead1 = g.m_bHead1;
     out.m_nHead2Depth = g.m_nHead2Depth;
     out.m_bHead2 = g.m_bHead2;
-    out.m_nSchemeVariant = g.m_nSchemeVariant;
-    out.m_nChannels = g.m_nChannels;
     g = std::move(out);
 }
 
@@ -108,17 +72,7 @@ int CCylinderDetailDlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
                              zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
         return IDCANCEL;
     }
-    CCylinderDetailDlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CCylinderDetailDlg>(setup, g);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -206,79 +160,15 @@ uint32_t CCylinderDetailDlg::GetRequiredCutoff()
 void CCylinderDetailDlg::CreateZones()
 {
     m_Cyl.CreateZones(*this);
-    m_strZoneText.clear();
-    m_nCutoff = GetRequiredCutoff();
-    DoDataExchange(0);
-    ShowCurrentZone();
-    EnableZoneEditor(m_bZoneEditor != 0);
-    if (m_pPicture)
-        m_pPicture->update();
+    AfterZonesCreated();
 }
 
 // ---- coordinates -----------------------------------------------------------------------------------------------
 
-QPoint CCylinderDetailDlg::ReferencePoint() const
-{
-    const int r = m_cbReference->currentIndex();
-    if (r > 0) {
-        const int pos = m_cbReference->itemData(r).toInt();
-        if (pos >= 0 && size_t(pos) < m_arrPoints.size())
-            return {m_arrPoints[size_t(pos)].nX, m_arrPoints[size_t(pos)].nY};
-    }
-    return {m_nShiftX, m_nShiftY};
-}
-
 void CCylinderDetailDlg::ShowSensorCoords()
 {
-    DoDataExchange(1);
-    const QPoint ref = ReferencePoint();
-    const int s = m_cbChannels->currentData().isValid() ? m_cbChannels->currentData().toInt() : -1;
-    int32_t X = 0, Y = 0;
-    const bool vertical = m_bVertical != 0;
-    if (s >= 0 && uint32_t(s) < m_nSensors && size_t(s) < m_arrPoints.size()) {
-        const CLocalPoint& p = m_arrPoints[size_t(s)];
-        X = p.nX;
-        Y = p.nY;
-        m_strChannelText = ChannelName(p.nChannel, 0);
-        for (int id : {IDC_OFFX, IDC_OFFY, IDC_X, IDC_Y, IDC_OFFX_L, IDC_OFFY_L, IDC_X_L, IDC_Y_L})
-            Control(id)->setVisible(true);
-        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_CHANNEL));
-        m_cbExchange->hide();
-    } else if (s >= 0 && size_t(s - int(m_nSensors)) < m_arrBeltPos.size()) {
-        const size_t b = size_t(s) - m_nSensors;
-        const int32_t axial = int32_t(m_arrBeltPos[b]);
-        (vertical ? Y : X) = axial;
-        for (int id : {IDC_OFFX, IDC_X, IDC_OFFX_L, IDC_X_L})
-            Control(id)->setVisible(vertical ? false : true);
-        for (int id : {IDC_OFFY, IDC_Y, IDC_OFFY_L, IDC_Y_L})
-            Control(id)->setVisible(vertical);
-        m_strChannelText = m_strBeltPrefix + QString::number(b + 1);
-        SetText(IDC_CHAN_L, zk::LoadString(schemes::IDS_CYL_BELT_FIRST));
-        m_cbExchange->show();
-        m_cbExchange->clear();
-        // The current channel: that of the seam copy nearest to the belt.
-        int64_t best = -1;
-        for (size_t i = m_nSensors; i < m_arrPoints.size(); ++i) {
-            const int64_t d = std::llabs(int64_t(vertical ? m_arrPoints[i].nY : m_arrPoints[i].nX) - axial);
-            if (best < 0 || d < best) {
-                best = d;
-                m_nCurChannel = m_arrPoints[i].nChannel;
-            }
-        }
-        for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i) {
-            const CLocalPoint& p = m_arrPoints[i];
-            if ((vertical ? p.nY : p.nX) != axial)
-                continue;
-            m_cbExchange->addItem(ChannelName(p.nChannel, 0), p.nChannel);
-            if (p.nChannel == m_nCurChannel)
-                m_cbExchange->setCurrentIndex(m_cbExchange->count() - 1);
-        }
-    }
-    m_nOffsetX = X - ref.x();
-    m_nOffsetY = Y - ref.y();
-    m_nSensorX = X - m_nShiftX;
-    m_nSensorY = Y - m_nShiftY;
-    DoDataExchange(0);
+    // A sensor stands on a belt when it has the belt's axial position exactly.
+    ShowVesselCoords(0);
 }
 
 void CCylinderDetailDlg::OnApply()
@@ -291,26 +181,14 @@ void CCylinderDetailDlg::OnApply()
     m_nOffsetX = X;
     m_nOffsetY = Y;
     if (!m_Cyl.MoveEntry(*this, s, X, Y)) {
-        ShowSensorCoords();
-        platform::MessageBox(zk::LoadString(schemes::IDS_INPUT_ERROR), zk::LoadString(schemes::IDS_INPUT_ERROR),
-                             MB_OK | MB_ICONWARNING);
+        RefuseApply();
         return;
     }
     if (uint32_t(s) < m_nSensors) {
         m_nSensorX = X - m_nShiftX;
         m_nSensorY = Y - m_nShiftY;
     }
-    if (m_bAuto) {
-        const int e = m_cbChannels->currentIndex();
-        if (e + 1 < m_cbReference->count())
-            m_cbReference->setCurrentIndex(e + 1);
-        m_cbChannels->setCurrentIndex(uint32_t(e) + 2 <= m_nSensors ? e + 1 : 0);
-    }
-    OnSensorsMoved();
-    RefreshBeltItems();
-    ShowSensorCoords();
-    if (m_pPicture)
-        m_pPicture->update();
+    AfterApply();
 }
 
 // ---- mouse -------------------------------------------------------------------------------------------------------
@@ -353,42 +231,17 @@ void CCylinderDetailDlg::OnMouseMove(QPoint mouse)
         }
         const ZPOINT p = toMm(px, py);
         m_Cyl.MoveSensor(*this, m_nDragEntry, p.x, p.y);
-        const QPoint ref = ReferencePoint();
-        if (m_cbReference->currentIndex() != m_cbChannels->currentIndex() + 1) {
-            m_nOffsetX = p.x - ref.x();
-            m_nOffsetY = p.y - ref.y();
-        } else {
-            m_nOffsetX = m_nOffsetY = 0;
-        }
-        m_nSensorX = p.x - m_nShiftX;
-        m_nSensorY = p.y - m_nShiftY;
-        DoDataExchange(0);
-        m_pPicture->setCursor(Qt::PointingHandCursor);
-        m_pPicture->update();
+        ShowDraggedSensor(p.x, p.y);
         return;
     }
     if (m_bCornerDrag) {
         const ZPOINT p = toMm(clamp(px, 10, W - 45), clamp(py, 25, H - 30));
-        m_nDragX = p.x;
-        m_nDragY = p.y;
-        m_pPicture->setCursor(Qt::PointingHandCursor);
-        m_pPicture->update();
+        ShowDraggedCorner(QPoint(p.x, p.y));
         return;
     }
     if (!m_bZoneEditor) {
-        if (!m_bBeltDrag) {
-            for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i)
-                if (HitTestSensor(int32_t(i), mouse)) {
-                    m_bHover = 1;
-                    m_nHoverBelt = -1;
-                    m_pPicture->setCursor(Qt::PointingHandCursor);
-                    return;
-                }
-            if (m_bHover) {
-                m_pPicture->unsetCursor();
-                m_bHover = 0;
-            }
-        }
+        if (!m_bBeltDrag && HoverSensors(mouse))
+            return;
         const Qt::CursorShape beltCursor = vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor;
         if (m_bBeltDrag) {
             if (!vertical) {
@@ -413,35 +266,11 @@ void CCylinderDetailDlg::OnMouseMove(QPoint mouse)
             lo = RoundToInt(g.Y0() - (py - 24) / sy);
             hi = RoundToInt(g.Y0() - (py - 26) / sy);
         }
-        const bool inside = m_pPicture->rect().contains(mouse);
-        for (size_t i = 0; i < m_arrBeltPos.size(); ++i) {
-            const int32_t c = int32_t(m_arrBeltPos[i]);
-            if (lo <= c && c <= hi && inside) {
-                if (m_nHoverBelt < 0)
-                    m_nHoverBelt = int32_t(i);
-                m_pPicture->setCursor(beltCursor);
-                return;
-            }
-        }
-        if (m_nHoverBelt >= 0) {
-            m_pPicture->unsetCursor();
-            m_nHoverBelt = -1;
-        }
+        HoverBelts(mouse, [&](int32_t c) { return lo <= c && c <= hi; });
         return;
     }
-    if (m_nZoneCount != 0) {
-        const int cls = CurrentSideClass();
-        for (uint32_t i = 0; i < m_nPointCount; ++i)
-            if (ZoneHit(int32_t(i), mouse, cls) && CornerOfCurrentZone(int32_t(i)) != 0) {
-                m_bHover = 1;
-                m_pPicture->setCursor(Qt::PointingHandCursor);
-                return;
-            }
-        if (m_bHover) {
-            m_pPicture->unsetCursor();
-            m_bHover = 0;
-        }
-    }
+    const int cls = CurrentSideClass();
+    HoverZoneCorners([&](int32_t i) { return ZoneHit(i, mouse, cls); });
 }
 
 // ---- location filter ---------------------------------------------------------------------------------------------

@@ -52,8 +52,6 @@ private:
     void DrawCurrentZone(QPainter& dc, uint32_t z);
     // Pixel of a point in the picture (the plot's margins included).
     QPoint Pix(double x, double y) const;
-    // The reference point of the shift edits: a chosen sensor's position or the origin shift.
-    QPoint ReferencePoint() const;
     // The vertices of zone z as drawn (main positions or head images by its side class).
     std::vector<CLocalPoint> ZoneVertices(uint32_t z, int cls) const;
     bool HitsImage(const std::vector<CLocalPoint>& images, int32_t pos, QPoint mouse) const;

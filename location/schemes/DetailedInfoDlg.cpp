@@ -6,6 +6,8 @@
 #include "common/TextField.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/ReportImport.h"
+#include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ShiftDlg.h"
@@ -52,36 +54,6 @@ QColor Bgr(int32_t c)
 
 } // namespace
 
-CLinearPicture::CLinearPicture(CDetailedInfoDlg& owner, QWidget* parent) : QWidget(parent), m_Owner(owner)
-{
-    setMouseTracking(true);
-    setMinimumSize(300, 70);
-}
-
-void CLinearPicture::paintEvent(QPaintEvent*)
-{
-    m_Owner.Redraw();
-    QPainter p(this);
-    p.drawImage(0, 0, m_Owner.m_Bitmap);
-}
-
-void CLinearPicture::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonDown(event->position().toPoint());
-}
-
-void CLinearPicture::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonUp(event->position().toPoint());
-}
-
-void CLinearPicture::mouseMoveEvent(QMouseEvent* event)
-{
-    m_Owner.OnMouseMove(event->position().toPoint());
-}
-
 CDetailedInfoDlg::CDetailedInfoDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
     auto* top = new QVBoxLayout(this);
@@ -119,7 +91,9 @@ CDetailedInfoDlg::CDetailedInfoDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
     row->addWidget(pos);
     row->addWidget(MakeOkCancel(true));
     top->addLayout(row);
-    m_pPicture = Add(IDC_PICTURE, new CLinearPicture(*this, this));
+    m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
+    m_pPicture->Follow(*this);
+    m_pPicture->setMinimumSize(300, 70);
     top->addWidget(m_pPicture, 1);
 
     connect(Ctl<QCheckBox>(IDC_AUTO), &QCheckBox::clicked, this, [this] { DoDataExchange(1); });
@@ -171,17 +145,7 @@ void CDetailedInfoDlg::GiveGroup(CGroup& g) const
 
 int CDetailedInfoDlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    CDetailedInfoDlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CDetailedInfoDlg>(setup, g);
 }
 
 // ---- opening and exchange ---------------------------------------------------------------------------------------
@@ -342,13 +306,7 @@ void CDetailedInfoDlg::ImportFile(const QString& path)
     const auto r = CLinearScheme::Import(path, m_arrPoints, m_nLength, [](int32_t channel, int32_t image) {
         return SetupEnv().BoardChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(schemes::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     ShowSensor();
     m_pPicture->update();
 }

@@ -9,6 +9,7 @@
 
 #include "location/Group.h"
 #include "location/setup/LocFilterDlg.h"
+#include "location/setup/SchemeCanvas.h"
 #include "views/LengthUnits.h"
 
 #include <QImage>
@@ -17,24 +18,6 @@
 class QComboBox;
 class QPainter;
 class CLinearLocSetupDlg;
-class CDetailedInfoDlg;
-
-// The picture: paints the dialog's scale and sensors and hands the mouse to the dialog.
-class CLinearPicture : public QWidget
-{
-    Q_OBJECT
-public:
-    CLinearPicture(CDetailedInfoDlg& owner, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    CDetailedInfoDlg& m_Owner;
-};
 
 class CDetailedInfoDlg : public CSchemeDlg
 {
@@ -96,7 +79,7 @@ public:
     QComboBox* m_cbChannels = nullptr;  // 1232
     QComboBox* m_cbReference = nullptr; // 1448
     QComboBox* m_cbColumns = nullptr;   // 1028
-    CLinearPicture* m_pPicture = nullptr; // 1235
+    CSchemeCanvas* m_pPicture = nullptr; // 1235
     QImage m_Bitmap;
 
 protected:

@@ -4,9 +4,7 @@
 
 #include "common/TextField.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -172,29 +170,14 @@ CLinearScheme::SImport CLinearScheme::Import(const QString& path, std::vector<CL
                                              const std::function<QString(int32_t, int32_t)>& fullName)
 {
     SImport result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The text as UTF-16 (by its byte-order mark), UTF-8 or ANSI, line ends removed.
+    QStringList lines;
+    if (!CSensorCoordFile::ReadLines(path, &lines))
         return result;
     result.opened = true;
-    const QByteArray bytes = file.readAll();
-    // UTF-16 files carry their byte-order mark; others are read as UTF-8 or, failing that, ANSI.
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        text = decoder(bytes.mid(2));
-    } else {
-        auto utf8 = QStringDecoder(QStringDecoder::Utf8);
-        text = utf8(bytes);
-        if (utf8.hasError())
-            text = QString::fromLocal8Bit(bytes);
-    }
-    const QChar sep = path.right(4).compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0 ? QLatin1Char(';')
-                                                                                             : QLatin1Char('|');
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QChar sep = CSensorCoordFile::Separator(path);
     for (int n = 1; n < lines.size(); ++n) {
-        QString line = lines[n];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        const QString& line = lines[n];
         if (line.trimmed().isEmpty())
             continue;
         const int at = line.indexOf(sep);

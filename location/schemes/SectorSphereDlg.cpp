@@ -1,10 +1,10 @@
 #include "SectorSphereDlg.h"
 
-#include "SchemeCanvas.h"
 #include "SchemeStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "location/setup/SchemeCanvas.h"
 
 #include <QComboBox>
 #include <QPainter>

@@ -416,10 +416,7 @@ void CSphereCombinedDetailDlg::OnFilter()
     if (!m_FilterDlg.m_bFilterZ && m_FilterDlg.m_nZHigh == 0)
         m_FilterDlg.m_nZHigh = m_nRadius;
     m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
-    m_FilterDlg.m_Units.m_arrEdits.clear();
-    m_FilterDlg.m_Units.m_arrValues.clear();
-    m_FilterDlg.m_Units.m_arrStatics.clear();
-    m_FilterDlg.m_Units.m_arrCombos.clear();
+    m_FilterDlg.ClearUnitLists();
 }
 
 void CSphereCombinedDetailDlg::OnAdditional()

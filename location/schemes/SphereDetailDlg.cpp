@@ -1,15 +1,16 @@
 #include "SphereDetailDlg.h"
 
-#include "SchemeCanvas.h"
 #include "SchemeStrings.h"
 #include "ZoneChoices.h"
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/ShiftDlg.h"
 #include "location/setup/SchemeBundles.h"
+#include "location/setup/SchemeCanvas.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/ZoneSelectDlg.h"
 
@@ -34,7 +35,7 @@ using namespace vesselctl;
 namespace
 {
 constexpr uint32_t IDS_CAPTION = 23755, IDS_SPHERE_CAPTION = 20420, IDS_COORD_X = 20421, IDS_COORD_Y = 20422,
-                   IDS_ITEM = 10500, IDS_CUTOFF_SMALL = 32935;
+                   IDS_ITEM = 10500;
 constexpr double kPi = 3.14159265358979323846;
 
 QColor Bgr(int32_t c)
@@ -435,10 +436,7 @@ void CSphereDetailDlg::OnFilter()
             m_FilterDlg.m_nYLow = -RoundToInt(m_dHalfHeight);
     }
     m_bFilterConfirmed = m_FilterDlg.DoModal() == IDOK ? 1 : 0;
-    m_FilterDlg.m_Units.m_arrEdits.clear();
-    m_FilterDlg.m_Units.m_arrValues.clear();
-    m_FilterDlg.m_Units.m_arrStatics.clear();
-    m_FilterDlg.m_Units.m_arrCombos.clear();
+    m_FilterDlg.ClearUnitLists();
 }
 
 void CSphereDetailDlg::OnAdditional()
@@ -484,25 +482,8 @@ void CSphereDetailDlg::OnOK()
 {
     DoDataExchange(1);
     const uint32_t d = GetMaxZoneDiameter();
-    if (d > m_nCutoff) {
-        const QString unit = m_unitsCoord.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_unitsCoord.FormatLength(m_nCutoff, 0), unit, m_unitsCoord.FormatLength(d, 0),
-                                   unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(schemes::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoff = d;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoff, d, m_unitsCoord, [this] { DoDataExchange(0); }))
+        return;
     if (!DoDataExchange(1))
         return;
     m_nZones = ZoneCount();

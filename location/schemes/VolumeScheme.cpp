@@ -2,11 +2,11 @@
 
 #include "LinearScheme.h"
 
+#include "location/setup/SensorCoordFile.h"
+
 #include "common/TextField.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -183,33 +183,19 @@ CVolumeScheme::SImport CVolumeScheme::Import(const QString& path,
                                              const std::function<QString(int32_t, int32_t)>& fullName)
 {
     SImport result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The text as UTF-16 (by its byte-order mark), UTF-8 or ANSI, line ends removed.
+    QStringList lines;
+    if (!CSensorCoordFile::ReadLines(path, &lines))
         return result;
     result.opened = true;
-    const QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        text = decoder(bytes.mid(2));
-    } else {
-        auto utf8 = QStringDecoder(QStringDecoder::Utf8);
-        text = utf8(bytes);
-        if (utf8.hasError())
-            text = QString::fromLocal8Bit(bytes);
-    }
-    const QChar sep = path.right(4).compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0 ? QLatin1Char(';')
-                                                                                             : QLatin1Char('|');
+    const QChar sep = CSensorCoordFile::Separator(path);
     // The sensor lookup of the linear scheme, over a 2-D view of the sensors (channel and image).
     std::vector<CLocalPoint> names;
     for (const CLocalPoint3D& p : m_aPoints)
         names.push_back({p.nChannel, p.nImage, 0, 0, 0});
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)\\s*$"));
-    const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 1; n < lines.size(); ++n) {
-        QString line = lines[n];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        const QString& line = lines[n];
         if (line.trimmed().isEmpty())
             continue;
         const QStringList f = line.split(sep);

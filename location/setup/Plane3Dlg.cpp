@@ -1,7 +1,10 @@
 #include "Plane3Dlg.h"
 
 #include "AmpLocWndDlg.h"
+#include "ConfirmCutoff.h"
 #include "LinearLocSetupDlg.h"
+#include "ReportImport.h"
+#include "RunSchemeDialog.h"
 #include "SchemeBundles.h"
 #include "SetupEnv.h"
 #include "SetupStrings.h"
@@ -54,7 +57,7 @@ const std::pair<int, uint32_t> kTexts[] = {
 };
 constexpr uint32_t IDS_CAPTION = 23185, IDS_SENSOR_REF = 20378, IDS_ORIGIN = 20379, IDS_LOWER_LEFT = 20380,
                    IDS_BACKGROUND = 20384, IDS_CANDIDATES = 20385, IDS_CHECKING = 20386, IDS_ADDING = 20387,
-                   IDS_CUTOFF_SMALL = 32935, IDS_OPEN_FAILED = 29923, IDS_IMPORT_SKIPPED = 29924;
+                   IDS_OPEN_FAILED = 29923, IDS_IMPORT_SKIPPED = 29924;
 
 QColor Bgr(uint32_t c)
 {
@@ -103,36 +106,6 @@ private:
 } // namespace
 
 // ---- drawing area ---------------------------------------------------------------------------------------------
-
-CPlaneArea::CPlaneArea(CPlane3Dlg& owner, QWidget* parent) : QWidget(parent), m_Owner(owner)
-{
-    setMouseTracking(true);
-    setMinimumSize(120, 120);
-}
-
-void CPlaneArea::paintEvent(QPaintEvent*)
-{
-    m_Owner.Redraw();
-    QPainter p(this);
-    p.drawImage(0, 0, m_Owner.m_Bitmap);
-}
-
-void CPlaneArea::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonDown(event->position().toPoint());
-}
-
-void CPlaneArea::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_Owner.OnLButtonUp(event->position().toPoint());
-}
-
-void CPlaneArea::mouseMoveEvent(QMouseEvent* event)
-{
-    m_Owner.OnMouseMove(event->position().toPoint());
-}
 
 // ---- the dialog ----------------------------------------------------------------------------------------------------
 
@@ -222,7 +195,8 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
     row->addWidget(MakeOkCancel(true));
     top->addLayout(row);
 
-    m_pDrawArea = Add(IDC_AREA, new CPlaneArea(*this, this));
+    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(this));
+    m_pDrawArea->Follow(*this);
     m_pDrawArea->setMinimumSize(500, 300);
     top->addWidget(m_pDrawArea, 1, Qt::AlignLeft | Qt::AlignTop);
     SetText(IDC_PREV, QStringLiteral("<--"));
@@ -321,27 +295,12 @@ void CPlane3Dlg::GiveGroup(CGroup& g) const
 
 int CPlane3Dlg::Edit(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    CPlane3Dlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    QStringList names;
-    std::vector<uint32_t> ids;
-    setup.PictureGroups(&names, &ids);
-    dlg.m_pPictureNames = &names;
-    dlg.m_pPictureIds = &ids;
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CPlane3Dlg>(setup, g);
 }
 
 int CPlane3Dlg::EditPicture(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    CPlane3Dlg dlg(&setup);
-    dlg.TakeGroup(g, setup.m_Data.m_nSystemChannels);
-    if (dlg.DoModal() != IDOK)
-        return IDCANCEL;
-    dlg.GiveGroup(g);
-    return IDOK;
+    return RunSchemeDialog<CPlane3Dlg>(setup, g, false);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------------------
@@ -529,10 +488,7 @@ void CPlane3Dlg::OnFilter()
     // the confirmed settings.
     if (f.DoModal() == IDOK)
         m_bLocFilter = 1;
-    f.m_Units.m_arrEdits.clear();
-    f.m_Units.m_arrValues.clear();
-    f.m_Units.m_arrStatics.clear();
-    f.m_Units.m_arrCombos.clear();
+    f.ClearUnitLists();
 }
 
 void CPlane3Dlg::OnMoreOptions()
@@ -589,13 +545,7 @@ void CPlane3Dlg::OnImport()
 void CPlane3Dlg::ImportFile(const QString& path)
 {
     const SImport r = Import(path, [this](int32_t channel, int32_t image) { return SensorName(channel, image); });
-    if (!r.opened)
-        platform::MessageBox(zk::LoadString(IDS_OPEN_FAILED).replace(QStringLiteral("%s"), path),
-                             zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
-    else if (!r.skipped.isEmpty())
-        platform::MessageBox(zk::LoadString(IDS_IMPORT_SKIPPED)
-                                 .replace(QStringLiteral("%s"), r.skipped.join(QStringLiteral(", "))),
-                             zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
+    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
     OnSelChange();
     m_pDrawArea->update();
 }
@@ -615,25 +565,8 @@ void CPlane3Dlg::OnOK()
     if (!DoDataExchange(1))
         return;
     const uint32_t m = GetMaxZoneSize();
-    if (m_nCutoffZone < m) {
-        const QString unit = m_CutOffUnits.GetUnitLabel();
-        QString text = zk::LoadString(IDS_CUTOFF_SMALL);
-        const QString values[4] = {m_CutOffUnits.FormatLength(m_nCutoffZone, 0), unit,
-                                   m_CutOffUnits.FormatLength(m, 0), unit};
-        for (const QString& v : values) {
-            const int at = text.indexOf(QStringLiteral("%s"));
-            if (at >= 0)
-                text.replace(at, 2, v);
-        }
-        const int answer = platform::MessageBox(text, zk::LoadString(locsetup::IDS_INPUT_ERROR),
-                                                MB_YESNOCANCEL | MB_ICONWARNING);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_nCutoffZone = m;
-            DoDataExchange(0);
-        }
-    }
+    if (!ConfirmCutoff(m_nCutoffZone, m, m_CutOffUnits, [this] { DoDataExchange(0); }))
+        return;
     accept();
 }
 

@@ -11,6 +11,7 @@
 #include "IdDialog.h"
 #include "LocFilterDlg.h"
 #include "PlanarScheme.h"
+#include "SchemeCanvas.h"
 
 #include "location/Group.h"
 #include "views/LengthUnits.h"
@@ -19,26 +20,8 @@
 #include <QWidget>
 
 class CLinearLocSetupDlg;
-class CPlane3Dlg;
 class QComboBox;
 class QPainter;
-
-// The drawing area: shows the editor's off-screen picture and hands the mouse to the editor.
-class CPlaneArea : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CPlaneArea(CPlane3Dlg& owner, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    CPlane3Dlg& m_Owner;
-};
 
 class CPlane3Dlg : public CIdDialog, public CPlanarScheme
 {
@@ -121,7 +104,7 @@ public:
 
     QComboBox* m_pChannelCombo = nullptr; // 1232
     QComboBox* m_pRefCombo = nullptr;     // 1448
-    CPlaneArea* m_pDrawArea = nullptr;    // 1235
+    CSchemeCanvas* m_pDrawArea = nullptr;    // 1235
     QImage m_Bitmap;
 
 protected:

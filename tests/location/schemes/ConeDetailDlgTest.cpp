@@ -39,13 +39,9 @@ CGroup Cone(bool vertical, int32_t d1 = 400, int32_t d2 = 800)
     return g;
 }
 
-class ConeDialog : public ::testing::Test
+class ConeDialog : public DialogTest
 {
 protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
-
     void Open(CConeDetailDlg& dlg, const CGroup& g)
     {
         dlg.TakeGroup(g, 32);

@@ -47,12 +47,8 @@ CGroup Vessel(bool vertical)
     return g;
 }
 
-class CylinderDialog : public ::testing::Test
+class CylinderDialog : public DialogTest
 {
-protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
 };
 
 TEST_F(CylinderDialog, OpensLaysOutAndDrawsBothWays)

@@ -6,10 +6,10 @@
 
 #include "BottomDetailDlg.h"
 #include "CubeSphereDlg.h"
-#include "SchemeCanvas.h"
 #include "SectorSphereDlg.h"
 
 #include "location/setup/NewZoneParamDlg.h"
+#include "location/setup/SchemeCanvas.h"
 #include "location/setup/ZoneSelectDlg.h"
 
 #include <QComboBox>

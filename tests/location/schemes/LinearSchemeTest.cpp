@@ -115,12 +115,8 @@ TEST(LinearScheme, ImportChecksEveryLine)
     EXPECT_FALSE(missing.opened);
 }
 
-class LinearDialog : public ::testing::Test
+class LinearDialog : public DialogTest
 {
-protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
 };
 
 TEST_F(LinearDialog, OpensDrawsMovesImportsAndChecksOk)

@@ -3,6 +3,7 @@
 // the sensors in their colours, and in the zone editor the zones' colours appear on the sphere;
 // the names of the sensors on the near side show on the screen and in a grab of the dialog.
 #include "../setup/SetupTestKit.h"
+#include "PixelCount.h"
 
 #include "SphereCombinedDetailDlg.h"
 #include "SphereView.h"
@@ -20,15 +21,6 @@ using namespace setuptest;
 
 namespace
 {
-
-int Count(const QImage& image, const std::function<bool(QRgb)>& test)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += test(image.pixel(x, y));
-    return n;
-}
 
 bool Reddish(QRgb c)
 {

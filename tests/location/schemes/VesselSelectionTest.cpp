@@ -153,12 +153,8 @@ TEST(VesselChannelRules, ConeAndSphere)
 
 // ---- dialogs -------------------------------------------------------------------------------------------
 
-class Selections : public ::testing::Test
+class Selections : public DialogTest
 {
-protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
 };
 
 TEST_F(Selections, CylinderOpensEditsAndMerges)

@@ -82,13 +82,9 @@ CGroup Sphere(int n)
     return g;
 }
 
-class VolumeDialog : public ::testing::Test
+class VolumeDialog : public DialogTest
 {
 protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
-
     void Open(C3DDetailesDlg& dlg, const CGroup& g)
     {
         dlg.TakeGroup(g, 16);
@@ -318,12 +314,7 @@ TEST_F(VolumeDialog, ImportReported)
     EXPECT_EQ(dlg.m_aPoints[2].nY, 200);
     EXPECT_EQ(dlg.m_aPoints[2].nZ, 300);
     EXPECT_EQ(dlg.m_aPoints[1].nX, 3000); // off the box: kept
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(": 3, 4"))) << boxes.texts[0].toStdString();
-    boxes.Clear();
-    dlg.ImportFile(dir.filePath(QStringLiteral("absent.csv")));
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось открыть файл")));
+    ExpectImportReports(boxes, [&] { dlg.ImportFile(dir.filePath(QStringLiteral("absent.csv"))); });
 }
 
 TEST_F(VolumeDialog, UnplacedCylinderAndSphereLaidOut)

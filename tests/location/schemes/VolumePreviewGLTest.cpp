@@ -2,6 +2,7 @@
 // with domed heads drawn with the sensors glowing in their channels' colours, turned by the scroll
 // bars, and the picture variant's background colour.
 #include "../setup/SetupTestKit.h"
+#include "PixelCount.h"
 
 #include "3DDetailesDlg.h"
 
@@ -13,15 +14,6 @@ using namespace setuptest;
 
 namespace
 {
-
-int Count(const QImage& image, const std::function<bool(QRgb)>& test)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += test(image.pixel(x, y));
-    return n;
-}
 
 bool Reddish(QRgb c)
 {

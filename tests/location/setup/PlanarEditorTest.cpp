@@ -54,12 +54,9 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-class PlanarEditor : public ::testing::Test
+class PlanarEditor : public DialogTest
 {
 protected:
-    EnvScope env;
-    BoxRecorder boxes;
-    ModalScript script;
     QTemporaryDir dir;
 
     // The dialog opened over a group, shown offscreen at a fixed size.
@@ -389,12 +386,7 @@ TEST_F(PlanarEditor, ImportedFileReportedAndShown)
     dlg.ImportFile(path);
     EXPECT_EQ(dlg.m_aPoints[1].nX, 300);
     EXPECT_EQ(dlg.m_aPoints[2].nX, 1800); // off the plate: kept
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(": 3, 4"))) << boxes.texts[0].toStdString();
-    boxes.Clear();
-    dlg.ImportFile(dir.filePath(QStringLiteral("none.csv")));
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось открыть файл")));
+    ExpectImportReports(boxes, [&] { dlg.ImportFile(dir.filePath(QStringLiteral("none.csv"))); });
 }
 
 TEST_F(PlanarEditor, ZonesBuiltEditedAndChosen)

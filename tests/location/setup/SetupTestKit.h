@@ -1,6 +1,7 @@
 // What the set-up tests share: scripted message boxes, a scripted modal runner (each dialog class
 // gets its script, run instead of the dialog's event loop), scripted file and colour prompts, a
-// length unit of the test's choice and a fresh set-up environment.
+// length unit of the test's choice, a fresh set-up environment, the fixture of the dialog tests
+// and the check of an import's reports.
 #pragma once
 
 #include "../../kernel/BoxRecorder.h"
@@ -12,6 +13,8 @@
 #include "windows/WndPrompts.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -113,5 +116,27 @@ public:
 private:
     CSetupEnv m_saved;
 };
+
+// The fixture of the dialog tests: a fresh environment, recorded message boxes and scripted modal
+// runs, for the life of each test.
+class DialogTest : public ::testing::Test
+{
+protected:
+    EnvScope env;
+    BoxRecorder boxes;
+    ModalScript script;
+};
+
+// An import that left out the sensors of lines 3 and 4 was reported in one box naming them; then
+// importMissing (a file that does not exist) is reported in one box as a file not opened.
+inline void ExpectImportReports(BoxRecorder& boxes, const std::function<void()>& importMissing)
+{
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(": 3, 4"))) << boxes.texts[0].toStdString();
+    boxes.Clear();
+    importMissing();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось открыть файл")));
+}
 
 } // namespace setuptest

@@ -20,6 +20,12 @@ QImage CSchemeCanvas::Render()
 
 void CSchemeCanvas::paintEvent(QPaintEvent*)
 {
+    if (m_fnImage) {
+        const QImage& image = m_fnImage();
+        QPainter p(this);
+        p.drawImage(0, 0, image);
+        return;
+    }
     QPainter p(this);
     p.drawImage(0, 0, Render());
 }
