@@ -137,24 +137,23 @@ class NetRoad : public simtest::CSimBoardTest, public ::testing::WithParamInterf
 {
 protected:
     QString Protocol() const { return dir.filePath(QStringLiteral("protocol.txt")); }
-    BoxRecorder boxes;
-};
-
-TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
-{
-    const bool enhanced = GetParam().enhanced;
-    // The driver's clock thread lives as long as the process: make it before counting.
-    ZKD_Drv_M_DLL(2);
-    ZKD_Drv_M_Init(0, nullptr);
-    ZKD_Sim_Shutdown();
-    ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-    ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced).c_str()), 0);
-    ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
-    ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
-
-    const int threadsBefore = zktest::ProcessThreads();
+    // The scenario and the configuration of the transport, the simulation's hit log on.
+    void Prepare(bool enhanced)
     {
-        CKernel kernel;
+        // The driver's clock thread lives as long as the process: make it before counting.
+        ZKD_Drv_M_DLL(2);
+        ZKD_Drv_M_Init(0, nullptr);
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced).c_str()), 0);
+        ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
+        ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
+    }
+    // The kernel's initialisation brings the lines up; a new measurement restarts them (the first
+    // asks whether to power the lines: yes), enables and logs in every line and sets its modules
+    // up.
+    void BringUp(CKernel& kernel)
+    {
         ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
         CZelkorHard& hard = *kernel.GetHardPtr();
         ASSERT_TRUE(Serve([&] {
@@ -162,18 +161,35 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
             return hard.IsHardwareInitialised() && hard.RunningThreads() == 0;
         })) << ProtocolLines(Protocol()).join('\n').toStdString();
         ASSERT_EQ(hard.m_nDevices, 2u);
-
-        // The new measurement restarts the lines; the first asks whether to power the lines (yes),
-        // then every line is enabled and logged in and its modules set up.
         boxes.answers = {IDYES};
         ASSERT_EQ(kernel.NewMeas(0, 0), 1);
-        ASSERT_TRUE(Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
-        })) << ProtocolLines(Protocol()).join('\n').toStdString() << "\nboxes: " << boxes.texts.join('|').toStdString()
+        ASSERT_TRUE(StartAllowed(kernel))
+            << ProtocolLines(Protocol()).join('\n').toStdString() << "\nboxes: " << boxes.texts.join('|').toStdString()
             << "\nstates " << hard.GetDeviceState(0) << " " << hard.GetDeviceState(1) << " threads "
             << hard.RunningThreads();
         ASSERT_EQ(hard.GetMaxChannel(), 6u);
+    }
+    // The clock runs until the devices allow a start and no hardware worker runs.
+    static bool StartAllowed(CKernel& kernel)
+    {
+        return Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return kernel.m_bStartAllowed != 0 && kernel.GetHardPtr()->RunningThreads() == 0;
+        });
+    }
+    BoxRecorder boxes;
+};
+
+TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
+{
+    const bool enhanced = GetParam().enhanced;
+    ASSERT_NO_FATAL_FAILURE(Prepare(enhanced));
+
+    const int threadsBefore = zktest::ProcessThreads();
+    {
+        CKernel kernel;
+        ASSERT_NO_FATAL_FAILURE(BringUp(kernel));
+        CZelkorHard& hard = *kernel.GetHardPtr();
         // The lines take the names their controllers report (on the enhanced transport the name
         // plus ten times the network input).
         {
@@ -244,6 +260,36 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
             EXPECT_EQ(stored, expected);
             EXPECT_GT(logged, 20u);
         }
+    }
+    EXPECT_TRUE(zktest::ProcessThreadsDownTo(threadsBefore));
+}
+
+// A hundred starts and stops in a row: each start runs, each stop ends the measurement and lets
+// the devices allow the next start, no worker is left running and none deadlocks; at the end the
+// process has the threads it had before.
+TEST_P(NetRoad, AHundredStartsAndStopsLeaveNoThreadBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam().enhanced));
+    const int threadsBefore = zktest::ProcessThreads();
+    {
+        CKernel kernel;
+        ASSERT_NO_FATAL_FAILURE(BringUp(kernel));
+        QFile data(dir.filePath(QStringLiteral("cycles.zkd")));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            RunOnWorker([&] { kernel.H_StartSystem(); });
+            ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING) << "cycle " << cycle;
+            ZKD_Sim_Advance(200000);
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            RunOnWorker([&] { kernel.H_StopSystem(); });
+            ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED) << "cycle " << cycle;
+            ASSERT_TRUE(StartAllowed(kernel)) << "cycle " << cycle;
+        }
+        kernel.D_SetDataFilePtr(nullptr);
+        const QStringList lines = ProtocolLines(Protocol());
+        EXPECT_TRUE(lines.filter(QStringLiteral("Нет подтверждения")).isEmpty()) << lines.join('\n').toStdString();
     }
     EXPECT_TRUE(zktest::ProcessThreadsDownTo(threadsBefore));
 }
