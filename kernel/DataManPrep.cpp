@@ -328,7 +328,7 @@ void CDataMan::StopAcquisition()
         auto lock = LockBlocks();
         CompleteBlock(1);
         CloseWriterFiles();
-        m_bStop = 1;
+        m_bStop = 2; // stopped by the stop (a limit sets 1)
     }
     ReportWriteFailure();
 }

@@ -353,8 +353,18 @@ bool CDataMan::GrowArrivalList()
 
 void CDataMan::CompleteBlock(int final)
 {
-    if (!m_pKernel || m_pKernel->GetSystemState() == SYS_STOPPED || m_bStop.load())
+    if (!m_pKernel || m_pKernel->GetSystemState() == SYS_STOPPED)
         return;
+    if (const int stop = m_bStop.load()) {
+        // A limit stopped the road (flag 1): no block is completed after it, but the stop still
+        // ends the location's work, so the hits it has not taken yet and its location-filtered
+        // files are not lost (flag 2: the stop itself has already done so).
+        if (final && stop == 1) {
+            m_pKernel->N_StopLoc(0);
+            ResetBlockStorages();
+        }
+        return;
+    }
     // Interval values, thresholds after the noise, statistics rolled over (with the oscillograms
     // the window thread received meanwhile).
     CollectOscCounts();

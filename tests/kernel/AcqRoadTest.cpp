@@ -359,6 +359,34 @@ TEST_F(AcqRoad, AfterTheStopsLastBlockNoRecordOpensABlock)
     EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 1u);
 }
 
+// A hit limit stops the road where it is reached: the stop that follows completes no block after it,
+// but tells the location its end once, so its last hits and its filtered files are not lost.
+TEST_F(AcqRoad, AfterAHitLimitTheStopStillEndsTheLocation)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    Data().m_bHitLimitOn = 1;
+    Data().m_nHitLimit = 2;
+    CRecorderWindow view;
+    int blocks = 0;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        blocks += w == VIEW_BLOCK_READY;
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+    CRecordStream s;
+    s << Hit(1, 200, 0, 500) << Hit(1, 300, 0, 500) << Hit(1, 400, 0, 500);
+    Feed(s);
+    EXPECT_EQ(Notified(KN_STOP_SYSTEM).size(), 1u);
+    Data().StopAcquisition();
+    EXPECT_EQ(blocks, 0);
+    EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
+    EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 2u);
+    // A second stop tells nothing more.
+    Data().StopAcquisition();
+    EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
+}
+
 // A device reports an interval only when it has ended: the stop's last block takes the hits of the
 // interval the stop cut short (and of an interval a channel had not reported yet), so that the rows
 // of all blocks count every hit of the data file once. No block is added for them.

@@ -248,11 +248,28 @@ TEST_F(Blocks, NothingHappensWhileStoppedOrAfterTheStopFlag)
     kernel.SetSystemState(SYS_STOPPED);
     d.CompleteBlock(0);
     kernel.SetSystemState(SYS_RUNNING);
-    d.m_bStop = 1;
-    d.CompleteBlock(1);
+    // Stopped by the stop itself (2), or by a limit (1) for a block that is not the last.
+    for (int stop : {2, 1}) {
+        d.m_bStop = stop;
+        d.CompleteBlock(stop == 2 ? 1 : 0);
+    }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(d.m_arHitCount[0], 1u);
     EXPECT_EQ(d.m_nBlockCount, 0u);
+}
+
+// A limit stopped the road: the stop completes no block after it, but tells the location its end
+// (the hits it has not taken yet, its filtered files), once.
+TEST_F(Blocks, AfterALimitTheStopStillEndsTheLocation)
+{
+    CDataMan& d = Data();
+    ViewWindow();
+    d.StoreHit(Hit(0, 100));
+    d.m_bStop = 1;
+    d.CompleteBlock(1);
+    EXPECT_EQ(Notifications(), std::vector<WPARAM>{KN_STOP_LOC});
+    EXPECT_EQ(d.m_nBlockCount, 0u);
+    EXPECT_EQ(d.m_arHitCount[0], 0u);
 }
 
 TEST_F(Blocks, TheLastBlockTellsTheMainFrameLocationStop)
