@@ -447,9 +447,24 @@ CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, ui
 {
     const uint32_t display = DisplayOf(uint32_t(i));
     for (;;) {
-        const DWORD r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout);
-        if (r == WAIT_OBJECT_0)
-            return EModeWait::Confirmed;
+        // The device's event is also set by a plain command confirmation (a late one of an earlier
+        // command among them): the sequence is confirmed only when its mode bits are in; until
+        // then the rest of the time-out is waited.
+        const DWORD since = platform::GetTickCount();
+        DWORD r = WAIT_TIMEOUT;
+        for (;;) {
+            const DWORD spent = platform::GetTickCount() - since;
+            if (spent >= m_General.nCmdTimeout)
+                break;
+            r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout - spent);
+            if (r != WAIT_OBJECT_0)
+                break;
+            std::lock_guard lock(m_Lock);
+            const SModeRecord& m = m_arModeRecords[i];
+            if ((m.nReceived & m.nExpected) == m.nExpected)
+                return EModeWait::Confirmed;
+            r = WAIT_TIMEOUT;
+        }
         if (r == kWaitStopped)
             return EModeWait::Stopped;
         // The retry count is the device's own and is never reset: the allowed attempts are

@@ -13,6 +13,7 @@
 #include "kernel/KernelTypes.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -425,8 +426,22 @@ TEST_F(Control, TheStartTestFollowUpReinitialisesNoisyChannelsAndGivesUpOnASilen
     noisy->SetStateA(1);
     h.m_General.nCmdTimeout = kSilentTimeoutMs;
     ASSERT_EQ(ZKD_Sim_SetSilent(0, 1u << 16, 1), 0);
-    ASSERT_TRUE(Run([&] { h.StartModules(1, 0); }));
-    EXPECT_EQ(Count(QStringLiteral("Вход 01 неисправен, выполните перезапуск системы!")), 1);
+    // Plain command confirmations arriving meanwhile (late ones of earlier commands) set the same
+    // event as the mode bits: they do not confirm the sequence.
+    std::atomic<bool> chatterDone{false};
+    std::thread chatter([&] {
+        while (!chatterDone.load()) {
+            h.CheckCommandConfirm(0, 1, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const bool ran = Run([&] { h.StartModules(1, 0); });
+    chatterDone = true;
+    chatter.join();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Count(QStringLiteral("Вход 01 неисправен, выполните перезапуск системы!")), 1)
+        << "same channel " << (h.GetChannel(2) == noisy) << ", re-initialised " << Count(h.GetModuleInfoText(noisy, 10, 2))
+        << " " << Count(h.GetModuleInfoText(noisy, 10, 3)) << "\n" << Lines().join('\n').toStdString();
     // Command 0 after the first time-out, the command again after the next ones; the device's
     // attempts are its own, shared by every sequence until the next restart.
     for (int retry = 0; retry <= 3; ++retry)
