@@ -184,6 +184,9 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
     for (CMyWnd* wnd : windows) {
         if (std::find(m_arrWindows.begin(), m_arrWindows.end(), wnd) == m_arrWindows.end())
             continue;
+        // Table and calibration windows draw no plot: the refresh leaves them alone.
+        if (wnd->m_bNoGraph)
+            continue;
         const uint32_t a = R::WindowActions(flags, wnd->m_nWndType);
         if (a & R::ACT_COLOURS)
             SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, VIEW_CHANNEL_COLORS, 0);

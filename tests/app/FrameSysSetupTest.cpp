@@ -9,6 +9,8 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/GeneralSetupDlg.h"
 #include "kernel/setup/MainSetupDlg.h"
+#include "views/MyWnd.h"
+#include "views/ViewMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +111,63 @@ TEST_F(FrameSysSetup, TheSheetReportsTheUnitAndNothingWhenCancelled)
     EXPECT_EQ(kernel->m_pHard->m_General.nLengthUnit, 2u);
     // Every bit at once reaches the frame's windows without harm.
     frame->ApplySettingsChanges(0x7FF);
+}
+
+namespace
+{
+// A data window that only counts the colour notices it is sent.
+class CRefreshProbe : public CMyWnd
+{
+public:
+    explicit CRefreshProbe(int noGraph) { m_bNoGraph = noGraph; }
+    ~CRefreshProbe() override { DestroyHandle(); }
+
+    int SetPageState(const void*, int, int, int) override { return 1; }
+    int SetGraphState(const void*, int) override { return 1; }
+    int GetPageState(void*, int, int) override { return 1; }
+    int GetGraphState(void*, int) override { return 1; }
+    void ShowPage(int) override {}
+    void StorePage(int) override {}
+    void SetPageCount(unsigned count) override { m_nPageCount = count; }
+    int RemapPages(unsigned, unsigned, const int32_t*) override { return 1; }
+    int GetStateSize() override { return 0; }
+    int GetGraphStateSize() override { return 0; }
+    void ZoomIn(int, int) override {}
+    void ZoomBack() override {}
+    void ResetScales() override {}
+    void CancelPolygon() override {}
+    int PrintView(QPainter*, const QRect&, int) override { return 1; }
+    void SetRanges(int, int, int, int, int) override {}
+
+    int colourNotices = 0;
+
+protected:
+    LRESULT OnDataMessage(UINT message, WPARAM wParam, LPARAM) override
+    {
+        if (message == WM_VIEW_DATA && wParam == VIEW_CHANNEL_COLORS)
+            ++colourNotices;
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(FrameSysSetup, TheRefreshSkipsWindowsWithoutAPlot)
+{
+    // A plot window and a table-like window (no plot) both in the frame's list.
+    auto* plot = new CRefreshProbe(0);
+    auto* table = new CRefreshProbe(1);
+    ASSERT_EQ(plot->Create(QStringLiteral("Плот"), frame->PostArea(), 0, 1), 1);
+    ASSERT_EQ(table->Create(QStringLiteral("Таблица"), frame->PostArea(), 0, 1), 1);
+    frame->m_arrWindows.push_back(plot);
+    frame->m_arrWindows.push_back(table);
+
+    frame->ApplySettingsChanges(0x1);
+    EXPECT_EQ(plot->colourNotices, 1);
+    EXPECT_EQ(table->colourNotices, 0);
+
+    frame->m_arrWindows.clear();
+    plot->DestroyWindow();
+    table->DestroyWindow();
 }
 
 TEST_F(FrameSysSetup, LocationRadioAndRestartCommands)
