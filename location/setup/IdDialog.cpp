@@ -154,7 +154,7 @@ bool CIdDialog::SaveInt(int id, int64_t lo, int64_t hi, int64_t* value)
         return true;
     }
     const bool ranged = lo > INT32_MIN || hi < INT32_MAX;
-    QString text = zk::LoadString(ranged ? viewstr::IDS_PARSE_INT_RANGE : IDS_ENTER_INT);
+    QString text = zk::LoadString(ranged ? viewstr::IDS_PARSE_INT_RANGE : IDS_PARSE_INT);
     if (ranged)
         text = text.arg(lo).arg(hi);
     platform::MessageBox(text, zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
@@ -173,7 +173,7 @@ bool CIdDialog::SaveDouble(int id, double lo, double hi, double* value)
         *value = v;
         return true;
     }
-    platform::MessageBox(zk::LoadString(IDS_NUMBER_RANGE).arg(lo).arg(hi), zk::ModuleAppName(),
+    platform::MessageBox(zk::LoadString(IDS_PARSE_REAL_RANGE).arg(lo).arg(hi), zk::ModuleAppName(),
                          MB_OK | MB_ICONWARNING);
     if (QWidget* w = Control(id))
         w->setFocus();

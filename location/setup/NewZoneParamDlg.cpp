@@ -91,7 +91,7 @@ bool CNewZoneParamDlg::Save()
     bool ok = false;
     const int v = Text(IDC_COUNT).trimmed().toInt(&ok);
     if (!ok) {
-        platform::MessageBox(zk::LoadString(IDS_ENTER_INT), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(IDS_PARSE_INT), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
         Control(IDC_COUNT)->setFocus();
         return false;
     }

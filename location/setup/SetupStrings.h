@@ -29,11 +29,11 @@ using zk::ids::IDS_INPUT_ERROR; // "Ошибка ввода"
 // Shared texts held by other tables.
 constexpr uint32_t IDS_CRG_EXT = 10607; // "crg"
 constexpr uint32_t IDS_INFO_CAPTION = 20223;
-constexpr uint32_t IDS_ITEM = 10500;         // "%s"
-constexpr uint32_t IDS_OTHER_LINES = 10015;  // channels of different lines in one group
-constexpr uint32_t IDS_ENTER_INT = 61712;    // "Введите целое число."
-constexpr uint32_t IDS_ENTER_NUMBER = 61713; // "Введите число."
-constexpr uint32_t IDS_NUMBER_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
+constexpr uint32_t IDS_ITEM = 10500;        // "%s"
+constexpr uint32_t IDS_OTHER_LINES = 10015; // channels of different lines in one group
+// Refused numeric input.
+constexpr uint32_t IDS_PARSE_INT = 61712;        // "Введите целое число."
+constexpr uint32_t IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 
 // Texts of the scheme dialogs' table that the set-up dialogs use too.
 // The channel selection list.
