@@ -118,14 +118,14 @@ constexpr uint32_t IDS_VES_ZONE_COUNT = 23781;
 constexpr uint32_t IDS_VES_NEW = 23782;
 constexpr uint32_t IDS_VES_QUADS = 23783;
 constexpr uint32_t IDS_VES_TRIADS = 23784;
-constexpr uint32_t IDS_VOLD_CHANNEL_REF = 20033;
+constexpr uint32_t IDS_VOLD_CHANNEL_REF = 20033; // "%s канал"
 constexpr uint32_t IDS_VOLD_ORIGIN = 20034;
-constexpr uint32_t IDS_VOLD_BELT = 20035;
+constexpr uint32_t IDS_VOLD_BELT = 20035; // "пояс " (a belt's name prefix)
 
 // Vessel head and sphere schemes.
-constexpr uint32_t IDS_HEAD_REF_CHANNEL = 20054;
-constexpr uint32_t IDS_HEAD_REF_12 = 20055;
-constexpr uint32_t IDS_HEAD_REF_3 = 20056;
+constexpr uint32_t IDS_HEAD_REF_CHANNEL = 20054; // "%s канал"
+constexpr uint32_t IDS_HEAD_REF_12 = 20055;      // "Дно,12-часов"
+constexpr uint32_t IDS_HEAD_REF_3 = 20056;       // "Дно,3-часа"
 constexpr uint32_t IDS_HEAD_CENTRE_X = 20057;
 constexpr uint32_t IDS_HEAD_CENTRE_Y = 20058;
 constexpr uint32_t IDS_HEAD_ARC = 20059;
@@ -140,7 +140,8 @@ constexpr uint32_t IDS_SPHERE_COORD_X = 20421;
 constexpr uint32_t IDS_SPHERE_COORD_Y = 20422;
 constexpr uint32_t IDS_CUBE_LONGITUDE = 20162;
 constexpr uint32_t IDS_CUBE_LATITUDE = 20163;
-constexpr uint32_t IDS_SPHERE_COMBINED_CAPTION = 20016;
+constexpr uint32_t IDS_SPHERE_COMBINED_CAPTION =
+    20016; // "Параметры схемы локации сферы" (the sphere variant of the volumetric dialog)
 constexpr uint32_t IDS_SPHERE_LATITUDE = 20017;
 constexpr uint32_t IDS_SPHERE_LONGITUDE = 20018;
 constexpr uint32_t IDS_VOL_FILTER = 23825;
@@ -174,27 +175,27 @@ constexpr uint32_t IDS_LIN_X = 23550;
 constexpr uint32_t IDS_LIN_PLACE = 23551;
 constexpr uint32_t IDS_LIN_SHIFT = 23552;
 constexpr uint32_t IDS_LIN_IMPORT = 23553;
-constexpr uint32_t IDS_LIN_OPEN_FAILED = 23536;
-constexpr uint32_t IDS_LIN_IMPORT_SKIPPED = 23537;
+constexpr uint32_t IDS_LIN_OPEN_FAILED = 23536; // "Не удалось открыть файл %s"
+constexpr uint32_t IDS_LIN_IMPORT_SKIPPED = 23537; // "Строки файла, не принятые при импорте (...): %s"
 constexpr uint32_t IDS_LIN_POS_BOX = 24122;
 constexpr uint32_t IDS_LIN_COLUMN_COUNT = 28320;
 constexpr uint32_t IDS_LIN_COLUMN_PERCENT = 28321;
 constexpr uint32_t IDS_LIN_COLUMN_PERCENT_RANGE = 28345;
 constexpr uint32_t IDS_LIN_COLUMN_MM = 28322;
-constexpr uint32_t IDS_LIN_SENSOR_REF = 20167;
+constexpr uint32_t IDS_LIN_SENSOR_REF = 20167; // "%s канал"
 constexpr uint32_t IDS_LIN_ORIGIN = 20168;
 constexpr uint32_t IDS_LIN_LEFT_END = 20169;
 constexpr uint32_t IDS_LIN_RIGHT_END = 20170;
 constexpr uint32_t IDS_LIN_PERCENT_RANGE = 20171;
-constexpr uint32_t IDS_LIN_MM_RANGE = 20172;
+constexpr uint32_t IDS_LIN_MM_RANGE = 20172; // "Значение должно быть больше 0 и меньше " + the length
 
 // Cone scheme.
 constexpr uint32_t IDS_CONE_CAPTION = 20161;
 
 // Volumetric scheme.
 constexpr uint32_t IDS_VOL_CAPTION = 23822;
-constexpr uint32_t IDS_VOL_OPEN_FAILED = 23823;
-constexpr uint32_t IDS_VOL_IMPORT_SKIPPED = 23824;
+constexpr uint32_t IDS_VOL_OPEN_FAILED = 23823; // "Не удалось открыть файл %s"
+constexpr uint32_t IDS_VOL_IMPORT_SKIPPED = 23824; // "Строки файла, не принятые при импорте (...): %s"
 constexpr uint32_t IDS_VOL_X = 23829;
 constexpr uint32_t IDS_VOL_Y = 23830;
 constexpr uint32_t IDS_VOL_Z = 23831;
@@ -203,10 +204,10 @@ constexpr uint32_t IDS_VOL_CUTOFF = 23835;
 constexpr uint32_t IDS_VOL_VELOCITY_LABEL = 20007;
 constexpr uint32_t IDS_VOL_CUTOFF_LABEL = 20008;
 constexpr uint32_t IDS_VOL_BACKGROUND = 20009;
-constexpr uint32_t IDS_VOL_ERROR_LABEL = 20010;
+constexpr uint32_t IDS_VOL_ERROR_LABEL = 20010; // "Погрешн"
 constexpr uint32_t IDS_VOL_MIN_VELOCITY = 20011;
 constexpr uint32_t IDS_VOL_MAX_VELOCITY = 20012;
-constexpr uint32_t IDS_VOL_VESSEL_CAPTION = 20013;
+constexpr uint32_t IDS_VOL_VESSEL_CAPTION = 20013; // the cylinder variant's caption
 constexpr uint32_t IDS_VOL_LATITUDE = 20014;
 constexpr uint32_t IDS_VOL_LONGITUDE = 20015;
 
