@@ -579,7 +579,7 @@ void CLocSetupData::AddGroups(uint32_t n)
         CGroup g;
         g.m_strName =
             zk::FormatString<zk::locstr::GROUP_NAME>(int(i + 1));
-        g.m_strFilteredFile = g.m_strName + QLatin1Char('.') + zk::LoadString(zk::locstr::DATA_EXT);
+        g.m_strFilteredFile = g.m_strName + QLatin1Char('.') + zk::LoadString(zk::ids::IDS_DATA_EXT);
         g.m_nPage = uint16_t(m_nCurPage);
         m_pGroups.push_back(std::move(g));
         m_aGroupChanged.push_back(0);
@@ -684,11 +684,11 @@ int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
         return 0;
     }
     if (h.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
     if (h.dwKind != FILE_KIND_LOCATION)
         return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
     if (h.dwVersion != kVersion || h.dwSubVersion > kSubVersion)
-        return CMsgMan::ErrMsg(WRONG_VERSION);
+        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
     if (size > kMaxFileSize)
         return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
     const QByteArray body = file.read(size - qint64(sizeof h));

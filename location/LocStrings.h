@@ -1,6 +1,10 @@
-// String numbers of the program's texts that the location engine shows (the texts are in the
-// program's string table).
+// String and command ids of the program's texts that the location engine shows (the texts are in
+// the program's string table). Ids the lower libraries already name are used under their names:
+// viewstr::IDS_WRONG_FILE_TYPE, zk::ids::IDS_BAD_FILE_VERSION, zk::ids::IDS_DATA_EXT.
 #pragma once
+
+#include "datafiles/FilterStrings.h"
+#include "views/ViewStrings.h"
 
 #include <cstdint>
 
@@ -9,11 +13,8 @@ namespace zk::locstr
 inline constexpr uint32_t FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
 inline constexpr uint32_t DELETE_GROUPS = 198; // "Удалить имеющиеся сформированные группы?"
 inline constexpr uint32_t SAVE_LOCATION = 269; // "Параметры локации не сохранены! Сохранить?"
-inline constexpr uint32_t WRONG_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
 inline constexpr uint32_t MISSING_CHANNELS = 10008; // "В составленных схемах локации использованы ..."
-inline constexpr uint32_t WRONG_VERSION = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
 inline constexpr uint32_t WRONG_LOCATION_FILE = 10017; // "Неверный файл локации!"
-inline constexpr uint32_t DATA_EXT = 10600;            // "zkd"
 inline constexpr uint32_t LFG_EXT = 10630;             // "lfg"
 inline constexpr uint32_t LFG_FILTER = 10631; // "Настройки локации (*.lfg)|*.lfg|..."
 inline constexpr uint32_t LEAK_WORD = 20226;  // "Течь"

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using namespace schemes;
+
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -37,19 +39,32 @@ enum : int {
     IDC_AUTO = 1459, IDC_VSCROLL = 1460,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {1, 10814},           {2, 10815},            {IDC_FILTER, 23825},  {IDC_OPTIONS, 23826},
-    {IDC_COORD_BOX, 23827}, {IDC_CHANNELS_L, 23828}, {IDC_APPLY, 23832}, {IDC_PARAMS_BOX, 23833},
-    {IDC_IMAGE_L, 23836}, {IDC_IMPORT, 23837},   {IDC_X_L, 23829},     {IDC_Y_L, 23830},
-    {IDC_Z_L, 23831},     {IDC_VELOCITY_L, 23834}, {IDC_LIMIT_L, 23835},
+    {1, IDS_OK},
+    {2, IDS_CANCEL},
+    {IDC_FILTER, IDS_VOL_FILTER},
+    {IDC_OPTIONS, IDS_VOL_OPTIONS},
+    {IDC_COORD_BOX, IDS_VOL_COORD_BOX},
+    {IDC_CHANNELS_L, IDS_VOL_CHANNELS},
+    {IDC_APPLY, IDS_VOL_APPLY},
+    {IDC_PARAMS_BOX, IDS_VOL_PARAMS_BOX},
+    {IDC_IMAGE_L, IDS_VOL_IMAGE_SIZE},
+    {IDC_IMPORT, IDS_VOL_IMPORT},
+    {IDC_X_L, IDS_VOL_X},
+    {IDC_Y_L, IDS_VOL_Y},
+    {IDC_Z_L, IDS_VOL_Z},
+    {IDC_VELOCITY_L, IDS_VOL_VELOCITY},
+    {IDC_LIMIT_L, IDS_VOL_CUTOFF},
 };
 // Caption and the labels of 1278, 1279, 1014, 1015 and 1016 by scheme: volume, cylinder, sphere.
 struct STexts {
     uint32_t caption, x, y, z, velocity, limit;
 };
-constexpr STexts kVolumeTexts{23822, 23829, 23830, 23831, 20007, 20008};
-constexpr STexts kCylinderTexts{20013, 20015, 20014, 20010, 20011, 20012};
-constexpr STexts kSphereTexts{20016, 20018, 20017, 20010, 20011, 20012};
-constexpr uint32_t IDS_BACKGROUND = 20009, IDS_OPEN_FAILED = 23823, IDS_IMPORT_SKIPPED = 23824;
+constexpr STexts kVolumeTexts{IDS_VOL_CAPTION,        IDS_VOL_X,           IDS_VOL_Y, IDS_VOL_Z,
+                              IDS_VOL_VELOCITY_LABEL, IDS_VOL_CUTOFF_LABEL};
+constexpr STexts kCylinderTexts{IDS_VOL_VESSEL_CAPTION, IDS_VOL_LONGITUDE,    IDS_VOL_LATITUDE,
+                                IDS_VOL_ERROR_LABEL,    IDS_VOL_MIN_VELOCITY, IDS_VOL_MAX_VELOCITY};
+constexpr STexts kSphereTexts{IDS_SPHERE_COMBINED_CAPTION, IDS_SPHERE_LONGITUDE, IDS_SPHERE_LATITUDE,
+                              IDS_VOL_ERROR_LABEL,         IDS_VOL_MIN_VELOCITY, IDS_VOL_MAX_VELOCITY};
 
 } // namespace
 
@@ -297,7 +312,7 @@ void C3DDetailesDlg::OnInitDialog()
     if (PictureVariant()) {
         for (int id : {IDC_OPTIONS, IDC_VELOCITY, IDC_LIMIT})
             Enable(id, false);
-        SetText(IDC_FILTER, zk::LoadString(IDS_BACKGROUND));
+        SetText(IDC_FILTER, zk::LoadString(IDS_VOL_BACKGROUND));
     }
     v.m_pPoints = &m_aPoints;
     v.m_crBackground = m_crBackground;
@@ -496,8 +511,8 @@ void C3DDetailesDlg::OnMoreOptions()
 void C3DDetailesDlg::OnImport()
 {
     QString path;
-    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(locsetup::IDS_CSV_FILTER),
-                                    zk::LoadString(locsetup::IDS_CSV_EXT), QString(), QString()))
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                    zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         ImportFile(path);
     OnSelChange();
 }
@@ -507,7 +522,7 @@ void C3DDetailesDlg::ImportFile(const QString& path)
     const SImport r = Import(path, [](int32_t channel, int32_t image) {
         return SetupEnv().ChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
+    ReportImport(r.opened, r.skipped, path, IDS_VOL_OPEN_FAILED, IDS_VOL_IMPORT_SKIPPED);
     OnSelChange();
 }
 

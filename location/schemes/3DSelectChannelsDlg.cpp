@@ -95,7 +95,7 @@ void C3DSelectChannelsDlg::OnInitDialog()
 void C3DSelectChannelsDlg::FillList(QListWidget* list, const std::vector<CLocalPoint3D>& records)
 {
     list->clear();
-    const QString format = zk::LoadString(IDS_SEL_ITEM);
+    const QString format = zk::LoadString(IDS_ITEM);
     for (size_t i = 0; i < records.size(); ++i) {
         const QString name = m_Env.chanName ? m_Env.chanName(uint32_t(records[i].nChannel)) : QString();
         auto* item = new QListWidgetItem(QString(format).replace(QStringLiteral("%s"), name));
@@ -161,7 +161,7 @@ void C3DSelectChannelsDlg::OnOK()
             for (size_t j = 0; j < i; ++j) {
                 if (!m_Env.isBoardEqual(uint32_t(m_arrSelected[i].nChannel),
                                         uint32_t(m_arrSelected[j].nChannel))) {
-                    platform::MessageBox(zk::LoadString(IDS_SEL_OTHER_LINES), zk::LoadString(IDS_INPUT_ERROR),
+                    platform::MessageBox(zk::LoadString(IDS_OTHER_LINES), zk::LoadString(IDS_INPUT_ERROR),
                                          MB_OK | MB_ICONWARNING);
                     return;
                 }

@@ -37,15 +37,34 @@ struct SText {
     uint32_t ids;
 };
 const SText kTexts[] = {
-    {IDC_LEFT_BOX, 23795},     {IDC_LEFT_IN, 23796},      {IDC_LEFT_COUNT_L, 23797}, {IDC_LEFT_LIST_L, 23798},
-    {IDC_LEFT_EDIT, 23799},    {IDC_LEFT_CENTRE_L, 23800}, {IDC_LEFT_H_L, 23801},     {IDC_SHELL_BOX, 23802},
-    {IDC_SHELL_COUNT_L, 23803}, {IDC_SHELL_LIST_L, 23804}, {IDC_SHELL_EDIT, 23805},   {IDC_BELTS_L, 23806},
-    {IDC_EDGES, 23807},        {IDC_RIGHT_BOX, 23808},    {IDC_RIGHT_IN, 23809},     {IDC_RIGHT_COUNT_L, 23810},
-    {IDC_RIGHT_LIST_L, 23811}, {IDC_RIGHT_EDIT, 23812},   {IDC_RIGHT_CENTRE_L, 23813}, {IDC_RIGHT_H_L, 23814},
-    {IDC_ANT_BOX, 23815},      {1448, 23816},             {1449, 23817},             {1454, 23818},
-    {IDC_POS_BOX, 23819},      {1450, 23820},             {1451, 23821},
+    {IDC_LEFT_BOX, IDS_VSEL_LEFT_BOX},
+    {IDC_LEFT_IN, IDS_VSEL_LEFT_IN},
+    {IDC_LEFT_COUNT_L, IDS_VSEL_LEFT_COUNT},
+    {IDC_LEFT_LIST_L, IDS_VSEL_LEFT_LIST},
+    {IDC_LEFT_EDIT, IDS_VSEL_LEFT_EDIT},
+    {IDC_LEFT_CENTRE_L, IDS_VSEL_LEFT_CENTRE},
+    {IDC_LEFT_H_L, IDS_VSEL_LEFT_HEIGHT},
+    {IDC_SHELL_BOX, IDS_VSEL_SHELL_BOX},
+    {IDC_SHELL_COUNT_L, IDS_VSEL_SHELL_COUNT},
+    {IDC_SHELL_LIST_L, IDS_VSEL_SHELL_LIST},
+    {IDC_SHELL_EDIT, IDS_VSEL_SHELL_EDIT},
+    {IDC_BELTS_L, IDS_VSEL_BELTS},
+    {IDC_EDGES, IDS_VSEL_EDGES},
+    {IDC_RIGHT_BOX, IDS_VSEL_RIGHT_BOX},
+    {IDC_RIGHT_IN, IDS_VSEL_RIGHT_IN},
+    {IDC_RIGHT_COUNT_L, IDS_VSEL_RIGHT_COUNT},
+    {IDC_RIGHT_LIST_L, IDS_VSEL_RIGHT_LIST},
+    {IDC_RIGHT_EDIT, IDS_VSEL_RIGHT_EDIT},
+    {IDC_RIGHT_CENTRE_L, IDS_VSEL_RIGHT_CENTRE},
+    {IDC_RIGHT_H_L, IDS_VSEL_RIGHT_HEIGHT},
+    {IDC_ANT_BOX, IDS_VSEL_ANT_BOX},
+    {1448, IDS_VSEL_ANT_TRIANGULAR},
+    {1449, IDS_VSEL_ANT_QUADRANGULAR},
+    {1454, IDS_VSEL_ANT_ARBITRARY},
+    {IDC_POS_BOX, IDS_VSEL_POS_BOX},
+    {1450, IDS_VSEL_HORIZONTAL},
+    {1451, IDS_VSEL_VERTICAL},
 };
-constexpr uint32_t IDS_CAPTION = 23792, IDS_NONE = 20032;
 } // namespace
 
 C3DSelectDlg::C3DSelectDlg(QWidget* parent) : CIdDialog(parent)
@@ -127,7 +146,7 @@ C3DSelectDlg::C3DSelectDlg(QWidget* parent) : CIdDialog(parent)
 
 void C3DSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_VSEL_CAPTION));
     for (const SText& t : kTexts)
         SetText(t.id, zk::LoadString(t.ids));
     EnableHeads();
@@ -191,7 +210,7 @@ void C3DSelectDlg::EnableHeads()
 
 void C3DSelectDlg::FillAll()
 {
-    const QString none = zk::LoadString(IDS_NONE);
+    const QString none = zk::LoadString(IDS_VSEL_NONE);
     CSchemeChannelLists::FillCentreCombo(m_cbLeftCentre, m_Sets.m_arrLeft, m_Sets.m_nLeftCentre, none);
     CSchemeChannelLists::FillCentreCombo(m_cbRightCentre, m_Sets.m_arrRight, m_Sets.m_nRightCentre, none);
     CSchemeChannelLists::FillList(m_lbLeft, m_Sets.m_arrLeft);
@@ -219,7 +238,7 @@ void C3DSelectDlg::EditHead(CVesselChannelSets::Side side)
     if (!CSchemeChannelLists::EditList(points, m_Sets.OfferForHead(side, m_nChannelCount)))
         return;
     m_Sets.SetHead(side, points);
-    const QString none = zk::LoadString(IDS_NONE);
+    const QString none = zk::LoadString(IDS_VSEL_NONE);
     if (left) {
         CSchemeChannelLists::FillList(m_lbLeft, m_Sets.m_arrLeft);
         CSchemeChannelLists::FillCentreCombo(m_cbLeftCentre, m_Sets.m_arrLeft, m_Sets.m_nLeftCentre, none);
@@ -261,7 +280,7 @@ void C3DSelectDlg::OnLeftCentreCloseUp()
     CSchemeChannelLists::FillList(m_lbShell, m_Sets.m_arrShell);
     CSchemeChannelLists::FillList(m_lbRight, m_Sets.m_arrRight);
     CSchemeChannelLists::FillCentreCombo(m_cbRightCentre, m_Sets.m_arrRight, m_Sets.m_nRightCentre,
-                                         zk::LoadString(IDS_NONE));
+                                         zk::LoadString(IDS_VSEL_NONE));
     DoDataExchange(0);
 }
 
@@ -273,7 +292,7 @@ void C3DSelectDlg::OnRightCentreCloseUp()
     CSchemeChannelLists::FillList(m_lbShell, m_Sets.m_arrShell);
     CSchemeChannelLists::FillList(m_lbLeft, m_Sets.m_arrLeft);
     CSchemeChannelLists::FillCentreCombo(m_cbLeftCentre, m_Sets.m_arrLeft, m_Sets.m_nLeftCentre,
-                                         zk::LoadString(IDS_NONE));
+                                         zk::LoadString(IDS_VSEL_NONE));
     DoDataExchange(0);
 }
 

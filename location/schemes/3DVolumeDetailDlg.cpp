@@ -27,11 +27,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23755, IDS_CHANNEL_REF = 20033, IDS_ORIGIN = 20034, IDS_BELT = 20035;
 
 QColor Bgr(int32_t c)
 {
@@ -317,7 +318,7 @@ void C3DVolumeDetailDlg::HoverZoneCorners(const std::function<bool(int32_t)>& hi
 
 void C3DVolumeDetailDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_VESSEL_CAPTION));
     SetVesselTexts();
     m_Units.Update();
     m_Units.m_arrEdits = {Ctl<QLineEdit>(IDC_OFFX), Ctl<QLineEdit>(IDC_OFFY), Ctl<QLineEdit>(IDC_X),
@@ -330,7 +331,7 @@ void C3DVolumeDetailDlg::OnInitDialog()
     m_CutUnits.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
     m_CutUnits.m_arrValues = {&m_nCutoff};
     DoDataExchange(0);
-    m_strBeltPrefix = zk::LoadString(IDS_BELT);
+    m_strBeltPrefix = zk::LoadString(IDS_VOLD_BELT);
     m_bSensorDrag = m_bCornerDrag = m_bZoneEditor = m_bHover = m_bBeltDrag = 0;
     m_nHoverBelt = -1;
     m_nCurZone = 0;
@@ -380,7 +381,7 @@ QString C3DVolumeDetailDlg::ChannelName(int32_t channel, int32_t suffix) const
 void C3DVolumeDetailDlg::FillChannelLists()
 {
     m_cbReference->clear();
-    m_cbReference->addItem(zk::LoadString(IDS_ORIGIN), -1);
+    m_cbReference->addItem(zk::LoadString(IDS_VOLD_ORIGIN), -1);
     m_cbChannels->clear();
     std::vector<std::pair<QString, int>> items;
     for (uint32_t i = 0; i < m_nSensors && i < m_arrPoints.size(); ++i)
@@ -390,7 +391,7 @@ void C3DVolumeDetailDlg::FillChannelLists()
         m_cbChannels->addItem(text, data);
     for (size_t b = 0; b < m_arrBeltPos.size(); ++b)
         m_cbChannels->addItem(m_strBeltPrefix + QString::number(b + 1), int(m_nSensors + b));
-    const QString ref = zk::LoadString(IDS_CHANNEL_REF);
+    const QString ref = zk::LoadString(IDS_VOLD_CHANNEL_REF);
     for (int j = 0; j < int(m_nSensors) && j < m_cbChannels->count(); ++j)
         m_cbReference->insertItem(j + 1, QString(ref).replace(QStringLiteral("%s"), m_cbChannels->itemText(j)),
                                   m_cbChannels->itemData(j));

@@ -28,14 +28,12 @@
 #include <cmath>
 #include <memory>
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23755, IDS_HEAD_CAPTION = 20065, IDS_ITEM = 10500, IDS_REF_CHANNEL = 20054,
-                   IDS_REF_12 = 20055, IDS_REF_3 = 20056, IDS_CENTRE_X = 20057, IDS_CENTRE_Y = 20058,
-                   IDS_ARC = 20059, IDS_HEIGHT = 20060, IDS_X = 20061, IDS_Y = 20062, IDS_L = 20063, IDS_H = 20064,
-                   IDS_CANDIDATES = 20385, IDS_CHECKING = 20386;
 
 QColor Bgr(int32_t c)
 {
@@ -82,7 +80,7 @@ CBottomDetailDlg::CBottomDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
 
 void CBottomDetailDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_VESSEL_CAPTION));
     SetVesselTexts();
     m_unitsCutoff.Update();
     m_unitsCutoff.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
@@ -164,8 +162,8 @@ bool CBottomDetailDlg::DoDataExchange(int store)
 void CBottomDetailDlg::FillChannelLists()
 {
     m_cbReference->clear();
-    m_cbReference->addItem(zk::LoadString(IDS_REF_12), int(m_nSensors));
-    m_cbReference->addItem(zk::LoadString(IDS_REF_3), int(m_nSensors) + 1);
+    m_cbReference->addItem(zk::LoadString(IDS_HEAD_REF_12), int(m_nSensors));
+    m_cbReference->addItem(zk::LoadString(IDS_HEAD_REF_3), int(m_nSensors) + 1);
     m_cbChannels->clear();
     std::vector<std::pair<QString, int>> items;
     for (uint32_t j = 0; j < m_nSensors && j < m_arrPoints.size(); ++j)
@@ -175,7 +173,8 @@ void CBottomDetailDlg::FillChannelLists()
         m_cbChannels->addItem(text, data);
     for (int i = 0; i < m_cbChannels->count(); ++i)
         if (m_cbChannels->itemData(i).toInt() != m_nCentreSensor)
-            m_cbReference->addItem(Fill(IDS_REF_CHANNEL, m_cbChannels->itemText(i)), m_cbChannels->itemData(i));
+            m_cbReference->addItem(Fill(IDS_HEAD_REF_CHANNEL, m_cbChannels->itemText(i)),
+                                   m_cbChannels->itemData(i));
     m_cbChannels->setCurrentIndex(0);
     m_cbReference->setCurrentIndex(0);
     OnSelectSensor();
@@ -209,10 +208,11 @@ void CBottomDetailDlg::RelabelCoordinates(bool centre)
 {
     Enable(IDC_REFERENCE, !centre && !m_bZoneEditor);
     Enable(IDC_REF_L, !centre);
-    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_CENTRE_X : IDS_ARC)));
-    SetText(IDC_OFFY_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_CENTRE_Y : IDS_HEIGHT)));
-    SetText(IDC_X_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_X : IDS_L)));
-    SetText(IDC_Y_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_Y : IDS_H)));
+    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_HEAD_CENTRE_X : IDS_HEAD_ARC)));
+    SetText(IDC_OFFY_L,
+            m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_HEAD_CENTRE_Y : IDS_HEAD_HEIGHT)));
+    SetText(IDC_X_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_HEAD_X : IDS_HEAD_L)));
+    SetText(IDC_Y_L, m_unitsCoord.RelabelText(zk::LoadString(centre ? IDS_HEAD_Y : IDS_HEAD_H)));
 }
 
 void CBottomDetailDlg::OnApply()
@@ -437,7 +437,8 @@ bool CBottomDetailDlg::OnNewZones()
     if (m_nZoneMethod == 2) {
         progress = std::make_unique<CProgressDlg>(0);
         if (progress->Create(this)) {
-            progress->setWindowTitle(zk::LoadString(IDS_CANDIDATES) + QStringLiteral(" (%1) ...").arg(n));
+            progress->setWindowTitle(zk::LoadString(IDS_ZONES_CANDIDATES) +
+                                     QStringLiteral(" (%1) ...").arg(n));
             progress->SetRange(0, 100);
             progress->SetPos(0);
         } else {
@@ -451,7 +452,7 @@ bool CBottomDetailDlg::OnNewZones()
     BuildZones(m_nZoneMethod, m_nZoneRequest);
     m_fnProgress = nullptr;
     if (progress) {
-        progress->setWindowTitle(zk::LoadString(IDS_CHECKING));
+        progress->setWindowTitle(zk::LoadString(IDS_ZONES_CHECKING));
         progress->DestroyWindow();
     }
     m_nZones = ZoneCount();

@@ -1,5 +1,7 @@
 #include "BottomSelectDlg.h"
 
+#include "SchemeStrings.h"
+
 #include "SchemeChannelLists.h"
 #include "VesselChannelSets.h"
 
@@ -15,14 +17,17 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace schemes;
+
 namespace
 {
 enum : int { IDC_COUNT = 1311, IDC_LIST = 1359, IDC_EDIT = 1360, IDC_ANT_BOX = 28222, IDC_CENTRE = 1452 };
 constexpr int kAntenna[2] = {1448, 1449};
 const std::pair<int, uint32_t> kTexts[] = {
-    {28022, 23656}, {28023, 23657}, {IDC_EDIT, 23653}, {IDC_ANT_BOX, 23659}, {1448, 23654}, {1449, 23655}, {28221, 23658},
+    {28022, IDS_HSEL_COUNT},         {28023, IDS_HSEL_LIST},          {IDC_EDIT, IDS_HSEL_EDIT},
+    {IDC_ANT_BOX, IDS_HSEL_ANT_BOX}, {1448, IDS_HSEL_ANT_TRIANGULAR}, {1449, IDS_HSEL_ANT_QUADRANGULAR},
+    {28221, IDS_HSEL_CENTRE},
 };
-constexpr uint32_t IDS_CAPTION = 23650, IDS_NONE = 20066;
 constexpr int32_t kCentreCode = 6;
 } // namespace
 
@@ -63,11 +68,11 @@ CBottomSelectDlg::CBottomSelectDlg(QWidget* parent) : CIdDialog(parent)
 
 void CBottomSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_HSEL_CAPTION));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     m_nCentre = CVesselChannelSets::ChannelOfCode(m_arrPoints, kCentreCode, false);
-    CSchemeChannelLists::FillCentreCombo(m_cbCentre, m_arrPoints, m_nCentre, zk::LoadString(IDS_NONE));
+    CSchemeChannelLists::FillCentreCombo(m_cbCentre, m_arrPoints, m_nCentre, zk::LoadString(IDS_HSEL_NONE));
     CSchemeChannelLists::FillList(m_lbChannels, m_arrPoints);
     DoDataExchange(0);
 }
@@ -95,7 +100,7 @@ void CBottomSelectDlg::OnEditChannels()
     m_arrPoints = points;
     m_nSelected = uint32_t(m_arrPoints.size());
     CSchemeChannelLists::FillList(m_lbChannels, m_arrPoints);
-    CSchemeChannelLists::FillCentreCombo(m_cbCentre, m_arrPoints, m_nCentre, zk::LoadString(IDS_NONE));
+    CSchemeChannelLists::FillCentreCombo(m_cbCentre, m_arrPoints, m_nCentre, zk::LoadString(IDS_HSEL_NONE));
     DoDataExchange(0);
 }
 

@@ -1,5 +1,7 @@
 #include "ConeSelectDlg.h"
 
+#include "SchemeStrings.h"
+
 #include "SchemeChannelLists.h"
 #include "VesselChannelSets.h"
 
@@ -14,16 +16,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace schemes;
+
 namespace
 {
 enum : int { IDC_COUNT = 1111, IDC_LIST = 1112, IDC_EDIT = 1113, IDC_BELTS = 1330, IDC_ANT_BOX = 28222, IDC_POS_BOX = 28251 };
 constexpr int kAntenna[3] = {1448, 1449, 1454};
 constexpr int kPosition[2] = {1450, 1451};
 const std::pair<int, uint32_t> kTexts[] = {
-    {28022, 24108}, {28023, 24109}, {IDC_EDIT, 24110}, {28246, 24111}, {IDC_ANT_BOX, 24112}, {1448, 24113},
-    {1449, 24114},  {1454, 24115},  {IDC_POS_BOX, 24116}, {1450, 24117}, {1451, 24118},
+    {28022, IDS_CSEL_COUNT},           {28023, IDS_CSEL_LIST},          {IDC_EDIT, IDS_CSEL_EDIT},
+    {28246, IDS_CSEL_BELTS},           {IDC_ANT_BOX, IDS_CSEL_ANT_BOX}, {1448, IDS_CSEL_ANT_TRIANGULAR},
+    {1449, IDS_CSEL_ANT_QUADRANGULAR}, {1454, IDS_CSEL_ANT_ARBITRARY},  {IDC_POS_BOX, IDS_CSEL_POS_BOX},
+    {1450, IDS_CSEL_HORIZONTAL},       {1451, IDS_CSEL_VERTICAL},
 };
-constexpr uint32_t IDS_CAPTION = 24105;
 } // namespace
 
 CConeSelectDlg::CConeSelectDlg(QWidget* parent) : CIdDialog(parent)
@@ -71,7 +76,7 @@ CConeSelectDlg::CConeSelectDlg(QWidget* parent) : CIdDialog(parent)
 
 void CConeSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_CSEL_CAPTION));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     m_arrSelected = CVesselChannelSets::ConeSelection(m_arrPoints);

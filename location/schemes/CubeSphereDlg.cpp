@@ -11,11 +11,12 @@
 
 #include <cmath>
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_LONGITUDE = 20162, IDS_LATITUDE = 20163;
 } // namespace
 
 CCubeSphereDlg::CCubeSphereDlg(QWidget* parent) : CSphereDetailDlg(parent) {}
@@ -24,8 +25,8 @@ void CCubeSphereDlg::OnInitDialog()
 {
     m_bSector = 0;
     CSphereDetailDlg::OnInitDialog();
-    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_LONGITUDE)));
-    SetText(IDC_OFFY_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_LATITUDE)));
+    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_CUBE_LONGITUDE)));
+    SetText(IDC_OFFY_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_CUBE_LATITUDE)));
     Enable(IDC_SHIFT, false);
     const double piR = M_PI * m_dRadius;
     m_dNetWidth = 2.5 * piR;

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace schemes;
+
 namespace
 {
 enum : int {
@@ -36,16 +38,18 @@ enum : int {
     IDC_POS_BOX = 26042,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23538}, {IDC_FILTER, 23539}, {IDC_PARAMS_BOX, 23546}, {IDC_VELOCITY_L, 23547},
-    {IDC_IMAGE_L, 23548}, {IDC_COORD_BOX, 23540}, {IDC_CHANNELS_L, 23541}, {IDC_AUTO, 23542},
-    {IDC_OFFX_L, 23544},  {IDC_IMPORT, 23553},    {IDC_APPLY, 23543},      {IDC_REF_L, 23545},
-    {IDC_CHAN_L, 23549},  {IDC_X_L, 23550},       {IDC_PLACE, 23551},      {IDC_SHIFT, 23552},
-    {IDC_POS_BOX, 24122},
+    {IDC_OPTIONS, IDS_LIN_OPTIONS},       {IDC_FILTER, IDS_LIN_FILTER},
+    {IDC_PARAMS_BOX, IDS_LIN_PARAMS_BOX}, {IDC_VELOCITY_L, IDS_LIN_VELOCITY},
+    {IDC_IMAGE_L, IDS_LIN_IMAGE_SIZE},    {IDC_COORD_BOX, IDS_LIN_COORD_BOX},
+    {IDC_CHANNELS_L, IDS_LIN_CHANNELS},   {IDC_AUTO, IDS_LIN_AUTO},
+    {IDC_OFFX_L, IDS_LIN_OFFSET_X},       {IDC_IMPORT, IDS_LIN_IMPORT},
+    {IDC_APPLY, IDS_LIN_APPLY},           {IDC_REF_L, IDS_LIN_RELATIVE},
+    {IDC_CHAN_L, IDS_LIN_CHANNEL},        {IDC_X_L, IDS_LIN_X},
+    {IDC_PLACE, IDS_LIN_PLACE},           {IDC_SHIFT, IDS_LIN_SHIFT},
+    {IDC_POS_BOX, IDS_LIN_POS_BOX},
 };
-constexpr uint32_t IDS_CAPTION = 23535, IDS_COLUMN_MODES[4] = {28320, 28321, 28345, 28322}, IDS_SENSOR_REF = 20167,
-                   IDS_ORIGIN = 20168, IDS_LEFT_END = 20169, IDS_RIGHT_END = 20170, IDS_PERCENT_RANGE = 20171,
-                   IDS_MM_RANGE = 20172, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653, IDS_ITEM = 10500,
-                   IDS_OPEN_FAILED = 23536, IDS_IMPORT_SKIPPED = 23537;
+constexpr uint32_t IDS_COLUMN_MODES[4] = {IDS_LIN_COLUMN_COUNT, IDS_LIN_COLUMN_PERCENT,
+                                          IDS_LIN_COLUMN_PERCENT_RANGE, IDS_LIN_COLUMN_MM};
 
 QColor Bgr(int32_t c)
 {
@@ -159,22 +163,22 @@ void CDetailedInfoDlg::FillLists()
 {
     m_cbReference->clear();
     m_cbChannels->clear();
-    m_cbReference->addItem(zk::LoadString(IDS_ORIGIN));
-    const QString item = zk::LoadString(IDS_ITEM), ref = zk::LoadString(IDS_SENSOR_REF);
+    m_cbReference->addItem(zk::LoadString(IDS_LIN_ORIGIN));
+    const QString item = zk::LoadString(IDS_ITEM), ref = zk::LoadString(IDS_LIN_SENSOR_REF);
     for (const CLocalPoint& p : m_arrPoints) {
         const QString name = SensorName(p);
         m_cbChannels->addItem(QString(item).replace(QStringLiteral("%s"), name));
         m_cbReference->addItem(QString(ref).replace(QStringLiteral("%s"), name));
     }
-    m_cbReference->addItem(zk::LoadString(IDS_LEFT_END));
-    m_cbReference->addItem(zk::LoadString(IDS_RIGHT_END));
+    m_cbReference->addItem(zk::LoadString(IDS_LIN_LEFT_END));
+    m_cbReference->addItem(zk::LoadString(IDS_LIN_RIGHT_END));
     m_cbChannels->setCurrentIndex(0);
     m_cbReference->setCurrentIndex(0);
 }
 
 void CDetailedInfoDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_LIN_CAPTION));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     m_cbColumns->clear();
@@ -295,8 +299,8 @@ void CDetailedInfoDlg::OnPlaceSensors()
 void CDetailedInfoDlg::OnImport()
 {
     QString path;
-    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_CSV_FILTER), zk::LoadString(IDS_CSV_EXT),
-                                     QString(), QString()))
+    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                     zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         return;
     ImportFile(path);
 }
@@ -306,7 +310,7 @@ void CDetailedInfoDlg::ImportFile(const QString& path)
     const auto r = CLinearScheme::Import(path, m_arrPoints, m_nLength, [](int32_t channel, int32_t image) {
         return SetupEnv().BoardChanName(uint32_t(channel), uint32_t(std::max(image, 0)));
     });
-    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
+    ReportImport(r.opened, r.skipped, path, IDS_LIN_OPEN_FAILED, IDS_LIN_IMPORT_SKIPPED);
     ShowSensor();
     m_pPicture->update();
 }
@@ -371,9 +375,9 @@ void CDetailedInfoDlg::OnOK()
         m_fColumnValue = m_strColumn.toFloat();
     QString refused;
     if ((m_nColumnMode == 1 || m_nColumnMode == 2) && (m_fColumnValue <= 0 || m_fColumnValue > 100))
-        refused = zk::LoadString(IDS_PERCENT_RANGE);
+        refused = zk::LoadString(IDS_LIN_PERCENT_RANGE);
     else if (m_nColumnMode == 3 && (m_fColumnValue <= 0 || m_fColumnValue > float(m_nLength)))
-        refused = zk::LoadString(IDS_MM_RANGE) + QString::asprintf("%.0f", double(m_nLength));
+        refused = zk::LoadString(IDS_LIN_MM_RANGE) + QString::asprintf("%.0f", double(m_nLength));
     FillLists();
     if (!refused.isEmpty()) {
         platform::MessageBox(refused, QString(), MB_OK);

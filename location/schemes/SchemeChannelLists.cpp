@@ -12,7 +12,8 @@
 
 QString CSchemeChannelLists::ChannelName(int32_t channel)
 {
-    return QString(zk::LoadString(schemes::IDS_SEL_ITEM)).replace(QStringLiteral("%s"), SetupEnv().ChanName(uint32_t(channel)));
+    return QString(zk::LoadString(schemes::IDS_ITEM))
+        .replace(QStringLiteral("%s"), SetupEnv().ChanName(uint32_t(channel)));
 }
 
 void CSchemeChannelLists::FillList(QListWidget* list, const std::vector<CLocalPoint>& points)

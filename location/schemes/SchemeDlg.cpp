@@ -1,5 +1,7 @@
 #include "SchemeDlg.h"
 
+#include "SchemeStrings.h"
+
 #include "common/ModuleStrings.h"
 
 #include <QCheckBox>
@@ -13,18 +15,39 @@
 
 #include <algorithm>
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
 {
 const std::pair<int, uint32_t> kVesselTexts[] = {
-    {IDC_OPTIONS, 23758},   {IDC_FILTER, 23759},     {IDC_VELOCITY_L, 23760}, {IDC_CUTOFF_L, 23761},
-    {IDC_IMAGE_L, 23762},   {IDC_PARAMS_BOX, 23763}, {IDC_AUTO, 23764},       {IDC_CHANNEL_L, 23765},
-    {IDC_OFFX_L, 23767},    {IDC_OFFY_L, 23768},     {IDC_REF_L, 23769},      {IDC_PAE_L, 23770},
-    {IDC_DIRECTION, 23771}, {IDC_APPLY, 23772},      {IDC_COORD_BOX, 23773},  {IDC_POS_BOX, 23774},
-    {IDC_CHAN_L, 23775},    {IDC_SHIFT, 23776},      {IDC_X_L, 23777},        {IDC_Y_L, 23778},
-    {IDC_ZONES_BOX, 23779}, {IDC_EDITOR, 23780},     {IDC_COUNT_L, 23781},    {IDC_NEW, 23782},
-    {IDC_QUADS, 23783},     {IDC_TRIADS, 23784},
+    {IDC_OPTIONS, IDS_VES_OPTIONS},
+    {IDC_FILTER, IDS_VES_FILTER},
+    {IDC_VELOCITY_L, IDS_VES_VELOCITY},
+    {IDC_CUTOFF_L, IDS_VES_CUTOFF},
+    {IDC_IMAGE_L, IDS_VES_IMAGE_SIZE},
+    {IDC_PARAMS_BOX, IDS_VES_PARAMS_BOX},
+    {IDC_AUTO, IDS_VES_AUTO},
+    {IDC_CHANNEL_L, IDS_VES_CHANNEL_LABEL},
+    {IDC_OFFX_L, IDS_VES_OFFSET_X},
+    {IDC_OFFY_L, IDS_VES_OFFSET_Y},
+    {IDC_REF_L, IDS_VES_RELATIVE},
+    {IDC_PAE_L, IDS_VES_SENSOR_OFFSET},
+    {IDC_DIRECTION, IDS_VES_DIRECTION},
+    {IDC_APPLY, IDS_VES_APPLY},
+    {IDC_COORD_BOX, IDS_VES_COORD_BOX},
+    {IDC_POS_BOX, IDS_VES_POS_BOX},
+    {IDC_CHAN_L, IDS_CYL_CHANNEL},
+    {IDC_SHIFT, IDS_VES_SHIFT},
+    {IDC_X_L, IDS_VES_X},
+    {IDC_Y_L, IDS_VES_Y},
+    {IDC_ZONES_BOX, IDS_VES_ZONES_BOX},
+    {IDC_EDITOR, IDS_VES_EDITOR},
+    {IDC_COUNT_L, IDS_VES_ZONE_COUNT},
+    {IDC_NEW, IDS_VES_NEW},
+    {IDC_QUADS, IDS_VES_QUADS},
+    {IDC_TRIADS, IDS_VES_TRIADS},
 };
 } // namespace
 

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
@@ -42,13 +44,22 @@ enum : int {
     IDC_ROTATE = 1459,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {IDC_OPTIONS, 23826}, {IDC_FILTER, 23825},      {IDC_PARAMS_BOX, 23833}, {IDC_IMAGE_L, 23836},
-    {IDC_EDITOR, 23780},  {IDC_COUNT_L, 23781},     {IDC_NEW, 23782},        {IDC_QUADS, 23783},
-    {IDC_TRIADS, 23784},  {IDC_SENSORS_BOX, 23827}, {IDC_CHANNEL_L, 23828},  {IDC_LON_L, 20018},
-    {IDC_LAT_L, 20017},   {IDC_IMPORT, 23837},      {IDC_APPLY, 23832},
+    {IDC_OPTIONS, IDS_VOL_OPTIONS},
+    {IDC_FILTER, IDS_VOL_FILTER},
+    {IDC_PARAMS_BOX, IDS_VOL_PARAMS_BOX},
+    {IDC_IMAGE_L, IDS_VOL_IMAGE_SIZE},
+    {IDC_EDITOR, IDS_VES_EDITOR},
+    {IDC_COUNT_L, IDS_VES_ZONE_COUNT},
+    {IDC_NEW, IDS_VES_NEW},
+    {IDC_QUADS, IDS_VES_QUADS},
+    {IDC_TRIADS, IDS_VES_TRIADS},
+    {IDC_SENSORS_BOX, IDS_VOL_COORD_BOX},
+    {IDC_CHANNEL_L, IDS_VOL_CHANNELS},
+    {IDC_LON_L, IDS_SPHERE_LONGITUDE},
+    {IDC_LAT_L, IDS_SPHERE_LATITUDE},
+    {IDC_IMPORT, IDS_VOL_IMPORT},
+    {IDC_APPLY, IDS_VOL_APPLY},
 };
-constexpr uint32_t IDS_CAPTION = 20016, IDS_VOLUME_CAPTION = 23822, IDS_VOLUME_VELOCITY = 23834,
-                   IDS_VOLUME_CUTOFF = 23835, IDS_ITEM = 10500, IDS_CSV_EXT = 10652, IDS_CSV_FILTER = 10653;
 // The labels the volumetric dialog gives those two texts; this dialog has neither.
 constexpr int IDC_VOLUME_VELOCITY_L = 1015, IDC_VOLUME_CUTOFF_L = 1016;
 } // namespace
@@ -165,12 +176,12 @@ void CSphereCombinedDetailDlg::OnInitDialog()
 {
     // The texts shared with the volumetric dialog come first: its caption, replaced at once by
     // the sphere's, and its two labels, which this dialog does not have (its own keep their texts).
-    setWindowTitle(zk::LoadString(IDS_VOLUME_CAPTION));
-    SetText(IDC_VOLUME_VELOCITY_L, zk::LoadString(IDS_VOLUME_VELOCITY));
-    SetText(IDC_VOLUME_CUTOFF_L, zk::LoadString(IDS_VOLUME_CUTOFF));
+    setWindowTitle(zk::LoadString(IDS_VOL_CAPTION));
+    SetText(IDC_VOLUME_VELOCITY_L, zk::LoadString(IDS_VOL_VELOCITY));
+    SetText(IDC_VOLUME_CUTOFF_L, zk::LoadString(IDS_VOL_CUTOFF));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_SPHERE_COMBINED_CAPTION));
     m_pView->m_nRadius = m_nRadius;
     m_pView->m_pPoints = &m_arrPoints;
     m_pView->m_fnName = [](int32_t ch) { return SetupEnv().ChanName(uint32_t(ch)); };
@@ -282,8 +293,8 @@ void CSphereCombinedDetailDlg::OnApply()
 void CSphereCombinedDetailDlg::OnImport()
 {
     QString path;
-    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_CSV_FILTER), zk::LoadString(IDS_CSV_EXT),
-                                    QString(), QString()))
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                    zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         ImportFile(path);
     ShowCurrentSensor();
 }

@@ -30,12 +30,12 @@
 
 #include "location/TRIAD.h"
 
+using namespace schemes;
+
 using namespace vesselctl;
 
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23755, IDS_SPHERE_CAPTION = 20420, IDS_COORD_X = 20421, IDS_COORD_Y = 20422,
-                   IDS_ITEM = 10500;
 constexpr double kPi = 3.14159265358979323846;
 
 QColor Bgr(int32_t c)
@@ -80,7 +80,7 @@ CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
 
 void CSphereDetailDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_VESSEL_CAPTION));
     SetVesselTexts({IDC_OFFX_L, IDC_OFFY_L});
     m_unitsCutoff.Update();
     m_unitsCutoff.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
@@ -96,8 +96,8 @@ void CSphereDetailDlg::OnInitDialog()
     m_nZones = ZoneCount();
     DoDataExchange(0);
     setWindowTitle(zk::LoadString(IDS_SPHERE_CAPTION));
-    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_COORD_X)));
-    SetText(IDC_OFFY_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_COORD_Y)));
+    SetText(IDC_OFFX_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_SPHERE_COORD_X)));
+    SetText(IDC_OFFY_L, m_unitsCoord.RelabelText(zk::LoadString(IDS_SPHERE_COORD_Y)));
     for (int id : {int(IDC_REFERENCE), int(IDC_REF_L), int(IDC_AUTO), int(IDC_PAE_L), int(IDC_PAE), int(IDC_DIRECTION)})
         Enable(id, false);
     m_dRadius = m_nDiameter * 0.5;

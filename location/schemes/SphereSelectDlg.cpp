@@ -1,5 +1,7 @@
 #include "SphereSelectDlg.h"
 
+#include "SchemeStrings.h"
+
 #include "SchemeChannelLists.h"
 #include "VesselChannelSets.h"
 
@@ -15,6 +17,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace schemes;
+
 namespace
 {
 enum : int {
@@ -25,11 +29,22 @@ enum : int {
 constexpr int kAntenna[3] = {1448, 1449, 1454};
 constexpr int kLayout[3] = {1450, 1451, 1452};
 const std::pair<int, uint32_t> kTexts[] = {
-    {28022, 23061},      {28023, 23062},       {IDC_LAYOUT_BOX, 23063}, {1450, 23064}, {1451, 23065},
-    {1452, 23066},       {IDC_EDIT, 23067},    {IDC_SECTOR_BOX, 23068}, {IDC_BELTS_L, 23069}, {IDC_TOP_L, 23070},
-    {IDC_BOTTOM_L, 23071}, {IDC_ANT_BOX, 23072}, {1448, 23073},         {1449, 23074}, {1454, 23075},
+    {28022, IDS_SSEL_COUNT},
+    {28023, IDS_SSEL_LIST},
+    {IDC_LAYOUT_BOX, IDS_SSEL_LAYOUT_BOX},
+    {1450, IDS_SSEL_LAYOUT_SECTOR},
+    {1451, IDS_SSEL_LAYOUT_CUBIC},
+    {1452, IDS_SSEL_LAYOUT_ARBITRARY},
+    {IDC_EDIT, IDS_SSEL_EDIT},
+    {IDC_SECTOR_BOX, IDS_SSEL_SECTOR_BOX},
+    {IDC_BELTS_L, IDS_SSEL_BELTS},
+    {IDC_TOP_L, IDS_SSEL_TOP},
+    {IDC_BOTTOM_L, IDS_SSEL_BOTTOM},
+    {IDC_ANT_BOX, IDS_SSEL_ANT_BOX},
+    {1448, IDS_SSEL_ANT_TRIANGULAR},
+    {1449, IDS_SSEL_ANT_QUADRANGULAR},
+    {1454, IDS_SSEL_ANT_ARBITRARY},
 };
-constexpr uint32_t IDS_CAPTION = 23058;
 constexpr int32_t kTopCode = 6, kBottomCode = 7;
 } // namespace
 
@@ -89,7 +104,7 @@ CSphereSelectDlg::CSphereSelectDlg(QWidget* parent) : CIdDialog(parent)
 
 void CSphereSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_SSEL_CAPTION));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     m_nTop = CVesselChannelSets::ChannelOfCode(m_arrPoints, kTopCode, true);

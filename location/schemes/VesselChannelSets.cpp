@@ -1,7 +1,11 @@
 #include "VesselChannelSets.h"
+
+#include "SchemeStrings.h"
 #include "common/ModuleStrings.h"
 
 #include <algorithm>
+
+using namespace schemes;
 
 bool CVesselChannelSets::Contains(const std::vector<CLocalPoint>& points, int32_t channel)
 {
@@ -228,7 +232,7 @@ CVesselChannelSets::SVerdict CVesselChannelSets::SphereCheck(int32_t arrangement
         return {};
     }
     if (!topChosen || !bottomChosen || top == bottom)
-        return {IDS_NO_POLES, 0};
+        return {IDS_INPUT_ERROR, 0};
     if (belts < 1)
         return {IDS_BAD_BELTS, belts};
     // The poles are not counted: each belt needs 3 sensors of its own.

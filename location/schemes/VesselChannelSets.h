@@ -15,7 +15,7 @@
 class CVesselChannelSets
 {
 public:
-    // A refusal: the message's string number and its %d value; id 0 means accepted.
+    // A refusal: the message's string id (schemes::IDS_…) and its %d value; id 0 means accepted.
     struct SVerdict {
         uint32_t id = 0;
         int32_t arg = 0;
@@ -24,14 +24,6 @@ public:
         QString Text() const;
     };
     enum Side { LEFT, RIGHT };
-
-    static constexpr uint32_t IDS_BAD_BELTS = 10019;     // "Невозможно использовать %d поясов локации!\n"
-    static constexpr uint32_t IDS_EDGE_BELT = 10020;     // "%d пояс не может быть размещен по краям!\n"
-    static constexpr uint32_t IDS_FEW_PER_BELT = 10021;  // "Недостаточно датчиков для формирования %d ..."
-    static constexpr uint32_t IDS_FEW_ON_HEAD1 = 10022;
-    static constexpr uint32_t IDS_FEW_ON_HEAD2 = 10023;
-    static constexpr uint32_t IDS_TOO_FEW = 152;         // "Выбрано слишком мало каналов."
-    static constexpr uint32_t IDS_NO_POLES = 151;        // "Ошибка ввода"
 
     // ---- the cylinder ----------------------------------------------------------------------------
     // Splits a point list into the three parts (points of code 6 and above are dropped).

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <type_traits>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int {
@@ -40,20 +42,45 @@ const struct {
     int id;
     uint32_t text;
 } kTexts[] = {
-    {IDC_MODEL_WND, 23663},  {IDC_LIN_TIME, 24162},     {IDC_ACCUM_WND, 23664},      {IDC_AMP_WND, 23665},
-    {IDC_ACCUM_BOX, 24158},  {IDC_ACCUM_ALL, 24159},    {IDC_ACCUM_FIRST, 24160},    {IDC_AMP_BOX, 23666},
-    {IDC_AMP_MEAN, 23667},   {IDC_AMP_MAX, 23668},      {IDC_AMP_EACH, 23695},       {IDC_KEEP_SHAPE, 23669},
-    {IDC_KEEP_OUTSIDE, 24123}, {IDC_PACK, 23670},       {IDC_PACK_PARAMS, 23671},    {IDC_LOC_CRIT, 23672},
-    {IDC_ZONES, 23673},      {IDC_EF_PARAMS, 23673},    {IDC_EF, 24161},             {IDC_TIME_BOX, 23674},
-    {IDC_TIME_START, 23675}, {IDC_TIME_PEAK, 23676},    {IDC_QUAD_BOX, 23677},       {IDC_QUAD_CHECK, 23678},
-    {IDC_RESIDUAL_LABEL, 23679}, {IDC_VEL_FIT, 23680},  {IDC_VEL_TO_LABEL, 23681},   {IDC_ARB_BOX, 23682},
-    {IDC_CELL_LABEL, 23683}, {IDC_REGION_LABEL, 23684}, {IDC_MIN_BURST_LABEL, 23685}, {IDC_MAX_USED_LABEL, 23686},
-    {IDC_SILENT, 23687},     {IDC_ATTEN_BOX, 23688},    {IDC_ATTEN_FIXED, 23689},    {IDC_ATTEN_FIT, 23690},
-    {IDC_ATTEN_TABLE, 23691}, {IDC_ATTEN_PARAMS, 23692},
+    {IDC_MODEL_WND, IDS_OPT_MODEL_WND},
+    {IDC_LIN_TIME, IDS_OPT_LINEAR_TIME},
+    {IDC_ACCUM_WND, IDS_OPT_ACCUM_WND},
+    {IDC_AMP_WND, IDS_OPT_AMP_WND},
+    {IDC_ACCUM_BOX, IDS_OPT_ACCUM_BOX},
+    {IDC_ACCUM_ALL, IDS_OPT_ACCUM_ALL},
+    {IDC_ACCUM_FIRST, IDS_OPT_ACCUM_FIRST},
+    {IDC_AMP_BOX, IDS_OPT_AMP_BOX},
+    {IDC_AMP_MEAN, IDS_OPT_AMP_MEAN},
+    {IDC_AMP_MAX, IDS_OPT_AMP_MAX},
+    {IDC_AMP_EACH, IDS_OPT_AMP_EACH},
+    {IDC_KEEP_SHAPE, IDS_OPT_KEEP_SHAPE},
+    {IDC_KEEP_OUTSIDE, IDS_OPT_KEEP_OUTSIDE},
+    {IDC_PACK, IDS_OPT_PACK},
+    {IDC_PACK_PARAMS, IDS_OPT_PACK_PARAMS},
+    {IDC_LOC_CRIT, IDS_OPT_LOC_CRIT},
+    {IDC_ZONES, IDS_OPT_SETTINGS},
+    {IDC_EF_PARAMS, IDS_OPT_SETTINGS},
+    {IDC_EF, IDS_OPT_EF},
+    {IDC_TIME_BOX, IDS_OPT_TIME_BOX},
+    {IDC_TIME_START, IDS_OPT_TIME_START},
+    {IDC_TIME_PEAK, IDS_OPT_TIME_PEAK},
+    {IDC_QUAD_BOX, IDS_OPT_QUAD_BOX},
+    {IDC_QUAD_CHECK, IDS_OPT_QUAD_CHECK},
+    {IDC_RESIDUAL_LABEL, IDS_OPT_RESIDUAL},
+    {IDC_VEL_FIT, IDS_OPT_VEL_FIT},
+    {IDC_VEL_TO_LABEL, IDS_OPT_VEL_TO},
+    {IDC_ARB_BOX, IDS_OPT_ARB_BOX},
+    {IDC_CELL_LABEL, IDS_OPT_CELL},
+    {IDC_REGION_LABEL, IDS_OPT_REGION},
+    {IDC_MIN_BURST_LABEL, IDS_OPT_MIN_BURST},
+    {IDC_MAX_USED_LABEL, IDS_OPT_MAX_USED},
+    {IDC_SILENT, IDS_OPT_SILENT},
+    {IDC_ATTEN_BOX, IDS_OPT_ATTEN_BOX},
+    {IDC_ATTEN_FIXED, IDS_OPT_ATTEN_FIXED},
+    {IDC_ATTEN_FIT, IDS_OPT_ATTEN_FIT},
+    {IDC_ATTEN_TABLE, IDS_OPT_ATTEN_TABLE},
+    {IDC_ATTEN_PARAMS, IDS_OPT_ATTEN_PARAMS},
 };
-constexpr uint32_t IDS_CAPTION = 23660, IDS_CALIB_CAPTION = 20049;
-constexpr uint32_t IDS_EF_NAME = 24161;
-constexpr uint32_t IDS_DIALOG_ABSENT = 29922;
 
 CAmpLocWndDlg::EfPrompt& EfHook()
 {
@@ -201,12 +228,12 @@ int32_t CAmpLocWndDlg::MinBurstFloor() const
 
 void CAmpLocWndDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_OPT_CAPTION));
     for (const auto& t : kTexts)
         SetText(t.id, zk::LoadString(t.text));
     UpdateControls();
     if (m_bCalibration) {
-        setWindowTitle(zk::LoadString(IDS_CALIB_CAPTION));
+        setWindowTitle(zk::LoadString(IDS_OPT_CALIB_CAPTION));
         const int32_t floor = m_bCalibAtLeastTwo ? 2 : 1;
         if (m_nMinBurstHits < floor)
             m_nMinBurstHits = floor;
@@ -255,10 +282,10 @@ void CAmpLocWndDlg::UpdateControls()
         for (int id : {IDC_CELL_LABEL, IDC_CELL, IDC_REGION_LABEL, IDC_REGION, IDC_MAX_USED_LABEL, IDC_MAX_USED,
                        IDC_MAX_USED_ARROWS, IDC_SILENT, IDC_MAX_SILENT, IDC_MAX_SILENT_ARROWS})
             Control(id)->hide();
-        SetText(IDC_MIN_BURST_LABEL, zk::LoadString(20050));
-        SetText(IDC_ARB_BOX, zk::LoadString(20051));
-        SetText(IDC_TIME_BOX, zk::LoadString(20052));
-        SetText(IDC_ACCUM_WND, zk::LoadString(20053));
+        SetText(IDC_MIN_BURST_LABEL, zk::LoadString(IDS_OPT_CALIB_MIN_CHANNELS));
+        SetText(IDC_ARB_BOX, zk::LoadString(IDS_OPT_CALIB_OPTIONS));
+        SetText(IDC_TIME_BOX, zk::LoadString(IDS_OPT_CALIB_TIME_BOX));
+        SetText(IDC_ACCUM_WND, zk::LoadString(IDS_OPT_CALIB_ACCUM_WND));
     }
 }
 
@@ -415,8 +442,8 @@ void CAmpLocWndDlg::OnZones()
 void CAmpLocWndDlg::OnEfParams()
 {
     if (!EfHook()) {
-        platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_EF_NAME)), zk::ModuleAppName(),
-                             MB_OK | MB_ICONINFORMATION);
+        platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_OPT_EF)),
+                             zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
         return;
     }
     CEfClusterWords::Words low;

@@ -1,5 +1,7 @@
 #include "AttenTableFile.h"
 
+#include "SetupStrings.h"
+
 #include "common/Cp1251.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -7,9 +9,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+using namespace locsetup;
+
 namespace
 {
-constexpr uint32_t IDS_TITLE = 20004; // "Расстояние (м) | Амплитуда (дБ)"
 
 QString DecodeText(const QByteArray& bytes)
 {
@@ -81,7 +84,7 @@ QString CAttenTableFile::Format(const QString& title, const std::vector<TAGAtten
 
 bool CAttenTableFile::Write(const QString& path, const std::vector<TAGAttenPoint>& points)
 {
-    const QString text = Format(zk::LoadString(IDS_TITLE), points, Separator(path));
+    const QString text = Format(zk::LoadString(IDS_ATT_FILE_TITLE), points, Separator(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -18,7 +18,7 @@ public:
     // The points of a table file (the title line skipped; reading stops at the first line without
     // the separator). False when the file cannot be opened; *points is emptied first in every case.
     static bool Read(const QString& path, std::vector<TAGAttenPoint>* points);
-    // Writes the table (title string 20004); false when the file cannot be written whole.
+    // Writes the table (title string IDS_ATT_FILE_TITLE); false when the file cannot be written whole.
     static bool Write(const QString& path, const std::vector<TAGAttenPoint>& points);
     // The text lines of a table file.
     static QString Format(const QString& title, const std::vector<TAGAttenPoint>& points, QChar separator);

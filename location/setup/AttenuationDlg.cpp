@@ -16,11 +16,12 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int { IDC_LIST = 1095, IDC_ADD = 3, IDC_DELETE = 4, IDC_OPEN = 5, IDC_SAVE = 6, IDC_DIST_LABEL = 1097,
              IDC_AMP_LABEL = 1098, IDC_DIST = 1099, IDC_AMP = 1100, IDC_ARROWS = 1102 };
-constexpr uint32_t IDS_CAPTION = 24096, IDS_PLOT_TITLE = 20001, IDS_COL_AMP = 20002, IDS_COL_DIST = 20003;
 
 constexpr QRect kFrame(QPoint(225, 25), QPoint(605, 405));
 constexpr QRect kPlot(QPoint(260, 50), QPoint(580, 370));
@@ -94,15 +95,17 @@ CAttenuationDlg::CAttenuationDlg(QWidget* parent) : CIdDialog(parent)
 
 void CAttenuationDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_ATT_CAPTION));
     const struct {
         int id;
         uint32_t text;
-    } texts[] = {{IDC_ADD, 24099}, {IDC_DELETE, 24100}, {IDC_OPEN, 24101}, {IDC_SAVE, 24102},
-                 {IDC_DIST_LABEL, 24103}, {IDC_AMP_LABEL, 24104}};
+    } texts[] = {
+        {IDC_ADD, IDS_ATT_ADD},       {IDC_DELETE, IDS_ATT_DELETE},       {IDC_OPEN, IDS_ATT_OPEN_CSV},
+        {IDC_SAVE, IDS_ATT_SAVE_CSV}, {IDC_DIST_LABEL, IDS_ATT_DISTANCE}, {IDC_AMP_LABEL, IDS_ATT_AMPLITUDE}};
     for (const auto& t : texts)
         SetText(t.id, zk::LoadString(t.text));
-    m_List->setHorizontalHeaderLabels({QString(), zk::LoadString(IDS_COL_DIST), zk::LoadString(IDS_COL_AMP)});
+    m_List->setHorizontalHeaderLabels(
+        {QString(), zk::LoadString(IDS_ATT_COL_DIST), zk::LoadString(IDS_ATT_COL_AMP)});
     m_arrPoints = SetupEnv().GetAtten();
     Refresh();
     SetText(IDC_DIST, F2(m_fDistance));
@@ -194,8 +197,8 @@ void CAttenuationDlg::OnDeltaPos(int delta)
 void CAttenuationDlg::OnOpen()
 {
     QString path;
-    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(locsetup::IDS_CSV_FILTER),
-                                     zk::LoadString(locsetup::IDS_CSV_EXT), QString(), QString()))
+    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                     zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         return;
     CAttenTableFile::Read(path, &m_arrPoints); // a file that cannot be read leaves an empty table
     Refresh();
@@ -204,8 +207,8 @@ void CAttenuationDlg::OnOpen()
 void CAttenuationDlg::OnSave()
 {
     QString path;
-    if (!CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(locsetup::IDS_CSV_FILTER),
-                                     zk::LoadString(locsetup::IDS_CSV_EXT), QString(), QString()))
+    if (!CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                     zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         return;
     if (!CAttenTableFile::Write(path, m_arrPoints))
         platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
@@ -232,7 +235,7 @@ void CAttenuationDlg::paintEvent(QPaintEvent* event)
         p.drawText(r, flags, text);
     };
     label(QRect(kPlot.left(), kFrame.top(), kPlot.width(), kPlot.top() - 5 - kFrame.top()),
-          Qt::AlignHCenter | Qt::AlignBottom, zk::LoadString(IDS_PLOT_TITLE));
+          Qt::AlignHCenter | Qt::AlignBottom, zk::LoadString(IDS_ATT_PLOT_TITLE));
     const double w = kPlot.width(), h = kPlot.height();
     auto X = [&](float d) { return RoundToInt(kPlot.left() + double(d) * w / 5); };
     auto Y = [&](float a) { return RoundToInt(kPlot.top() + h - (double(a) - 40) * h / 60); };

@@ -6,10 +6,11 @@
 #include "platform/MsgBox.h"
 #include "views/LengthUnits.h"
 
+using namespace locsetup;
+
 namespace
 {
 // "The cut-off zone of %s %s is small for the chosen sensor arrangement ... up to %s %s. Increase?"
-constexpr uint32_t IDS_CUTOFF_SMALL = 32935;
 } // namespace
 
 bool ConfirmCutoff(uint32_t& cutoff, uint32_t required, const CLengthUnits& units, const std::function<void()>& shown)

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using namespace locsetup;
+
 namespace
 {
 CIdDialog::ModalRunner& Runner()
@@ -141,10 +143,6 @@ int CIdDialog::CheckState(int id) const
 
 namespace
 {
-constexpr uint32_t IDS_ENTER_INT = 61712;       // "Введите целое число."
-constexpr uint32_t IDS_ENTER_NUMBER = 61713;    // "Введите число."
-constexpr uint32_t IDS_INT_RANGE = 61714;       // "Введите целое число в диапазоне от %1 до %2."
-constexpr uint32_t IDS_NUMBER_RANGE = 61715;    // "Введите число в диапазоне от %1 до %2."
 } // namespace
 
 bool CIdDialog::SaveInt(int id, int64_t lo, int64_t hi, int64_t* value)
@@ -156,7 +154,7 @@ bool CIdDialog::SaveInt(int id, int64_t lo, int64_t hi, int64_t* value)
         return true;
     }
     const bool ranged = lo > INT32_MIN || hi < INT32_MAX;
-    QString text = zk::LoadString(ranged ? IDS_INT_RANGE : IDS_ENTER_INT);
+    QString text = zk::LoadString(ranged ? viewstr::IDS_PARSE_INT_RANGE : IDS_PARSE_INT);
     if (ranged)
         text = text.arg(lo).arg(hi);
     platform::MessageBox(text, zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
@@ -175,7 +173,7 @@ bool CIdDialog::SaveDouble(int id, double lo, double hi, double* value)
         *value = v;
         return true;
     }
-    platform::MessageBox(zk::LoadString(IDS_NUMBER_RANGE).arg(lo).arg(hi), zk::ModuleAppName(),
+    platform::MessageBox(zk::LoadString(IDS_PARSE_REAL_RANGE).arg(lo).arg(hi), zk::ModuleAppName(),
                          MB_OK | MB_ICONWARNING);
     if (QWidget* w = Control(id))
         w->setFocus();

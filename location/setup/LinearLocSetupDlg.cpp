@@ -44,11 +44,10 @@ enum : int {
 constexpr int kCountTexts[5] = {1390, 1391, 1392, 1393, 1394};
 constexpr int kAmpTexts[5] = {1395, 1396, 1397, 1398, 1399};
 constexpr int kSwatches[10] = {1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1040};
-constexpr uint32_t kColumnHeads[8] = {20255, 20256, 20257, 20258, 20259, 20260, 20261, 20262};
+constexpr uint32_t kColumnHeads[8] = {IDS_GRP_COL_NUMBER,   IDS_GRP_COL_NAME, IDS_GRP_COL_TYPE,
+                                      IDS_GRP_COL_CHANNELS, IDS_GRP_COL_L,    IDS_GRP_COL_W,
+                                      IDS_GRP_COL_H,        IDS_GRP_COL_PAGE};
 constexpr int kColumnWidths[8] = {28, 130, 100, 130, 85, 85, 85, 90}; // wide enough for the headers
-constexpr uint32_t IDS_LENGTH = 10533, IDS_PERIMETER = 10532, IDS_WIDTH = 10534, IDS_DIAMETER = 10530,
-                   IDS_HEIGHT = 10531, IDS_COUNT_EVENTS = 23330, IDS_LFG_FILTER = 10631, IDS_LFG_EXT = 10630,
-                   IDS_DIALOG_ABSENT = 29922, IDS_SELECT_CHANNELS = 23082;
 constexpr double kPi = 3.14159265358979323846;
 
 std::map<int, CLinearLocSetupDlg::SchemeEditor>& Editors()
@@ -232,11 +231,25 @@ void CLinearLocSetupDlg::OnInitDialog()
     const struct {
         int id;
         uint32_t text;
-    } texts[] = {{IDC_SAVE, 23325}, {IDC_LOAD, 23326}, {IDC_INFO, 28343}, {IDC_LEGEND_BOX, 23327},
-                 {IDC_LEGEND_EDIT, 23328}, {IDC_SIZE_LABEL, 23329}, {IDC_COUNT_LABEL, 23330},
-                 {IDC_AMP_LABEL, 23331}, {IDC_CHANNELS_LABEL, 23332}, {IDC_GROUPS_LABEL, 23333}, {IDC_ADD, 23334},
-                 {IDC_REMOVE, 23335}, {IDC_NAME_LABEL, 23338}, {IDC_TYPE_LABEL, 23339}, {IDC_GROUP_CH_LABEL, 23340},
-                 {IDC_SELECT, 23336}, {IDC_PAGE_LABEL, 23344}, {IDC_PARAMS, 23337}, {IDC_GROUPS_BOX, 23345}};
+    } texts[] = {{IDC_SAVE, IDS_GRP_SAVE_LFG},
+                 {IDC_LOAD, IDS_GRP_LOAD_LFG},
+                 {IDC_INFO, IDS_GRP_DETAILS},
+                 {IDC_LEGEND_BOX, IDS_GRP_LEGEND_BOX},
+                 {IDC_LEGEND_EDIT, IDS_GRP_LEGEND_EDIT},
+                 {IDC_SIZE_LABEL, IDS_GRP_SIZE},
+                 {IDC_COUNT_LABEL, IDS_GRP_COUNT_EVENTS},
+                 {IDC_AMP_LABEL, IDS_GRP_LOC_AMPLITUDE},
+                 {IDC_CHANNELS_LABEL, IDS_GRP_CHANNELS},
+                 {IDC_GROUPS_LABEL, IDS_GRP_GROUPS},
+                 {IDC_ADD, IDS_GRP_ADD},
+                 {IDC_REMOVE, IDS_GRP_REMOVE},
+                 {IDC_NAME_LABEL, IDS_GRP_NAME},
+                 {IDC_TYPE_LABEL, IDS_GRP_TYPE},
+                 {IDC_GROUP_CH_LABEL, IDS_GRP_GROUP_CHANNELS},
+                 {IDC_SELECT, IDS_GRP_SELECT},
+                 {IDC_PAGE_LABEL, IDS_GRP_PAGE},
+                 {IDC_PARAMS, IDS_GRP_PARAMS},
+                 {IDC_GROUPS_BOX, IDS_GRP_GROUPS_BOX}};
     for (const auto& t : texts)
         SetText(t.id, zk::LoadString(t.text));
     SetText(IDC_COPY, QStringLiteral("<<"));
@@ -291,8 +304,9 @@ void CLinearLocSetupDlg::DataToControls()
 
 void CLinearLocSetupDlg::RefreshAll()
 {
-    setWindowTitle(zk::LoadString(IDS_SETUP_CAPTION) + m_Data.m_strFileName);
-    SetText(IDC_COUNT_LABEL, zk::LoadString(m_Data.m_Legend.nCountMode ? IDS_PERCENT : IDS_COUNT_EVENTS));
+    setWindowTitle(zk::LoadString(zk::locstr::SETUP_DIALOG) + m_Data.m_strFileName);
+    SetText(IDC_COUNT_LABEL,
+            zk::LoadString(m_Data.m_Legend.nCountMode ? wnds::IDS_CLU_COUNT_TOTAL : IDS_GRP_COUNT_EVENTS));
     m_aGroupNames.clear();
     for (const CGroup& g : m_Data.m_pGroups)
         m_aGroupNames << g.m_strName;
@@ -549,7 +563,7 @@ void CLinearLocSetupDlg::OnRemove()
     const QModelIndexList rows = m_List->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    if (platform::MessageBox(Format<IDS_DELETE_ROWS>(int(rows.size())), zk::ModuleAppName(),
+    if (platform::MessageBox(Format<wnds::IDS_LINES_ASK_DELETE_ROWS>(int(rows.size())), zk::ModuleAppName(),
                              MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     std::vector<bool> gone(m_Data.GroupCount(), false);
@@ -618,7 +632,8 @@ void CLinearLocSetupDlg::OnClusterParams()
             return;
         dlg.GetParams(m_Data.m_Legend);
     }
-    SetText(IDC_COUNT_LABEL, zk::LoadString(m_Data.m_Legend.nCountMode ? IDS_PERCENT : IDS_COUNT_EVENTS));
+    SetText(IDC_COUNT_LABEL,
+            zk::LoadString(m_Data.m_Legend.nCountMode ? wnds::IDS_CLU_COUNT_TOTAL : IDS_GRP_COUNT_EVENTS));
     m_Data.m_bChanged = 1;
     UpdateLegendTexts();
 }
@@ -627,15 +642,15 @@ void CLinearLocSetupDlg::OnSaveFile()
 {
     ControlsToData();
     QString path = m_Data.m_strFileName;
-    if (!CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(IDS_LFG_FILTER), zk::LoadString(IDS_LFG_EXT),
-                                     m_Data.m_strFileName, QString()))
+    if (!CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(zk::locstr::LFG_FILTER),
+                                     zk::LoadString(zk::locstr::LFG_EXT), m_Data.m_strFileName, QString()))
         return;
     m_Data.m_nProgramVersion = SetupEnv().ProgramVersion();
     if (!m_Data.SaveFile(path))
         return;
     m_Data.m_nFileVersion = m_Data.m_nProgramVersion;
     m_Data.m_strFileName = path;
-    setWindowTitle(zk::LoadString(IDS_SETUP_CAPTION) + m_Data.m_strFileName);
+    setWindowTitle(zk::LoadString(zk::locstr::SETUP_DIALOG) + m_Data.m_strFileName);
     Enable(IDC_INFO, m_Data.m_nFileVersion != 0);
 }
 
@@ -643,8 +658,8 @@ void CLinearLocSetupDlg::OnLoadFile()
 {
     m_Data.m_nSystemChannels = SetupEnv().MaxChannel();
     QString path;
-    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_LFG_FILTER), zk::LoadString(IDS_LFG_EXT),
-                                     QString(), QString()))
+    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(zk::locstr::LFG_FILTER),
+                                     zk::LoadString(zk::locstr::LFG_EXT), QString(), QString()))
         return;
     // The records are read aside and replace the present ones only when the file was accepted.
     if (m_Data.LoadFile(path)) {
@@ -808,7 +823,7 @@ void CLinearLocSetupDlg::OnSchemeParams()
         return;
     }
     const QString ext = zk::LoadString(IDS_DATA_EXT);
-    const QString byDefault = Format<IDS_GROUP_NAME>(m_nSel + 1) + QLatin1Char('.') + ext;
+    const QString byDefault = Format<zk::locstr::GROUP_NAME>(m_nSel + 1) + QLatin1Char('.') + ext;
     if (g.m_strFilteredFile == byDefault)
         g.m_strFilteredFile = m_strEditName + QLatin1Char('.') + ext;
     if (g.m_nType == 6)
@@ -933,9 +948,10 @@ void CLinearLocSetupDlg::OnSelectChannels()
                 g = std::move(work);
             }
         } else {
-            platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_SELECT_CHANNELS) +
-                                                                       QStringLiteral(": ") + TypeName(t)),
-                                 zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
+            platform::MessageBox(
+                zk::LoadString(IDS_DIALOG_ABSENT)
+                    .arg(zk::LoadString(IDS_SENS_CAPTION) + QStringLiteral(": ") + TypeName(t)),
+                zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
         }
     }
     if (accepted) {

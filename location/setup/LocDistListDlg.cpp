@@ -13,13 +13,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int { IDC_LIST = 1359, IDC_SELECT_ALL = 1465, IDC_ADD = 1132, IDC_EDIT = 1360, IDC_UP = 1467,
              IDC_DOWN = 1468, IDC_COPY = 1466, IDC_DELETE = 1134, IDC_LOAD = 1173, IDC_SAVE = 3 };
-constexpr uint32_t IDS_CAPTION = 23884, IDS_CAPTION_FILE = 20290, IDS_SHOW = 20287;
-constexpr uint32_t kHeads[CZoneList::kColumns] = {20276, 20277, 20278, 20279, 20280, 20281,
-                                                  20282, 20283, 20284, 20285, 20286};
+constexpr uint32_t kHeads[CZoneList::kColumns] = {
+    IDS_ZL_COL_NUMBER,   IDS_ZL_COL_NAME,         IDS_ZL_COL_MIN,    IDS_ZL_COL_MAX,
+    IDS_ZL_COL_INTEGRAL, IDS_ZL_COL_DIFFERENTIAL, IDS_ZL_COL_POINT1, IDS_ZL_COL_POINT2,
+    IDS_ZL_COL_POINT3,   IDS_ZL_COL_POINT4,       IDS_ZL_COL_GROUP};
 constexpr int kWidths[CZoneList::kColumns] = {30, 130, 83, 83, 56, 56, 58, 58, 58, 58, 80};
 constexpr uint32_t kGreen = 0x00FF00, kYellow = 0x00FFFF, kRed = 0x0000FF;
 } // namespace
@@ -82,12 +85,17 @@ CLocDistListDlg::CLocDistListDlg(QWidget* parent) : CIdDialog(parent)
 
 void CLocDistListDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_ZL_CAPTION));
     const struct {
         int id;
         uint32_t text;
-    } texts[] = {{IDC_SELECT_ALL, 23890}, {IDC_ADD, 23887}, {IDC_EDIT, 23888}, {IDC_COPY, 23891},
-                 {IDC_DELETE, 23889}, {IDC_LOAD, 23892}, {IDC_SAVE, 23893}};
+    } texts[] = {{IDC_SELECT_ALL, IDS_ZL_SELECT_ALL},
+                 {IDC_ADD, IDS_ZL_ADD},
+                 {IDC_EDIT, IDS_ZL_EDIT},
+                 {IDC_COPY, IDS_ZL_COPY},
+                 {IDC_DELETE, IDS_ZL_DELETE},
+                 {IDC_LOAD, IDS_ZL_LOAD_CRG},
+                 {IDC_SAVE, IDS_ZL_SAVE_CRG}};
     for (const auto& t : texts)
         SetText(t.id, zk::LoadString(t.text));
     QStringList heads;
@@ -97,7 +105,7 @@ void CLocDistListDlg::OnInitDialog()
     for (int c = 0; c < CZoneList::kColumns; ++c)
         m_List->setColumnWidth(c, kWidths[c]);
     if (m_bSelectMode) {
-        SetText(IDC_EDIT, zk::LoadString(IDS_SHOW));
+        SetText(IDC_EDIT, zk::LoadString(IDS_ZL_SHOW));
         m_List->setSelectionMode(QAbstractItemView::SingleSelection);
     }
     for (int id : {IDC_SELECT_ALL, IDC_ADD, IDC_UP, IDC_DOWN, IDC_COPY, IDC_DELETE, IDC_LOAD, IDC_SAVE})
@@ -268,7 +276,7 @@ bool CLocDistListDlg::SaveZonesFile(const QString& path)
         platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
         return false;
     }
-    setWindowTitle(zk::LoadString(IDS_CAPTION_FILE) + path);
+    setWindowTitle(zk::LoadString(IDS_ZL_CAPTION_FILE) + path);
     return true;
 }
 
@@ -281,15 +289,17 @@ bool CLocDistListDlg::LoadZonesFile(const QString& path)
         platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
         return false;
     case CZoneList::ReadResult::WrongVersion:
-        platform::MessageBox(zk::LoadString(locsetup::IDS_WRONG_VER), zk::ModuleAppName(), MB_OK | MB_ICONERROR);
+        platform::MessageBox(zk::LoadString(zk::ids::IDS_BAD_FILE_VERSION), zk::ModuleAppName(),
+                             MB_OK | MB_ICONERROR);
         return false;
     case CZoneList::ReadResult::WrongType:
     case CZoneList::ReadResult::Damaged: // shorter than its count: refused, the list stays
-        platform::MessageBox(zk::LoadString(locsetup::IDS_WRONG_TYPE), zk::ModuleAppName(), MB_OK | MB_ICONERROR);
+        platform::MessageBox(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
+                             MB_OK | MB_ICONERROR);
         return false;
     }
     m_pZones = std::move(read);
-    setWindowTitle(zk::LoadString(IDS_CAPTION_FILE) + path);
+    setWindowTitle(zk::LoadString(IDS_ZL_CAPTION_FILE) + path);
     m_aSel.clear();
     FillList();
     return true;
@@ -300,8 +310,8 @@ void CLocDistListDlg::OnLoad()
     if (m_bSelectMode)
         return;
     QString path;
-    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(10608), zk::LoadString(locsetup::IDS_CRG_EXT),
-                                    QString(), QString()))
+    if (CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(IDS_CRG_FILTER),
+                                    zk::LoadString(locsetup::IDS_CRG_EXT), QString(), QString()))
         LoadZonesFile(path);
 }
 
@@ -310,8 +320,8 @@ void CLocDistListDlg::OnSave()
     if (m_bSelectMode)
         return;
     QString path;
-    if (CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(10608), zk::LoadString(locsetup::IDS_CRG_EXT),
-                                    QString(), QString()))
+    if (CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(IDS_CRG_FILTER),
+                                    zk::LoadString(locsetup::IDS_CRG_EXT), QString(), QString()))
         SaveZonesFile(path);
 }
 

@@ -20,6 +20,8 @@
 #include <iterator>
 #include <type_traits>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int {
@@ -40,15 +42,37 @@ const struct {
     int id;
     uint32_t text;
 } kTexts[] = {
-    {IDC_GATE_BOX, 23314}, {IDC_GATE, 23315}, {IDC_GATE_TO_LABEL, 23316}, {IDC_INPUT_LABEL, 23317},
-    {IDC_CHANNEL_LABEL, 23318}, {IDC_MODE0, 23319}, {IDC_MODE1, 23320}, {IDC_MODE2, 23321},
-    {IDC_KEPT_BOX, 23322}, {IDC_AMP_CRIT, 23306}, {IDC_DB1, 23307}, {IDC_AMP_DIFF, 23308}, {IDC_DB2, 23307},
-    {IDC_TIME_DIFF, 23310}, {IDC_US1, 23311}, {IDC_DEAD, 23312}, {IDC_US2, 23313}, {IDC_COORD_BOX, 23305},
-    {IDC_ACTION_BOX, 23293}, {IDC_DELETE, 23294}, {IDC_KEEP, 23295}, {IDC_HEADS, 23296}, {IDC_X, 23297},
-    {IDC_Y, 23298}, {IDC_Z, 23299}, {IDC_SAVE_BOX, 23300}, {IDC_SAVE, 23301}, {IDC_BROWSE, 23302},
-    {IDC_FILE_LABEL, 23303}, {IDC_KEEP_UNLOCATED, 23304},
+    {IDC_GATE_BOX, IDS_FLT_GATE_BOX},
+    {IDC_GATE, IDS_FLT_GATE},
+    {IDC_GATE_TO_LABEL, IDS_EF_TO},
+    {IDC_INPUT_LABEL, IDS_FLT_INPUT},
+    {IDC_CHANNEL_LABEL, IDS_FLT_CHANNEL},
+    {IDC_MODE0, IDS_FLT_MODE_ALWAYS},
+    {IDC_MODE1, IDS_FLT_MODE_RISE},
+    {IDC_MODE2, IDS_FLT_MODE_FALL},
+    {IDC_KEPT_BOX, IDS_FLT_KEPT_BOX},
+    {IDC_AMP_CRIT, IDS_FLT_AMP_CRIT},
+    {IDC_DB1, IDS_FLT_DB},
+    {IDC_AMP_DIFF, IDS_FLT_AMP_DIFF},
+    {IDC_DB2, IDS_FLT_DB},
+    {IDC_TIME_DIFF, IDS_FLT_TIME_DIFF},
+    {IDC_US1, IDS_FLT_US1},
+    {IDC_DEAD, IDS_FLT_DEAD_TIME},
+    {IDC_US2, IDS_FLT_US2},
+    {IDC_COORD_BOX, IDS_FLT_COORD_BOX},
+    {IDC_ACTION_BOX, IDS_FLT_ACTION_BOX},
+    {IDC_DELETE, IDS_FLT_DELETE},
+    {IDC_KEEP, IDS_FLT_KEEP},
+    {IDC_HEADS, IDS_FLT_LIMITS_HEAD},
+    {IDC_X, IDS_FLT_X},
+    {IDC_Y, IDS_FLT_Y},
+    {IDC_Z, IDS_FLT_Z},
+    {IDC_SAVE_BOX, IDS_FLT_SAVE_BOX},
+    {IDC_SAVE, IDS_FLT_SAVE},
+    {IDC_BROWSE, IDS_FLT_BROWSE},
+    {IDC_FILE_LABEL, IDS_FLT_FILE_NAME},
+    {IDC_KEEP_UNLOCATED, IDS_FLT_KEEP_UNLOCATED},
 };
-constexpr uint32_t IDS_CAPTION = 23290;
 constexpr int kMaxPath = 260;
 
 // Check box -> the controls it enables.
@@ -168,7 +192,7 @@ void CLocFilterDlg::ClearUnitLists()
 void CLocFilterDlg::OnInitDialog()
 {
     ClearUnitLists(); // every opening registers the edits afresh
-    QString caption = zk::LoadString(IDS_CAPTION);
+    QString caption = zk::LoadString(IDS_FLT_CAPTION);
     if (!m_strGroupName.isEmpty())
         caption += QStringLiteral(" [") + m_strGroupName + QLatin1Char(']');
     setWindowTitle(caption);
@@ -336,7 +360,7 @@ void CLocFilterDlg::OnBrowse()
 {
     DoDataExchange(true);
     QString path;
-    if (CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(locsetup::IDS_DATA_FILTER),
+    if (CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(zk::ids::IDS_DATA_SAVE_FILTER),
                                     zk::LoadString(locsetup::IDS_DATA_EXT), QString(), QString())) {
         m_strFilteredFile = path;
     }

@@ -14,13 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 20500;
-constexpr uint32_t IDS_KIND[3] = {20501, 20502, 20503};
+constexpr uint32_t IDS_KIND[3] = {IDS_NEWZ_ALL, IDS_NEWZ_NEIGHBOURS, IDS_NEWZ_OPTIMAL};
 constexpr int IDC_KIND[3] = {1448, 1449, 1450};
 constexpr int IDC_COUNT = 1142, IDC_ARROWS = 1143, IDC_GROUP = 1144;
-constexpr uint32_t IDS_ENTER_INTEGER = 61712; // "Введите целое число."
 } // namespace
 
 CNewZoneParamDlg::CNewZoneParamDlg(QWidget* parent) : CIdDialog(parent)
@@ -65,8 +65,8 @@ CNewZoneParamDlg::CNewZoneParamDlg(QWidget* parent) : CIdDialog(parent)
 void CNewZoneParamDlg::OnInitDialog()
 {
     Show();
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
-    SetText(IDC_GROUP, zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_NEWZ_CAPTION));
+    SetText(IDC_GROUP, zk::LoadString(IDS_NEWZ_CAPTION));
     for (int i = 0; i < 3; ++i)
         SetText(IDC_KIND[i], zk::LoadString(IDS_KIND[i]));
 }
@@ -91,7 +91,7 @@ bool CNewZoneParamDlg::Save()
     bool ok = false;
     const int v = Text(IDC_COUNT).trimmed().toInt(&ok);
     if (!ok) {
-        platform::MessageBox(zk::LoadString(IDS_ENTER_INTEGER), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(IDS_PARSE_INT), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
         Control(IDC_COUNT)->setFocus();
         return false;
     }

@@ -31,6 +31,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int {
@@ -46,18 +48,37 @@ enum : int {
     IDC_TRIADS = 1012,
 };
 const std::pair<int, uint32_t> kTexts[] = {
-    {1, 10814},           {2, 10815},           {IDC_OPTIONS, 23189},   {IDC_FILTER, 23188},
-    {IDC_PARAMS_BOX, 23197}, {IDC_VELOCITY_L, 23198}, {IDC_CUTOFF_L, 23199}, {IDC_IMAGE_L, 23200},
-    {IDC_COORD_BOX, 23190}, {IDC_CHANNELS_L, 23191}, {IDC_OFFX_L, 23192}, {IDC_REF_L, 23196},
-    {IDC_OFFY_L, 23193},  {IDC_AUTO, 23194},      {IDC_STEP_ALL_L, 23215}, {IDC_IMPORT, 23212},
-    {IDC_LOWER_L, 23213}, {IDC_UPPER_L, 23214},   {IDC_APPLY, 23195},     {IDC_POS_BOX, 23201},
-    {IDC_SHIFT, 23204},   {IDC_CHAN_L, 23202},    {IDC_X_L, 23203},       {IDC_Y_L, 23205},
-    {IDC_ZONES_BOX, 23206}, {IDC_EDITOR, 23208},  {IDC_COUNT_L, 23207},   {IDC_NEW, 23209},
-    {IDC_QUADS, 23210},   {IDC_TRIADS, 23211},
+    {1, IDS_OK},
+    {2, IDS_CANCEL},
+    {IDC_OPTIONS, IDS_PLANE_OPTIONS},
+    {IDC_FILTER, IDS_PLANE_FILTER},
+    {IDC_PARAMS_BOX, IDS_PLANE_PARAMS_BOX},
+    {IDC_VELOCITY_L, IDS_PLANE_VELOCITY},
+    {IDC_CUTOFF_L, IDS_PLANE_CUTOFF},
+    {IDC_IMAGE_L, IDS_PLANE_IMAGE_SIZE},
+    {IDC_COORD_BOX, IDS_PLANE_COORD_BOX},
+    {IDC_CHANNELS_L, IDS_PLANE_CHANNELS},
+    {IDC_OFFX_L, IDS_PLANE_OFFSET_X},
+    {IDC_REF_L, IDS_PLANE_RELATIVE},
+    {IDC_OFFY_L, IDS_PLANE_OFFSET_Y},
+    {IDC_AUTO, IDS_PLANE_AUTO},
+    {IDC_STEP_ALL_L, IDS_PLANE_STEP_ALL},
+    {IDC_IMPORT, IDS_PLANE_IMPORT},
+    {IDC_LOWER_L, IDS_PLANE_STEP_LOWER},
+    {IDC_UPPER_L, IDS_PLANE_STEP_UPPER},
+    {IDC_APPLY, IDS_PLANE_APPLY},
+    {IDC_POS_BOX, IDS_PLANE_POS_BOX},
+    {IDC_SHIFT, IDS_PLANE_SHIFT},
+    {IDC_CHAN_L, IDS_PLANE_CHANNEL},
+    {IDC_X_L, IDS_PLANE_X},
+    {IDC_Y_L, IDS_PLANE_Y},
+    {IDC_ZONES_BOX, IDS_PLANE_ZONES_BOX},
+    {IDC_EDITOR, IDS_PLANE_EDITOR},
+    {IDC_COUNT_L, IDS_PLANE_ZONE_COUNT},
+    {IDC_NEW, IDS_PLANE_NEW},
+    {IDC_QUADS, IDS_PLANE_QUADS},
+    {IDC_TRIADS, IDS_PLANE_TRIADS},
 };
-constexpr uint32_t IDS_CAPTION = 23185, IDS_SENSOR_REF = 20378, IDS_ORIGIN = 20379, IDS_LOWER_LEFT = 20380,
-                   IDS_BACKGROUND = 20384, IDS_CANDIDATES = 20385, IDS_CHECKING = 20386, IDS_ADDING = 20387,
-                   IDS_OPEN_FAILED = 29923, IDS_IMPORT_SKIPPED = 29924;
 
 QColor Bgr(uint32_t c)
 {
@@ -78,9 +99,9 @@ public:
             m_nStep = step;
             auto dlg = std::make_unique<CProgressDlg>(0);
             if (dlg->Create(m_pOwner)) {
-                dlg->setWindowTitle(step == 0 ? zk::LoadString(IDS_CANDIDATES) +
+                dlg->setWindowTitle(step == 0 ? zk::LoadString(IDS_ZONES_CANDIDATES) +
                                                     QStringLiteral(" (%1)...").arg(m_nCombinations)
-                                              : zk::LoadString(IDS_CHECKING));
+                                              : zk::LoadString(IDS_ZONES_CHECKING));
                 dlg->SetRange(0, 100);
                 dlg->SetPos(0);
                 m_pDlg = std::move(dlg);
@@ -307,7 +328,7 @@ int CPlane3Dlg::EditPicture(CLinearLocSetupDlg& setup, CGroup& g)
 
 void CPlane3Dlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_PLANE_CAPTION));
     for (const auto& [id, ids] : kTexts)
         SetText(id, zk::LoadString(ids));
     m_CutOffUnits.Update();
@@ -335,7 +356,7 @@ void CPlane3Dlg::OnInitDialog()
     if (PictureMode()) {
         for (int id : {IDC_OPTIONS, IDC_EDITOR, IDC_SHIFT, IDC_VELOCITY, IDC_CUTOFF})
             Enable(id, false);
-        SetText(IDC_FILTER, zk::LoadString(IDS_BACKGROUND));
+        SetText(IDC_FILTER, zk::LoadString(IDS_PLANE_BACKGROUND));
     } else if (m_nLocType == LOC_TYPE_TANK_WALL) {
         for (int id : {IDC_STEP_ALL_L, IDC_STEP_ALL, IDC_LOWER_L, IDC_LOWER, IDC_UPPER_L, IDC_UPPER})
             Enable(id, true);
@@ -387,16 +408,17 @@ void CPlane3Dlg::FillSensorLists()
 {
     m_pRefCombo->clear();
     m_pChannelCombo->clear();
-    m_pRefCombo->addItem(zk::LoadString(IDS_ORIGIN));
-    for (uint32_t k = 0; k < 4; ++k)
-        m_pRefCombo->addItem(zk::LoadString(IDS_LOWER_LEFT + k));
+    m_pRefCombo->addItem(zk::LoadString(IDS_PLANE_ORIGIN));
+    for (uint32_t corner :
+         {IDS_PLANE_LOWER_LEFT, IDS_PLANE_UPPER_LEFT, IDS_PLANE_UPPER_RIGHT, IDS_PLANE_LOWER_RIGHT})
+        m_pRefCombo->addItem(zk::LoadString(corner));
     std::vector<std::pair<QString, int>> items;
     for (size_t i = 0; i < m_aPoints.size(); ++i)
         items.emplace_back(SensorName(m_aPoints[i].nChannel, m_aPoints[i].nImage), int(i));
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [text, data] : items)
         m_pChannelCombo->addItem(text, data);
-    const QString format = zk::LoadString(IDS_SENSOR_REF);
+    const QString format = zk::LoadString(IDS_PLANE_SENSOR_REF);
     for (int i = 0; i < m_pChannelCombo->count(); ++i)
         m_pRefCombo->insertItem(i + 1, QString(format).replace(QStringLiteral("%s"), m_pChannelCombo->itemText(i)));
     m_pChannelCombo->setCurrentIndex(0);
@@ -536,8 +558,8 @@ void CPlane3Dlg::OnShift()
 void CPlane3Dlg::OnImport()
 {
     QString path;
-    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(locsetup::IDS_CSV_FILTER),
-                                     zk::LoadString(locsetup::IDS_CSV_EXT), QString(), QString()))
+    if (!CWndPrompts::PromptFileName(&path, TRUE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                     zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString()))
         return;
     ImportFile(path);
 }
@@ -545,7 +567,7 @@ void CPlane3Dlg::OnImport()
 void CPlane3Dlg::ImportFile(const QString& path)
 {
     const SImport r = Import(path, [this](int32_t channel, int32_t image) { return SensorName(channel, image); });
-    ReportImport(r.opened, r.skipped, path, IDS_OPEN_FAILED, IDS_IMPORT_SKIPPED);
+    ReportImport(r.opened, r.skipped, path, IDS_PLANE_OPEN_FAILED, IDS_PLANE_IMPORT_SKIPPED);
     OnSelChange();
     m_pDrawArea->update();
 }
@@ -704,7 +726,8 @@ void CPlane3Dlg::AddZones()
         // The candidates sorted into those in use and the others.
         auto window = std::make_unique<CProgressDlg>(0);
         if (window->Create(this)) {
-            window->setWindowTitle(zk::LoadString(IDS_ADDING) + QStringLiteral(" (%1)...").arg(m_Candidates.size()));
+            window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
+                                   QStringLiteral(" (%1)...").arg(m_Candidates.size()));
             window->SetRange(0, 100);
             window->SetPos(0);
         } else {

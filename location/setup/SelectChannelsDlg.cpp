@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23785, IDS_SELECTED = 23788, IDS_AVAILABLE = 23789, IDS_ALL_IN = 23790,
-                   IDS_ALL_OUT = 23791;
 } // namespace
 
 CSelectChannelsDlg::CSelectChannelsDlg(QWidget* parent) : CIdDialog(parent)
@@ -58,11 +58,11 @@ CSelectChannelsDlg::CSelectChannelsDlg(QWidget* parent) : CIdDialog(parent)
 
 void CSelectChannelsDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
-    SetText(28023, zk::LoadString(IDS_SELECTED));
-    SetText(28025, zk::LoadString(IDS_AVAILABLE));
-    SetText(1133, zk::LoadString(IDS_ALL_IN));
-    SetText(1135, zk::LoadString(IDS_ALL_OUT));
+    setWindowTitle(zk::LoadString(IDS_SEL_CAPTION));
+    SetText(28023, zk::LoadString(IDS_SEL_SELECTED));
+    SetText(28025, zk::LoadString(IDS_SEL_AVAILABLE));
+    SetText(1133, zk::LoadString(IDS_SEL_ALL_IN));
+    SetText(1135, zk::LoadString(IDS_SEL_ALL_OUT));
     Fill(m_pSelList, m_aSelected);
     Fill(m_pAvailList, m_aAvail);
 }

@@ -14,11 +14,12 @@
 
 #include <algorithm>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int { IDC_SEL_BOX = 28022, IDC_AVAIL_BOX = 28025, IDC_SEL = 1105, IDC_AVAIL = 1106, IDC_KIND_BOX = 1447,
              IDC_FIRST = 1448, IDC_SECOND = 1449 };
-constexpr uint32_t IDS_CAPTION = 23082;
 
 template <typename P>
 std::vector<P> Build(const std::vector<int32_t>& counts, uint32_t channels, const std::vector<P>& old)
@@ -103,13 +104,13 @@ std::vector<CLocalPoint3D> CSensorSelectDlg::BuildPoints3D(const std::vector<int
 
 void CSensorSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
-    SetText(IDC_FIRST, zk::LoadString(23085));
-    SetText(IDC_SECOND, zk::LoadString(23086));
-    SetText(IDC_SEL_BOX, zk::LoadString(23087));
-    SetText(IDC_AVAIL_BOX, zk::LoadString(23088));
-    SetText(1133, zk::LoadString(23090));
-    SetText(1135, zk::LoadString(23091));
+    setWindowTitle(zk::LoadString(IDS_SENS_CAPTION));
+    SetText(IDC_FIRST, zk::LoadString(IDS_SENS_TRIANGULAR));
+    SetText(IDC_SECOND, zk::LoadString(IDS_SENS_QUADRANGULAR));
+    SetText(IDC_SEL_BOX, zk::LoadString(IDS_SENS_SELECTED));
+    SetText(IDC_AVAIL_BOX, zk::LoadString(IDS_SENS_AVAILABLE));
+    SetText(1133, zk::LoadString(IDS_SENS_ALL_IN));
+    SetText(1135, zk::LoadString(IDS_SENS_ALL_OUT));
     // One count per channel up to the largest channel any point names, so that no point counts
     // outside the array.
     size_t size = std::max<size_t>(m_nChannels, m_nPoints);
@@ -136,13 +137,13 @@ void CSensorSelectDlg::OnInitDialog()
     for (int id : {IDC_KIND_BOX, IDC_FIRST, IDC_SECOND})
         Control(id)->setVisible(shown);
     if (m_nType == 1 || m_nType == 9) {
-        SetText(IDC_KIND_BOX, zk::LoadString(20407));
-        SetText(IDC_FIRST, zk::LoadString(20408));
-        SetText(IDC_SECOND, zk::LoadString(20409));
+        SetText(IDC_KIND_BOX, zk::LoadString(IDS_SENS_ANTENNA_BOX));
+        SetText(IDC_FIRST, zk::LoadString(IDS_SENS_ANT_TRIANGULAR));
+        SetText(IDC_SECOND, zk::LoadString(IDS_SENS_ANT_QUADRANGULAR));
     } else if (m_nType == 7) {
-        SetText(IDC_KIND_BOX, zk::LoadString(20410));
-        SetText(IDC_FIRST, zk::LoadString(20411));
-        SetText(IDC_SECOND, zk::LoadString(20412));
+        SetText(IDC_KIND_BOX, zk::LoadString(IDS_SENS_PICTURE_BOX));
+        SetText(IDC_FIRST, zk::LoadString(IDS_SENS_PICTURE_2D));
+        SetText(IDC_SECOND, zk::LoadString(IDS_SENS_PICTURE_3D));
     }
     SetCheck(IDC_FIRST, m_nAntennaChoice == 0 ? 1 : 0);
     SetCheck(IDC_SECOND, m_nAntennaChoice == 1 ? 1 : 0);

@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23076, IDS_CAPTION_BORDERS = 20416, IDS_CAPTION_DISPLAY = 20417;
-constexpr uint32_t IDS_SCALE[3] = {23079, 23080, 23081};
-constexpr uint32_t IDS_ZONE[3] = {20413, 20414, 20415};
+constexpr uint32_t IDS_SCALE[3] = {IDS_SHIFT_SCALE_X, IDS_SHIFT_SCALE_Y, IDS_SHIFT_SCALE_Z};
+constexpr uint32_t IDS_ZONE[3] = {IDS_SHIFT_ZONE_X, IDS_SHIFT_ZONE_Y, IDS_SHIFT_ZONE_Z};
 constexpr int IDC_LABEL[3] = {1029, 1030, 1031};
 constexpr int IDC_EDIT[3] = {1311, 1312, 1313};
 } // namespace
@@ -40,7 +41,7 @@ void CShiftDlg::SetMode(int mode)
 
 void CShiftDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_SHIFT_CAPTION));
     int32_t* values[3] = {&m_nShiftX, &m_nShiftY, &m_nShiftZ};
     m_Units.Update();
     m_Units.m_arrEdits.clear();
@@ -56,7 +57,7 @@ void CShiftDlg::OnInitDialog()
     if (m_nMode == 1 || m_nMode == 2) {
         for (int i = 0; i < 3; ++i)
             SetText(IDC_LABEL[i], zk::LoadString(IDS_ZONE[i]));
-        setWindowTitle(zk::LoadString(m_nMode == 1 ? IDS_CAPTION_BORDERS : IDS_CAPTION_DISPLAY));
+        setWindowTitle(zk::LoadString(m_nMode == 1 ? IDS_SHIFT_BORDERS_CAPTION : IDS_SHIFT_DISPLAY_CAPTION));
     }
     m_Units.RelabelStatics();
     m_Units.ExchangeSignedFields(0);

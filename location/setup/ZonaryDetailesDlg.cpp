@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
 enum : int { IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VEL_LABEL = 28005, IDC_VELOCITY = 1220,
@@ -23,10 +25,12 @@ enum : int { IDC_FILTER = 1170, IDC_PARAMS_BOX = 28006, IDC_VEL_LABEL = 28005, I
 const struct {
     int id;
     uint32_t text;
-} kTexts[] = {{IDC_FILTER, 23010},     {IDC_PARAMS_BOX, 23015}, {IDC_VEL_LABEL, 23013}, {IDC_CUTOFF_LABEL, 23014},
-              {IDC_BURST_LABEL, 23016}, {IDC_TIME_BOX, 23017},  {IDC_TIME_START, 23011}, {IDC_TIME_PEAK, 23012},
-              {IDC_ACCUM, 23018},       {IDC_ACCUM_BOX, 24158}, {IDC_ACCUM_ALL, 24163}, {IDC_ACCUM_FIRST, 24164}};
-constexpr uint32_t IDS_CAPTION = 23007;
+} kTexts[] = {{IDC_FILTER, IDS_ZONAL_FILTER},         {IDC_PARAMS_BOX, IDS_ZONAL_PARAMS_BOX},
+              {IDC_VEL_LABEL, IDS_ZONAL_VELOCITY},    {IDC_CUTOFF_LABEL, IDS_ZONAL_CUTOFF},
+              {IDC_BURST_LABEL, IDS_ZONAL_MIN_BURST}, {IDC_TIME_BOX, IDS_ZONAL_TIME_BOX},
+              {IDC_TIME_START, IDS_ZONAL_TIME_START}, {IDC_TIME_PEAK, IDS_ZONAL_TIME_PEAK},
+              {IDC_ACCUM, IDS_ZONAL_ACCUM},           {IDC_ACCUM_BOX, IDS_OPT_ACCUM_BOX},
+              {IDC_ACCUM_ALL, IDS_ZONAL_ACCUM_ALL},   {IDC_ACCUM_FIRST, IDS_ZONAL_ACCUM_FIRST}};
 } // namespace
 
 CZonaryDetailesDlg::CZonaryDetailesDlg(QWidget* parent) : CIdDialog(parent), m_FilterDlg(this)
@@ -82,7 +86,7 @@ CZonaryDetailesDlg::CZonaryDetailesDlg(QWidget* parent) : CIdDialog(parent), m_F
 void CZonaryDetailesDlg::OnInitDialog()
 {
     DoDataExchange(false);
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_ZONAL_CAPTION));
     for (const auto& t : kTexts)
         SetText(t.id, zk::LoadString(t.text));
     m_Units.Update();

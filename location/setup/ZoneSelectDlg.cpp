@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace locsetup;
+
 namespace
 {
-constexpr uint32_t IDS_CAPTION = 23019, IDS_EXIST = 23022, IDS_ALLOWED = 23023, IDS_ALL_IN = 23024,
-                   IDS_ALL_OUT = 23025;
 } // namespace
 
 CZoneSelectDlg::CZoneSelectDlg(QWidget* parent) : CIdDialog(parent)
@@ -104,11 +104,11 @@ QString CZoneSelectDlg::QuadName(const CQuad& q) const
 
 void CZoneSelectDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
-    SetText(28009, zk::LoadString(IDS_EXIST));
-    SetText(28010, zk::LoadString(IDS_ALLOWED));
-    SetText(1133, zk::LoadString(IDS_ALL_IN));
-    SetText(1135, zk::LoadString(IDS_ALL_OUT));
+    setWindowTitle(zk::LoadString(IDS_ZSEL_CAPTION));
+    SetText(28009, zk::LoadString(IDS_ZSEL_EXIST));
+    SetText(28010, zk::LoadString(IDS_ZSEL_ALLOWED));
+    SetText(1133, zk::LoadString(IDS_ZSEL_ALL_IN));
+    SetText(1135, zk::LoadString(IDS_ZSEL_ALL_OUT));
     m_nExistSel = 0;
     m_nAllowedSel = 0;
     FillExist();
