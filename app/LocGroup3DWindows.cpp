@@ -5,7 +5,7 @@
 #include "location/Group.h"
 #include "location/LGroup.h"
 #include "views3d/3DLocalWnd.h"
-#include "windows/LocWndStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -23,7 +23,7 @@
 #include "views/MyWnd.h"
 #include "views/ScaleWnd.h"
 #include "windows/DataWndFactory.h"
-#include "windows/DataWndStrings.h"
+#include "windows/WndStrings.h"
 #include "windows/ParametWnd.h"
 #include "windows/PostMan.h"
 #include "windows/TimeWnd.h"

@@ -7,7 +7,7 @@
 #include "windows/EFFWnd.h"
 #include "windows/EFWnd.h"
 #include "windows/LocEventsWnd.h"
-#include "windows/LocWndStrings.h"
+#include "windows/WndStrings.h"
 #include "windows/TableWnd.h"
 #include "views/ClusterParams.h"
 #include "views/GraphWnd.h"

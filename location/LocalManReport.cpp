@@ -5,7 +5,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
-#include "windows/LocWndStrings.h"
+#include "windows/WndStrings.h"
 
 namespace
 {

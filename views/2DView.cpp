@@ -8,6 +8,7 @@
 #include "ScaleWnd.h"
 #include "ViewFrame.h"
 #include "ViewMessages.h"
+#include "ViewStrings.h"
 
 #include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"

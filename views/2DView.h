@@ -63,8 +63,8 @@ public:
     // of 4, 16 bits per pixel.
     QImage CopyImage();
     void CopyToClipboard();
-    // Commands routed to the view: 32801 and 32802 show or hide the X and Y strip, 32804 the
-    // plot's window parameters.
+    // Commands routed to the view: viewcmd::ID_VIEW_SCALE_X and ID_VIEW_SCALE_Y show or hide the
+    // X and Y strip, ID_VIEW_GRAPH_PROPERTIES opens the plot's window parameters.
     void OnCommand(UINT command);
 
     // Where the children lie in the client area, from the strips' visibility, sides and sizes.

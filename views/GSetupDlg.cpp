@@ -76,49 +76,51 @@ void CGSetupDlg::Build()
     };
     setWindowTitle(zk::LoadString(viewstr::IDS_GSETUP_CAPTION));
 
-    QGroupBox* scale = group(IDC_SCALE_GROUP, 23424);
+    QGroupBox* scale = group(IDC_SCALE_GROUP, viewstr::IDS_GSETUP_SCALE_GROUP);
     auto* sl = new QVBoxLayout(scale);
-    sl->addWidget(button(IDC_SCALE_X, 23425, scale));
-    sl->addWidget(button(IDC_SCALE_Y, 23426, scale));
-    sl->addWidget(button(IDC_SCALE_Y2, 23427, scale));
+    sl->addWidget(button(IDC_SCALE_X, viewstr::IDS_GSETUP_SCALE_X, scale));
+    sl->addWidget(button(IDC_SCALE_Y, viewstr::IDS_GSETUP_SCALE_Y, scale));
+    sl->addWidget(button(IDC_SCALE_Y2, viewstr::IDS_GSETUP_SCALE_Z, scale));
 
-    QGroupBox* grid = group(IDC_GRID_GROUP, 23428);
+    QGroupBox* grid = group(IDC_GRID_GROUP, viewstr::IDS_GSETUP_GRID_GROUP);
     auto* gl = new QVBoxLayout(grid);
-    gl->addWidget(check(IDC_GRID_X, 23429, grid));
-    gl->addWidget(check(IDC_GRID_Y, 23430, grid));
-    gl->addWidget(check(IDC_GRID_Z, 23431, grid));
+    gl->addWidget(check(IDC_GRID_X, viewstr::IDS_GSETUP_GRID_X, grid));
+    gl->addWidget(check(IDC_GRID_Y, viewstr::IDS_GSETUP_GRID_Y, grid));
+    gl->addWidget(check(IDC_GRID_Z, viewstr::IDS_GSETUP_GRID_Z, grid));
 
-    QGroupBox* type = group(IDC_TYPE_GROUP, 23432);
+    QGroupBox* type = group(IDC_TYPE_GROUP, viewstr::IDS_GSETUP_TYPE_GROUP);
     auto* tl = new QVBoxLayout(type);
-    for (auto [id, text] : {std::pair{int(IDC_LINES), 23433u}, std::pair{int(IDC_POINTS), 23434u}}) {
+    for (auto [id, text] : {std::pair{int(IDC_LINES), viewstr::IDS_GSETUP_LINES},
+                              std::pair{int(IDC_POINTS), viewstr::IDS_GSETUP_POINTS}}) {
         auto* r = new QRadioButton(zk::LoadString(text), type);
         r->setObjectName(QString::number(id));
         m_Controls.insert(id, r);
         tl->addWidget(r);
     }
 
-    QGroupBox* overlay = group(IDC_OVERLAY_GROUP, 23435);
+    QGroupBox* overlay = group(IDC_OVERLAY_GROUP, viewstr::IDS_GSETUP_OVERLAY_GROUP);
     auto* ol = new QVBoxLayout(overlay);
-    ol->addWidget(button(IDC_LINE, 23436, overlay));
-    ol->addWidget(button(IDC_PICTURE, 23437, overlay));
+    ol->addWidget(button(IDC_LINE, viewstr::IDS_GSETUP_LINE, overlay));
+    ol->addWidget(button(IDC_PICTURE, viewstr::IDS_GSETUP_PICTURE, overlay));
 
     auto* colours = new QVBoxLayout;
-    colours->addWidget(button(IDC_BACK_COLOUR, 23438, this));
-    colours->addWidget(button(IDC_APPLY_ALL, 23439, this));
-    colours->addWidget(button(IDC_LINE_COLOUR, m_n3DMode ? viewstr::IDS_GSETUP_OBJECT_COLOUR : 23440, this));
+    colours->addWidget(button(IDC_BACK_COLOUR, viewstr::IDS_GSETUP_BACK_COLOUR, this));
+    colours->addWidget(button(IDC_APPLY_ALL, viewstr::IDS_GSETUP_APPLY_ALL, this));
+    colours->addWidget(button(
+        IDC_LINE_COLOUR, m_n3DMode ? viewstr::IDS_GSETUP_OBJECT_COLOUR : viewstr::IDS_GSETUP_LINE_COLOUR, this));
     colours->addStretch(1);
 
-    QGroupBox* loc = group(IDC_LOC_GROUP, 23441);
+    QGroupBox* loc = group(IDC_LOC_GROUP, viewstr::IDS_GSETUP_LOC_GROUP);
     auto* ll = new QHBoxLayout(loc);
-    ll->addWidget(button(IDC_CLEAR, 23442, loc));
-    ll->addWidget(button(IDC_RESTORE, 23443, loc));
+    ll->addWidget(button(IDC_CLEAR, viewstr::IDS_GSETUP_CLEAR, loc));
+    ll->addWidget(button(IDC_RESTORE, viewstr::IDS_GSETUP_RESTORE, loc));
 
-    QGroupBox* cluster = group(IDC_CLUSTER_GROUP, 23444);
+    QGroupBox* cluster = group(IDC_CLUSTER_GROUP, viewstr::IDS_GSETUP_CLUSTER_GROUP);
     auto* cl = new QGridLayout(cluster);
-    cl->addWidget(button(IDC_SMOOTH, 23445, cluster), 0, 0);
-    cl->addWidget(button(IDC_UNDO, 23446, cluster), 0, 1);
-    cl->addWidget(check(IDC_MESH, 23447, cluster), 1, 0);
-    auto* label = new QLabel(zk::LoadString(23448), cluster);
+    cl->addWidget(button(IDC_SMOOTH, viewstr::IDS_GSETUP_SMOOTH, cluster), 0, 0);
+    cl->addWidget(button(IDC_UNDO, viewstr::IDS_GSETUP_UNDO, cluster), 0, 1);
+    cl->addWidget(check(IDC_MESH, viewstr::IDS_GSETUP_MESH, cluster), 1, 0);
+    auto* label = new QLabel(zk::LoadString(viewstr::IDS_GSETUP_SMOOTH_RADIUS), cluster);
     label->setObjectName(QString::number(IDC_RADIUS_LABEL));
     m_Controls.insert(IDC_RADIUS_LABEL, label);
     cl->addWidget(label, 2, 0);
@@ -268,7 +270,7 @@ void CGSetupDlg::OnInitDialog()
         CGraphWnd* g = m_pGraph;
         const bool y2 = g && g->m_pY2Scale && CGraphWnd::IsLiveWindow(g->m_pY2Scale);
         qobject_cast<QPushButton*>(Control(IDC_SCALE_Y2))
-            ->setText(zk::LoadString(y2 ? viewstr::IDS_GSETUP_SCALE_Y2 : 23427));
+            ->setText(zk::LoadString(y2 ? viewstr::IDS_GSETUP_SCALE_Y2 : viewstr::IDS_GSETUP_SCALE_Z));
         Enable(IDC_SCALE_Y2, y2);
         Enable(IDC_GRID_Z, false);
         const bool loc = g && g->IsLocationView();

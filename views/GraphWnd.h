@@ -209,17 +209,6 @@ public:
     void CountAmpClass(int value);
 
     // ---- Mouse, context menu and commands ----
-    // Context-menu commands.
-    static constexpr UINT ID_GRAPH_PROPERTIES = 32803;
-    static constexpr UINT ID_GRAPH_SHOW_PULSES = 32775;
-    static constexpr UINT ID_GRAPH_SCALE_X = 32801;
-    static constexpr UINT ID_GRAPH_SCALE_Y = 32802;
-    static constexpr UINT ID_GRAPH_SCALE_Z = 32796;
-    static constexpr UINT ID_GRAPH_SCALE_Y2 = 32891;
-    static constexpr UINT ID_GRAPH_EXPORT = 32949;
-    static constexpr UINT ID_GRAPH_EXPORT_MARKERS = 32833;
-    static constexpr UINT ID_GRAPH_COPY = 32952;
-
     // The three read-out panes of the frame's status bar for a cursor at a client point.
     void ShowReadout(QPoint point);
     // The context menu with its texts, checks and grey states (the caller owns it); each action

@@ -35,25 +35,26 @@ QMenu* CGraphWnd::CreateContextMenu()
     };
     auto shown = [](const CScaleWnd* s) { return s && IsLiveWindow(s) && s->m_State.bVisible != 0; };
     CKernel* kernel = GetViewKernel();
-    add(ID_GRAPH_PROPERTIES, viewstr::IDS_MENU_PROPERTIES);
-    add(ID_GRAPH_SHOW_PULSES, viewstr::IDS_MENU_PULSES)
+    add(viewcmd::ID_GRAPH_PROPERTIES, viewstr::IDS_MENU_PROPERTIES);
+    add(viewcmd::ID_GRAPH_SHOW_PULSES, viewstr::IDS_MENU_PULSES)
         ->setEnabled(m_nRegionPoints != 0 && !m_bRegionFixed && !(kernel && kernel->m_bReadingFile));
     menu->addSeparator();
-    QAction* x = add(ID_GRAPH_SCALE_X, viewstr::IDS_MENU_SCALE_X);
+    QAction* x = add(viewcmd::ID_VIEW_SCALE_X, viewstr::IDS_MENU_SCALE_X);
     x->setCheckable(true);
     x->setChecked(shown(m_pXScale));
-    QAction* y = add(ID_GRAPH_SCALE_Y, viewstr::IDS_MENU_SCALE_Y);
+    QAction* y = add(viewcmd::ID_VIEW_SCALE_Y, viewstr::IDS_MENU_SCALE_Y);
     y->setCheckable(true);
     y->setChecked(shown(m_pYScale));
-    add(ID_GRAPH_SCALE_Z, viewstr::IDS_MENU_SCALE_Z)->setEnabled(false);
-    QAction* y2 = add(ID_GRAPH_SCALE_Y2, viewstr::IDS_MENU_SCALE_Y2);
+    add(viewcmd::ID_GRAPH_SCALE_Z, viewstr::IDS_MENU_SCALE_Z)->setEnabled(false);
+    QAction* y2 = add(viewcmd::ID_GRAPH_SCALE_Y2, viewstr::IDS_MENU_SCALE_Y2);
     y2->setCheckable(true);
     y2->setEnabled(m_pY2Scale != nullptr);
     y2->setChecked(shown(m_pY2Scale));
     menu->addSeparator();
-    add(ID_GRAPH_EXPORT, viewstr::IDS_MENU_EXPORT);
-    add(ID_GRAPH_EXPORT_MARKERS, viewstr::IDS_MENU_EXPORT_MARKERS)->setEnabled(!m_arrTimeMarkers.empty());
-    add(ID_GRAPH_COPY, viewstr::IDS_MENU_COPY);
+    add(viewcmd::ID_GRAPH_EXPORT, viewstr::IDS_MENU_EXPORT);
+    add(viewcmd::ID_GRAPH_EXPORT_MARKERS, viewstr::IDS_MENU_EXPORT_MARKERS)
+        ->setEnabled(!m_arrTimeMarkers.empty());
+    add(viewcmd::ID_GRAPH_COPY, viewstr::IDS_MENU_COPY);
     return menu;
 }
 
@@ -80,28 +81,28 @@ void CGraphWnd::OnRButtonDown(QMouseEvent* event)
 void CGraphWnd::OnCommand(UINT command)
 {
     switch (command) {
-    case ID_GRAPH_PROPERTIES:
+    case viewcmd::ID_GRAPH_PROPERTIES:
         OnProperties();
         break;
-    case ID_GRAPH_SHOW_PULSES:
+    case viewcmd::ID_GRAPH_SHOW_PULSES:
         OnShowPulses();
         break;
-    case ID_GRAPH_SCALE_X:
+    case viewcmd::ID_VIEW_SCALE_X:
         OnToggleXScale();
         break;
-    case ID_GRAPH_SCALE_Y:
+    case viewcmd::ID_VIEW_SCALE_Y:
         OnToggleYScale();
         break;
-    case ID_GRAPH_SCALE_Y2:
+    case viewcmd::ID_GRAPH_SCALE_Y2:
         OnToggleY2Scale();
         break;
-    case ID_GRAPH_EXPORT:
+    case viewcmd::ID_GRAPH_EXPORT:
         OnExportGraph();
         break;
-    case ID_GRAPH_EXPORT_MARKERS:
+    case viewcmd::ID_GRAPH_EXPORT_MARKERS:
         OnExportMarkers();
         break;
-    case ID_GRAPH_COPY:
+    case viewcmd::ID_GRAPH_COPY:
         OnCopy();
         break;
     default:

@@ -108,7 +108,8 @@ void CGraphWnd::ShowReadout(QPoint pt)
                                          &m_pXScale->m_LengthUnits);
         break;
     case 4: {
-        const QString names[4] = {zk::LoadString(21098), zk::LoadString(viewstr::IDS_LOC_DISTANCE),
+        const QString names[4] = {zk::LoadString(viewstr::IDS_LOC_AMPLITUDE),
+                                  zk::LoadString(viewstr::IDS_LOC_DISTANCE),
                                   zk::LoadString(viewstr::IDS_LOC_SPEED),
                                   zk::LoadString(viewstr::IDS_LOC_ATTEN)};
         const double f = ax.dLabelFactor != 0 ? ax.dLabelFactor : 1.0;

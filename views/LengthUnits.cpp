@@ -1,5 +1,7 @@
 #include "LengthUnits.h"
 
+#include "ViewStrings.h"
+
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 
@@ -14,8 +16,9 @@
 namespace
 {
 
-// String ids of the labels of units 0 to 3: "(мм)", "(см)", "(дм)", "(м)".
-constexpr uint32_t kLabelIds[4] = {20428, 20429, 20430, 20431};
+// The labels of units 0 to 3: "(мм)", "(см)", "(дм)", "(м)".
+constexpr uint32_t kLabelIds[4] = {viewstr::IDS_UNIT_MM, viewstr::IDS_UNIT_CM, viewstr::IDS_UNIT_DM,
+                                   viewstr::IDS_UNIT_M};
 constexpr int kFactors[4] = {1, 10, 100, 1000};
 
 // Truncation towards zero into the given integer range; NaN gives 0.

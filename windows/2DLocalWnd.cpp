@@ -1,7 +1,7 @@
 #include "2DLocalWnd.h"
 
 #include "LocSchemeGeometry.h"
-#include "LocWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/MsgMan.h"
 #include "kernel/DataMessages.h"

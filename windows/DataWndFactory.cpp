@@ -1,6 +1,6 @@
 #include "DataWndFactory.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 #include "EnergySumWnd.h"
 #include "MaxAmpCountWnd.h"
 #include "NoiseParamWnd.h"

@@ -1,4 +1,4 @@
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 
 #include <QString>
 

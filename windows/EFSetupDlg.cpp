@@ -1,6 +1,6 @@
 #include "EFSetupDlg.h"
 
-#include "LocWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "views/ColorRef.h"

@@ -1,6 +1,6 @@
 #include "HistWnd.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 #include "KernelHitConv.h"
 #include "PostWnd.h"
 

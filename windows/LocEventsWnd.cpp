@@ -1,6 +1,6 @@
 #include "LocEventsWnd.h"
 
-#include "LocWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"

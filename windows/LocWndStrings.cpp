@@ -1,4 +1,4 @@
-#include "LocWndStrings.h"
+#include "WndStrings.h"
 
 #include <QString>
 

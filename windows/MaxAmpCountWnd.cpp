@@ -1,6 +1,6 @@
 #include "MaxAmpCountWnd.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"

@@ -1,6 +1,6 @@
 #include "ParametWnd.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"

@@ -1,6 +1,6 @@
 #include "PostWnd.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 #include "KernelHitConv.h"
 
 #include "common/MsgMan.h"

@@ -1,6 +1,6 @@
 #include "SDOWnd.h"
 
-#include "OscStrings.h"
+#include "WndStrings.h"
 #include "OscWave.h"
 
 #include "views/GraphWnd.h"

@@ -1,6 +1,6 @@
 #include "SdoFrameRows.h"
 
-#include "OscStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 

@@ -1,6 +1,6 @@
 #include "SdoMeasHdrShow.h"
 
-#include "OscStrings.h"
+#include "WndStrings.h"
 #include "SdoFrameRows.h"
 
 #include "app/LinkedFile.h"
@@ -93,25 +93,25 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     auto* top = new QHBoxLayout;
     root->addLayout(top);
 
-    auto* meas = new QGroupBox(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST), this);
+    auto* meas = new QGroupBox(zk::LoadString(oscs::IDS_HDR_MEAS_GROUP), this);
     auto* mg = new QGridLayout(meas);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 1), meas), 0, 0);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_MAX_TIME), meas), 0, 0);
     m_pHours = ReadOnlyEdit(meas, IDC_HOURS);
     m_pMinutes = ReadOnlyEdit(meas, IDC_MINUTES);
     mg->addWidget(m_pHours, 0, 1);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 2), meas), 0, 2);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_HOURS), meas), 0, 2);
     mg->addWidget(m_pMinutes, 0, 3);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 3), meas), 0, 4);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 4), meas), 1, 0);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_MINUTES), meas), 0, 4);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_START_TIME), meas), 1, 0);
     m_pStart = ReadOnlyEdit(meas, IDC_START);
     mg->addWidget(m_pStart, 1, 1, 1, 4);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 5), meas), 2, 0);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_END_TIME), meas), 2, 0);
     m_pEnd = ReadOnlyEdit(meas, IDC_END);
     mg->addWidget(m_pEnd, 2, 1, 1, 4);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 6), meas), 3, 0);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_FRAME_COUNT), meas), 3, 0);
     m_pCountEdit = ReadOnlyEdit(meas, IDC_FRAMES);
     mg->addWidget(m_pCountEdit, 3, 1, 1, 4);
-    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 7), meas), 4, 0);
+    mg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_DATA_FILE), meas), 4, 0);
     m_pDataFile = ReadOnlyEdit(meas, IDC_DATA_FILE);
     mg->addWidget(m_pDataFile, 4, 1, 1, 4);
     m_pOpenData = new QCheckBox(zk::LoadString(oscs::IDS_HDR_OPEN_DATA), meas);
@@ -122,11 +122,13 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     mg->addWidget(m_pParams, 6, 0, 1, 5);
     top->addWidget(meas, 1);
 
-    auto* common = new QGroupBox(zk::LoadString(oscs::IDS_HDR_LABEL2_FIRST), this);
+    auto* common = new QGroupBox(zk::LoadString(oscs::IDS_HDR_COMMON_GROUP), this);
     auto* cg = new QGridLayout(common);
     static constexpr int kTextIds[] = {IDC_OBJECT, IDC_OPERATOR, IDC_REFERENCE, IDC_COMMENT};
+    static constexpr uint32_t kTextLabels[] = {oscs::IDS_HDR_OBJECT, oscs::IDS_HDR_OPERATOR, oscs::IDS_HDR_REFERENCE,
+                                               oscs::IDS_HDR_COMMENT};
     for (int i = 0; i < 4; ++i) {
-        cg->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL2_FIRST + 1 + uint32_t(i)), common), 2 * i, 0);
+        cg->addWidget(new QLabel(zk::LoadString(kTextLabels[i]), common), 2 * i, 0);
         m_pTexts[i] = new QPlainTextEdit(common);
         m_pTexts[i]->setObjectName(Id(kTextIds[i]));
         m_pTexts[i]->setMaximumHeight(i == 3 ? 80 : 40);
@@ -134,13 +136,18 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     }
     top->addWidget(common, 1);
 
-    auto* frames = new QGroupBox(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 9), this);
+    auto* frames = new QGroupBox(zk::LoadString(oscs::IDS_HDR_FRAMES_GROUP), this);
     auto* fg = new QVBoxLayout(frames);
     m_pList = new QTableWidget(0, CSdoFrameRows::kColumns, frames);
     m_pList->setObjectName(Id(IDC_LIST));
     QStringList headers;
+    static constexpr uint32_t kColumnTitles[CSdoFrameRows::kColumns] = {
+        oscs::IDS_COLUMN_NUMBER,       oscs::IDS_COLUMN_TIME,         oscs::IDS_COLUMN_CHANNEL,
+        oscs::IDS_COLUMN_WINDOW,       oscs::IDS_COLUMN_RATE,         oscs::IDS_COLUMN_POINTS,
+        oscs::IDS_COLUMN_DURATION,     oscs::IDS_COLUMN_PRETRIGGER,   oscs::IDS_COLUMN_SYNC,
+        oscs::IDS_COLUMN_THRESHOLD_DB, oscs::IDS_COLUMN_THRESHOLD_ADC};
     for (int c = 0; c < CSdoFrameRows::kColumns; ++c)
-        headers << zk::LoadString(oscs::IDS_COLUMN_FIRST + uint32_t(c));
+        headers << zk::LoadString(kColumnTitles[c]);
     m_pList->setHorizontalHeaderLabels(headers);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,7 +162,7 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     m_pList->installEventFilter(this);
     fg->addWidget(m_pList);
     auto* nav = new QHBoxLayout;
-    nav->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_LABEL_FIRST + 8), frames));
+    nav->addWidget(new QLabel(zk::LoadString(oscs::IDS_HDR_CURRENT_FRAME), frames));
     m_pCur = ReadOnlyEdit(frames, IDC_CUR_FRAME);
     m_pCur->setMaximumWidth(90);
     nav->addWidget(m_pCur);

@@ -1,6 +1,6 @@
 #include "TableWnd.h"
 
-#include "LocWndStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"

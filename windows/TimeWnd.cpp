@@ -1,6 +1,6 @@
 #include "TimeWnd.h"
 
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 #include "KernelBlockSource.h"
 
 #include "common/MsgMan.h"

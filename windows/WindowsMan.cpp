@@ -1,7 +1,7 @@
 #include "WindowsMan.h"
 
 #include "DataWndFactory.h"
-#include "DataWndStrings.h"
+#include "WndStrings.h"
 #include "PostManHost.h"
 
 #include "common/ModuleStrings.h"
@@ -405,7 +405,8 @@ void CWindowsMan::accept()
         const CHistWin& d = m_arrHist[i];
         if (!StepValid(d.fStepX) || (d.nY >= 0 && !StepValid(d.fStepY))) {
             SelectHist(int(i));
-            CMsgMan::ErrMsg(zk::LoadString(61715).arg(QStringLiteral("0.1"), QStringLiteral("1000000000")));
+            CMsgMan::ErrMsg(zk::LoadString(viewstr::IDS_PARSE_REAL_RANGE)
+                                .arg(QStringLiteral("0.1"), QStringLiteral("1000000000")));
             m_pStepX->setFocus();
             return;
         }

@@ -1,7 +1,7 @@
 // The string table of the location tests (the program's texts the location engine shows) and a
 // headless application.
 #include "common/ModuleStrings.h"
-#include "windows/LocWndStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

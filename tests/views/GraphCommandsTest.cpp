@@ -11,6 +11,7 @@
 #include "views/ImportPicture.h"
 #include "views/ScaleWnd.h"
 #include "views/TableExport.h"
+#include "views/ViewStrings.h"
 
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
@@ -243,22 +244,22 @@ TEST_F(GraphCommands, ContextMenuChecksAndGreysByGraph)
         c.setUp();
         std::unique_ptr<QMenu> menu(plot->CreateContextMenu());
         ASSERT_EQ(menu->actions().size(), 11) << c.what;
-        EXPECT_EQ(Item(menu.get(), CGraphWnd::ID_GRAPH_PROPERTIES)->text(), QStringLiteral("&Свойства"))
+        EXPECT_EQ(Item(menu.get(), viewcmd::ID_GRAPH_PROPERTIES)->text(), QStringLiteral("&Свойства"))
             << c.what;
-        EXPECT_EQ(Item(menu.get(), CGraphWnd::ID_GRAPH_SHOW_PULSES)->isEnabled(), c.pulses) << c.what;
-        EXPECT_EQ(Item(menu.get(), CGraphWnd::ID_GRAPH_EXPORT_MARKERS)->isEnabled(), c.markers) << c.what;
-        EXPECT_FALSE(Item(menu.get(), CGraphWnd::ID_GRAPH_SCALE_Z)->isEnabled()) << c.what;
-        EXPECT_FALSE(Item(menu.get(), CGraphWnd::ID_GRAPH_SCALE_Z)->isChecked()) << c.what;
-        EXPECT_EQ(Item(menu.get(), CGraphWnd::ID_GRAPH_SCALE_Y2)->isEnabled(), c.y2) << c.what;
-        EXPECT_TRUE(Item(menu.get(), CGraphWnd::ID_GRAPH_SCALE_X)->isChecked()) << c.what;
-        EXPECT_TRUE(Item(menu.get(), CGraphWnd::ID_GRAPH_EXPORT)->isEnabled()) << c.what;
-        EXPECT_TRUE(Item(menu.get(), CGraphWnd::ID_GRAPH_COPY)->isEnabled()) << c.what;
+        EXPECT_EQ(Item(menu.get(), viewcmd::ID_GRAPH_SHOW_PULSES)->isEnabled(), c.pulses) << c.what;
+        EXPECT_EQ(Item(menu.get(), viewcmd::ID_GRAPH_EXPORT_MARKERS)->isEnabled(), c.markers) << c.what;
+        EXPECT_FALSE(Item(menu.get(), viewcmd::ID_GRAPH_SCALE_Z)->isEnabled()) << c.what;
+        EXPECT_FALSE(Item(menu.get(), viewcmd::ID_GRAPH_SCALE_Z)->isChecked()) << c.what;
+        EXPECT_EQ(Item(menu.get(), viewcmd::ID_GRAPH_SCALE_Y2)->isEnabled(), c.y2) << c.what;
+        EXPECT_TRUE(Item(menu.get(), viewcmd::ID_VIEW_SCALE_X)->isChecked()) << c.what;
+        EXPECT_TRUE(Item(menu.get(), viewcmd::ID_GRAPH_EXPORT)->isEnabled()) << c.what;
+        EXPECT_TRUE(Item(menu.get(), viewcmd::ID_GRAPH_COPY)->isEnabled()) << c.what;
     }
     // Hiding the Y strip through the menu unchecks it.
-    plot->OnCommand(CGraphWnd::ID_GRAPH_SCALE_Y);
+    plot->OnCommand(viewcmd::ID_VIEW_SCALE_Y);
     std::unique_ptr<QMenu> menu(plot->CreateContextMenu());
     Shot(menu.get(), "context-menu");
-    EXPECT_FALSE(Item(menu.get(), CGraphWnd::ID_GRAPH_SCALE_Y)->isChecked());
+    EXPECT_FALSE(Item(menu.get(), viewcmd::ID_VIEW_SCALE_Y)->isChecked());
 }
 
 TEST_F(GraphCommands, ABandCollectsTheHitsOfLocatedPointsAndShowPulsesHandsThemOver)
@@ -281,8 +282,8 @@ TEST_F(GraphCommands, ABandCollectsTheHitsOfLocatedPointsAndShowPulsesHandsThemO
     plot->CollectSelectedHits();
     EXPECT_EQ(plot->m_nRegionPoints, 5);
     std::unique_ptr<QMenu> menu(plot->CreateContextMenu());
-    EXPECT_TRUE(Item(menu.get(), CGraphWnd::ID_GRAPH_SHOW_PULSES)->isEnabled());
-    plot->OnCommand(CGraphWnd::ID_GRAPH_SHOW_PULSES);
+    EXPECT_TRUE(Item(menu.get(), viewcmd::ID_GRAPH_SHOW_PULSES)->isEnabled());
+    plot->OnCommand(viewcmd::ID_GRAPH_SHOW_PULSES);
     EXPECT_EQ(plot->m_bRegionFixed, 1);
     EXPECT_EQ(plot->m_bBand, 0);
     EXPECT_EQ(frame->handed, 5);
@@ -290,7 +291,7 @@ TEST_F(GraphCommands, ABandCollectsTheHitsOfLocatedPointsAndShowPulsesHandsThemO
     EXPECT_EQ(frame->handedValues[4], 201);
     EXPECT_EQ(plot->m_arrRegionPix[2], QPointF(200, 200));
     menu.reset(plot->CreateContextMenu());
-    EXPECT_FALSE(Item(menu.get(), CGraphWnd::ID_GRAPH_SHOW_PULSES)->isEnabled());
+    EXPECT_FALSE(Item(menu.get(), viewcmd::ID_GRAPH_SHOW_PULSES)->isEnabled());
 }
 
 TEST_F(GraphCommands, WindowParametersRadiusAndLocationControls)

@@ -3,7 +3,7 @@
 #include "common/ModuleStrings.h"
 #include "views/ViewStrings.h"
 #include "views3d/Views3DStrings.h"
-#include "windows/DataWndStrings.h"
+#include "windows/WndStrings.h"
 #include "windows/WndStrings.h"
 
 #include <QApplication>

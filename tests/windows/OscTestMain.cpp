@@ -1,6 +1,6 @@
 // The string table of the oscillogram-window tests (their texts and the program's they show) and a
 // GUI application for the widget tests, headless.
-#include "OscStrings.h"
+#include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "views/ViewStrings.h"

@@ -1,8 +1,6 @@
 // The string table of the window tests (the texts of the windows and criteria, and the program's
 // two button texts) and a GUI application for the widget tests, headless.
-#include "DataWndStrings.h"
 #include "WndStrings.h"
-#include "LocWndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "views/ViewStrings.h"
