@@ -4,6 +4,7 @@
 #include "Kernel.h"
 #include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -16,16 +17,12 @@
 #include <limits>
 #include <new>
 
+using namespace kernelids;
+
 static_assert(std::endian::native == std::endian::little, "the image is read and written in host order");
 
 namespace
 {
-
-constexpr UINT IDS_SETTINGS_CHANGED = 27;
-constexpr UINT IDS_BAD_CFG_FILE = 28;
-constexpr UINT IDS_BAD_CFG_VERSION = 29;
-constexpr UINT IDS_FILE_EXISTS = 30;
-constexpr UINT IDS_CFG_FILTER = 20088;
 
 const char* const kPlaceAdd = "CConfigMan::AddBlock";
 const char* const kPlaceRead = "CConfigMan::ReadCfgFile";

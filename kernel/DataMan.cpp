@@ -7,21 +7,17 @@
 #include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_WINDOW_FAILED = 20105;
-constexpr UINT IDS_ATTACH_FAILED = 20106;
-constexpr UINT IDS_HANDLER_FAILED = 20107;
-constexpr UINT IDS_NO_SDO_MESSAGE = 20114;
-constexpr UINT IDS_NO_ERR_MESSAGE = 20115;
-constexpr UINT IDS_ATTACHED = 20116;
 
 // Colours of the service channels, by position in each group of 12.
 constexpr uint32_t kServColours[12] = {0x96C8FF, 0x00A0FF, 0x0000FF, 0x0000C0, 0xFFFF00, 0xC0D000,

@@ -18,16 +18,15 @@
 #include "driver/ZKD_Drv_M.h"
 #include "hardware/ModuleCommands.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cstring>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_MAX_EXPANDER_VERSION = 108;
-constexpr UINT IDS_NET_READ_FAILED = 20108;
-constexpr UINT IDS_SYNC_MASTER = 20227;
 
 // Bytes of a driver record the handlers read (fields up to offset 31).
 constexpr uint32_t kRecordBytes = zkdrv::DRV_RECORD_SIZE;

@@ -16,6 +16,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 
 #include <QFileInfo>
 
@@ -23,15 +24,10 @@
 #include <cmath>
 #include <new>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_NO_ALARM_BUFFER = 20138;
-constexpr UINT IDS_NO_SOUND_FILE = 20139;
-constexpr UINT IDS_NO_SOUND_MEMORY = 20140;
-constexpr UINT IDS_SOUND_NOT_READ = 20141;
-constexpr UINT IDS_SOUND_NOT_WAVE = 20142;
-constexpr UINT IDS_SOUND_TOO_LARGE = 20143;
 
 // Option bit of the kernel that the codes 56 and 57 test.
 constexpr uint32_t kFlagPlateau = 0x100000;

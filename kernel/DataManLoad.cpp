@@ -7,8 +7,8 @@
 // while it waits, so the user can change the replay speed or interrupt the load.
 #include "DataMan.h"
 
-#include "Kernel.h"
 #include "HitStatFolder.h"
+#include "Kernel.h"
 #include "KernelTypes.h"
 #include "RecordReader.h"
 #include "RecordStream.h"
@@ -17,6 +17,7 @@
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,13 +29,10 @@
 #include <memory>
 #include <new>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_ASK_END_OPERATION = 228;
-constexpr UINT IDS_NO_SDO_BUFFER = 20118;
-constexpr UINT IDS_NO_SDO_FRAMES = 20119;
-constexpr UINT IDS_NO_READ_BUFFER = 20137;
 
 constexpr uint32_t kReplayRows = 61; // interval rows of a file read at once
 constexpr uint32_t kGainSteps = 61;  // gain-table entries per channel

@@ -9,19 +9,15 @@
 #include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cstring>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_NO_SDO_BUFFER = 20118;
-constexpr UINT IDS_NO_SDO_FRAMES = 20119;
-constexpr UINT IDS_NO_OSC_FLAG_BUFFER = 20120;
-constexpr UINT IDS_NO_OSC_FLAGS = 20121;
-constexpr UINT IDS_NO_RECORD_BUFFER = 20122;
-constexpr UINT IDS_NO_AVG_STORAGE = 20123;
 
 constexpr uint32_t kRecordBufferBytes = 20480;
 constexpr uint32_t kOscTableBytes = 168; // per channel: two switches and a 160-byte frame

@@ -14,6 +14,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,10 @@
 #include <cstring>
 #include <new>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_GROW_FAILED = 20117;
 
 constexpr uint32_t kBlockCapacity = 1024; // records per channel buffer after allocation
 constexpr uint32_t kReplayRows = 61;      // interval rows of a stored file read at once

@@ -12,6 +12,7 @@
 #include "RecordStream.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "kernel/KernelIds.h"
 
 #include <QFile>
 
@@ -20,10 +21,11 @@
 #include <new>
 #include <unistd.h>
 
+using namespace kernelids;
+
 namespace
 {
 
-constexpr UINT IDS_EVENT_INFO = 20135; // place text of data-file write errors
 constexpr int kSavePeriod = 67;        // seconds of block time between periodic saves
 constexpr uint32_t kCopyChunk = 32000;
 

@@ -1,6 +1,7 @@
 // The kernel object: construction, start-up, shutdown and the members that do their own work.
 #include "Kernel.h"
 
+#include "kernel/KernelIds.h"
 #include "setup/RadioStatusDlg.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <iterator>
 #include <new>
 
+using namespace kernelids;
+
 // The panel pointer is written on the user-interface thread and read by the acquisition thread
 // (UpdateRadioStatus): every access goes through an atomic view of it.
 static std::atomic_ref<CRadioStatusDlg*> RadioPanel(CRadioStatusDlg*& member)
@@ -34,26 +37,23 @@ static std::atomic_ref<CRadioStatusDlg*> RadioPanel(CRadioStatusDlg*& member)
 namespace
 {
 
-// Kernel log lines of the console and the file-error descriptions of the string table.
-constexpr UINT IDS_KERNEL_START = 20150;
-constexpr UINT IDS_DATAMAN_START = 20151;
-constexpr UINT IDS_DATAMAN_FAILED = 20152;
-constexpr UINT IDS_DATAMAN_DONE = 20153;
-constexpr UINT IDS_BANNER = 20154;
-constexpr UINT IDS_KERNEL_END = 20157;
-constexpr UINT IDS_NO_MEMORY_VIEW = 20158;
-constexpr UINT IDS_NO_MEMORY_READ = 20159;
-constexpr UINT IDS_QUERYSTART_FAILED = 20160;
-constexpr UINT IDS_FILE_ERROR = 20161;
-constexpr UINT IDS_MEM_FAILED = 20164;
-constexpr UINT IDS_DEFAULT_CFG = 10702;
-constexpr UINT IDS_HARD_INIT_START = 38;
-constexpr UINT IDS_HARD_INIT_FAILED = 40;
-constexpr UINT IDS_OFFLINE = 41;
-constexpr UINT IDS_FIRST_FILE_ERROR = 12; // cause 1; causes 1-14 are strings 12-25
-constexpr UINT IDS_UNKNOWN_FILE_ERROR = 26;
-
 constexpr int kGainSteps = 61;
+
+// The descriptions of the file-exception causes 1 to 14.
+constexpr Id kFileErrorTexts[14] = {IDS_FILE_ERR_GENERIC,
+                                    IDS_FILE_ERR_NOT_FOUND,
+                                    IDS_FILE_ERR_BAD_PATH,
+                                    IDS_FILE_ERR_TOO_MANY_OPEN,
+                                    IDS_FILE_ERR_ACCESS_DENIED,
+                                    IDS_FILE_ERR_INVALID_FILE,
+                                    IDS_FILE_ERR_REMOVE_CURRENT_DIR,
+                                    IDS_FILE_ERR_DIRECTORY_FULL,
+                                    IDS_FILE_ERR_BAD_SEEK,
+                                    IDS_FILE_ERR_HARD_IO,
+                                    IDS_FILE_ERR_SHARING,
+                                    IDS_FILE_ERR_LOCKED,
+                                    IDS_FILE_ERR_DISK_FULL,
+                                    IDS_FILE_ERR_END_OF_FILE};
 
 } // namespace
 
@@ -248,7 +248,7 @@ void CKernel::ShowFileError(QString path, const CFileException* e)
     const int cause = e ? e->m_cause : CFileException::none;
     const LONG osError = e ? e->m_lOsError : -1;
     const UINT descriptionId =
-        cause >= 1 && cause <= 14 ? IDS_FIRST_FILE_ERROR + UINT(cause - 1) : IDS_UNKNOWN_FILE_ERROR;
+        cause >= 1 && cause <= 14 ? kFileErrorTexts[cause - 1] : IDS_UNKNOWN_FILE_ERROR;
     const QString text =
         zk::FormatString<IDS_FILE_ERROR>(path.toUtf8().constData(),
                           int(osError), zk::LoadString(descriptionId).toUtf8().constData());

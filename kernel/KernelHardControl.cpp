@@ -3,6 +3,9 @@
 #include "DataMan.h"
 #include "Kernel.h"
 #include "hardware/ZelkorHard.h"
+#include "kernel/KernelIds.h"
+
+using namespace kernelids;
 
 // ---- Measurement cycle ------------------------------------------------------------------------------
 
@@ -16,7 +19,7 @@ int CKernel::NewMeas(int a, int b)
         return 0;
     m_pHard->NewMeas();
     m_pHard->Relogin(a, b, 1);
-    m_pHard->WriteStateReport(11);
+    m_pHard->WriteStateReport(IDS_PREPARE_MEASUREMENT);
     return 1;
 }
 
@@ -25,7 +28,7 @@ void CKernel::Relogin()
     m_bReady = 0;
     if (!m_pHard)
         return;
-    m_pHard->WriteStateReport(60);
+    m_pHard->WriteStateReport(IDS_SYSTEM_RESTART);
     m_pHard->Relogin(0, 0, 0);
 }
 

@@ -40,9 +40,6 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
 constexpr UINT WM_CONSOLE_WRITE = WM_USER + 101;
 constexpr UINT WM_CONSOLE_TRAY = WM_USER + 102;
 
-// The class library's standard Help command.
-constexpr UINT ID_HELP = 57670;
-
 // Stored-hit statistics (CKernel::m_dHitStat, m_nHitStat): the places of the quantities. The
 // program reads the word table by position (rows 11 to 36 of the statistics are words 0 to 25).
 namespace zk::hitstat

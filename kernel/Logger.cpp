@@ -2,6 +2,7 @@
 
 #include "KernelTypes.h"
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "platform/Profile.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QWidget>
 
 #include <algorithm>
+
+using namespace kernelids;
 
 namespace
 {
@@ -107,9 +110,9 @@ BOOL CLogger::Create()
     m_hIcons[0] = MakeStateIcon(QColor(0x40, 0x70, 0xD0));
     m_hIcons[1] = MakeStateIcon(QColor(0x20, 0xB0, 0x30));
     m_hIcons[3] = MakeStateIcon(QColor(0xE0, 0x20, 0x20));
-    m_strTips[0] = zk::LoadString(49).left(kTipLength);
-    m_strTips[1] = zk::LoadString(48).left(kTipLength);
-    m_strTips[3] = zk::LoadString(50).left(kTipLength);
+    m_strTips[0] = zk::LoadString(IDS_STATE_STOPPED).left(kTipLength);
+    m_strTips[1] = zk::LoadString(IDS_STATE_RUNNING).left(kTipLength);
+    m_strTips[3] = zk::LoadString(IDS_STATE_ERROR).left(kTipLength);
     m_nTrayState = 0;
 
     // Without a notification area the console works without its icon.

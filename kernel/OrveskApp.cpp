@@ -1,10 +1,13 @@
 #include "OrveskApp.h"
 
 #include "common/MsgMan.h"
+#include "kernel/KernelIds.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+using namespace kernelids;
 
 namespace
 {
@@ -37,5 +40,5 @@ void COrveskApp::OnHelp()
     if (!m_strHelpFilePath.isEmpty() && QFileInfo::exists(m_strHelpFilePath) &&
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_strHelpFilePath)))
         return;
-    CMsgMan::InfoMsg(20000);
+    CMsgMan::InfoMsg(IDS_BAD_HELP_FILE);
 }

@@ -8,10 +8,13 @@
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <QFile>
 
 #include <algorithm>
+
+using namespace kernelids;
 
 using namespace zk::hard;
 
@@ -40,7 +43,8 @@ CZelkorHard::~CZelkorHard()
 
 void CZelkorHard::SetGeneralDefaults()
 {
-    const QString names[4] = {HardString(20220), HardString(20221), HardString(20222), HardString(20223)};
+    const QString names[4] = {HardString(IDS_PAR_INPUT_1), HardString(IDS_PAR_INPUT_2),
+                              HardString(IDS_PAR_INPUT_3), HardString(IDS_MODULE_TEMPERATURE)};
     zk::hard::SetGeneralDefaults(m_General, names);
 }
 

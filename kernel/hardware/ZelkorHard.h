@@ -292,7 +292,7 @@ public:
     // ==== Configuration blocks ==================================================================
     // Kernel start-up: profiles, channels, network devices, export record, then blocks 21 and 22.
     int LoadGeneralCfg();
-    // The general record's defaults (the input names are strings 20220-20223).
+    // The general record's defaults (input names: the three parameter inputs, the module temperature).
     void SetGeneralDefaults();
     // After a .cfg file was opened: every hardware block is taken anew; 1.
     int OpenConfig();

@@ -10,8 +10,11 @@
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <cstring>
+
+using namespace kernelids;
 
 using namespace zk::hard;
 
@@ -156,7 +159,7 @@ void CZelkorHard::LoadProfileCfg(int replace, uint32_t* count, uint32_t* current
         return;
     }
     if (replace)
-        m_Profiles.MakeDefault(HardString(68));
+        m_Profiles.MakeDefault(HardString(IDS_DEFAULT_PROFILE));
     if (count || current) {
         if (count)
             *count = 1;
@@ -314,7 +317,7 @@ void CZelkorHard::QueryExit()
     CloseNetInputs();
     for (uint32_t input = 0; input <= 8; ++input)
         ZKD_Drv_M_Close(input);
-    WriteStateReport(34);
+    WriteStateReport(IDS_PERIOD_END);
     CloseProtocolFile();
 }
 

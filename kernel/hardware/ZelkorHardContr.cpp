@@ -10,21 +10,14 @@
 #include "ModuleCommands.h"
 
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr UINT IDS_NO_LOAD_STATUS = 20008;
-constexpr UINT IDS_CONTROLLER_NAME = 59;
-constexpr UINT IDS_NO_CONFIRMATION = 119;
-constexpr UINT IDS_REPEATING = 20218;
-constexpr UINT IDS_NO_CONTROLLER_INFO = 20023;
-constexpr UINT IDS_SYNC_MASTER = 20227;
-constexpr UINT IDS_HARD_INIT_DONE = 39;
-constexpr UINT IDS_DSP_VERSION = 105;
-constexpr UINT IDS_FPGA_VERSION = 107;
 
 constexpr uint32_t kNameBelowVersion = 0x1010708;
 constexpr uint32_t kConfirmAboveVersion = 0x1020000;

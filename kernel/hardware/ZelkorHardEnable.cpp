@@ -10,13 +10,15 @@
 #include "common/MsgMan.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
+
+using namespace kernelids;
 
 namespace
 {
 
-constexpr UINT IDS_POWER_ON = 57;
 constexpr uint32_t INFO_LINE_LOGIN = 0x102010;
 
 const char* const kPowerQuestion = "ВНИМАНИЕ! Подать питание в линию?";

@@ -11,9 +11,10 @@
 #include "HardStrings.h"
 
 #include "common/Cp1251.h"
+#include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
-#include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,17 +23,12 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace kernelids;
+
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr UINT IDS_NO_FILTER_INFO = 20018;
-constexpr UINT IDS_NO_FILTER_FOLDER = 45;
-constexpr UINT IDS_NO_FILTER_FILES = 51;
-constexpr UINT IDS_FILTER_FOUND = 55;
-constexpr UINT IDS_BAD_FILTER_FILE = 21237;
-constexpr UINT IDS_RELOADING_FILTERS = 25006;
 
 // The six capability queries in their order, with their bits.
 constexpr uint32_t kBankQueries[6] = {0x1300110, 0x1300111, 0x1300114, 0x1300120, 0x1300121, 0x1300124};

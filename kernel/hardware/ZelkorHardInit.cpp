@@ -8,11 +8,12 @@
 #include "HardStrings.h"
 #include "ModuleCommands.h"
 
+#include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/KernelTypes.h"
-#include "common/ModuleStrings.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -20,18 +21,13 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace kernelids;
+
 using namespace zkdrv;
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr UINT IDS_HARD_INIT_FAILED = 40;
-constexpr UINT IDS_OFFLINE = 41;
-constexpr UINT IDS_OFFLINE_QUESTION = 42;
-constexpr UINT IDS_INPUT_FAULTY = 21229;
-constexpr UINT IDS_NO_CONFIRMATION = 119;
-constexpr UINT IDS_REPEATING = 20218;
 
 const char* const kControllerVariant =
     "Определена аппаратная часть комплекса в контроллерном исполнении (Tarvik, QRD, Mellond).";

@@ -16,20 +16,19 @@
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+using namespace kernelids;
+
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr UINT IDS_OFFLINE_QUESTION = 42;
-constexpr UINT IDS_HARD_INIT_FAILED = 40;
-constexpr UINT IDS_OFFLINE = 41;
 
 const char* const kEnhancedVariant =
     "Определена аппаратная часть комплекса в сетевом исполнении (Quellbox Enhanced).";

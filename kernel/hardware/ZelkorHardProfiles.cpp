@@ -10,16 +10,16 @@
 #include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+using namespace kernelids;
+
 namespace
 {
-
-constexpr uint32_t IDS_CHANNELS_CHANGED = 67;  // "Изменены параметры каналов комплекса."
-constexpr uint32_t IDS_PROTOCOL_CHANGED = 37; // "Изменены параметры протоколирования."
 
 // Result bits of the system set-up sheet.
 constexpr UINT GS_TOTAL_COLOUR = 0x1;

@@ -8,11 +8,12 @@
 #include "ErrorBoxQueue.h"
 #include "HardStrings.h"
 
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
-#include "common/ModuleStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,13 @@
 #include <cstring>
 #include <ctime>
 
+using namespace kernelids;
+
 using zk::hard::HardString;
 
 namespace
 {
 
-constexpr UINT IDS_PERIOD_HEADER = 33;
-constexpr UINT IDS_PERIOD_END = 34;
 constexpr DWORD kProtocolLockMs = 10000;
 constexpr qint64 kRotateSize = 0x400000;
 constexpr int kMaxFolderChars = 260;

@@ -10,22 +10,21 @@
 #include "HardStrings.h"
 #include "ModuleCommands.h"
 
+#include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
-#include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace kernelids;
 
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr UINT IDS_NO_CONFIRMATION = 119;
-constexpr UINT IDS_REPEATING = 20218;
-constexpr UINT IDS_NO_CONTROLLER_INFO = 20023;
 
 constexpr uint32_t INFO_CLOCK = 0x10C101;
 constexpr uint32_t INFO_CHANNEL_STEP = 0x10C102;

@@ -8,28 +8,23 @@
 #include "HardStrings.h"
 #include "ModuleCommands.h"
 
+#include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
-#include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <random>
 
+using namespace kernelids;
+
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr UINT IDS_START = 61;
-constexpr UINT IDS_STOP = 62;
-constexpr UINT IDS_PAUSE = 63;
-constexpr UINT IDS_CONTINUE = 64;
-constexpr UINT IDS_INPUT_FAULTY = 21229;
-constexpr UINT IDS_NO_CONFIRMATION = 119;
-constexpr UINT IDS_REPEATING = 20218;
 
 constexpr uint32_t kInputs = 9;
 constexpr uint32_t INFO_CONTROLLER_NAME = 0x102020;

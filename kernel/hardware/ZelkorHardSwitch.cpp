@@ -10,21 +10,14 @@
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cstring>
 
+using namespace kernelids;
+
 using zk::hard::HardString;
-
-namespace
-{
-
-constexpr UINT IDS_OSC_ON = 70;
-constexpr UINT IDS_OSC_OFF = 71;
-constexpr UINT IDS_SDO_STARTED = 65;
-constexpr UINT IDS_SDO_STOPPED = 66;
-
-} // namespace
 
 // ---- Channels ---------------------------------------------------------------------------------------
 

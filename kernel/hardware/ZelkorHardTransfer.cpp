@@ -11,22 +11,21 @@
 #include "ModuleCommands.h"
 #include "ZelkorHard.h"
 
+#include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/OrveskApp.h"
-#include "common/ModuleStrings.h"
 
 #include <algorithm>
+
+using namespace kernelids;
 
 using zk::hard::ChannelAddress;
 using zk::hard::HardString;
 
 namespace
 {
-
-constexpr uint32_t IDS_INPUT_FAULTY = 21229;
-constexpr uint32_t IDS_NO_CONFIRMATION = 119;
-constexpr uint32_t IDS_REPEATING = 20218;
 
 // The guard word of the mode-switch command (command 27), repeated four times.
 constexpr uint32_t kModeGuard = 0x5AA5;

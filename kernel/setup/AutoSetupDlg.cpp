@@ -1,6 +1,7 @@
 #include "AutoSetupDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace kernelids;
+
 CAutoSetupDlg::CAutoSetupDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(zk::LoadString(25100));
+    setWindowTitle(zk::LoadString(IDS_AUTO_TITLE));
     auto* grid = new QGridLayout(this);
     m_pCount = new QComboBox(this);
     for (int i = 1; i <= 32; ++i)
@@ -27,11 +30,11 @@ CAutoSetupDlg::CAutoSetupDlg(QWidget* parent) : QDialog(parent)
         QWidget* control;
         uint32_t unit;
     };
-    const SRow rows[5] = {{25105, m_pCount, 0},
-                          {25103, m_pEdits[0], 25106},
-                          {25110, m_pEdits[3], 25111},
-                          {25104, m_pEdits[1], 25107},
-                          {25108, m_pEdits[2], 25109}};
+    const SRow rows[5] = {{IDS_AUTO_BUFFER_LENGTH, m_pCount, 0},
+                          {IDS_AUTO_ABOVE_NOISE, m_pEdits[0], IDS_AUTO_UNIT_DB1},
+                          {IDS_AUTO_MIN_THRESHOLD, m_pEdits[3], IDS_AUTO_UNIT_ADC2},
+                          {IDS_AUTO_RAISE_RATE, m_pEdits[1], IDS_AUTO_UNIT_DB2},
+                          {IDS_AUTO_MIN_CHANGE, m_pEdits[2], IDS_AUTO_UNIT_ADC1}};
     for (int r = 0; r < 5; ++r) {
         auto* label = new QLabel(zk::LoadString(rows[r].label), this);
         grid->addWidget(label, r, 0);
@@ -40,8 +43,8 @@ CAutoSetupDlg::CAutoSetupDlg(QWidget* parent) : QDialog(parent)
             grid->addWidget(new QLabel(zk::LoadString(rows[r].unit), this), r, 2);
     }
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(10814), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(zk::LoadString(10815), QDialogButtonBox::RejectRole);
+    buttons->addButton(zk::LoadString(IDS_OK), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(zk::LoadString(IDS_CANCEL), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAutoSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CAutoSetupDlg::reject);
     grid->addWidget(buttons, 5, 0, 1, 3);
@@ -66,7 +69,8 @@ void CAutoSetupDlg::accept()
         bool ok = false;
         const int v = m_pEdits[i]->text().trimmed().toInt(&ok);
         if (!ok || v < 0 || v > 100) {
-            const QString text = ok ? zk::LoadString(61714).arg(0).arg(100) : zk::LoadString(61712);
+            const QString text =
+                ok ? zk::LoadString(IDS_PARSE_INT_RANGE).arg(0).arg(100) : zk::LoadString(IDS_PARSE_INT);
             platform::MessageBox(text, windowTitle(), MB_OK | MB_ICONWARNING);
             m_pEdits[i]->setFocus();
             m_pEdits[i]->selectAll();

@@ -4,6 +4,7 @@
 #include "GenChanSetupMod.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace kernelids;
 
 using namespace zk::setup;
 
@@ -30,17 +33,19 @@ float RoundTo(float v, float step)
 
 CCalibrSetupMod::CCalibrSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
-    QVBoxLayout* below = BuildFrame({zk::LoadString(20067), zk::LoadString(20068), zk::LoadString(20070),
-                                     zk::LoadString(25161), zk::LoadString(26064), zk::LoadString(26065),
-                                     zk::LoadString(26066)},
-                                    {40, 64, 85, 85, 85, 85, 85}, 25081);
+    QVBoxLayout* below = BuildFrame({zk::LoadString(IDS_CAL_COL_ON), zk::LoadString(IDS_CAL_COL_CHANNEL),
+                                     zk::LoadString(IDS_CAL_COL_AMPLITUDE), zk::LoadString(IDS_CAL_DURATION),
+                                     zk::LoadString(IDS_CAL_FREQ_LOW), zk::LoadString(IDS_CAL_FREQ_HIGH),
+                                     zk::LoadString(IDS_CAL_SMAX)},
+                                    {40, 64, 85, 85, 85, 85, 85}, IDS_CAL_SELECT_ALL);
     auto* grid = new QGridLayout;
     below->addLayout(grid);
-    m_pOn = new QCheckBox(zk::LoadString(25082), this);
-    m_pAuto = new QCheckBox(zk::LoadString(25160), this);
+    m_pOn = new QCheckBox(zk::LoadString(IDS_CAL_ON), this);
+    m_pAuto = new QCheckBox(zk::LoadString(IDS_CAL_AKK), this);
     grid->addWidget(m_pOn, 0, 0);
     grid->addWidget(m_pAuto, 1, 0);
-    const uint32_t labels[5] = {25084, 25161, 26064, 26065, 26066};
+    const uint32_t labels[5] = {IDS_CAL_AMPLITUDE, IDS_CAL_DURATION, IDS_CAL_FREQ_LOW, IDS_CAL_FREQ_HIGH,
+                                IDS_CAL_SMAX};
     for (int i = 0; i < 5; ++i) {
         m_pFields[i] = new QLineEdit(this);
         m_pFields[i]->setReadOnly(true);
@@ -62,9 +67,9 @@ CCalibrSetupMod::CCalibrSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model
     grid->addWidget(new QLabel(QStringLiteral("ПАЭ:"), this), 2, 1);
     grid->addWidget(m_pSensor, 2, 2, 1, 2);
     m_pCommand = new QLineEdit(this);
-    auto* execute = new QPushButton(zk::LoadString(26063), this);
+    auto* execute = new QPushButton(zk::LoadString(IDS_CAL_EXECUTE), this);
     m_pExecute = execute;
-    grid->addWidget(new QLabel(zk::LoadString(26062), this), 3, 1);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_CAL_COMMAND), this), 3, 1);
     grid->addWidget(m_pCommand, 3, 2, 1, 2);
     grid->addWidget(execute, 3, 4);
     m_pCommand->setEnabled(false);

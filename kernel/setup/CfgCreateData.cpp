@@ -1,8 +1,10 @@
 #include "CfgCreateData.h"
 
-#include "SysSetupIds.h"
+#include "kernel/KernelIds.h"
 
 #include "common/ModuleStrings.h"
+
+using namespace kernelids;
 
 namespace
 {
@@ -27,7 +29,8 @@ QString Arg(uint32_t id, int n)
 
 QString CCfgCreateData::TypeText(int type)
 {
-    static constexpr uint32_t ids[4] = {25115, 25116, 25117, 25118};
+    static constexpr uint32_t ids[4] = {IDS_CFG_TYPE_NXM, IDS_CFG_TYPE_PBN, IDS_CFG_TYPE_PB8,
+                                        IDS_CFG_TYPE_PB8E};
     if (type >= 0 && type < 4)
         return zk::LoadString(ids[type]);
     return type == 4 ? QStringLiteral("Zelkor (NXM-2)") : QStringLiteral("Zelkor (PB-1E)");
@@ -64,15 +67,15 @@ void CCfgCreateData::ResetForType(int type)
 void CCfgCreateData::UpdateLabels()
 {
     const bool lines = IsLineType(m_nType);
-    m_strUnitLabel = zk::LoadString(lines ? zk::syssetup::IDS_LINE_COUNT : 20078);
-    m_strTotalLabel = zk::LoadString(lines ? 20073 : 20079);
+    m_strUnitLabel = zk::LoadString(lines ? zk::syssetup::IDS_LINE_COUNT : IDS_CFG_BOARD_COUNT);
+    m_strTotalLabel = zk::LoadString(lines ? IDS_CFG_TOTAL_MODULES : IDS_CFG_TOTAL_CHANNELS);
     if (m_nType == 4) {
         QString s = zk::LoadString(zk::syssetup::IDS_LINE_PAIR_COUNT);
         s.replace(s.indexOf(QLatin1String("%d")), 2, QString::number(m_nSelected / 4 + 1));
         s.replace(s.indexOf(QLatin1String("%d")), 2, QString::number(m_nSelected % 4 + 1));
         m_strCountLabel = s;
     } else {
-        m_strCountLabel = Arg(lines ? 20074 : 20075, m_nSelected + 1);
+        m_strCountLabel = Arg(lines ? IDS_CFG_LINE_MODULES : IDS_CFG_BOARD_CHANNELS, m_nSelected + 1);
     }
 }
 
@@ -133,10 +136,12 @@ std::vector<CCfgCreateData::SNode> CCfgCreateData::BuildTree() const
                 nodes.push_back({Arg(zk::syssetup::IDS_INPUT_NUMBER, i / 4 + 1), 1, 1, 0});
             depth = 2;
         }
-        const QString unit = lines ? Arg(20080, m_nType == 4 ? i % 4 + 1 : i + 1) : Arg(20081, i + 1);
+        const QString unit =
+            lines ? Arg(IDS_NODE_LINE, m_nType == 4 ? i % 4 + 1 : i + 1) : Arg(IDS_NODE_BOARD, i + 1);
         nodes.push_back({unit, depth, 1, i + 1});
         for (uint32_t k = 0; k < m_arCounts[size_t(i)]; ++k)
-            nodes.push_back({lines ? Arg(20082, int(k) + 1) : Arg(20083, ++channel), depth + 1, 2, 0});
+            nodes.push_back({lines ? Arg(IDS_NODE_MODULE, int(k) + 1) : Arg(IDS_NODE_CHANNEL, ++channel),
+                             depth + 1, 2, 0});
     }
     return nodes;
 }

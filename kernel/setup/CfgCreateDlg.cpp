@@ -1,6 +1,6 @@
 #include "CfgCreateDlg.h"
 
-#include "SysSetupIds.h"
+#include "kernel/KernelIds.h"
 
 #include "common/ModuleStrings.h"
 
@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+using namespace kernelids;
+
 namespace
 {
 QString S(uint32_t id)
@@ -29,9 +31,9 @@ QString S(uint32_t id)
 
 CCfgCreateDlg::CCfgCreateDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(S(25112));
+    setWindowTitle(S(IDS_CFG_TITLE));
     auto* top = new QVBoxLayout(this);
-    m_pTypeGroup = new QGroupBox(S(25119), this);
+    m_pTypeGroup = new QGroupBox(S(IDS_CFG_CHOOSE_TYPE), this);
     auto* tl = new QVBoxLayout(m_pTypeGroup);
     m_pTypeButtons = new QButtonGroup(this);
     for (int t = 0; t < CCfgCreateData::kTypes; ++t) {
@@ -81,9 +83,9 @@ CCfgCreateDlg::CCfgCreateDlg(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_pBack = new QPushButton(S(25114), this);
-    m_pNext = new QPushButton(S(20077), this);
-    auto* cancel = new QPushButton(S(10815), this);
+    m_pBack = new QPushButton(S(IDS_CFG_BACK), this);
+    m_pNext = new QPushButton(S(IDS_CFG_NEXT), this);
+    auto* cancel = new QPushButton(S(IDS_CANCEL), this);
     buttons->addWidget(m_pBack);
     buttons->addWidget(m_pNext);
     buttons->addWidget(cancel);
@@ -101,8 +103,8 @@ CCfgCreateDlg::CCfgCreateDlg(QWidget* parent) : QDialog(parent)
 
     m_pTypes[0]->setChecked(true);
     m_Data.m_strUnitLabel = S(zk::syssetup::IDS_LINE_COUNT);
-    m_Data.m_strCountLabel = S(20072);
-    m_Data.m_strTotalLabel = S(20073);
+    m_Data.m_strCountLabel = S(IDS_CFG_LINE1_MODULES);
+    m_Data.m_strTotalLabel = S(IDS_CFG_TOTAL_MODULES);
     ShowStep();
     BuildTree();
 }
@@ -121,7 +123,7 @@ void CCfgCreateDlg::ShowStep()
     m_pSpins[0]->setEnabled(CCfgCreateData::UnitSpinEnabled(m_Data.m_nType));
     m_pSpins[1]->setEnabled(CCfgCreateData::CountSpinEnabled(m_Data.m_nType));
     m_pBack->setEnabled(!first);
-    m_pNext->setText(S(first ? 20077 : 20076));
+    m_pNext->setText(S(first ? IDS_CFG_NEXT : IDS_CFG_FINISH));
     adjustSize();
 }
 

@@ -1,7 +1,10 @@
 #include "ChanPageRules.h"
+#include "kernel/KernelIds.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace kernelids;
 
 namespace zk::setup
 {
@@ -417,7 +420,8 @@ uint32_t& TimeValue(TAGChanRecord& r, int field)
 
 uint32_t WarningOfTimeField(int field)
 {
-    static const uint32_t ids[4] = {7, 6, 5, 8};
+    static const uint32_t ids[4] = {IDS_BAD_HIT_TIME, IDS_BAD_PEAK_TIME, IDS_BAD_DEAD_TIME,
+                                    IDS_BAD_MAX_DURATION};
     return ids[std::clamp(field, 0, 3)];
 }
 

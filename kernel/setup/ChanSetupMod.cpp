@@ -7,6 +7,7 @@
 #include "LoadAllDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace kernelids;
 
 using namespace zk::setup;
 
@@ -47,16 +50,17 @@ int RoundHalfUp(double v)
 CChanSetupMod::CChanSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
     QStringList titles;
-    for (uint32_t id = 20095; id <= 20101; ++id)
+    for (Id id : {IDS_CHAN_COL_ON_SHOW, IDS_CHAN_COL_CHANNEL, IDS_CHAN_COL_HIGH_PASS, IDS_CHAN_COL_LOW_PASS,
+                  IDS_CHAN_COL_GAIN, IDS_CHAN_COL_THRESH_DB, IDS_CHAN_COL_THRESH_ADC})
         titles << zk::LoadString(id);
-    QVBoxLayout* below = BuildFrame(titles, {72, 64, 68, 68, 84, 72, 87}, 25086);
+    QVBoxLayout* below = BuildFrame(titles, {72, 64, 68, 68, 84, 72, 87}, IDS_CHAN_SELECT_ALL);
 
     auto* grid = new QGridLayout;
     below->addLayout(grid);
     // Switches and colour.
-    m_pOn = new QCheckBox(zk::LoadString(25091), this);
-    m_pShow = new QCheckBox(zk::LoadString(25093), this);
-    m_pColour = new QPushButton(zk::LoadString(25092), this);
+    m_pOn = new QCheckBox(zk::LoadString(IDS_CHAN_ON), this);
+    m_pShow = new QCheckBox(zk::LoadString(IDS_CHAN_SHOW), this);
+    m_pColour = new QPushButton(zk::LoadString(IDS_CHAN_COLOUR), this);
     m_pColour->setFixedWidth(60);
     grid->addWidget(m_pOn, 0, 0);
     grid->addWidget(m_pShow, 1, 0);
@@ -78,15 +82,15 @@ CChanSetupMod::CChanSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : 
     connect(m_pColour, &QPushButton::clicked, this, [this] { OnColour(); });
 
     // Filters.
-    auto* filters = new QGroupBox(zk::LoadString(25097), this);
+    auto* filters = new QGroupBox(zk::LoadString(IDS_CHAN_FILTERS), this);
     auto* fl = new QGridLayout(filters);
     m_pHighPass = new QComboBox(filters);
     m_pLowPass = new QComboBox(filters);
     m_pTable = new QComboBox(filters);
-    m_pLoadAll = new QPushButton(zk::LoadString(25101), filters);
-    fl->addWidget(new QLabel(zk::LoadString(25098), filters), 0, 0);
+    m_pLoadAll = new QPushButton(zk::LoadString(IDS_CHAN_FILTERS_ALL), filters);
+    fl->addWidget(new QLabel(zk::LoadString(IDS_CHAN_HIGH_PASS), filters), 0, 0);
     fl->addWidget(m_pHighPass, 0, 1);
-    fl->addWidget(new QLabel(zk::LoadString(25099), filters), 1, 0);
+    fl->addWidget(new QLabel(zk::LoadString(IDS_CHAN_LOW_PASS), filters), 1, 0);
     fl->addWidget(m_pLowPass, 1, 1);
     fl->addWidget(m_pTable, 2, 0, 1, 2);
     fl->addWidget(m_pLoadAll, 3, 0, 1, 2);
@@ -99,27 +103,27 @@ CChanSetupMod::CChanSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : 
     connect(m_pLoadAll, &QPushButton::clicked, this, [this] { OnLoadAll(); });
 
     // Gain.
-    auto* gain = new QGroupBox(zk::LoadString(25095), this);
+    auto* gain = new QGroupBox(zk::LoadString(IDS_CHAN_GAIN), this);
     auto* gl = new QGridLayout(gain);
     m_pGainField = ReadOnlyField(gain, 60);
     m_pGainSpin = MakeSpin([this](bool up) { StepGain(up); });
     gl->addWidget(m_pGainField, 0, 0);
     gl->addWidget(m_pGainSpin, 0, 1);
-    gl->addWidget(new QLabel(zk::LoadString(25096), gain), 1, 0);
+    gl->addWidget(new QLabel(zk::LoadString(IDS_CHAN_GAIN_K), gain), 1, 0);
     m_pRangeField = ReadOnlyField(gain, 90);
     gl->addWidget(m_pRangeField, 1, 1);
     grid->addWidget(gain, 0, 2, 3, 1);
 
     // Threshold.
-    auto* thr = new QGroupBox(zk::LoadString(25094), this);
+    auto* thr = new QGroupBox(zk::LoadString(IDS_CHAN_THRESHOLD), this);
     auto* tl = new QGridLayout(thr);
-    m_pUnitDb = new QRadioButton(zk::LoadString(25089), thr);
-    m_pUnitAdc = new QRadioButton(zk::LoadString(25090), thr);
+    m_pUnitDb = new QRadioButton(zk::LoadString(IDS_CHAN_UNIT_DB), thr);
+    m_pUnitAdc = new QRadioButton(zk::LoadString(IDS_CHAN_UNIT_ADC), thr);
     m_pDbField = ReadOnlyField(thr, 110);
     m_pAdcField = ReadOnlyField(thr, 80);
     m_pThreshSpin = MakeSpin([this](bool up) { StepThreshold(up); });
-    m_pAuto = new QCheckBox(zk::LoadString(25087), thr);
-    m_pDetail = new QPushButton(zk::LoadString(25088), thr);
+    m_pAuto = new QCheckBox(zk::LoadString(IDS_CHAN_AUTO), thr);
+    m_pDetail = new QPushButton(zk::LoadString(IDS_CHAN_DETAIL), thr);
     tl->addWidget(m_pDbField, 0, 0);
     tl->addWidget(m_pThreshSpin, 0, 1);
     tl->addWidget(m_pUnitDb, 0, 2);
@@ -182,8 +186,11 @@ void CChanSetupMod::WriteRow(uint32_t c)
     item->setText(4, IsBoardKind(r.nKind) ? QString::number(r.nGain)
                                           : QStringLiteral("%1(%2)").arg(ShownGain(r)).arg(r.nGain));
     if (r.bAutoThresh) {
-        item->setText(5, QString(zk::LoadString(20102)).replace(QStringLiteral("%.2f"), QString::asprintf("%.2f", double(r.fThreshdB))));
-        item->setText(6, QString(zk::LoadString(20103)).replace(QStringLiteral("%d"), QString::number(r.nThreshADC)));
+        item->setText(5,
+                      QString(zk::LoadString(IDS_AUTO_DB))
+                          .replace(QStringLiteral("%.2f"), QString::asprintf("%.2f", double(r.fThreshdB))));
+        item->setText(6, QString(zk::LoadString(IDS_AUTO_ADC))
+                             .replace(QStringLiteral("%d"), QString::number(r.nThreshADC)));
     } else {
         item->setText(5, QString::asprintf("%.2f", double(r.fThreshdB)));
         item->setText(6, QString::number(r.nThreshADC));
@@ -280,7 +287,8 @@ void CChanSetupMod::UpdateControls()
                                                      double(m_pModel->AdcToDb(maxAdc, c0))));
         }
         if (aLo == aHi)
-            m_pAdcField->setText(autoState == 1 ? QString(zk::LoadString(20104)).replace(QStringLiteral("%d"), QString::number(aLo))
+            m_pAdcField->setText(autoState == 1 ? QString(zk::LoadString(IDS_AUTO_ADC_SHORT))
+                                                      .replace(QStringLiteral("%d"), QString::number(aLo))
                                                 : QString::number(aLo));
         if (!dbText.isEmpty()) {
             m_pDbField->setText(dbText);

@@ -1,14 +1,17 @@
 #include "ExportDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 CExportDlg::CExportDlg(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(zk::LoadString(99));
+    setWindowTitle(zk::LoadString(IDS_EXPORT_TITLE));
     auto* top = new QVBoxLayout(this);
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderHidden(true);

@@ -1,8 +1,10 @@
 #include "ExportTreeData.h"
 
-#include "SysSetupIds.h"
+#include "kernel/KernelIds.h"
 
 #include "common/ModuleStrings.h"
+
+using namespace kernelids;
 
 namespace
 {
@@ -14,7 +16,8 @@ QString S(uint32_t id)
 // Items 1 to 5 shared by the groups (the first four only in group 4).
 QStringList Head(int n)
 {
-    QStringList l{S(91), S(92), S(93), S(95), S(21083)};
+    QStringList l{S(IDS_COL_DATE), S(IDS_COL_TIME), S(IDS_COL_MICROSECONDS), S(IDS_COL_SECOND),
+                  S(IDS_COL_CHANNEL)};
     return l.mid(0, n);
 }
 
@@ -26,52 +29,58 @@ bool IsNetModuleType(int systemType)
 
 QString CExportTreeData::GroupName(int g)
 {
-    static constexpr uint32_t ids[kGroups] = {87, 88, 89, 90, 100};
+    static constexpr uint32_t ids[kGroups] = {IDS_EXPORT_HITS, IDS_EXPORT_PARAMETERS, IDS_EXPORT_NOISE,
+                                              IDS_EXPORT_COMMANDS, IDS_EXPORT_SERVICE};
     return g >= 0 && g < kGroups ? S(ids[g]) : QString();
 }
 
 QStringList CExportTreeData::GroupItems(int g, int systemType)
 {
-    const QString kind = S(96);
-    const QString mean = S(97);
+    const QString kind = S(IDS_EXPORT_KIND);
+    const QString mean = S(IDS_EXPORT_MEAN);
     QStringList l;
     switch (g) {
     case 0:
         l = Head(5);
-        l << kind + S(21117);
-        for (uint32_t id : {21001u, 21002u, 21004u, 21090u, zk::syssetup::IDS_LN_AMP_COUNTS, 21016u, 21017u,
-                            21018u, 21014u, 21024u, 21012u})
+        l << kind + S(IDS_KIND_AE);
+        for (uint32_t id : {IDS_COL_AMP_ADC, IDS_COL_AMP_DB, IDS_COL_AMP_MKV, IDS_COL_AMP_PER_COUNTS,
+                            zk::syssetup::IDS_LN_AMP_COUNTS, IDS_COL_ENERGY_MKV, IDS_COL_ENERGY_DB,
+                            IDS_COL_MARSE, IDS_COL_DURATION, IDS_COL_RISE_TIME, IDS_COL_COUNTS})
             l << S(id);
-        l << S(IsNetModuleType(systemType) ? 21087 : 21085);
-        for (uint32_t id : {21105u, 21095u, 21096u, 21097u, 21098u, 21099u})
+        l << S(IsNetModuleType(systemType) ? IDS_COL_FREQUENCY : IDS_COL_COUNTS_PER_DURATION);
+        for (uint32_t id : {IDS_COL_FLAGS, IDS_COL_LOC_X, IDS_COL_LOC_Y, IDS_COL_LOC_Z, IDS_COL_LOC_AMP_DB,
+                            IDS_COL_ARRIVAL_DIFF})
             l << S(id);
         break;
     case 1:
         l = Head(5);
-        l << kind + S(21118);
+        l << kind + S(IDS_KIND_PARAMETER);
         for (int i = 1; i <= 4; ++i)
-            l << S(98).replace(QLatin1String("%d"), QString::number(i));
+            l << S(IDS_EXPORT_PAR_READING).replace(QLatin1String("%d"), QString::number(i));
         break;
     case 2:
         l = Head(5);
-        l << kind + S(21119);
-        l << mean + S(21025) << mean + S(21026) << mean + S(21027) << S(zk::syssetup::IDS_AE_ACTIVITY);
-        for (uint32_t id : {21001u, 21002u, 21016u, 21017u, 21014u, 21024u, 21012u})
+        l << kind + S(IDS_KIND_NOISE);
+        l << mean + S(IDS_COL_NOISE_ADC) << mean + S(IDS_COL_NOISE_DB) << mean + S(IDS_COL_NOISE_MKV)
+          << S(zk::syssetup::IDS_AE_ACTIVITY);
+        for (uint32_t id : {IDS_COL_AMP_ADC, IDS_COL_AMP_DB, IDS_COL_ENERGY_MKV, IDS_COL_ENERGY_DB,
+                            IDS_COL_DURATION, IDS_COL_RISE_TIME, IDS_COL_COUNTS})
             l << mean + S(id);
-        for (uint32_t id : {21007u, 21008u, 21009u, 21217u, 21218u})
+        for (uint32_t id :
+             {IDS_COL_MAX_AMP_ADC, IDS_COL_MAX_AMP_DB, IDS_COL_MAX_AMP_MKV, IDS_COL_ASL, IDS_COL_RMS})
             l << S(id);
         break;
     case 3:
         l = Head(5);
-        l << kind + S(21120) << S(21190);
+        l << kind + S(IDS_KIND_COMMAND) << S(IDS_COL_COMMAND_CODE);
         for (int i = 1; i <= 8; ++i)
-            l << S(21115).replace(QLatin1String("%d"), QString::number(i));
+            l << S(IDS_COL_PARAMETER_N).replace(QLatin1String("%d"), QString::number(i));
         break;
     case 4:
         l = Head(4);
-        l << S(21041) << kind + S(21121) + QLatin1Char('|') + S(21122);
+        l << S(IDS_COL_CONTROLLER) << kind + S(IDS_KIND_ERROR) + QLatin1Char('|') + S(IDS_KIND_TIMER);
         for (int i = 1; i <= 12; ++i)
-            l << S(21115).replace(QLatin1String("%d"), QString::number(i));
+            l << S(IDS_COL_PARAMETER_N).replace(QLatin1String("%d"), QString::number(i));
         break;
     default:
         break;

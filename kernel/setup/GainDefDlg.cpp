@@ -4,6 +4,7 @@
 #include "GenChanSetupMod.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/MsgBox.h"
 
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+using namespace kernelids;
 
 using namespace zk::setup;
 
@@ -39,9 +42,9 @@ private:
 QString ModeText(uint16_t intermediate)
 {
     if (intermediate == 8)
-        return zk::LoadString(20231);
+        return zk::LoadString(IDS_GAIN_MODE_40);
     if (intermediate == 28)
-        return zk::LoadString(20230);
+        return zk::LoadString(IDS_GAIN_MODE_60);
     return QStringLiteral("-");
 }
 
@@ -49,9 +52,11 @@ QString ModeText(uint16_t intermediate)
 
 CGainDefDlg::CGainDefDlg(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
-    QVBoxLayout* below = BuildFrame({zk::LoadString(20144), zk::LoadString(20145), zk::LoadString(20219),
-                                     zk::LoadString(20229), zk::LoadString(20146)},
-                                    {110, 110, 100, 100, 120}, 25077);
+    QVBoxLayout* below =
+        BuildFrame({zk::LoadString(IDS_GAIN_COL_CHANNEL), zk::LoadString(IDS_GAIN_COL_PREAMP),
+                    zk::LoadString(IDS_GAIN_COL_INDUSTRIAL), zk::LoadString(IDS_GAIN_MODE),
+                    zk::LoadString(IDS_GAIN_COL_OFFSET)},
+                   {110, 110, 100, 100, 120}, IDS_GAIN_SELECT_ALL);
     auto* grid = new QGridLayout;
     below->addLayout(grid);
     m_pPreamp = new QLineEdit(this);
@@ -59,13 +64,13 @@ CGainDefDlg::CGainDefDlg(CGenChanSetupMod* sheet, CChanSheetModel* model) : CCha
     m_pMode = new QComboBox(this);
     m_pPreamp->setFixedWidth(90);
     m_pOffset->setFixedWidth(90);
-    m_pMode->addItem(zk::LoadString(20231), 8);
-    m_pMode->addItem(zk::LoadString(20230), 28);
-    grid->addWidget(new QLabel(zk::LoadString(25078), this), 0, 0);
+    m_pMode->addItem(zk::LoadString(IDS_GAIN_MODE_40), 8);
+    m_pMode->addItem(zk::LoadString(IDS_GAIN_MODE_60), 28);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_GAIN_PREAMP), this), 0, 0);
     grid->addWidget(m_pPreamp, 1, 0);
-    grid->addWidget(new QLabel(zk::LoadString(20229), this), 0, 1);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_GAIN_MODE), this), 0, 1);
     grid->addWidget(m_pMode, 1, 1);
-    grid->addWidget(new QLabel(zk::LoadString(25079), this), 0, 2);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_GAIN_OFFSET), this), 0, 2);
     grid->addWidget(m_pOffset, 1, 2);
     grid->setColumnStretch(3, 1);
     connect(m_pPreamp, &QLineEdit::textEdited, this, [this](const QString& t) { OnTyped(false, t); });
@@ -173,9 +178,11 @@ bool CGainDefDlg::ApplyText(bool offset)
         return true;
     const bool valid = offset ? OffsetValid(text) : PreampValid(text);
     if (!valid || text == QStringLiteral("-")) {
-        const QString msg = offset ? QString(zk::LoadString(54)).replace(QStringLiteral("%d..%d"), QStringLiteral("-32767..32767"))
-                                   : QString(zk::LoadString(53)).replace(QStringLiteral("%d..%d"), QStringLiteral("0..65535"));
-        platform::MessageBox(msg, zk::LoadString(52), MB_OK | MB_ICONWARNING);
+        const QString msg = offset ? QString(zk::LoadString(IDS_BAD_ZERO_OFFSET))
+                                         .replace(QStringLiteral("%d..%d"), QStringLiteral("-32767..32767"))
+                                   : QString(zk::LoadString(IDS_BAD_PREAMP_GAIN))
+                                         .replace(QStringLiteral("%d..%d"), QStringLiteral("0..65535"));
+        platform::MessageBox(msg, zk::LoadString(IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
         QLineEdit* edit = offset ? m_pOffset : m_pPreamp;
         edit->setFocus();
         edit->selectAll();

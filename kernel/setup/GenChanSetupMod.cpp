@@ -10,12 +10,15 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace kernelids;
 
 CGenChanSetupMod::CGenChanSetupMod(const QString& caption, QWidget* parent, int startPage)
     : QDialog(parent), m_nStartPage(startPage)
@@ -25,9 +28,10 @@ CGenChanSetupMod::CGenChanSetupMod(const QString& caption, QWidget* parent, int 
     m_pTabs = new QTabWidget(this);
     layout->addWidget(m_pTabs, 1);
     m_pButtons = new QDialogButtonBox(this);
-    QPushButton* ok = m_pButtons->addButton(zk::LoadString(25152), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = m_pButtons->addButton(zk::LoadString(25153), QDialogButtonBox::RejectRole);
-    m_pApply = m_pButtons->addButton(zk::LoadString(25154), QDialogButtonBox::ApplyRole);
+    QPushButton* ok = m_pButtons->addButton(zk::LoadString(IDS_SHEET_OK), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        m_pButtons->addButton(zk::LoadString(IDS_SHEET_CANCEL), QDialogButtonBox::RejectRole);
+    m_pApply = m_pButtons->addButton(zk::LoadString(IDS_SHEET_APPLY), QDialogButtonBox::ApplyRole);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CGenChanSetupMod::accept);
     connect(cancel, &QPushButton::clicked, this, &CGenChanSetupMod::reject);
@@ -108,16 +112,16 @@ void CGenChanSetupMod::AddPages()
     if (type < 2 || type == 6) {
         m_pCalibr = new CCalibrSetupMod(this, &m_Model);
         fourth = m_pCalibr;
-        fourthTitle = zk::LoadString(25080);
+        fourthTitle = zk::LoadString(IDS_CAL_TITLE);
     } else {
         m_pOffset = new CGainDefDlg(this, &m_Model);
         fourth = m_pOffset;
-        fourthTitle = zk::LoadString(25076);
+        fourthTitle = zk::LoadString(IDS_GAIN_TITLE);
     }
     m_pPar = new CParSetupMod(this, &m_Model);
     m_Pages = {m_pMain, m_pOsc, m_pTime, fourth, m_pPar};
-    const QString titles[5] = {zk::LoadString(25085), zk::LoadString(25031), zk::LoadString(25000), fourthTitle,
-                               zk::LoadString(25021)};
+    const QString titles[5] = {zk::LoadString(IDS_CHAN_TITLE), zk::LoadString(IDS_OSC_TITLE),
+                               zk::LoadString(IDS_TIME_TITLE), fourthTitle, zk::LoadString(IDS_PAR_TITLE)};
     const QSignalBlocker block(m_pTabs);
     for (size_t i = 0; i < m_Pages.size(); ++i) {
         m_Pages[i]->Fill();

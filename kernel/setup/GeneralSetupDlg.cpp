@@ -1,6 +1,7 @@
 #include "GeneralSetupDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+using namespace kernelids;
 
 namespace
 {
@@ -34,7 +37,7 @@ const char* const kSeparators[] = {"/", "\\", "_", " ", ".", ":", ",", "*", "~",
 
 bool Refuse(QLineEdit* edit, uint32_t lo, uint32_t hi)
 {
-    platform::MessageBox(S(61714).arg(lo).arg(hi), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+    platform::MessageBox(S(IDS_PARSE_INT_RANGE).arg(lo).arg(hi), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
     edit->setFocus();
     edit->selectAll();
     return false;
@@ -43,32 +46,32 @@ bool Refuse(QLineEdit* edit, uint32_t lo, uint32_t hi)
 
 CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(S(25049));
+    setWindowTitle(S(IDS_GEN_TITLE));
     auto* top = new QVBoxLayout(this);
 
-    auto* constants = new QGroupBox(S(25050), this);
+    auto* constants = new QGroupBox(S(IDS_GEN_CONSTANTS), this);
     auto* cl = new QFormLayout(constants);
     m_pDin = new QLineEdit(constants);
     m_pPageSize = new QLineEdit(constants);
-    cl->addRow(S(25051), m_pDin);
-    cl->addRow(S(25052), m_pPageSize);
+    cl->addRow(S(IDS_GEN_DIN), m_pDin);
+    cl->addRow(S(IDS_GEN_PAGE_SIZE), m_pPageSize);
     top->addWidget(constants);
 
-    auto* display = new QGroupBox(S(25053), this);
+    auto* display = new QGroupBox(S(IDS_GEN_CHANNEL_DISPLAY), this);
     auto* dl = new QGridLayout(display);
-    m_pDouble = new QRadioButton(S(25054), display);
-    m_pThrough = new QRadioButton(S(25055), display);
+    m_pDouble = new QRadioButton(S(IDS_GEN_DOUBLE_NUMBERING), display);
+    m_pThrough = new QRadioButton(S(IDS_GEN_THROUGH_NUMBERING), display);
     m_pSep = new QComboBox(display);
     for (const char* s : kSeparators)
         m_pSep->addItem(QString::fromLatin1(s));
     m_pMirrorSep = new QComboBox(display);
     m_pMirrorSep->addItem(QStringLiteral("-"));
-    auto* mirrorLabel = new QLabel(S(25057), display);
+    auto* mirrorLabel = new QLabel(S(IDS_GEN_MIRROR_SEPARATOR), display);
     m_pMirrorSep->setVisible(false);
     m_pMirrorSep->setEnabled(false);
     mirrorLabel->setVisible(false);
     dl->addWidget(m_pDouble, 0, 0);
-    dl->addWidget(new QLabel(S(25056), display), 0, 1);
+    dl->addWidget(new QLabel(S(IDS_GEN_SEPARATOR), display), 0, 1);
     dl->addWidget(m_pSep, 0, 2);
     dl->addWidget(m_pThrough, 1, 0);
     dl->addWidget(mirrorLabel, 2, 0);
@@ -77,40 +80,40 @@ CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
 
     auto* unitRow = new QHBoxLayout;
     m_pUnit = new QComboBox(this);
-    for (uint32_t id : {25059u, 25060u, 25061u, 25062u})
+    for (uint32_t id : {IDS_UNIT_MM, IDS_UNIT_CM, IDS_UNIT_DM, IDS_UNIT_M})
         m_pUnit->addItem(S(id));
-    unitRow->addWidget(new QLabel(S(25058), this));
+    unitRow->addWidget(new QLabel(S(IDS_GEN_LENGTH_UNIT), this));
     unitRow->addWidget(m_pUnit);
     unitRow->addStretch(1);
     top->addLayout(unitRow);
 
-    m_pAutoSave = Box(25063, this);
-    m_pOscScale = Box(25064, this);
-    m_pServiceData = Box(25065, this);
-    m_pOnLineSpect = Box(25066, this);
-    m_pRefinedSpect = Box(25067, this);
-    m_pParDefaults = Box(25068, this);
-    m_pNoOscPause = Box(25069, this);
+    m_pAutoSave = Box(IDS_GEN_ASK_SAVE_CFG, this);
+    m_pOscScale = Box(IDS_GEN_OSC_SCALE, this);
+    m_pServiceData = Box(IDS_GEN_SERVICE_DATA, this);
+    m_pOnLineSpect = Box(IDS_GEN_ONLINE_SPECTRUM, this);
+    m_pRefinedSpect = Box(IDS_GEN_REFINED_SPECTRUM, this);
+    m_pParDefaults = Box(IDS_GEN_PAR_DEFAULTS, this);
+    m_pNoOscPause = Box(IDS_GEN_NO_OSC_PAUSE, this);
     for (QCheckBox* b : {m_pAutoSave, m_pOscScale, m_pServiceData, m_pOnLineSpect, m_pRefinedSpect,
                          m_pParDefaults, m_pNoOscPause})
         top->addWidget(b);
     auto* legendRow = new QHBoxLayout;
-    m_pNoLegend = Box(25070, this);
-    m_pFont = new QPushButton(S(25073), this);
+    m_pNoLegend = Box(IDS_GEN_NO_LEGEND, this);
+    m_pFont = new QPushButton(S(IDS_GEN_CHOOSE), this);
     legendRow->addWidget(m_pNoLegend);
     legendRow->addWidget(m_pFont);
     legendRow->addStretch(1);
     top->addLayout(legendRow);
-    m_pSyncStatic = Box(101, this);
-    m_pCalibSyncOsc = Box(21226, this);
-    m_pFullVersion = Box(21227, this);
-    m_pFirmwareMsg = Box(25075, this);
+    m_pSyncStatic = Box(IDS_SYNC_TEXT_STATIC, this);
+    m_pCalibSyncOsc = Box(IDS_GEN_CALIB_SYNC_OSC, this);
+    m_pFullVersion = Box(IDS_GEN_FULL_VERSION, this);
+    m_pFirmwareMsg = Box(IDS_GEN_FIRMWARE_MSG, this);
     m_pFirmwareMsg->setVisible(false);
     for (QCheckBox* b : {m_pSyncStatic, m_pCalibSyncOsc, m_pFullVersion})
         top->addWidget(b);
 
     auto* protocolRow = new QHBoxLayout;
-    m_pProtocol = Box(25071, this);
+    m_pProtocol = Box(IDS_GEN_PROTOCOL, this);
     m_pProtocolFile = new QLineEdit(this);
     m_pProtocolFile->setMaxLength(260);
     protocolRow->addWidget(m_pProtocol);
@@ -118,8 +121,8 @@ CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
     top->addLayout(protocolRow);
 
     auto* colourRow = new QHBoxLayout;
-    m_pColour = new QPushButton(S(25073), this);
-    colourRow->addWidget(new QLabel(S(25072), this));
+    m_pColour = new QPushButton(S(IDS_GEN_CHOOSE), this);
+    colourRow->addWidget(new QLabel(S(IDS_GEN_SUM_LINE_COLOUR), this));
     colourRow->addWidget(m_pColour);
     colourRow->addStretch(1);
     top->addLayout(colourRow);
@@ -127,7 +130,7 @@ CGeneralSetupDlg::CGeneralSetupDlg(QWidget* parent) : QWidget(parent)
     auto* thickRow = new QHBoxLayout;
     m_pThickness = new QSpinBox(this);
     m_pThickness->setRange(0, 10);
-    thickRow->addWidget(new QLabel(S(25074), this));
+    thickRow->addWidget(new QLabel(S(IDS_GEN_LINE_THICKNESS), this));
     thickRow->addWidget(m_pThickness);
     thickRow->addStretch(1);
     top->addLayout(thickRow);

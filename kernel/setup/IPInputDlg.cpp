@@ -3,6 +3,7 @@
 #include "NetSetupData.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,9 +12,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 CIPInputDlg::CIPInputDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(zk::LoadString(25142));
+    setWindowTitle(zk::LoadString(IDS_IP_INPUT_TITLE));
     auto* top = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
@@ -25,8 +28,8 @@ CIPInputDlg::CIPInputDlg(QWidget* parent) : QDialog(parent)
     }
     top->addLayout(row);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(10814), QDialogButtonBox::AcceptRole);
-    buttons->addButton(zk::LoadString(10815), QDialogButtonBox::RejectRole);
+    buttons->addButton(zk::LoadString(IDS_OK), QDialogButtonBox::AcceptRole);
+    buttons->addButton(zk::LoadString(IDS_CANCEL), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(buttons);

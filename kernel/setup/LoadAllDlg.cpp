@@ -1,16 +1,19 @@
 #include "LoadAllDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 CLoadAllDlg::CLoadAllDlg(std::vector<TAGFltTable>* table, uint32_t slotCount, uint32_t taken, QWidget* parent)
     : QDialog(parent), m_pTable(table), m_nSlotCount(slotCount), m_nTaken(taken)
 {
-    setWindowTitle(zk::LoadString(25175));
+    setWindowTitle(zk::LoadString(IDS_LOAD_ALL_TITLE));
     auto* layout = new QVBoxLayout(this);
     m_pList = new QListWidget(this);
     m_pList->setSortingEnabled(true);
@@ -29,8 +32,8 @@ CLoadAllDlg::CLoadAllDlg(std::vector<TAGFltTable>* table, uint32_t slotCount, ui
     EnableItems();
     connect(m_pList, &QListWidget::itemChanged, this, [this] { OnCheckChange(); });
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(10814), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(zk::LoadString(10815), QDialogButtonBox::RejectRole);
+    buttons->addButton(zk::LoadString(IDS_OK), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(zk::LoadString(IDS_CANCEL), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

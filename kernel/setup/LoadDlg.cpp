@@ -1,11 +1,12 @@
 // The device-preparation progress window (see LoadDlg.h).
 #include "LoadDlg.h"
 
+#include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/HardStrings.h"
 #include "platform/GuiThread.h"
 #include "platform/MsgBox.h"
-#include "common/ModuleStrings.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,11 +26,11 @@
 #include <cmath>
 #include <memory>
 
+using namespace kernelids;
+
 namespace
 {
 
-constexpr UINT IDS_NO_LOAD_STATUS = 20008;
-constexpr UINT IDS_CANCEL = 25153;
 const char* const kInputRow = "вход %02d";
 const char* const kBoardRow = "плата %02d";
 const char* const kNoLink = "Связь с сетевым устройством: %s не установлена!\n Попытаться установить связь?";
@@ -118,7 +119,7 @@ void CLoadDlg::BuildLayout(const CZelkorHard::SLoadWindow& window)
     m_pPicture->setFixedSize(kPictureWidth, kPictureHeight);
     layout->addWidget(m_pPicture);
     // Cancel sits in the picture's lower right corner.
-    m_pCancel = new QPushButton(zk::hard::HardString(IDS_CANCEL), m_pPicture);
+    m_pCancel = new QPushButton(zk::hard::HardString(IDS_SHEET_CANCEL), m_pPicture);
     m_pCancel->adjustSize();
     m_pCancel->move(kPictureWidth - m_pCancel->width() - 6, kPictureHeight - m_pCancel->height() - 6);
     m_pCancel->setAutoDefault(false);

@@ -6,11 +6,14 @@
 #include "TextDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace kernelids;
 
 CMainSetupDlg::CMainSetupDlg(const QString& caption, QWidget* parent, int startPage) : QDialog(parent)
 {
@@ -22,15 +25,15 @@ CMainSetupDlg::CMainSetupDlg(const QString& caption, QWidget* parent, int startP
     m_pNet = new CNetIPDlg(&m_Net, m_pTabs);
     m_pExport = new CExportDlg(m_pTabs);
     m_pText = new CTextDlg(m_pTabs);
-    m_pTabs->addTab(m_pGeneral, zk::LoadString(25049));
-    m_pTabs->addTab(m_pNet, zk::LoadString(25145));
-    m_pTabs->addTab(m_pExport, zk::LoadString(99));
-    m_pTabs->addTab(m_pText, zk::LoadString(79));
+    m_pTabs->addTab(m_pGeneral, zk::LoadString(IDS_GEN_TITLE));
+    m_pTabs->addTab(m_pNet, zk::LoadString(IDS_NET_TITLE));
+    m_pTabs->addTab(m_pExport, zk::LoadString(IDS_EXPORT_TITLE));
+    m_pTabs->addTab(m_pText, zk::LoadString(IDS_TEXT_COLUMNS_TITLE));
     top->addWidget(m_pTabs);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(25152), QDialogButtonBox::AcceptRole);
-    buttons->addButton(zk::LoadString(25153), QDialogButtonBox::RejectRole);
-    m_pApply = buttons->addButton(zk::LoadString(25154), QDialogButtonBox::ApplyRole);
+    buttons->addButton(zk::LoadString(IDS_SHEET_OK), QDialogButtonBox::AcceptRole);
+    buttons->addButton(zk::LoadString(IDS_SHEET_CANCEL), QDialogButtonBox::RejectRole);
+    m_pApply = buttons->addButton(zk::LoadString(IDS_SHEET_APPLY), QDialogButtonBox::ApplyRole);
     m_pApply->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMainSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -3,6 +3,7 @@
 #include "IPInputDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 namespace
 {
 QString S(uint32_t id)
@@ -26,15 +29,15 @@ QString S(uint32_t id)
 
 CNetIPDlg::CNetIPDlg(CNetSetupData* data, QWidget* parent) : QWidget(parent), m_pData(data)
 {
-    setWindowTitle(S(25145));
+    setWindowTitle(S(IDS_NET_TITLE));
     auto* top = new QVBoxLayout(this);
-    auto* group = new QGroupBox(S(25146), this);
+    auto* group = new QGroupBox(S(IDS_NET_ADDRESSES), this);
     auto* gl = new QHBoxLayout(group);
     m_pList = new QTreeWidget(group);
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pList->setHeaderLabels({S(20174), S(20175), S(20176)});
+    m_pList->setHeaderLabels({S(IDS_NET_COL_NUMBER), S(IDS_NET_COL_ADDRESS), S(IDS_NET_COL_LINES)});
     m_pList->header()->setSectionsMovable(true);
     // The widths leave room for the header texts.
     m_pList->setColumnWidth(0, 40);
@@ -42,9 +45,9 @@ CNetIPDlg::CNetIPDlg(CNetSetupData* data, QWidget* parent) : QWidget(parent), m_
     m_pList->setColumnWidth(2, 120);
     gl->addWidget(m_pList, 1);
     auto* buttons = new QVBoxLayout;
-    m_pAdd = new QPushButton(S(25147), group);
-    m_pDelete = new QPushButton(S(25148), group);
-    m_pChange = new QPushButton(S(25156), group);
+    m_pAdd = new QPushButton(S(IDS_NET_ADD), group);
+    m_pDelete = new QPushButton(S(IDS_NET_DELETE), group);
+    m_pChange = new QPushButton(S(IDS_NET_CHANGE), group);
     for (QPushButton* b : {m_pAdd, m_pDelete, m_pChange})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -52,15 +55,17 @@ CNetIPDlg::CNetIPDlg(CNetSetupData* data, QWidget* parent) : QWidget(parent), m_
     top->addWidget(group);
 
     auto* form = new QFormLayout;
-    static constexpr uint32_t labels[6] = {25166, 25167, 25172, 25173, 25150, 25149};
+    static constexpr uint32_t labels[6] = {IDS_NET_CONNECT_TIMEOUT, IDS_NET_CONNECT_TRIES,
+                                           IDS_NET_COMMAND_TIMEOUT, IDS_NET_COMMAND_TRIES,
+                                           IDS_NET_INFO_TIMEOUT,    IDS_NET_START_TIMEOUT};
     for (int i = 0; i < 6; ++i) {
         m_pEdits[i] = new QLineEdit(this);
         form->addRow(S(labels[i]), m_pEdits[i]);
     }
     top->addLayout(form);
-    m_pTemp = new QCheckBox(S(25151), this);
+    m_pTemp = new QCheckBox(S(IDS_NET_TEMPERATURE), this);
     top->addWidget(m_pTemp);
-    m_pCts = new QCheckBox(S(28312), this);
+    m_pCts = new QCheckBox(S(IDS_NET_ALARM_CTS), this);
     m_pCts->setVisible(false);
     m_pPort = new QComboBox(this);
     for (int i = 1; i <= 10; ++i)
@@ -94,7 +99,8 @@ bool CNetIPDlg::Save()
         bool ok = false;
         const qulonglong v = m_pEdits[i]->text().trimmed().toULongLong(&ok, 10);
         if (!ok || v < 1 || v > 65535) {
-            platform::MessageBox(S(61714).arg(1).arg(65535), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+            platform::MessageBox(S(IDS_PARSE_INT_RANGE).arg(1).arg(65535), zk::ModuleAppName(),
+                                 MB_OK | MB_ICONWARNING);
             m_pEdits[i]->setFocus();
             m_pEdits[i]->selectAll();
             return false;

@@ -5,6 +5,7 @@
 #include "GenChanSetupMod.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace kernelids;
 
 using namespace zk::setup;
 
@@ -38,7 +41,9 @@ QLineEdit* ReadOnlyField(QWidget* parent, int width)
 
 QString SyncName(uint32_t mode)
 {
-    return zk::LoadString(21212 + std::min<uint32_t>(mode, 3));
+    static constexpr Id names[4] = {IDS_OSC_SYNC_ASYNC, IDS_OSC_SYNC_MASTER, IDS_OSC_SYNC_SLAVE,
+                                    IDS_OSC_SYNC_MASTER_SLAVE};
+    return zk::LoadString(names[std::min<uint32_t>(mode, 3)]);
 }
 
 } // namespace
@@ -46,16 +51,18 @@ QString SyncName(uint32_t mode)
 COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
     QStringList titles;
-    for (uint32_t id = 20177; id <= 20186; ++id)
+    for (Id id : {IDS_OSC_COL_ON_SAVE, IDS_OSC_COL_CHANNEL, IDS_OSC_COL_WINDOW, IDS_OSC_COL_FREQUENCY,
+                  IDS_OSC_COL_POINTS, IDS_OSC_COL_DURATION, IDS_OSC_COL_PRETRIGGER, IDS_OSC_COL_SYNC,
+                  IDS_OSC_COL_THRESH_DB, IDS_OSC_COL_THRESH_ADC})
         titles << zk::LoadString(id);
-    QVBoxLayout* below = BuildFrame(titles, {73, 62, 38, 60, 60, 60, 60, 60, 82, 70}, 25032);
+    QVBoxLayout* below = BuildFrame(titles, {73, 62, 38, 60, 60, 60, 60, 60, 82, 70}, IDS_OSC_SELECT_ALL);
     auto* grid = new QGridLayout;
     below->addLayout(grid);
 
-    m_pOn = new QCheckBox(zk::LoadString(25038), this);
-    m_pSave = new QCheckBox(zk::LoadString(25039), this);
-    m_pChanColour = new QCheckBox(zk::LoadString(25034), this);
-    m_pColour = new QPushButton(zk::LoadString(25033), this);
+    m_pOn = new QCheckBox(zk::LoadString(IDS_OSC_CHECK_ON), this);
+    m_pSave = new QCheckBox(zk::LoadString(IDS_OSC_CHECK_SAVE), this);
+    m_pChanColour = new QCheckBox(zk::LoadString(IDS_OSC_CHANNEL_COLOUR), this);
+    m_pColour = new QPushButton(zk::LoadString(IDS_OSC_COLOUR), this);
     m_pColour->setFixedWidth(60);
     grid->addWidget(m_pOn, 0, 0);
     grid->addWidget(m_pSave, 1, 0);
@@ -72,29 +79,29 @@ COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     for (uint32_t i = 0; i < 4; ++i)
         m_pSync->addItem(SyncName(i));
     m_pOscSel = new QComboBox(this);
-    for (uint32_t id : {28309u, 28310u, 28311u})
+    for (uint32_t id : {IDS_OSC_SEL_A, IDS_OSC_SEL_B, IDS_OSC_SEL_AB})
         m_pOscSel->addItem(zk::LoadString(id));
     m_pOscSel->setEnabled(false);
     m_pOscSel->hide();
     m_pDuration = ReadOnlyField(this, 70);
-    lists->addWidget(new QLabel(zk::LoadString(25042), this), 0, 0);
+    lists->addWidget(new QLabel(zk::LoadString(IDS_OSC_WINDOW), this), 0, 0);
     lists->addWidget(m_pWindow, 0, 1);
-    lists->addWidget(new QLabel(zk::LoadString(25043), this), 1, 0);
+    lists->addWidget(new QLabel(zk::LoadString(IDS_OSC_FREQUENCY), this), 1, 0);
     lists->addWidget(m_pFreq, 1, 1);
-    lists->addWidget(new QLabel(zk::LoadString(25044), this), 2, 0);
+    lists->addWidget(new QLabel(zk::LoadString(IDS_OSC_POINTS), this), 2, 0);
     lists->addWidget(m_pPoints, 2, 1);
-    lists->addWidget(new QLabel(zk::LoadString(25046), this), 3, 0);
+    lists->addWidget(new QLabel(zk::LoadString(IDS_OSC_DURATION), this), 3, 0);
     lists->addWidget(m_pDuration, 3, 1);
     grid->addLayout(lists, 0, 1, 4, 1);
 
-    auto* thr = new QGroupBox(zk::LoadString(25041), this);
+    auto* thr = new QGroupBox(zk::LoadString(IDS_OSC_THRESHOLD), this);
     auto* tl = new QGridLayout(thr);
-    m_pUnitDb = new QRadioButton(zk::LoadString(25036), thr);
-    m_pUnitAdc = new QRadioButton(zk::LoadString(25037), thr);
+    m_pUnitDb = new QRadioButton(zk::LoadString(IDS_OSC_UNIT_DB), thr);
+    m_pUnitAdc = new QRadioButton(zk::LoadString(IDS_OSC_UNIT_ADC), thr);
     m_pDb = ReadOnlyField(thr, 100);
     m_pAdc = ReadOnlyField(thr, 70);
     m_pThreshSpin = MakeSpin([this](bool up) { StepThreshold(up); });
-    m_pTied = new QCheckBox(zk::LoadString(25035), thr);
+    m_pTied = new QCheckBox(zk::LoadString(IDS_OSC_CHANNEL_THRESHOLD), thr);
     m_pOffset = ReadOnlyField(thr, 50);
     m_pOffsetSpin = MakeSpin([this](bool up) { StepOffset(up); });
     tl->addWidget(m_pDb, 0, 0);
@@ -108,7 +115,7 @@ COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     grid->addWidget(thr, 0, 2, 4, 1);
 
     auto* more = new QGridLayout;
-    m_pPreOn = new QCheckBox(zk::LoadString(25045), this);
+    m_pPreOn = new QCheckBox(zk::LoadString(IDS_OSC_PRETRIGGER), this);
     m_pPre = ReadOnlyField(this, 60);
     m_pPreSpin = MakeSpin([this](bool up) { StepPretrigger(up); });
     m_pAeOsc = new QCheckBox(QStringLiteral("AE-OSC"), this);
@@ -116,7 +123,7 @@ COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     more->addWidget(m_pPreOn, 0, 0);
     more->addWidget(m_pPre, 0, 1);
     more->addWidget(m_pPreSpin, 0, 2);
-    more->addWidget(new QLabel(zk::LoadString(25040), this), 1, 0);
+    more->addWidget(new QLabel(zk::LoadString(IDS_OSC_SYNC), this), 1, 0);
     more->addWidget(m_pSync, 1, 1, 1, 2);
     more->addWidget(m_pAeOsc, 2, 0);
     grid->addLayout(more, 0, 3, 4, 1);

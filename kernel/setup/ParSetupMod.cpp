@@ -4,6 +4,7 @@
 #include "GenChanSetupMod.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,18 +18,21 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace kernelids;
+
 using namespace zk::setup;
 
 CParSetupMod::CParSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
     QStringList titles;
-    for (uint32_t id = 20187; id <= 20192; ++id)
+    for (Id id : {IDS_PAR_COL_ON, IDS_PAR_COL_CHANNEL, IDS_PAR_COL_GAIN, IDS_PAR_COL_FREQUENCY,
+                  IDS_PAR_COL_K1, IDS_PAR_COL_K2})
         titles << zk::LoadString(id);
-    QVBoxLayout* below = BuildFrame(titles, {40, 64, 85, 85, 110, 110}, 25022);
+    QVBoxLayout* below = BuildFrame(titles, {40, 64, 85, 85, 110, 110}, IDS_PAR_SELECT_ALL);
     auto* grid = new QGridLayout;
     below->addLayout(grid);
     m_pInput = new QComboBox(this);
-    m_pOn = new QCheckBox(zk::LoadString(25025), this);
+    m_pOn = new QCheckBox(zk::LoadString(IDS_PAR_ON), this);
     m_pGain = new QComboBox(this);
     m_pMant = new QComboBox(this);
     m_pExp = new QComboBox(this);
@@ -36,33 +40,33 @@ CParSetupMod::CParSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
     m_pK[1] = new QLineEdit(this);
     m_pName = new QLineEdit(this);
     m_pName->setMaxLength(256);
-    grid->addWidget(new QLabel(zk::LoadString(25023), this), 0, 0);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_PARAMETER), this), 0, 0);
     grid->addWidget(m_pInput, 0, 1);
-    grid->addWidget(new QLabel(zk::LoadString(25024), this), 0, 2);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_NAME), this), 0, 2);
     grid->addWidget(m_pName, 0, 3, 1, 3);
     grid->addWidget(m_pOn, 1, 0);
-    grid->addWidget(new QLabel(zk::LoadString(25026), this), 1, 1);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_GAIN), this), 1, 1);
     grid->addWidget(m_pGain, 1, 2);
-    grid->addWidget(new QLabel(zk::LoadString(25027), this), 2, 0);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_FREQUENCY), this), 2, 0);
     grid->addWidget(m_pMant, 2, 1);
-    grid->addWidget(new QLabel(zk::LoadString(25030), this), 2, 2);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_EXP), this), 2, 2);
     grid->addWidget(m_pExp, 2, 3);
-    grid->addWidget(new QLabel(zk::LoadString(25028), this), 1, 4);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_K1), this), 1, 4);
     grid->addWidget(m_pK[0], 1, 5);
-    grid->addWidget(new QLabel(zk::LoadString(25029), this), 2, 4);
+    grid->addWidget(new QLabel(zk::LoadString(IDS_PAR_K2), this), 2, 4);
     grid->addWidget(m_pK[1], 2, 5);
     grid->setColumnStretch(6, 1);
 
     const uint16_t type = m_pModel->m_Env.nSystemType;
     if (type == 6) {
-        m_pInput->addItem(zk::LoadString(20223), 3);
+        m_pInput->addItem(zk::LoadString(IDS_MODULE_TEMPERATURE), 3);
         m_pSheet->m_nCurrentInput = 3;
     } else {
-        m_pInput->addItem(zk::LoadString(20220), 0);
-        m_pInput->addItem(zk::LoadString(20221), 1);
+        m_pInput->addItem(zk::LoadString(IDS_PAR_INPUT_1), 0);
+        m_pInput->addItem(zk::LoadString(IDS_PAR_INPUT_2), 1);
         if (type < 2) {
-            m_pInput->addItem(zk::LoadString(20222), 2);
-            m_pInput->addItem(zk::LoadString(20223), 3);
+            m_pInput->addItem(zk::LoadString(IDS_PAR_INPUT_3), 2);
+            m_pInput->addItem(zk::LoadString(IDS_MODULE_TEMPERATURE), 3);
         }
         if (m_pInput->findData(m_pSheet->m_nCurrentInput) < 0)
             m_pSheet->m_nCurrentInput = 0;

@@ -1,6 +1,7 @@
 #include "ProfileDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace kernelids;
 
 namespace
 {
@@ -22,12 +25,12 @@ QString S(uint32_t id)
 CProfileDlg::CProfileDlg(CProfileListData* data, bool changeable, QWidget* parent)
     : QDialog(parent), m_pData(data), m_bChangeable(changeable)
 {
-    setWindowTitle(S(25120));
+    setWindowTitle(S(IDS_PROFILES_TITLE));
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* currentRow = new QHBoxLayout;
-    currentRow->addWidget(new QLabel(S(25127), this));
-    m_pCurrent = new QLabel(S(25128), this);
+    currentRow->addWidget(new QLabel(S(IDS_PROFILE_CURRENT), this));
+    m_pCurrent = new QLabel(S(IDS_PROFILE_SELECTED), this);
     QFont bold = m_pCurrent->font();
     bold.setBold(true);
     m_pCurrent->setFont(bold);
@@ -39,12 +42,12 @@ CProfileDlg::CProfileDlg(CProfileListData* data, bool changeable, QWidget* paren
     left->addWidget(m_pList);
     top->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    m_pOk = new QPushButton(S(10814), this);
-    auto* cancel = new QPushButton(S(10815), this);
-    m_pChoose = new QPushButton(S(25123), this);
-    m_pAdd = new QPushButton(S(25124), this);
-    m_pDelete = new QPushButton(S(25125), this);
-    m_pSettings = new QPushButton(S(25126), this);
+    m_pOk = new QPushButton(S(IDS_OK), this);
+    auto* cancel = new QPushButton(S(IDS_CANCEL), this);
+    m_pChoose = new QPushButton(S(IDS_PROFILE_CHOOSE), this);
+    m_pAdd = new QPushButton(S(IDS_PROFILE_ADD), this);
+    m_pDelete = new QPushButton(S(IDS_PROFILE_DELETE), this);
+    m_pSettings = new QPushButton(S(IDS_PROFILE_SETTINGS), this);
     for (QPushButton* b : {m_pOk, cancel, m_pChoose, m_pAdd, m_pDelete, m_pSettings})
         right->addWidget(b);
     right->addStretch(1);

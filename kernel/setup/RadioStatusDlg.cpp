@@ -1,12 +1,15 @@
 #include "RadioStatusDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QMetaObject>
 #include <QPainter>
 #include <QTabBar>
 
 #include <algorithm>
+
+using namespace kernelids;
 
 namespace
 {
@@ -25,10 +28,10 @@ QColor Colour(uint32_t bgr)
 CRadioStatusDlg::CRadioStatusDlg(uint32_t controllerVersion, QWidget* parent)
     : QDialog(parent), m_Stations(controllerVersion)
 {
-    setWindowTitle(zk::LoadString(25007));
+    setWindowTitle(zk::LoadString(IDS_RADIO_TITLE));
     m_pTabs = new QTabBar(this);
-    m_pTabs->addTab(zk::LoadString(20193));
-    m_pTabs->addTab(zk::LoadString(20194));
+    m_pTabs->addTab(zk::LoadString(IDS_RADIO_TAB_1_8));
+    m_pTabs->addTab(zk::LoadString(IDS_RADIO_TAB_9_16));
     m_pTabs->move(4, 2);
     m_pTabs->resize(m_pTabs->sizeHint());
     connect(m_pTabs, &QTabBar::currentChanged, this, [this](int i) {
@@ -49,7 +52,8 @@ void CRadioStatusDlg::UpdateStation(const uint16_t* record)
 
 QString CRadioStatusDlg::FrameTitle(int slot) const
 {
-    return zk::LoadString(20195).replace(QLatin1String("%d"), QString::number(m_nFirst + slot + 1));
+    return zk::LoadString(IDS_RADIO_STATION)
+        .replace(QLatin1String("%d"), QString::number(m_nFirst + slot + 1));
 }
 
 void CRadioStatusDlg::paintEvent(QPaintEvent*)
@@ -90,7 +94,8 @@ void CRadioStatusDlg::paintEvent(QPaintEvent*)
         }
     }
     // The legend: receiver, transmitter, data, errors, battery texts beside their colours.
-    static constexpr uint32_t texts[5] = {25017, 25016, 25018, 25019, 25020};
+    static constexpr uint32_t texts[5] = {IDS_RADIO_TX_LEVEL, IDS_RADIO_RX_LEVEL, IDS_RADIO_RX_RATE,
+                                          IDS_RADIO_ERROR_RATE, IDS_RADIO_BATTERY};
     const int ly = kTop + 2 * kSlotH + 4;
     p.setPen(palette().color(QPalette::WindowText));
     for (int k = 0; k < 5; ++k) {

@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 namespace
 {
 QString S(uint32_t id)
@@ -28,12 +31,13 @@ QString S(uint32_t id)
 
 CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pKernel(kernel)
 {
-    setWindowTitle(S(25131));
+    setWindowTitle(S(IDS_SERV_TITLE));
     auto* top = new QHBoxLayout(this);
     m_pList = new QTreeWidget(this);
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pList->setHeaderLabels({S(20196), S(20197), S(20198), S(20199), S(20200)});
+    m_pList->setHeaderLabels({S(IDS_SERV_COL_SHOW), S(IDS_SERV_COL_KIND), S(IDS_SERV_COL_PARAMETER),
+                              S(IDS_SERV_COL_K1), S(IDS_SERV_COL_K2)});
     static constexpr int widths[5] = {50, 90, 100, 125, 125};
     for (int c = 0; c < 5; ++c)
         m_pList->setColumnWidth(c, widths[c]);
@@ -46,35 +50,35 @@ CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pK
 
     auto* side = new QGridLayout;
     int r = 0;
-    side->addWidget(new QLabel(S(25140), this), r++, 0, 1, 2);
+    side->addWidget(new QLabel(S(IDS_SERV_LINE), this), r++, 0, 1, 2);
     m_pControllers = new QComboBox(this);
     side->addWidget(m_pControllers, r++, 0, 1, 2);
-    m_pShow = new QCheckBox(S(25137), this);
-    m_pText = new QCheckBox(S(25141), this);
-    m_pBlock = new QCheckBox(S(25143), this);
+    m_pShow = new QCheckBox(S(IDS_SERV_SHOW), this);
+    m_pText = new QCheckBox(S(IDS_SERV_TEXT), this);
+    m_pBlock = new QCheckBox(S(IDS_SERV_BLOCK), this);
     side->addWidget(m_pShow, r++, 0, 1, 2);
     side->addWidget(m_pText, r++, 0, 1, 2);
     side->addWidget(m_pBlock, r++, 0, 1, 2);
     m_pK1 = new QLineEdit(this);
     m_pK2 = new QLineEdit(this);
-    side->addWidget(new QLabel(S(25138), this), r, 0);
+    side->addWidget(new QLabel(S(IDS_SERV_K1), this), r, 0);
     side->addWidget(m_pK1, r++, 1);
-    side->addWidget(new QLabel(S(25139), this), r, 0);
+    side->addWidget(new QLabel(S(IDS_SERV_K2), this), r, 0);
     side->addWidget(m_pK2, r++, 1);
-    m_pColour = new QPushButton(S(25136), this);
+    m_pColour = new QPushButton(S(IDS_SERV_COLOUR), this);
     side->addWidget(m_pColour, r++, 0, 1, 2);
-    auto* selectAll = new QPushButton(S(25135), this);
+    auto* selectAll = new QPushButton(S(IDS_SERV_SELECT_ALL), this);
     side->addWidget(selectAll, r++, 0, 1, 2);
-    m_pTestA = new QPushButton(S(25163), this);
-    m_pTestB = new QPushButton(S(25164), this);
+    m_pTestA = new QPushButton(S(IDS_SERV_TEST_A), this);
+    m_pTestB = new QPushButton(S(IDS_SERV_TEST_B), this);
     side->addWidget(m_pTestA, r, 0);
     side->addWidget(m_pTestB, r++, 1);
-    m_pStatistics = new QPushButton(S(104), this);
+    m_pStatistics = new QPushButton(S(IDS_SERV_STATISTICS), this);
     side->addWidget(m_pStatistics, r++, 0, 1, 2);
     side->setRowStretch(r++, 1);
-    auto* ok = new QPushButton(S(10814), this);
-    auto* cancel = new QPushButton(S(10815), this);
-    auto* apply = new QPushButton(S(25134), this);
+    auto* ok = new QPushButton(S(IDS_OK), this);
+    auto* cancel = new QPushButton(S(IDS_CANCEL), this);
+    auto* apply = new QPushButton(S(IDS_SERV_APPLY), this);
     side->addWidget(ok, r++, 0, 1, 2);
     side->addWidget(cancel, r++, 0, 1, 2);
     side->addWidget(apply, r++, 0, 1, 2);

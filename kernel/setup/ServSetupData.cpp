@@ -1,8 +1,10 @@
 #include "ServSetupData.h"
 
-#include "SysSetupIds.h"
+#include "kernel/KernelIds.h"
 
 #include "common/ModuleStrings.h"
+
+using namespace kernelids;
 
 TAGServChannel* CServSetupData::Rec(int row)
 {
@@ -20,7 +22,7 @@ QStringList CServSetupData::RowTexts(int row) const
     const TAGServChannel* r = Rec(row);
     if (!r)
         return {};
-    return {zk::LoadString(row < 12 ? 20202 : 20203), QString::number(row % 12 + 1),
+    return {zk::LoadString(row < 12 ? IDS_SERV_ERROR : IDS_SERV_TIMER), QString::number(row % 12 + 1),
             QString::asprintf("%.3f", double(r->fK)), QString::asprintf("%.3f", double(r->fB))};
 }
 
@@ -106,9 +108,9 @@ uint32_t CServSetupData::ControllerIdOfText(const QString& text)
 
 QString CServSetupData::ControllerText(uint32_t id, int systemType, bool netModules)
 {
-    uint32_t text = 20080;
+    uint32_t text = IDS_NODE_LINE;
     if (systemType > 1 && systemType != 6)
-        text = 20081;
+        text = IDS_NODE_BOARD;
     else if (netModules)
         text = zk::syssetup::IDS_INPUT_NUMBER;
     return zk::LoadString(text).replace(QLatin1String("%02d"),

@@ -8,12 +8,15 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
+
+using namespace kernelids;
 
 CSetupDialogs::CSetupDialogs(CKernel* kernel) : m_pKernel(kernel)
 {
@@ -34,7 +37,7 @@ CSetupDialogs::~CSetupDialogs()
 bool CSetupDialogs::ChannelSheet(SChannelSheet& io)
 {
     if (!m_pSheet) {
-        m_pSheet = new CGenChanSetupMod(zk::LoadString(20005), nullptr, 0);
+        m_pSheet = new CGenChanSetupMod(zk::LoadString(IDS_CHAN_SETUP_TITLE), nullptr, 0);
         m_pSheet->m_nThreshUnit = 0;
     }
     m_pSheet->SetHard(m_pKernel ? m_pKernel->m_pHard : nullptr, m_pKernel);
@@ -110,7 +113,7 @@ bool CSetupDialogs::Profiles(SProfiles& io)
 
 bool CSetupDialogs::SystemSheet(SSystemSheet& io)
 {
-    CMainSetupDlg sheet(zk::LoadString(20006), nullptr, 0);
+    CMainSetupDlg sheet(zk::LoadString(IDS_SYS_SETUP_TITLE), nullptr, 0);
     sheet.Init(io, m_pKernel ? int(m_pKernel->GetSystemType()) : 0);
     if (m_pKernel)
         sheet.m_pGeneral->m_fnSelectFont = [kernel = m_pKernel] { kernel->N_SelectFont(0); };

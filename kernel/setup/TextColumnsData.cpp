@@ -1,8 +1,10 @@
 #include "TextColumnsData.h"
 
-#include "SysSetupIds.h"
+#include "kernel/KernelIds.h"
 
 #include "common/ModuleStrings.h"
+
+using namespace kernelids;
 
 namespace
 {
@@ -11,34 +13,34 @@ struct SRow {
     int word;
 };
 constexpr SRow kRowTable[CTextColumnsData::kRows] = {
-    {21082, 1},
-    {91, 2},
-    {94, 3},
-    {95, 4},
-    {21083, 5},
-    {21001, 6},
-    {21004, 7},
-    {21032, 27},
-    {21002, 8},
-    {21005, 9},
-    {21216, 10},
-    {21090, 11},
+    {IDS_COL_NUMBER, 1},
+    {IDS_COL_DATE, 2},
+    {IDS_COL_TIME_US, 3},
+    {IDS_COL_SECOND, 4},
+    {IDS_COL_CHANNEL, 5},
+    {IDS_COL_AMP_ADC, 6},
+    {IDS_COL_AMP_MKV, 7},
+    {IDS_COL_THRESHOLD_DB, 27},
+    {IDS_COL_AMP_DB, 8},
+    {IDS_COL_AMP_RMS, 9},
+    {IDS_COL_AMAX_ARMS, 10},
+    {IDS_COL_AMP_PER_COUNTS, 11},
     {zk::syssetup::IDS_LN_AMP_COUNTS, 26},
-    {21015, 12},
-    {21016, 13},
-    {21017, 14},
-    {21018, 15},
-    {21014, 16},
-    {21024, 17},
-    {21012, 18},
-    {21085, 19},
-    {21105, 20},
-    {21095, 21},
-    {21096, 22},
-    {21097, 23},
-    {21098, 24},
-    {21099, 25},
-    {21222, 28},
+    {IDS_COL_ENERGY_ADC, 12},
+    {IDS_COL_ENERGY_MKV, 13},
+    {IDS_COL_ENERGY_DB, 14},
+    {IDS_COL_MARSE, 15},
+    {IDS_COL_DURATION, 16},
+    {IDS_COL_RISE_TIME, 17},
+    {IDS_COL_COUNTS, 18},
+    {IDS_COL_COUNTS_PER_DURATION, 19},
+    {IDS_COL_FLAGS, 20},
+    {IDS_COL_LOC_X, 21},
+    {IDS_COL_LOC_Y, 22},
+    {IDS_COL_LOC_Z, 23},
+    {IDS_COL_LOC_AMP_DB, 24},
+    {IDS_COL_ARRIVAL_DIFF, 25},
+    {IDS_COL_TYPE, 28},
 };
 constexpr int kFrequencyRow = 20;
 } // namespace
@@ -48,7 +50,7 @@ QStringList CTextColumnsData::RowTexts(int systemType)
     QStringList l;
     for (int r = 0; r < kRows; ++r) {
         const bool frequency = r == kFrequencyRow && (systemType == 6 || systemType == 7);
-        l << zk::LoadString(frequency ? 21087 : kRowTable[r].text);
+        l << zk::LoadString(frequency ? IDS_COL_FREQUENCY : kRowTable[r].text);
     }
     return l;
 }

@@ -1,17 +1,20 @@
 #include "TextDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
+using namespace kernelids;
+
 CTextDlg::CTextDlg(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(zk::LoadString(79));
+    setWindowTitle(zk::LoadString(IDS_TEXT_COLUMNS_TITLE));
     auto* top = new QHBoxLayout(this);
-    static constexpr uint32_t labels[2] = {25129, 25130};
+    static constexpr uint32_t labels[2] = {IDS_TEXT_IN_FILTER_WND, IDS_TEXT_IN_SYNC_VIEW};
     for (int l = 0; l < 2; ++l) {
         auto* column = new QVBoxLayout;
         column->addWidget(new QLabel(zk::LoadString(labels[l]), this));

@@ -3,6 +3,7 @@
 #include "GenChanSetupMod.h"
 
 #include "common/ModuleStrings.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/MsgBox.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+using namespace kernelids;
 
 using namespace zk::setup;
 
@@ -40,12 +43,14 @@ private:
 CTimeSetupMod::CTimeSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CChanPageBase(sheet, model)
 {
     QStringList titles;
-    for (uint32_t id = 20204; id <= 20207; ++id)
+    for (Id id :
+         {IDS_TIME_COL_CHANNEL, IDS_TIME_COL_HIT_TIME, IDS_TIME_COL_DEAD_TIME, IDS_TIME_COL_MAX_DURATION})
         titles << zk::LoadString(id);
-    QVBoxLayout* below = BuildFrame(titles, {100, 200, 200, 200}, 25001);
+    QVBoxLayout* below = BuildFrame(titles, {100, 200, 200, 200}, IDS_TIME_SELECT_ALL);
     auto* grid = new QGridLayout;
     below->addLayout(grid);
-    const uint32_t labels[4] = {25002, 25003, 25004, 25005};
+    const uint32_t labels[4] = {IDS_TIME_HIT_TIME, IDS_TIME_PEAK_TIME, IDS_TIME_DEAD_TIME,
+                                IDS_TIME_MAX_DURATION};
     int col = 0;
     for (int f = 0; f < 4; ++f) {
         m_pEdit[f] = new QLineEdit(this);
@@ -65,7 +70,7 @@ CTimeSetupMod::CTimeSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : 
     grid->setColumnStretch(3, 1);
     auto* search = new QGridLayout;
     below->addLayout(search);
-    search->addWidget(new QLabel(zk::LoadString(25174), this), 0, 0);
+    search->addWidget(new QLabel(zk::LoadString(IDS_TIME_FIND_MODULE), this), 0, 0);
     m_pPhysNum = new QLineEdit(this);
     m_pPhysNum->setFixedWidth(80);
     m_pPhysNum->setValidator(nullptr);
@@ -149,7 +154,7 @@ bool CTimeSetupMod::CommitField(int field)
         const QString msg = QString(zk::LoadString(WarningOfTimeField(field)))
                                 .replace(QStringLiteral("%d..%d"),
                                          QStringLiteral("%1..%2").arg(m_Range.nLow).arg(m_Range.nHigh));
-        platform::MessageBox(msg, zk::LoadString(52), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(msg, zk::LoadString(IDS_INPUT_ERROR), MB_OK | MB_ICONWARNING);
         m_pEdit[field]->setFocus();
         m_pEdit[field]->selectAll();
         return false;
@@ -193,7 +198,7 @@ void CTimeSetupMod::ForgetTexts()
 
 void CTimeSetupMod::OnSearch()
 {
-    QString text = zk::LoadString(21242);
+    QString text = zk::LoadString(IDS_NO_SUCH_DEVICE);
     bool ok = false;
     const uint32_t number = m_pPhysNum->text().trimmed().toUInt(&ok);
     if (ok && number != 0 && number <= 65535 && m_pSheet->Hard()) {
