@@ -2,7 +2,6 @@
 #include "AppStrings.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
-#include "desk/ProjectStrings.h"
 #include "views/ViewStrings.h"
 
 #include "CalibrRunStrings.h"
@@ -10,11 +9,6 @@
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"
 #include "ExportStrings.h"
-#include "desk/HdrStrings.h"
-#include "windows/WndStrings.h"
-#include "desk/PrintStrings.h"
-#include "WndStrings.h"
-#include "windows/WndStrings.h"
 #include "windows/WndStrings.h"
 
 #include "datafiles/DataFilesStrings.h"

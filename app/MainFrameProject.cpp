@@ -9,7 +9,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "desk/ProjectDlg.h"
-#include "desk/ProjectStrings.h"
+#include "desk/DeskStrings.h"
 #include "desk/ProjectWnd.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"

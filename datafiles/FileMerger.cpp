@@ -105,7 +105,7 @@ bool CFileMerger::ReadFileHdr(const QString& path, SMergeHead* head, CKernel* ke
     SMergeHead h;
     h.nLength = uint64_t(file.size());
     if (!ReadAll(file, &h.Header, sizeof h.Header) || h.Header.dwMagic != ZK_FILE_MAGIC) {
-        Box(zk::LoadString(ids::IDS_FILE_NOT_SYSTEM));
+        Box(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE));
         return false;
     }
     // The kind read decides how the rest is read; a file of another kind is refused by the

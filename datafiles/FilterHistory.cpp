@@ -84,7 +84,7 @@ int CFilterHistory::Read(const QString& path, CKernel* kernel)
     if (gotHeader < 0)
         return 0;
     if (gotHeader == 0 || header.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(zk::ids::IDS_FILE_NOT_SYSTEM);
+        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
     if (header.dwKind != FILE_KIND_FILTER)
         return CMsgMan::ErrMsg(zk::ids::IDS_NOT_FILTER_FILE);
     if (header.dwSubVersion != kSubVersion)

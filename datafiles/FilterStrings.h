@@ -1,14 +1,15 @@
-// Numbers of the program's strings that the stored-data view, the filter dialogs and the filter
-// history use (the texts are in the program's string table).
+// The string ids of the stored-data view, the filter dialogs, the filter history and the file
+// merging: every id they use is named here once (the texts are in the program's string table and in
+// DataFilesStrings.cpp). Ids the view framework names (views/ViewStrings.h) are used under its names.
 #pragma once
 
 #include "platform/Win.h"
+#include "views/ViewStrings.h"
 
 namespace zk::ids
 {
 
 // ---- Messages -----------------------------------------------------------------------------
-constexpr UINT IDS_FILE_NOT_SYSTEM = 10000;   // "Неверный тип файла!\nЧтение невозможно."
 constexpr UINT IDS_BAD_RANGE = 10001;         // "Указан неверный диапазон.\nИсправьте, пожалуйста."
 constexpr UINT IDS_LOAD_RESULT = 10002;       // "Загрузить полученный файл?"
 constexpr UINT IDS_SIZE_TOO_SMALL = 10005;    // characteristic size question (burst dialog)
@@ -35,8 +36,8 @@ constexpr UINT IDS_FLT_EXT = 10622;           // "flt"
 constexpr UINT IDS_FLT_FILTER = 10623;        // "Файлы фильтров (*.flt)|..."
 
 // ---- Common buttons -----------------------------------------------------------------------
-constexpr UINT IDS_OK = 10814;     // "OK"
-constexpr UINT IDS_CANCEL = 10815; // "Отмена"
+using viewstr::IDS_CANCEL; // "Отмена"
+using viewstr::IDS_OK;     // "OK"
 
 // ---- Progress texts of the stored-data view -------------------------------------------------
 constexpr UINT IDS_LOADING_HITS = 20213;   // "Загружаю импульсы..."
@@ -64,7 +65,6 @@ constexpr UINT IDS_PAR_ENERGY_DB = 21017;    // "Энергия (дБ)"
 constexpr UINT IDS_PAR_MARSE = 21018;        // "MARSE"
 constexpr UINT IDS_PAR_RISE = 21024;         // "Время нарастания (мкс)"
 constexpr UINT IDS_PAR_THRESHOLD_DB = 21032; // "Порог (дБ)"
-constexpr UINT IDS_PAR_TIME_S = 21077;       // "Время (с)"
 constexpr UINT IDS_PAR_TIME = 21078;         // "Время"
 constexpr UINT IDS_PAR_DATE = 21081;         // "Дата"
 constexpr UINT IDS_PAR_NUMBER = 21082;       // "Номер"
@@ -77,7 +77,6 @@ constexpr UINT IDS_PAR_PACK_NUM = 21094;     // "№ пачки"
 constexpr UINT IDS_PAR_LOC_X = 21095;        // "Лок. X (мм)"
 constexpr UINT IDS_PAR_LOC_Y = 21096;        // "Лок. Y (мм)"
 constexpr UINT IDS_PAR_LOC_Z = 21097;        // "Лок. Z (мм)"
-constexpr UINT IDS_PAR_LOC_AMP = 21098;      // "Лок. Амплитуда (дБ)"
 constexpr UINT IDS_PAR_DT = 21099;           // "РВП (мкс)"
 constexpr UINT IDS_PAR_FLAG_A = 21100;       // "Флаг А"
 constexpr UINT IDS_PAR_FLAG_D = 21101;       // "Флаг D"

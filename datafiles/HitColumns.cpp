@@ -23,7 +23,7 @@ std::vector<SColumn> BuildColumns(const uint32_t (&words)[kColumnCodes], const T
         {COL_NUMBER, ids::IDS_PAR_NUMBER, true},
         {COL_DATE, ids::IDS_PAR_DATE, true},
         {COL_TIME, ids::IDS_PAR_TIME, true},
-        {COL_TIME_S, ids::IDS_PAR_TIME_S, true},
+        {COL_TIME_S, viewstr::IDS_TIME_SEC, true},
         {COL_CHANNEL, ids::IDS_PAR_CHANNEL, true},
         {COL_AMP_ADC, ids::IDS_PAR_AMP_ADC, true},
         {COL_AMP_UV, ids::IDS_PAR_AMP_UV, true},

@@ -20,7 +20,7 @@ struct SParamRow {
 // Codes 0 to 26, then 81 and 1000. The label of code 16 and of code 20 depends on the context.
 constexpr SParamRow kRows[] = {
     {HP_NUMBER, ids::IDS_PAR_NUMBER, "Num"},
-    {HP_TIME, ids::IDS_PAR_TIME_S, "Time"},
+    {HP_TIME, viewstr::IDS_TIME_SEC, "Time"},
     {HP_CHANNEL, ids::IDS_PAR_CHANNEL, "Chan"},
     {HP_AMP_ADC, ids::IDS_PAR_AMP_ADC, "Amp"},
     {HP_AMP_UV, ids::IDS_PAR_AMP_UV, "AuV"},
@@ -42,7 +42,7 @@ constexpr SParamRow kRows[] = {
     {HP_LOC_X, ids::IDS_PAR_LOC_X, ""},
     {HP_LOC_Y, ids::IDS_PAR_LOC_Y, ""},
     {HP_LOC_Z, ids::IDS_PAR_LOC_Z, ""},
-    {HP_LOC_AMP, ids::IDS_PAR_LOC_AMP, ""},
+    {HP_LOC_AMP, viewstr::IDS_LOC_AMPLITUDE, ""},
     {HP_LOC_DT, ids::IDS_PAR_DT, ""},
     {HP_NOT_LOCATED, ids::IDS_PAR_NOT_LOCATED, ""},
     {HP_CLUSTER, ids::IDS_PAR_CLUSTER, ""},

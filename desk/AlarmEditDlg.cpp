@@ -8,6 +8,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "views/ViewStrings.h"
 #include "views/ZKNXMComboBox.h"
 
 #include <QApplication>
@@ -280,14 +281,36 @@ void CAlarmEditDlg::OnInitDialog()
     // 1. Texts.
     setWindowTitle(zk::LoadString(desk::IDS_ALARM_EDIT_TITLE));
     const std::pair<int, uint32_t> texts[] = {
-        {IDC_ACTIVE, 23706},  {IDC_MARKER, 23707},      {28223, 23708},           {IDC_SOUND_ON, 23709},
-        {28224, 23710},       {IDC_PLAY, 23711},        {IDC_BROWSE, 23712},      {28225, 23713},
-        {IDC_SECTION_ON, 23714}, {IDC_GROUP_LABEL, 23715}, {IDC_CHOOSE, 23716},   {IDC_SECTION_LABEL, 23717},
-        {IDC_ACTION_BOX, 23718}, {IDC_LIGHT, 23719},    {IDC_PUT_OUT, 23720},     {IDC_PUT_OUT_ALL, 23721},
-        {IDC_SHELF, 23722},   {IDC_SHELF_SETTINGS, 23723}, {28150, 23724},        {28151, 23725},
-        {28149, 23726},       {28156, 23727},           {28157, 23728},           {28158, 23729},
-        {28159, 23730},       {28167, 23731},           {28168, 23732},           {IDC_CHANNELS_LABEL, 23733},
-        {IDOK, 10814},        {IDCANCEL, 10815},
+        {IDC_ACTIVE, desk::IDS_ALARM_ACTIVE},
+        {IDC_MARKER, desk::IDS_ALARM_MARKER},
+        {28223, desk::IDS_ALARM_SOUND_GROUP},
+        {IDC_SOUND_ON, desk::IDS_ALARM_SOUND_ON},
+        {28224, desk::IDS_ALARM_SOUND_FILE},
+        {IDC_PLAY, desk::IDS_ALARM_PLAY},
+        {IDC_BROWSE, desk::IDS_ALARM_BROWSE},
+        {28225, desk::IDS_ALARM_PICTURE_GROUP},
+        {IDC_SECTION_ON, desk::IDS_ALARM_SECTION_ON},
+        {IDC_GROUP_LABEL, desk::IDS_ALARM_LOC_GROUP},
+        {IDC_CHOOSE, desk::IDS_ALARM_CHOOSE},
+        {IDC_SECTION_LABEL, desk::IDS_ALARM_SECTION},
+        {IDC_ACTION_BOX, desk::IDS_ALARM_ACTION},
+        {IDC_LIGHT, desk::IDS_ALARM_LIGHT},
+        {IDC_PUT_OUT, desk::IDS_ALARM_PUT_OUT},
+        {IDC_PUT_OUT_ALL, desk::IDS_ALARM_PUT_OUT_ALL},
+        {IDC_SHELF, desk::IDS_ALARM_SHELF},
+        {IDC_SHELF_SETTINGS, desk::IDS_ALARM_SHELF_SETTINGS},
+        {28150, desk::IDS_ALARM_OPERATION},
+        {28151, desk::IDS_ALARM_AND_OR},
+        {28149, desk::IDS_ALARM_PARAM},
+        {28156, desk::IDS_ALARM_GE1},
+        {28157, desk::IDS_ALARM_LE1},
+        {28158, desk::IDS_ALARM_GE2},
+        {28159, desk::IDS_ALARM_LE2},
+        {28167, desk::IDS_ALARM_GE3},
+        {28168, desk::IDS_ALARM_LE3},
+        {IDC_CHANNELS_LABEL, desk::IDS_ALARM_CHANNELS},
+        {IDOK, viewstr::IDS_OK},
+        {IDCANCEL, viewstr::IDS_CANCEL},
     };
     for (const auto& [id, string] : texts) {
         QWidget* w = Control(id);

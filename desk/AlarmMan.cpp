@@ -6,6 +6,8 @@
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,9 +102,15 @@ int CAlarmMan::DoModal()
 void CAlarmMan::OnInitDialog()
 {
     setWindowTitle(zk::LoadString(desk::IDS_ALARM_MAN_TITLE));
-    const std::pair<int, uint32_t> texts[] = {{IDOK, 10814},           {IDCANCEL, 10815}, {IDC_SELECT_ALL, 23699},
-                                              {IDC_ADD, 23697},        {IDC_EDIT, 23694}, {IDC_COPY, 23700},
-                                              {IDC_REMOVE, 23698},     {IDC_LOAD, 23701}, {IDC_SAVE, 23702}};
+    const std::pair<int, uint32_t> texts[] = {{IDOK, viewstr::IDS_OK},
+                                              {IDCANCEL, viewstr::IDS_CANCEL},
+                                              {IDC_SELECT_ALL, desk::IDS_ALARM_SELECT_ALL},
+                                              {IDC_ADD, desk::IDS_ALARM_ADD},
+                                              {IDC_EDIT, desk::IDS_ALARM_EDIT},
+                                              {IDC_COPY, desk::IDS_ALARM_COPY},
+                                              {IDC_REMOVE, desk::IDS_ALARM_REMOVE},
+                                              {IDC_LOAD, desk::IDS_ALARM_LOAD},
+                                              {IDC_SAVE, desk::IDS_ALARM_SAVE}};
     for (const auto& [id, string] : texts)
         Control(id)->setProperty("text", zk::LoadString(string));
     QStringList headings;
@@ -214,7 +222,7 @@ void CAlarmMan::OnRemove()
     const std::vector<UINT> rows = ReadSelection();
     if (rows.empty())
         return;
-    QString question = zk::LoadString(desk::IDS_REMOVE_ROWS);
+    QString question = zk::LoadString(wnds::IDS_LINES_ASK_DELETE_ROWS);
     question.replace(QLatin1String("%d"), QString::number(rows.size()));
     if (platform::MessageBox(question, zk::ModuleAppName(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;

@@ -1,16 +1,12 @@
 #include "HardInfoDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "location/setup/SetupStrings.h"
 #include "platform/MsgBox.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-namespace
-{
-constexpr UINT IDS_CAPTION = 20223; // "Сведения об аппаратной и программной части комплекса"
-} // namespace
 
 CHardInfoDlg::CHardInfoDlg(QWidget* parent) : QDialog(parent)
 {
@@ -35,7 +31,7 @@ int CHardInfoDlg::DoModal()
 
 void CHardInfoDlg::OnInitDialog()
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(locsetup::IDS_INFO_CAPTION));
     m_pEdit->setPlainText(m_strText);
     QTextCursor c = m_pEdit->textCursor();
     c.movePosition(QTextCursor::Start);

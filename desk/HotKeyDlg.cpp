@@ -1,6 +1,6 @@
 #include "HotKeyDlg.h"
 
-#include "ProjectStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
@@ -21,10 +21,10 @@ CHotKeyDlg::CHotKeyDlg(QMenuBar* menuBar, CHotKeyTable& table, ApplyFn apply, QW
       m_nSkipLeading(skipLeading), m_nSkipTrailing(skipTrailing)
 {
     setObjectName(QStringLiteral("255"));
-    setWindowTitle(zk::LoadString(23373));
+    setWindowTitle(zk::LoadString(prj::IDS_HOTKEY_TITLE));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(zk::LoadString(23375), this), 0, 0);
-    grid->addWidget(new QLabel(zk::LoadString(23376), this), 0, 1);
+    grid->addWidget(new QLabel(zk::LoadString(prj::IDS_HOTKEY_CATEGORIES), this), 0, 0);
+    grid->addWidget(new QLabel(zk::LoadString(prj::IDS_HOTKEY_COMMANDS), this), 0, 1);
     m_pCategories = new QListWidget(this);
     m_pCategories->setObjectName(QStringLiteral("1460"));
     m_pCommands = new QListWidget(this);
@@ -32,14 +32,14 @@ CHotKeyDlg::CHotKeyDlg(QMenuBar* menuBar, CHotKeyTable& table, ApplyFn apply, QW
     m_pCommands->setMinimumWidth(320);
     grid->addWidget(m_pCategories, 1, 0);
     grid->addWidget(m_pCommands, 1, 1);
-    grid->addWidget(new QLabel(zk::LoadString(23377), this), 2, 0, 1, 2);
+    grid->addWidget(new QLabel(zk::LoadString(prj::IDS_HOTKEY_KEY), this), 2, 0, 1, 2);
     m_pKey = new QKeySequenceEdit(this);
     m_pKey->setObjectName(QStringLiteral("1462"));
-    m_pAssign = new QPushButton(zk::LoadString(23378), this);
+    m_pAssign = new QPushButton(zk::LoadString(prj::IDS_HOTKEY_ASSIGN), this);
     m_pAssign->setObjectName(QStringLiteral("1463"));
     grid->addWidget(m_pKey, 3, 0);
     grid->addWidget(m_pAssign, 3, 1, Qt::AlignLeft);
-    auto* close = new QPushButton(zk::LoadString(23374), this);
+    auto* close = new QPushButton(zk::LoadString(prj::IDS_HOTKEY_CLOSE), this);
     close->setObjectName(QStringLiteral("2"));
     grid->addWidget(close, 4, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 2);
@@ -129,7 +129,7 @@ void CHotKeyDlg::OnAssign()
     if (!sequence.isEmpty() && !CHotKeyTable::FromSequence(sequence, &key, &modifiers)) {
         platform::MessageBox(QString(zk::LoadString(prj::IDS_HOTKEY_REFUSED))
                                  .replace(QLatin1String("%s"), sequence.toString(QKeySequence::NativeText)),
-                             zk::LoadString(23373), MB_OK | MB_ICONWARNING);
+                             zk::LoadString(prj::IDS_HOTKEY_TITLE), MB_OK | MB_ICONWARNING);
         return;
     }
     const TAGHotKey record{key, modifiers, command};
@@ -144,7 +144,8 @@ void CHotKeyDlg::OnAssign()
         QString question = zk::LoadString(prj::IDS_HOTKEY_TAKEN);
         question.replace(question.indexOf(QLatin1String("%s")), 2, keyText);
         question.replace(QLatin1String("%s"), otherText);
-        if (platform::MessageBox(question, zk::LoadString(23373), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (platform::MessageBox(question, zk::LoadString(prj::IDS_HOTKEY_TITLE),
+                                 MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
     m_Table.Assign(command, key, modifiers);
@@ -154,8 +155,9 @@ void CHotKeyDlg::OnAssign()
         // The frame could not make it a shortcut: the command keeps no key.
         m_Table.Assign(command, 0, 0);
         m_fnApply(command);
-        platform::MessageBox(QString(zk::LoadString(prj::IDS_HOTKEY_REFUSED)).replace(QLatin1String("%s"), keyText),
-                             zk::LoadString(23373), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(
+            QString(zk::LoadString(prj::IDS_HOTKEY_REFUSED)).replace(QLatin1String("%s"), keyText),
+            zk::LoadString(prj::IDS_HOTKEY_TITLE), MB_OK | MB_ICONWARNING);
     }
     // The list shows the command's menu text as it now stands.
     const int row = m_pCommands->currentRow();

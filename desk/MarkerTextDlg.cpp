@@ -1,20 +1,16 @@
 #include "MarkerTextDlg.h"
 
+#include "DeskStrings.h"
 #include "FieldEdit.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace
-{
-constexpr UINT IDS_CAPTION = 20355; // "Текст сообщения маркера %d''"
-constexpr UINT IDS_OK = 10814;
-} // namespace
 
 CMarkerTextDlg::CMarkerTextDlg(QWidget* parent) : QDialog(parent)
 {
@@ -22,7 +18,7 @@ CMarkerTextDlg::CMarkerTextDlg(QWidget* parent) : QDialog(parent)
     m_pEdit->setObjectName(QString::number(IDC_TEXT));
     m_pEdit->SetFieldLimit(TEXT_FIELD, MAX_TEXT);
 
-    auto* ok = new QPushButton(zk::LoadString(IDS_OK), this);
+    auto* ok = new QPushButton(zk::LoadString(viewstr::IDS_OK), this);
     ok->setObjectName(QString::number(IDOK));
     ok->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CMarkerTextDlg::OnOk);
@@ -48,7 +44,7 @@ int CMarkerTextDlg::DoModal()
 
 void CMarkerTextDlg::OnInitDialog()
 {
-    QString caption = zk::LoadString(IDS_CAPTION);
+    QString caption = zk::LoadString(desk::IDS_MARKER_TEXT_TITLE);
     setWindowTitle(caption.replace(QLatin1String("%d"), QString::number(m_nTime)));
     // Wide enough for the whole caption beside the title bar's buttons.
     const QFontMetrics fm(font());

@@ -1,6 +1,6 @@
 #include "MeasHdrModel.h"
 
-#include "HdrStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"

@@ -1,8 +1,8 @@
 #include "MeasHdrShow.h"
 
+#include "DeskStrings.h"
 #include "FieldEdit.h"
 #include "HardInfoDlg.h"
-#include "HdrStrings.h"
 
 #include "app/LinkedFile.h"
 #include "common/ModuleStrings.h"
@@ -10,6 +10,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -168,10 +169,10 @@ CMeasHdrShow::CMeasHdrShow(QWidget* parent) : QDialog(parent)
     m_pHardInfo->setAutoDefault(false);
     buttons->addWidget(m_pHardInfo);
     buttons->addStretch();
-    auto* ok = new QPushButton(zk::LoadString(hdrs::IDS_OK), this);
+    auto* ok = new QPushButton(zk::LoadString(viewstr::IDS_OK), this);
     ok->setObjectName(Id(IDOK));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(zk::LoadString(hdrs::IDS_CANCEL), this);
+    auto* cancel = new QPushButton(zk::LoadString(viewstr::IDS_CANCEL), this);
     cancel->setObjectName(Id(IDCANCEL));
     cancel->setAutoDefault(false);
     m_pSave = new QPushButton(zk::LoadString(hdrs::IDS_SAVE), this);

@@ -1,9 +1,11 @@
 #include "MeasSumm.h"
 
+#include "DeskStrings.h"
 #include "FieldEdit.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +22,9 @@ namespace
 
 using Model = CMeasSummModel;
 
-constexpr UINT IDS_CAPTION = 23248;
-constexpr UINT IDS_OK = 10814;
-constexpr UINT IDS_CANCEL = 10815;
+using desk::IDS_MEAS_TITLE;
+using viewstr::IDS_CANCEL;
+using viewstr::IDS_OK;
 
 constexpr int IDOK_BUTTON = 1;
 constexpr int IDCANCEL_BUTTON = 2;
@@ -36,7 +38,7 @@ QLabel* Label(UINT id)
 
 CMeasSumm::CMeasSumm(QWidget* parent, IMeasSummEnv& env) : QDialog(parent), m_env(env)
 {
-    setWindowTitle(zk::LoadString(IDS_CAPTION));
+    setWindowTitle(zk::LoadString(IDS_MEAS_TITLE));
     BuildControls();
 }
 
@@ -81,23 +83,25 @@ QPushButton* CMeasSumm::AddButton(int id, UINT textId)
 void CMeasSumm::BuildControls()
 {
     // ---- limits ----
-    auto* limits = new QGroupBox(zk::LoadString(23269), this);
+    auto* limits = new QGroupBox(zk::LoadString(desk::IDS_MEAS_LIMITS_GROUP), this);
     auto* lg = new QGridLayout(limits);
     AddCheck(Model::IDC_TIME_LIMIT);
     lg->addWidget(m_checks[Model::IDC_TIME_LIMIT], 0, 0);
-    lg->addWidget(Label(23258), 0, 1);
+    lg->addWidget(Label(desk::IDS_MEAS_MAX_TIME), 0, 1);
     lg->addWidget(AddLineEdit(Model::IDC_MEAS_HOURS), 0, 2);
-    lg->addWidget(Label(23259), 0, 3);
+    lg->addWidget(Label(desk::IDS_MEAS_HOURS), 0, 3);
     lg->addWidget(AddLineEdit(Model::IDC_MEAS_MINUTES), 0, 4);
-    lg->addWidget(Label(23260), 0, 5);
+    lg->addWidget(Label(desk::IDS_MEAS_MINUTES), 0, 5);
     const struct {
         int check, edit;
         UINT label, unit;
     } rows[] = {
-        {Model::IDC_HIT_LIMIT, Model::IDC_MAX_HITS, 23282, 23289},
-        {Model::IDC_COUNT_LIMIT, Model::IDC_MAX_COUNTS, 23283, 23288},
-        {Model::IDC_SIZE_LIMIT, Model::IDC_MAX_FILE_SIZE, 23284, 23287},
-        {Model::IDC_SDO_LIMIT, Model::IDC_MAX_SDO, 23285, 23286},
+        {Model::IDC_HIT_LIMIT, Model::IDC_MAX_HITS, desk::IDS_MEAS_MAX_HITS, desk::IDS_MEAS_HITS_UNIT},
+        {Model::IDC_COUNT_LIMIT, Model::IDC_MAX_COUNTS, desk::IDS_MEAS_MAX_COUNTS,
+         desk::IDS_MEAS_COUNTS_UNIT},
+        {Model::IDC_SIZE_LIMIT, Model::IDC_MAX_FILE_SIZE, desk::IDS_MEAS_MAX_FILE_SIZE,
+         desk::IDS_MEAS_SIZE_UNIT},
+        {Model::IDC_SDO_LIMIT, Model::IDC_MAX_SDO, desk::IDS_MEAS_MAX_SDO, desk::IDS_MEAS_SDO_UNIT},
     };
     int row = 1;
     for (const auto& r : rows) {
@@ -107,30 +111,30 @@ void CMeasSumm::BuildControls()
         lg->addWidget(Label(r.unit), row, 5);
         ++row;
     }
-    lg->addWidget(AddCheck(Model::IDC_REPEAT, zk::LoadString(23281)), row, 0, 1, 6);
+    lg->addWidget(AddCheck(Model::IDC_REPEAT, zk::LoadString(desk::IDS_MEAS_REPEAT)), row, 0, 1, 6);
 
     // ---- times and scrolling ----
     auto* times = new QGridLayout;
-    times->addWidget(Label(23262), 0, 0);
+    times->addWidget(Label(desk::IDS_MEAS_INTERVAL), 0, 0);
     times->addWidget(AddLineEdit(Model::IDC_AVG_TIME), 0, 1);
-    times->addWidget(Label(23257), 0, 2);
-    times->addWidget(Label(23263), 1, 0);
+    times->addWidget(Label(desk::IDS_MEAS_SECONDS), 0, 2);
+    times->addWidget(Label(desk::IDS_MEAS_SCALE), 1, 0);
     times->addWidget(AddLineEdit(Model::IDC_SCALE_HOURS), 1, 1);
-    times->addWidget(Label(23264), 1, 2);
+    times->addWidget(Label(desk::IDS_MEAS_SCALE_HOURS), 1, 2);
     times->addWidget(AddLineEdit(Model::IDC_SCALE_MINUTES), 1, 3);
-    times->addWidget(Label(23265), 1, 4);
-    QCheckBox* scrolling = AddCheck(Model::IDC_SCROLLING, zk::LoadString(23279));
+    times->addWidget(Label(desk::IDS_MEAS_SCALE_MINUTES), 1, 4);
+    QCheckBox* scrolling = AddCheck(Model::IDC_SCROLLING, zk::LoadString(hdrs::IDS_SCROLLING));
     scrolling->setTristate(true);
     times->addWidget(scrolling, 2, 0, 1, 5);
 
     // ---- saving ----
-    auto* saving = new QGroupBox(zk::LoadString(23270), this);
+    auto* saving = new QGroupBox(zk::LoadString(desk::IDS_MEAS_SAVING_GROUP), this);
     auto* sg = new QGridLayout(saving);
-    sg->addWidget(AddCheck(Model::IDC_NO_DATA, zk::LoadString(23251)), 0, 0, 1, 2);
-    sg->addWidget(AddCheck(Model::IDC_NO_PARAM, zk::LoadString(23252)), 1, 0, 1, 2);
-    sg->addWidget(AddCheck(Model::IDC_NO_NOISE, zk::LoadString(23253)), 2, 0, 1, 2);
-    sg->addWidget(AddCheck(Model::IDC_NO_SDO, zk::LoadString(23254)), 3, 0, 1, 2);
-    sg->addWidget(Label(23280), 4, 0);
+    sg->addWidget(AddCheck(Model::IDC_NO_DATA, zk::LoadString(desk::IDS_MEAS_NO_DATA)), 0, 0, 1, 2);
+    sg->addWidget(AddCheck(Model::IDC_NO_PARAM, zk::LoadString(desk::IDS_MEAS_NO_PARAM)), 1, 0, 1, 2);
+    sg->addWidget(AddCheck(Model::IDC_NO_NOISE, zk::LoadString(desk::IDS_MEAS_NO_NOISE)), 2, 0, 1, 2);
+    sg->addWidget(AddCheck(Model::IDC_NO_SDO, zk::LoadString(desk::IDS_MEAS_NO_SDO)), 3, 0, 1, 2);
+    sg->addWidget(Label(desk::IDS_MEAS_SDO_FRAMES), 4, 0);
     m_pFrames = new QComboBox(this);
     m_pFrames->setObjectName(QString::number(Model::IDC_FRAMES));
     m_pFrames->setEditable(true);
@@ -139,26 +143,26 @@ void CMeasSumm::BuildControls()
     m_controls.insert(Model::IDC_FRAMES, m_pFrames);
     sg->addWidget(m_pFrames, 4, 1);
 
-    auto* preFilter = new QGroupBox(zk::LoadString(23271), this);
+    auto* preFilter = new QGroupBox(zk::LoadString(desk::IDS_MEAS_PREFILTER_GROUP), this);
     auto* pg = new QHBoxLayout(preFilter);
-    pg->addWidget(AddCheck(Model::IDC_USE_PREFILTER, zk::LoadString(23255)));
-    QPushButton* setup = AddButton(Model::IDC_PREFILTER_SETUP, 23256);
+    pg->addWidget(AddCheck(Model::IDC_USE_PREFILTER, zk::LoadString(desk::IDS_MEAS_USE_PREFILTER)));
+    QPushButton* setup = AddButton(Model::IDC_PREFILTER_SETUP, desk::IDS_MEAS_PREFILTER_SETUP);
     connect(setup, &QPushButton::clicked, this, &CMeasSumm::OnPreFilterSetup);
     pg->addWidget(setup);
 
     // ---- file names ----
-    auto* names = new QGroupBox(zk::LoadString(23261), this);
+    auto* names = new QGroupBox(zk::LoadString(desk::IDS_MEAS_NAMES_GROUP), this);
     auto* ng = new QGridLayout(names);
-    ng->addWidget(Label(23266), 0, 0);
+    ng->addWidget(Label(desk::IDS_MEAS_CONFIG), 0, 0);
     ng->addWidget(AddLineEdit(Model::IDC_CONFIG_NAME), 0, 1);
-    ng->addWidget(Label(23267), 1, 0);
+    ng->addWidget(Label(desk::IDS_MEAS_DATA), 1, 0);
     ng->addWidget(AddLineEdit(Model::IDC_DATA_NAME), 1, 1);
-    QPushButton* browseData = AddButton(Model::IDC_BROWSE_DATA, 23277);
+    QPushButton* browseData = AddButton(Model::IDC_BROWSE_DATA, desk::IDS_MEAS_BROWSE_DATA);
     connect(browseData, &QPushButton::clicked, this, [this] { OnBrowse(0); });
     ng->addWidget(browseData, 1, 2);
-    ng->addWidget(Label(23268), 2, 0);
+    ng->addWidget(Label(desk::IDS_MEAS_SDO), 2, 0);
     ng->addWidget(AddLineEdit(Model::IDC_SDO_NAME), 2, 1);
-    QPushButton* browseSdo = AddButton(Model::IDC_BROWSE_SDO, 23278);
+    QPushButton* browseSdo = AddButton(Model::IDC_BROWSE_SDO, desk::IDS_MEAS_BROWSE_SDO);
     connect(browseSdo, &QPushButton::clicked, this, [this] { OnBrowse(1); });
     ng->addWidget(browseSdo, 2, 2);
     for (const int id : {Model::IDC_CONFIG_NAME, Model::IDC_DATA_NAME, Model::IDC_SDO_NAME})
@@ -171,17 +175,17 @@ void CMeasSumm::BuildControls()
     }
 
     // ---- descriptive texts ----
-    auto* general = new QGroupBox(zk::LoadString(23276), this);
+    auto* general = new QGroupBox(zk::LoadString(desk::IDS_MEAS_GENERAL_GROUP), this);
     auto* gg = new QGridLayout(general);
     const struct {
         int id;
         UINT label;
         int field, chars, lines;
     } texts[] = {
-        {Model::IDC_OBJECT, 23272, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
-        {Model::IDC_OPERATOR, 23273, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
-        {Model::IDC_REFERENCE, 23275, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
-        {Model::IDC_COMMENT, 23274, Model::COMMENT_FIELD, 2000, 4},
+        {Model::IDC_OBJECT, desk::IDS_MEAS_OBJECT, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
+        {Model::IDC_OPERATOR, desk::IDS_MEAS_OPERATOR, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
+        {Model::IDC_REFERENCE, desk::IDS_MEAS_REFERENCE, Model::TEXT_FIELD, Model::NAME_CHARS, 2},
+        {Model::IDC_COMMENT, desk::IDS_MEAS_COMMENT, Model::COMMENT_FIELD, 2000, 4},
     };
     row = 0;
     for (const auto& t : texts) {

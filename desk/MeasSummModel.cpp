@@ -1,5 +1,6 @@
 #include "MeasSummModel.h"
 
+#include "DeskStrings.h"
 #include "FieldText.h"
 
 #include "app/FileHeaders.h"
@@ -7,6 +8,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>
@@ -21,20 +23,19 @@ using namespace ids;
 namespace
 {
 
-constexpr UINT IDS_INPUT_ERROR = 151;        // "Ошибка ввода"
-constexpr UINT IDS_PREFILTER_ASK = 175;      // the pre-filter question (yes, no, cancel)
-constexpr UINT IDS_FREE_SPACE = 161;         // "На диске %c: свободно %.1f MB\n"
-constexpr UINT IDS_DISK_UNAVAILABLE = 140;   // "Диск %c: недоступен\n"
-constexpr UINT IDS_DATA_EXT = 10600;         // "zkd"
-constexpr UINT IDS_DATA_FILTER = 10601;      // data files for the file dialog
-constexpr UINT IDS_SDO_EXT = 10610;          // "osc"
-constexpr UINT IDS_SDO_FILTER = 10611;       // oscillogram files for the file dialog
-constexpr UINT IDS_NO_LIMIT = 10668;         // "Не выбран тип измерения!"
-constexpr UINT IDS_DEFAULT_CONFIG = 10702;   // "zelkor.cfg"
-constexpr UINT IDS_NO_OBJECT = 10706;        // "Без названия"
-constexpr UINT IDS_NO_OPERATOR = 10707;      // "Неизвестный оператор"
-constexpr UINT IDS_NO_REFERENCE = 10708;     // "Не указана"
-constexpr UINT IDS_FRAMES_UNLIMITED = 28319; // "Неогранич."
+using desk::IDS_DEFAULT_CONFIG;
+using desk::IDS_DISK_UNAVAILABLE;
+using desk::IDS_FRAMES_UNLIMITED;
+using desk::IDS_FREE_SPACE;
+using desk::IDS_NO_LIMIT;
+using desk::IDS_NO_OBJECT;
+using desk::IDS_NO_OPERATOR;
+using desk::IDS_NO_REFERENCE;
+using desk::IDS_PREFILTER_ASK;
+using zk::ids::IDS_DATA_EXT;
+using zk::ids::IDS_INPUT_ERROR;
+using zk::ids::IDS_SDO_EXT;
+using zk::ids::IDS_SDO_FILTER;
 
 const QString kTypeData = QStringLiteral("ZKD");
 const QString kTypeSdo = QStringLiteral("OSC");
@@ -515,7 +516,8 @@ int CMeasSummModel::Browse(int sdo, IMeasSummEnv& env)
     if (!env.SplitFilePath(name, &folder, &file) || folder.isEmpty())
         folder = env.GetFolder(type, 1, name);
     QString path = JoinPath(folder, file);
-    if (!env.PromptFileName(&path, FALSE, zk::LoadString(sdo ? IDS_SDO_FILTER : IDS_DATA_FILTER),
+    if (!env.PromptFileName(&path, FALSE,
+                            zk::LoadString(sdo ? IDS_SDO_FILTER : zk::ids::IDS_DATA_SAVE_FILTER),
                             zk::LoadString(sdo ? IDS_SDO_EXT : IDS_DATA_EXT), path, QString()))
         return 0;
     name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

@@ -1,9 +1,10 @@
 #include "PageMan.h"
 
-#include "ProjectStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -27,20 +28,26 @@ constexpr int kWindowRole = Qt::UserRole;
 CPageMan::CPageMan(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("232"));
-    setWindowTitle(zk::LoadString(23218));
+    setWindowTitle(zk::LoadString(prj::IDS_PAGE_MAN_TITLE));
     auto* layout = new QVBoxLayout(this);
     m_pMenu = new QMenuBar(this);
     m_pMenu->setObjectName(QStringLiteral("233"));
     layout->setMenuBar(m_pMenu);
-    QMenu* page = m_pMenu->addMenu(zk::LoadString(27018));
-    page->addAction(zk::LoadString(27019), this, &CPageMan::OnAddPage)->setData(32927);
-    page->addAction(zk::LoadString(27020), this, &CPageMan::OnDeletePage)->setData(32928);
-    page->addAction(zk::LoadString(27021), this, &CPageMan::OnRenamePage)->setData(32929);
-    page->addAction(zk::LoadString(27022), this, &CPageMan::OnClearPage)->setData(32941);
-    page->addAction(zk::LoadString(27023), this, &CPageMan::OnFillPage)->setData(32934);
-    QMenu* window = m_pMenu->addMenu(zk::LoadString(27024));
-    window->addAction(zk::LoadString(27025), this, &CPageMan::OnAddToPage)->setData(32930);
-    window->addAction(zk::LoadString(27026), this, &CPageMan::OnRemoveFromPage)->setData(32931);
+    QMenu* page = m_pMenu->addMenu(zk::LoadString(prj::IDS_PAGE_MENU));
+    page->addAction(zk::LoadString(prj::IDS_PAGE_ADD), this, &CPageMan::OnAddPage)->setData(prj::ID_PAGE_ADD);
+    page->addAction(zk::LoadString(prj::IDS_PAGE_DELETE), this, &CPageMan::OnDeletePage)
+        ->setData(prj::ID_PAGE_DELETE);
+    page->addAction(zk::LoadString(prj::IDS_PAGE_RENAME), this, &CPageMan::OnRenamePage)
+        ->setData(prj::ID_PAGE_RENAME);
+    page->addAction(zk::LoadString(prj::IDS_PAGE_CLEAR), this, &CPageMan::OnClearPage)
+        ->setData(prj::ID_PAGE_CLEAR);
+    page->addAction(zk::LoadString(prj::IDS_PAGE_FILL), this, &CPageMan::OnFillPage)
+        ->setData(prj::ID_PAGE_FILL);
+    QMenu* window = m_pMenu->addMenu(zk::LoadString(prj::IDS_PAGE_WINDOW_MENU));
+    window->addAction(zk::LoadString(prj::IDS_PAGE_ADD_WINDOW), this, &CPageMan::OnAddToPage)
+        ->setData(prj::ID_PAGE_ADD_WINDOW);
+    window->addAction(zk::LoadString(prj::IDS_PAGE_REMOVE_WINDOW), this, &CPageMan::OnRemoveFromPage)
+        ->setData(prj::ID_PAGE_REMOVE_WINDOW);
 
     auto* body = new QHBoxLayout;
     m_pTree = new QTreeWidget(this);
@@ -56,8 +63,10 @@ CPageMan::CPageMan(QWidget* parent) : QDialog(parent)
     body->addWidget(m_pList, 1);
     layout->addLayout(body, 1);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(10814), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("1"));
-    buttons->addButton(zk::LoadString(10815), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
+    buttons->addButton(zk::LoadString(viewstr::IDS_OK), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("1"));
+    buttons->addButton(zk::LoadString(viewstr::IDS_CANCEL), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("2"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPageMan::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -262,7 +271,8 @@ void CPageMan::accept()
         return;
     }
     if (m_Model.PageCount() == 0) {
-        platform::MessageBox(zk::LoadString(prj::IDS_NO_PAGES), zk::LoadString(23218), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(prj::IDS_NO_PAGES), zk::LoadString(prj::IDS_PAGE_MAN_TITLE),
+                             MB_OK | MB_ICONWARNING);
         return;
     }
     QDialog::accept();

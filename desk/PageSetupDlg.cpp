@@ -1,8 +1,9 @@
 #include "PageSetupDlg.h"
 
-#include "PrintStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,8 +56,8 @@ QWidget* CPageSetupDlg::Control(int id) const
 void CPageSetupDlg::OnInitDialog()
 {
     setWindowTitle(zk::LoadString(prn::IDS_PAGE_CAPTION));
-    qobject_cast<QPushButton*>(Control(IDOK))->setText(zk::LoadString(prn::IDS_OK));
-    qobject_cast<QPushButton*>(Control(IDCANCEL))->setText(zk::LoadString(prn::IDS_CANCEL));
+    qobject_cast<QPushButton*>(Control(IDOK))->setText(zk::LoadString(viewstr::IDS_OK));
+    qobject_cast<QPushButton*>(Control(IDCANCEL))->setText(zk::LoadString(viewstr::IDS_CANCEL));
     qobject_cast<QLabel*>(Control(28058))->setText(zk::LoadString(prn::IDS_PAGE_HEADER));
     qobject_cast<QLabel*>(Control(28059))->setText(zk::LoadString(prn::IDS_PAGE_FOOTER));
     qobject_cast<QGroupBox*>(Control(28060))->setTitle(zk::LoadString(prn::IDS_PAGE_GROUP));

@@ -1,6 +1,6 @@
 #include "PreviewDlg.h"
 
-#include "PrintStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
 

@@ -1,8 +1,9 @@
 #include "PrintSetupDlg.h"
 
-#include "PrintStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -180,15 +181,10 @@ void CPrintSetupDlg::OnInitDialog()
     const struct {
         int id;
         uint32_t text;
-    } texts[] = {{IDOK, prn::IDS_OK},
-                 {IDCANCEL, prn::IDS_CANCEL},
-                 {IDC_CLEAR, prn::IDS_CLEAR},
-                 {IDC_COLLATE, prn::IDS_COLLATE},
-                 {28052, prn::IDS_COPIES_LABEL},
-                 {28054, prn::IDS_EXISTING},
-                 {28055, prn::IDS_CHOSEN},
-                 {28058, prn::IDS_HEADER},
-                 {28059, prn::IDS_FOOTER}};
+    } texts[] = {
+        {IDOK, viewstr::IDS_OK},         {IDCANCEL, viewstr::IDS_CANCEL}, {IDC_CLEAR, prn::IDS_CLEAR},
+        {IDC_COLLATE, prn::IDS_COLLATE}, {28052, prn::IDS_COPIES_LABEL},  {28054, prn::IDS_EXISTING},
+        {28055, prn::IDS_CHOSEN},        {28058, prn::IDS_HEADER},        {28059, prn::IDS_FOOTER}};
     for (const auto& t : texts) {
         QWidget* w = Control(t.id);
         if (auto* b = qobject_cast<QAbstractButton*>(w))

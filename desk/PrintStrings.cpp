@@ -1,4 +1,4 @@
-#include "PrintStrings.h"
+#include "DeskStrings.h"
 
 #include <QString>
 
@@ -8,25 +8,25 @@ namespace prn
 const std::vector<StringEntry>& StringEntries()
 {
     static const std::vector<StringEntry> entries{
-        {23161, "Настройки печати"},
-        {23164, "Очистить"},
-        {23165, "Графиков на странице"},
-        {23166, "Разобрать по копиям"},
-        {23175, "Количество копий"},
-        {23176, "Выбор графиков"},
-        {23177, "Существующие графики"},
-        {23178, "Выбранные графики"},
-        {23179, "Копии"},
-        {23182, "Верхний:"},
-        {23183, "Нижний:"},
-        {23184, "Колонтитулы"},
-        {23221, "Параметры страницы"},
-        {23224, "Верхний:"},
-        {23225, "Нижний:"},
-        {23228, "Колонтитулы"},
-        {23955, "Печать протокола"},
-        {23956, "Печать"},
-        {23957, "Закрыть"},
+        {IDS_SETUP_CAPTION, "Настройки печати"},
+        {IDS_CLEAR, "Очистить"},
+        {IDS_PER_PAGE_GROUP, "Графиков на странице"},
+        {IDS_COLLATE, "Разобрать по копиям"},
+        {IDS_COPIES_LABEL, "Количество копий"},
+        {IDS_CHOICE_GROUP, "Выбор графиков"},
+        {IDS_EXISTING, "Существующие графики"},
+        {IDS_CHOSEN, "Выбранные графики"},
+        {IDS_COPIES_GROUP, "Копии"},
+        {IDS_HEADER, "Верхний:"},
+        {IDS_FOOTER, "Нижний:"},
+        {IDS_HEADERS_GROUP, "Колонтитулы"},
+        {IDS_PAGE_CAPTION, "Параметры страницы"},
+        {IDS_PAGE_HEADER, "Верхний:"},
+        {IDS_PAGE_FOOTER, "Нижний:"},
+        {IDS_PAGE_GROUP, "Колонтитулы"},
+        {IDS_PREVIEW_CAPTION, "Печать протокола"},
+        {IDS_PREVIEW_PRINT, "Печать"},
+        {IDS_PREVIEW_CLOSE, "Закрыть"},
     };
     return entries;
 }

@@ -1,9 +1,10 @@
 #include "ProjectDlg.h"
 
-#include "ProjectStrings.h"
+#include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "views/ViewStrings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,22 +26,22 @@ constexpr int kMaxText = 260;
 CProjectDlg::CProjectDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("253"));
-    setWindowTitle(zk::LoadString(23151));
+    setWindowTitle(zk::LoadString(prj::IDS_NEW_PROJECT_TITLE));
     auto* grid = new QGridLayout(this);
-    auto* nameLabel = new QLabel(zk::LoadString(23154), this);
+    auto* nameLabel = new QLabel(zk::LoadString(prj::IDS_NEW_PROJECT_NAME), this);
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("1320"));
     m_pName->setMaxLength(kMaxText);
     nameLabel->setBuddy(m_pName);
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(m_pName, 0, 1, 1, 2);
-    auto* pathLabel = new QLabel(zk::LoadString(23155), this);
+    auto* pathLabel = new QLabel(zk::LoadString(prj::IDS_NEW_PROJECT_PATH), this);
     m_pPath = new QLineEdit(this);
     m_pPath->setObjectName(QStringLiteral("1454"));
     m_pPath->setMaxLength(kMaxText);
     m_pPath->setMinimumWidth(320);
     pathLabel->setBuddy(m_pPath);
-    auto* browse = new QPushButton(zk::LoadString(23156), this);
+    auto* browse = new QPushButton(zk::LoadString(prj::IDS_NEW_PROJECT_BROWSE), this);
     browse->setObjectName(QStringLiteral("1119"));
     grid->addWidget(pathLabel, 1, 0);
     grid->addWidget(m_pPath, 1, 1);
@@ -48,7 +49,7 @@ CProjectDlg::CProjectDlg(QWidget* parent) : QDialog(parent)
     const int checkIds[4] = {1467, 1468, 1469, 1470};
     const int editIds[4] = {1321, 1322, 1323, 1324};
     for (int i = 0; i < 4; ++i) {
-        m_pChecks[i] = new QCheckBox(zk::LoadString(23157 + uint32_t(i)), this);
+        m_pChecks[i] = new QCheckBox(zk::LoadString(prj::IDS_NEW_PROJECT_LOC_FILE + uint32_t(i)), this);
         m_pChecks[i]->setObjectName(QString::number(checkIds[i]));
         m_pFiles[i] = new QLineEdit(this);
         m_pFiles[i]->setObjectName(QString::number(editIds[i]));
@@ -61,8 +62,10 @@ CProjectDlg::CProjectDlg(QWidget* parent) : QDialog(parent)
         });
     }
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(zk::LoadString(23152), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("1"));
-    buttons->addButton(zk::LoadString(10815), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
+    buttons->addButton(zk::LoadString(prj::IDS_NEW_PROJECT_CREATE), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("1"));
+    buttons->addButton(zk::LoadString(viewstr::IDS_CANCEL), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("2"));
     grid->addWidget(buttons, 6, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &CProjectDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -137,7 +140,7 @@ bool CProjectDlg::Validate()
     if (!ok) {
         QString text = zk::LoadString(prj::IDS_BAD_PROJECT_NAME);
         text.replace(QLatin1String("%s"), m_strName);
-        platform::MessageBox(text, zk::LoadString(23151), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(text, zk::LoadString(prj::IDS_NEW_PROJECT_TITLE), MB_OK | MB_ICONWARNING);
         return false;
     }
     m_strPath = path;

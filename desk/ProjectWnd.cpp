@@ -1,7 +1,12 @@
 #include "ProjectWnd.h"
 
+#include "DeskStrings.h"
+
+#include "calibration/CalibrRunStrings.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +23,12 @@ struct Category {
     uint32_t extension; // 0: "csv"
 };
 constexpr Category kCategoryTable[CProjectWnd::kCategories] = {
-    {10601, 10600}, {10611, 10610}, {10631, 10630}, {10621, 10620}, {10661, 0}, {10641, 10640},
+    {zk::ids::IDS_DATA_SAVE_FILTER, zk::ids::IDS_DATA_EXT},
+    {zk::ids::IDS_SDO_FILTER, zk::ids::IDS_SDO_EXT},
+    {desk::IDS_LFG_FILTER, desk::IDS_LFG_EXT},
+    {clbrun::IDS_VFG_FILTER, clbrun::IDS_VFG_EXT},
+    {viewstr::IDS_LINE_FILTER, 0},
+    {desk::IDS_CFG_FILTER, desk::IDS_CFG_EXT},
 };
 
 // Depth-first from item through its children, then its following siblings.
@@ -233,7 +243,8 @@ void CProjectWnd::OnInsert()
     const int category = CategoryOf(item->text(0));
     if (category < 0 || !m_Host.chooseFile)
         return;
-    const QString extension = category == kLines ? zk::LoadString(10660) : CategoryExtension(category);
+    const QString extension =
+        category == kLines ? zk::LoadString(viewstr::IDS_LINE_EXT) : CategoryExtension(category);
     const QString path = m_Host.chooseFile(CategoryFilter(category), extension);
     if (!path.isEmpty())
         AddFile(path, item->text(0));
@@ -259,9 +270,11 @@ void CProjectWnd::OnContextMenu(const QPoint& pos)
     const SOffer o = Offer(item);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("258"));
-    menu.addAction(zk::LoadString(27014), this, &CProjectWnd::OnOpen)->setEnabled(o.open);
-    menu.addAction(zk::LoadString(27015), this, &CProjectWnd::OnEdit)->setEnabled(o.edit);
-    menu.addAction(zk::LoadString(27016), this, &CProjectWnd::OnInsert)->setEnabled(o.insert);
-    menu.addAction(zk::LoadString(27017), this, &CProjectWnd::OnDelete)->setEnabled(o.remove);
+    menu.addAction(zk::LoadString(prj::IDS_PROJECT_OPEN), this, &CProjectWnd::OnOpen)->setEnabled(o.open);
+    menu.addAction(zk::LoadString(prj::IDS_PROJECT_EDIT), this, &CProjectWnd::OnEdit)->setEnabled(o.edit);
+    menu.addAction(zk::LoadString(prj::IDS_PROJECT_INSERT), this, &CProjectWnd::OnInsert)
+        ->setEnabled(o.insert);
+    menu.addAction(zk::LoadString(prj::IDS_PROJECT_DELETE), this, &CProjectWnd::OnDelete)
+        ->setEnabled(o.remove);
     menu.exec(m_pTree->viewport()->mapToGlobal(m_pTree->visualItemRect(item).bottomRight()));
 }

@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 
@@ -30,9 +31,18 @@ struct Column {
     uint32_t header;
 };
 constexpr Column kColumns[] = {
-    {0, 21082},  {1, 21081},  {2, 21078},  {3, 21077},  {4, 21083},  {5, 21001},  {6, 21004},  {26, 21032},
-    {7, 21002},  {8, 21005},  {9, 21216},  {10, 21090}, {25, 21091}, {11, 21015}, {12, 21016}, {13, 21017},
-    {14, 21018}, {15, 21014}, {16, 21024}, {17, 21012}, {18, 21086}, {19, 21105}, {27, 21222},
+    {0, zk::ids::IDS_PAR_NUMBER},       {1, zk::ids::IDS_PAR_DATE},
+    {2, zk::ids::IDS_PAR_TIME},         {3, viewstr::IDS_TIME_SEC},
+    {4, zk::ids::IDS_PAR_CHANNEL},      {5, zk::ids::IDS_PAR_AMP_ADC},
+    {6, zk::ids::IDS_PAR_AMP_UV},       {26, zk::ids::IDS_PAR_THRESHOLD_DB},
+    {7, zk::ids::IDS_PAR_AMP_DB},       {8, zk::ids::IDS_PAR_AMP_RMS},
+    {9, zk::ids::IDS_PAR_AMAX_ARMS},    {10, zk::ids::IDS_PAR_AMP_PER_CNT},
+    {25, zk::ids::IDS_PAR_LN_AMP_CNT},  {11, zk::ids::IDS_PAR_ENERGY_ADC},
+    {12, zk::ids::IDS_PAR_ENERGY_UV},   {13, zk::ids::IDS_PAR_ENERGY_DB},
+    {14, zk::ids::IDS_PAR_MARSE},       {15, zk::ids::IDS_PAR_DURATION},
+    {16, zk::ids::IDS_PAR_RISE},        {17, zk::ids::IDS_PAR_COUNTS},
+    {18, zk::ids::IDS_PAR_CNT_PER_DUR}, {19, zk::ids::IDS_COL_FLAGS},
+    {27, zk::ids::IDS_COL_KIND},
 };
 
 // The location columns of a location type.
@@ -185,17 +195,17 @@ uint32_t CSyncView::HeaderId(int code, int locType, int systemType)
 {
     switch (code) {
     case 18:
-        return systemType == 6 || systemType == 7 ? 21087 : 21086;
+        return systemType == 6 || systemType == 7 ? zk::ids::IDS_PAR_FREQUENCY : zk::ids::IDS_PAR_CNT_PER_DUR;
     case 20:
-        return locType == 6 ? 21106 : 21107;
+        return locType == 6 ? zk::ids::IDS_COL_PACK_NUM : zk::ids::IDS_COL_X;
     case 21:
-        return 21108;
+        return zk::ids::IDS_COL_Y;
     case 22:
-        return 21109;
+        return zk::ids::IDS_COL_Z;
     case 23:
-        return 21111;
+        return zk::ids::IDS_COL_LOC_AMP;
     case 24:
-        return 21099;
+        return zk::ids::IDS_PAR_DT;
     default:
         break;
     }
@@ -337,7 +347,7 @@ CSyncView::SHitCells CSyncView::Cells(const TAG_EV_DATA_OUT& h, int row, long nu
         m_fnFormatTime(h, &c.strDate, &c.strTime);
     c.strChannel = m_Kernel.H_GetChanString(h.wChannel, 0, 1, -1);
     c.dThreshold = m_Kernel.H_GetChanneldBThresh(h.wChannel);
-    c.strType = zk::LoadString(desk::IDS_HIT_TYPE);
+    c.strType = zk::LoadString(zk::ids::IDS_HIT_KIND);
     c.pUnits = &m_Units;
     return c;
 }
@@ -551,10 +561,10 @@ void CSyncView::OnDoubleClick()
 void CSyncView::ShowContextMenu(const QPoint& global)
 {
     QMenu menu(this);
-    QAction* csv = menu.addAction(zk::LoadString(desk::IDS_COPY_CSV));
-    QAction* txt = menu.addAction(zk::LoadString(desk::IDS_COPY_TXT));
-    csv->setData(ID_COPY_CSV);
-    txt->setData(ID_COPY_TXT);
+    QAction* csv = menu.addAction(zk::LoadString(zk::ids::IDS_COPY_CSV));
+    QAction* txt = menu.addAction(zk::LoadString(zk::ids::IDS_COPY_TXT));
+    csv->setData(desk::ID_COPY_CSV);
+    txt->setData(desk::ID_COPY_TXT);
     QAction* chosen = menu.exec(global);
     if (chosen == csv)
         CopyToClipboard(1);

@@ -41,8 +41,6 @@ class CSyncView : public QDialog
 public:
     static constexpr int IDC_LIST = 1359;
     static constexpr UINT PLACE_BLOCK = 254;
-    static constexpr UINT ID_COPY_CSV = 32837;
-    static constexpr UINT ID_COPY_TXT = 32838;
     static constexpr int32_t NO_VALUE = int32_t(0xC46535FF);
     static constexpr int32_t NOT_LOCATED = int32_t(0xC46535FE);
 

@@ -10,6 +10,7 @@
 #include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "views/ViewStrings.h"
 
 #include <QFile>
 
@@ -172,7 +173,7 @@ bool C3DGraphModel::LoadMesh(const QString& fileName)
     }
     file.close();
     if (mesh.IsDamaged()) {
-        CMsgMan::ErrMsg(v3dstr::IDS_BAD_FILE_TYPE);
+        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     m_arrVertices = std::move(mesh.m_arrVertices);

@@ -54,11 +54,6 @@ uint32_t FallbackChannelColour(unsigned i)
     return kColours[i % std::size(kColours)];
 }
 
-// Command ids of the plot window.
-constexpr int ID_AXIS_X = 32801;
-constexpr int ID_AXIS_Y = 32802;
-constexpr int ID_AXIS_Z = 32796;
-
 } // namespace
 
 C3DGraphWnd::C3DGraphWnd(QWidget* parent) : C3DClientWnd(parent)
@@ -1351,22 +1346,23 @@ void C3DGraphWnd::mouseMoveEvent(QMouseEvent* event)
 void C3DGraphWnd::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(zk::LoadString(27001), this, [this] { ShowProperties(); });
-    QAction* pulses = menu.addAction(zk::LoadString(27002));
+    menu.addAction(zk::LoadString(viewstr::IDS_MENU_PROPERTIES), this, [this] { ShowProperties(); });
+    QAction* pulses = menu.addAction(zk::LoadString(viewstr::IDS_MENU_PULSES));
     pulses->setEnabled(false);
     const bool disabled = AxisTogglesDisabled();
-    const int ids[3] = {27003, 27004, 27005};
+    const uint32_t ids[3] = {viewstr::IDS_MENU_SCALE_X, viewstr::IDS_MENU_SCALE_Y, viewstr::IDS_MENU_SCALE_Z};
     for (int a = 0; a < 3; ++a) {
-        QAction* act = menu.addAction(zk::LoadString(uint32_t(ids[a])), this, [this, a] { ToggleAxis(a); });
+        QAction* act = menu.addAction(zk::LoadString(ids[a]), this, [this, a] { ToggleAxis(a); });
         act->setCheckable(true);
         act->setChecked(!disabled && m_pScales[a] && m_pScales[a]->IsShown());
         act->setEnabled(!disabled);
     }
-    QAction* second = menu.addAction(zk::LoadString(27006));
+    QAction* second = menu.addAction(zk::LoadString(viewstr::IDS_MENU_SCALE_Y2));
     second->setEnabled(false);
-    QAction* exportAct = menu.addAction(zk::LoadString(27007), this, [this] { ExportGraph(); });
+    QAction* exportAct =
+        menu.addAction(zk::LoadString(viewstr::IDS_MENU_EXPORT), this, [this] { ExportGraph(); });
     exportAct->setEnabled(!disabled);
-    menu.addAction(zk::LoadString(27008), this, [this] { CopyToClipboard(); });
+    menu.addAction(zk::LoadString(viewstr::IDS_MENU_COPY), this, [this] { CopyToClipboard(); });
     menu.exec(event->globalPos());
 }
 

@@ -6,6 +6,7 @@
 #include "3DGraphWnd.h"
 #include "3DScale.h"
 #include "Views3DRecords.h"
+#include "Views3DStrings.h"
 
 #include "views/MyWnd.h"
 
@@ -34,11 +35,11 @@ class C3DView : public CMyWnd
 {
     Q_OBJECT
 public:
-    // Command ids of the axis toggles and the window parameters.
-    static constexpr int ID_SCALE_X = 32801;
-    static constexpr int ID_SCALE_Y = 32802;
-    static constexpr int ID_SCALE_Z = 32796;
-    static constexpr int ID_WND_PARAMS = 32804;
+    // Command ids of the axis toggles and the window parameters (named in Views3DStrings.h).
+    static constexpr int ID_SCALE_X = v3dstr::ID_SCALE_X;
+    static constexpr int ID_SCALE_Y = v3dstr::ID_SCALE_Y;
+    static constexpr int ID_SCALE_Z = v3dstr::ID_SCALE_Z;
+    static constexpr int ID_WND_PARAMS = v3dstr::ID_WND_PARAMS;
 
     C3DView();
     ~C3DView() override;

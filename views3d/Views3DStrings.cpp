@@ -7,10 +7,10 @@ namespace
 {
 
 const std::pair<uint32_t, const char*> kViews3DStrings[] = {
-    {20025, "N событий"},
-    {20026, "Y, мм"},
-    {20027, "X, мм"},
-    {20028, "Канал"},
+    {v3dstr::IDS_EVENTS_AXIS, "N событий"},
+    {v3dstr::IDS_Y_MM, "Y, мм"},
+    {v3dstr::IDS_X_MM, "X, мм"},
+    {v3dstr::IDS_CHANNEL, "Канал"},
 };
 
 } // namespace

@@ -1,8 +1,10 @@
-// The texts of the 3-D views: a piece of the program's string table. The program's table and the
-// test programs add it whole, so every text here has one owner.
+// The string and command ids of the 3-D views, and their texts: a piece of the program's string
+// table. The program's table and the test programs add it whole, so every text here has one owner.
+// Ids the view framework names (views/) are used under its names.
 #pragma once
 
 #include "platform/StringTable.h"
+#include "views/ViewMessages.h"
 
 #include <cstdint>
 
@@ -13,8 +15,13 @@ inline constexpr uint32_t IDS_EVENTS_AXIS = 20025; // "N событий"
 inline constexpr uint32_t IDS_Y_MM = 20026;
 inline constexpr uint32_t IDS_X_MM = 20027;
 inline constexpr uint32_t IDS_CHANNEL = 20028; // "Канал"
-// Texts owned by the program's and the view framework's tables, named here for the 3-D views.
-inline constexpr uint32_t IDS_BAD_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
+
+// Command ids of the axis toggles and the window parameters (X, Y and the parameters are the view
+// framework's commands; Z is the 3-D views' own).
+inline constexpr int ID_SCALE_X = int(viewcmd::ID_VIEW_SCALE_X);
+inline constexpr int ID_SCALE_Y = int(viewcmd::ID_VIEW_SCALE_Y);
+inline constexpr int ID_SCALE_Z = 32796;
+inline constexpr int ID_WND_PARAMS = int(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
 } // namespace v3dstr
 
 void AddViews3DStrings(platform::StringTable& table);

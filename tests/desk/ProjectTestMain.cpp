@@ -1,7 +1,7 @@
 // The string table of the project, page-manager and hot-key tests and a GUI application for their
 // widgets, headless.
 #include "common/ModuleStrings.h"
-#include "desk/ProjectStrings.h"
+#include "desk/DeskStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,9 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
-#include "desk/HdrStrings.h"
 #include "desk/DeskStrings.h"
-#include "desk/PrintStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
