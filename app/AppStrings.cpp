@@ -5,7 +5,6 @@
 #include "desk/ProjectStrings.h"
 #include "views/ViewStrings.h"
 
-#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"

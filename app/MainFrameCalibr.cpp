@@ -10,7 +10,7 @@
 #include "calibration/CalibrGroup.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/CalibrRunStrings.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/CalibrWnd.h"
 #include "calibration/CalibratDlg.h"

@@ -1,4 +1,4 @@
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 
 #include <QString>
 

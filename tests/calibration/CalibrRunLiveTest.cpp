@@ -9,7 +9,7 @@
 #include "CalibrGroup.h"
 #include "CalibrKernelEnv.h"
 #include "CalibrKernelRun.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrSettings.h"
 #include "CalibrStore.h"
 #include "CalibrWnd.h"
