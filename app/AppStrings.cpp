@@ -4,7 +4,6 @@
 #include "desk/DeskStrings.h"
 #include "views/ViewStrings.h"
 
-#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 #include "location/setup/SetupStrings.h"

@@ -10,8 +10,9 @@
 #include "calibration/CalibrGroup.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/CalibrRunStrings.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/CalibrSettings.h"
+#include "calibration/CalibrWnd.h"
 #include "calibration/CalibratDlg.h"
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHistWnd.h"
@@ -21,6 +22,7 @@
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "windows/SDOWnd.h"
 #include "windows/WndPrompts.h"
@@ -44,6 +46,22 @@ constexpr UINT ID_EDIT_CALIBRATION = 32932;
 constexpr UINT ID_CLOSE_CALIBRATION = 32933;
 constexpr UINT IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
 constexpr UINT IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
+
+// The calibration windows' layout (the open calibration's, else the one kept) to a settings
+// dialog: a file saved from it carries the layout.
+void HandCalibrLayout(CLocalMan* man, CCalibrControl* open, CCalibratDlg& dlg)
+{
+    if (!man)
+        return;
+    if (open)
+        man->SaveCalibrWindow(open->Window(), nullptr);
+    const std::vector<uint8_t>& a = man->CalibrWndState(0);
+    const std::vector<uint8_t>& b = man->CalibrWndState(1);
+    if (a.empty())
+        return;
+    const uint32_t lengths[3] = {uint32_t(a.size()), uint32_t(b.size()), 0};
+    dlg.SetCfgBlocks(a.data(), b.empty() ? nullptr : b.data(), nullptr, lengths);
+}
 
 } // namespace
 
@@ -108,6 +126,7 @@ int CMainFrame::NewCalibration()
 {
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
+    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
@@ -120,6 +139,7 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
         return EditCalibrCfg();
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
+    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
     if (!dlg.LoadClbFile(path, 1))
         return 0;
     if (interactive && dlg.exec() != QDialog::Accepted)
@@ -139,6 +159,7 @@ int CMainFrame::EditCalibrCfg()
     const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
     for (int i = 0; i < 4; ++i)
         dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
+    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
@@ -153,16 +174,32 @@ void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
 
 bool CMainFrame::BuildCalibration()
 {
+    if (m_pLocalMan && m_pCalibrCtl)
+        m_pLocalMan->SaveCalibrWindow(m_pCalibrCtl->Window(), nullptr);
     m_pCalibrCtl.reset();
-    if (!m_pCalibrSet)
+    if (m_pLocalMan)
+        m_pLocalMan->SetCalibrationOpen(0, QString());
+    if (!m_pCalibrSet) {
+        FillGroupCombo();
         return false;
+    }
     CCalibrControl::SWindowList list;
     list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
     list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
     auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list);
-    if (!ctl->Open(*m_pCalibrSet))
+    if (!ctl->Open(*m_pCalibrSet)) {
+        FillGroupCombo();
         return false;
+    }
     m_pCalibrCtl = std::move(ctl);
+    // The windows come back where the last calibration (or the settings file) had them.
+    if (m_pLocalMan) {
+        m_pLocalMan->SetCalibrationOpen(1, m_strCalibrFile);
+        m_pLocalMan->PlaceCalibrWindows(m_pCalibrCtl->Window(), nullptr, m_pCalibrSet->CfgBlock(0),
+                                        m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
+                                        m_pCalibrSet->CfgLength(1));
+    }
+    FillGroupCombo();
     // The bar takes the options and the state the settings carry.
     const TAGCalibrParams& p = m_pCalibrSet->m_Params;
     SetCalibrOptions(p.NT.Enable != 0 ? 1 : 0, p.CT.Enable != 0 ? 1 : 0, p.StatsStored != 0 ? 1 : 0);
@@ -200,7 +237,14 @@ void CMainFrame::SwitchCalibrProfile(int toCalibration)
 
 void CMainFrame::CloseCalibration()
 {
+    // The layout stays with the location manager for the next calibration; nothing is asked.
+    if (m_pLocalMan && m_pCalibrCtl)
+        m_pLocalMan->SaveCalibrWindow(m_pCalibrCtl->Window(), nullptr);
     m_pCalibrCtl.reset();
+    if (m_pLocalMan) {
+        m_pLocalMan->SetCalibrationOpen(0, QString());
+        FillGroupCombo();
+    }
 }
 
 int CMainFrame::ClbFileOpen(const QString& path, int)
@@ -296,7 +340,11 @@ bool CMainFrame::IsVelocityOpen() const
 
 bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
 {
+    if (m_pLocalMan)
+        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
     DeleteVelocity();
+    if (m_pLocalMan)
+        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
     if (set.Validate().stringId != 0)
         return false;
     if (!m_pVelEnv) {
@@ -331,6 +379,10 @@ bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
     m_pVelSet = std::make_unique<CVelocitySettings>(set);
     // Channels are 0-based: the measurement needs one more than its higher sensor channel.
     m_nVelChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    if (m_pLocalMan) {
+        m_pLocalMan->SetVelocityOpen(1, set.m_strFileName, m_nVelChannels, m_pVelAttenWnd ? 1 : 0);
+        m_pLocalMan->PlaceVelocityWindows(m_pVelWnd, m_pVelAttenWnd);
+    }
     return true;
 }
 
@@ -437,11 +489,17 @@ void CMainFrame::VelocityChannelCount(uint32_t count)
     }
     m_pVelocity->UpdateMaxChan();
     m_nVelChannels = count;
+    if (m_pLocalMan)
+        m_pLocalMan->SetVelChannels(count);
 }
 
 void CMainFrame::CloseVelocity()
 {
     QuerySaveVelocity();
+    if (m_pLocalMan) {
+        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
+        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
+    }
     DeleteVelocity();
     m_pVelSet.reset();
     SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);

@@ -1,7 +1,7 @@
 #include "CalibrControl.h"
 
 #include "CalibrGroup.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrSettings.h"
 #include "CalibrSurface.h"
 #include "CalibrWnd.h"

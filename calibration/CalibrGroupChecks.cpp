@@ -4,7 +4,7 @@
 
 #include "CalibrEnv.h"
 #include "CalibrRunEnv.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrSurface.h"
 #include "CalibrTableText.h"
 

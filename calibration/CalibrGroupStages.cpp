@@ -5,7 +5,7 @@
 
 #include "CalibrEnv.h"
 #include "CalibrRunEnv.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrSurface.h"
 
 #include "common/ModuleStrings.h"

@@ -13,7 +13,7 @@
 #include "CalibrStore.h"
 #include "CalibrTableText.h"
 
-#include "MyWnd.h"
+#include "PlacedPagesWnd.h"
 
 #include <functional>
 
@@ -27,7 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 
-class CCalibrWnd : public CMyWnd
+class CCalibrWnd : public CPlacedPagesWnd
 {
     Q_OBJECT
 public:
@@ -42,7 +42,6 @@ public:
     static constexpr int RADIO_LEFT_MIN = 5 + 2;
     static constexpr int RADIO_RIGHT = 5 + 85 - 2;
     static constexpr int CELL_PADDING = 12;        // a grid cell's margins around its text
-    static constexpr int STATE_SIZE = 17;          // normal rectangle (four i32) and the show byte
     static constexpr int CONTROL_FONT_PIXELS = 11; // the program's control font
     static constexpr int TAB_MARGINS = 24;         // a tab's frame around its text
     // Command ids of the panel.
@@ -95,15 +94,8 @@ public:
     void OnTabSelChange(int index);
 
     // ---- the view interface ----
-    int SetPageState(const void* record, int size, int page, int keepMinimised) override;
     int SetGraphState(const void*, int) override { return 1; }
-    int GetPageState(void* record, int size, int page) override;
     int GetGraphState(void*, int) override { return 1; }
-    void ShowPage(int page) override;
-    void StorePage(int page) override;
-    void SetPageCount(unsigned count) override;
-    int RemapPages(unsigned newCount, unsigned pairCount, const int32_t* pairs) override;
-    int GetStateSize() override { return STATE_SIZE; }
     int GetGraphStateSize() override { return 0; }
     void ZoomIn(int, int) override {}
     void ZoomBack() override {}

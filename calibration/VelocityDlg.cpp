@@ -1,7 +1,6 @@
 #include "VelocityDlg.h"
 
 #include "CalibrEnv.h"
-#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 
 #include "WndPrompts.h"

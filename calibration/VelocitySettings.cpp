@@ -1,7 +1,7 @@
 #include "VelocitySettings.h"
 
 #include "CalibrEnv.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 
 #include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"

@@ -510,9 +510,12 @@ int32_t CSimDevice::Command(const DrvModuleCommand& b, uint64_t timeNs, uint64_t
             std::fill(paramOn, paramOn + 4, false);
             break;
         case CMD_CALIB_ON:
+            // Words: amplitude code, mode. Mode 1 makes the channel the pulser; the kernel sends
+            // mode 0 (or 2, oscillograph 2 synchronous) to every other channel of a calibration,
+            // which then only listens to the pulser and keeps its own one silent.
             if (b.dwCount > 0 && b.dwWord[0] != 0)
                 ch->calibratorCode = b.dwWord[0];
-            ch->calibratorOn = true;
+            ch->calibratorOn = b.dwCount < 2 || b.dwWord[1] == 1;
             break;
         case CMD_CALIB_MODE3:
             ch->calibratorOn = true;

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+class CMyWnd;
+
 class CLocalMan
 {
 public:
@@ -109,6 +111,29 @@ public:
     int GetCurrentPage() const { return m_nCurPage; }
     int GetPageCount() const { return m_nPages; }
 
+    // ---- channel calibration and velocity measurement (LocalManCalibr.cpp) --------------------
+    // The frame builds, runs and deletes both (their engines sit above this library); the manager
+    // knows whether each is open (the calibration is then the entry one past the last group), their
+    // files, the channel count the velocity sensors need, and keeps their windows' page layouts
+    // across rebuilds and closes, for the next calibration or measurement of the same state size.
+    void SetCalibrationOpen(int open, const QString& file);
+    void SetVelocityOpen(int open, const QString& file, uint32_t channels, int attenWnd);
+    const QString& GetCalibrFile() const { return m_strCalibrFile; }
+    const QString& GetVelFile() const { return m_strVelFile; }
+    uint32_t GetVelChannels() const { return m_nVelChannels; }
+    void SetVelChannels(uint32_t channels) { m_nVelChannels = channels; }
+    // Takes the current page's state of the calibration windows (a, b; either may be null) and
+    // gives both blocks back (null when none was taken).
+    void SaveCalibrWindow(CMyWnd* a, CMyWnd* b);
+    const std::vector<uint8_t>& CalibrWndState(int which) const;
+    // Blocks stored elsewhere (a settings file) replace the kept ones when their size is each
+    // window's state size; then the kept states go on every page and the windows show on the
+    // current page.
+    void PlaceCalibrWindows(CMyWnd* a, CMyWnd* b, const uint8_t* storedA, uint32_t lengthA,
+                            const uint8_t* storedB, uint32_t lengthB);
+    void SaveVelWindow(CMyWnd* main, CMyWnd* atten);
+    void PlaceVelocityWindows(CMyWnd* main, CMyWnd* atten);
+
 protected:
     // The records of the live groups, as EditLocalCfg gives them to the set-up.
     bool FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmpOptions);
@@ -134,4 +159,7 @@ protected:
     int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
     int32_t m_bLocModified = 0, m_bVelModified = 0;
     int32_t m_bReloading = 0;
+    int32_t m_bVelAttenWnd = 0;
+    uint32_t m_nVelChannels = 0;
+    std::vector<uint8_t> m_CalibrWndStateA, m_CalibrWndStateB, m_VelWndState, m_VelAttenWndState;
 };

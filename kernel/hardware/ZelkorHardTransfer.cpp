@@ -485,6 +485,15 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
     } else {
         send(false);
     }
+    // A command that asks for no confirmation (a driver call such as a board calibrator's stop,
+    // or module commands without a confirmation bit) is done once sent: waiting would only run
+    // into the time-out, repeat it and finally mark the channel failed.
+    if (m_nExpected.load() == 0 && m_nExpFilter.load() == 0 && m_nExpGroup.load() == 0 &&
+        m_nExchange.load() == exchange) {
+        CancelTimer();
+        hard->SetChannelEvent(QString(), index, 1, 0, 0);
+        return;
+    }
 
     for (;;) {
         // Wait for the reply event or the timer.

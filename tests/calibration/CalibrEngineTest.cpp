@@ -5,7 +5,7 @@
 #include "FakeCalibrRun.h"
 
 #include "CalibrGroup.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrRunner.h"
 #include "CalibrSurface.h"
 #include "CalibrTableText.h"

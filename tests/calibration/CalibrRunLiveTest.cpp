@@ -9,7 +9,7 @@
 #include "CalibrGroup.h"
 #include "CalibrKernelEnv.h"
 #include "CalibrKernelRun.h"
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "CalibrSettings.h"
 #include "CalibrStore.h"
 #include "CalibrWnd.h"
@@ -145,13 +145,7 @@ private:
 
 } // namespace
 
-// Disabled: alone it passes, but with twelve copies running at once about one run in six ends
-// with the operator asked about a low arrival-time-difference quality of channel 2 or 3 and the
-// main calibration aborted: at the quality check one emitter (channel 2 or 3) has no accepted
-// pack at all, while every pack taken holds the exact differences. Bounding the clock's advance
-// while an operation waits for its confirmations does not change it; why that emitter's packs
-// are missing is not found yet. Enable once the main calibration passes in every run.
-TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModule)
+TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModule)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -269,6 +263,11 @@ TEST(CalibrRunLive, DISABLED_NoiseTestCalibrationTestAndMainCalibrationOnTheSimu
         for (uint32_t ch = 0; ch < 4; ++ch)
             EXPECT_TRUE(run.Events(QStringLiteral("switch ")).contains(QStringLiteral("switch %1").arg(ch)))
                 << ch;
+        // A calibrator's stop asks for no confirmation: it never times out into a failed channel,
+        // which would take no further stop and leave its calibrator pulsing into the next
+        // emitter's packs.
+        for (uint32_t ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(kernel.GetHardPtr()->IsChannelFailed(ch), 0) << ch;
 
         // Main calibration: every pair of the three good channels exchanged pulses, with the
         // arrival-time difference of their distance over the wave speed.

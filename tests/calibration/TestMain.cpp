@@ -1,6 +1,5 @@
 // The string table of the calibration tests (the calibration's texts, the channel selection list's
 // and the program's few shared ones) and a GUI application for the widget tests, headless.
-#include "CalibrRunStrings.h"
 #include "ClbStrings.h"
 #include "SchemeStrings.h"
 

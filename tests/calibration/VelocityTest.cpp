@@ -3,7 +3,7 @@
 #include "BoxRecorder.h"
 #include "CalibrFixture.h"
 
-#include "CalibrRunStrings.h"
+#include "ClbStrings.h"
 #include "VelocityMeas.h"
 #include "VelocitySettings.h"
 

@@ -173,3 +173,35 @@ noise_uv = 0
     EXPECT_EQ(perChannel[3], 1);
     EXPECT_EQ(perChannel[4], 1);
 }
+
+TEST_F(CalibratorTest, ModuleCommand16PulsesOnlyWithModeWord1)
+{
+    ASSERT_TRUE(Open(R"(
+[device]
+kind = 6
+channels = 3
+noise_uv = 0
+)"));
+    ASSERT_EQ(ZKD_Drv_M_Start(0, 0), 0);
+    Run(100);
+    // A calibration's switch-on: the other channels get mode 0 (listen) or 2 (listen, oscillograph
+    // 2 synchronous), the pulsing channel mode 1.
+    ASSERT_EQ(Command(0, 1, 2, 16, {63, 0}), 0);
+    ASSERT_EQ(Command(0, 1, 3, 16, {63, 2}), 0);
+    ASSERT_EQ(Command(0, 1, 4, 16, {63, 1}), 0);
+    std::map<int, int> perChannel, marks;
+    for (const auto& h : OfType(Run(1010), 0xAF01)) {
+        ++perChannel[U16(h, 0)];
+        if (U16(h, 16) == 0)
+            ++marks[U16(h, 0)];
+    }
+    EXPECT_EQ(perChannel[4], 5) << "five pulses a second, each marked by the pulser";
+    EXPECT_EQ(marks[4], 5);
+    EXPECT_EQ(perChannel[2], 5) << "the listeners hear the pulser only";
+    EXPECT_EQ(perChannel[3], 5);
+    EXPECT_EQ(marks[2] + marks[3], 0) << "and never pulse themselves";
+    // The next emitter's switch-on sends mode 0 to the former pulser: it falls silent.
+    ASSERT_EQ(Command(0, 1, 4, 16, {63, 0}), 0);
+    Run(300);
+    EXPECT_TRUE(OfType(Run(1000), 0xAF01).empty());
+}
