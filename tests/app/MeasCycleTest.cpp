@@ -438,7 +438,8 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     Command(cmd::ID_PAUSE);
     ASSERT_TRUE(Run([&] {
         return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_PAUSED && frame->m_bPaused;
-    }));
+    })) << "frame workers " << frame->RunningWorkers() << ", frame paused " << frame->m_bPaused << ", "
+        << qPrintable(KernelState());
     ASSERT_TRUE(Run([&] { return frame->m_strTitle == running + QStringLiteral(" - КОМПЛЕКС В ПАУЗЕ "); }));
     EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
     EXPECT_TRUE(A(cmd::ID_PAUSE)->isChecked());
