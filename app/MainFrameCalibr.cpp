@@ -32,14 +32,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-constexpr UINT IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
-constexpr UINT IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
-
-} // namespace
-
 void CMainFrame::RegisterCalibrCommands()
 {
     OnCommand(cmd::ID_NEW_CALIBRATION, [this] { NewCalibration(); });
@@ -200,7 +192,8 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 {
     const int ok = OpenCalibration(path, false);
     m_Kernel.WriteReportStr(
-        zk::FormatStringOf<IDS_CALIBR_LOADED, IDS_CALIBR_FAILED>(ok ? IDS_CALIBR_LOADED : IDS_CALIBR_FAILED, path));
+        zk::FormatStringOf<ids::IDS_CALIBR_LOADED, ids::IDS_CALIBR_FAILED>(
+            ok ? ids::IDS_CALIBR_LOADED : ids::IDS_CALIBR_FAILED, path));
     return ok;
 }
 

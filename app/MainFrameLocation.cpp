@@ -18,11 +18,6 @@
 namespace
 {
 
-} // namespace
-
-namespace
-{
-
 // The Ef-cluster set-up of the location options: the three clusters (the low words) and the
 // bearing-capacity settings.
 bool EditEfClusters(QWidget* parent, CEfClusterWords::Words& low, SEfSettings& s)

@@ -10,11 +10,6 @@
 #include <QStyle>
 #include <QToolBar>
 
-namespace
-{
-
-} // namespace
-
 void CMainFrame::OnReplayFaster()
 {
     if (m_Kernel.m_nReplaySpeed >= 9)
