@@ -1,6 +1,8 @@
 #include "AboutDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "ProgramIds.h"
+#include "views/ViewStrings.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -20,8 +22,9 @@ struct TextOfControl {
     uint32_t stringId;
 };
 constexpr TextOfControl kTexts[] = {
-    {CAboutDlg::IDC_VERSION, 23001}, {CAboutDlg::IDC_TEXT1, 23002}, {CAboutDlg::IDC_TEXT2, 23004},
-    {CAboutDlg::IDC_TEXT3, 23005},   {CAboutDlg::IDC_TEXT4, 23006},
+    {CAboutDlg::IDC_VERSION, ids::IDS_VERSION},   {CAboutDlg::IDC_TEXT1, ids::IDS_ABOUT_TEXT1},
+    {CAboutDlg::IDC_TEXT2, ids::IDS_ABOUT_TEXT2}, {CAboutDlg::IDC_TEXT3, ids::IDS_ABOUT_TEXT3},
+    {CAboutDlg::IDC_TEXT4, ids::IDS_ABOUT_TEXT4},
 };
 
 // Link colours (COLORREF 0xFF0000 before the first click, 0xE100C8 after it).
@@ -32,7 +35,7 @@ const QColor kVisitedColour(0xC8, 0x00, 0xE1);
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(zk::LoadString(23000));
+    setWindowTitle(zk::LoadString(ids::IDS_ABOUT_CAPTION));
     auto* layout = new QVBoxLayout(this);
     for (const TextOfControl& t : kTexts) {
         auto* label = new QLabel(zk::LoadString(t.stringId), this);
@@ -40,7 +43,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
     }
-    m_pLink = new QLabel(zk::LoadString(24124), this);
+    m_pLink = new QLabel(zk::LoadString(ids::IDS_ABOUT_LINK), this);
     m_pLink->setObjectName(QString::number(IDC_LINK));
     m_pLink->setAlignment(Qt::AlignHCenter);
     m_pLink->setCursor(Qt::PointingHandCursor);
@@ -53,7 +56,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_pLink);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(zk::LoadString(10814));
+    buttons->button(QDialogButtonBox::Ok)->setText(zk::LoadString(viewstr::IDS_OK));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

@@ -2,6 +2,8 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "ProgramIds.h"
+#include "windows/WndStrings.h"
 
 #include <climits>
 #include <cstdlib>
@@ -68,7 +70,7 @@ void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time)
     struct tm lt {
     };
     if (!localtime_r(&t, &lt)) {
-        const QString bad = zk::LoadString(20211);
+        const QString bad = zk::LoadString(oscs::IDS_BAD_TIME);
         if (date)
             *date = bad;
         if (time)
@@ -122,7 +124,7 @@ uint32_t GetProgramVersion(const QString& versionText)
 
 uint32_t GetProgramVersion()
 {
-    return GetProgramVersion(zk::LoadString(23001));
+    return GetProgramVersion(zk::LoadString(ids::IDS_VERSION));
 }
 
 int IsAvDataParam(uint32_t code)

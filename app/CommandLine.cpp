@@ -4,6 +4,11 @@
 
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
+#include "calibration/ClbStrings.h"
+#include "datafiles/FilterStrings.h"
+#include "desk/DeskStrings.h"
+#include "location/setup/SetupStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QFileInfo>
 
@@ -17,13 +22,13 @@ struct ExtSlot {
 
 // Extension texts of the string table and the slot each fills.
 constexpr ExtSlot kExtensions[] = {
-    {10600, CCommandLine::SLOT_DATA1},   {10610, CCommandLine::SLOT_SDO},
-    {10630, CCommandLine::SLOT_LOC},     {114, CCommandLine::SLOT_PICTURE},
-    {115, CCommandLine::SLOT_PICTURE},   {116, CCommandLine::SLOT_CONFIG},
-    {10536, CCommandLine::SLOT_PROJECT}, {10605, CCommandLine::SLOT_MESH},
-    {10607, CCommandLine::SLOT_ZONES},   {10622, CCommandLine::SLOT_FILTER},
-    {10624, CCommandLine::SLOT_CALIBR},  {10652, CCommandLine::SLOT_TEXT},
-    {10650, CCommandLine::SLOT_TEXT},
+    {zk::ids::IDS_DATA_EXT, CCommandLine::SLOT_DATA1},  {zk::ids::IDS_SDO_EXT, CCommandLine::SLOT_SDO},
+    {ids::IDS_LOC_EXT, CCommandLine::SLOT_LOC},         {ids::IDS_WMF_EXT, CCommandLine::SLOT_PICTURE},
+    {ids::IDS_EMF_EXT, CCommandLine::SLOT_PICTURE},     {ids::IDS_CFG_EXT, CCommandLine::SLOT_CONFIG},
+    {prj::IDS_PROJECT_EXT, CCommandLine::SLOT_PROJECT}, {viewstr::IDS_MESH_EXT, CCommandLine::SLOT_MESH},
+    {locsetup::IDS_CRG_EXT, CCommandLine::SLOT_ZONES},  {zk::ids::IDS_FLT_EXT, CCommandLine::SLOT_FILTER},
+    {clb::IDS_CLB_DEF_EXT, CCommandLine::SLOT_CALIBR},  {viewstr::IDS_EXPORT_EXT, CCommandLine::SLOT_TEXT},
+    {ids::IDS_TXT_EXT, CCommandLine::SLOT_TEXT},
 };
 
 void DefaultReport(const QString& text)

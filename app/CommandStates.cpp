@@ -1,6 +1,7 @@
 #include "CommandStates.h"
 
 #include "kernel/KernelTypes.h"
+#include "ProgramIds.h"
 
 #include <algorithm>
 
@@ -87,167 +88,168 @@ bool CCommandStates::OscStopNeeded(const SCommandConditions& c)
 SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
 {
     switch (command) {
-    case 32771: // start
+    case cmd::ID_START: // start
         return Enabled(c.nState == SYS_STOPPED && c.bStartAllowed && !c.bRadioTuning && c.bLogin &&
                        c.bOnline);
-    case 32772: // pause
+    case cmd::ID_PAUSE: // pause
         return Both(RunningOrPaused(c), c.bPaused != 0);
-    case 32773: // stop
+    case cmd::ID_STOP: // stop
         return Enabled(RunningOrPaused(c));
     case ID_MARKER: // marker: while running or paused
         return Enabled(c.nState != SYS_STOPPED);
-    case 32810: // new measurement
+    case cmd::ID_NEW_MEAS: // new measurement
         return Enabled(NotReading(c) && c.bOnline && c.bLogin && c.nState != SYS_BUSY);
-    case 32902: { // oscillogram recording
+    case cmd::ID_OSC_RECORD: { // oscillogram recording
         const bool enabled = c.nSdoState == 1 && !c.bNoSdo && !c.bSdoFileError && c.bOscRecEnable;
         const bool belowLimit = c.nSdoCount < c.nSdoLimit || c.nSdoLimit == 0xFFFFFFFF;
         const bool checked = c.nState == SYS_RUNNING && c.bRecordSdo && belowLimit && c.bOscRecEnable;
         return Both(enabled, checked);
     }
-    case 32903: // oscillograph start
+    case cmd::ID_OSC_START: // oscillograph start
         return Enabled(c.nSdoState == 0 && OscillographMayRun(c) && c.bOscEnable);
-    case 32904: // oscillograph stop
+    case cmd::ID_OSC_STOP: // oscillograph stop
         return Enabled(c.nSdoState == 1 && OscillographMayRun(c));
-    case 32892: // sound
+    case cmd::ID_SOUND: // sound
         return Both(c.nWaveDevices != 0, c.bSound != 0);
-    case 32920: // automatic threshold
+    case cmd::ID_AUTO_THRESHOLD: // automatic threshold
         return Both(c.bReady && !c.bDataLoaded, c.bAutoThreshold != 0);
-    case 32817: // open, open oscillograms, the two exports, print, printer set-up, merge
-    case 32877:
-    case 32786:
-    case 32876:
-    case 32811:
-    case 32909:
-    case 32897:
+    case cmd::ID_DATA_OPEN: // open, open oscillograms, the two exports, print, printer set-up, merge
+    case cmd::ID_SDO_OPEN:
+    case cmd::ID_EXPORT_DATA:
+    case cmd::ID_EXPORT_OSC:
+    case cmd::ID_PRINT:
+    case cmd::ID_PRINT_SETUP:
+    case cmd::ID_MERGE_FILES:
         return Enabled(FilesFree(c));
-    case 32821: // filter and view
+    case cmd::ID_FILTER_VIEW: // filter and view
         return Enabled(FilesFree(c) && c.nFilterViews < 5);
-    case 32917: // filter of the current file
+    case cmd::ID_FILTER_CURRENT: // filter of the current file
         return Enabled(FilesFree(c) && c.nFilterViews < 5 && c.bDataLoaded);
-    case 32896: // show the header
+    case cmd::ID_SHOW_HEADER: // show the header
         return Enabled(c.bDataLoaded || c.bHaveDataHeader);
-    case 32899: // show the oscillogram header
+    case cmd::ID_SHOW_SDO_HEADER: // show the oscillogram header
         return Enabled(c.bSdoLoaded != 0);
-    case 32863: // save and open settings
-    case 32890:
+    case cmd::ID_SAVE_CONFIG: // save and open settings
+    case cmd::ID_OPEN_CONFIG:
         return Enabled(c.nState != SYS_RUNNING && NotReading(c));
-    case 32868: // new and open location, velocity measurement, channel calibration
-    case 32866:
-    case 32886:
-    case 32887:
-    case 32930:
-    case 32931:
+    case cmd::ID_NEW_LOCATION: // new and open location, velocity measurement, channel calibration
+    case cmd::ID_OPEN_LOCATION:
+    case cmd::ID_NEW_VELOCITY:
+    case cmd::ID_OPEN_VELOCITY:
+    case cmd::ID_NEW_CALIBRATION:
+    case cmd::ID_OPEN_CALIBRATION:
         return Enabled(NotReading(c));
-    case 32885: // close location
+    case cmd::ID_CLOSE_LOCATION: // close location
         return Enabled(c.bLocationOpen != 0);
-    case 32889: // close velocity measurement
+    case cmd::ID_CLOSE_VELOCITY: // close velocity measurement
         return Enabled(c.bVelocityOpen != 0);
-    case 32932: // calibration parameters, close calibration
-    case 32933:
+    case cmd::ID_EDIT_CALIBRATION: // calibration parameters, close calibration
+    case cmd::ID_CLOSE_CALIBRATION:
         return Enabled(c.bCalibrOpen && NotReading(c));
-    case 32939: // amplitude criterion
+    case cmd::ID_CLASS_AMP: // amplitude criterion
         return Both(StoppedAndNotReading(c), c.bAmpCriterionShown != 0);
-    case 32940: // local-dynamic criterion
+    case cmd::ID_CLASS_LOCDYN: // local-dynamic criterion
         return Both(StoppedAndNotReading(c), c.bLocalDynWnd != 0);
-    case 32950: // S-H diagram
+    case cmd::ID_CLASS_SH: // S-H diagram
         return Both(StoppedAndNotReading(c), c.bShDiagramWnd != 0);
-    case 32962: // statistical criterion
+    case cmd::ID_CLASS_ENTROPY: // statistical criterion
         return Both(StoppedAndNotReading(c), c.bStatWnd != 0);
-    case 32972: // the two standards' criteria
+    case cmd::ID_CLASS_GBT: // the two standards' criteria
         return Checked(c.bGbtShown != 0);
-    case 32973:
+    case cmd::ID_CLASS_JBT:
         return Checked(c.bJbtShown != 0);
-    case 57648: // window manager
+    case cmd::ID_WINDOW_NEW: // window manager
         return Enabled(StoppedAndNotReading(c));
-    case 32805: // synchronised view
+    case cmd::ID_SYNC_VIEW: // synchronised view
         return Checked(c.bSyncViewVisible != 0);
-    case 32831: // time markers
+    case cmd::ID_SHOW_MARKERS: // time markers
         return Checked(c.bShowMarkers != 0);
-    case 32911: // zoom in
+    case cmd::ID_ZOOM_IN: // zoom in
         return Checked(c.bZoomMode != 0);
-    case 185: // view shift
+    case cmd::ID_SHIFT_MODE: // view shift
         return Checked(c.bShiftMode != 0);
-    case 32923: // region or polygon
+    case cmd::ID_REGION_MODE: // region or polygon
         return Both(c.bPostHasWindows && c.bActiveIsPost2D, c.bRegionMode != 0);
-    case 190: // next and previous oscillogram frame
+    case cmd::ID_NEXT_OSC_FRAME: // next and previous oscillogram frame
         return Enabled(c.bNextFrame != 0);
-    case 191:
+    case cmd::ID_PREV_OSC_FRAME:
         return Enabled(c.bPrevFrame != 0);
     case IDC_VIEWBAR_FILTER:
         return Enabled(c.nSelGroup >= 0 && NotReading(c) && c.nSelGroupType != 7);
     // ---- settings, calibration bar, replay, projects and bars ----
-    case 32937: // calibrator parameters
+    case cmd::ID_CONFIGURE_CALIBR: // calibrator parameters
         return Enabled(SystemTypeWithCalibrators(c) && !CalibrRunning(c));
-    case 32815: // noise-level control
+    case cmd::ID_CALIBR_NOISE: // noise-level control
         return Both(c.nCalibrRun == 0 && c.nCalibrEnableNoise != 0, c.nCalibrStage == 0 && c.bCalibrTest == 0);
-    case 32816: // calibration test
+    case cmd::ID_CALIBR_TEST: // calibration test
         return Both(c.nCalibrRun == 0 && c.nCalibrEnableTest != 0, c.nCalibrStage == 0 && c.bCalibrTest == 1);
-    case 32825: // main calibration
+    case cmd::ID_CALIBR_MAIN: // main calibration
         return Both(c.nCalibrStage == 1 || c.nCalibrStage == 3 || c.nCalibrRun == 0, c.nCalibrStage == 1);
-    case 32830: // third stage
+    case cmd::ID_CALIBR_THIRD: // third stage
         return Both(RunningOrStoppedNoReplay(c) &&
                         (c.nCalibrStage == 1 || c.nCalibrStage == 3 || c.nCalibrRun == 0) && c.nCalibrEnable3 != 0,
                     c.nCalibrStage == 3);
-    case 32829: // calibration option
+    case cmd::ID_CALIBR_OPTION: // calibration option
         return Both(RunningOrStoppedNoReplay(c) && c.nCalibrStage == 1 && c.nCalibrEnable3 != 0,
                     c.bCalibrOption != 0);
-    case 32827: { // calibration start
+    case cmd::ID_CALIBR_START: { // calibration start
         const bool stage = c.nCalibrStage == 1 || c.nCalibrStage == 3 ||
                            (c.nCalibrStage == 0 && (c.bCalibrTest == 0 || c.bCalibrTest == 1));
         return Both(c.nState == SYS_RUNNING && c.nCalibrRun == 0 && stage, c.nCalibrRun == 1 || c.nCalibrRun == 3);
     }
-    case 32822: // calibration stop
+    case cmd::ID_CALIBR_STOP: // calibration stop
         return Enabled(c.nCalibrRun == 1 && !StoppedReplay(c));
-    case 32823: // calibration pause
+    case cmd::ID_CALIBR_PAUSE: // calibration pause
         return Both(!StoppedReplay(c) && c.nCalibrRun == 1 && c.nCalibrStage != 0, c.nCalibrRun == 3);
-    case 32824: // calibration continue
+    case cmd::ID_CALIBR_CONTINUE: // calibration continue
         return Enabled(c.nCalibrRun == 3 && !StoppedReplay(c));
-    case 32828: // calibration bar
+    case cmd::ID_CALIBR_BAR: // calibration bar
         return Both(c.bCalibrOpen != 0, c.bCalibrBarVisible != 0);
-    case 32953: // clear the location windows
+    case cmd::ID_CLEAR_WINDOWS: // clear the location windows
         return Enabled(true);
-    case 32954: // restore them
+    case cmd::ID_RESTORE_WINDOWS: // restore them
         return Enabled(c.bWindowsCleared != 0);
-    case 32778: // new settings
+    case cmd::ID_CREATE_CONFIG: // new settings
         return Enabled(c.nState != SYS_RUNNING && NotReading(c));
-    case 32938: // parameters, controller parameters
-    case 196:
+    case cmd::ID_GENERAL_SETTINGS: // parameters, controller parameters
+    case cmd::ID_SERV_SETTINGS:
         return Enabled(NotReading(c));
-    case 32958: // close the project
+    case cmd::ID_CLOSE_PROJECT: // close the project
         return Enabled(OfflineOrStoppedIdle(c) && c.bProjectOpen);
-    case 32956: // new and open project, recovery and sorting
-    case 32955:
-    case 32782:
+    case cmd::ID_NEW_PROJECT: // new and open project, recovery and sorting
+    case cmd::ID_OPEN_PROJECT:
+    case cmd::ID_RECOVER_AND_SORT:
         return Enabled(OfflineOrStoppedIdle(c));
-    case 32957: // project window
+    case cmd::ID_PROJECT_WND: // project window
         return Both(c.bProjectOpen != 0, c.bProjectWndVisible != 0);
-    case 32787: // hardware profiles
+    case cmd::ID_PROFILES: // hardware profiles
         return Enabled(NotReading(c) && !CalibrRunning(c));
-    case 32961: // radio-station indicator
+    case cmd::ID_RADIO_STATUS: // radio-station indicator
         return Both(c.bRadioSystem && c.bOnline, c.bRadioStatusShown != 0);
-    case 32960: // radio-station tuning
+    case cmd::ID_RADIO_TUNING: // radio-station tuning
         return Both(c.nState == SYS_STOPPED && c.bStartAllowed && c.bRadioSystem && c.bOnline, c.bRadioTuning != 0);
-    case 32948: // restart
+    case cmd::ID_RESTART: // restart
         return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY);
-    case 32970: // file-reading bar
+    case cmd::ID_VIEW_READBAR: // file-reading bar
         return Both(c.bReading || c.bReadPaused, c.bReadBarVisible != 0);
-    case 32969: // continue the replay
+    case cmd::ID_REPLAY_CONTINUE: // continue the replay
         return Enabled(c.bReadPaused != 0);
-    case 32967: // pause the replay
+    case cmd::ID_REPLAY_PAUSE: // pause the replay
         return Enabled(c.bReading != 0);
-    case 32959: // synchronous scrolling
+    case cmd::ID_SYNC_SCROLL: // synchronous scrolling
         return Checked(c.bSyncScroll != 0);
-    case 32832: // loading-plateau fixing
+    case cmd::ID_FIX_SHELF: // loading-plateau fixing
         return Both(false, false);
-    case 32925: // page bar
+    case cmd::ID_VIEW_PAGEBAR: // page bar
         return Checked(c.bPageBar != 0);
-    case 32861: // view bar
+    case cmd::ID_VIEW_VIEWBAR: // view bar
         return Checked(c.bViewBar != 0);
-    case 32793: // protocol printing, alarm set-up, module information, help contents and topics
-    case 32807:
-    case 32894:
-    case 57666:
-    case 57667:
+    case cmd::ID_PRINT_PROTOCOL: // protocol printing, alarm set-up, module information, help contents and
+                                 // topics
+    case cmd::ID_ALARM_SETUP:
+    case cmd::ID_MODULES_INFO:
+    case cmd::ID_HELP_INDEX:
+    case cmd::ID_HELP_FINDER:
         return Enabled(false);
     default:
         return {};
@@ -257,15 +259,92 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
 const std::vector<UINT>& CCommandStates::Commands()
 {
     static const std::vector<UINT> commands = {
-        32771, 32772, 32773, ID_MARKER, 32810, 32902, 32903, 32904, 32892, 32920, 32817, 32877,
-        32786, 32876, 32811, 32909,     32897, 32821, 32917, 32896, 32899, 32863, 32890, 32868,
-        32866, 32886, 32887, 32930,     32931, 32885, 32889, 32932, 32933, 32939, 32940, 32950,
-        32962, 32972, 32973, 57648,     32805, 32831, 32911, 185,   32923, 190,   191,   IDC_VIEWBAR_FILTER,
-        32793, 32807, 32894, 57666,     57667,
+        cmd::ID_START,
+        cmd::ID_PAUSE,
+        cmd::ID_STOP,
+        ID_MARKER,
+        cmd::ID_NEW_MEAS,
+        cmd::ID_OSC_RECORD,
+        cmd::ID_OSC_START,
+        cmd::ID_OSC_STOP,
+        cmd::ID_SOUND,
+        cmd::ID_AUTO_THRESHOLD,
+        cmd::ID_DATA_OPEN,
+        cmd::ID_SDO_OPEN,
+        cmd::ID_EXPORT_DATA,
+        cmd::ID_EXPORT_OSC,
+        cmd::ID_PRINT,
+        cmd::ID_PRINT_SETUP,
+        cmd::ID_MERGE_FILES,
+        cmd::ID_FILTER_VIEW,
+        cmd::ID_FILTER_CURRENT,
+        cmd::ID_SHOW_HEADER,
+        cmd::ID_SHOW_SDO_HEADER,
+        cmd::ID_SAVE_CONFIG,
+        cmd::ID_OPEN_CONFIG,
+        cmd::ID_NEW_LOCATION,
+        cmd::ID_OPEN_LOCATION,
+        cmd::ID_NEW_VELOCITY,
+        cmd::ID_OPEN_VELOCITY,
+        cmd::ID_NEW_CALIBRATION,
+        cmd::ID_OPEN_CALIBRATION,
+        cmd::ID_CLOSE_LOCATION,
+        cmd::ID_CLOSE_VELOCITY,
+        cmd::ID_EDIT_CALIBRATION,
+        cmd::ID_CLOSE_CALIBRATION,
+        cmd::ID_CLASS_AMP,
+        cmd::ID_CLASS_LOCDYN,
+        cmd::ID_CLASS_SH,
+        cmd::ID_CLASS_ENTROPY,
+        cmd::ID_CLASS_GBT,
+        cmd::ID_CLASS_JBT,
+        cmd::ID_WINDOW_NEW,
+        cmd::ID_SYNC_VIEW,
+        cmd::ID_SHOW_MARKERS,
+        cmd::ID_ZOOM_IN,
+        cmd::ID_SHIFT_MODE,
+        cmd::ID_REGION_MODE,
+        cmd::ID_NEXT_OSC_FRAME,
+        cmd::ID_PREV_OSC_FRAME,
+        IDC_VIEWBAR_FILTER,
+        cmd::ID_PRINT_PROTOCOL,
+        cmd::ID_ALARM_SETUP,
+        cmd::ID_MODULES_INFO,
+        cmd::ID_HELP_INDEX,
+        cmd::ID_HELP_FINDER,
         // Settings, calibration bar, replay, projects and bars.
-        32937, 32815, 32816, 32825, 32830, 32829, 32827, 32822, 32823, 32824, 32828, 32953, 32954, 32778,
-        32938, 196, 32958, 32956, 32955, 32782, 32957, 32787, 32961, 32960, 32948, 32970, 32969, 32967,
-        32959, 32832, 32925, 32861,
+        cmd::ID_CONFIGURE_CALIBR,
+        cmd::ID_CALIBR_NOISE,
+        cmd::ID_CALIBR_TEST,
+        cmd::ID_CALIBR_MAIN,
+        cmd::ID_CALIBR_THIRD,
+        cmd::ID_CALIBR_OPTION,
+        cmd::ID_CALIBR_START,
+        cmd::ID_CALIBR_STOP,
+        cmd::ID_CALIBR_PAUSE,
+        cmd::ID_CALIBR_CONTINUE,
+        cmd::ID_CALIBR_BAR,
+        cmd::ID_CLEAR_WINDOWS,
+        cmd::ID_RESTORE_WINDOWS,
+        cmd::ID_CREATE_CONFIG,
+        cmd::ID_GENERAL_SETTINGS,
+        cmd::ID_SERV_SETTINGS,
+        cmd::ID_CLOSE_PROJECT,
+        cmd::ID_NEW_PROJECT,
+        cmd::ID_OPEN_PROJECT,
+        cmd::ID_RECOVER_AND_SORT,
+        cmd::ID_PROJECT_WND,
+        cmd::ID_PROFILES,
+        cmd::ID_RADIO_STATUS,
+        cmd::ID_RADIO_TUNING,
+        cmd::ID_RESTART,
+        cmd::ID_VIEW_READBAR,
+        cmd::ID_REPLAY_CONTINUE,
+        cmd::ID_REPLAY_PAUSE,
+        cmd::ID_SYNC_SCROLL,
+        cmd::ID_FIX_SHELF,
+        cmd::ID_VIEW_PAGEBAR,
+        cmd::ID_VIEW_VIEWBAR,
     };
     return commands;
 }
@@ -274,73 +353,73 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
 {
     const bool idle = NotReading(c);
     switch (command) {
-    case 190:
+    case cmd::ID_NEXT_OSC_FRAME:
         return c.bNextFrame != 0;
-    case 191:
+    case cmd::ID_PREV_OSC_FRAME:
         return c.bPrevFrame != 0;
     case IDC_VIEWBAR_FILTER:
         return c.nSelGroup >= 0 && idle && c.nSelGroupType != 7;
-    case 32771:
+    case cmd::ID_START:
         return c.nState == SYS_STOPPED && c.bStartAllowed && c.bLogin && c.bOnline;
-    case 32772:
+    case cmd::ID_PAUSE:
         return c.nState == SYS_RUNNING || c.bReading;
-    case 32773:
+    case cmd::ID_STOP:
     case ID_MARKER:
         return c.nState != SYS_STOPPED || c.bReading || c.bReadPaused;
-    case 32778:
-    case 32863:
-    case 32890:
+    case cmd::ID_CREATE_CONFIG:
+    case cmd::ID_SAVE_CONFIG:
+    case cmd::ID_OPEN_CONFIG:
         return c.nState != SYS_RUNNING && idle;
-    case 32786:
-    case 32811:
-    case 32817:
-    case 32876:
-    case 32877:
-    case 32897:
-    case 32909:
-    case 32916:
+    case cmd::ID_EXPORT_DATA:
+    case cmd::ID_PRINT:
+    case cmd::ID_DATA_OPEN:
+    case cmd::ID_EXPORT_OSC:
+    case cmd::ID_SDO_OPEN:
+    case cmd::ID_MERGE_FILES:
+    case cmd::ID_PRINT_SETUP:
+    case cmd::ID_STORED_FILES_OTHER:
         return OfflineOrStoppedIdle(c);
-    case 32821:
+    case cmd::ID_FILTER_VIEW:
         return OfflineOrStoppedIdle(c) && c.nFilterViews < 5;
-    case 32917:
+    case cmd::ID_FILTER_CURRENT:
         return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && c.bDataLoaded;
-    case 32810:
+    case cmd::ID_NEW_MEAS:
         return idle && c.bOnline && c.bLogin;
-    case 32948:
+    case cmd::ID_RESTART:
         return idle && c.bOnline && c.bLoginRestart;
-    case 32866:
-    case 32868:
-    case 32886:
-    case 32887:
-    case 32938:
+    case cmd::ID_OPEN_LOCATION:
+    case cmd::ID_NEW_LOCATION:
+    case cmd::ID_NEW_VELOCITY:
+    case cmd::ID_OPEN_VELOCITY:
+    case cmd::ID_GENERAL_SETTINGS:
         return idle;
-    case 32885:
+    case cmd::ID_CLOSE_LOCATION:
         return c.bLocationOpen != 0;
-    case 32889:
+    case cmd::ID_CLOSE_VELOCITY:
         return c.bVelocityOpen != 0;
-    case 32892:
+    case cmd::ID_SOUND:
         return c.nWaveDevices != 0;
-    case 32896:
+    case cmd::ID_SHOW_HEADER:
         return c.bDataLoaded != 0;
-    case 32899:
+    case cmd::ID_SHOW_SDO_HEADER:
         return c.bSdoLoaded != 0;
-    case 32902:
+    case cmd::ID_OSC_RECORD:
         return c.nSdoState == 1 && !c.bNoSdo && !c.bRecordSdo;
-    case 32903:
+    case cmd::ID_OSC_START:
         return c.nSdoState == 0 && c.nState == SYS_RUNNING;
-    case 32904:
+    case cmd::ID_OSC_STOP:
         return c.nSdoState == 1 && c.nState == SYS_RUNNING;
-    case 32920:
+    case cmd::ID_AUTO_THRESHOLD:
         return c.bReady && !c.bDataLoaded;
-    case 32923:
+    case cmd::ID_REGION_MODE:
         return c.bPostHasWindows && c.bActiveIsPost2D;
-    case 32937:
+    case cmd::ID_CONFIGURE_CALIBR:
         return SystemTypeWithCalibrators(c);
-    case 32939:
-    case 32940:
-    case 32950:
-    case 32962:
-    case 57648:
+    case cmd::ID_CLASS_AMP:
+    case cmd::ID_CLASS_LOCDYN:
+    case cmd::ID_CLASS_SH:
+    case cmd::ID_CLASS_ENTROPY:
+    case cmd::ID_WINDOW_NEW:
         return StoppedAndNotReading(c);
     default:
         return true;

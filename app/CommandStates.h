@@ -4,6 +4,8 @@
 // update pass and applies the table to its actions; the table itself is plain and testable.
 #pragma once
 
+#include "ProgramIds.h"
+
 #include "platform/Win.h"
 
 #include <cstdint>
@@ -88,8 +90,8 @@ class CCommandStates
 {
 public:
     // Command numbers of the table that are not frame menu commands elsewhere.
-    static constexpr UINT ID_MARKER = 32777;
-    static constexpr UINT IDC_VIEWBAR_FILTER = 1423;
+    static constexpr UINT ID_MARKER = cmd::ID_MARKER;
+    static constexpr UINT IDC_VIEWBAR_FILTER = cmd::IDC_VIEWBAR_FILTER;
 
     // The state of a command by the table; both parts -1 for a command the table does not hold.
     static SCommandState Query(UINT command, const SCommandConditions& c);

@@ -16,6 +16,7 @@
 #include "kernel/RecordStream.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "platform/MsgBox.h"
+#include "datafiles/FilterStrings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,6 @@ namespace
 constexpr uint32_t kLocTaken = 0xC46535FE;
 constexpr uint32_t kLocNone = 0xC46535FF;
 // "Файл с измеренными данными содержит ошибку"
-constexpr UINT IDS_DATA_DAMAGED = 20319;
 
 QString FileNameOf(const QString& path)
 {
@@ -129,7 +129,7 @@ bool CDataExport::ReadHeads(QFile& in, const QString& source)
 {
     m_nFileLength = uint64_t(in.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(xids::IDS_FILE_NOT_SYSTEM);
+        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
         return false;
     }
     int gain = 0;
@@ -137,7 +137,7 @@ bool CDataExport::ReadHeads(QFile& in, const QString& source)
         return false;
     m_bGainFlag = gain;
     if (m_nFileLength < uint64_t(DATA_CONFIG_OFFSET)) {
-        CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+        CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
         return false;
     }
     if (!CFileHeaders::ReadMeasHeader(&in, &m_Meas, &m_Kernel))
@@ -218,7 +218,7 @@ bool CDataExport::ReadChannels(QFile& in)
         // A damaged image is reported by its reader (which closes the file); an image without
         // channel records is reported here.
         if (in.isOpen())
-            CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
         return false;
     }
     m_nStreamStart = uint64_t(in.pos());
@@ -254,7 +254,7 @@ bool CDataExport::ReadChannels(QFile& in)
         !m_Kernel.DoOpenConfigDataFilter(s.data(), f.data(), g.data(), nullptr, &m_arDevChans, &m_arDevNums,
                                          &m_arDevLines, k1.data(), k2.data(), boards.data(), radio.data(), m_szSep,
                                          1)) {
-        CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+        CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
         return false;
     }
     m_szSep[sizeof m_szSep - 1] = 0;
@@ -300,7 +300,7 @@ bool CDataExport::RecordLoop(QFile& in, const QString& source)
         if (result == CRecordReader::Damaged) {
             // The records behind a damaged head cannot be told apart: the file has to be restored
             // first.
-            CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return false;
         }
         if (result != CRecordReader::Record)
@@ -376,7 +376,7 @@ bool CDataExport::RecordLoop(QFile& in, const QString& source)
 
 bool CDataExport::CancelConfirmed()
 {
-    if (platform::MessageBox(zk::LoadString(xids::IDS_END_OPERATION), zk::ModuleAppName(),
+    if (platform::MessageBox(zk::LoadString(zk::ids::IDS_END_OPERATION), zk::ModuleAppName(),
                              MB_YESNO | MB_ICONQUESTION) == IDYES)
         return true;
     m_pProgress->m_bCancel = 0;

@@ -3,6 +3,7 @@
 #include "common/MsgMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "ProgramIds.h"
 
 #include <QFile>
 
@@ -12,9 +13,6 @@
 namespace
 {
 
-constexpr UINT IDS_WRONG_FILE_TYPE = 10000; // wrong magic
-constexpr UINT IDS_WRONG_KIND = 146;        // another kind of file
-constexpr UINT IDS_WRONG_VERSION = 159;     // a version this program cannot read
 constexpr int DISK_FULL_OS_ERROR = -1;      // system code of a short write
 
 enum class ReadResult { complete, shortRead, failed };
@@ -150,20 +148,20 @@ int CFileHeaders::CheckFileHeader(const TAG_FILE_HEADER* header, int dataFile, i
     if (!header)
         return 0;
     if (header->dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
     if (dataFile) {
         if (header->dwKind != FILE_KIND_DATA)
-            return CMsgMan::ErrMsg(IDS_WRONG_KIND);
+            return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
         if (header->dwVersion > DATA_FILE_VERSION)
-            return CMsgMan::ErrMsg(IDS_WRONG_VERSION);
+            return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
         if (gain)
             *gain = int(header->dwFlags & 1u);
         return 1;
     }
     if (header->dwKind != FILE_KIND_SDO)
-        return CMsgMan::ErrMsg(IDS_WRONG_KIND);
+        return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
     if (header->dwVersion > SDO_FILE_VERSION || header->dwSubVersion != 0)
-        return CMsgMan::ErrMsg(IDS_WRONG_VERSION);
+        return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
     if (sdoVersion)
         *sdoVersion = int32_t(header->dwVersion);
     return 1;

@@ -122,9 +122,10 @@ int CMainFrame::OnCreate()
     // The one-second timer.
     m_nTimer = platform::SetTimer(GetSafeHwnd(), FRAME_TIMER_ID, FRAME_TIMER_PERIOD);
     if (!m_nTimer)
-        platform::MessageBox(zk::LoadString(20312), zk::LoadString(20313), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(ids::IDS_NO_TIMER), zk::LoadString(ids::IDS_INIT_ERROR),
+                             MB_OK | MB_ICONWARNING);
 
-    setWindowTitle(zk::LoadString(57344));
+    setWindowTitle(zk::LoadString(ids::IDS_APP_TITLE));
     RestorePlacement();
     m_pMdiArea = new QMdiArea(this);
     setCentralWidget(m_pMdiArea);
@@ -133,11 +134,11 @@ int CMainFrame::OnCreate()
     if (!CreateMainToolBar())
         return -1;
     // The file-reading and calibration toolbars: hidden until reading or calibration needs them.
-    m_wndReadBar = new QToolBar(zk::LoadString(20316), this);
+    m_wndReadBar = new QToolBar(zk::LoadString(ids::IDS_READ_BAR), this);
     m_wndReadBar->setObjectName(QStringLiteral("259"));
     addToolBar(Qt::TopToolBarArea, m_wndReadBar);
     m_wndReadBar->hide();
-    m_wndCalibrBar = new QToolBar(zk::LoadString(20317), this);
+    m_wndCalibrBar = new QToolBar(zk::LoadString(ids::IDS_CALIBR_BAR), this);
     m_wndCalibrBar->setObjectName(QStringLiteral("213"));
     addToolBar(Qt::TopToolBarArea, m_wndCalibrBar);
     m_wndCalibrBar->hide();
@@ -241,10 +242,11 @@ BOOL CMainFrame::QueryExit()
     // Paused and busy count as running: ending then would close the files without the stop that
     // completes their measurement record.
     if (IsMeasuringOrReading()) {
-        platform::MessageBox(zk::LoadString(107), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(ids::IDS_RUNNING_NO_EXIT), zk::ModuleAppName(),
+                             MB_OK | MB_ICONWARNING);
         return FALSE;
     }
-    if (!CMsgMan::YesNoMsg(141))
+    if (!CMsgMan::YesNoMsg(ids::IDS_ASK_EXIT))
         return FALSE;
     SaveState();
     CloseMeasFiles();
@@ -358,7 +360,8 @@ bool CMainFrame::QueryEndSession(bool interactive)
     if (IsMeasuringOrReading()) {
         if (interactive) {
             // Ending the session now would cut the measurement and leave its files open.
-            platform::MessageBox(zk::LoadString(107), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+            platform::MessageBox(zk::LoadString(ids::IDS_RUNNING_NO_EXIT), zk::ModuleAppName(),
+                                 MB_OK | MB_ICONWARNING);
             return false;
         }
         StopNow();

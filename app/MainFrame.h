@@ -17,6 +17,7 @@
 #include "MeasControl.h"
 #include "NotifyDispatcher.h"
 #include "NotifySink.h"
+#include "ProgramIds.h"
 
 #include "platform/Win.h"
 #include "views/GDIContainer.h"
@@ -100,53 +101,6 @@ struct TAGPrintData;
 class QTabBar;
 class QToolBar;
 
-// Command numbers of the frame.
-namespace cmd
-{
-constexpr UINT ID_START = 32771;
-constexpr UINT ID_PAUSE = 32772;
-constexpr UINT ID_STOP = 32773;
-constexpr UINT ID_NEW_MEAS = 32810;
-constexpr UINT ID_OSC_RECORD = 32902;
-constexpr UINT ID_OSC_START = 32903;
-constexpr UINT ID_OSC_STOP = 32904;
-constexpr UINT ID_SOUND = 32892;
-constexpr UINT ID_AUTO_THRESHOLD = 32920;
-constexpr UINT ID_MARKER = 32777;
-constexpr UINT ID_SHOW_MARKERS = 32831;
-constexpr UINT ID_DATA_OPEN = 32817;
-constexpr UINT ID_SDO_OPEN = 32877;
-constexpr UINT ID_SHOW_HEADER = 32896;
-constexpr UINT ID_SHOW_SDO_HEADER = 32899;
-constexpr UINT ID_SAVE_CONFIG = 32863;
-constexpr UINT ID_OPEN_CONFIG = 32890;
-constexpr UINT ID_FILTER_CURRENT = 32917;
-constexpr UINT ID_RESTART = 32948;
-constexpr UINT ID_SETUP_CHANNELS = 32780;
-constexpr UINT ID_CONFIGURE_OSC = 32936;
-constexpr UINT ID_PREV_OSC_FRAME = 191;
-constexpr UINT ID_NEXT_OSC_FRAME = 190;
-constexpr UINT ID_ZOOM_IN = 32911;
-constexpr UINT ID_ZOOM_OUT = 32785;
-constexpr UINT ID_REGION_MODE = 32923;
-constexpr UINT ID_SHIFT_MODE = 185;
-constexpr UINT ID_CLEAR_WINDOWS = 32953;
-constexpr UINT ID_RESTORE_WINDOWS = 32954;
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_APP_EXIT = 57665;
-constexpr UINT ID_VIEW_TOOLBAR = 59392;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
-constexpr UINT ID_VIEW_VIEWBAR = 32861;
-constexpr UINT ID_RESTORE_ALL = 32901;
-constexpr UINT ID_WINDOW_CASCADE = 57650;
-constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
-constexpr UINT ID_WINDOW_TILE_VERT = 57652;
-constexpr UINT ID_FILTER_VIEW1 = 61473; // the stored-data views in the Window menu: 61473-61477
-constexpr UINT IDC_VIEWBAR_FILTER = 1423;
-constexpr UINT IDC_CLOCK = 1221;
-constexpr UINT IDC_PROFILE_COMBO = 59393;
-} // namespace cmd
-
 class CMainFrame : public QMainWindow,
                    public CMsgTarget,
                    public CNotifySink,
@@ -164,8 +118,8 @@ public:
     // FALSE when a part that the frame cannot do without could not be made.
     BOOL LoadFrame();
     int OnCreate();
-    // Non-zero when the program may end: refuses while running or reading a data file (107),
-    // asks 141, then closes the data files and lets the kernel store its blocks.
+    // Non-zero when the program may end: refuses while running or reading a data file (IDS_RUNNING_NO_EXIT),
+    // asks IDS_ASK_EXIT, then closes the data files and lets the kernel store its blocks.
     BOOL QueryExit();
     // The close of the frame: when QueryExit agrees it tears the frame down and writes the "Files"
     // values; returns TRUE in every case (the frame stays when the exit was refused).
@@ -687,7 +641,8 @@ public:
     int m_nCalibrEnableNoise = 1;
 
     // ---- projects (MainFrameProject.cpp) ----
-    // File menu commands 32956, 32955, 32958 and View menu command 32957.
+    // File menu commands ID_NEW_PROJECT, ID_OPEN_PROJECT, ID_CLOSE_PROJECT and View menu command
+    // ID_PROJECT_WND.
     void OnNewProject();
     void OnOpenProject();
     void OnCloseProject() { CloseProject(); }

@@ -53,9 +53,10 @@ struct LabelText {
     uint32_t stringId;
 };
 constexpr LabelText kViewBarLabels[] = {
-    {IDC_VB_CHANNEL, 23026},    {IDC_VB_OSC, 23027},          {IDC_VB_SHOWALL, 23028},
-    {IDC_VB_OSCALL, 23029},     {IDC_VB_FRAME_LABEL, 23030},  {int(cmd::IDC_VIEWBAR_FILTER), 23031},
-    {IDC_VB_HITS_LABEL, 27130}, {IDC_VB_COUNTS_LABEL, 27131},
+    {IDC_VB_CHANNEL, ids::IDS_VB_CHANNEL},   {IDC_VB_OSC, ids::IDS_VB_OSC},
+    {IDC_VB_SHOWALL, ids::IDS_VB_SHOW_ALL},  {IDC_VB_OSCALL, ids::IDS_VB_OSC_ALL},
+    {IDC_VB_FRAME_LABEL, ids::IDS_VB_FRAME}, {int(cmd::IDC_VIEWBAR_FILTER), ids::IDS_VB_FILTER},
+    {IDC_VB_HITS_LABEL, ids::IDS_VB_HITS},   {IDC_VB_COUNTS_LABEL, ids::IDS_VB_COUNTS},
 };
 
 // Replay speed factors by speed index.
@@ -67,10 +68,36 @@ struct ToolButton {
     int image;
 };
 constexpr ToolButton kToolButtons[] = {
-    {0, -1},     {32817, 0},  {32917, 1},  {32948, 2},  {32810, 3},  {0, -1},     {32771, 4},  {32773, 5},
-    {32772, 6},  {0, -1},     {32780, 8},  {32936, 9},  {32920, 10}, {32892, 11}, {0, -1},     {32903, 12},
-    {32904, 13}, {32902, 14}, {191, 15},   {190, 16},   {0, -1},     {32911, 17}, {32785, 18}, {32923, 19},
-    {185, 20},   {0, -1},     {32953, 21}, {32954, 22}, {0, -1},     {57664, 23},
+    {0, -1},
+    {cmd::ID_DATA_OPEN, 0},
+    {cmd::ID_FILTER_CURRENT, 1},
+    {cmd::ID_RESTART, 2},
+    {cmd::ID_NEW_MEAS, 3},
+    {0, -1},
+    {cmd::ID_START, 4},
+    {cmd::ID_STOP, 5},
+    {cmd::ID_PAUSE, 6},
+    {0, -1},
+    {cmd::ID_SETUP_CHANNELS, 8},
+    {cmd::ID_CONFIGURE_OSC, 9},
+    {cmd::ID_AUTO_THRESHOLD, 10},
+    {cmd::ID_SOUND, 11},
+    {0, -1},
+    {cmd::ID_OSC_START, 12},
+    {cmd::ID_OSC_STOP, 13},
+    {cmd::ID_OSC_RECORD, 14},
+    {cmd::ID_PREV_OSC_FRAME, 15},
+    {cmd::ID_NEXT_OSC_FRAME, 16},
+    {0, -1},
+    {cmd::ID_ZOOM_IN, 17},
+    {cmd::ID_ZOOM_OUT, 18},
+    {cmd::ID_REGION_MODE, 19},
+    {cmd::ID_SHIFT_MODE, 20},
+    {0, -1},
+    {cmd::ID_CLEAR_WINDOWS, 21},
+    {cmd::ID_RESTORE_WINDOWS, 22},
+    {0, -1},
+    {cmd::ID_APP_ABOUT, 23},
 };
 static_assert(std::size(kToolButtons) == 30);
 
@@ -307,8 +334,8 @@ bool CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     const QFontMetrics fm(bar->font());
-    const int narrow = fm.horizontalAdvance(zk::LoadString(1483));
-    const int wide = fm.horizontalAdvance(zk::LoadString(1484));
+    const int narrow = fm.horizontalAdvance(zk::LoadString(ids::IDS_STATUS_NARROW));
+    const int wide = fm.horizontalAdvance(zk::LoadString(ids::IDS_STATUS_WIDE));
     // Panes 1 and 3 take the mean of the two widths; pane 2 keeps the narrow one.
     const int mean = int(std::lround((narrow + wide) / 2.0));
     const int widths[4] = {0, mean, narrow, mean};
@@ -485,7 +512,7 @@ void CMainFrame::FillGroupCombo()
         for (int i = 0; i < int(m_pLocalMan->GetGroupCount()); ++i)
             groups->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(i < names.size() ? names[i] : QString()));
         if (m_pLocalMan->IsCalibrationOpen())
-            groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(20291)));
+            groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(ids::IDS_CALIBRATION)));
     }
     groups->setEnabled(groups->count() > 0);
     ClearGroupSelection();

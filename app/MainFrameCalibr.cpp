@@ -37,16 +37,6 @@
 namespace
 {
 
-constexpr UINT ID_NEW_VELOCITY = 32886;
-constexpr UINT ID_OPEN_VELOCITY = 32887;
-constexpr UINT ID_CLOSE_VELOCITY = 32889;
-constexpr UINT ID_NEW_CALIBRATION = 32930;
-constexpr UINT ID_OPEN_CALIBRATION = 32931;
-constexpr UINT ID_EDIT_CALIBRATION = 32932;
-constexpr UINT ID_CLOSE_CALIBRATION = 32933;
-constexpr UINT IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
-constexpr UINT IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
-
 // The calibration windows' layout (the open calibration's, else the one kept) to a settings
 // dialog: a file saved from it carries the layout.
 void HandCalibrLayout(CLocalMan* man, CCalibrControl* open, CCalibratDlg& dlg)
@@ -67,18 +57,18 @@ void HandCalibrLayout(CLocalMan* man, CCalibrControl* open, CCalibratDlg& dlg)
 
 void CMainFrame::RegisterCalibrCommands()
 {
-    OnCommand(ID_NEW_CALIBRATION, [this] { NewCalibration(); });
-    OnCommand(ID_OPEN_CALIBRATION, [this] { OpenCalibration(QString(), true); });
-    OnCommand(ID_EDIT_CALIBRATION, [this] { EditCalibrCfg(); });
-    OnCommand(ID_CLOSE_CALIBRATION, [this] { CloseCalibration(); });
-    OnCommand(ID_NEW_VELOCITY, [this] {
+    OnCommand(cmd::ID_NEW_CALIBRATION, [this] { NewCalibration(); });
+    OnCommand(cmd::ID_OPEN_CALIBRATION, [this] { OpenCalibration(QString(), true); });
+    OnCommand(cmd::ID_EDIT_CALIBRATION, [this] { EditCalibrCfg(); });
+    OnCommand(cmd::ID_CLOSE_CALIBRATION, [this] { CloseCalibration(); });
+    OnCommand(cmd::ID_NEW_VELOCITY, [this] {
         if (IsVelocityOpen())
             EditVelocityCfg(0);
         else
             NewVelocity(QString());
     });
-    OnCommand(ID_OPEN_VELOCITY, [this] { OpenVelocity(QString(), true); });
-    OnCommand(ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
+    OnCommand(cmd::ID_OPEN_VELOCITY, [this] { OpenVelocity(QString(), true); });
+    OnCommand(cmd::ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
     CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
 }
 
@@ -251,7 +241,8 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 {
     const int ok = OpenCalibration(path, false);
     m_Kernel.WriteReportStr(
-        zk::FormatStringOf<IDS_CALIBR_LOADED, IDS_CALIBR_FAILED>(ok ? IDS_CALIBR_LOADED : IDS_CALIBR_FAILED, path));
+        zk::FormatStringOf<ids::IDS_CALIBR_LOADED, ids::IDS_CALIBR_FAILED>(
+            ok ? ids::IDS_CALIBR_LOADED : ids::IDS_CALIBR_FAILED, path));
     return ok;
 }
 
@@ -412,7 +403,7 @@ int CMainFrame::NewVelocity(const QString& path)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
-    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
 
@@ -436,7 +427,7 @@ int CMainFrame::OpenVelocity(const QString& path, bool interactive)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
-    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
 
@@ -502,7 +493,7 @@ void CMainFrame::CloseVelocity()
     }
     DeleteVelocity();
     m_pVelSet.reset();
-    SetMenuItemText(ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
 }
 
 void CMainFrame::LocalProcessVelocityData(int flag)

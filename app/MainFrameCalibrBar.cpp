@@ -9,6 +9,7 @@
 #include "desk/ProjectWnd.h"
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"
+#include "calibration/ClbStrings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,16 +20,6 @@
 namespace
 {
 
-constexpr UINT ID_CALIBR_NOISE = 32815;
-constexpr UINT ID_CALIBR_TEST = 32816;
-constexpr UINT ID_CALIBR_MAIN = 32825;
-constexpr UINT ID_CALIBR_START = 32827;
-constexpr UINT ID_CALIBR_STOP = 32822;
-constexpr UINT ID_CALIBR_PAUSE = 32823;
-constexpr UINT ID_CALIBR_CONTINUE = 32824;
-constexpr UINT ID_CALIBR_BAR = 32828;
-constexpr UINT ID_CALIBR_OPTION = 32829;
-constexpr UINT ID_CALIBR_THIRD = 32830;
 // Alarm actions bound to the calibration's pause and continuation.
 constexpr UINT CMD_CALIBR_PAUSED = 46;
 constexpr UINT CMD_CALIBR_CONTINUED = 47;
@@ -156,7 +147,8 @@ void CMainFrame::OnCalibrStartCmd()
     }
     if (m_nCalibrStage != 0 && (m_Kernel.m_nFlags & FLAGS_CALIBR_TEST_FAILED)) {
         const QString question =
-            zk::LoadString(20292) + zk::LoadString(20293) + zk::LoadString(20294) + zk::LoadString(20295);
+            zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(ids::IDS_CALIBR_ASK_START) +
+            zk::LoadString(ids::IDS_CALIBR_ASK_YES) + zk::LoadString(ids::IDS_CALIBR_ASK_CANCEL);
         const int answer = platform::MessageBox(question, GetSystemTitle(), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) {
             m_nCalibrRun = 0;
@@ -206,17 +198,17 @@ void CMainFrame::RegisterFrameBarCommands()
         const char* tip;
     };
     static const Button kCalibr[] = {
-        {ID_CALIBR_NOISE, "Ш", "Контроль уровня шума"},
-        {ID_CALIBR_TEST, "Т", "Тест калибровки"},
-        {ID_CALIBR_MAIN, "К", "Калибровка"},
+        {cmd::ID_CALIBR_NOISE, "Ш", "Контроль уровня шума"},
+        {cmd::ID_CALIBR_TEST, "Т", "Тест калибровки"},
+        {cmd::ID_CALIBR_MAIN, "К", "Калибровка"},
         {0, nullptr, nullptr},
-        {ID_CALIBR_START, nullptr, "Старт калибровки"},
-        {ID_CALIBR_STOP, nullptr, "Стоп калибровки"},
-        {ID_CALIBR_PAUSE, nullptr, "Пауза калибровки"},
-        {ID_CALIBR_CONTINUE, nullptr, "Продолжение калибровки"},
+        {cmd::ID_CALIBR_START, nullptr, "Старт калибровки"},
+        {cmd::ID_CALIBR_STOP, nullptr, "Стоп калибровки"},
+        {cmd::ID_CALIBR_PAUSE, nullptr, "Пауза калибровки"},
+        {cmd::ID_CALIBR_CONTINUE, nullptr, "Продолжение калибровки"},
         {0, nullptr, nullptr},
-        {ID_CALIBR_THIRD, "3", "Третий этап калибровки"},
-        {ID_CALIBR_OPTION, "О", "Опция калибровки"},
+        {cmd::ID_CALIBR_THIRD, "3", "Третий этап калибровки"},
+        {cmd::ID_CALIBR_OPTION, "О", "Опция калибровки"},
     };
     m_wndCalibrBar->setIconSize(QSize(16, 16));
     for (const Button& b : kCalibr) {
@@ -228,32 +220,33 @@ void CMainFrame::RegisterFrameBarCommands()
         if (b.letter)
             a->setIcon(LetterIcon(QString::fromUtf8(b.letter), QColor(0, 90, 200)));
         else
-            a->setIcon(style()->standardIcon(b.command == ID_CALIBR_START   ? QStyle::SP_MediaPlay
-                                             : b.command == ID_CALIBR_STOP  ? QStyle::SP_MediaStop
-                                             : b.command == ID_CALIBR_PAUSE ? QStyle::SP_MediaPause
-                                                                            : QStyle::SP_MediaSkipForward));
+            a->setIcon(style()->standardIcon(b.command == cmd::ID_CALIBR_START  ? QStyle::SP_MediaPlay
+                                             : b.command == cmd::ID_CALIBR_STOP ? QStyle::SP_MediaStop
+                                             : b.command == cmd::ID_CALIBR_PAUSE
+                                                 ? QStyle::SP_MediaPause
+                                                 : QStyle::SP_MediaSkipForward));
         a->setToolTip(QString::fromUtf8(b.tip));
         m_wndCalibrBar->addAction(a);
     }
-    OnCommand(ID_CALIBR_NOISE, [this] { OnCalibrNoise(); });
-    OnCommand(ID_CALIBR_TEST, [this] { OnCalibrTest(); });
-    OnCommand(ID_CALIBR_MAIN, [this] { OnCalibrMain(); });
-    OnCommand(ID_CALIBR_THIRD, [this] { OnCalibrThird(); });
-    OnCommand(ID_CALIBR_OPTION, [this] { OnCalibrOption(); });
-    OnCommand(ID_CALIBR_START, [this] { OnCalibrStartCmd(); });
-    OnCommand(ID_CALIBR_STOP, [this] { OnCalibrStop(); });
-    OnCommand(ID_CALIBR_PAUSE, [this] { OnCalibrPause(); });
-    OnCommand(ID_CALIBR_CONTINUE, [this] { OnCalibrContinue(); });
-    OnCommand(ID_CALIBR_BAR, [this] { m_wndCalibrBar->setVisible(!m_wndCalibrBar->isVisible()); });
+    OnCommand(cmd::ID_CALIBR_NOISE, [this] { OnCalibrNoise(); });
+    OnCommand(cmd::ID_CALIBR_TEST, [this] { OnCalibrTest(); });
+    OnCommand(cmd::ID_CALIBR_MAIN, [this] { OnCalibrMain(); });
+    OnCommand(cmd::ID_CALIBR_THIRD, [this] { OnCalibrThird(); });
+    OnCommand(cmd::ID_CALIBR_OPTION, [this] { OnCalibrOption(); });
+    OnCommand(cmd::ID_CALIBR_START, [this] { OnCalibrStartCmd(); });
+    OnCommand(cmd::ID_CALIBR_STOP, [this] { OnCalibrStop(); });
+    OnCommand(cmd::ID_CALIBR_PAUSE, [this] { OnCalibrPause(); });
+    OnCommand(cmd::ID_CALIBR_CONTINUE, [this] { OnCalibrContinue(); });
+    OnCommand(cmd::ID_CALIBR_BAR, [this] { m_wndCalibrBar->setVisible(!m_wndCalibrBar->isVisible()); });
 
     // Pages, projects, hot keys.
-    OnCommand(32926, [this] { OnPageMan(); });
-    OnCommand(32925, [this] { OnPageBar(); });
-    OnCommand(32956, [this] { OnNewProject(); });
-    OnCommand(32955, [this] { OnOpenProject(); });
-    OnCommand(32958, [this] { OnCloseProject(); });
-    OnCommand(32957, [this] { OnProjectWnd(); });
-    OnCommand(32952, [this] { OnHotKeys(); });
+    OnCommand(cmd::ID_PAGE_MAN, [this] { OnPageMan(); });
+    OnCommand(cmd::ID_VIEW_PAGEBAR, [this] { OnPageBar(); });
+    OnCommand(cmd::ID_NEW_PROJECT, [this] { OnNewProject(); });
+    OnCommand(cmd::ID_OPEN_PROJECT, [this] { OnOpenProject(); });
+    OnCommand(cmd::ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
+    OnCommand(cmd::ID_PROJECT_WND, [this] { OnProjectWnd(); });
+    OnCommand(cmd::ID_HOT_KEYS, [this] { OnHotKeys(); });
     CreateProjectWnd();
 }
 

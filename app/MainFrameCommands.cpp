@@ -72,9 +72,11 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ID_SHOW_MARKERS, [this] { OnShowMarkers(); });
     // The kernel's channel set-up sheet on its pages; the bars then show what it changed.
     const std::pair<UINT, void (CKernel::*)()> setups[] = {
-        {32780, &CKernel::H_SetupChannels},   {32936, &CKernel::H_ConfigureOSC},
-        {32806, &CKernel::H_ConfigureTimers}, {32937, &CKernel::H_ConfigureCalibr},
-        {32873, &CKernel::H_Parameterssettings}};
+        {cmd::ID_SETUP_CHANNELS, &CKernel::H_SetupChannels},
+        {cmd::ID_CONFIGURE_OSC, &CKernel::H_ConfigureOSC},
+        {cmd::ID_CONFIGURE_TIMERS, &CKernel::H_ConfigureTimers},
+        {cmd::ID_CONFIGURE_CALIBR, &CKernel::H_ConfigureCalibr},
+        {cmd::ID_PARAM_INPUTS, &CKernel::H_Parameterssettings}};
     for (const auto& [command, open] : setups)
         OnCommand(command, [this, open] {
             (m_Kernel.*open)();
@@ -218,8 +220,8 @@ void CMainFrame::FillRecentMenus()
                 t.append(list->GetMenuText(i));
         return t;
     };
-    m_pMenu->SetRecentEntries(ID_FILE_MRU_FILE1, texts(app->RecentFileList()));
-    m_pMenu->SetRecentEntries(ID_FILE_MRU_SDO1, texts(app->RecentSdoList()));
+    m_pMenu->SetRecentEntries(cmd::ID_FILE_MRU_FILE1, texts(app->RecentFileList()));
+    m_pMenu->SetRecentEntries(cmd::ID_FILE_MRU_SDO1, texts(app->RecentSdoList()));
 }
 
 void CMainFrame::RelabelMenu()

@@ -21,6 +21,7 @@
 #include "windows/FrequencyWnd.h"
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
+#include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -33,28 +34,14 @@
 
 namespace
 {
-constexpr UINT IDS_CFG_FILTER = 10641; // "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"
-constexpr UINT IDS_CFG_EXT = 10640;    // "cfg"
-constexpr UINT IDS_OVERWRITE = 132;    // "Файл %s существует. \nПерезаписать его?"
-constexpr UINT IDS_BAD_PATH = 112;     // "Неверный путь %s.\nИзменить?"
-constexpr UINT IDS_ASK_RESTART = 129;  // "Вы действительно хотите перезапустить комплекс?"
-constexpr UINT IDS_FILTERS_LOST = 139; // "\nВнешние загруженные фильтры будут недоступны!"
-constexpr UINT IDS_VERSION = 23001;    // "Bерсия 6.10d"
 
-constexpr UINT ID_CREATE_CONFIG = 32778;
-constexpr UINT ID_PROFILES = 32787;
-constexpr UINT ID_SERV_SETTINGS = 196;
-constexpr UINT ID_GENERAL_SETTINGS = 32938;
-constexpr UINT ID_RADIO_TUNING = 32960;
-constexpr UINT ID_RADIO_STATUS = 32961;
-constexpr UINT ID_BACK = 32783;
 constexpr WPARAM NOTIFY_LOC_WINDOWS = 10; // the dispatcher's code for the location windows
 } // namespace
 
 void CMainFrame::OnSaveConfig()
 {
-    const QString filter = zk::LoadString(IDS_CFG_FILTER);
-    const QString ext = zk::LoadString(IDS_CFG_EXT);
+    const QString filter = zk::LoadString(ids::IDS_CFG_FILTER);
+    const QString ext = zk::LoadString(ids::IDS_CFG_EXT_OPEN);
     QString folder, name;
     const QString proposed = CopyAnsiToWide(m_MeasData.szConfigFile, 255);
     if (!CZELKOR16RApp::SplitFilePath(proposed, &folder, &name) || folder.isEmpty())
@@ -65,7 +52,8 @@ void CMainFrame::OnSaveConfig()
             return;
         const bool existed = QFileInfo::exists(path);
         if (existed) {
-            const QString ask = zk::LoadString(IDS_OVERWRITE).replace(QLatin1String("%s"), QFileInfo(path).fileName());
+            const QString ask = zk::LoadString(locsetup::IDS_FILE_EXISTS)
+                                    .replace(QLatin1String("%s"), QFileInfo(path).fileName());
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 continue;
         }
@@ -74,7 +62,7 @@ void CMainFrame::OnSaveConfig()
         // replaces it only with a complete one.
         QFile test(path);
         if (!test.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            const QString ask = zk::LoadString(IDS_BAD_PATH).replace(QLatin1String("%s"), path);
+            const QString ask = zk::LoadString(ids::IDS_BAD_PATH).replace(QLatin1String("%s"), path);
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 continue;
             return;
@@ -95,8 +83,8 @@ void CMainFrame::OnOpenConfig()
 {
     QString path;
     const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("CFG"), 0, QString());
-    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(IDS_CFG_FILTER), zk::LoadString(IDS_CFG_EXT),
-                                       QString(), folder))
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_CFG_FILTER),
+                                       zk::LoadString(ids::IDS_CFG_EXT_OPEN), QString(), folder))
         return;
     if (ConfigFileOpen(path))
         CZELKOR16RApp::StoreFolder(path, QStringLiteral("CFG"), 2);
@@ -124,14 +112,14 @@ int CMainFrame::ConfigFileOpen(const QString& path)
 
 void CMainFrame::RegisterConfigCommands()
 {
-    OnCommand(ID_GENERAL_SETTINGS, [this] { OnGeneralSettings(); });
-    OnCommand(ID_SERV_SETTINGS, [this] { m_Kernel.H_ServSettings(); });
-    OnCommand(ID_RADIO_STATUS, [this] { m_Kernel.H_OnShowRadioStatus(); });
-    OnCommand(ID_RADIO_TUNING, [this] { OnRadioTuning(); });
+    OnCommand(cmd::ID_GENERAL_SETTINGS, [this] { OnGeneralSettings(); });
+    OnCommand(cmd::ID_SERV_SETTINGS, [this] { m_Kernel.H_ServSettings(); });
+    OnCommand(cmd::ID_RADIO_STATUS, [this] { m_Kernel.H_OnShowRadioStatus(); });
+    OnCommand(cmd::ID_RADIO_TUNING, [this] { OnRadioTuning(); });
     OnCommand(cmd::ID_RESTART, [this] { OnRestart(); });
     OnCommand(cmd::ID_CLEAR_WINDOWS, [this] { OnLocWindows(0); });
     OnCommand(cmd::ID_RESTORE_WINDOWS, [this] { OnLocWindows(1); });
-    OnCommand(ID_BACK, [this] {
+    OnCommand(cmd::ID_BACK, [this] {
         m_bZoomMode = 0;
         m_bShiftMode = 0;
         m_bRegionMode = 0;
@@ -141,8 +129,8 @@ void CMainFrame::RegisterConfigCommands()
                 wnd->CancelPolygon();
             }
     });
-    OnCommand(ID_PROFILES, [this] { OnProfiles(); });
-    OnCommand(ID_CREATE_CONFIG, [this] { OnCreateConfig(); });
+    OnCommand(cmd::ID_PROFILES, [this] { OnProfiles(); });
+    OnCommand(cmd::ID_CREATE_CONFIG, [this] { OnCreateConfig(); });
     if (m_wndProfileCombo)
         connect(m_wndProfileCombo, &QComboBox::activated, this, [this](int index) { OnProfileSelChange(index); });
 }
@@ -235,9 +223,9 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
 
 void CMainFrame::OnRestart()
 {
-    QString ask = zk::LoadString(IDS_ASK_RESTART);
+    QString ask = zk::LoadString(ids::IDS_ASK_RESTART);
     if (m_Kernel.H_IsExternalFilterLoaded())
-        ask += zk::LoadString(IDS_FILTERS_LOST);
+        ask += zk::LoadString(ids::IDS_FILTERS_LOST);
     if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     StartWorker([this] { RestartSystem(); });
@@ -313,9 +301,10 @@ QString CMainFrame::SystemInfoText(const QString& kernelBanner, const QStringLis
                                    const QStringList* modules)
 {
     const QString crlf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("Zelkor %1 exe-module build of %2 %3")
-                       .arg(zk::LoadString(IDS_VERSION), QStringLiteral(__DATE__), QStringLiteral(__TIME__)) +
-                   crlf + kernelBanner + crlf;
+    QString text =
+        QStringLiteral("Zelkor %1 exe-module build of %2 %3")
+            .arg(zk::LoadString(ids::IDS_VERSION), QStringLiteral(__DATE__), QStringLiteral(__TIME__)) +
+        crlf + kernelBanner + crlf;
     for (const QStringList* list : {devices, modules})
         if (list)
             for (const QString& line : *list)

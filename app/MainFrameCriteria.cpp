@@ -36,13 +36,6 @@
 namespace
 {
 
-constexpr UINT ID_CLASS_AMP = 32939;
-constexpr UINT ID_CLASS_LOCDYN = 32940;
-constexpr UINT ID_LOADING_LINES = 32943;
-constexpr UINT ID_CLASS_SH = 32950;
-constexpr UINT ID_CLASS_ENTROPY = 32962;
-constexpr UINT ID_CLASS_GBT = 32972;
-constexpr UINT ID_CLASS_JBT = 32973;
 // Window-class slots (icons) of the criterion windows.
 constexpr int kClassTime = 1;
 constexpr int kClassCorrelation = 3;
@@ -90,13 +83,13 @@ void CMainFrame::CreateCriteria()
 
 void CMainFrame::RegisterCriteriaCommands()
 {
-    OnCommand(ID_CLASS_AMP, [this] { OnClassAmp(); });
-    OnCommand(ID_CLASS_GBT, [this] { OnClassGbt(); });
-    OnCommand(ID_CLASS_JBT, [this] { OnClassJbt(); });
-    OnCommand(ID_CLASS_ENTROPY, [this] { OnClassEntropy(); });
-    OnCommand(ID_CLASS_LOCDYN, [this] { OnClassLocDyn(); });
-    OnCommand(ID_CLASS_SH, [this] { OnClassSHDiagram(); });
-    OnCommand(ID_LOADING_LINES, [this] { OnLoadingLines(); });
+    OnCommand(cmd::ID_CLASS_AMP, [this] { OnClassAmp(); });
+    OnCommand(cmd::ID_CLASS_GBT, [this] { OnClassGbt(); });
+    OnCommand(cmd::ID_CLASS_JBT, [this] { OnClassJbt(); });
+    OnCommand(cmd::ID_CLASS_ENTROPY, [this] { OnClassEntropy(); });
+    OnCommand(cmd::ID_CLASS_LOCDYN, [this] { OnClassLocDyn(); });
+    OnCommand(cmd::ID_CLASS_SH, [this] { OnClassSHDiagram(); });
+    OnCommand(cmd::ID_LOADING_LINES, [this] { OnLoadingLines(); });
 }
 
 void CMainFrame::GatherCriteriaConditions(SCommandConditions& c)

@@ -16,6 +16,7 @@
 #include "kernel/Kernel.h"
 #include "location/LocalMan.h"
 #include "views/ZKNXMComboBox.h"
+#include "datafiles/FilterStrings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,12 +32,7 @@
 namespace
 {
 
-constexpr UINT ID_ALARM_MAN = 32951;
-constexpr UINT ID_SYNC_VIEW = 32805;
 constexpr UINT ALARM_BLOCK = 12;
-constexpr uint32_t IDS_NOTHING = 21000; // "---Ничего---"
-constexpr uint32_t IDS_ON_SHELF = 20298;
-constexpr uint32_t IDS_OFF_SHELF = 20299;
 // View-bar controls: the channel panel's placeholder and the two three-state check boxes.
 constexpr int IDC_PANEL_PLACE = 1435;
 constexpr int IDC_SHOW_ALL = 1436;
@@ -53,7 +49,7 @@ public:
     QString ParamName(int code) override
     {
         if (code == CAlarmConditions::NONE)
-            return zk::LoadString(IDS_NOTHING);
+            return zk::LoadString(zk::ids::IDS_PAR_NONE);
         // The names follow the system type and the parametric inputs' names: built anew each time.
         CZKNXMComboBox table;
         m_Frame.FillAlarmParamNames(table);
@@ -133,7 +129,7 @@ void CMainFrame::CreateDesk()
         m_pAlarms->FromBlock(static_cast<const uint8_t*>(block), length);
     m_Kernel.H_UpdateAlarmStorage(m_pAlarms->GetCount(), const_cast<TAGAlarmData*>(m_pAlarms->GetData()));
 
-    OnCommand(ID_ALARM_MAN, [this] { OnAlarmman(); });
+    OnCommand(cmd::ID_ALARM_MAN, [this] { OnAlarmman(); });
     CreateSyncAndPanel();
 }
 
@@ -197,9 +193,9 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
         } else if (code == 17 || code == 18 || code == 19 || (code >= 34 && code <= 52) ||
                    (code >= 54 && code <= 60)) {
             if (code == 56)
-                param = zk::LoadString(IDS_ON_SHELF);
+                param = zk::LoadString(ids::IDS_ON_SHELF);
             else if (code == 57)
-                param = zk::LoadString(IDS_OFF_SHELF);
+                param = zk::LoadString(ids::IDS_OFF_SHELF);
             if (param != name)
                 text += QStringLiteral("\n%1").arg(param);
         } else {
@@ -246,8 +242,8 @@ void CMainFrame::CreateSyncAndPanel()
     m_pSyncView->Create();
     if (!m_pSyncView->RestoreState())
         m_pSyncView->hide();
-    OnCommand(ID_SYNC_VIEW, [this] { OnSyncView(); });
-    OnUpdate(ID_SYNC_VIEW, [this](QAction* a) {
+    OnCommand(cmd::ID_SYNC_VIEW, [this] { OnSyncView(); });
+    OnUpdate(cmd::ID_SYNC_VIEW, [this](QAction* a) {
         a->setEnabled(true);
         a->setCheckable(true);
         a->setChecked(m_pSyncView->isVisible());

@@ -15,16 +15,17 @@
 #include "kernel/hardware/HardBlocks.h"
 #include "platform/MsgBox.h"
 #include "views/ZKNXMComboBox.h"
+#include "calibration/ClbStrings.h"
+#include "datafiles/FilterStrings.h"
+#include "views/ViewStrings.h"
+#include "windows/WndStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QAction>
 #include <QFileInfo>
 
 namespace
 {
-
-constexpr UINT ID_RECOVER_AND_SORT = 32782;
-constexpr UINT ID_EXPORT_DATA = 32786;
-constexpr UINT ID_EXPORT_OSC = 32876;
 
 // The part of a path after its last '.', lowered; empty without one.
 QString LoweredExtension(const QString& path, qsizetype* dot)
@@ -48,11 +49,12 @@ QString FolderOf(const QString& path)
 
 void CMainFrame::RegisterExportCommands()
 {
-    OnCommand(ID_EXPORT_DATA, [this] { OnExportData(); });
-    OnCommand(ID_EXPORT_OSC, [this] { OnExportOsc(); });
-    OnCommand(ID_RECOVER_AND_SORT, [this] { OnRecoverAndSort(); });
+    OnCommand(cmd::ID_EXPORT_DATA, [this] { OnExportData(); });
+    OnCommand(cmd::ID_EXPORT_OSC, [this] { OnExportOsc(); });
+    OnCommand(cmd::ID_RECOVER_AND_SORT, [this] { OnRecoverAndSort(); });
     // Recovery works on stored files under the rule of the exports.
-    OnUpdate(ID_RECOVER_AND_SORT, [this](QAction* a) { a->setEnabled(CCommandStates::FilesFree(GatherConditions())); });
+    OnUpdate(cmd::ID_RECOVER_AND_SORT,
+             [this](QAction* a) { a->setEnabled(CCommandStates::FilesFree(GatherConditions())); });
 }
 
 // ---- measured data ---------------------------------------------------------------------------------
@@ -77,9 +79,10 @@ void CMainFrame::OnExportData()
         if (info->Page[p].bOn)
             suffixes += QLatin1String(kSuffixes[p]);
 
-    const QString ext = zk::LoadString(xids::IDS_DATA_EXT);
+    const QString ext = zk::LoadString(zk::ids::IDS_DATA_EXT);
     QStringList files;
-    if (!CZELKOR16RApp::PromptFileNames(&files, zk::LoadString(xids::IDS_DATA_FILTER), ext, QString()))
+    if (!CZELKOR16RApp::PromptFileNames(&files, zk::LoadString(zk::ids::IDS_DATA_SAVE_FILTER), ext,
+                                        QString()))
         return;
     const int n = int(files.size());
     int naming = IDYES;
@@ -99,12 +102,12 @@ void CMainFrame::OnExportData()
         if (LoweredExtension(path, &dot) != ext)
             continue;
         // The form follows the name: the template names are text files.
-        const QString proposed = path.left(dot) + QLatin1Char('_') + ext + QLatin1Char('.') +
-                                 zk::LoadString(xids::IDS_TXT_EXT);
+        const QString proposed =
+            path.left(dot) + QLatin1Char('_') + ext + QLatin1Char('.') + zk::LoadString(ids::IDS_TXT_EXT);
         QString output = proposed;
         if (naming == IDYES &&
-            !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(xids::IDS_TABLE_FILTER),
-                                           zk::LoadString(xids::IDS_CSV_EXT), proposed, FolderOf(path)))
+            !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                           zk::LoadString(viewstr::IDS_EXPORT_EXT), proposed, FolderOf(path)))
             return;
         if (!DoDataExport(path, output, Prefix(i + 1, n)))
             return;
@@ -134,9 +137,9 @@ void CMainFrame::OnExportOsc()
 
 int CMainFrame::ExportOscFiles()
 {
-    const QString ext = zk::LoadString(xids::IDS_SDO_EXT);
+    const QString ext = zk::LoadString(zk::ids::IDS_SDO_EXT);
     QStringList files;
-    if (!CZELKOR16RApp::PromptFileNames(&files, zk::LoadString(xids::IDS_SDO_FILTER), ext, QString()))
+    if (!CZELKOR16RApp::PromptFileNames(&files, zk::LoadString(zk::ids::IDS_SDO_FILTER), ext, QString()))
         return 1;
     const int n = int(files.size());
     const int form = platform::MessageBox(zk::LoadString(xids::IDS_OSC_FORM_QUESTION),
@@ -166,12 +169,12 @@ int CMainFrame::ExportOscFiles()
         qsizetype dot = -1;
         if (LoweredExtension(path, &dot) != ext)
             continue;
-        const QString proposed = path.left(dot) + QLatin1Char('_') + ext + QLatin1Char('.') +
-                                 zk::LoadString(xids::IDS_TXT_EXT);
+        const QString proposed =
+            path.left(dot) + QLatin1Char('_') + ext + QLatin1Char('.') + zk::LoadString(ids::IDS_TXT_EXT);
         QString output = proposed;
         if (naming == IDYES &&
-            !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(xids::IDS_TABLE_FILTER),
-                                           zk::LoadString(xids::IDS_CSV_EXT), proposed, FolderOf(path)))
+            !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                           zk::LoadString(viewstr::IDS_EXPORT_EXT), proposed, FolderOf(path)))
             return 1;
         if (!DoSDOExport(path, output, Prefix(j + 1, n)))
             return 0;
@@ -183,8 +186,8 @@ int CMainFrame::ExportOscFiles()
 
 void CMainFrame::OnRecoverAndSort()
 {
-    const QString filter = zk::LoadString(xids::IDS_DATA_OPEN_FILTER);
-    const QString ext = zk::LoadString(xids::IDS_DATA_EXT);
+    const QString filter = zk::LoadString(zk::ids::IDS_DATA_OPEN_FILTER);
+    const QString ext = zk::LoadString(zk::ids::IDS_DATA_EXT);
     QString source;
     if (!CZELKOR16RApp::PromptFileName(&source, TRUE, filter, ext, QString(), QString()))
         return;
@@ -222,25 +225,25 @@ void CMainFrame::FillAlarmParamNames(CZKNXMComboBox& table)
     auto add = [&](uint32_t id, int key) { table.AddItem(zk::LoadString(id), key); };
     add(xids::IDS_ALARM_HIT, 59);
     add(xids::IDS_ALARM_EVENT, 60);
-    add(21083, 2);
-    add(21001, 3);
-    add(21002, 5);
-    add(21016, 10);
-    add(21017, 11);
-    add(21014, 13);
-    add(21024, 14);
-    add(21012, 15);
-    add(type == 6 || type == 7 ? 21087 : 21086, 16);
+    add(dwnd::IDS_CHANNEL, 2);
+    add(zk::ids::IDS_PAR_AMP_ADC, 3);
+    add(wnds::IDS_PAR_AMP_DB, 5);
+    add(wnds::IDS_PAR_ENERGY, 10);
+    add(wnds::IDS_PAR_ENERGY_DB, 11);
+    add(wnds::IDS_PAR_DURATION, 13);
+    add(wnds::IDS_PAR_RISE, 14);
+    add(wnds::IDS_PAR_COUNTS, 15);
+    add(type == 6 || type == 7 ? wnds::IDS_PAR_FREQUENCY : wnds::IDS_PAR_COUNTS_DUR, 16);
     for (int i = 0; i < 3; ++i)
-        add(21100 + uint32_t(i), 17 + i); // flags A, D, O
+        add(zk::ids::IDS_PAR_FLAG_A + uint32_t(i), 17 + i); // flags A, D, O
     for (int i = 0; i < 3; ++i)
-        add(21095 + uint32_t(i), 20 + i); // location X, Y, Z
-    add(21098, 23);
-    add(21020, 27);
-    add(21023, 28);
-    add(21026, 29);
+        add(dwnd::IDS_P_LOC_X + uint32_t(i), 20 + i); // location X, Y, Z
+    add(viewstr::IDS_LOC_AMPLITUDE, 23);
+    add(dwnd::IDS_ACTIVITY, 27);
+    add(dwnd::IDS_SUM_ACTIVITY, 28);
+    add(dwnd::IDS_NOISE, 29);
     for (int i = 0; i < 4; ++i)
-        add(21045 + uint32_t(i), 30 + i);
+        add(xids::IDS_ALARM_CONT_ACTIVITY + uint32_t(i), 30 + i);
     // The parametric inputs by their names (two of them on the systems that have two).
     const int inputs = type >= 2 && type <= 5 ? 2 : 3;
     for (int i = 0; i < inputs; ++i) {
@@ -249,18 +252,20 @@ void CMainFrame::FillAlarmParamNames(CZKNXMComboBox& table)
         table.AddItem(name, 1001 + i);
     }
     // Command and event codes.
-    const uint32_t noise[4] = {21049, 21051, 21052, 21053};
-    const uint32_t precal[4] = {21054, 21056, 21057, 21058};
+    const uint32_t noise[4] = {clbrun::IDS_MK_NOISE_START, clbrun::IDS_MK_NOISE_OK, xids::IDS_MK_NOISE_FAILED,
+                               clbrun::IDS_MK_NOISE_ABORT};
+    const uint32_t precal[4] = {clbrun::IDS_MK_TEST_START, clbrun::IDS_MK_TEST_OK, xids::IDS_MK_TEST_FAILED,
+                                clbrun::IDS_MK_TEST_ABORT};
     for (int i = 0; i < 4; ++i)
         add(noise[i], 34 + i);
     for (int i = 0; i < 4; ++i)
         add(precal[i], 38 + i);
     for (int i = 0; i < 4; ++i)
-        add(21064 + uint32_t(i), 42 + i);
-    add(21070, 46);
-    add(21071, 47);
+        add(clbrun::IDS_MK_MAIN_START + uint32_t(i), 42 + i);
+    add(xids::IDS_MK_CALIBR_PAUSE, 46);
+    add(xids::IDS_MK_CALIBR_CONTINUE, 47);
     for (int i = 0; i < 5; ++i)
-        add(21059 + uint32_t(i), 48 + i);
+        add(xids::IDS_MK_GAIN_START + uint32_t(i), 48 + i);
     for (int i = 0; i < 5; ++i)
-        add(21072 + uint32_t(i), 54 + i);
+        add(xids::IDS_MK_SHELF_FIX + uint32_t(i), 54 + i);
 }

@@ -22,6 +22,9 @@
 #include "windows/PostMan.h"
 #include "windows/SdoMeasHdrShow.h"
 #include "windows/TimeWnd.h"
+#include "datafiles/FilterStrings.h"
+#include "views/ViewStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,15 +61,7 @@ void CMainFrame::RegisterFileCommands()
 namespace
 {
 
-constexpr UINT IDS_DATA_FILTER = 10602;
-constexpr UINT IDS_DATA_EXT = 10600;
-constexpr UINT IDS_SDO_FILTER = 10611;
-constexpr UINT IDS_SDO_EXT = 10610;
-constexpr UINT IDS_READING_FILE = 20351; // "Чтение файла "
-constexpr UINT CFG_BLOCK_SYSINFO = 27;   // the system information text, UTF-16 in a fixed field
-constexpr UINT IDS_THRESHOLD_DB = 21032; // "Порог (дБ)"
-constexpr UINT IDS_GAIN_DB = 21033;      // "Усиление (дБ)"
-constexpr UINT IDS_TIME_S = 21077;       // "Время (с)"
+constexpr UINT CFG_BLOCK_SYSINFO = 27; // the system information text, UTF-16 in a fixed field
 
 // The system information text of the configuration image read last from a file.
 QString FileSysInfo(CKernel& kernel)
@@ -123,8 +118,8 @@ void CMainFrame::OnDataOpen()
 {
     QString path;
     const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("ZKD"), 0, QString());
-    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(IDS_DATA_FILTER), zk::LoadString(IDS_DATA_EXT),
-                                       QString(), folder))
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(zk::ids::IDS_DATA_OPEN_FILTER),
+                                       zk::LoadString(zk::ids::IDS_DATA_EXT), QString(), folder))
         return;
     DataFileOpen(path, 0, 0);
     CZELKOR16RApp::StoreFolder(path, QStringLiteral("ZKD"), 1);
@@ -285,7 +280,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
     }
 
     // 22-24. The record stream into the kernel, as if it arrived again.
-    SetTitle(m_strBaseTitle + zk::LoadString(IDS_READING_FILE) + path);
+    SetTitle(m_strBaseTitle + zk::LoadString(ids::IDS_READING_FILE) + path);
     m_Kernel.m_bReadingFile = 1;
     if (m_bNoReplay)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -355,8 +350,8 @@ void CMainFrame::ShowFileTimeWindow(QPointer<CMyWnd>& window, int type, bool on)
     if (window || !m_pMdiArea)
         return;
     auto* w = new CTimeWnd;
-    const QString title = zk::LoadString(type == 1 ? IDS_THRESHOLD_DB : IDS_GAIN_DB) + QStringLiteral(" / ") +
-                          zk::LoadString(IDS_TIME_S);
+    const QString title = zk::LoadString(type == 1 ? dwnd::IDS_THRESHOLD : dwnd::IDS_GAIN) +
+                          QStringLiteral(" / ") + zk::LoadString(viewstr::IDS_TIME_SEC);
     if (!w->Create(title, m_pMdiArea, 1, type, nullptr)) {
         delete w;
         return;
@@ -467,7 +462,7 @@ void CMainFrame::SaveCfgToDataFile(LPARAM arg)
     }
     DataFileOpen(path, 0, 0);
     if (arg == 0)
-        DispatchCommand(32873);
+        DispatchCommand(cmd::ID_PARAM_INPUTS);
 }
 
 // ---- oscillogram files ----------------------------------------------------------------------------
@@ -476,8 +471,8 @@ void CMainFrame::OnSdoOpen()
 {
     QString path;
     const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("OSC"), 0, QString());
-    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(IDS_SDO_FILTER), zk::LoadString(IDS_SDO_EXT),
-                                       QString(), folder))
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(zk::ids::IDS_SDO_FILTER),
+                                       zk::LoadString(zk::ids::IDS_SDO_EXT), QString(), folder))
         return;
     SdoFileOpen(path, 0);
     CZELKOR16RApp::StoreFolder(path, QStringLiteral("OSC"), 1);

@@ -7,6 +7,7 @@
 #include "desk/HotKeyDlg.h"
 #include "desk/HotKeyTable.h"
 #include "kernel/Kernel.h"
+#include "desk/DeskStrings.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ void CMainFrame::InitHotKeys()
     for (uint32_t command : RegisterHotKeys(0)) {
         const TAGHotKey& key = m_pHotKeys->Keys()[size_t(m_pHotKeys->Find(command))];
         const QString name = CHotKeyTable::MakeHotKeyText(QString(), key).mid(1);
-        m_Kernel.WriteReportStr(zk::LoadString(23381).replace(QLatin1String("%s"), name));
+        m_Kernel.WriteReportStr(zk::LoadString(prj::IDS_HOTKEY_REFUSED).replace(QLatin1String("%s"), name));
     }
 }
 

@@ -11,20 +11,9 @@
 #include "location/LocalMan.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "windows/EFSetupDlg.h"
+#include "windows/WndStrings.h"
 
 #include <QFileInfo>
-
-namespace
-{
-
-constexpr UINT ID_NEW_LOCATION = 32868;
-constexpr UINT ID_OPEN_LOCATION = 32866;
-constexpr UINT ID_CLOSE_LOCATION = 32885;
-constexpr UINT IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
-constexpr UINT IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
-constexpr UINT IDS_LOAD_RESULT = 10002;     // "Загрузить полученный файл?"
-
-} // namespace
 
 namespace
 {
@@ -78,10 +67,10 @@ void CMainFrame::DestroyLocation()
 
 void CMainFrame::RegisterLocationCommands()
 {
-    OnCommand(ID_NEW_LOCATION, [this] { OnNewLocation(); });
-    OnCommand(ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
+    OnCommand(cmd::ID_NEW_LOCATION, [this] { OnNewLocation(); });
+    OnCommand(cmd::ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
     OnCommand(cmd::IDC_VIEWBAR_FILTER, [this] { OnLocFilter(); });
-    OnCommand(ID_CLOSE_LOCATION, [this] {
+    OnCommand(cmd::ID_CLOSE_LOCATION, [this] {
         if (m_pLocalMan)
             m_pLocalMan->CloseLocation();
         RebuildTitle();
@@ -96,7 +85,7 @@ void CMainFrame::OnLocFilter()
     QString file;
     if (!m_pLocalMan->EditLocFilter(m_nSelGroup, &file) || file.isEmpty())
         return;
-    if (CMsgMan::YesNoMsg(IDS_LOAD_RESULT) == IDYES)
+    if (CMsgMan::YesNoMsg(locwnd::IDS_LOAD_RESULT) == IDYES)
         DataFileOpen(QFileInfo(file).absoluteFilePath(), 0, 0);
 }
 
@@ -119,10 +108,8 @@ int CMainFrame::LocFileOpen(const QString& path, int flag)
     SaveState();
     const int ok = m_pLocalMan->OpenLocation(path, flag);
     const QString name = path.isEmpty() ? m_pLocalMan->GetLocFile() : path;
-    m_Kernel.WriteReportStr(
-        zk::FormatStringOf<IDS_LOCATION_LOADED, IDS_LOCATION_FAILED>(ok ? IDS_LOCATION_LOADED
-                                                                                          : IDS_LOCATION_FAILED,
-                                                                                       name));
+    m_Kernel.WriteReportStr(zk::FormatStringOf<ids::IDS_LOCATION_LOADED, ids::IDS_LOCATION_FAILED>(
+        ok ? ids::IDS_LOCATION_LOADED : ids::IDS_LOCATION_FAILED, name));
     return ok;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
 #include "windows/SdoMeasHdrShow.h"
+#include "datafiles/FilterStrings.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -37,9 +38,6 @@
 namespace
 {
 
-constexpr UINT IDS_COUNTING = 20339;  // "Подсчет числа осциллограмм ..."
-constexpr UINT IDS_READING = 20353;   // "Чтение списка OSC кадров ..."
-constexpr UINT IDS_ASK_STOP = 178;    // "Завершить операцию?"
 constexpr int IDC_VB_FRAME = 1222;
 constexpr UINT CFG_BLOCK_SYSINFO = 27;
 constexpr WORD HIT_DURATION = 15;     // the hit's duration (microseconds)
@@ -70,7 +68,7 @@ public:
         m_Dlg.PumpMessages();
         if (!m_Dlg.m_bCancel)
             return true;
-        if (platform::MessageBox(zk::LoadString(IDS_ASK_STOP), zk::ModuleAppName(),
+        if (platform::MessageBox(zk::LoadString(zk::ids::IDS_END_OPERATION), zk::ModuleAppName(),
                                  MB_YESNO | MB_ICONQUESTION) == IDYES)
             return false;
         m_Dlg.m_bCancel = 0;
@@ -103,7 +101,7 @@ uint32_t CMainFrame::CountOscFrames(QFile* file)
 {
     if (!file)
         return 0;
-    CFrameProgress progress(this, IDS_COUNTING);
+    CFrameProgress progress(this, ids::IDS_COUNTING_SDO);
     uint32_t count = 0;
     if (CSdoFrameScan::Count(*file, &count, [&](int p) { return progress.Step(p); }) != CSdoFrameScan::RESULT_OK)
         return 0;
@@ -114,7 +112,7 @@ bool CMainFrame::ReadOscFrameList(QFile* file, uint32_t count, std::vector<TAG_S
 {
     if (!file || !frames)
         return false;
-    CFrameProgress progress(this, IDS_READING);
+    CFrameProgress progress(this, ids::IDS_READING_SDO_LIST);
     CFileException error;
     const CSdoFrameScan::EResult r =
         CSdoFrameScan::ReadList(*file, count, frames, [&](int p) { return progress.Step(p); }, &error);

@@ -17,6 +17,7 @@
 #include "kernel/Kernel.h"
 #include "views/ColorRef.h"
 #include "views/MyWnd.h"
+#include "location/setup/SetupStrings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -33,9 +34,6 @@
 namespace
 {
 
-constexpr UINT ID_PRINT = 32811;
-constexpr UINT ID_PRINT_SETUP = 32909;
-constexpr UINT ID_PRINT_PROTOCOL = 32793;
 constexpr int kProtocolWndType = 33; // the background picture window
 
 // A modal run of a dialog of the printing: through the frame's dialog hook when one is installed
@@ -61,9 +59,9 @@ CMyWnd* DataWindowOf(QMdiSubWindow* sub)
 
 void CMainFrame::RegisterPrintCommands()
 {
-    OnCommand(ID_PRINT, [this] { OnPrint(); });
-    OnCommand(ID_PRINT_SETUP, [this] { OnPrintSetup(); });
-    OnCommand(ID_PRINT_PROTOCOL, [this] { OnPrintProtocol(); });
+    OnCommand(cmd::ID_PRINT, [this] { OnPrint(); });
+    OnCommand(cmd::ID_PRINT_SETUP, [this] { OnPrintSetup(); });
+    OnCommand(cmd::ID_PRINT_PROTOCOL, [this] { OnPrintProtocol(); });
 }
 
 void CMainFrame::SPrinterDeleter::operator()(QPrinter* printer) const
@@ -238,7 +236,7 @@ void CMainFrame::OnPrintProtocol()
     // is reported. Printing is offered either way.
     bool write = true;
     if (QFileInfo::exists(path)) {
-        QString question = zk::LoadString(xids::IDS_FILE_EXISTS);
+        QString question = zk::LoadString(locsetup::IDS_FILE_EXISTS);
         question.replace(question.indexOf(QLatin1String("%s")), 2, path);
         write = CMsgMan::YesNoMsg(question) != 0;
     }

@@ -10,21 +10,6 @@
 #include <QStyle>
 #include <QToolBar>
 
-namespace
-{
-
-constexpr UINT ID_REPLAY_FASTER = 32964;
-constexpr UINT ID_REPLAY_SLOWER = 32965;
-constexpr UINT ID_REPLAY_CANCEL = 32966;
-constexpr UINT ID_REPLAY_PAUSE = 32967;
-constexpr UINT ID_REPLAY_CONTINUE = 32969;
-constexpr UINT ID_VIEW_READBAR = 32970;
-constexpr UINT ID_SYNC_SCROLL = 32959;
-constexpr UINT IDS_REPLAY_PAUSED = 20296;
-constexpr UINT IDS_REPLAY_CANCELLED = 20297;
-
-} // namespace
-
 void CMainFrame::OnReplayFaster()
 {
     if (m_Kernel.m_nReplaySpeed >= 9)
@@ -46,7 +31,7 @@ void CMainFrame::OnReplayPause()
     // The reading stops at its next check and keeps where it stopped.
     m_Kernel.m_bReadingFile = 0;
     m_bReadPaused = 1;
-    m_strReplayStatus = zk::LoadString(IDS_REPLAY_PAUSED);
+    m_strReplayStatus = zk::LoadString(ids::IDS_REPLAY_PAUSED);
     SetTitle(m_strBaseTitle + m_strDataFile + m_strReplayStatus);
 }
 
@@ -61,7 +46,7 @@ void CMainFrame::OnReplayCancel()
 {
     const bool paused = m_bReadPaused != 0;
     m_Kernel.m_bReadingFile = 0;
-    m_strReplayStatus = zk::LoadString(IDS_REPLAY_CANCELLED);
+    m_strReplayStatus = zk::LoadString(ids::IDS_REPLAY_CANCELLED);
     // A running reading ends by itself and sets its title; a paused one is told here.
     if (paused)
         SetTitle(m_strBaseTitle + m_strDataFile + m_strReplayStatus);
@@ -78,12 +63,12 @@ void CMainFrame::CreateReadAndCalibrBars()
         const char* tip;
     };
     static const Button kRead[] = {
-        {ID_REPLAY_FASTER, QStyle::SP_MediaSeekForward, "Быстрее"},
-        {ID_REPLAY_SLOWER, QStyle::SP_MediaSeekBackward, "Медленнее"},
+        {cmd::ID_REPLAY_FASTER, QStyle::SP_MediaSeekForward, "Быстрее"},
+        {cmd::ID_REPLAY_SLOWER, QStyle::SP_MediaSeekBackward, "Медленнее"},
         {0, QStyle::SP_CustomBase, nullptr},
-        {ID_REPLAY_CANCEL, QStyle::SP_MediaStop, "Отменить чтение"},
-        {ID_REPLAY_PAUSE, QStyle::SP_MediaPause, "Приостановить чтение"},
-        {ID_REPLAY_CONTINUE, QStyle::SP_MediaPlay, "Продолжить чтение"},
+        {cmd::ID_REPLAY_CANCEL, QStyle::SP_MediaStop, "Отменить чтение"},
+        {cmd::ID_REPLAY_PAUSE, QStyle::SP_MediaPause, "Приостановить чтение"},
+        {cmd::ID_REPLAY_CONTINUE, QStyle::SP_MediaPlay, "Продолжить чтение"},
     };
     m_wndReadBar->setIconSize(QSize(16, 16));
     for (const Button& b : kRead) {
@@ -96,11 +81,11 @@ void CMainFrame::CreateReadAndCalibrBars()
         a->setToolTip(QString::fromUtf8(b.tip));
         m_wndReadBar->addAction(a);
     }
-    OnCommand(ID_REPLAY_FASTER, [this] { OnReplayFaster(); });
-    OnCommand(ID_REPLAY_SLOWER, [this] { OnReplaySlower(); });
-    OnCommand(ID_REPLAY_CANCEL, [this] { OnReplayCancel(); });
-    OnCommand(ID_REPLAY_PAUSE, [this] { OnReplayPause(); });
-    OnCommand(ID_REPLAY_CONTINUE, [this] { OnReplayContinue(); });
-    OnCommand(ID_VIEW_READBAR, [this] { m_wndReadBar->setVisible(!m_wndReadBar->isVisible()); });
-    OnCommand(ID_SYNC_SCROLL, [this] { m_Kernel.m_bSyncScroll = m_Kernel.m_bSyncScroll ? 0 : 1; });
+    OnCommand(cmd::ID_REPLAY_FASTER, [this] { OnReplayFaster(); });
+    OnCommand(cmd::ID_REPLAY_SLOWER, [this] { OnReplaySlower(); });
+    OnCommand(cmd::ID_REPLAY_CANCEL, [this] { OnReplayCancel(); });
+    OnCommand(cmd::ID_REPLAY_PAUSE, [this] { OnReplayPause(); });
+    OnCommand(cmd::ID_REPLAY_CONTINUE, [this] { OnReplayContinue(); });
+    OnCommand(cmd::ID_VIEW_READBAR, [this] { m_wndReadBar->setVisible(!m_wndReadBar->isVisible()); });
+    OnCommand(cmd::ID_SYNC_SCROLL, [this] { m_Kernel.m_bSyncScroll = m_Kernel.m_bSyncScroll ? 0 : 1; });
 }

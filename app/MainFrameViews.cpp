@@ -14,6 +14,9 @@
 #include "windows/SDOWnd.h"
 #include "windows/FrequencyWnd.h"
 #include "windows/TimeWnd.h"
+#include "views/ViewStrings.h"
+#include "windows/WndStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QMdiSubWindow>
 
@@ -46,14 +49,18 @@ void RegisterOscWindows()
         [](int type, const QString& title, QMdiArea* area, const QRect* rect) {
             return MakeOscWindow<CSDOWnd>(type - 100, 4, type, title, area, rect);
         },
-        [](int type) { return QStringLiteral("%1. %2").arg(type - 100).arg(zk::LoadString(21028)); });
+        [](int type) {
+            return QStringLiteral("%1. %2").arg(type - 100).arg(zk::LoadString(viewstr::IDS_OSC_ADC_TITLE));
+        });
     CDataWndFactory::RegisterMaker(
         151, 199, WM_OSC_DATA,
         [](int type, const QString& title, QMdiArea* area, const QRect* rect) {
             return MakeOscWindow<CSpectrWnd>(type - 150, 1, type, title, area, rect);
         },
         [](int type) {
-            return QStringLiteral("%1. %2 / %3").arg(type - 150).arg(zk::LoadString(21034), zk::LoadString(21087));
+            return QStringLiteral("%1. %2 / %3")
+                .arg(type - 150)
+                .arg(zk::LoadString(oscs::IDS_SPECTRUM_TITLE), zk::LoadString(wnds::IDS_PAR_FREQUENCY));
         });
 }
 

@@ -3,6 +3,9 @@
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
+#include "calibration/ClbStrings.h"
+#include "views/GraphWnd.h"
+#include "views/ViewMessages.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,59 +21,115 @@ const char* const kRecentDataPlaceholder = "Последний файл";
 const char* const kRecentSdoPlaceholder = "Последний файл OSC";
 
 const QList<Item> kFile = {
-    {32956, 27028, false, false}, {32817, 27029, false, true},  {32896, 27030, false, false},
-    {32877, 27032, false, false}, {32899, 27033, false, false}, {32955, 27035, false, true},
-    {32958, 27036, false, false}, {32909, 27037, false, true},  {32811, 27038, false, false},
-    {32793, 27039, false, false}, {32821, 27040, false, true},  {32917, 27041, false, false},
-    {32782, 27042, false, false}, {32897, 26043, false, false}, {32786, 27044, false, true},
-    {32876, 27045, false, false}, {32778, 27046, false, true},  {32890, 27047, false, false},
-    {32863, 27048, false, false}, {57665, 27049, false, true},
+    {cmd::ID_NEW_PROJECT, ids::IDS_MENU_NEW_PROJECT, false, false},
+    {cmd::ID_DATA_OPEN, ids::IDS_MENU_OPEN, false, true},
+    {cmd::ID_SHOW_HEADER, ids::IDS_MENU_SHOW_HEADER, false, false},
+    {cmd::ID_SDO_OPEN, ids::IDS_MENU_OPEN_SDO, false, false},
+    {cmd::ID_SHOW_SDO_HEADER, ids::IDS_MENU_SHOW_SDO_HEADER, false, false},
+    {cmd::ID_OPEN_PROJECT, ids::IDS_MENU_OPEN_PROJECT, false, true},
+    {cmd::ID_CLOSE_PROJECT, ids::IDS_MENU_CLOSE_PROJECT, false, false},
+    {cmd::ID_PRINT_SETUP, ids::IDS_MENU_PRINT_SETUP, false, true},
+    {cmd::ID_PRINT, ids::IDS_MENU_PRINT, false, false},
+    {cmd::ID_PRINT_PROTOCOL, ids::IDS_MENU_PRINT_PROTOCOL, false, false},
+    {cmd::ID_FILTER_VIEW, ids::IDS_MENU_FILTER_VIEW, false, true},
+    {cmd::ID_FILTER_CURRENT, ids::IDS_MENU_FILTER_CURRENT, false, false},
+    {cmd::ID_RECOVER_AND_SORT, ids::IDS_MENU_RECOVER, false, false},
+    {cmd::ID_MERGE_FILES, ids::IDS_MENU_MERGE, false, false},
+    {cmd::ID_EXPORT_DATA, ids::IDS_MENU_EXPORT_DATA, false, true},
+    {cmd::ID_EXPORT_OSC, ids::IDS_MENU_EXPORT_OSC, false, false},
+    {cmd::ID_CREATE_CONFIG, ids::IDS_MENU_CREATE_CONFIG, false, true},
+    {cmd::ID_OPEN_CONFIG, ids::IDS_MENU_OPEN_CONFIG, false, false},
+    {cmd::ID_SAVE_CONFIG, ids::IDS_MENU_SAVE_CONFIG, false, false},
+    {cmd::ID_APP_EXIT, ids::IDS_MENU_EXIT, false, true},
 };
 const QList<Item> kView = {
-    {59392, 27051, false, false}, {32861, 27052, false, false}, {32925, 27053, false, false},
-    {32970, 27054, false, false}, {32828, 27055, false, false}, {59393, 27056, false, false},
-    {32957, 27057, false, true},  {32805, 27058, false, false}, {32831, 27129, false, false},
-    {32961, 27059, false, false}, {32911, 27060, false, true},  {32785, 27061, false, false},
-    {32783, 27062, false, false}, {32959, 27063, false, false}, {32801, 27064, false, true},
-    {32802, 32808, false, false}, {32796, 27066, false, false},
+    {cmd::ID_VIEW_TOOLBAR, ids::IDS_MENU_TOOLBAR, false, false},
+    {cmd::ID_VIEW_VIEWBAR, ids::IDS_MENU_VIEWBAR, false, false},
+    {cmd::ID_VIEW_PAGEBAR, ids::IDS_MENU_PAGEBAR, false, false},
+    {cmd::ID_VIEW_READBAR, ids::IDS_MENU_READBAR, false, false},
+    {cmd::ID_CALIBR_BAR, ids::IDS_MENU_CALIBRBAR, false, false},
+    {cmd::ID_VIEW_STATUS_BAR, ids::IDS_MENU_STATUS_BAR, false, false},
+    {cmd::ID_PROJECT_WND, ids::IDS_MENU_PROJECT_WND, false, true},
+    {cmd::ID_SYNC_VIEW, ids::IDS_MENU_SYNC_VIEW, false, false},
+    {cmd::ID_SHOW_MARKERS, ids::IDS_MENU_SHOW_MARKERS, false, false},
+    {cmd::ID_RADIO_STATUS, ids::IDS_MENU_RADIO_STATUS, false, false},
+    {cmd::ID_ZOOM_IN, ids::IDS_MENU_ZOOM_IN, false, true},
+    {cmd::ID_ZOOM_OUT, ids::IDS_MENU_ZOOM_OUT, false, false},
+    {cmd::ID_BACK, ids::IDS_MENU_BACK, false, false},
+    {cmd::ID_SYNC_SCROLL, ids::IDS_MENU_SYNC_SCROLL, false, false},
+    {viewcmd::ID_VIEW_SCALE_X, ids::IDS_MENU_SCALE_X, false, true},
+    {viewcmd::ID_VIEW_SCALE_Y, ids::IDS_MENU_SCALE_Y, false, false},
+    {CGraphWnd::ID_GRAPH_SCALE_Z, ids::IDS_MENU_SCALE_Z, false, false},
 };
 const QList<Item> kControl = {
-    {32771, 27068, false, false}, {32773, 27069, true, false},  {32772, 27070, false, false},
-    {32892, 27072, true, true},   {32920, 27073, false, false}, {32960, 27074, false, false},
-    {32903, 27075, false, true},  {32904, 27076, false, false}, {32902, 27077, false, false},
-    {32810, 27078, false, true},  {32948, 27079, false, false}, {32777, 27080, false, true},
+    {cmd::ID_START, ids::IDS_MENU_START, false, false},
+    {cmd::ID_STOP, ids::IDS_MENU_STOP, true, false},
+    {cmd::ID_PAUSE, ids::IDS_MENU_PAUSE, false, false},
+    {cmd::ID_SOUND, ids::IDS_MENU_SOUND, true, true},
+    {cmd::ID_AUTO_THRESHOLD, ids::IDS_MENU_AUTO_THRESHOLD, false, false},
+    {cmd::ID_RADIO_TUNING, ids::IDS_MENU_RADIO_TUNING, false, false},
+    {cmd::ID_OSC_START, ids::IDS_MENU_OSC_START, false, true},
+    {cmd::ID_OSC_STOP, ids::IDS_MENU_OSC_STOP, false, false},
+    {cmd::ID_OSC_RECORD, ids::IDS_MENU_OSC_RECORD, false, false},
+    {cmd::ID_NEW_MEAS, ids::IDS_MENU_NEW_MEAS, false, true},
+    {cmd::ID_RESTART, ids::IDS_MENU_RESTART, false, false},
+    {cmd::ID_MARKER, ids::IDS_MENU_MARKER, false, true},
 };
 const QList<Item> kLocation = {
-    {32868, 27082, false, false}, {32866, 27083, false, false}, {32885, 27085, false, false},
-    {32953, 27086, false, true},  {32954, 27087, false, false}, {32886, 27088, false, true},
-    {32887, 27089, false, false}, {32889, 27091, false, false}, {32930, 27092, false, true},
-    {32931, 27093, false, false}, {32932, 27094, false, false}, {32933, 27095, false, false},
+    {cmd::ID_NEW_LOCATION, ids::IDS_MENU_NEW_LOCATION, false, false},
+    {cmd::ID_OPEN_LOCATION, ids::IDS_MENU_OPEN_LOCATION, false, false},
+    {cmd::ID_CLOSE_LOCATION, ids::IDS_MENU_CLOSE_LOCATION, false, false},
+    {cmd::ID_CLEAR_WINDOWS, ids::IDS_MENU_CLEAR_WINDOWS, false, true},
+    {cmd::ID_RESTORE_WINDOWS, ids::IDS_MENU_RESTORE_WINDOWS, false, false},
+    {cmd::ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY, false, true},
+    {cmd::ID_OPEN_VELOCITY, ids::IDS_MENU_OPEN_VELOCITY, false, false},
+    {cmd::ID_CLOSE_VELOCITY, ids::IDS_MENU_CLOSE_VELOCITY, false, false},
+    {cmd::ID_NEW_CALIBRATION, ids::IDS_MENU_NEW_CALIBRATION, false, true},
+    {cmd::ID_OPEN_CALIBRATION, ids::IDS_MENU_OPEN_CALIBRATION, false, false},
+    {cmd::ID_EDIT_CALIBRATION, ids::IDS_MENU_EDIT_CALIBRATION, false, false},
+    {cmd::ID_CLOSE_CALIBRATION, ids::IDS_MENU_CLOSE_CALIBRATION, false, false},
 };
 const QList<Item> kClassify = {
-    {32939, 27097, false, false}, {32940, 27098, false, false}, {32950, 27099, false, false},
-    {32962, 27100, false, false}, {32972, 26044, false, true},  {32973, 26045, false, false},
+    {cmd::ID_CLASS_AMP, ids::IDS_MENU_CLASS_AMP, false, false},
+    {cmd::ID_CLASS_LOCDYN, ids::IDS_MENU_CLASS_LOCDYN, false, false},
+    {cmd::ID_CLASS_SH, ids::IDS_MENU_CLASS_SH, false, false},
+    {cmd::ID_CLASS_ENTROPY, ids::IDS_MENU_CLASS_ENTROPY, false, false},
+    {cmd::ID_CLASS_GBT, ids::IDS_MENU_CLASS_GBT, false, true},
+    {cmd::ID_CLASS_JBT, ids::IDS_MENU_CLASS_JBT, false, false},
 };
 // Position 8 of the settings popup is the nested hardware popup (command 0).
 const QList<Item> kSettings = {
-    {32780, 27102, false, false}, {32936, 27103, false, false}, {32806, 27104, false, false},
-    {32937, 27105, false, false}, {32873, 27106, false, false}, {32787, 27107, false, false},
-    {196, 27108, false, false},   {32804, 27109, false, false}, {0, 27112, true, false},
-    {32952, 27110, false, true},  {32938, 27111, false, false},
+    {cmd::ID_SETUP_CHANNELS, ids::IDS_MENU_SETUP_CHANNELS, false, false},
+    {cmd::ID_CONFIGURE_OSC, ids::IDS_MENU_CONFIGURE_OSC, false, false},
+    {cmd::ID_CONFIGURE_TIMERS, ids::IDS_MENU_CONFIGURE_TIMERS, false, false},
+    {cmd::ID_CONFIGURE_CALIBR, ids::IDS_MENU_CONFIGURE_CALIBR, false, false},
+    {cmd::ID_PARAM_INPUTS, ids::IDS_MENU_PARAM_INPUTS, false, false},
+    {cmd::ID_PROFILES, ids::IDS_MENU_PROFILES, false, false},
+    {cmd::ID_SERV_SETTINGS, ids::IDS_MENU_SERV_SETTINGS, false, false},
+    {viewcmd::ID_VIEW_GRAPH_PROPERTIES, ids::IDS_MENU_CURRENT_WINDOW, false, false},
+    {0, ids::IDS_MENU_HARDWARE, true, false},
+    {cmd::ID_HOT_KEYS, ids::IDS_MENU_HOT_KEYS, false, true},
+    {cmd::ID_GENERAL_SETTINGS, ids::IDS_MENU_GENERAL_SETTINGS, false, false},
 };
 const QList<Item> kHardware = {
-    {32894, 27113, false, false},
-    {32807, 27114, false, false},
-    {32779, 27115, false, false},
+    {cmd::ID_MODULES_INFO, ids::IDS_MENU_MODULES_INFO, false, false},
+    {cmd::ID_ALARM_SETUP, ids::IDS_MENU_ALARM_SETUP, false, false},
+    {cmd::ID_SCREEN, ids::IDS_MENU_SCREEN, false, false},
 };
 const QList<Item> kWindow = {
-    {32926, 27117, false, false}, {32951, 27118, false, false}, {57648, 27119, false, false},
-    {32943, 27120, false, false}, {32901, 27121, false, false}, {57650, 27122, false, false},
-    {57651, 27123, false, false}, {57649, 27124, false, false},
+    {cmd::ID_PAGE_MAN, ids::IDS_MENU_PAGE_MAN, false, false},
+    {cmd::ID_ALARM_MAN, ids::IDS_MENU_ALARM_MAN, false, false},
+    {cmd::ID_WINDOW_NEW, ids::IDS_MENU_WINDOW_MAN, false, false},
+    {cmd::ID_LOADING_LINES, ids::IDS_MENU_LOADING_LINES, false, false},
+    {cmd::ID_RESTORE_ALL, ids::IDS_MENU_RESTORE_ALL, false, false},
+    {cmd::ID_WINDOW_CASCADE, ids::IDS_MENU_CASCADE, false, false},
+    {cmd::ID_WINDOW_TILE_HORZ, ids::IDS_MENU_TILE, false, false},
+    {cmd::ID_WINDOW_ARRANGE, ids::IDS_MENU_ARRANGE, false, false},
 };
 const QList<Item> kHelp = {
-    {57666, 27126, true, false},
-    {57667, 27127, true, false},
-    {57664, 27128, false, true},
+    {cmd::ID_HELP_INDEX, ids::IDS_MENU_HELP_CONTENTS, true, false},
+    {cmd::ID_HELP_FINDER, ids::IDS_MENU_HELP_TOPICS, true, false},
+    {cmd::ID_APP_ABOUT, ids::IDS_MENU_ABOUT, false, true},
 };
 
 const QList<Item>* const kPopups[8] = {&kFile,     &kView,     &kControl, &kLocation,
@@ -78,7 +137,9 @@ const QList<Item>* const kPopups[8] = {&kFile,     &kView,     &kControl, &kLoca
 
 } // namespace
 
-const UINT CMainMenu::kPopupStrings[8] = {27027, 27050, 27067, 27081, 27096, 27101, 27116, 27125};
+const UINT CMainMenu::kPopupStrings[8] = {
+    ids::IDS_MENU_FILE,     ids::IDS_MENU_VIEW,     ids::IDS_MENU_CONTROL, ids::IDS_MENU_LOCATION,
+    ids::IDS_MENU_CLASSIFY, ids::IDS_MENU_SETTINGS, ids::IDS_MENU_WINDOW,  ids::IDS_MENU_HELP};
 
 const QList<CMainMenu::Item>& CMainMenu::PopupItems(int popup)
 {
@@ -108,13 +169,13 @@ CMainMenu::CMainMenu(QMenuBar* bar, QObject* actionOwner) : m_pBar(bar), m_pOwne
     for (int p = 0; p < 8; ++p) {
         QMenu* menu = m_pBar->addMenu(zk::LoadString(kPopupStrings[p]));
         for (const Item& item : *kPopups[p]) {
-            if (p == 0 && item.nCommand == 57665) {
+            if (p == 0 && item.nCommand == cmd::ID_APP_EXIT) {
                 // The recent-file lists stand in front of the exit command.
                 menu->addSeparator();
-                MakeRecentList(menu, ID_FILE_MRU_FILE1, RECENT_FILE_COUNT,
+                MakeRecentList(menu, cmd::ID_FILE_MRU_FILE1, RECENT_FILE_COUNT,
                                QString::fromUtf8(kRecentDataPlaceholder));
                 menu->addSeparator();
-                MakeRecentList(menu, ID_FILE_MRU_SDO1, RECENT_SDO_COUNT,
+                MakeRecentList(menu, cmd::ID_FILE_MRU_SDO1, RECENT_SDO_COUNT,
                                QString::fromUtf8(kRecentSdoPlaceholder));
             }
             if (item.bSeparator)
@@ -183,7 +244,7 @@ int CMainMenu::PopupOffset() const
     QMenu* first = Popup(0);
     if (first)
         for (QAction* a : first->actions())
-            if (a->data().toUInt() == 32817)
+            if (a->data().toUInt() == cmd::ID_DATA_OPEN)
                 return 0;
     return 1;
 }

@@ -10,6 +10,8 @@
 #include "kernel/FileException.h"
 #include "kernel/KernelTypes.h"
 #include "platform/MsgBox.h"
+#include "datafiles/FilterStrings.h"
+#include "location/setup/SetupStrings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,22 +22,6 @@
 
 namespace
 {
-
-constexpr UINT IDS_INVALID_PATH = 112; // "Неверный путь %s.\nИзменить?"
-constexpr UINT IDS_ASK_NEW_MEAS = 117; // the new-measurement question while measuring
-constexpr UINT IDS_FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
-constexpr UINT IDS_ASK_STOP = 179;    // the stop question
-constexpr UINT IDS_DATA_EXT = 10600;  // "zkd"
-constexpr UINT IDS_DATA_FILTER = 10601;      // data files: its text before "(" is the project's kind
-constexpr UINT IDS_SDO_EXT = 10610;          // "osc"
-constexpr UINT IDS_SDO_FILTER = 10611;       // oscillogram files, likewise
-constexpr UINT IDS_RUNNING = 20318;          // "- Сбор данных "
-constexpr UINT IDS_DATA_HEAD_FAILED = 20319; // the data file's head was not written
-constexpr UINT IDS_SDO_HEAD_FAILED = 20320;  // the oscillogram file's head was not written
-constexpr UINT IDS_PAUSED = 20321;           // " - КОМПЛЕКС В ПАУЗЕ "
-constexpr UINT IDS_RADIO_TUNING = 20322;     // radio tuning must be off
-constexpr UINT IDS_DATA_SAVE_FILTER = 20331; // the save dialog's filter of data files
-constexpr UINT IDS_SDO_SAVE_FILTER = 20332;  // and of oscillogram files
 
 constexpr int NAME_FIELD = 255;
 
@@ -76,7 +62,8 @@ CMeasControl::CMeasControl(std::unique_ptr<IMeasKernel> kernel) : m_pMeasKernel(
     // The record's defaults: intervals in microseconds, the default configuration name, nothing
     // written until a new measurement is prepared.
     m_MeasData.dwIntervalUnit = 1;
-    CopyWideToAnsi(zk::LoadString(10702), m_MeasData.szConfigFile, sizeof(m_MeasData.szConfigFile));
+    CopyWideToAnsi(zk::LoadString(ids::IDS_DEFAULT_CFG_NAME), m_MeasData.szConfigFile,
+                   sizeof(m_MeasData.szConfigFile));
     m_MeasData.dwNoData = 1;
     m_MeasData.dwNoParam = 1;
     m_MeasData.dwNoNoise = 1;
@@ -161,7 +148,7 @@ void CMeasControl::OnNewMeas()
 {
     int autoFlag = 0;
     if (m_pMeasKernel->GetSystemState() != SYS_STOPPED) {
-        if (!CMsgMan::YesNoMsg(IDS_ASK_NEW_MEAS))
+        if (!CMsgMan::YesNoMsg(ids::IDS_ASK_NEW_MEAS))
             return;
         autoFlag = 1;
     }
@@ -181,7 +168,7 @@ void CMeasControl::OnPause()
 
 void CMeasControl::OnStop()
 {
-    if (!CMsgMan::YesNoMsg(IDS_ASK_STOP))
+    if (!CMsgMan::YesNoMsg(ids::IDS_ASK_STOP_MEAS))
         return;
     m_bAutoStop = 0;
     StopSystem();
@@ -297,7 +284,7 @@ void CMeasControl::DoNewMeas(int autoFlag)
 {
     IMeasKernel& k = *m_pMeasKernel;
     if (m_bRadioTuning) {
-        platform::MessageBox(zk::LoadString(IDS_RADIO_TUNING), QString(), MB_OK | MB_ICONWARNING);
+        platform::MessageBox(zk::LoadString(ids::IDS_RADIO_TUNING_ON), QString(), MB_OK | MB_ICONWARNING);
         return;
     }
 
@@ -311,8 +298,8 @@ void CMeasControl::DoNewMeas(int autoFlag)
                               stopped, &g_strDataBaseName, &g_nNumDataFile, &g_strSdoBaseName,
                               &g_nNumSdoFile);
 
-    const QString dataExt = zk::LoadString(IDS_DATA_EXT);
-    const QString sdoExt = zk::LoadString(IDS_SDO_EXT);
+    const QString dataExt = zk::LoadString(zk::ids::IDS_DATA_EXT);
+    const QString sdoExt = zk::LoadString(zk::ids::IDS_SDO_EXT);
 
     if (!stopped || autoFlag) {
         // Automatic branch: the running measurement ends and the next one begins with the next
@@ -409,9 +396,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
 void CMeasControl::FillMeasDialog(CMeasSummModel* values)
 {
     const QString dataName =
-        CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, zk::LoadString(IDS_DATA_EXT));
+        CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, zk::LoadString(zk::ids::IDS_DATA_EXT));
     const QString sdoName =
-        CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, zk::LoadString(IDS_SDO_EXT));
+        CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, zk::LoadString(zk::ids::IDS_SDO_EXT));
     values->Load(m_MeasData, m_pMeasKernel->H_GetFastAbility(), dataName, sdoName, GetScrollingState());
 }
 
@@ -483,7 +470,8 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
 {
     IMeasKernel& k = *m_pMeasKernel;
     char* field = dataFile ? m_MeasData.szDataFile : m_MeasData.szSdoFile;
-    const QString filter = zk::LoadString(dataFile ? IDS_DATA_SAVE_FILTER : IDS_SDO_SAVE_FILTER);
+    const QString filter =
+        zk::LoadString(dataFile ? ids::IDS_DATA_SAVE_AS_FILTER : ids::IDS_SDO_SAVE_AS_FILTER);
     const QString ext = dataFile ? QStringLiteral("zkd") : QStringLiteral("osc");
     auto prompt = [&](QString* name) {
         QString chosen;
@@ -497,7 +485,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     QString name = CopyAnsiToWide(field, NAME_FIELD);
     // An existing file is overwritten only when the operator agrees.
     while (k.IsFileExist(name)) {
-        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(IDS_FILE_EXISTS), name)))
+        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(locsetup::IDS_FILE_EXISTS), name)))
             break;
         if (!prompt(&name))
             return FALSE;
@@ -512,7 +500,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
         }
         if (creatable)
             break;
-        if (!CMsgMan::YesNoMsg(FormatOne(zk::LoadString(IDS_INVALID_PATH), name)))
+        if (!CMsgMan::YesNoMsg(FormatOne(zk::LoadString(ids::IDS_BAD_PATH), name)))
             return FALSE;
         if (!prompt(&name))
             return FALSE;
@@ -605,7 +593,7 @@ BOOL CMeasControl::WriteSdoFileHeader()
 void CMeasControl::DoStartSystem()
 {
     IMeasKernel& k = *m_pMeasKernel;
-    const QString running = m_strBaseTitle + zk::LoadString(IDS_RUNNING);
+    const QString running = m_strBaseTitle + zk::LoadString(ids::IDS_RUNNING);
     RunOnUi([this] { WriteSystemInfo(); });
     k.H_StartSystem();
 
@@ -625,7 +613,7 @@ void CMeasControl::DoStartSystem()
     if (m_pDataFile) {
         if (!WriteDataFileHeader()) {
             DoStopSystem();
-            CMsgMan::ErrMsg(IDS_DATA_HEAD_FAILED);
+            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return;
         }
         m_nDataFileLength = m_pDataFile->size();
@@ -634,7 +622,7 @@ void CMeasControl::DoStartSystem()
         title = running + QStringLiteral("- ") + DataFileName();
         m_bHaveDataHeader = 1;
         if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(IDS_DATA_FILTER)); });
+            RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER)); });
     }
     RunOnUi([this, title] { SetTitle(title); });
 
@@ -642,9 +630,9 @@ void CMeasControl::DoStartSystem()
         if (WriteSdoFileHeader())
             k.D_SetSDOFilePtr(m_pSdoFile);
         else
-            CMsgMan::ErrMsg(IDS_SDO_HEAD_FAILED); // the measurement goes on without oscillogram file
+            CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED); // the measurement goes on without oscillogram file
         if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(IDS_SDO_FILTER)); });
+            RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER)); });
     }
 
     RunOnUi([this] {
@@ -676,7 +664,7 @@ void CMeasControl::DoPause()
     }
     k.H_PauseSystem();
     m_strPauseTitle = m_strTitle;
-    const QString title = m_strPauseTitle + zk::LoadString(IDS_PAUSED);
+    const QString title = m_strPauseTitle + zk::LoadString(ids::IDS_PAUSED);
     RunOnUi([this, title] { SetTitle(title); });
 
     // What was acquired before the pause goes to disk.

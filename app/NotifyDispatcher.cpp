@@ -1,4 +1,5 @@
 #include "NotifyDispatcher.h"
+#include "ProgramIds.h"
 
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
@@ -42,23 +43,23 @@ bool CNotifyDispatcher::StopReasonOfStop(LPARAM kernelReason, uint32_t* reason, 
     switch (kernelReason) {
     case 0:
         *reason = STOP_BY_TIME;
-        *messageId = 10024;
+        *messageId = ids::IDS_STOP_TIME_LIMIT;
         return true;
     case 1:
         *reason = STOP_BY_HITS;
-        *messageId = 10664;
+        *messageId = ids::IDS_STOP_HITS_LIMIT;
         return true;
     case 2:
         *reason = STOP_BY_COUNTS;
-        *messageId = 10665;
+        *messageId = ids::IDS_STOP_COUNTS_LIMIT;
         return true;
     case 3:
         *reason = STOP_BY_FILE_SIZE;
-        *messageId = 10666;
+        *messageId = ids::IDS_STOP_SIZE_LIMIT;
         return true;
     case 4:
         *reason = STOP_BY_SDO_COUNT;
-        *messageId = 10667;
+        *messageId = ids::IDS_STOP_OSC_LIMIT;
         return true;
     case 6:
         *reason = STOP_BY_LINK_LOST;

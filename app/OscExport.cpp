@@ -12,6 +12,8 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"
+#include "datafiles/FilterStrings.h"
+#include "windows/WndStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,6 @@ namespace
 {
 
 // "Файл измерений SDO содержит ошибку"
-constexpr UINT IDS_SDO_DAMAGED = 20320;
 
 QString FileNameOf(const QString& path)
 {
@@ -127,7 +128,7 @@ bool COscExport::Step(int position)
     }
     if (!m_pProgress->m_bCancel)
         return false;
-    if (platform::MessageBox(zk::LoadString(xids::IDS_END_OPERATION), zk::ModuleAppName(),
+    if (platform::MessageBox(zk::LoadString(zk::ids::IDS_END_OPERATION), zk::ModuleAppName(),
                              MB_YESNO | MB_ICONQUESTION) == IDYES)
         return true;
     m_pProgress->m_bCancel = 0;
@@ -150,7 +151,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
         return false;
     }
     if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-        CMsgMan::ErrMsg(xids::IDS_FILE_NOT_SYSTEM);
+        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
         return false;
     }
     int32_t version = 0;
@@ -158,7 +159,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
         return false;
     m_Kernel.m_nSdoVersion = version;
     if (in.size() < SDO_CONFIG_OFFSET) {
-        CMsgMan::ErrMsg(IDS_SDO_DAMAGED);
+        CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED);
         return false;
     }
     if (!CFileHeaders::ReadMeasHeader(&in, &m_Meas, &m_Kernel) ||
@@ -169,7 +170,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
     UINT channels = 0, devices = 0;
     if (!m_Kernel.DoOpenGetMaxChannel(&in, &channels, nullptr, nullptr, 1, &devices)) {
         if (in.isOpen())
-            CMsgMan::ErrMsg(IDS_SDO_DAMAGED);
+            CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED);
         return false;
     }
     m_nFirstFrame = uint64_t(in.pos());
@@ -182,7 +183,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
     if (channels > 0 &&
         !m_Kernel.DoOpenConfigDataFilter(nullptr, nullptr, nullptr, nullptr, &m_arDevChans, &m_arDevNums,
                                          &m_arDevLines, nullptr, nullptr, nullptr, m_arRadio.data(), m_szSep, 1)) {
-        CMsgMan::ErrMsg(IDS_SDO_DAMAGED);
+        CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED);
         return false;
     }
     m_szSep[sizeof m_szSep - 1] = 0;
@@ -278,7 +279,7 @@ int COscExport::DoSDOExport(QString input, QString output, QString prefix)
                 line += QLatin1Char(';');
             }
             if (f.nSyncMode <= 3)
-                sync = zk::LoadString(xids::IDS_SYNC_FIRST + f.nSyncMode);
+                sync = zk::LoadString(oscs::IDS_SYNC_FIRST + f.nSyncMode);
             format.Text(line, sync);
             line += QLatin1Char(';');
             format.Int(line, f.nThreshADC);

@@ -9,6 +9,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
 #include "kernel/RecordStream.h"
+#include "datafiles/FilterStrings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,6 @@ namespace
 {
 
 // "Файл с измеренными данными содержит ошибку"
-constexpr UINT IDS_DATA_DAMAGED = 20319;
 
 // Bytes of the source held at a time where it cannot be mapped: while scanning, while writing.
 constexpr qint64 kScanWindow = 1 << 20;
@@ -202,13 +202,13 @@ bool CRecovery::Scan(const QString& source)
             return false;
         }
         if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-            CMsgMan::ErrMsg(xids::IDS_FILE_NOT_SYSTEM);
+            CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
             return false;
         }
         if (!CFileHeaders::ReadFileHeader(&in, &m_Header, 1, nullptr, nullptr, &m_Kernel))
             return false;
         if (in.size() < DATA_CONFIG_OFFSET) {
-            CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return false;
         }
         if (!CFileHeaders::ReadMeasHeader(&in, &m_Meas, &m_Kernel))
@@ -217,14 +217,14 @@ bool CRecovery::Scan(const QString& source)
         UINT channels = 0;
         if (!m_Kernel.DoOpenGetMaxChannel(&in, &channels, nullptr, nullptr, 0, nullptr)) {
             if (in.isOpen())
-                CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+                CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return false;
         }
         m_nChannels = channels;
         m_nStreamStart = uint64_t(in.pos());
         const qint64 imageLength = qint64(m_nStreamStart) - DATA_CONFIG_OFFSET;
         if (imageLength < 0 || !in.seek(DATA_CONFIG_OFFSET)) {
-            CMsgMan::ErrMsg(IDS_DATA_DAMAGED);
+            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return false;
         }
         try {

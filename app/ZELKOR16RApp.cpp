@@ -7,6 +7,7 @@
 #include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "platform/Profile.h"
+#include "location/setup/SetupStrings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -57,7 +58,7 @@ QString FormatOne(QString text, const QString& arg)
 CZELKOR16RApp::CZELKOR16RApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     s_pApp = this;
-    setApplicationName(zk::LoadString(57344));
+    setApplicationName(zk::LoadString(ids::IDS_APP_TITLE));
     LoadQtTranslations();
     connect(this, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager& manager) { OnCommitDataRequest(manager); });
@@ -115,7 +116,7 @@ BOOL CZELKOR16RApp::InitInstance()
 
     // The per-user profile lives under "Kestrova".
     setOrganizationName(QStringLiteral("Kestrova"));
-    platform::SetProfileApplication(zk::LoadString(57344));
+    platform::SetProfileApplication(zk::LoadString(ids::IDS_APP_TITLE));
 
     const QString config = FindConfigFile(cmd.m_strFiles[CCommandLine::SLOT_CONFIG], cmd.m_strLookupFolder,
                                           cmd.m_bExport, programFolder);
@@ -128,11 +129,11 @@ BOOL CZELKOR16RApp::InitInstance()
         return FALSE;
 
     m_pRecentFileList =
-        std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"),
+        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"),
                                           QStringLiteral("File%d"), RECENT_FILE_COUNT, 0);
     m_pRecentFileList->ReadList();
     m_pRecentSdoList =
-        std::make_unique<CRecentFileList>(ID_FILE_MRU_SDO1, QStringLiteral("Recent SDO File List"),
+        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_SDO1, QStringLiteral("Recent SDO File List"),
                                           QStringLiteral("SDOFile%d"), RECENT_SDO_COUNT, 30);
     m_pRecentSdoList->ReadList();
 
@@ -238,7 +239,7 @@ void CZELKOR16RApp::OnAboutToQuit()
 QString CZELKOR16RApp::FindConfigFile(const QString& named, const QString& lookupFolder, bool exportMode,
                                       const QString& programFolder)
 {
-    const QString defaultName = zk::LoadString(10702);
+    const QString defaultName = zk::LoadString(ids::IDS_DEFAULT_CFG_NAME);
     QString folder;
     QString name;
     if (!named.isEmpty()) {
@@ -248,7 +249,7 @@ QString CZELKOR16RApp::FindConfigFile(const QString& named, const QString& looku
         name = defaultName;
     }
 
-    QString message = FormatOne(zk::LoadString(20047), name);
+    QString message = FormatOne(zk::LoadString(ids::IDS_CFG_NOT_FOUND), name);
     if (!folder.isEmpty()) {
         if (QFileInfo(folder + name).isFile())
             return folder + name;
@@ -265,7 +266,7 @@ QString CZELKOR16RApp::FindConfigFile(const QString& named, const QString& looku
         return QString();
     if (exportMode)
         return fallback;
-    message += zk::LoadString(20048) + fallback + QStringLiteral("]?");
+    message += zk::LoadString(ids::IDS_CFG_LOAD_DEFAULT) + fallback + QStringLiteral("]?");
     return CMsgMan::YesNoMsg(message) ? fallback : QString();
 }
 
@@ -331,7 +332,7 @@ void CZELKOR16RApp::OnOpenRecentData(UINT id)
 {
     if (!m_pRecentFileList || !m_pMainFrame)
         return;
-    const int index = int(id) - int(ID_FILE_MRU_FILE1);
+    const int index = int(id) - int(cmd::ID_FILE_MRU_FILE1);
     if (index < 0 || index >= m_pRecentFileList->GetCount())
         return;
     m_pMainFrame->DataFileOpen(m_pRecentFileList->GetPath(index), 0, 0);
@@ -341,7 +342,7 @@ void CZELKOR16RApp::OnOpenRecentSdo(UINT id)
 {
     if (!m_pRecentSdoList || !m_pMainFrame)
         return;
-    const int index = int(id) - int(ID_FILE_MRU_SDO1);
+    const int index = int(id) - int(cmd::ID_FILE_MRU_SDO1);
     if (index < 0 || index >= m_pRecentSdoList->GetCount())
         return;
     m_pMainFrame->SdoFileOpen(m_pRecentSdoList->GetPath(index), 0);
@@ -546,7 +547,7 @@ BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filt
         return FALSE;
     if (!open) {
         while (QFileInfo::exists(chosen)) {
-            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(132), chosen)))
+            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(locsetup::IDS_FILE_EXISTS), chosen)))
                 break;
             QString again;
             if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))

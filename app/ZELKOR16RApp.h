@@ -8,6 +8,7 @@
 
 #include "AttenPoint.h"
 #include "CommandLine.h"
+#include "ProgramIds.h"
 #include "RecentFileList.h"
 
 #include "common/MsgMan.h"
@@ -29,10 +30,7 @@ extern int g_nNumSdoFile;
 extern QString g_strDataBaseName;
 extern QString g_strSdoBaseName;
 
-// Commands of the application object.
-constexpr UINT ID_FILE_MRU_FILE1 = 57616; // standard recent-file entries 1-10: 57616-57625
-constexpr UINT ID_FILE_MRU_SDO1 = 57626;  // oscillogram recent-file entries 1-6: 57626-57631
-constexpr UINT ID_APP_ABOUT = 57664;
+// Lengths of the recent-file lists (their commands: cmd::ID_FILE_MRU_FILE1, ID_FILE_MRU_SDO1).
 constexpr int RECENT_FILE_COUNT = 10;
 constexpr int RECENT_SDO_COUNT = 6;
 
