@@ -2,7 +2,7 @@
 
 #include "DeskStrings.h"
 
-#include "calibration/CalibrRunStrings.h"
+#include "calibration/ClbStrings.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"

@@ -9,7 +9,7 @@
 #include "location/LocStrings.h"
 #include "platform/StringTable.h"
 #include "views/ViewStrings.h"
-#include "windows/LocWndStrings.h"
+#include "windows/WndStrings.h"
 #include "windows/WndStrings.h"
 
 #include <cstdint>
