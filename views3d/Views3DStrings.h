@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/StringTable.h"
-#include "views/ViewMessages.h"
+#include "views/ViewStrings.h"
 
 #include <cstdint>
 
