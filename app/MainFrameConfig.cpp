@@ -52,7 +52,7 @@ void CMainFrame::OnSaveConfig()
             return;
         const bool existed = QFileInfo::exists(path);
         if (existed) {
-            const QString ask = zk::LoadString(locsetup::IDS_FILE_EXISTS)
+            const QString ask = zk::LoadString(zk::locstr::FILE_EXISTS)
                                     .replace(QLatin1String("%s"), QFileInfo(path).fileName());
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 continue;

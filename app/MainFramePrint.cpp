@@ -236,7 +236,7 @@ void CMainFrame::OnPrintProtocol()
     // is reported. Printing is offered either way.
     bool write = true;
     if (QFileInfo::exists(path)) {
-        QString question = zk::LoadString(locsetup::IDS_FILE_EXISTS);
+        QString question = zk::LoadString(zk::locstr::FILE_EXISTS);
         question.replace(question.indexOf(QLatin1String("%s")), 2, path);
         write = CMsgMan::YesNoMsg(question) != 0;
     }

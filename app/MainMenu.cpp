@@ -6,6 +6,7 @@
 #include "calibration/ClbStrings.h"
 #include "views/GraphWnd.h"
 #include "views/ViewMessages.h"
+#include "views/ViewStrings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,7 +60,7 @@ const QList<Item> kView = {
     {cmd::ID_SYNC_SCROLL, ids::IDS_MENU_SYNC_SCROLL, false, false},
     {viewcmd::ID_VIEW_SCALE_X, ids::IDS_MENU_SCALE_X, false, true},
     {viewcmd::ID_VIEW_SCALE_Y, ids::IDS_MENU_SCALE_Y, false, false},
-    {CGraphWnd::ID_GRAPH_SCALE_Z, ids::IDS_MENU_SCALE_Z, false, false},
+    {viewcmd::ID_GRAPH_SCALE_Z, ids::IDS_MENU_SCALE_Z, false, false},
 };
 const QList<Item> kControl = {
     {cmd::ID_START, ids::IDS_MENU_START, false, false},

@@ -485,7 +485,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     QString name = CopyAnsiToWide(field, NAME_FIELD);
     // An existing file is overwritten only when the operator agrees.
     while (k.IsFileExist(name)) {
-        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(locsetup::IDS_FILE_EXISTS), name)))
+        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(zk::locstr::FILE_EXISTS), name)))
             break;
         if (!prompt(&name))
             return FALSE;

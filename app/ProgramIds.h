@@ -366,7 +366,7 @@ constexpr uint32_t IDS_MK_LINK_LOST = 21076; // "Потеряна связь с 
 } // namespace xids
 
 // Command numbers of the frame. The scale commands of the View menu are the views' own
-// (viewcmd::ID_VIEW_SCALE_X, ID_VIEW_SCALE_Y, ID_VIEW_GRAPH_PROPERTIES, CGraphWnd::ID_GRAPH_SCALE_Z).
+// (viewcmd::ID_VIEW_SCALE_X, ID_VIEW_SCALE_Y, ID_VIEW_GRAPH_PROPERTIES, viewcmd::ID_GRAPH_SCALE_Z).
 namespace cmd
 {
 // File menu.

@@ -547,7 +547,7 @@ BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filt
         return FALSE;
     if (!open) {
         while (QFileInfo::exists(chosen)) {
-            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(locsetup::IDS_FILE_EXISTS), chosen)))
+            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(zk::locstr::FILE_EXISTS), chosen)))
                 break;
             QString again;
             if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))
