@@ -1,5 +1,5 @@
 // CVelocityZoom: the value range a velocity histogram window shows, without widgets: the whole
-// range of its bins, the zoomed part, the zoom history (each zoom-in can be taken back) and the
+// range of its bins, the zoomed stretch, the zoom history (each zoom-in can be taken back) and the
 // mapping between the plot's pixels and values.
 #pragma once
 
