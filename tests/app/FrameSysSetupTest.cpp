@@ -9,7 +9,7 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/GeneralSetupDlg.h"
 #include "kernel/setup/MainSetupDlg.h"
-#include "views/MyWnd.h"
+#include "ProbeWnd.h"
 #include "views/ViewMessages.h"
 
 #include <QAction>
@@ -116,28 +116,10 @@ TEST_F(FrameSysSetup, TheSheetReportsTheUnitAndNothingWhenCancelled)
 namespace
 {
 // A data window that only counts the colour notices it is sent.
-class CRefreshProbe : public CMyWnd
+class CRefreshProbe : public CProbeWnd
 {
 public:
-    explicit CRefreshProbe(int noGraph) { m_bNoGraph = noGraph; }
-    ~CRefreshProbe() override { DestroyHandle(); }
-
-    int SetPageState(const void*, int, int, int) override { return 1; }
-    int SetGraphState(const void*, int) override { return 1; }
-    int GetPageState(void*, int, int) override { return 1; }
-    int GetGraphState(void*, int) override { return 1; }
-    void ShowPage(int) override {}
-    void StorePage(int) override {}
-    void SetPageCount(unsigned count) override { m_nPageCount = count; }
-    int RemapPages(unsigned, unsigned, const int32_t*) override { return 1; }
-    int GetStateSize() override { return 0; }
-    int GetGraphStateSize() override { return 0; }
-    void ZoomIn(int, int) override {}
-    void ZoomBack() override {}
-    void ResetScales() override {}
-    void CancelPolygon() override {}
-    int PrintView(QPainter*, const QRect&, int) override { return 1; }
-    void SetRanges(int, int, int, int, int) override {}
+    explicit CRefreshProbe(int noGraph) : CProbeWnd(noGraph) {}
 
     int colourNotices = 0;
 

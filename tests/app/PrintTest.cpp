@@ -2,6 +2,7 @@
 // windows one, two and four to a sheet into a PDF file, and the test protocol (its text, its file
 // and its printed page).
 #include "BoxRecorder.h"
+#include "ProbeWnd.h"
 #include "ExportFixture.h"
 #include "FileHeaders.h"
 #include "MainFrame.h"
@@ -33,33 +34,17 @@ namespace
 {
 
 // A data window that only notes where it was asked to print itself.
-class CPrintProbe : public CMyWnd
+class CPrintProbe : public CProbeWnd
 {
 public:
-    CPrintProbe(std::vector<QRect>& log, int noGraph) : m_Log(log) { m_bNoGraph = noGraph; }
-    ~CPrintProbe() override { DestroyHandle(); }
+    CPrintProbe(std::vector<QRect>& log, int noGraph) : CProbeWnd(noGraph), m_Log(log) {}
 
-    int SetPageState(const void*, int, int, int) override { return 1; }
-    int SetGraphState(const void*, int) override { return 1; }
-    int GetPageState(void*, int, int) override { return 1; }
-    int GetGraphState(void*, int) override { return 1; }
-    void ShowPage(int) override {}
-    void StorePage(int) override {}
-    void SetPageCount(unsigned count) override { m_nPageCount = count; }
-    int RemapPages(unsigned, unsigned, const int32_t*) override { return 1; }
-    int GetStateSize() override { return 0; }
-    int GetGraphStateSize() override { return 0; }
-    void ZoomIn(int, int) override {}
-    void ZoomBack() override {}
-    void ResetScales() override {}
-    void CancelPolygon() override {}
     int PrintView(QPainter* dc, const QRect& rect, int) override
     {
         m_Log.push_back(rect);
         dc->drawRect(rect.adjusted(2, 2, -2, -2));
         return 1;
     }
-    void SetRanges(int, int, int, int, int) override {}
 
 private:
     std::vector<QRect>& m_Log;
