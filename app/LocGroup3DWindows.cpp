@@ -262,3 +262,8 @@ bool CLocGroup3DWindows::GetMeshFileName(QString* name) const
     const C3DLocalWnd* w = m_pModel.data();
     return w && w->GetMeshFileName(name);
 }
+
+CMyWnd* CLocGroup3DWindows::StateWindow(int kind) const
+{
+    return kind == WND_MODEL ? m_pModel.data() : CLocGroupWindows::StateWindow(kind);
+}

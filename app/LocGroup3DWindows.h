@@ -39,6 +39,7 @@ public:
     void ClearPictureHighlight() override;
     void LoadMesh(const QString& fileName) override;
     bool GetMeshFileName(QString* name) const override;
+    CMyWnd* StateWindow(int kind) const override;
 
 private:
     CLGroup& m_Group3D;

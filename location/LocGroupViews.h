@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+class CMyWnd;
+
 // The scheme a location map is set up with.
 struct SLocSchemeSetup {
     int32_t nType = 0;       // location type code
@@ -43,6 +45,18 @@ class CLocGroupViews
 {
 public:
     enum { MAP = 0, AMPLITUDE = 1 };
+    // The windows whose layout the set-up records keep, one kind each.
+    enum EStateWindow {
+        WND_MAP = 0,     // location map
+        WND_MODEL,       // 3-D location or model window
+        WND_TABLE,       // zone table
+        WND_ACCUM,       // accumulation
+        WND_EF_INDEX,    // Ef index
+        WND_EF_RATE,     // Ef cluster rate
+        WND_BEARING,     // bearing capacity
+        WND_CORRELATION, // located coordinate against time
+        WND_AMPLITUDE,   // location-amplitude window
+    };
     virtual ~CLocGroupViews() = default;
 
     // Sets a location map (role MAP) or the location-amplitude window up; 0 on failure.
@@ -108,4 +122,8 @@ public:
     virtual void SetPageCount(unsigned /*count*/) {}
     virtual void PlaceWindows(int /*page*/) {}
     virtual void ShowOnPage(int /*page*/) {}
+    // The group's window of a kind (EStateWindow), null when the group has none: the location
+    // manager takes its page and graph states into the set-up records and puts them back when the
+    // group is built again.
+    virtual CMyWnd* StateWindow(int /*kind*/) const { return nullptr; }
 };

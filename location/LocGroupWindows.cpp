@@ -426,3 +426,25 @@ void CLocGroupWindows::ShowOnPage(int page)
         w->AddToPage(page, 0);
     }
 }
+
+CMyWnd* CLocGroupWindows::StateWindow(int kind) const
+{
+    switch (kind) {
+    case WND_MAP:
+        return m_pMap.data();
+    case WND_TABLE:
+        return m_pTable.data();
+    case WND_ACCUM:
+        return m_pAccum.data();
+    case WND_EF_INDEX:
+        return m_pEfIndex.data();
+    case WND_EF_RATE:
+        return m_pEfRate.data();
+    case WND_BEARING:
+        return m_pBearing.data();
+    case WND_AMPLITUDE:
+        return m_pAmp.data();
+    default:
+        return nullptr; // the 3-D window is its own subsystem's; no correlation window here
+    }
+}

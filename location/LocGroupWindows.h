@@ -68,6 +68,7 @@ public:
     void SetPageCount(unsigned count) override;
     void PlaceWindows(int page) override;
     void ShowOnPage(int page) override;
+    CMyWnd* StateWindow(int kind) const override;
     void ViewCommand(int command) override;
     bool OwnsWindow(const void* window) const override;
     void LightZone(const TAGLocCritData* zone) override;

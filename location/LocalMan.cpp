@@ -16,9 +16,11 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "kernel/KernelTypes.h"
+#include "views/MyWnd.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
 using namespace zk::locstr;
@@ -32,6 +34,43 @@ QString SetupDialogName()
     if (name.endsWith(QLatin1Char('-')))
         name.chop(1);
     return name.trimmed();
+}
+
+// The window-state blocks of a set-up record, in record order: the window they belong to, page
+// or graph state, and the text reported when the state cannot be taken.
+struct SStateBlock {
+    int nKind;
+    bool bGraph;
+    bool bAmpOnly; // only with the location-amplitude window option
+    const char* pText;
+};
+constexpr SStateBlock kStateBlocks[CGroup::kBlocks] = {
+    {CLocGroupViews::WND_MAP, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_MAP, true, false, "CLocalMan::GetLocImpBlock"},
+    {CLocGroupViews::WND_MODEL, false, false, "CLocalMan::Get3DLocCfgBlock"},
+    {CLocGroupViews::WND_TABLE, false, false, "CLocalMan::GetTLocCfgBlock"},
+    {CLocGroupViews::WND_ACCUM, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_EF_INDEX, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_EF_RATE, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_BEARING, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_CORRELATION, false, false, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_AMPLITUDE, false, true, "CLocalMan::GetLocCfgBlock"},
+    {CLocGroupViews::WND_AMPLITUDE, true, true, "CLocalMan::GetLocImpBlock"},
+};
+// The order the blocks are applied in when a group is built: the location map, the graph states
+// of both maps, the other windows, the location-amplitude window last.
+constexpr int kApplyOrder[CGroup::kBlocks] = {0, 1, 10, 2, 3, 4, 5, 6, 7, 8, 9};
+
+// A window whose stored states were applied goes on the group's page only, shown there as its
+// state says; a state that had it off that page still shows it (a group's windows are on its page).
+void ShowStored(CMyWnd& w, int page)
+{
+    const UINT show = w.IsOnPage(page);
+    w.RemoveFromAllPages();
+    if (page >= 0 && size_t(page) < w.m_pPlacements.size())
+        w.m_pPlacements[size_t(page)].showCmd = show;
+    w.AddToPage(page, 0);
+    w.SetCurPage(page);
 }
 
 } // namespace
@@ -99,15 +138,16 @@ void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
         return;
     }
     group->TakeSettings(record);
-    (void)index;
     CLocGroupViews* views = m_Env.CreateGroupViews(*group);
     group->SetViews(views);
     if (views && m_nPages > 0) {
-        // The windows go on the group's page (the last page when the group's is gone).
+        // The windows go on the group's page (the last page when the group's is gone): in their
+        // default places, then those the record keeps a layout for as they were.
         if (int(group->GetPage()) >= m_nPages)
             group->SetPage(uint32_t(m_nPages - 1));
         views->SetPageCount(unsigned(m_nPages));
         views->PlaceWindows(int(group->GetPage()));
+        PutWindowStates(*views, record, index, int(group->GetPage()));
     }
     group->CalculateAll();
     m_Groups.push_back(std::move(group));
@@ -234,6 +274,8 @@ bool CLocalMan::FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmp)
         }
         if (int(r.m_nPage) >= m_nPages)
             r.m_nPage = uint16_t(m_nCurPage);
+        if (i < m_Views.size() && m_Views[i])
+            TakeWindowStates(*m_Views[i], r);
         if (oldAmp)
             oldAmp->push_back(r.m_bAmpWindow);
         if (selected == int(i) + 1) {
@@ -244,6 +286,77 @@ bool CLocalMan::FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmp)
         }
     }
     return true;
+}
+
+void CLocalMan::TakeWindowStates(const CLocGroupViews& views, CGroup& r)
+{
+    for (int b = 0; b < CGroup::kBlocks; ++b) {
+        const SStateBlock& k = kStateBlocks[b];
+        std::vector<uint8_t>& block = r.m_Blocks[size_t(b)];
+        block.clear();
+        if (k.bAmpOnly && !r.m_bAmpWindow)
+            continue;
+        CMyWnd* w = views.StateWindow(k.nKind);
+        if (!w)
+            continue; // a window the group does not have keeps no block
+        // A window made after the frame's pages were counted takes them now (its layout on each).
+        if (!k.bGraph && w->m_nPageCount != unsigned(std::max(m_nPages, 1)))
+            w->SetPageCount(unsigned(std::max(m_nPages, 1)));
+        const int size = k.bGraph ? w->GetGraphStateSize() : w->GetStateSize();
+        if (size <= 0)
+            continue;
+        try {
+            block.assign(size_t(size), 0);
+        } catch (const std::bad_alloc&) {
+            block.clear();
+            m_Env.MemFailed(QStringLiteral("CLocalMan::EditLocalCfg"), uint64_t(size));
+            return;
+        }
+        const int taken = k.bGraph ? w->GetGraphState(block.data(), size)
+                                   : w->GetPageState(block.data(), size, int(r.m_nPage));
+        if (!taken) {
+            // No block rather than one of zeros: the window comes back in its default place.
+            block.clear();
+            m_Env.MemFailed(QString::fromLatin1(k.pText), uint64_t(size));
+            return;
+        }
+    }
+}
+
+void CLocalMan::PutWindowStates(const CLocGroupViews& views, const CGroup& r, uint32_t index, int page)
+{
+    const int keepMinimised = index < m_GroupChanged.size() && m_GroupChanged[index] ? 0 : 1;
+    const bool resetMap = index < m_ResetLocWnd.size() && m_ResetLocWnd[index];
+    for (const int b : kApplyOrder) {
+        const SStateBlock& k = kStateBlocks[b];
+        const std::vector<uint8_t>& block = r.m_Blocks[size_t(b)];
+        if (block.empty() || (k.bAmpOnly && !r.m_bAmpWindow))
+            continue;
+        CMyWnd* w = views.StateWindow(k.nKind);
+        if (!w)
+            continue;
+        const int size = int(std::min<size_t>(block.size(), INT32_MAX));
+        if (k.bGraph) {
+            // A group whose scheme changed shows its maps with their default graph settings.
+            if (!resetMap && size == w->GetGraphStateSize())
+                w->SetGraphState(block.data(), size);
+            continue;
+        }
+        if (size != w->GetStateSize())
+            continue; // another window's state: the default place stays
+        w->SetPageCount(unsigned(m_nPages)); // the live layout on every page first
+        bool applied = true;
+        for (int p = 0; p < m_nPages; ++p)
+            applied = w->SetPageState(block.data(), size, p, keepMinimised) != 0 && applied;
+        if (applied) {
+            ShowStored(*w, page);
+        } else {
+            // A damaged state: every page takes the window's default layout again.
+            w->SetPageCount(unsigned(m_nPages));
+            w->RemoveFromAllPages();
+            w->AddToPage(page, 1);
+        }
+    }
 }
 
 bool CLocalMan::WriteLocation(const QString& path)

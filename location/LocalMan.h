@@ -142,6 +142,13 @@ protected:
     void BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh);
     CLocSetupData MakeSetup();
     bool WriteLocation(const QString& path);
+    // The page and graph states of a group's windows into the record's window-state blocks (page
+    // states of the record's page); a failure is reported and ends the taking for this group.
+    void TakeWindowStates(const CLocGroupViews& views, CGroup& record);
+    // The record's window-state blocks applied to the windows of a group just built (record
+    // index): page states on every page, then each such window shown on the group's page as
+    // stored. A block whose size is not the window's state size is ignored.
+    void PutWindowStates(const CLocGroupViews& views, const CGroup& record, uint32_t index, int page);
 
     CLocEnv& m_Env;
     uint32_t m_nGroups = 0;
