@@ -80,6 +80,17 @@ CGroup Plate()
     return r;
 }
 
+// Counting zones: the zone table only.
+CGroup Zones()
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_ZONAL;
+    r.m_strName = QStringLiteral("Zones");
+    r.m_nChannels = 3;
+    r.m_aPoints3D = {{1, 0, 0, 0, 0, 0}, {2, 0, 100, 0, 0, 0}, {3, 0, 200, 0, 0, 0}};
+    return r;
+}
+
 // A pipe with its map only (no location-amplitude window).
 CGroup Pipe()
 {
@@ -203,7 +214,8 @@ protected:
         return back.m_pGroups;
     }
     // The operator's layout: the plate's map moved, resized and its Y range narrowed, a picture
-    // under both maps, the amplitude window and the pipe's map (when there is one) moved.
+    // under both maps, the amplitude window and (when they are there) the pipe's map and the zone
+    // table moved.
     static void Arrange(const CWindowsEnv& e)
     {
         CMyWnd* map = e.Window(0, CLocGroupViews::WND_MAP);
@@ -221,6 +233,8 @@ protected:
         e.Window(0, CLocGroupViews::WND_AMPLITUDE)->Frame()->setGeometry(300, 200, 400, 250);
         if (CMyWnd* pipe = e.Window(1, CLocGroupViews::WND_MAP))
             pipe->Frame()->setGeometry(600, 400, 480, 280);
+        if (CMyWnd* table = e.Window(2, CLocGroupViews::WND_TABLE))
+            table->Frame()->setGeometry(700, 500, 330, 310);
     }
 
     void TearDown() override { EXPECT_EQ(boxes.texts, QStringList{}); }
@@ -232,10 +246,10 @@ protected:
 
 TEST_F(WindowLayout, EditingSavingAndOpeningKeepEveryWindowsLayout)
 {
-    const QString path = WriteSet({Plate(), Pipe()}, QStringLiteral("loc.lfg"));
+    const QString path = WriteSet({Plate(), Pipe(), Zones()}, QStringLiteral("loc.lfg"));
     auto man = std::make_unique<CLocalMan>(env);
     ASSERT_EQ(man->OpenLocation(path, 0), 1);
-    ASSERT_EQ(env.groups.size(), 2u);
+    ASSERT_EQ(env.groups.size(), 3u);
     Arrange(env);
     const SLayout arranged = Snapshot(env);
     // The fixture did what it says: the map's place and Y range are in its page state.
@@ -247,13 +261,13 @@ TEST_F(WindowLayout, EditingSavingAndOpeningKeepEveryWindowsLayout)
 
     // Edited and accepted: the rebuilt windows are where they were, with the same axes and pictures.
     ASSERT_EQ(man->EditLocalCfg(0), 1);
-    ASSERT_EQ(env.groups.size(), 2u);
+    ASSERT_EQ(env.groups.size(), 3u);
     EXPECT_EQ(Differences(Snapshot(env), arranged), "");
 
     // Saved: the blocks of every window in the file, the amplitude blocks only where the window is.
     ASSERT_EQ(man->EditLocalCfg(1), 1);
     const std::vector<CGroup> saved = ReadSet(path);
-    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_EQ(saved.size(), 3u);
     using Sizes = std::array<size_t, CGroup::kBlocks>;
     auto sizes = [](const CGroup& g) {
         Sizes s{};
@@ -263,6 +277,7 @@ TEST_F(WindowLayout, EditingSavingAndOpeningKeepEveryWindowsLayout)
     };
     EXPECT_EQ(sizes(saved[0]), (Sizes{317, 288, 0, 0, 0, 0, 0, 0, 0, 317, 288}));
     EXPECT_EQ(sizes(saved[1]), (Sizes{317, 288, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sizes(saved[2]), (Sizes{0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0}));
     const QByteArray& mapBlock = arranged.page.at({0, CLocGroupViews::WND_MAP});
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(saved[0].m_Blocks[0].data()), 317), mapBlock);
 
