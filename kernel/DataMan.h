@@ -242,9 +242,18 @@ public:
     const CRoadChannels& RoadChannels();
     void MarkRoadChannelsStale() { m_bRoadStale.store(true, std::memory_order_release); }
 
-    // Stop flag: set by the measurement limits and by the stop after its last block, cleared only
-    // by the start; while it is set the record handlers drop everything.
+    // Stop flag: set by the measurement limits (kStopByLimit) and by the stop after its last block
+    // (kStopByStop), cleared only by the start; while it is set the record handlers drop everything.
+    static constexpr int kStopByLimit = 1;
+    static constexpr int kStopByStop = 2;
     std::atomic<int> m_bStop{0};
+    // A limit is reached: sets the stop flag unless the road is stopped already (by another limit
+    // or by the stop, whose mark stays); true for the one caller that is to tell the stop.
+    bool StopByLimit()
+    {
+        int running = 0;
+        return m_bStop.compare_exchange_strong(running, kStopByLimit);
+    }
     TAG_AETIME m_tStart{};        // measurement start time (seconds 0: none yet; records are dropped)
     TAG_AETIME m_tBlock{};        // current block time
     int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time

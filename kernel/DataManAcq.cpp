@@ -538,7 +538,7 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         m_bSaved = 0;
         const bool withFile = m_pDataFile != nullptr;
         if (m_bHitLimitOn) {
-            if (m_nHits >= m_nHitLimit && !m_bStop.exchange(1)) {
+            if (m_nHits >= m_nHitLimit && StopByLimit()) {
                 if (m_bRepeat)
                     m_pKernel->N_RepeatSystem(2);
                 else
@@ -547,7 +547,7 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         } else if (m_bCountsLimitOn) {
             if (withFile)
                 m_nCountsSum += counts;
-            if (m_nCountsSum >= m_nCountsLimit && !m_bStop.exchange(1)) {
+            if (m_nCountsSum >= m_nCountsLimit && StopByLimit()) {
                 if (m_bRepeat)
                     m_pKernel->N_RepeatSystem(3);
                 else

@@ -324,7 +324,7 @@ void CDataMan::StopAcquisition()
         auto lock = LockBlocks();
         CompleteBlock(1);
         CloseWriterFiles();
-        m_bStop = 2; // stopped by the stop (a limit sets 1)
+        m_bStop = kStopByStop;
     }
     ReportWriteFailure();
 }

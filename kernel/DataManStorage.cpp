@@ -356,16 +356,13 @@ void CDataMan::CompleteBlock(int final)
 {
     if (!m_pKernel || m_pKernel->GetSystemState() == SYS_STOPPED)
         return;
-    if (const int stop = m_bStop.load()) {
-        // A limit stopped the road (flag 1): no block is completed after it, but the stop still
-        // ends the location's work, so the hits it has not taken yet and its location-filtered
-        // files are not lost (flag 2: the stop itself has already done so).
-        if (final && stop == 1) {
-            m_pKernel->N_StopLoc(0);
-            ResetBlockStorages();
-        }
+    // A limit (flag 1) ends the road where it is reached: the records taken before it stay in the
+    // block, and only the stop's last block completes it, as after an operator's stop, so that the
+    // windows get every hit of the data file once. After the stop itself (flag 2) nothing is
+    // delivered again.
+    const int stop = m_bStop.load();
+    if (stop == kStopByStop || (stop == kStopByLimit && !final))
         return;
-    }
     // Interval values, thresholds after the noise, statistics rolled over (with the oscillograms
     // the window thread received meanwhile).
     CollectOscCounts();
@@ -395,10 +392,15 @@ void CDataMan::CompleteBlock(int final)
 
     m_nBlockRecords = 0;
     ++m_nBlockCount;
+    // The last block ends the measurement: the axis neither stops it once more (a second stop or
+    // repeat notice, a wrong stop reason) nor starts it anew.
+    if (final)
+        return;
     const uint32_t axisBlocks = m_nIntervals > 0 ? m_nIntervals - 1 : 0;
     if (axisBlocks > 0 && m_nBlockCount >= axisBlocks) {
         if (m_bTimeLimitOn) {
-            m_bStop = 1;
+            if (!StopByLimit())
+                return; // another limit has stopped the measurement and told so
             if (m_bRepeat)
                 m_pKernel->N_RepeatSystem(1);
             else

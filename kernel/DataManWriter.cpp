@@ -112,7 +112,7 @@ bool CDataMan::AppendRecordLocked(const void* payload, uint16_t kind, uint16_t l
 
 void CDataMan::OnFileLimitReached()
 {
-    if (m_bStop.exchange(1))
+    if (!StopByLimit())
         return;
     if (m_bRepeat)
         m_pKernel->N_RepeatSystem(4);
@@ -432,7 +432,7 @@ void CDataMan::WriteSdoWave()
     if (announce)
         m_pKernel->N_UpdateSDONum(written);
     if (outcome == 1) {
-        if (!m_bStop.exchange(1)) {
+        if (StopByLimit()) {
             if (m_bRepeat)
                 m_pKernel->N_RepeatSystem(5);
             else

@@ -59,6 +59,8 @@ namespace
 using Model = CMeasSummModel;
 
 constexpr uint32_t kSeed = 20251213;
+// A hit limit the simulated board reaches within a few seconds, in the middle of a block.
+constexpr int kHitLimit = 150;
 
 template <class T> T At(const QByteArray& bytes, qsizetype offset)
 {
@@ -631,7 +633,20 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
     EXPECT_FALSE(Enabled(cmd::ID_START));
 }
 
-TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
+// How the measurement of the live-window check ends: the operator stops it, or a hit limit does
+// (inside a block: the stop's last block delivers the hits after the last completed one).
+enum class End { Operator, HitLimit };
+
+void PrintTo(End e, std::ostream* os)
+{
+    *os << (e == End::Operator ? "the operator" : "a hit limit");
+}
+
+class LiveWindows : public MeasCycle, public ::testing::WithParamInterface<End>
+{
+};
+
+TEST_P(LiveWindows, HoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
 {
     // The desktop: hit totals against time, the hit bar, time against amplitude and an amplitude
     // histogram of all channels, opened before the measurement is prepared.
@@ -654,18 +669,31 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         frame->show();
         frame->m_pMdiArea->tileSubWindows();
     }
+    if (GetParam() == End::HitLimit) {
+        choice.limit = Model::IDC_HIT_LIMIT;
+        choice.limitEdit = Model::IDC_MAX_HITS;
+        choice.limitValue = QString::number(kHitLimit);
+    }
     ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
     ASSERT_TRUE(Start());
-    Pass(6000000);
-    if (!shot.isEmpty())
-        frame->grab().save(shot);
-    boxes.answers = {IDYES};
-    Command(cmd::ID_STOP);
-    ASSERT_TRUE(Stopped());
+    if (GetParam() == End::HitLimit) {
+        ASSERT_TRUE(Stopped()) << "the limit never stopped the measurement: " << qPrintable(KernelState());
+        EXPECT_EQ(boxes.texts.last(), QStringLiteral("Указанное число импульсов получено.\nКомплекс остановлен!"));
+    } else {
+        Pass(6000000);
+        if (!shot.isEmpty())
+            frame->grab().save(shot);
+        boxes.answers = {IDYES};
+        Command(cmd::ID_STOP);
+        ASSERT_TRUE(Stopped());
+    }
 
     // The hits of the data file, and the measurement record in its configuration image.
     const MeasFile d = ReadMeasFile(Data(1), true);
     ASSERT_TRUE(d.ok);
+    if (GetParam() == End::HitLimit) {
+        EXPECT_EQ(d.rec.dwStopReason, STOP_BY_HITS);
+    }
     const qsizetype image = ImageLength(d.bytes, 3960);
     ASSERT_GT(image, 0);
     {
@@ -823,7 +851,15 @@ TEST_F(MeasCycle, LiveWindowsHoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     for (uint32_t i = 0; i < hrow.nCount; ++i)
         reopened[uint32_t(hrow.pPoints[i].x)] += int64_t(hrow.pPoints[i].y);
     EXPECT_EQ(reopened, bins);
+    if (GetParam() == End::HitLimit) {
+        EXPECT_GE(total, size_t(kHitLimit));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(MeasCycle, LiveWindows, ::testing::Values(End::Operator, End::HitLimit),
+                         [](const ::testing::TestParamInfo<End>& info) {
+                             return std::string(info.param == End::Operator ? "Operator" : "HitLimit");
+                         });
 
 TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSourcesCarrier)
 {

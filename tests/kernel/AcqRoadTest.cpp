@@ -359,33 +359,108 @@ TEST_F(AcqRoad, AfterTheStopsLastBlockNoRecordOpensABlock)
     EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 1u);
 }
 
-// A hit limit stops the road where it is reached: the stop that follows completes no block after it,
-// but tells the location its end once, so its last hits and its filtered files are not lost.
-TEST_F(AcqRoad, AfterAHitLimitTheStopStillEndsTheLocation)
+// However the measurement ends (the operator's stop, a hit, counts or time limit, with repeat or
+// without), the hits the data file holds are the hits the blocks delivered: in the block buffers the
+// main frame reads at each block notice and in the interval rows the windows read, every one once.
+// A limit ends the road inside a block; the stop that follows completes that block as the
+// operator's stop does, tells the location its end once and posts no stop or repeat of its own.
+struct SEndCase {
+    const char* name;
+    int hitLimit, countsLimit; // limits on (0: off)
+    LONG axisSeconds;          // time limit on an axis of so many 1 s intervals (0: off)
+    int repeat;
+    std::vector<double> written; // hits of channels 1-3 in the data file
+    size_t blocks;               // block notices before the stop
+    std::vector<LPARAM> stops, repeats;
+};
+
+void PrintTo(const SEndCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class MeasurementEnd : public AcqRoad, public ::testing::WithParamInterface<SEndCase>
+{
+};
+
+TEST_P(MeasurementEnd, EveryWrittenHitIsDeliveredInABlockOnce)
+{
+    const SEndCase& c = GetParam();
+    UINT limits[4] = {UINT(c.hitLimit), UINT(c.countsLimit), 100, 10};
+    kernel->D_SetMeasType(limits);
+    kernel->D_SetIsType(c.axisSeconds != 0, c.hitLimit != 0, c.countsLimit != 0, 0, 0);
+    kernel->D_SetRepeat(c.repeat);
+    if (c.axisSeconds != 0)
+        kernel->D_SetRealLimitTime(0, c.axisSeconds - 1, 1000000);
     PrepareAndStart();
     AttachDataFile();
-    Data().m_bHitLimitOn = 1;
-    Data().m_nHitLimit = 2;
+
+    std::vector<double> inBuffers(3, 0), inRows(3, 0);
+    size_t blocks = 0;
     CRecorderWindow view;
-    int blocks = 0;
     view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
-        blocks += w == VIEW_BLOCK_READY;
+        if (w == VIEW_BLOCK_READY) {
+            ++blocks;
+            for (uint32_t ch = 0; ch < 3; ++ch)
+                inRows[ch] += kernel->D_GetAvgEvents(0)[ch];
+        }
         return 0;
     };
     ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+    notify.onMessage = [&](UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m == kNotifyMsg && (w == KN_READY_NEW || w == KN_STOP_LOC))
+            for (uint32_t ch = 0; ch < 3; ++ch)
+                inBuffers[ch] += Data().m_arHitCount[ch];
+        return 0;
+    };
+
     CRecordStream s;
-    s << Hit(1, 200, 0, 500) << Hit(1, 300, 0, 500) << Hit(1, 400, 0, 500);
+    s << Hit(1, 200, 0, 500) << Hit(1, 400, 0, 500);
+    s << Averages(1, 1000) << Noise(1, 1000, 2) << Averages(2, 1000) << Noise(2, 1000, 0) << Averages(3, 1000)
+      << Noise(3, 1000, 0);
+    s << Hit(1, 1300, 0, 500) << Hit(2, 1500, 0, 500) << Hit(3, 1200, 0, 500);
+    // The first report of 2000 ms completes the first block.
+    s << Averages(1, 2000) << Noise(1, 2000, 1) << Averages(2, 2000) << Noise(2, 2000, 1) << Averages(3, 2000)
+      << Noise(3, 2000, 1);
+    s << Hit(1, 2100, 0, 500) << Hit(2, 2300, 0, 500) << Hit(3, 2200, 0, 500) << Hit(1, 2600, 0, 500);
+    s << Averages(1, 3000) << Noise(1, 3000, 2) << Averages(2, 3000) << Noise(2, 3000, 1) << Averages(3, 3000)
+      << Noise(3, 3000, 1);
+    s << Hit(1, 3100, 0, 500) << Hit(2, 3400, 0, 500);
     Feed(s);
-    EXPECT_EQ(Notified(KN_STOP_SYSTEM).size(), 1u);
+    EXPECT_EQ(blocks, c.blocks);
+
     Data().StopAcquisition();
-    EXPECT_EQ(blocks, 0);
+    EXPECT_EQ(blocks, c.blocks + 1);
     EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
-    EXPECT_EQ(OfKind(Written(false), zk::records::REC_HIT).size(), 2u);
-    // A second stop tells nothing more.
+    EXPECT_EQ(Notified(KN_STOP_SYSTEM), c.stops);
+    EXPECT_EQ(Notified(KN_REPEAT_SYSTEM), c.repeats);
+
+    std::vector<double> written(3, 0);
+    for (const SStreamRecord& r : OfKind(Written(false), zk::records::REC_HIT))
+        written.at(As<TAG_EV_DATA_OUT>(r.payload).wChannel) += 1;
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(inBuffers, written);
+    EXPECT_EQ(inRows, written);
+
+    // A second stop delivers nothing more.
     Data().StopAcquisition();
+    EXPECT_EQ(blocks, c.blocks + 1);
     EXPECT_EQ(Notified(KN_STOP_LOC).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, MeasurementEnd,
+    ::testing::Values(SEndCase{"Operator", 0, 0, 0, 0, {6, 3, 2}, 2, {}, {}},
+                      // The stop's last block is the axis's last: the measurement ends once.
+                      SEndCase{"OperatorAtTheAxisEnd", 0, 0, 3, 1, {6, 3, 2}, 2, {}, {}},
+                      // The 7th hit (5 counts each) falls in the block after the first.
+                      SEndCase{"Hits", 7, 0, 0, 0, {4, 2, 1}, 1, {1}, {}},
+                      SEndCase{"HitsRepeat", 7, 0, 0, 1, {4, 2, 1}, 1, {}, {2}},
+                      SEndCase{"Counts", 0, 35, 0, 0, {4, 2, 1}, 1, {2}, {}},
+                      // The second block ends the axis at channel 1's report of 3000 ms; the
+                      // records after it are dropped.
+                      SEndCase{"Time", 0, 0, 2, 0, {5, 2, 2}, 2, {0}, {}}),
+    [](const ::testing::TestParamInfo<SEndCase>& info) { return std::string(info.param.name); });
 
 // A device reports an interval only when it has ended: the stop's last block takes the hits of the
 // interval the stop cut short (and of an interval a channel had not reported yet), so that the rows

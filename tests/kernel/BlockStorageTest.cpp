@@ -258,18 +258,41 @@ TEST_F(Blocks, NothingHappensWhileStoppedOrAfterTheStopFlag)
     EXPECT_EQ(d.m_nBlockCount, 0u);
 }
 
-// A limit stopped the road: the stop completes no block after it, but tells the location its end
-// (the hits it has not taken yet, its filtered files), once.
-TEST_F(Blocks, AfterALimitTheStopStillEndsTheLocation)
+// A limit stopped the road inside a block: the stop's last block completes it as after an
+// operator's stop (the windows' notice, then the location's end while the block is intact), once.
+TEST_F(Blocks, AfterALimitTheStopsLastBlockCompletesTheBlock)
+{
+    CDataMan& d = Data();
+    uint32_t hitsAtNotice = 0;
+    ViewWindow().hook = [&](UINT, WPARAM, LPARAM) { hitsAtNotice = d.m_arHitCount[0]; };
+    d.StoreHit(Hit(0, 100));
+    d.m_bStop = CDataMan::kStopByLimit;
+    d.CompleteBlock(1);
+    platform::PumpMessages();
+    ASSERT_EQ(Of(kViewTag).size(), 1u);
+    EXPECT_EQ(Of(kViewTag)[0].wParam, VIEW_BLOCK_READY);
+    EXPECT_EQ(hitsAtNotice, 1u);
+    EXPECT_EQ(Notifications(), std::vector<WPARAM>{KN_STOP_LOC});
+    EXPECT_EQ(d.m_nBlockCount, 1u);
+    EXPECT_EQ(d.m_arHitCount[0], 0u);
+    EXPECT_EQ(d.m_bStop.load(), CDataMan::kStopByLimit);
+}
+
+// Only the first limit stops (and tells so); a limit reached while the stop closes the files leaves
+// the stop's mark, so a second stop delivers no second last block.
+TEST_F(Blocks, OnlyTheFirstLimitStopsAndNoneOverridesTheStop)
 {
     CDataMan& d = Data();
     ViewWindow();
+    EXPECT_TRUE(d.StopByLimit());
+    EXPECT_FALSE(d.StopByLimit());
+    EXPECT_EQ(d.m_bStop.load(), CDataMan::kStopByLimit);
+    d.m_bStop = CDataMan::kStopByStop;
+    EXPECT_FALSE(d.StopByLimit());
+    EXPECT_EQ(d.m_bStop.load(), CDataMan::kStopByStop);
     d.StoreHit(Hit(0, 100));
-    d.m_bStop = 1;
     d.CompleteBlock(1);
-    EXPECT_EQ(Notifications(), std::vector<WPARAM>{KN_STOP_LOC});
-    EXPECT_EQ(d.m_nBlockCount, 0u);
-    EXPECT_EQ(d.m_arHitCount[0], 0u);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Blocks, TheLastBlockTellsTheMainFrameLocationStop)
@@ -328,6 +351,7 @@ TEST_F(Blocks, OscillogramNoticesCarryTheLargestOscillogramOfEachChannel)
 struct SAxisCase {
     int timeLimit;
     int repeat;
+    int final; // the 60th block is the stop's last
 };
 
 class AxisLimit : public Blocks, public ::testing::WithParamInterface<SAxisCase>
@@ -347,13 +371,18 @@ TEST_P(AxisLimit, TheLastIntervalOfTheAxisStopsOrRestartsTheAxis)
     platform::PumpMessages();
     EXPECT_EQ(d.m_bStop.load(), 0);
     log.clear();
-    d.CompleteBlock(0);       // the 60th block
+    d.CompleteBlock(c.final); // the 60th block
     platform::PumpMessages(); // the stop notices are posted
     std::vector<SLogged> restarts;
     for (const SLogged& m : Of(kViewTag))
         if (m.wParam == QUERYSTART)
             restarts.push_back(m);
-    if (c.timeLimit) {
+    if (c.final) {
+        // The stop ends the measurement: no stop or repeat of the axis after it, no new axis.
+        EXPECT_EQ(d.m_bStop.load(), 0);
+        EXPECT_EQ(Notifications(), std::vector<WPARAM>{KN_STOP_LOC});
+        EXPECT_TRUE(restarts.empty());
+    } else if (c.timeLimit) {
         EXPECT_EQ(d.m_bStop.load(), 1);
         const auto codes = Notifications();
         const WPARAM expected = c.repeat ? KN_REPEAT_SYSTEM : KN_STOP_SYSTEM;
@@ -375,7 +404,8 @@ TEST_P(AxisLimit, TheLastIntervalOfTheAxisStopsOrRestartsTheAxis)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, AxisLimit,
-                         ::testing::Values(SAxisCase{1, 0}, SAxisCase{1, 1}, SAxisCase{0, 0}));
+                         ::testing::Values(SAxisCase{1, 0, 0}, SAxisCase{1, 1, 0}, SAxisCase{0, 0, 0},
+                                           SAxisCase{1, 0, 1}, SAxisCase{1, 1, 1}, SAxisCase{0, 0, 1}));
 
 TEST_F(Blocks, TheIntervalIsGivenAsMantissaAndScale)
 {
