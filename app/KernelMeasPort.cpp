@@ -4,6 +4,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/PreFilterRecord.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -316,6 +317,19 @@ void CKernelMeasPort::SetDataWritten()
 {
     if (CDataMan* dm = m_Kernel.GetDataManPtr())
         dm->m_bSaved = 1;
+}
+
+bool CKernelMeasPort::FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length)
+{
+    if (CDataMan* dm = m_Kernel.GetDataManPtr())
+        return dm->FlushWrittenFile(file, sdo, e, length);
+    errno = 0;
+    const bool ok = file.flush();
+    if (!ok && e)
+        *e = CFileException::FromFile(file, errno);
+    if (length)
+        *length = file.size();
+    return ok;
 }
 
 void CKernelMeasPort::SetSdoWritten()

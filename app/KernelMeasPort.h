@@ -77,6 +77,7 @@ public:
     uint32_t SdoLimit() override;
     void SetDataWritten() override;
     void SetSdoWritten() override;
+    bool FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length) override;
 
 private:
     CKernel& m_Kernel;

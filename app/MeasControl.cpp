@@ -670,21 +670,24 @@ void CMeasControl::DoPause()
     // What was acquired before the pause goes to disk.
     if (!k.D_IsUnsavedData())
         return;
+    // The acquisition thread may still write records that arrived before the pause: the files
+    // are flushed under the kernel's writer locks.
     if (m_pDataFile) {
-        errno = 0;
-        if (!m_pDataFile->flush())
-            FileError(DataFileName(), CFileException::FromFile(*m_pDataFile, errno));
+        CFileException e;
+        int64_t length = m_nDataFileLength;
+        if (!k.FlushWrittenFile(*m_pDataFile, false, &e, &length))
+            FileError(DataFileName(), e);
         k.SetDataWritten();
-        m_nDataFileLength = m_pDataFile->size();
+        m_nDataFileLength = length;
         k.SetDataFileLength(m_nDataFileLength);
     }
     if (!k.D_IsUnsavedSDO() || !m_pSdoFile)
         return;
-    errno = 0;
-    if (!m_pSdoFile->flush()) {
+    CFileException e;
+    if (!k.FlushWrittenFile(*m_pSdoFile, true, &e, nullptr)) {
         // No more oscillograms are recorded into a file that cannot be written.
         k.SetRecordSdo(0);
-        FileError(SdoFileName(), CFileException::FromFile(*m_pSdoFile, errno));
+        FileError(SdoFileName(), e);
     }
     k.SetSdoWritten();
     k.SetDataFileLength(m_nDataFileLength);

@@ -111,6 +111,9 @@ public:
     virtual uint32_t SdoLimit() = 0; // oscillograms to record (0xFFFFFFFF: no limit)
     virtual void SetDataWritten() = 0;
     virtual void SetSdoWritten() = 0;
+    // Flushes the data file (sdo false) or the oscillogram file while the kernel may still write
+    // into it: under the kernel's writer lock. false with the file's error; length gets its size.
+    virtual bool FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length) = 0;
 };
 
 class CMeasControl

@@ -295,6 +295,10 @@ public:
     // (CloseWriterFiles), then a write failure reported.
     void PauseWriter();
     void StopWriter();
+    // Flushes the data file (sdo false) or the oscillogram file the writer writes, under the lock
+    // its writer takes, so that no record goes into it meanwhile (a QFile is not to be used by two
+    // threads at once). false with the file's error in e; length gets the file's size.
+    bool FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length);
     void CloseWriterFiles();
     // The pending oscillogram frame into the oscillogram file.
     void WriteSdoWave();

@@ -283,6 +283,18 @@ void CDataMan::PauseWriter()
     ReportWriteFailure();
 }
 
+bool CDataMan::FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length)
+{
+    std::lock_guard lock(sdo ? m_SdoFileLock : m_FileLock);
+    errno = 0;
+    const bool ok = file.flush();
+    if (!ok && e)
+        *e = CFileException::FromFile(file, errno);
+    if (length)
+        *length = file.size();
+    return ok;
+}
+
 void CDataMan::StopWriter()
 {
     CloseWriterFiles();

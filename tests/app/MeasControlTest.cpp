@@ -493,6 +493,19 @@ public:
     uint32_t SdoLimit() override { return sdoLimit; }
     void SetDataWritten() override { dataWritten = 1; }
     void SetSdoWritten() override { sdoWritten = 1; }
+    bool FlushWrittenFile(QFile& file, bool sdo, CFileException* e, int64_t* length) override
+    {
+        ++(sdo ? sdoFlushes : dataFlushes);
+        errno = 0;
+        const bool ok = file.flush();
+        if (!ok && e)
+            *e = CFileException::FromFile(file, errno);
+        if (length)
+            *length = file.size();
+        return ok;
+    }
+    int dataFlushes = 0;
+    int sdoFlushes = 0;
 };
 
 class FakeEnv : public IMeasSummEnv

@@ -200,6 +200,35 @@ TEST_F(AcqRoad, RecordsWrittenFromAnotherThreadDuringBatchesStayWhole)
     EXPECT_EQ(Data().m_nHits, uint32_t(kBatches) * 500);
 }
 
+// A pause flushes the files from the frame's worker while the acquisition thread may still write
+// the records that arrived before it: the flush and the writes take turns on the file.
+TEST_F(AcqRoad, FilesFlushedFromAnotherThreadWhileBatchesWriteStayWhole)
+{
+    PrepareAndStart();
+    AttachDataFile();
+    const CRecordStream s = HitStream(500, false);
+    constexpr int kBatches = 20;
+    std::atomic<bool> done{false};
+    int flushes = 0;
+    std::thread pauser([&] {
+        do {
+            CFileException e;
+            int64_t length = -1;
+            ASSERT_TRUE(Data().FlushWrittenFile(*dataFile, false, &e, &length));
+            ASSERT_GE(length, 0);
+            ++flushes;
+        } while (!done.load());
+    });
+    for (int b = 0; b < kBatches; ++b)
+        Feed(s);
+    done = true;
+    pauser.join();
+    EXPECT_GT(flushes, 0);
+    const std::vector<SStreamRecord> file = Written();
+    EXPECT_EQ(OfKind(file, zk::records::REC_HIT).size(), size_t(kBatches) * 500);
+    EXPECT_EQ(file.size(), OfKind(file, zk::records::REC_HIT).size());
+}
+
 // ---- Limits -------------------------------------------------------------------------------------
 
 TEST_F(AcqRoad, TheLimitsStopOrRepeatTheMeasurementOnce)
