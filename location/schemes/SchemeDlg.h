@@ -93,7 +93,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QSize ScreenSpace() const; // FitToScreen's size, else the screen's space for windows
+    QSize ScreenSpace() const;       // FitToScreen's size, else the screen's space for windows
     bool ArrangeTopRow(QSize space); // true: the rows changed
 
     QVBoxLayout* m_pTopRows = nullptr;   // the rows of the top boxes
