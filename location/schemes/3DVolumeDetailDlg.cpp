@@ -60,8 +60,7 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
 
     m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
     m_pPicture->Follow(*this);
-    m_pPicture->setMinimumSize(600, 300);
-    top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
+    AddPicture(top, m_pPicture, QSize(600, 300));
 
     connect(Ctl<QCheckBox>(IDC_AUTO), &QCheckBox::clicked, this, [this] { DoDataExchange(1); });
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
@@ -444,9 +443,12 @@ void C3DVolumeDetailDlg::LayoutPicture()
     if (!m_pPicture)
         return;
     const QRect client = rect();
-    const QPoint origin = m_pPicture->geometry().topLeft();
+    const QPoint origin = m_pPicture->mapTo(this, QPoint(0, 0));
     int w = std::max(client.right() - 10 - origin.x(), 50);
     int h = std::max(client.bottom() - 10 - origin.y(), 50);
+    const QSize room = PictureRoom(m_pPicture); // never past the room the dialog leaves it
+    w = std::min(w, room.width());
+    h = std::min(h, room.height());
     if (m_Options.m_nSchemeOpt1 && m_nWidth > 0) {
         const double a = double(m_nLength) / m_nWidth;
         if (h * a >= w)

@@ -153,6 +153,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void PlacePicture() override { LayoutPicture(); }
     void showEvent(QShowEvent* event) override;
     CLengthUnits m_Units;    // offsets and sensor coordinates
     CLengthUnits m_CutUnits; // the cut-off zone

@@ -54,12 +54,11 @@ CBottomDetailDlg::CBottomDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
     m_cbReference = Ctl<QComboBox>(IDC_REFERENCE);
 
     m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
-    m_pPicture->setMinimumSize(400, 400);
     m_pPicture->m_fnDraw = [this](QImage& image) { DrawScheme(image); };
     m_pPicture->m_fnPress = [this](QPoint m) { OnLButtonDown(m); };
     m_pPicture->m_fnMove = [this](QPoint m) { OnMouseMove(m); };
     m_pPicture->m_fnRelease = [this](QPoint m) { OnLButtonUp(m); };
-    top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
+    AddPicture(top, m_pPicture, QSize(400, 400));
 
     connect(Ctl<QCheckBox>(IDC_AUTO), &QCheckBox::clicked, this, [this] { DoDataExchange(1); });
     connect(m_cbChannels, &QComboBox::activated, this, &CBottomDetailDlg::OnSelectSensor);
@@ -703,9 +702,12 @@ void CBottomDetailDlg::LayoutPicture()
 {
     if (!m_pPicture)
         return;
-    const QPoint origin = m_pPicture->geometry().topLeft();
+    const QPoint origin = m_pPicture->mapTo(this, QPoint(0, 0));
     int w = std::max(width() - 10 - origin.x(), 120);
     int h = std::max(height() - 10 - origin.y(), 120);
+    const QSize room = PictureRoom(m_pPicture); // never past the room the dialog leaves it
+    w = std::min(w, room.width());
+    h = std::min(h, room.height());
     if (m_Options.m_nSchemeOpt1) {
         if (h > w)
             h = w;

@@ -95,6 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void PlacePicture() override { LayoutPicture(); }
     void showEvent(QShowEvent* event) override;
 
 private:

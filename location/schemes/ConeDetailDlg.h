@@ -48,6 +48,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void PlacePicture() override { LayoutSquarePicture(); }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -7,14 +7,18 @@
 
 #include "location/setup/IdDialog.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // Control numbers of the vessel template; the parameter and zone boxes of the others use the same.
 namespace vesselctl
@@ -41,6 +45,22 @@ class CSchemeDlg : public CIdDialog
 public:
     explicit CSchemeDlg(QWidget* parent = nullptr) : CIdDialog(parent) {}
 
+    // Lays the top row of boxes out for a screen of that size (the space the desktop leaves for
+    // windows, frame included): in one row when it fits, else in as few rows as fit, the widest as
+    // narrow as it can be. Opening the dialog does it for the screen it opens on, or for the size
+    // given here once this was called, and the shown dialog does it again whenever its boxes
+    // change their size (a text set, a control shown or hidden).
+    void FitToScreen(QSize space);
+    void setVisible(bool visible) override;
+
+    // The row of each of the items whose widths are given, laid side by side spacing apart: the
+    // fewest rows no wider than available (an item wider than that alone in its row), the items
+    // kept in order and shared out so that the widest row is as narrow as it can be.
+    static std::vector<int> WrapRows(const std::vector<int>& widths, int spacing, int available);
+
+    // What the window frame takes of the screen beside the dialog's own area (both sides).
+    static constexpr int FRAME_WIDTH = 16;
+
 protected:
     QLineEdit* AddEdit(int id, int width, bool readOnly = false);
     // A push button that never takes Enter from the dialog's OK.
@@ -60,4 +80,25 @@ protected:
     QGridLayout* AddVesselControls(QBoxLayout* top);
     // The vessel template's texts, but for the ids in skip.
     void SetVesselTexts(std::initializer_list<int> skip = {});
+
+    // The picture into top, in a room of its own that takes the rest of the dialog and is never
+    // smaller than least. The picture sits at the room's top left, sized by PlacePicture whenever the
+    // room changes; its size never holds the dialog larger than the controls and least ask for.
+    void AddPicture(QBoxLayout* top, QWidget* picture, QSize least);
+    // Sizes the picture to the room the dialog gives it.
+    virtual void PlacePicture() {}
+    // The most the picture may take: its room, once shown (before, the room has no size of its own).
+    static QSize PictureRoom(const QWidget* picture);
+
+    bool event(QEvent* event) override;
+
+private:
+    QSize ScreenSpace() const;       // FitToScreen's size, else the screen's space for windows
+    bool ArrangeTopRow(QSize space); // true: the rows changed
+
+    QVBoxLayout* m_pTopRows = nullptr;   // the rows of the top boxes
+    std::vector<QWidget*> m_arrTopItems; // the top boxes, in order
+    std::vector<int> m_arrTopRowOf;      // the row each of them is in now
+    QSize m_FitScreen;                   // the screen FitToScreen gave, if any
+    bool m_bRowsChanged = false;         // while shown, since the last layout request
 };

@@ -56,7 +56,6 @@ CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
     m_cbChannels = Ctl<QComboBox>(IDC_CHANNELS);
 
     m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
-    m_pPicture->setMinimumSize(600, 300);
     m_pPicture->m_fnDraw = [this](QImage& image) {
         QPainter dc(&image);
         DrawScheme(dc, image.size());
@@ -64,7 +63,7 @@ CSphereDetailDlg::CSphereDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_Filt
     m_pPicture->m_fnPress = [this](QPoint m) { OnLButtonDown(m); };
     m_pPicture->m_fnMove = [this](QPoint m) { OnMouseMove(m); };
     m_pPicture->m_fnRelease = [this](QPoint m) { OnLButtonUp(m); };
-    top->addWidget(m_pPicture, 1, Qt::AlignLeft | Qt::AlignTop);
+    AddPicture(top, m_pPicture, QSize(600, 300));
 
     connect(m_cbChannels, &QComboBox::activated, this, [this] { ShowSensorCoords(); });
     connect(Ctl<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, [this] { OnApply(); });
@@ -494,9 +493,12 @@ void CSphereDetailDlg::LayoutPicture()
 {
     if (!m_pPicture)
         return;
-    const QPoint origin = m_pPicture->geometry().topLeft();
+    const QPoint origin = m_pPicture->mapTo(this, QPoint(0, 0));
     int w = std::max(width() - 10 - origin.x(), 200);
     int h = std::max(height() - 10 - origin.y(), 120);
+    const QSize room = PictureRoom(m_pPicture); // never past the room the dialog leaves it
+    w = std::min(w, room.width());
+    h = std::min(h, room.height());
     if (m_Options.m_nSchemeOpt1) {
         const double k = m_bSector ? 2.0 : 1.5;
         if (h * k > w)

@@ -112,6 +112,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void PlacePicture() override { LayoutPicture(); }
     void showEvent(QShowEvent* event) override;
     CLengthUnits m_unitsCoord;
     CLengthUnits m_unitsCutoff;
