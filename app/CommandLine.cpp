@@ -3,6 +3,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
+#include "location/LocStrings.h"
 #include "platform/MsgBox.h"
 #include "calibration/ClbStrings.h"
 #include "datafiles/FilterStrings.h"
@@ -23,7 +24,7 @@ struct ExtSlot {
 // Extension texts of the string table and the slot each fills.
 constexpr ExtSlot kExtensions[] = {
     {zk::ids::IDS_DATA_EXT, CCommandLine::SLOT_DATA1},  {zk::ids::IDS_SDO_EXT, CCommandLine::SLOT_SDO},
-    {ids::IDS_LOC_EXT, CCommandLine::SLOT_LOC},         {ids::IDS_WMF_EXT, CCommandLine::SLOT_PICTURE},
+    {zk::locstr::LFG_EXT, CCommandLine::SLOT_LOC},         {ids::IDS_WMF_EXT, CCommandLine::SLOT_PICTURE},
     {ids::IDS_EMF_EXT, CCommandLine::SLOT_PICTURE},     {ids::IDS_CFG_EXT, CCommandLine::SLOT_CONFIG},
     {prj::IDS_PROJECT_EXT, CCommandLine::SLOT_PROJECT}, {viewstr::IDS_MESH_EXT, CCommandLine::SLOT_MESH},
     {locsetup::IDS_CRG_EXT, CCommandLine::SLOT_ZONES},  {zk::ids::IDS_FLT_EXT, CCommandLine::SLOT_FILTER},

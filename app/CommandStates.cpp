@@ -1,6 +1,7 @@
 #include "CommandStates.h"
 
 #include "kernel/KernelTypes.h"
+#include "location/LocStrings.h"
 #include "ProgramIds.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_SAVE_CONFIG: // save and open settings
     case cmd::ID_OPEN_CONFIG:
         return Enabled(c.nState != SYS_RUNNING && NotReading(c));
-    case cmd::ID_NEW_LOCATION: // new and open location, velocity measurement, channel calibration
+    case zk::locstr::CMD_LOCATION: // new and open location, velocity measurement, channel calibration
     case cmd::ID_OPEN_LOCATION:
     case cmd::ID_NEW_VELOCITY:
     case cmd::ID_OPEN_VELOCITY:
@@ -282,7 +283,7 @@ const std::vector<UINT>& CCommandStates::Commands()
         cmd::ID_SHOW_SDO_HEADER,
         cmd::ID_SAVE_CONFIG,
         cmd::ID_OPEN_CONFIG,
-        cmd::ID_NEW_LOCATION,
+        zk::locstr::CMD_LOCATION,
         cmd::ID_OPEN_LOCATION,
         cmd::ID_NEW_VELOCITY,
         cmd::ID_OPEN_VELOCITY,
@@ -388,7 +389,7 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case cmd::ID_RESTART:
         return idle && c.bOnline && c.bLoginRestart;
     case cmd::ID_OPEN_LOCATION:
-    case cmd::ID_NEW_LOCATION:
+    case zk::locstr::CMD_LOCATION:
     case cmd::ID_NEW_VELOCITY:
     case cmd::ID_OPEN_VELOCITY:
     case cmd::ID_GENERAL_SETTINGS:

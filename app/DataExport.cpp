@@ -129,7 +129,7 @@ bool CDataExport::ReadHeads(QFile& in, const QString& source)
 {
     m_nFileLength = uint64_t(in.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     int gain = 0;

@@ -3,6 +3,7 @@
 #include "common/MsgMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "views/ViewStrings.h"
 #include "ProgramIds.h"
 
 #include <QFile>
@@ -148,7 +149,7 @@ int CFileHeaders::CheckFileHeader(const TAG_FILE_HEADER* header, int dataFile, i
     if (!header)
         return 0;
     if (header->dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
     if (dataFile) {
         if (header->dwKind != FILE_KIND_DATA)
             return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 
 #include "common/ModuleStrings.h"
+#include "desk/DeskStrings.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "desk/ProjectWnd.h"
@@ -147,8 +148,8 @@ void CMainFrame::OnCalibrStartCmd()
     }
     if (m_nCalibrStage != 0 && (m_Kernel.m_nFlags & FLAGS_CALIBR_TEST_FAILED)) {
         const QString question =
-            zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(ids::IDS_CALIBR_ASK_START) +
-            zk::LoadString(ids::IDS_CALIBR_ASK_YES) + zk::LoadString(ids::IDS_CALIBR_ASK_CANCEL);
+            zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(prj::IDS_CALIBR_ASK_START) +
+            zk::LoadString(prj::IDS_CALIBR_ASK_YES_NO) + zk::LoadString(prj::IDS_CALIBR_ASK_CANCEL);
         const int answer = platform::MessageBox(question, GetSystemTitle(), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) {
             m_nCalibrRun = 0;

@@ -10,6 +10,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "datafiles/FilterView.h"
+#include "desk/DeskStrings.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "kernel/DataMessages.h"
@@ -40,8 +41,8 @@ constexpr WPARAM NOTIFY_LOC_WINDOWS = 10; // the dispatcher's code for the locat
 
 void CMainFrame::OnSaveConfig()
 {
-    const QString filter = zk::LoadString(ids::IDS_CFG_FILTER);
-    const QString ext = zk::LoadString(ids::IDS_CFG_EXT_OPEN);
+    const QString filter = zk::LoadString(desk::IDS_CFG_FILTER);
+    const QString ext = zk::LoadString(desk::IDS_CFG_EXT);
     QString folder, name;
     const QString proposed = CopyAnsiToWide(m_MeasData.szConfigFile, 255);
     if (!CZELKOR16RApp::SplitFilePath(proposed, &folder, &name) || folder.isEmpty())
@@ -83,8 +84,8 @@ void CMainFrame::OnOpenConfig()
 {
     QString path;
     const QString folder = CZELKOR16RApp::GetFolder(QStringLiteral("CFG"), 0, QString());
-    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_CFG_FILTER),
-                                       zk::LoadString(ids::IDS_CFG_EXT_OPEN), QString(), folder))
+    if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(desk::IDS_CFG_FILTER),
+                                       zk::LoadString(desk::IDS_CFG_EXT), QString(), folder))
         return;
     if (ConfigFileOpen(path))
         CZELKOR16RApp::StoreFolder(path, QStringLiteral("CFG"), 2);

@@ -11,6 +11,7 @@
 #include "desk/AlarmEnv.h"
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
+#include "desk/DeskStrings.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "kernel/Kernel.h"
@@ -193,9 +194,9 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
         } else if (code == 17 || code == 18 || code == 19 || (code >= 34 && code <= 52) ||
                    (code >= 54 && code <= 60)) {
             if (code == 56)
-                param = zk::LoadString(ids::IDS_ON_SHELF);
+                param = zk::LoadString(desk::IDS_ON_SHELF);
             else if (code == 57)
-                param = zk::LoadString(ids::IDS_OFF_SHELF);
+                param = zk::LoadString(desk::IDS_OFF_SHELF);
             if (param != name)
                 text += QStringLiteral("\n%1").arg(param);
         } else {

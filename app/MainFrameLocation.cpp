@@ -8,6 +8,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
+#include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "windows/EFSetupDlg.h"
@@ -67,7 +68,7 @@ void CMainFrame::DestroyLocation()
 
 void CMainFrame::RegisterLocationCommands()
 {
-    OnCommand(cmd::ID_NEW_LOCATION, [this] { OnNewLocation(); });
+    OnCommand(zk::locstr::CMD_LOCATION, [this] { OnNewLocation(); });
     OnCommand(cmd::ID_OPEN_LOCATION, [this] { LocFileOpen(QString(), 0); });
     OnCommand(cmd::IDC_VIEWBAR_FILTER, [this] { OnLocFilter(); });
     OnCommand(cmd::ID_CLOSE_LOCATION, [this] {

@@ -13,6 +13,7 @@
 #include "desk/ProjectWnd.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "windows/LinesDlg.h"
@@ -112,7 +113,7 @@ void CMainFrame::OnNewProject()
         // An existing file is replaced only when the operator agrees; else another name is chosen.
         bool skip = false;
         while (QFileInfo::exists(path)) {
-            const QString ask = Format(prj::IDS_FILE_EXISTS, QFileInfo(path).fileName());
+            const QString ask = Format(zk::locstr::FILE_EXISTS, QFileInfo(path).fileName());
             if (platform::MessageBox(ask, GetSystemTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 break;
             QString chosen;
@@ -172,7 +173,7 @@ int CMainFrame::LoadProject(const QString& path)
     CFileException error;
     const CProjectFile::Result result = CProjectFile::Read(path, &data, &records, &error);
     if (result == CProjectFile::kWrongKind)
-        CMsgMan::ErrMsg(zk::LoadString(ids::IDS_FILE_TYPE_UNREADABLE));
+        CMsgMan::ErrMsg(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE));
     else if (result != CProjectFile::kOk)
         m_Kernel.ShowFileError(path, &error);
     if (result != CProjectFile::kOk) {

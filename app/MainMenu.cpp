@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "calibration/ClbStrings.h"
+#include "location/LocStrings.h"
 #include "views/GraphWnd.h"
 #include "views/ViewMessages.h"
 #include "views/ViewStrings.h"
@@ -77,7 +78,7 @@ const QList<Item> kControl = {
     {cmd::ID_MARKER, ids::IDS_MENU_MARKER, false, true},
 };
 const QList<Item> kLocation = {
-    {cmd::ID_NEW_LOCATION, ids::IDS_MENU_NEW_LOCATION, false, false},
+    {zk::locstr::CMD_LOCATION, zk::locstr::NEW_LOCATION, false, false},
     {cmd::ID_OPEN_LOCATION, ids::IDS_MENU_OPEN_LOCATION, false, false},
     {cmd::ID_CLOSE_LOCATION, ids::IDS_MENU_CLOSE_LOCATION, false, false},
     {cmd::ID_CLEAR_WINDOWS, ids::IDS_MENU_CLEAR_WINDOWS, false, true},

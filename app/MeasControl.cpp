@@ -6,6 +6,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "desk/DeskStrings.h"
 #include "desk/MeasSummModel.h"
 #include "kernel/FileException.h"
 #include "kernel/KernelTypes.h"
@@ -62,7 +63,7 @@ CMeasControl::CMeasControl(std::unique_ptr<IMeasKernel> kernel) : m_pMeasKernel(
     // The record's defaults: intervals in microseconds, the default configuration name, nothing
     // written until a new measurement is prepared.
     m_MeasData.dwIntervalUnit = 1;
-    CopyWideToAnsi(zk::LoadString(ids::IDS_DEFAULT_CFG_NAME), m_MeasData.szConfigFile,
+    CopyWideToAnsi(zk::LoadString(desk::IDS_DEFAULT_CONFIG), m_MeasData.szConfigFile,
                    sizeof(m_MeasData.szConfigFile));
     m_MeasData.dwNoData = 1;
     m_MeasData.dwNoParam = 1;

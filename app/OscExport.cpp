@@ -151,7 +151,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
         return false;
     }
     if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     int32_t version = 0;

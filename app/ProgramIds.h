@@ -1,7 +1,8 @@
 // The program's string and command ids: every id of the frame's string table and of the exports'
 // table, and every command number of the frame, named once. Ids whose texts or names belong to a
 // lower library (views, windows, datafiles, location, calibration, desk) are used by that
-// library's names. Header only, so that a lower folder may name these ids the same way.
+// library's names. Header only: the stored-file headers (FileHeaders.cpp), which are built into a
+// lower library, name their messages here too.
 #pragma once
 
 #include "platform/Win.h"
@@ -12,24 +13,6 @@ namespace ids
 {
 
 using Id = uint32_t;
-
-// ---- used by the desk's dialogs and windows ----
-constexpr Id IDS_FILE_TYPE_UNREADABLE = 10000; // "Неверный тип файла!\nЧтение невозможно."
-constexpr Id IDS_FILE_VERSION_NOT_LOADED = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
-constexpr Id IDS_ALARM_BAD_RANGE = 10001; // "Указан неверный диапазон.\nИсправьте, пожалуйста."
-constexpr Id IDS_ALARM_NO_NOTICE = 10026; // "Выберите параметры тревоги и способ оповещения!"
-constexpr Id IDS_LINE_HEADER = 137;  // "ЛИНИЯ %d"
-constexpr Id IDS_BOARD_HEADER = 138; // "ПЛАТА %d"
-constexpr Id IDS_INPUT_HEADER = 262; // "ВХОД %d"
-constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое число в диапазоне от %1 до %2."
-constexpr Id IDS_PARSE_UINT = 61719; // "Введите положительное целое число."
-
-// ---- texts of the desk's table that the frame loads ----
-constexpr Id IDS_CALIBR_ASK_START = 20293; // "\nУверены, что хотите начать калибровку?"
-constexpr Id IDS_CALIBR_ASK_YES = 20294; // "\n(Да) - всё равно начать,\n(Нет) - перейти к настройке..."
-constexpr Id IDS_CALIBR_ASK_CANCEL = 20295; // "\n(Отмена) - отменить операцию."
-constexpr Id IDS_ON_SHELF = 20298;          // "На полке"
-constexpr Id IDS_OFF_SHELF = 20299;         // "Не на полке"
 
 // ---- the frame's string table ----
 // Message boxes and prompts.
@@ -46,7 +29,6 @@ constexpr Id IDS_STOP_HITS_LIMIT = 10664; // "Указанное число им
 constexpr Id IDS_STOP_COUNTS_LIMIT = 10665; // "Указанное число выбросов получено.\nКомплекс ..."
 constexpr Id IDS_STOP_SIZE_LIMIT = 10666; // "Указанный размер файла достигнут.\nКомплекс о..."
 constexpr Id IDS_STOP_OSC_LIMIT = 10667; // "Указанное число осциллограмм получено.\nКомпл..."
-constexpr Id IDS_ALL_SECTIONS = 20046; // "все"
 constexpr Id IDS_CFG_NOT_FOUND = 20047; // "Файл %s не найден по указанным путям:\n"
 constexpr Id IDS_CFG_LOAD_DEFAULT = 20048; // "Загрузить умолчательный\n["
 constexpr Id IDS_NO_TIMER = 20312;         // "Не могу создать таймер!"
@@ -65,9 +47,7 @@ constexpr Id IDS_SDO_SAVE_AS_FILTER = 20332; // "OSC файлы (*.osc)|*.osc|В
 constexpr Id IDS_WMF_EXT = 114;            // "wmf"
 constexpr Id IDS_EMF_EXT = 115;            // "emf"
 constexpr Id IDS_CFG_EXT = 116;            // "cfg"
-constexpr Id IDS_LOC_EXT = 10630;          // "lfg"
 constexpr Id IDS_TXT_EXT = 10650;          // "txt"
-constexpr Id IDS_DEFAULT_CFG_NAME = 10702; // "zelkor.cfg"
 
 // Bars, status bar and window-class names.
 constexpr Id IDS_STATUS_NARROW = 1483;     // "                              "
@@ -150,9 +130,7 @@ constexpr Id IDS_MENU_NEW_MEAS = 27078;          // "&Новое измерен�
 constexpr Id IDS_MENU_RESTART = 27079;           // "П&ерезапуск"
 constexpr Id IDS_MENU_MARKER = 27080;            // "&Маркер"
 constexpr Id IDS_MENU_LOCATION = 27081;          // "&Локация"
-constexpr Id IDS_MENU_NEW_LOCATION = 27082;      // "&Новая локация"
 constexpr Id IDS_MENU_OPEN_LOCATION = 27083;     // "Открыть локацию"
-constexpr Id IDS_MENU_EDIT_LOCATION = 27084;     // "Изменить локацию"
 constexpr Id IDS_MENU_CLOSE_LOCATION = 27085;    // "Закрыть локацию"
 constexpr Id IDS_MENU_CLEAR_WINDOWS = 27086;     // "&Очистка окон локации"
 constexpr Id IDS_MENU_RESTORE_WINDOWS = 27087;   // "&Восстановление окон локации"
@@ -200,60 +178,10 @@ constexpr Id IDS_MENU_SCALE_Y = 32808;          // "Шкала Y"
 constexpr Id IDS_APP_TITLE = 57344;             // "Zelkor"
 
 // Measurement dialogs.
-constexpr Id IDS_DISK_UNAVAILABLE = 140; // "Диск %c: недоступен\n"
 constexpr Id IDS_WRONG_KIND = 146; // "Неверный тип файла! \nНевозможно загрузить да..."
 constexpr Id IDS_WRONG_VERSION = 159; // "Неверная версия файла!\nФайл не загружен."
-constexpr Id IDS_DISK_FREE = 161; // "На диске %c: свободно %.1f MB\n"
-constexpr Id IDS_PREFILTER_WARNING = 175; // "Вы выбрали использование префильтра!\nЧасть д..."
-constexpr Id IDS_NO_MEAS_KIND = 10668;     // "Не выбран тип измерения!"
-constexpr Id IDS_UNTITLED = 10706;         // "Без названия"
-constexpr Id IDS_UNKNOWN_OPERATOR = 10707; // "Неизвестный оператор"
-constexpr Id IDS_NOT_GIVEN = 10708;        // "Не указана"
-constexpr Id IDS_MARKER_TEXT = 20355;      // "Текст сообщения маркера %d''"
-constexpr Id IDS_NM_CAPTION = 23248;       // "Параметры нового измерения"
-constexpr Id IDS_NM_NO_DATA = 23251;       // "Не сохранять данные"
-constexpr Id IDS_NM_NO_PARAM = 23252; // "Не сохранять данные с параметрических входов"
-constexpr Id IDS_NM_NO_NOISE = 23253;      // "Не сохранять информацию о шумах"
-constexpr Id IDS_NM_NO_OSC = 23254;        // "Не сохранять данные OSC"
-constexpr Id IDS_NM_USE_PREFILTER = 23255; // "Использовать пре-фильтр"
-constexpr Id IDS_NM_SETUP = 23256;         // "Настройка"
-constexpr Id IDS_NM_SECONDS = 23257;       // "секунд"
-constexpr Id IDS_NM_MAX_TIME = 23258;      // "Максимальное время измерения:"
-constexpr Id IDS_NM_HOURS = 23259;         // "часов"
-constexpr Id IDS_NM_MINUTES = 23260;       // "минут"
-constexpr Id IDS_NM_FILE_NAMES = 23261;    // "Имена файлов"
-constexpr Id IDS_NM_AVERAGING = 23262;     // "Время усреднения:"
-constexpr Id IDS_NM_TIME_SCALE = 23263;    // "Начальный размер шкалы времени:"
-constexpr Id IDS_NM_SCALE_HOURS = 23264;   // "часов"
-constexpr Id IDS_NM_SCALE_MINUTES = 23265; // "минут"
-constexpr Id IDS_NM_CONFIG = 23266;        // "Конфигурация:"
-constexpr Id IDS_NM_DATA = 23267;          // "Данные:"
-constexpr Id IDS_NM_SDO = 23268;           // "Данные OSC:"
-constexpr Id IDS_NM_LIMITS = 23269;        // "Граничные параметры измерения"
-constexpr Id IDS_NM_SAVING = 23270;        // "Параметры сохранения"
-constexpr Id IDS_NM_PREFILTER = 23271;     // "Пре-фильтр"
-constexpr Id IDS_NM_OBJECT = 23272;        // "Название объекта:"
-constexpr Id IDS_NM_OPERATOR = 23273;      // "Оператор:"
-constexpr Id IDS_NM_COMMENT = 23274;       // "Комментарий:"
-constexpr Id IDS_NM_REFERENCE = 23275;     // "Ссылка:"
-constexpr Id IDS_NM_GENERAL = 23276;       // "Общие сведения"
-constexpr Id IDS_NM_BROWSE_DATA = 23277;   // "Обзор"
-constexpr Id IDS_NM_BROWSE_SDO = 23278;    // "Обзор"
-constexpr Id IDS_NM_OSC_FRAMES = 23280;    // "Число кад-\nров OSC:"
-constexpr Id IDS_NM_AUTO_RESTART = 23281; // "Автоматически перезапускать измерение"
-constexpr Id IDS_NM_MAX_HITS = 23282;    // "Максимальное число импульсов:"
-constexpr Id IDS_NM_MAX_COUNTS = 23283;  // "Максимальное число выбросов:"
-constexpr Id IDS_NM_MAX_SIZE = 23284;    // "Максимальный размер файла:"
-constexpr Id IDS_NM_MAX_OSC = 23285;     // "Максимальное число осциллограмм:"
-constexpr Id IDS_NM_UNIT_OSC = 23286;    // "осциллограмм"
-constexpr Id IDS_NM_UNIT_KB = 23287;     // "кБайт"
-constexpr Id IDS_NM_UNIT_COUNTS = 23288; // "выбросов"
-constexpr Id IDS_NM_UNIT_HITS = 23289;   // "импульсов"
-constexpr Id IDS_UNLIMITED = 28319;      // "Неогранич."
 
 // Opening stored files and settings files.
-constexpr Id IDS_CFG_EXT_OPEN = 10640; // "cfg"
-constexpr Id IDS_CFG_FILTER = 10641;   // "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *...."
 constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осциллограмм ..."
 constexpr Id IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr Id IDS_READING_SDO_LIST = 20353; // "Чтение списка OSC кадров ..."
@@ -263,25 +191,6 @@ constexpr Id IDS_LOCATION_LOADED = 10510; // "Загружен локацион�
 constexpr Id IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
 constexpr Id IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
 constexpr Id IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
-constexpr Id IDS_ASK_DELETE_GROUPS = 198; // "Удалить имеющиеся сформированные группы?"
-constexpr Id IDS_LOC_NOT_SAVED = 269; // "Параметры локации не сохранены! Сохранить?"
-constexpr Id IDS_LOC_UNKNOWN_CHANNELS = 10008; // "В составленных схемах локации использованы не..."
-constexpr Id IDS_LOC_FILTER = 10631; // "Настройки локации (*.lfg)|*.lfg|Все файлы ( *..."
-constexpr Id IDS_LEAK = 20226;       // "Течь"
-constexpr Id IDS_NOT_LOC_FILTERED = 29980; // "Файл %s не является файлом, отфильтрованным п..."
-constexpr Id IDS_NEW_GROUP_ERROR = 20270; // "CreateNewGroup - Ошибка"
-constexpr Id IDS_PICTURE = 20453;         // "Рисунок"
-
-// Length-unit labels.
-constexpr Id IDS_UNIT_MM = 20428; // "(мм)"
-constexpr Id IDS_UNIT_CM = 20429; // "(см)"
-constexpr Id IDS_UNIT_DM = 20430; // "(дм)"
-constexpr Id IDS_UNIT_M = 20431;  // "(м)"
-
-// Validation messages of the number edits (%1 and %2: the range).
-constexpr Id IDS_PARSE_INT = 61712;        // "Введите целое число."
-constexpr Id IDS_PARSE_REAL = 61713;       // "Введите число."
-constexpr Id IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 
 } // namespace ids
 
@@ -399,7 +308,7 @@ constexpr UINT ID_VIEW_VIEWBAR = 32861;
 constexpr UINT ID_VIEW_PAGEBAR = 32925;
 constexpr UINT ID_VIEW_READBAR = 32970;
 constexpr UINT ID_CALIBR_BAR = 32828;
-constexpr UINT ID_VIEW_STATUS_BAR = 59393;
+constexpr UINT ID_VIEW_STATUS_BAR = 59393; // also IDC_PROFILE_COMBO: a control id, not a command
 constexpr UINT ID_PROJECT_WND = 32957;
 constexpr UINT ID_SYNC_VIEW = 32805;
 constexpr UINT ID_SHOW_MARKERS = 32831;
@@ -421,8 +330,7 @@ constexpr UINT ID_OSC_RECORD = 32902;
 constexpr UINT ID_NEW_MEAS = 32810;
 constexpr UINT ID_RESTART = 32948;
 constexpr UINT ID_MARKER = 32777;
-// Location menu.
-constexpr UINT ID_NEW_LOCATION = 32868;
+// Location menu (its first item, new location, is zk::locstr::CMD_LOCATION).
 constexpr UINT ID_OPEN_LOCATION = 32866;
 constexpr UINT ID_CLOSE_LOCATION = 32885;
 constexpr UINT ID_CLEAR_WINDOWS = 32953;
@@ -430,8 +338,8 @@ constexpr UINT ID_RESTORE_WINDOWS = 32954;
 constexpr UINT ID_NEW_VELOCITY = 32886;
 constexpr UINT ID_OPEN_VELOCITY = 32887;
 constexpr UINT ID_CLOSE_VELOCITY = 32889;
-constexpr UINT ID_NEW_CALIBRATION = 32930;
-constexpr UINT ID_OPEN_CALIBRATION = 32931;
+constexpr UINT ID_NEW_CALIBRATION = 32930;  // also prj::ID_PAGE_ADD_WINDOW: another menu (page manager)
+constexpr UINT ID_OPEN_CALIBRATION = 32931; // also prj::ID_PAGE_REMOVE_WINDOW: another menu (page manager)
 constexpr UINT ID_EDIT_CALIBRATION = 32932;
 constexpr UINT ID_CLOSE_CALIBRATION = 32933;
 // Classification menu.
@@ -449,7 +357,7 @@ constexpr UINT ID_CONFIGURE_CALIBR = 32937;
 constexpr UINT ID_PARAM_INPUTS = 32873;
 constexpr UINT ID_PROFILES = 32787;
 constexpr UINT ID_SERV_SETTINGS = 196;
-constexpr UINT ID_HOT_KEYS = 32952;
+constexpr UINT ID_HOT_KEYS = 32952; // also viewcmd::ID_GRAPH_COPY: another menu (plot area's context menu)
 constexpr UINT ID_GENERAL_SETTINGS = 32938;
 constexpr UINT ID_MODULES_INFO = 32894;
 constexpr UINT ID_ALARM_SETUP = 32807;
@@ -494,5 +402,5 @@ constexpr UINT ID_REPLAY_CONTINUE = 32969;
 // Controls of the bars that are commands too.
 constexpr UINT IDC_VIEWBAR_FILTER = 1423;
 constexpr UINT IDC_CLOCK = 1221;
-constexpr UINT IDC_PROFILE_COMBO = 59393;
+constexpr UINT IDC_PROFILE_COMBO = 59393; // also ID_VIEW_STATUS_BAR: a control id, not a command
 } // namespace cmd

@@ -202,7 +202,7 @@ bool CRecovery::Scan(const QString& source)
             return false;
         }
         if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-            CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+            CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
             return false;
         }
         if (!CFileHeaders::ReadFileHeader(&in, &m_Header, 1, nullptr, nullptr, &m_Kernel))

@@ -6,6 +6,7 @@
 
 #include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
+#include "desk/DeskStrings.h"
 #include "platform/Profile.h"
 #include "location/setup/SetupStrings.h"
 
@@ -239,7 +240,7 @@ void CZELKOR16RApp::OnAboutToQuit()
 QString CZELKOR16RApp::FindConfigFile(const QString& named, const QString& lookupFolder, bool exportMode,
                                       const QString& programFolder)
 {
-    const QString defaultName = zk::LoadString(ids::IDS_DEFAULT_CFG_NAME);
+    const QString defaultName = zk::LoadString(desk::IDS_DEFAULT_CONFIG);
     QString folder;
     QString name;
     if (!named.isEmpty()) {

@@ -8,11 +8,8 @@ namespace clb
 const std::vector<StringEntry>& StringEntries()
 {
     static const std::vector<StringEntry> entries{
-
         // Calibration settings files.
-        {IDS_BAD_FILE_TYPE, "Неверный тип файла!\nЧтение невозможно."},
         {IDS_BAD_CLB_FILE, "Неверный файл калибровки!"},
-        {IDS_BAD_VERSION, "Неверная версия файла.\nЗагрузка не осуществлена."},
         {IDS_CLB_DEF_EXT, "clb"},
         {IDS_CLB_FILTER, "Настройки калибровки каналов (*.clb)|*.clb|Все файлы ( *.* )|*.*||"},
 

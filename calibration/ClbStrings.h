@@ -5,7 +5,9 @@
 // from the same entries).
 #pragma once
 
+#include "datafiles/FilterStrings.h"
 #include "platform/StringTable.h"
+#include "views/ViewStrings.h"
 
 #include <cstdint>
 #include <utility>
@@ -14,14 +16,13 @@
 namespace clb
 {
 
-// Shared buttons (the program's own texts).
-constexpr uint32_t IDS_OK = 10814;
-constexpr uint32_t IDS_CANCEL = 10815;
+// Shared buttons (the views name them).
+using viewstr::IDS_CANCEL;
+using viewstr::IDS_OK;
 
-// Calibration settings files.
-constexpr uint32_t IDS_BAD_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
+// Calibration settings files (a file of another kind and a file of another version are the views'
+// viewstr::IDS_WRONG_FILE_TYPE and the stored data's zk::ids::IDS_BAD_FILE_VERSION).
 constexpr uint32_t IDS_BAD_CLB_FILE = 150; // "Неверный файл калибровки!"
-constexpr uint32_t IDS_BAD_VERSION = 10016; // "Неверная версия файла.\nЗагрузка не осуществлена."
 constexpr uint32_t IDS_CLB_DEF_EXT = 10624; // "clb"
 constexpr uint32_t IDS_CLB_FILTER = 10625;  // the file dialog's filter
 
@@ -238,15 +239,15 @@ constexpr uint32_t IDS_MK_MAIN_ABORT = 21067;
 constexpr uint32_t IDS_MK_EXCLUDED_1 = 21068; // "Излучающий канал "
 constexpr uint32_t IDS_MK_EXCLUDED_2 = 21069; // " исключен пользователем"
 
-// Velocity measurement.
+// Velocity measurement. Its dialog's distance and velocity labels are the views'
+// viewstr::IDS_LOC_DISTANCE and IDS_LOC_SPEED, too few channels is schemes::IDS_TOO_FEW and a
+// wrong location file zk::locstr::WRONG_LOCATION_FILE.
 constexpr uint32_t IDS_VEL_HIST = 20439;
 constexpr uint32_t IDS_DIST_HIST = 20440;
 constexpr uint32_t IDS_ATTEN_HIST = 20441;
 constexpr uint32_t IDS_VD_CAPTION = 20432;
-constexpr uint32_t IDS_VD_DISTANCE = 20433; // "Расстояние (мм):" (view texts)
 constexpr uint32_t IDS_VD_LOW_VEL = 20434;
 constexpr uint32_t IDS_VD_HIGH_VEL = 20435;
-constexpr uint32_t IDS_VD_VELOCITY = 20436; // "Скорость (м/с):" (view texts)
 constexpr uint32_t IDS_VD_LOW_DIST = 20437;
 constexpr uint32_t IDS_VD_HIGH_DIST = 20438;
 constexpr uint32_t IDS_VD_DISTANCE_MM = 23046; // "Расстояние (мм)"
@@ -271,16 +272,12 @@ constexpr uint32_t IDS_VD_AMP_CRIT = 23053;
 constexpr uint32_t IDS_VD_DB = 23054;
 constexpr uint32_t IDS_VD_DEAD = 23055;
 constexpr uint32_t IDS_VD_US = 23056;
-constexpr uint32_t IDS_INPUT_ERROR = 151; // "Ошибка ввода" (program texts)
-constexpr uint32_t IDS_TOO_FEW_CHANS = 152;
+using zk::ids::IDS_INPUT_ERROR; // "Ошибка ввода"
 constexpr uint32_t IDS_CHAN_TWICE = 153;
 constexpr uint32_t IDS_MAX_VEL_LESS = 154;
 constexpr uint32_t IDS_MAX_DIST_LESS = 163;
 constexpr uint32_t IDS_BAD_VALUE = 164;
 constexpr uint32_t IDS_TOO_MANY_BINS = 109;
-using clb::IDS_BAD_FILE_TYPE;
-constexpr uint32_t IDS_BAD_LOC_FILE = 10017; // program texts
-using clb::IDS_BAD_VERSION;
 constexpr uint32_t IDS_MISSING_CHANNELS = 10011;
 constexpr uint32_t IDS_VEL_NOT_SAVED = 270;
 constexpr uint32_t IDS_VFG_EXT = 10620;

@@ -232,7 +232,7 @@ void CVelocityDlg::UpdateActionLabels()
         CLengthUnits::ReplaceUnitLabel(text, m_Units.GetUnitLabel());
         return text;
     };
-    m_lblKnown->setText(label(velocity ? clbrun::IDS_VD_DISTANCE : clbrun::IDS_VD_VELOCITY));
+    m_lblKnown->setText(label(velocity ? viewstr::IDS_LOC_DISTANCE : viewstr::IDS_LOC_SPEED));
     m_lblLow->setText(label(velocity ? clbrun::IDS_VD_LOW_VEL : clbrun::IDS_VD_LOW_DIST));
     m_lblHigh->setText(label(velocity ? clbrun::IDS_VD_HIGH_VEL : clbrun::IDS_VD_HIGH_DIST));
     if (!velocity) {

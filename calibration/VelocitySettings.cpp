@@ -7,6 +7,8 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/FileException.h"
+#include "location/LocStrings.h"
+#include "location/schemes/SchemeStrings.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,7 +30,7 @@ CVelocitySettings::Check CVelocitySettings::Validate() const
     Check c;
     const auto chosen = [this](int32_t ch) { return ch >= 0 && uint32_t(ch) < m_nChannels; };
     if (!chosen(m_nNearChan) || !chosen(m_nFarChan))
-        c = {clbrun::IDS_TOO_FEW_CHANS, F_LISTS, 0};
+        c = {schemes::IDS_TOO_FEW, F_LISTS, 0};
     else if (m_nNearChan == m_nFarChan)
         c = {clbrun::IDS_CHAN_TWICE, F_LISTS, 0};
     else if (m_nHighLimit <= m_nLowLimit)
@@ -131,11 +133,11 @@ int CVelocitySettings::Load(const QString& path, ICalibrEnv& env)
     TAG_FILE_HEADER head{};
     std::memcpy(&head, head96.constData(), sizeof(head));
     if (head.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(clbrun::IDS_BAD_FILE_TYPE);
+        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
     if (head.dwKind != FILE_KIND_VELOCITY)
-        return CMsgMan::ErrMsg(clbrun::IDS_BAD_LOC_FILE);
+        return CMsgMan::ErrMsg(zk::locstr::WRONG_LOCATION_FILE);
     if (head.dwVersion != VFG_VERSION)
-        return CMsgMan::ErrMsg(clbrun::IDS_BAD_VERSION);
+        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
     // The body without its 5 reserved bytes must be there: a short file is refused whole.
     const qint64 need = qint64(offsetof(TAGVfgBody, bReserved));
     const QByteArray raw = file.read(need);

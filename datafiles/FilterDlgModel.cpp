@@ -324,7 +324,7 @@ void CFilterDlgModel::EnableDurationLink(bool on)
 
 bool CFilterDlgModel::IsChannelLabel(const QString& label) const
 {
-    return label == zk::LoadString(ids::IDS_PAR_CHANNEL);
+    return label == zk::LoadString(dwnd::IDS_CHANNEL);
 }
 
 bool CFilterDlgModel::IsFlagLabel(const QString& label) const

@@ -1,17 +1,22 @@
 // The string ids of the stored-data view, the filter dialogs, the filter history and the file
 // merging: every id they use is named here once (the texts are in the program's string table and in
-// DataFilesStrings.cpp). Ids the view framework names (views/ViewStrings.h) are used under its names.
+// DataFilesStrings.cpp). Ids the view framework (views/ViewStrings.h) and the windows
+// (windows/WndStrings.h) name are used under their names: the hit parameters the windows name
+// besides those below are wnds::IDS_PAR_AMP_MKV, IDS_PAR_ENERGY, IDS_PAR_COUNTS_DUR and
+// dwnd::IDS_CHANNEL, IDS_THRESHOLD, IDS_P_AMP_RMS, IDS_P_MARSE, IDS_P_AMP_COUNTS,
+// IDS_P_LN_AMP_COUNTS, IDS_P_BURST, IDS_P_LOC_X, IDS_P_LOC_Y, IDS_P_LOC_Z.
 #pragma once
 
 #include "platform/Win.h"
 #include "views/ViewStrings.h"
+#include "windows/WndStrings.h"
 
 namespace zk::ids
 {
 
 // ---- Messages -----------------------------------------------------------------------------
 constexpr UINT IDS_BAD_RANGE = 10001;         // "Указан неверный диапазон.\nИсправьте, пожалуйста."
-constexpr UINT IDS_LOAD_RESULT = 10002;       // "Загрузить полученный файл?"
+using locwnd::IDS_LOAD_RESULT; // "Загрузить полученный файл?"
 constexpr UINT IDS_SIZE_TOO_SMALL = 10005;    // characteristic size question (burst dialog)
 constexpr UINT IDS_BAD_FILE_VERSION = 10016;  // "Неверная версия файла.\nЗагрузка не осуществлена."
 constexpr UINT IDS_CHOOSE_FILTER = 10018;     // "Выберите параметры фильтрации!"
@@ -54,29 +59,16 @@ constexpr UINT IDS_PACK_DISTANCE_LABEL = 20377; // "Наибольшее уда�
 // ---- Parameter labels and column headers --------------------------------------------------
 constexpr UINT IDS_PAR_NONE = 21000;         // "---Ничего---"
 constexpr UINT IDS_PAR_AMP_ADC = 21001;      // "Амплитуда (ед.АЦП)"
-constexpr UINT IDS_PAR_AMP_DB = 21002;       // "Амплитуда (дБ)"
-constexpr UINT IDS_PAR_AMP_UV = 21004;       // "Амплитуда (мкВ)"
-constexpr UINT IDS_PAR_AMP_RMS = 21005;      // "Амплитуда RMS (мкВ)"
-constexpr UINT IDS_PAR_COUNTS = 21012;       // "Выбросы"
-constexpr UINT IDS_PAR_DURATION = 21014;     // "Длительность (мкс)"
+using wnds::IDS_PAR_AMP_DB; // "Амплитуда (дБ)"
+using wnds::IDS_PAR_COUNTS; // "Выбросы"
+using wnds::IDS_PAR_DURATION; // "Длительность (мкс)"
 constexpr UINT IDS_PAR_ENERGY_ADC = 21015;   // "Энергия (ед.АЦП^2)"
-constexpr UINT IDS_PAR_ENERGY_UV = 21016;    // "Энергия (мкВ^2*мкс)"
-constexpr UINT IDS_PAR_ENERGY_DB = 21017;    // "Энергия (дБ)"
-constexpr UINT IDS_PAR_MARSE = 21018;        // "MARSE"
-constexpr UINT IDS_PAR_RISE = 21024;         // "Время нарастания (мкс)"
-constexpr UINT IDS_PAR_THRESHOLD_DB = 21032; // "Порог (дБ)"
+using wnds::IDS_PAR_ENERGY_DB; // "Энергия (дБ)"
+using wnds::IDS_PAR_RISE; // "Время нарастания (мкс)"
 constexpr UINT IDS_PAR_TIME = 21078;         // "Время"
 constexpr UINT IDS_PAR_DATE = 21081;         // "Дата"
 constexpr UINT IDS_PAR_NUMBER = 21082;       // "Номер"
-constexpr UINT IDS_PAR_CHANNEL = 21083;      // "Канал"
-constexpr UINT IDS_PAR_CNT_PER_DUR = 21086;  // "Выбросы/Длит. (кГц)"
-constexpr UINT IDS_PAR_FREQUENCY = 21087;    // "Частота (кГц)"
-constexpr UINT IDS_PAR_AMP_PER_CNT = 21090;  // "Ампл. (мкВ)/Выбросы"
-constexpr UINT IDS_PAR_LN_AMP_CNT = 21091;   // "Ln(Ампл.(ед.АЦП))/Выбросы"
-constexpr UINT IDS_PAR_PACK_NUM = 21094;     // "№ пачки"
-constexpr UINT IDS_PAR_LOC_X = 21095;        // "Лок. X (мм)"
-constexpr UINT IDS_PAR_LOC_Y = 21096;        // "Лок. Y (мм)"
-constexpr UINT IDS_PAR_LOC_Z = 21097;        // "Лок. Z (мм)"
+using wnds::IDS_PAR_FREQUENCY; // "Частота (кГц)"
 constexpr UINT IDS_PAR_DT = 21099;           // "РВП (мкс)"
 constexpr UINT IDS_PAR_FLAG_A = 21100;       // "Флаг А"
 constexpr UINT IDS_PAR_FLAG_D = 21101;       // "Флаг D"
@@ -90,7 +82,7 @@ constexpr UINT IDS_COL_Y = 21108;            // "Y (мм)"
 constexpr UINT IDS_COL_Z = 21109;            // "Z (мм)"
 constexpr UINT IDS_COL_V_DR = 21110;         // "V (м/с) |dR (мм)"
 constexpr UINT IDS_COL_LOC_AMP = 21111;      // "ЛА (дБ(дБ/м))"
-constexpr UINT IDS_PAR_AMAX_ARMS = 21216;    // "Amax/Arms"
+using wnds::IDS_PAR_AMAX_ARMS; // "Amax/Arms"
 constexpr UINT IDS_COL_KIND = 21222;         // "Тип"
 constexpr UINT IDS_HIT_KIND = 24126;         // "имп."
 

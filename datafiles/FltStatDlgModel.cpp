@@ -136,7 +136,7 @@ void CFltStatDlgModel::Fill(const SFilterSettings& f, const QString& source, con
         EnableFormula(false);
     }
 
-    const QString channelName = zk::LoadString(ids::IDS_PAR_CHANNEL);
+    const QString channelName = zk::LoadString(dwnd::IDS_CHANNEL);
     for (uint32_t r = 0; r < 4; ++r) {
         for (int k = 0; k < 3; ++k)
             m_strLower[r][k].clear(), m_strUpper[r][k].clear();

@@ -21,32 +21,32 @@ struct SParamRow {
 constexpr SParamRow kRows[] = {
     {HP_NUMBER, ids::IDS_PAR_NUMBER, "Num"},
     {HP_TIME, viewstr::IDS_TIME_SEC, "Time"},
-    {HP_CHANNEL, ids::IDS_PAR_CHANNEL, "Chan"},
+    {HP_CHANNEL, dwnd::IDS_CHANNEL, "Chan"},
     {HP_AMP_ADC, ids::IDS_PAR_AMP_ADC, "Amp"},
-    {HP_AMP_UV, ids::IDS_PAR_AMP_UV, "AuV"},
+    {HP_AMP_UV, wnds::IDS_PAR_AMP_MKV, "AuV"},
     {HP_AMP_DB, ids::IDS_PAR_AMP_DB, "AdB"},
-    {HP_AMP_RMS, ids::IDS_PAR_AMP_RMS, "ARms"},
+    {HP_AMP_RMS, dwnd::IDS_P_AMP_RMS, "ARms"},
     {HP_AMAX_ARMS, ids::IDS_PAR_AMAX_ARMS, "ACnt"},
-    {HP_AMP_PER_CNT, ids::IDS_PAR_AMP_PER_CNT, "lgACnt"},
+    {HP_AMP_PER_CNT, dwnd::IDS_P_AMP_COUNTS, "lgACnt"},
     {HP_ENERGY_ADC, ids::IDS_PAR_ENERGY_ADC, "EADC"},
-    {HP_ENERGY_UV, ids::IDS_PAR_ENERGY_UV, "Ener"},
+    {HP_ENERGY_UV, wnds::IDS_PAR_ENERGY, "Ener"},
     {HP_ENERGY_DB, ids::IDS_PAR_ENERGY_DB, "EdB"},
-    {HP_MARSE, ids::IDS_PAR_MARSE, "MARSE"},
+    {HP_MARSE, dwnd::IDS_P_MARSE, "MARSE"},
     {HP_DURATION, ids::IDS_PAR_DURATION, "Dur"},
     {HP_RISE, ids::IDS_PAR_RISE, "Rise"},
     {HP_COUNTS, ids::IDS_PAR_COUNTS, "Cnt"},
-    {HP_FREQUENCY, ids::IDS_PAR_CNT_PER_DUR, "Freq"},
+    {HP_FREQUENCY, wnds::IDS_PAR_COUNTS_DUR, "Freq"},
     {HP_FLAG_A, ids::IDS_PAR_FLAG_A, "FlgA"},
     {HP_FLAG_D, ids::IDS_PAR_FLAG_D, "FlgD"},
     {HP_FLAG_O, ids::IDS_PAR_FLAG_O, "FlgO"},
-    {HP_LOC_X, ids::IDS_PAR_LOC_X, ""},
-    {HP_LOC_Y, ids::IDS_PAR_LOC_Y, ""},
-    {HP_LOC_Z, ids::IDS_PAR_LOC_Z, ""},
+    {HP_LOC_X, dwnd::IDS_P_LOC_X, ""},
+    {HP_LOC_Y, dwnd::IDS_P_LOC_Y, ""},
+    {HP_LOC_Z, dwnd::IDS_P_LOC_Z, ""},
     {HP_LOC_AMP, viewstr::IDS_LOC_AMPLITUDE, ""},
     {HP_LOC_DT, ids::IDS_PAR_DT, ""},
     {HP_NOT_LOCATED, ids::IDS_PAR_NOT_LOCATED, ""},
     {HP_CLUSTER, ids::IDS_PAR_CLUSTER, ""},
-    {HP_LN_AMP_CNT, ids::IDS_PAR_LN_AMP_CNT, "ANoise"},
+    {HP_LN_AMP_CNT, dwnd::IDS_P_LN_AMP_COUNTS, "ANoise"},
     {HP_NONE, ids::IDS_PAR_NONE, ""},
 };
 
@@ -106,7 +106,7 @@ QString Label(int32_t code, const SHitParamContext& ctx)
     if (code == HP_FREQUENCY && (ctx.nSystemType == 6 || ctx.nSystemType == 7))
         return zk::LoadString(ids::IDS_PAR_FREQUENCY);
     if (code == HP_LOC_X && ctx.pMeasHdr && IsNumberedLocation(ctx.pMeasHdr->dwLocType))
-        return zk::LoadString(ids::IDS_PAR_PACK_NUM);
+        return zk::LoadString(dwnd::IDS_P_BURST);
     return zk::LoadString(r->label);
 }
 

@@ -1,7 +1,8 @@
 #include "AlarmConditions.h"
 
-#include "app/ProgramIds.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
+#include "desk/DeskStrings.h"
 
 #include <algorithm>
 
@@ -228,7 +229,7 @@ UINT CAlarmConditions::MakeRows(std::array<TAGFilterCond, CONDITIONS>* rows,
                         continue;
                     const uint32_t channel = parseChannel ? parseChannel(texts[side]->trimmed()) : 0;
                     if (channel == 0)
-                        return ids::IDS_ALARM_BAD_RANGE;
+                        return zk::ids::IDS_BAD_RANGE;
                     *values[side] = channel;
                 } else {
                     bool ok = false;
@@ -237,12 +238,12 @@ UINT CAlarmConditions::MakeRows(std::array<TAGFilterCond, CONDITIONS>* rows,
                 }
             }
             if (row.nBounds[r] == 3 && row.dMin[r] > row.dMax[r])
-                return ids::IDS_ALARM_BAD_RANGE;
+                return zk::ids::IDS_BAD_RANGE;
         }
         row.bUse = code != -1 ? 1 : 0;
         any = any || row.bUse;
     }
-    return any ? 0 : ids::IDS_ALARM_NO_NOTICE;
+    return any ? 0 : desk::IDS_ALARM_NO_NOTICE;
 }
 
 bool CAlarmConditions::NoticeWorks(bool active, bool marker, bool soundOn, bool soundPlayable, bool sectionOn,

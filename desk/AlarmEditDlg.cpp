@@ -4,7 +4,6 @@
 #include "DeskStrings.h"
 #include "FieldText.h"
 
-#include "app/ProgramIds.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
@@ -556,7 +555,7 @@ void CAlarmEditDlg::UpdateSectionText()
                                    .arg(m_nSection + 1)
                                    .arg(name);
         } else if (m_nSection == -2) {
-            m_strSection = zk::LoadString(ids::IDS_ALL_SECTIONS);
+            m_strSection = zk::LoadString(desk::IDS_ALL_SECTIONS);
         }
     }
     m_pSection->setText(m_strSection);
@@ -599,7 +598,7 @@ void CAlarmEditDlg::accept()
     const bool sectionComplete = m_nGroup >= 0 && m_nSection != -1;
     if (!CAlarmConditions::NoticeWorks(m_bActive, m_bMarker, m_bSound, IsSoundPlayable(), m_bSection,
                                        sectionComplete)) {
-        CMsgMan::ErrMsg(ids::IDS_ALARM_NO_NOTICE);
+        CMsgMan::ErrMsg(desk::IDS_ALARM_NO_NOTICE);
         return;
     }
     std::array<TAGFilterCond, 4> rows = m_Rows;

@@ -1,10 +1,11 @@
 #include "AlarmList.h"
 
 #include "app/FileHeaders.h"
-#include "app/ProgramIds.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
+#include "desk/DeskStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -210,7 +211,7 @@ bool RowSection(const TAGAlarmData& a, const CAlarmList::SRowEnv& env, uint32_t*
         return false;
     if (a.nSection == -2) {
         *group = a.nGroup;
-        *name = zk::LoadString(ids::IDS_ALL_SECTIONS);
+        *name = zk::LoadString(desk::IDS_ALL_SECTIONS);
         return true;
     }
     if (a.nSection < 0 || !a.nPicture || !env.section)
@@ -286,11 +287,11 @@ bool CAlarmList::LoadFile(const QString& path)
         return false;
     }
     if (header.dwMagic != ZK_FILE_MAGIC || header.dwKind != FILE_KIND_ALARMS) {
-        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     if (header.dwVersion != FILE_VERSION || header.dwSubVersion != FILE_SUB_VERSION) {
-        CMsgMan::ErrMsg(ids::IDS_FILE_VERSION_NOT_LOADED);
+        CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
         return false;
     }
     if (file.read(reinterpret_cast<char*>(&count), sizeof count) != qint64(sizeof count)) {
@@ -306,7 +307,7 @@ bool CAlarmList::LoadFile(const QString& path)
         return false;
     }
     if (length > expected) {
-        CMsgMan::ErrMsg(ids::IDS_FILE_TYPE_UNREADABLE);
+        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     std::vector<TAGAlarmData> records;

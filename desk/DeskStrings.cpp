@@ -1,7 +1,5 @@
 #include "DeskStrings.h"
 
-#include "app/ProgramIds.h"
-
 #include <QString>
 
 #include <utility>
@@ -13,7 +11,7 @@ void AddDeskStrings(platform::StringTable& table)
 {
     static const std::pair<uint32_t, const char*> entries[] = {
         // Alarm editor.
-        {ids::IDS_ALARM_NO_NOTICE, "Выберите параметры тревоги и способ оповещения!"},
+        {IDS_ALARM_NO_NOTICE, "Выберите параметры тревоги и способ оповещения!"},
         {IDS_WAV_EXT, "wav"},
         {IDS_WAV_FILTER, "Звуковые файлы (*.wav)|*.wav|Все файлы (*.*)|*.*||"},
         {IDS_ALARM_EDIT_TITLE, "Настройка параметров тревоги"},
@@ -71,10 +69,10 @@ void AddDeskStrings(platform::StringTable& table)
         // Synchronised text view.
         {IDS_SYNC_TITLE, "Синхронный текстовый просмотр импульсов АЭ"},
         // Channel panel.
-        {ids::IDS_LINE_HEADER, "ЛИНИЯ %d"},
-        {ids::IDS_BOARD_HEADER, "ПЛАТА %d"},
+        {IDS_LINE_HEADER, "ЛИНИЯ %d"},
+        {IDS_BOARD_HEADER, "ПЛАТА %d"},
         {IDS_LINE_LABEL, "линия %d"},
-        {ids::IDS_INPUT_HEADER, "ВХОД %d"},
+        {IDS_INPUT_HEADER, "ВХОД %d"},
         {IDS_PANEL_ERRORS, "Ошибка кнопки"},
         {IDS_VIEW_BUTTON_ERROR, "Ошибка кнопки View"},
         {IDS_SDO_BUTTON_ERROR, "Ошибка кнопки SDO"},
@@ -84,6 +82,61 @@ void AddDeskStrings(platform::StringTable& table)
         {IDS_ERRORS_ERROR, "Ошибка ошибок"},
         {IDS_CALIBR_SWITCH, "Переключение калибратора"},
         {IDS_CHANNEL_HINT, "%s %i-го канала%s"},
+        // New-measurement dialog, the alarms' sections and the settings files.
+        {IDS_ALL_SECTIONS, "все"},
+        {IDS_DEFAULT_CONFIG, "zelkor.cfg"},
+        {IDS_DISK_UNAVAILABLE, "Диск %c: недоступен\n"},
+        {IDS_FREE_SPACE, "На диске %c: свободно %.1f MB\n"},
+        {IDS_PREFILTER_ASK, "Вы выбрали использование префильтра!\nЧасть данных не будет сохранена и/или "
+                            "обработана.\nПродолжить?"},
+        {IDS_NO_LIMIT, "Не выбран тип измерения!"},
+        {IDS_NO_OBJECT, "Без названия"},
+        {IDS_NO_OPERATOR, "Неизвестный оператор"},
+        {IDS_NO_REFERENCE, "Не указана"},
+        {IDS_MARKER_TEXT_TITLE, "Текст сообщения маркера %d''"},
+        {IDS_MEAS_TITLE, "Параметры нового измерения"},
+        {IDS_MEAS_NO_DATA, "Не сохранять данные"},
+        {IDS_MEAS_NO_PARAM, "Не сохранять данные с параметрических входов"},
+        {IDS_MEAS_NO_NOISE, "Не сохранять информацию о шумах"},
+        {IDS_MEAS_NO_SDO, "Не сохранять данные OSC"},
+        {IDS_MEAS_USE_PREFILTER, "Использовать пре-фильтр"},
+        {IDS_MEAS_PREFILTER_SETUP, "Настройка"},
+        {IDS_MEAS_SECONDS, "секунд"},
+        {IDS_MEAS_MAX_TIME, "Максимальное время измерения:"},
+        {IDS_MEAS_HOURS, "часов"},
+        {IDS_MEAS_MINUTES, "минут"},
+        {IDS_MEAS_NAMES_GROUP, "Имена файлов"},
+        {IDS_MEAS_INTERVAL, "Время усреднения:"},
+        {IDS_MEAS_SCALE, "Начальный размер шкалы времени:"},
+        {IDS_MEAS_SCALE_HOURS, "часов"},
+        {IDS_MEAS_SCALE_MINUTES, "минут"},
+        {IDS_MEAS_CONFIG, "Конфигурация:"},
+        {IDS_MEAS_DATA, "Данные:"},
+        {IDS_MEAS_SDO, "Данные OSC:"},
+        {IDS_MEAS_LIMITS_GROUP, "Граничные параметры измерения"},
+        {IDS_MEAS_SAVING_GROUP, "Параметры сохранения"},
+        {IDS_MEAS_PREFILTER_GROUP, "Пре-фильтр"},
+        {IDS_MEAS_OBJECT, "Название объекта:"},
+        {IDS_MEAS_OPERATOR, "Оператор:"},
+        {IDS_MEAS_COMMENT, "Комментарий:"},
+        {IDS_MEAS_REFERENCE, "Ссылка:"},
+        {IDS_MEAS_GENERAL_GROUP, "Общие сведения"},
+        {IDS_MEAS_BROWSE_DATA, "Обзор"},
+        {IDS_MEAS_BROWSE_SDO, "Обзор"},
+        {IDS_MEAS_SDO_FRAMES, "Число кад-\nров OSC:"},
+        {IDS_MEAS_REPEAT, "Автоматически перезапускать измерение"},
+        {IDS_MEAS_MAX_HITS, "Максимальное число импульсов:"},
+        {IDS_MEAS_MAX_COUNTS, "Максимальное число выбросов:"},
+        {IDS_MEAS_MAX_FILE_SIZE, "Максимальный размер файла:"},
+        {IDS_MEAS_MAX_SDO, "Максимальное число осциллограмм:"},
+        {IDS_MEAS_SDO_UNIT, "осциллограмм"},
+        {IDS_MEAS_SIZE_UNIT, "кБайт"},
+        {IDS_MEAS_COUNTS_UNIT, "выбросов"},
+        {IDS_MEAS_HITS_UNIT, "импульсов"},
+        {IDS_FRAMES_UNLIMITED, "Неогранич."},
+        {IDS_CFG_EXT, "cfg"},
+        {IDS_CFG_FILTER, "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"},
+        {IDS_PARSE_REAL, "Введите число."},
     };
     for (const auto& e : entries)
         table.Add(e.first, QString::fromUtf8(e.second));

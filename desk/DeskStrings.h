@@ -2,10 +2,11 @@
 // the channel panel, the data-file header dialog, the print dialogs, the projects, the page manager
 // and the hot keys use is named here once, with the functions that add the desk's texts to the
 // program's string table (and to the test programs' tables). Ids whose names live in a lower
-// folder's header (views, datafiles, windows, calibration) are used under those names.
+// folder's header (views, windows, datafiles, location, calibration) are used under those names.
 #pragma once
 
 #include "platform/StringTable.h"
+#include "windows/WndStrings.h"
 
 #include <cstdint>
 #include <utility>
@@ -15,6 +16,8 @@ namespace desk
 {
 
 // ---- alarm editor ----
+constexpr uint32_t IDS_ALARM_NO_NOTICE = 10026; // "Выберите параметры тревоги и способ оповещения!"
+constexpr uint32_t IDS_ALL_SECTIONS = 20046;    // "все"
 constexpr uint32_t IDS_ALARM_EDIT_TITLE = 23703; // "Настройка параметров тревоги"
 constexpr uint32_t IDS_WAV_EXT = 10603;          // "wav"
 constexpr uint32_t IDS_WAV_FILTER = 10604;       // "Звуковые файлы (*.wav)|..."
@@ -71,7 +74,7 @@ constexpr uint32_t IDS_ON_SHELF = 20298;  // "На полке"
 constexpr uint32_t IDS_OFF_SHELF = 20299; // "Не на полке"
 // ---- synchronised text view ----
 constexpr uint32_t IDS_SYNC_TITLE = 23057; // "Синхронный текстовый просмотр импульсов АЭ"
-constexpr uint32_t IDS_BAD_TIME = 20211;   // "Неверное время" (the program's table)
+using oscs::IDS_BAD_TIME; // "Неверное время"
 // Commands of the view's context menu (the menu texts are datafiles' zk::ids::IDS_COPY_CSV/TXT).
 constexpr uint32_t ID_COPY_CSV = 32837;
 constexpr uint32_t ID_COPY_TXT = 32838;
@@ -79,6 +82,9 @@ constexpr uint32_t ID_COPY_TXT = 32838;
 constexpr uint32_t IDS_MARKER_TEXT_TITLE = 20355; // "Текст сообщения маркера %d''" (the program's table)
 // ---- channel panel ----
 constexpr uint32_t IDS_LINE_LABEL = 261;       // "линия %d"
+constexpr uint32_t IDS_LINE_HEADER = 137;      // "ЛИНИЯ %d"
+constexpr uint32_t IDS_BOARD_HEADER = 138;     // "ПЛАТА %d"
+constexpr uint32_t IDS_INPUT_HEADER = 262;     // "ВХОД %d"
 constexpr uint32_t IDS_PANEL_ERRORS = 20442; // "Ошибка кнопки": the first of the allocation failures
 constexpr uint32_t IDS_VIEW_BUTTON_ERROR = 20443;
 constexpr uint32_t IDS_SDO_BUTTON_ERROR = 20444;
@@ -89,7 +95,7 @@ constexpr uint32_t IDS_ERRORS_ERROR = 20448;   // "Ошибка ошибок"
 constexpr uint32_t IDS_CALIBR_SWITCH = 20449;  // "Переключение калибратора"
 constexpr uint32_t IDS_CHANNEL_HINT = 32781;   // "%s %i-го канала%s"
 
-// ---- new-measurement dialog (texts of the program's table) ----
+// ---- new-measurement dialog ----
 constexpr uint32_t IDS_MEAS_TITLE = 23248;       // "Параметры нового измерения"
 constexpr uint32_t IDS_PREFILTER_ASK = 175;      // the pre-filter question (yes, no, cancel)
 constexpr uint32_t IDS_FREE_SPACE = 161;         // "На диске %c: свободно %.1f MB\n"
@@ -138,10 +144,10 @@ constexpr uint32_t IDS_MEAS_SDO_UNIT = 23286;    // "осциллограмм"
 constexpr uint32_t IDS_MEAS_SIZE_UNIT = 23287;   // "кБайт"
 constexpr uint32_t IDS_MEAS_COUNTS_UNIT = 23288; // "выбросов"
 constexpr uint32_t IDS_MEAS_HITS_UNIT = 23289;   // "импульсов"
+constexpr uint32_t IDS_PARSE_REAL = 61713;       // "Введите число."
 
-// ---- project window: file kinds whose texts are in the program's table ----
-constexpr uint32_t IDS_LFG_EXT = 10630;    // "lfg"
-constexpr uint32_t IDS_LFG_FILTER = 10631; // "Настройки локации (*.lfg)|..."
+// ---- project window and the frame: settings files (the location settings are
+// zk::locstr::LFG_EXT and LFG_FILTER) ----
 constexpr uint32_t IDS_CFG_EXT = 10640;    // "cfg"
 constexpr uint32_t IDS_CFG_FILTER = 10641; // "Настройки Zelkor (*.cfg)|..."
 
@@ -216,19 +222,10 @@ constexpr uint32_t IDS_STOP_TIME = 20360;
 constexpr uint32_t IDS_STOP_LINK_LOST = 20361;
 constexpr uint32_t IDS_STOP_OPERATOR = 20362;
 
-// Location scheme names (20363 to 20371 are the program's table).
-constexpr uint32_t IDS_SCHEME_LINEAR = 20363;
-constexpr uint32_t IDS_SCHEME_PLANAR = 20364;
-constexpr uint32_t IDS_SCHEME_CYLINDER = 20365;
-constexpr uint32_t IDS_SCHEME_CONE = 20366;
-constexpr uint32_t IDS_SCHEME_SPHERE = 20367;
-constexpr uint32_t IDS_SCHEME_BOTTOM = 20368;
-constexpr uint32_t IDS_SCHEME_VOLUME = 20369;
-constexpr uint32_t IDS_SCHEME_ZONES = 20370;
-constexpr uint32_t IDS_SCHEME_TANK_WALL = 20371;
+// Location scheme names besides the location types' (zk::locstr::TYPE_NAMES).
 constexpr uint32_t IDS_SCHEME_CALIBR = 20372;
 
-constexpr uint32_t IDS_ASK_SAVE = 32924; // "Заголовок файла изменен.\nСохранить?"
+using oscs::IDS_ASK_SAVE; // "Заголовок файла изменен.\nСохранить?"
 
 using StringEntry = std::pair<uint32_t, const char*>;
 
@@ -290,7 +287,6 @@ constexpr uint32_t IDS_PROJECT_LOADED = 10540; // "Загружен проект
 constexpr uint32_t IDS_PROJECT_FAILED = 10541; // "Проект %s не удалось загрузить."
 constexpr uint32_t IDS_CANNOT_SET_DIR = 10662; // "Невозможно установить текущий каталог: %s!"
 constexpr uint32_t IDS_BAD_PROJECT_NAME = 131; // "Недопустимое имя проекта: %s!"
-constexpr uint32_t IDS_FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
 constexpr uint32_t IDS_NO_PAGES = 113; // "Количество страниц не может быть нулевым!"
 // New-project dialog.
 constexpr uint32_t IDS_NEW_PROJECT_TITLE = 23151; // "Установки нового проекта"
@@ -322,8 +318,8 @@ constexpr uint32_t IDS_PAGE_REMOVE_WINDOW = 27026;
 constexpr uint32_t ID_PAGE_ADD = 32927;
 constexpr uint32_t ID_PAGE_DELETE = 32928;
 constexpr uint32_t ID_PAGE_RENAME = 32929;
-constexpr uint32_t ID_PAGE_ADD_WINDOW = 32930;
-constexpr uint32_t ID_PAGE_REMOVE_WINDOW = 32931;
+constexpr uint32_t ID_PAGE_ADD_WINDOW = 32930;    // also cmd::ID_NEW_CALIBRATION: another menu (main)
+constexpr uint32_t ID_PAGE_REMOVE_WINDOW = 32931; // also cmd::ID_OPEN_CALIBRATION: another menu (main)
 constexpr uint32_t ID_PAGE_FILL = 32934;
 constexpr uint32_t ID_PAGE_CLEAR = 32941;
 // Hot keys dialog.

@@ -65,7 +65,6 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_STOP_LINK_LOST, "Потеря связи с аппаратной частью"},
         {IDS_STOP_OPERATOR, "Остановлено оператором"},
         {IDS_SCHEME_CALIBR, "Калибр."},
-        {IDS_ASK_SAVE, "Заголовок файла изменен.\nСохранить?"},
     };
     return entries;
 }

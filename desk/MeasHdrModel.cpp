@@ -5,6 +5,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/FileException.h"
+#include "location/LocStrings.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -38,15 +39,15 @@ QString CMeasHdrModel::StopReasonText(uint32_t reason)
 QString CMeasHdrModel::SchemeName(uint32_t code)
 {
     switch (code) {
-    case 100: return zk::LoadString(hdrs::IDS_SCHEME_LINEAR);
-    case 1: return zk::LoadString(hdrs::IDS_SCHEME_PLANAR);
-    case 2: return zk::LoadString(hdrs::IDS_SCHEME_CYLINDER);
-    case 3: return zk::LoadString(hdrs::IDS_SCHEME_SPHERE);
-    case 4: return zk::LoadString(hdrs::IDS_SCHEME_BOTTOM);
-    case 5: return zk::LoadString(hdrs::IDS_SCHEME_VOLUME);
-    case 6: return zk::LoadString(hdrs::IDS_SCHEME_ZONES);
-    case 8: return zk::LoadString(hdrs::IDS_SCHEME_CONE);
-    case 9: return zk::LoadString(hdrs::IDS_SCHEME_TANK_WALL);
+    case 100: return zk::LoadString(zk::locstr::TYPE_LINEAR);
+    case 1: return zk::LoadString(zk::locstr::TYPE_PLANAR);
+    case 2: return zk::LoadString(zk::locstr::TYPE_CYLINDER);
+    case 3: return zk::LoadString(zk::locstr::TYPE_SPHERE);
+    case 4: return zk::LoadString(zk::locstr::TYPE_BOTTOM);
+    case 5: return zk::LoadString(zk::locstr::TYPE_VOLUME);
+    case 6: return zk::LoadString(zk::locstr::TYPE_ZONES);
+    case 8: return zk::LoadString(zk::locstr::TYPE_CONE);
+    case 9: return zk::LoadString(zk::locstr::TYPE_TANK_WALL);
     case 10: return zk::LoadString(hdrs::IDS_SCHEME_CALIBR);
     default: return QString();
     }

@@ -4,7 +4,6 @@
 #include "FieldText.h"
 
 #include "app/FileHeaders.h"
-#include "app/ProgramIds.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
@@ -18,7 +17,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace ids;
 
 namespace
 {
@@ -102,7 +100,7 @@ constexpr TextItem kTexts[] = {
 // The number edits' validation messages.
 QString IntRangeText(uint32_t min, uint32_t max)
 {
-    return zk::LoadString(IDS_PARSE_INT_RANGE).arg(min).arg(max);
+    return zk::LoadString(viewstr::IDS_PARSE_INT_RANGE).arg(min).arg(max);
 }
 
 QString RealText(float value)
@@ -153,7 +151,7 @@ QString FreeSpaceLine(IMeasSummEnv& env, const QString& folder, QString* volume)
     QString root;
     if (!env.GetDiskFree(folder, &bytes, &root)) {
         *volume = folder;
-        QString line = zk::LoadString(IDS_DISK_UNAVAILABLE);
+        QString line = zk::LoadString(desk::IDS_DISK_UNAVAILABLE);
         return line.replace(QLatin1String("%c"), folder);
     }
     *volume = root;
@@ -440,7 +438,7 @@ int CMeasSummModel::FromControls(const Controls& c, int* focus, IMeasSummEnv* en
         uint32_t v = 0;
         const int parsed = ParseUInt(it.value(), &v);
         if (parsed == 0)
-            return fail(f.id, zk::LoadString(IDS_PARSE_UINT));
+            return fail(f.id, zk::LoadString(viewstr::IDS_PARSE_UINT));
         if (parsed < 0 || v < f.min || v > f.max)
             return fail(f.id, IntRangeText(f.min, f.max));
         read.*f.value = v;
@@ -449,11 +447,11 @@ int CMeasSummModel::FromControls(const Controls& c, int* focus, IMeasSummEnv* en
         bool ok = false;
         const double v = QLocale::c().toDouble(it.value().trimmed(), &ok);
         if (!ok)
-            return fail(IDC_AVG_TIME, zk::LoadString(IDS_PARSE_REAL));
+            return fail(IDC_AVG_TIME, zk::LoadString(desk::IDS_PARSE_REAL));
         const float f = float(v);
         if (!(f >= kAvgMin && f <= kAvgMax))
             return fail(IDC_AVG_TIME,
-                        zk::LoadString(IDS_PARSE_REAL_RANGE).arg(RealText(kAvgMin), RealText(kAvgMax)));
+                        zk::LoadString(viewstr::IDS_PARSE_REAL_RANGE).arg(RealText(kAvgMin), RealText(kAvgMax)));
         read.m_fAvgTime = f;
     }
     for (const TextItem& f : kTexts) {

@@ -6,6 +6,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
+#include "location/LocStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ struct Category {
 constexpr Category kCategoryTable[CProjectWnd::kCategories] = {
     {zk::ids::IDS_DATA_SAVE_FILTER, zk::ids::IDS_DATA_EXT},
     {zk::ids::IDS_SDO_FILTER, zk::ids::IDS_SDO_EXT},
-    {desk::IDS_LFG_FILTER, desk::IDS_LFG_EXT},
+    {zk::locstr::LFG_FILTER, zk::locstr::LFG_EXT},
     {clbrun::IDS_VFG_FILTER, clbrun::IDS_VFG_EXT},
     {viewstr::IDS_LINE_FILTER, 0},
     {desk::IDS_CFG_FILTER, desk::IDS_CFG_EXT},

@@ -33,15 +33,15 @@ struct Column {
 constexpr Column kColumns[] = {
     {0, zk::ids::IDS_PAR_NUMBER},       {1, zk::ids::IDS_PAR_DATE},
     {2, zk::ids::IDS_PAR_TIME},         {3, viewstr::IDS_TIME_SEC},
-    {4, zk::ids::IDS_PAR_CHANNEL},      {5, zk::ids::IDS_PAR_AMP_ADC},
-    {6, zk::ids::IDS_PAR_AMP_UV},       {26, zk::ids::IDS_PAR_THRESHOLD_DB},
-    {7, zk::ids::IDS_PAR_AMP_DB},       {8, zk::ids::IDS_PAR_AMP_RMS},
-    {9, zk::ids::IDS_PAR_AMAX_ARMS},    {10, zk::ids::IDS_PAR_AMP_PER_CNT},
-    {25, zk::ids::IDS_PAR_LN_AMP_CNT},  {11, zk::ids::IDS_PAR_ENERGY_ADC},
-    {12, zk::ids::IDS_PAR_ENERGY_UV},   {13, zk::ids::IDS_PAR_ENERGY_DB},
-    {14, zk::ids::IDS_PAR_MARSE},       {15, zk::ids::IDS_PAR_DURATION},
+    {4, dwnd::IDS_CHANNEL},      {5, zk::ids::IDS_PAR_AMP_ADC},
+    {6, wnds::IDS_PAR_AMP_MKV},       {26, dwnd::IDS_THRESHOLD},
+    {7, zk::ids::IDS_PAR_AMP_DB},       {8, dwnd::IDS_P_AMP_RMS},
+    {9, zk::ids::IDS_PAR_AMAX_ARMS},    {10, dwnd::IDS_P_AMP_COUNTS},
+    {25, dwnd::IDS_P_LN_AMP_COUNTS},  {11, zk::ids::IDS_PAR_ENERGY_ADC},
+    {12, wnds::IDS_PAR_ENERGY},   {13, zk::ids::IDS_PAR_ENERGY_DB},
+    {14, dwnd::IDS_P_MARSE},       {15, zk::ids::IDS_PAR_DURATION},
     {16, zk::ids::IDS_PAR_RISE},        {17, zk::ids::IDS_PAR_COUNTS},
-    {18, zk::ids::IDS_PAR_CNT_PER_DUR}, {19, zk::ids::IDS_COL_FLAGS},
+    {18, wnds::IDS_PAR_COUNTS_DUR}, {19, zk::ids::IDS_COL_FLAGS},
     {27, zk::ids::IDS_COL_KIND},
 };
 
@@ -195,7 +195,7 @@ uint32_t CSyncView::HeaderId(int code, int locType, int systemType)
 {
     switch (code) {
     case 18:
-        return systemType == 6 || systemType == 7 ? zk::ids::IDS_PAR_FREQUENCY : zk::ids::IDS_PAR_CNT_PER_DUR;
+        return systemType == 6 || systemType == 7 ? zk::ids::IDS_PAR_FREQUENCY : wnds::IDS_PAR_COUNTS_DUR;
     case 20:
         return locType == 6 ? zk::ids::IDS_COL_PACK_NUM : zk::ids::IDS_COL_X;
     case 21:

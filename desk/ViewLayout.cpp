@@ -1,6 +1,6 @@
 #include "ViewLayout.h"
 
-#include "app/ProgramIds.h"
+#include "desk/DeskStrings.h"
 #include "kernel/Kernel.h"
 
 #include <algorithm>
@@ -48,17 +48,17 @@ void CViewLayout::Build(const std::vector<SChanPlace>& channels, bool doubleNumb
                 switch (c.nKind) {
                 case 0:
                 case 1:
-                    b.nTextId = c.nModule != 0 ? ids::IDS_INPUT_HEADER : ids::IDS_LINE_HEADER;
+                    b.nTextId = c.nModule != 0 ? desk::IDS_INPUT_HEADER : desk::IDS_LINE_HEADER;
                     break;
                 case 6:
-                    b.nTextId = ids::IDS_INPUT_HEADER;
+                    b.nTextId = desk::IDS_INPUT_HEADER;
                     break;
                 case 2:
                 case 3:
                 case 4:
                 case 5:
                 case 7:
-                    b.nTextId = ids::IDS_BOARD_HEADER;
+                    b.nTextId = desk::IDS_BOARD_HEADER;
                     break;
                 default:
                     b.nTextId = 0;

@@ -2,7 +2,6 @@
 
 #include "DeskStrings.h"
 
-#include "app/ProgramIds.h"
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
@@ -334,7 +333,7 @@ void CViewWnd::OnHover(int channel)
         QString where;
         if (m_Layout.IsDouble())
             where = QStringLiteral(", ") +
-                    zk::LoadString(ids::IDS_LINE_HEADER).replace(QLatin1String("%d"), QString::number(board));
+                    zk::LoadString(desk::IDS_LINE_HEADER).replace(QLatin1String("%d"), QString::number(board));
         hint = zk::LoadString(desk::IDS_CHANNEL_HINT)
                    .replace(QLatin1String("%s %i"), zk::LoadString(desk::IDS_CALIBR_SWITCH) + QLatin1Char(' ') +
                                                         QString::number(number))

@@ -23,10 +23,21 @@ inline constexpr uint32_t CREATE_GROUP_FAILED = 20270; // "CreateNewGroup - Ош
 inline constexpr uint32_t NEW_LOCATION = 27082;        // "&Новая локация"
 inline constexpr uint32_t EDIT_LOCATION = 27084;       // "Изменить локацию"
 
-// The names of the location types 0 to 9 ("Линейная", "Планарная", "Цилиндр", "Сфера", "Днище",
-// "Объемная", "Зонная", "Рисунок", "Конус", "Стенка РВС").
-inline constexpr uint32_t TYPE_NAMES[10] = {20363, 20364, 20365, 20367, 20368,
-                                            20369, 20370, 20453, 20366, 20371};
+// The names of the location types.
+inline constexpr uint32_t TYPE_LINEAR = 20363;    // "Линейная"
+inline constexpr uint32_t TYPE_PLANAR = 20364;    // "Планарная"
+inline constexpr uint32_t TYPE_CYLINDER = 20365;  // "Цилиндр"
+inline constexpr uint32_t TYPE_CONE = 20366;      // "Конус"
+inline constexpr uint32_t TYPE_SPHERE = 20367;    // "Сфера"
+inline constexpr uint32_t TYPE_BOTTOM = 20368;    // "Днище"
+inline constexpr uint32_t TYPE_VOLUME = 20369;    // "Объемная"
+inline constexpr uint32_t TYPE_ZONES = 20370;     // "Зонная"
+inline constexpr uint32_t TYPE_TANK_WALL = 20371; // "Стенка РВС"
+inline constexpr uint32_t TYPE_PICTURE = 20453;   // "Рисунок"
+// The names by location type 0 to 9.
+inline constexpr uint32_t TYPE_NAMES[10] = {TYPE_LINEAR, TYPE_PLANAR,  TYPE_CYLINDER, TYPE_SPHERE,
+                                            TYPE_BOTTOM, TYPE_VOLUME,  TYPE_ZONES,    TYPE_PICTURE,
+                                            TYPE_CONE,   TYPE_TANK_WALL};
 // "Настройка локационных групп - " (the set-up dialog's caption, named when it is not available).
 inline constexpr uint32_t SETUP_DIALOG = 20263;
 

@@ -151,6 +151,17 @@ const std::pair<uint32_t, const char*> kViewStrings[] = {
     {IDS_LINE_EXT, "*.csv"},
     {IDS_LINE_FILTER, "Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|Все файлы ( *.* )|*.*||"},
     {IDS_LINE_READ, "Название: %s\n%ld строк данных считано из файла.\nМинимальное значение = %.2f,\nмаксимальное значение = %.2f."},
+    // Shared buttons, file and input messages and the length units' labels.
+    {IDS_WRONG_FILE_TYPE, "Неверный тип файла!\nЧтение невозможно."},
+    {IDS_OK, "OK"},
+    {IDS_CANCEL, "Отмена"},
+    {IDS_UNIT_MM, "(мм)"},
+    {IDS_UNIT_CM, "(см)"},
+    {IDS_UNIT_DM, "(дм)"},
+    {IDS_UNIT_M, "(м)"},
+    {IDS_PARSE_INT_RANGE, "Введите целое число в диапазоне от %1 до %2."},
+    {IDS_PARSE_REAL_RANGE, "Введите число в диапазоне от %1 до %2."},
+    {IDS_PARSE_UINT, "Введите положительное целое число."},
 };
 
 } // namespace

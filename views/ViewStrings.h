@@ -30,7 +30,7 @@ inline constexpr uint32_t IDS_TIME_HOUR = 21080;
 inline constexpr uint32_t IDS_SCALE_PROPERTIES = 27010;
 inline constexpr uint32_t IDS_SCALE_HIDE = 27011;
 inline constexpr uint32_t IDS_SCALE_SHOW_OTHER = 27012;
-// The class library's messages of the number edits; their texts are in the program's table.
+// The class library's messages of the number edits.
 inline constexpr uint32_t IDS_PARSE_INT_RANGE = 61714;  // "%1" to "%2"
 inline constexpr uint32_t IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 inline constexpr uint32_t IDS_PARSE_UINT = 61719;
@@ -76,7 +76,7 @@ inline constexpr uint32_t IDS_LOC_AMPLITUDE = 21098; // text of the program's ow
 inline constexpr uint32_t IDS_LOC_DISTANCE = 20433;
 inline constexpr uint32_t IDS_LOC_SPEED = 20436;
 inline constexpr uint32_t IDS_LOC_ATTEN = 263;
-// The labels of the length units 0 to 3; texts of the program's own table.
+// The labels of the length units 0 to 3.
 inline constexpr uint32_t IDS_UNIT_MM = 20428; // "(мм)"
 inline constexpr uint32_t IDS_UNIT_CM = 20429;
 inline constexpr uint32_t IDS_UNIT_DM = 20430;
@@ -129,7 +129,7 @@ inline constexpr uint32_t IDS_PICTURE_FILTER = 110;
 inline constexpr uint32_t IDS_PICTURE_EXT = 111;
 inline constexpr uint32_t IDS_MESH_FILTER = 10606;
 inline constexpr uint32_t IDS_MESH_EXT = 10605;       // text of the program's own table
-inline constexpr uint32_t IDS_WRONG_FILE_TYPE = 10000; // text of the program's own table
+inline constexpr uint32_t IDS_WRONG_FILE_TYPE = 10000; // "Неверный тип файла!\nЧтение невозможно."
 inline constexpr uint32_t IDS_PICTURE_CAPTION = 23346;
 inline constexpr uint32_t IDS_PICTURE_SHOW = 23349;
 inline constexpr uint32_t IDS_PICTURE_BROWSE = 23350;
@@ -157,8 +157,8 @@ inline constexpr uint32_t IDS_LINE_NAME = 23372;
 inline constexpr uint32_t IDS_LINE_FILTER = 10661;
 inline constexpr uint32_t IDS_LINE_EXT = 10660;
 inline constexpr uint32_t IDS_LINE_READ = 57600;
-inline constexpr uint32_t IDS_OK = 10814;     // text of the program's own table
-inline constexpr uint32_t IDS_CANCEL = 10815; // text of the program's own table
+inline constexpr uint32_t IDS_OK = 10814;     // "OK"
+inline constexpr uint32_t IDS_CANCEL = 10815; // "Отмена"
 } // namespace viewstr
 
 // Commands of the views, their plot areas and their axis strips.
@@ -177,7 +177,7 @@ inline constexpr UINT ID_GRAPH_SCALE_Z = 32796;
 inline constexpr UINT ID_GRAPH_SCALE_Y2 = 32891;
 inline constexpr UINT ID_GRAPH_EXPORT = 32949;
 inline constexpr UINT ID_GRAPH_EXPORT_MARKERS = 32833;
-inline constexpr UINT ID_GRAPH_COPY = 32952;
+inline constexpr UINT ID_GRAPH_COPY = 32952; // also cmd::ID_HOT_KEYS: another menu (main)
 } // namespace viewcmd
 
 // System command of the window's close box: a data window is only hidden on its page.

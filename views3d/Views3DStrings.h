@@ -16,11 +16,10 @@ inline constexpr uint32_t IDS_Y_MM = 20026;
 inline constexpr uint32_t IDS_X_MM = 20027;
 inline constexpr uint32_t IDS_CHANNEL = 20028; // "Канал"
 
-// Command ids of the axis toggles and the window parameters (X, Y and the parameters are the view
-// framework's commands; Z is the 3-D views' own).
+// Command ids of the axis toggles and the window parameters: the view framework's commands.
 inline constexpr int ID_SCALE_X = int(viewcmd::ID_VIEW_SCALE_X);
 inline constexpr int ID_SCALE_Y = int(viewcmd::ID_VIEW_SCALE_Y);
-inline constexpr int ID_SCALE_Z = 32796;
+inline constexpr int ID_SCALE_Z = int(viewcmd::ID_GRAPH_SCALE_Z);
 inline constexpr int ID_WND_PARAMS = int(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
 } // namespace v3dstr
 

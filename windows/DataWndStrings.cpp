@@ -59,6 +59,17 @@ void AddDataWndStrings(platform::StringTable& table)
         {IDS_WM_STEP_X, "шаг X:"},
         {IDS_WM_SUMMED, "Суммарно"},
         {IDS_WM_OSC_COUNT, "Количество окон осциллограмм и спектров:"},
+        // Hit-parameter names the stored-data view shows too.
+        {IDS_P_AMP_RMS, "Амплитуда RMS (мкВ)"},
+        {IDS_P_MARSE, "MARSE"},
+        {IDS_THRESHOLD, "Порог (дБ)"},
+        {IDS_CHANNEL, "Канал"},
+        {IDS_P_AMP_COUNTS, "Ампл. (мкВ)/Выбросы"},
+        {IDS_P_LN_AMP_COUNTS, "Ln(Ампл.(ед.АЦП))/Выбросы"},
+        {IDS_P_BURST, "№ пачки"},
+        {IDS_P_LOC_X, "Лок. X (мм)"},
+        {IDS_P_LOC_Y, "Лок. Y (мм)"},
+        {IDS_P_LOC_Z, "Лок. Z (мм)"},
     };
     for (const auto& e : entries)
         table.Add(e.first, QString::fromUtf8(e.second));

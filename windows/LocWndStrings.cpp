@@ -57,6 +57,8 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_SUMMARY_LF, "%sДефектных зон выявлено: %d\n"},
         {IDS_NO_DEFECTS, "Дефектов и течи не обнаружено."},
         {IDS_FILTER_FILES, "В результате фильтрации по локации созданы файлы:\n"},
+        // The offer to open a file a filter made.
+        {IDS_LOAD_RESULT, "Загрузить полученный файл?"},
     };
     return entries;
 }

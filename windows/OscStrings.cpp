@@ -53,6 +53,9 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_BAD_CHANNEL,
          "Файл содержит кадры OSC с недопустимым номером канала.\nБудут показаны только кадры до "
          "первого некорректного."},
+        // Shared with the data-file header dialog and the stored-data rows.
+        {IDS_BAD_TIME, "Неверное время"},
+        {IDS_ASK_SAVE, "Заголовок файла изменен.\nСохранить?"},
     };
     return entries;
 }

@@ -17,7 +17,7 @@
 namespace wnds
 {
 
-// Shared buttons and messages (the views name them; the two buttons are the program's own texts).
+// Shared buttons and messages (the views name them).
 using viewstr::IDS_CANCEL;
 using viewstr::IDS_NO_MEMORY;
 using viewstr::IDS_OK;
@@ -248,7 +248,7 @@ constexpr uint32_t IDS_NO_DEFECTS = 20275;    // "Дефектов и течи �
 
 // The files a location filter made, and the offer to open one.
 constexpr uint32_t IDS_FILTER_FILES = 29950;  // "В результате фильтрации по локации созданы файлы:\n"
-constexpr uint32_t IDS_LOAD_RESULT = 10002;   // "Загрузить полученный файл?" (the program's own)
+constexpr uint32_t IDS_LOAD_RESULT = 10002;   // "Загрузить полученный файл?"
 
 using viewstr::IDS_NO_MEMORY; // "Failed to allocate memory." (shared)
 
@@ -264,15 +264,14 @@ void AddLocWndStrings(platform::StringTable& table);
 
 // ---- The live data windows: parameter against time, per-channel and service windows,
 // correlation and histogram windows and their window manager. Texts that the program's own
-// table already carries (the axis names and the hit-parameter names) are named here and added
-// there. ----
+// table carries (some axis names) are named here and added there. ----
 namespace dwnd
 {
 
 // Axis and quantity texts of the windows.
 constexpr uint32_t IDS_TIME = viewstr::IDS_TIME_SEC; // "Время (с)"
-constexpr uint32_t IDS_CHANNEL = 21083;         // "Канал" (program's table)
-constexpr uint32_t IDS_THRESHOLD = 21032;       // "Порог (дБ)" (program's table)
+constexpr uint32_t IDS_CHANNEL = 21083;         // "Канал"
+constexpr uint32_t IDS_THRESHOLD = 21032;       // "Порог (дБ)"
 constexpr uint32_t IDS_GAIN = 21033;            // "Усиление (дБ)"
 constexpr uint32_t IDS_AVG_AMP = 21123;         // "Средняя амплитуда (дБ)"
 constexpr uint32_t IDS_SUM_AVG_AMP = 21011;     // "Суммарная средняя амплитуда (дБ)"
@@ -302,7 +301,7 @@ constexpr uint32_t IDS_ALL_WINDOWS = 10010;     // "Все окна", the name o
 using viewstr::IDS_NO_MEMORY;                   // "Failed to allocate memory."
 constexpr uint32_t IDS_NO_WINDOW_TYPE = 21238;  // a window type this build does not make (%1: the type)
 
-// Hit-parameter names of the correlation and histogram lists (program's table unless noted).
+// Hit-parameter names of the correlation and histogram lists.
 constexpr uint32_t IDS_P_AMP_DB = wnds::IDS_PAR_AMP_DB;
 constexpr uint32_t IDS_P_AMP_MKV = wnds::IDS_PAR_AMP_MKV;
 constexpr uint32_t IDS_P_AMP_RMS = 21005;
@@ -353,7 +352,7 @@ constexpr uint32_t IDS_WM_STEP_X = 23983;
 constexpr uint32_t IDS_WM_SUMMED = 23984;
 constexpr uint32_t IDS_WM_OSC_COUNT = 23985;
 
-// Adds this deliverable's own entries (not those of the program's table) to a table.
+// Adds the entries this table owns to a table (the program's, or a test program's).
 void AddDataWndStrings(platform::StringTable& table);
 
 } // namespace dwnd
@@ -373,8 +372,8 @@ constexpr uint32_t IDS_LOC_X = 20405;  // "X=%s (мм)"
 constexpr uint32_t IDS_VELOCITY = 20406; // "V=%d (м/с)"
 
 // The oscillogram file header dialog.
-using viewstr::IDS_CANCEL; // the program's table
-using viewstr::IDS_OK;     // the program's table
+using viewstr::IDS_CANCEL;
+using viewstr::IDS_OK;
 constexpr uint32_t IDS_HDR_CAPTION = 23092;
 constexpr uint32_t IDS_HDR_SAVE = 23095;
 constexpr uint32_t IDS_HDR_MEAS_GROUP = 23096; // "Параметры измерения"
@@ -415,9 +414,9 @@ constexpr uint32_t IDS_FILLING = 20401;
 constexpr uint32_t IDS_EMPTYING = 20402;
 constexpr uint32_t IDS_NOT_WRITTEN = 20389; // "Данные не сохранялись."
 constexpr uint32_t IDS_BAD_CHANNEL = 10028;
-constexpr uint32_t IDS_BAD_TIME = 20211;   // "Неверное время" (the program's table)
+constexpr uint32_t IDS_BAD_TIME = 20211;   // "Неверное время"
 constexpr uint32_t IDS_SYNC_FIRST = 21212; // 21212-21215 synchronisation modes (the program's table)
-constexpr uint32_t IDS_ASK_SAVE = 32924;   // the program's table (the data-file header dialog's)
+constexpr uint32_t IDS_ASK_SAVE = 32924;   // "Заголовок файла изменен.\nСохранить?" (the data-file header dialog's too)
 
 using StringEntry = std::pair<uint32_t, const char*>;
 

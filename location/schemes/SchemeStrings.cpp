@@ -8,10 +8,6 @@ namespace schemes
 const std::vector<StringEntry>& StringEntries()
 {
     static const std::vector<StringEntry> entries{
-        {IDS_OK, "OK"},
-        {IDS_CANCEL, "Отмена"},
-        {IDS_INPUT_ERROR, "Ошибка ввода"},
-
         // Channel selection list.
         {IDS_SEL_CAPTION, "Выбор каналов"},
         {IDS_SEL_SELECTED, "Выбранные каналы"},

@@ -10,7 +10,6 @@
 #include "platform/StringTable.h"
 #include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
-#include "windows/WndStrings.h"
 
 #include <cstdint>
 #include <utility>
@@ -32,8 +31,8 @@ constexpr uint32_t IDS_INFO_CAPTION = 20223;
 constexpr uint32_t IDS_ITEM = 10500;        // "%s"
 constexpr uint32_t IDS_OTHER_LINES = 10015; // channels of different lines in one group
 // Refused numeric input.
-constexpr uint32_t IDS_PARSE_INT = 61712;        // "Введите целое число."
-constexpr uint32_t IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
+constexpr uint32_t IDS_PARSE_INT = 61712;  // "Введите целое число."
+using viewstr::IDS_PARSE_REAL_RANGE; // "Введите число в диапазоне от %1 до %2."
 
 // Texts of the scheme dialogs' table that the set-up dialogs use too.
 // The channel selection list.

@@ -16,6 +16,12 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t{
             {132, "Файл %s существует. \nПерезаписать его?"},
+            // The shared buttons and file and input messages the views and the stored data own.
+            {151, "Ошибка ввода"},
+            {10000, "Неверный тип файла!\nЧтение невозможно."},
+            {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
+            {10814, "OK"},
+            {10815, "Отмена"},
             // The program's time-marker and file texts the calibration run uses.
             {21049, "Контроль уровня шума начат"},
             {21051, "Контроль уровня шума успешно завершен"},

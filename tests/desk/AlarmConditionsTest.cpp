@@ -3,8 +3,9 @@
 // writes with their checks.
 #include "AlarmConditions.h"
 
-#include "app/ProgramIds.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
+#include "desk/DeskStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -200,11 +201,11 @@ TEST(AlarmConditions, OkWritesTheRowsFromTheBoundTexts)
          {3, 0, 1},
          {10, 20, 0, 0, 50, 0}},
         {"a range of one bound above", 13, {"", " 7.5 ", "", "", "", ""}, 0, {2, 0, 0}, {0, 7.5, 0, 0, 0, 0}},
-        {"lower above upper", 5, {"50", "20", "", "", "", ""}, ids::IDS_ALARM_BAD_RANGE, {}, {}},
+        {"lower above upper", 5, {"50", "20", "", "", "", ""}, zk::ids::IDS_BAD_RANGE, {}, {}},
         {"an unreadable number", 5, {"abc", "", "", "", "", ""}, 0, {1, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {"channels", 2, {"#2", "5", "", "", "", ""}, 0, {3, 0, 0}, {2, 5, 0, 0, 0, 0}},
-        {"a text that names no channel", 2, {"plate", "", "", "", "", ""}, ids::IDS_ALARM_BAD_RANGE, {}, {}},
-        {"channels the wrong way round", 2, {"6", "5", "", "", "", ""}, ids::IDS_ALARM_BAD_RANGE, {}, {}},
+        {"a text that names no channel", 2, {"plate", "", "", "", "", ""}, zk::ids::IDS_BAD_RANGE, {}, {}},
+        {"channels the wrong way round", 2, {"6", "5", "", "", "", ""}, zk::ids::IDS_BAD_RANGE, {}, {}},
     };
     for (const SCase& t : cases) {
         SCOPED_TRACE(t.name);
@@ -231,7 +232,7 @@ TEST(AlarmConditions, OkWritesTheRowsFromTheBoundTexts)
 
     // No condition at all.
     std::array<TAGFilterCond, 4> rows{};
-    EXPECT_EQ(C().MakeRows(&rows, ItemText, ParseChannel), ids::IDS_ALARM_NO_NOTICE);
+    EXPECT_EQ(C().MakeRows(&rows, ItemText, ParseChannel), desk::IDS_ALARM_NO_NOTICE);
 
     // Written rows come back as they were shown; a row not in use ends the conditions.
     C c;

@@ -2,7 +2,7 @@
 // the header colours that follow the timer and error notices.
 #include "ViewLayout.h"
 
-#include "app/ProgramIds.h"
+#include "desk/DeskStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,10 @@ TEST(ViewLayout, DoubleNumberingGroupsTheRowsByBoardAndLine)
     // The line's frame holds its three channels and two module labels under the header.
     EXPECT_EQ(l.Boards()[0].rcFrame, (SRect{0, 0, 88, 114}));
     EXPECT_EQ(l.Boards()[0].rcHeader, (SRect{2, 1, 86, 19}));
-    EXPECT_EQ(l.Boards()[0].nTextId, ids::IDS_INPUT_HEADER);
+    EXPECT_EQ(l.Boards()[0].nTextId, desk::IDS_INPUT_HEADER);
     EXPECT_EQ(l.Boards()[1].rcFrame, (SRect{0, 117, 88, 177}));
     EXPECT_EQ(l.Boards()[1].rcHeader, (SRect{2, 118, 86, 136}));
-    EXPECT_EQ(l.Boards()[1].nTextId, ids::IDS_BOARD_HEADER);
+    EXPECT_EQ(l.Boards()[1].nTextId, desk::IDS_BOARD_HEADER);
     ASSERT_EQ(l.Labels().size(), 2u);
     EXPECT_EQ(l.Labels()[0].nModule, 1u);
     EXPECT_EQ(l.Labels()[0].rc, (SRect{2, 19, 86, 40}));
@@ -98,10 +98,10 @@ TEST(ViewLayout, HeaderTextsFollowTheBoardKind)
         uint32_t text;
     };
     const SCase cases[] = {
-        {0, 1, ids::IDS_INPUT_HEADER}, {0, 0, ids::IDS_LINE_HEADER},
-        {1, 0, ids::IDS_LINE_HEADER},  {6, 0, ids::IDS_INPUT_HEADER},
-        {2, 0, ids::IDS_BOARD_HEADER}, {5, 3, ids::IDS_BOARD_HEADER},
-        {7, 0, ids::IDS_BOARD_HEADER}, {8, 0, 0},
+        {0, 1, desk::IDS_INPUT_HEADER}, {0, 0, desk::IDS_LINE_HEADER},
+        {1, 0, desk::IDS_LINE_HEADER},  {6, 0, desk::IDS_INPUT_HEADER},
+        {2, 0, desk::IDS_BOARD_HEADER}, {5, 3, desk::IDS_BOARD_HEADER},
+        {7, 0, desk::IDS_BOARD_HEADER}, {8, 0, 0},
     };
     for (const SCase& c : cases) {
         CViewLayout l;

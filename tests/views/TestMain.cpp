@@ -12,17 +12,7 @@ namespace zk
 const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
-        platform::StringTable t{
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
-            {10814, "OK"},
-            {10815, "Отмена"},
-            {20428, "(мм)"},
-            {20429, "(см)"},
-            {20430, "(дм)"},
-            {20431, "(м)"},
-            {61714, "Введите целое число в диапазоне от %1 до %2."},
-            {61719, "Введите положительное целое число."},
-        };
+        platform::StringTable t;
         AddViewStrings(t);
         return t;
     }();

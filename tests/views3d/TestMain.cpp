@@ -13,9 +13,7 @@ namespace zk
 const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
-        platform::StringTable t{
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
-        };
+        platform::StringTable t;
         AddViewStrings(t);
         AddViews3DStrings(t);
         return t;

@@ -15,14 +15,10 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10814, "OK"},
-            {10815, "Отмена"},
-            {20211, "Неверное время"},
             {21212, "асинхр."},
             {21213, "мастер"},
             {21214, "слейв"},
             {21215, "м./сл."},
-            {32924, "Заголовок файла изменен.\nСохранить?"},
         };
         AddViewStrings(t);
         oscs::AddOscStrings(t);

@@ -15,13 +15,10 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10814, "OK"},   {10815, "Отмена"}, {132, "Файл %s существует. \nПерезаписать его?"},
-            {20428, "(мм)"}, {20429, "(см)"},   {20430, "(дм)"},
-            {20431, "(м)"},
-            // The program's own names of the hit parameters and axes.
+            {132, "Файл %s существует. \nПерезаписать его?"},
+            // The program's own names of the axes.
             {21020, "Активность импульсов АЭ"},
-            {21083, "Канал"}, {21026, "Амплитуда шума (дБ)"},
-            {61715, "Введите число в диапазоне от %1 до %2."},
+            {21026, "Амплитуда шума (дБ)"},
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);

@@ -17,6 +17,9 @@ const platform::StringTable& ModuleStrings()
         platform::StringTable t;
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
+        t.Add(10814, QStringLiteral("OK"));
+        t.Add(10815, QStringLiteral("Отмена"));
+        t.Add(151, QStringLiteral("Ошибка ввода"));
         t.Add(20428, QStringLiteral("(мм)"));
         t.Add(20429, QStringLiteral("(см)"));
         t.Add(20430, QStringLiteral("(дм)"));
