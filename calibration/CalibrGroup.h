@@ -168,9 +168,8 @@ public:
         m_nDeadTime = int32_t(us & 0x7FFFFFFFu);
     }
     uint32_t DeadTimeUs() const { return m_bDeadTime ? uint32_t(m_nDeadTime) : 0; }
-    // The window of the calibration's location-filtered file, the accumulation window's views.
+    // The accumulation window is on (the located hits are counted for it).
     bool IsAccumOn() const { return m_bAccumWindow != 0; }
-    bool IsVisibleAcq() const { return m_bVisibleAcq != 0; }
 
 private:
     void Ui(const std::function<void()>& fn);

@@ -96,6 +96,36 @@ TEST_F(CalibrLocGroup, PacksPassOnlyWhileTheParametricGateIsOpen)
     }
 }
 
+TEST_F(CalibrLocGroup, TheLocationOptionsGoToTheBaseAndBack)
+{
+    params.DeadTime = 0x80000000u | 700; // switch on, 700 us
+    params.ByPeakTime = 5;
+    params.LocGateOn = 1;
+    params.LocGateMode = 2;
+    params.LocGateLow = -40;
+    params.LocGateHigh = 90;
+    params.LocGateInput = 3;
+    params.LocGateChannel = 1;
+    Make(false);
+    EXPECT_EQ(group->DeadTimeUs(), 700u);
+    EXPECT_EQ(group->GetHitsPerEvent(), int(params.MinReceivers + 1));
+    group->StoreLocParams();
+    const TAGCalibrParams& back = group->Params();
+    EXPECT_EQ(back.DeadTime, params.DeadTime);
+    EXPECT_EQ(back.ByPeakTime, 1); // stored as 0 or 1
+    EXPECT_EQ(back.LocGateMode, 2);
+    EXPECT_EQ(back.LocGateLow, -40);
+    EXPECT_EQ(back.LocGateHigh, 90);
+    EXPECT_EQ(back.LocGateInput, 3);
+    EXPECT_EQ(back.LocGateChannel, 1);
+    // Without its switch the dead time is kept but not used.
+    params.DeadTime = 700;
+    Make(false);
+    EXPECT_EQ(group->DeadTimeUs(), 0u);
+    group->StoreLocParams();
+    EXPECT_EQ(group->Params().DeadTime, 700u);
+}
+
 TEST_F(CalibrLocGroup, EveryAcceptedPackCountsOneAmplitudeCriterionEvent)
 {
     params.MinReceivers = 2;
