@@ -270,7 +270,9 @@ public:
     // The open measurement's settings: written to its file (saveOnly) or edited in the dialog.
     int EditVelocityCfg(int saveOnly);
     void CloseVelocity();
-    CCalibrControl* GetCalibrControl() const { return m_pCalibrCtl.get(); }
+    // The open calibration, which the location manager holds (null when none).
+    CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
+    CCalibrControl* CalibrControl() const;
     CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
@@ -847,14 +849,15 @@ private:
     void LocalSetCurrentPage(int page);
     // After a data file was read: the location names the filtered files it wrote.
     void LocalReportFilterFiles();
-    std::unique_ptr<CLocalMan> m_pLocalMan;
+    // The calibration's environments outlive the location manager, which owns the open
+    // calibration and closes it when it goes.
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
+    std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
+    std::unique_ptr<CLocalMan> m_pLocalMan;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
     QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
     uint32_t m_nVelChannels = 0;     // channels the open velocity measurement needs
-    std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
-    std::unique_ptr<CCalibrControl> m_pCalibrCtl;
     std::unique_ptr<CVelocityKernelEnv> m_pVelEnv;
     std::unique_ptr<CVelocitySettings> m_pVelSet;
     std::unique_ptr<CVelocityMeas> m_pVelocity;

@@ -1,10 +1,13 @@
 // The frame's channel calibration and velocity measurement: the Location menu's calibration
 // commands and a .clb file given on the command line go through the calibration settings dialog;
-// the accepted settings build the calibration (its window, engine and worker, CCalibrControl),
-// which the calibration bar starts and the kernel's notifications and the one-second tick drive.
+// the accepted settings build the calibration (its windows, engine and worker, CCalibrControl),
+// which the location manager then owns: the calibration bar's starts, the kernel's notifications
+// and the one-second tick reach it through the manager.
 // The velocity commands go through the velocity dialog and build the measurement with its
 // histogram windows, fed by the block notifications.
 #include "MainFrame.h"
+
+#include "FrameLocEnv.h"
 
 #include "calibration/CalibrControl.h"
 #include "calibration/CalibrGroup.h"
@@ -39,12 +42,12 @@ namespace
 
 // The calibration windows' layout (the open calibration's, else the one kept) to a settings
 // dialog: a file saved from it carries the layout.
-void HandCalibrLayout(CLocalMan* man, CCalibrControl* open, CCalibratDlg& dlg)
+void HandCalibrLayout(CLocalMan* man, CCalibratDlg& dlg)
 {
     if (!man)
         return;
-    if (open)
-        man->SaveCalibrWindow(open->Window(), nullptr);
+    if (ICalibrSession* open = man->GetCalibration())
+        man->SaveCalibrWindow(open->WindowA(), open->WindowB());
     const std::vector<uint8_t>& a = man->CalibrWndState(0);
     const std::vector<uint8_t>& b = man->CalibrWndState(1);
     if (a.empty())
@@ -116,7 +119,7 @@ int CMainFrame::NewCalibration()
 {
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
+    HandCalibrLayout(m_pLocalMan.get(), dlg);
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
@@ -129,7 +132,7 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
         return EditCalibrCfg();
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
+    HandCalibrLayout(m_pLocalMan.get(), dlg);
     if (!dlg.LoadClbFile(path, 1))
         return 0;
     if (interactive && dlg.exec() != QDialog::Accepted)
@@ -149,7 +152,7 @@ int CMainFrame::EditCalibrCfg()
     const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
     for (int i = 0; i < 4; ++i)
         dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
-    HandCalibrLayout(m_pLocalMan.get(), m_pCalibrCtl.get(), dlg);
+    HandCalibrLayout(m_pLocalMan.get(), dlg);
     if (dlg.exec() != QDialog::Accepted)
         return 0;
     KeepCalibration(dlg);
@@ -162,33 +165,34 @@ void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
     m_strCalibrFile = dlg.m_strFilePath;
 }
 
+CCalibrControl* CMainFrame::CalibrControl() const
+{
+    return m_pLocalMan ? dynamic_cast<CCalibrControl*>(m_pLocalMan->GetCalibration()) : nullptr;
+}
+
 bool CMainFrame::BuildCalibration()
 {
-    if (m_pLocalMan && m_pCalibrCtl)
-        m_pLocalMan->SaveCalibrWindow(m_pCalibrCtl->Window(), nullptr);
-    m_pCalibrCtl.reset();
+    // The old calibration goes (its layout kept by the manager) before the new one is built.
     if (m_pLocalMan)
-        m_pLocalMan->SetCalibrationOpen(0, QString());
-    if (!m_pCalibrSet) {
+        m_pLocalMan->CloseCalibration();
+    if (!m_pCalibrSet || !m_pLocalMan) {
         FillGroupCombo();
         return false;
     }
     CCalibrControl::SWindowList list;
     list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
     list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
-    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list);
+    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, m_pLocEnv.get());
     if (!ctl->Open(*m_pCalibrSet)) {
         FillGroupCombo();
         return false;
     }
-    m_pCalibrCtl = std::move(ctl);
+    CCalibrControl* open = ctl.get();
+    m_pLocalMan->AttachCalibration(std::move(ctl), m_strCalibrFile);
     // The windows come back where the last calibration (or the settings file) had them.
-    if (m_pLocalMan) {
-        m_pLocalMan->SetCalibrationOpen(1, m_strCalibrFile);
-        m_pLocalMan->PlaceCalibrWindows(m_pCalibrCtl->Window(), nullptr, m_pCalibrSet->CfgBlock(0),
-                                        m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
-                                        m_pCalibrSet->CfgLength(1));
-    }
+    m_pLocalMan->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
+                                    m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
+                                    m_pCalibrSet->CfgLength(1));
     FillGroupCombo();
     // The bar takes the options and the state the settings carry.
     const TAGCalibrParams& p = m_pCalibrSet->m_Params;
@@ -228,11 +232,8 @@ void CMainFrame::SwitchCalibrProfile(int toCalibration)
 void CMainFrame::CloseCalibration()
 {
     // The layout stays with the location manager for the next calibration; nothing is asked.
-    if (m_pLocalMan && m_pCalibrCtl)
-        m_pLocalMan->SaveCalibrWindow(m_pCalibrCtl->Window(), nullptr);
-    m_pCalibrCtl.reset();
     if (m_pLocalMan) {
-        m_pLocalMan->SetCalibrationOpen(0, QString());
+        m_pLocalMan->CloseCalibration();
         FillGroupCombo();
     }
 }
@@ -250,37 +251,37 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 
 bool CMainFrame::IsCalibrationOpen() const
 {
-    return m_pCalibrCtl && m_pCalibrCtl->Group();
+    return m_pLocalMan && m_pLocalMan->IsCalibrationOpen() && m_pLocalMan->GetCalibration();
 }
 
 void CMainFrame::StartCalibration()
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->Post(CCalibrRunner::OP_MAIN);
+    if (m_pLocalMan)
+        m_pLocalMan->StartCalibration();
 }
 
 void CMainFrame::StartNoiseControl()
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->Post(CCalibrRunner::OP_NOISE);
+    if (m_pLocalMan)
+        m_pLocalMan->StartNoiseControl();
 }
 
 void CMainFrame::StartCalibrTest()
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->Post(CCalibrRunner::OP_TEST);
+    if (m_pLocalMan)
+        m_pLocalMan->StartCalibrTest();
 }
 
 void CMainFrame::StartCalibrStep()
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->Post(CCalibrRunner::OP_STEP);
+    if (m_pLocalMan)
+        m_pLocalMan->StartCalibrStep();
 }
 
 void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->OnStageStartStop(subState, modeWord, view, flag);
+    if (m_pLocalMan)
+        m_pLocalMan->OnCalibrCommand(subState, modeWord, view, flag);
 }
 
 void CMainFrame::PassCalibrModes()
@@ -308,19 +309,25 @@ void CMainFrame::SetCalibrStatus(uint32_t word)
     CalibrRun().SetCalibrStatus(word);
 }
 
-void CMainFrame::LocalProcessCalibrData(int, int flag)
+void CMainFrame::LocalProcessCalibrData(int group, int flag)
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->OnNewData(flag != 0);
+    if (m_pLocalMan)
+        m_pLocalMan->ProcessCalibrData(group, flag);
 }
 
 void CMainFrame::LocalSetCalibrDataHeader()
 {
-    if (m_pCalibrCtl)
-        m_pCalibrCtl->InitRun();
+    if (!m_pLocalMan)
+        return;
+    m_pLocalMan->SetCalibrDataHeader(&m_MeasData);
 }
 
-void CMainFrame::LocalSaveCalibrFilterFile() {}
+void CMainFrame::LocalSaveCalibrFilterFile()
+{
+    if (!m_pLocalMan)
+        return;
+    m_pLocalMan->SaveCalibrFilterFile(&m_MeasData);
+}
 
 // ---- velocity measurement -----------------------------------------------------------------------------
 

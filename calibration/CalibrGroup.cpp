@@ -12,11 +12,21 @@
 
 #include <cmath>
 
-CCalibrGroup::CCalibrGroup(ICalibrEnv& env, ICalibrRunEnv& run, ICalibrSurface& surface)
-    : m_Env(env), m_Run(run), m_Surface(surface), m_Params(CCalibrParams::Defaults())
+CCalibrGroup::CCalibrGroup(ICalibrEnv& env, ICalibrRunEnv& run, ICalibrSurface& surface, CLocEnv* frame,
+                           bool showAccumulation)
+    : SCalibrLocEnvHolder(env, run, frame), CLGroup(m_LocEnv, zk::LoadString(clbrun::IDS_TITLE), 0),
+      m_ClbEnv(env), m_Run(run), m_Surface(surface), m_Params(CCalibrParams::Defaults())
 {
     m_strTitle = zk::LoadString(clbrun::IDS_TITLE);
     m_strProgress = zk::LoadString(clbrun::IDS_PROGRESS);
+    // The location options of a calibration: packs of two hits until the settings say more, no
+    // filtered file until one is asked for, the accumulation window as the settings show it.
+    m_nType = LOC_TYPE_CALIBR;
+    m_bSaveFiltered = 0;
+    m_bKeepUnlocated = 0;
+    m_bAccumWindow = showAccumulation ? 1 : 0;
+    m_bAmpWindow = 0;
+    m_bEfWindows = 0;
 }
 
 CCalibrGroup::~CCalibrGroup()
@@ -39,13 +49,63 @@ void CCalibrGroup::SetSettings(uint32_t channels, const TAGCalibrParams& params,
     m_GivenChans = chans;
     m_GivenEmitters = emitters;
     m_FixedList = fixed;
-    m_nDeadTime = (m_Params.DeadTime & 0x80000000u) ? (m_Params.DeadTime & 0x7FFFFFFFu) : 0;
+    LoadLocParams();
+}
+
+void CCalibrGroup::LoadLocParams()
+{
+    m_bAmpCriterion = m_Params.LocAmpCritOn;
+    m_nAmpCriterionTol = m_Params.LocAmpCritResidual;
+    m_bTimeDifference = m_Params.LocMinDtOn;
+    m_nTimeDifference = m_Params.LocMinDt;
+    m_bDeadTime = (m_Params.DeadTime & 0x80000000u) ? 1 : 0;
+    m_nDeadTime = int32_t(m_Params.DeadTime & 0x7FFFFFFFu);
+    // The burst options of the base (the whole dead-time word, as the settings keep it).
+    m_LocParams.nDeadTime = m_Params.DeadTime;
+    m_LocParams.nDuration = m_Params.MaxSensorDist;
+    m_LocParams.nMemberMode = m_Params.PackHits;
+    m_LocParams.nStartAmp = m_Params.PackStartAmp;
+    m_nLocTimeRef = m_Params.ByPeakTime;
+    m_bParamGate = m_Params.LocGateOn;
+    m_nGateMode = m_Params.LocGateMode;
+    m_nGateFrom = m_Params.LocGateLow;
+    m_nGateTo = m_Params.LocGateHigh;
+    m_nGateInput = m_Params.LocGateInput;
+    m_nGateChannel = m_Params.LocGateChannel;
+}
+
+void CCalibrGroup::StoreLocParams()
+{
+    m_Params.LocAmpCritOn = m_bAmpCriterion;
+    m_Params.LocAmpCritResidual = m_nAmpCriterionTol;
+    m_Params.LocMinDtOn = m_bTimeDifference;
+    m_Params.LocMinDt = m_nTimeDifference;
+    m_Params.DeadTime = (uint32_t(m_nDeadTime) & 0x7FFFFFFFu) | (m_bDeadTime ? 0x80000000u : 0u);
+    m_Params.MaxSensorDist = m_LocParams.nDuration;
+    m_Params.PackHits = m_LocParams.nMemberMode;
+    m_Params.PackStartAmp = m_LocParams.nStartAmp;
+    m_Params.ByPeakTime = m_nLocTimeRef ? 1 : 0;
+    m_Params.LocGateOn = m_bParamGate;
+    m_Params.LocGateMode = m_nGateMode;
+    m_Params.LocGateLow = m_nGateFrom;
+    m_Params.LocGateHigh = m_nGateTo;
+    m_Params.LocGateInput = m_nGateInput;
+    m_Params.LocGateChannel = m_nGateChannel;
+}
+
+void CCalibrGroup::SetFilterFile(bool on, const QString& path, bool keepUnlocated)
+{
+    m_bSaveFiltered = on ? 1 : 0;
+    m_strFilteredFile = path;
+    m_bKeepUnlocated = keepUnlocated ? 1 : 0;
 }
 
 void CCalibrGroup::CalculateAll()
 {
-    UpdateMaxChan(m_Env.MaxChannel());
-    m_nKernelChannels = m_Env.MaxChannel();
+    // The base makes the stores for the kernel's channels (through UpdateMaxChan, which prepares
+    // the run buffers and the point-to-channel table).
+    CLGroup::CalculateAll();
+    m_nKernelChannels = m_ClbEnv.MaxChannel();
     {
         m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.empty() ? nullptr : m_PointMap.data(),
                                   m_Params, m_Emitters);
@@ -54,14 +114,17 @@ void CCalibrGroup::CalculateAll()
     m_nMinPack = m_Params.MinReceivers + 1;
 }
 
-bool CCalibrGroup::UpdateMaxChan(uint32_t count)
+int CCalibrGroup::UpdateMaxChan(uint32_t count)
 {
     m_nKernelChannels = count;
+    const int made = CLGroup::UpdateMaxChan(count);
+    if (!made)
+        return made;
     if (!PrepareBuffers())
-        return false;
+        return 0;
     m_nAvgGain = 0;
     m_fAvgThresh = 0.0f;
-    return true;
+    return 1;
 }
 
 bool CCalibrGroup::PrepareBuffers()
@@ -71,7 +134,6 @@ bool CCalibrGroup::PrepareBuffers()
         m_PointMap.assign(m_nKernelChannels, NONE);
         m_EmitterMap.assign(m_nKernelChannels, NONE);
         m_PackBuf.assign(m_nKernelChannels, TAG_EV_DATA_OUT{});
-        m_Hits.assign(m_nKernelChannels, {});
         m_Points.clear();
         for (uint32_t ch : m_GivenChans)
             if (ch < m_nKernelChannels && m_PointMap[ch] == NONE) {
@@ -89,6 +151,9 @@ bool CCalibrGroup::PrepareBuffers()
         m_Asl.assign(m_Points.size(), -1.0f);
         m_Std.assign(m_Points.size(), -1.0f);
         m_TestFlags.assign(m_Points.size(), 0);
+        // The location base knows the group channels as its points.
+        m_ChannelMap.assign(m_Points.begin(), m_Points.end());
+        m_nSensors = uint32_t(m_Points.size());
     } catch (const std::bad_alloc&) {
         FreeBuffers();
         CMsgMan::ErrMsg(QStringLiteral("Memory allocation failed. Calibrating is not avaliable."));
@@ -103,14 +168,15 @@ void CCalibrGroup::FreeBuffers()
     m_PointMap.clear();
     m_EmitterMap.clear();
     m_PackBuf.clear();
-    m_Hits.clear();
+    for (SChanStore& s : m_Store)
+        s.count = 0;
     m_bBuffersAbsent = 1;
 }
 
 bool CCalibrGroup::InitRun(bool reread)
 {
     if (reread)
-        UpdateMaxChan(m_Env.MaxChannel());
+        UpdateMaxChan(m_ClbEnv.MaxChannel());
     {
         if (m_bBuffersAbsent ||
             !m_Surface.PrepareStorages(m_nKernelChannels, m_PointMap.data(), m_Params, m_Emitters) ||
@@ -118,9 +184,10 @@ bool CCalibrGroup::InitRun(bool reread)
             FreeBuffers();
             return false;
         }
-        for (auto& h : m_Hits)
-            h.clear();
+        for (SChanStore& s : m_Store)
+            s.count = 0;
     }
+    CLGroup::Restart(0, 1);
     m_nStepCounter = 0;
     m_nPhase = 0;
     m_nCurEmitter = NextEmitter(-1);

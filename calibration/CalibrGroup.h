@@ -1,8 +1,11 @@
-// CCalibrGroup: the channel-calibration engine. It holds one calibration's settings and channel
-// lists, the run buffers (point and emitter maps, the per-channel hit storage, the pack buffer),
+// CCalibrGroup: the channel-calibration engine, a location group of type LOC_TYPE_CALIBR. It holds
+// one calibration's settings and channel lists, the run buffers (point and emitter maps, the pack
+// buffer; the hits of the current portion stay in the location base's per-channel stores),
 // the noise levels and test flags of its points and the run state of the stage machine, and it:
 // - cuts the hits of every finished block into pulse packs for the calibration window (on the
-//   user-interface thread, inside the kernel's block notification);
+//   user-interface thread, inside the kernel's block notification), through the parametric gate
+//   of its location settings, and hands the packs' hits on as located hits (the accumulation
+//   window, the synchronised view and the location-filtered data file of the base);
 // - runs the three stages (noise-level test, calibration test, main calibration) by start
 //   operations and a one-second step, raising alarm keys and time markers and asking the operator
 //   about suspicious channels (on the calibration worker, see CCalibrRunner);
@@ -20,7 +23,10 @@
 #include "CalibrParams.h"
 #include "ClbGrpStats.h"
 
+#include "CalibrLocEnv.h"
+
 #include "kernel/KernelRecords.h"
+#include "location/LGroup.h"
 
 #include <QString>
 
@@ -33,7 +39,13 @@ class ICalibrEnv;
 class ICalibrRunEnv;
 class ICalibrSurface;
 
-class CCalibrGroup
+// The group's location environment, made before the location base that keeps a reference to it.
+struct SCalibrLocEnvHolder {
+    SCalibrLocEnvHolder(ICalibrEnv& env, ICalibrRunEnv& run, CLocEnv* frame) : m_LocEnv(env, run, frame) {}
+    CCalibrLocEnv m_LocEnv;
+};
+
+class CCalibrGroup : private SCalibrLocEnvHolder, public CLGroup
 {
 public:
     // Result codes of the checks (a non-negative result is the excluded point or emitter).
@@ -67,8 +79,12 @@ public:
     static constexpr int32_t PORTION_TAIL_US = 500001;
     static constexpr uint32_t NONE = 0xFFFFFFFF;
 
-    CCalibrGroup(ICalibrEnv& env, ICalibrRunEnv& run, ICalibrSurface& surface);
-    ~CCalibrGroup();
+    // frame: the program's location environment (null: none; the gate stays open and the filtered
+    // file carries no block records); showAccumulation: the accumulation window is on (the caller
+    // makes it and hands the group its views).
+    CCalibrGroup(ICalibrEnv& env, ICalibrRunEnv& run, ICalibrSurface& surface, CLocEnv* frame = nullptr,
+                 bool showAccumulation = false);
+    ~CCalibrGroup() override;
     CCalibrGroup(const CCalibrGroup&) = delete;
     CCalibrGroup& operator=(const CCalibrGroup&) = delete;
 
@@ -76,9 +92,15 @@ public:
     // Settings and lists as the settings dialog gives them (channels 0-based).
     void SetSettings(uint32_t channels, const TAGCalibrParams& params, const std::vector<uint32_t>& chans,
                      const std::vector<uint32_t>& emitters, const std::vector<uint32_t>& fixed);
+    // The location options of the settings block to the base (gate, dead time, amplitude
+    // criterion, peak time, burst options), and back.
+    void LoadLocParams();
+    void StoreLocParams();
+    // The location-filtered data file: on or off, its name, and whether hits outside packs go in too.
+    void SetFilterFile(bool on, const QString& path, bool keepUnlocated = false);
     // The window's storages for the kernel's channels, the pack window and the pack size.
-    void CalculateAll();
-    bool UpdateMaxChan(uint32_t count);
+    void CalculateAll() override;
+    int UpdateMaxChan(uint32_t count) override;
     bool PrepareBuffers();
     void FreeBuffers();
     // Prepares a run (after set-up and at every new measurement or file read); false when the
@@ -87,7 +109,10 @@ public:
     // A finished block (moreFollows) or the last one: the packs go to the window while it runs.
     void OnNewData(bool moreFollows);
     void ProcessNewData(uint32_t portion, bool final);
-
+    int ProcessNewData(uint32_t block, int final, int fromOscillograms) override;
+    int ComputeOSCData(uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
+    // A pack has the emitter's hit and MinReceivers more.
+    int GetHitsPerEvent() const override { return int(m_nMinPack); }
     // ---- stage operations (the worker; one at a time) ----
     void StartNoiseStage();
     void StartPreCalibrStage();
@@ -135,12 +160,16 @@ public:
     const QString& StageText() const { return m_strStage; }
     ICalibrSurface& Surface() { return m_Surface; }
     // The hits kept for the next portion (per kernel channel), for tests.
-    uint32_t StoredHits(uint32_t channel) const
+    uint32_t StoredHits(uint32_t channel) const { return channel < m_Store.size() ? m_Store[channel].count : 0; }
+    // The common dead time after an accepted pack (microseconds; 0 none).
+    void SetDeadTime(uint32_t us)
     {
-        return channel < m_Hits.size() ? uint32_t(m_Hits[channel].size()) : 0;
+        m_bDeadTime = us != 0;
+        m_nDeadTime = int32_t(us & 0x7FFFFFFFu);
     }
-    // The common dead time after an accepted pack (microseconds).
-    void SetDeadTime(uint32_t us) { m_nDeadTime = us; }
+    uint32_t DeadTimeUs() const { return m_bDeadTime ? uint32_t(m_nDeadTime) : 0; }
+    // The accumulation window is on (the located hits are counted for it).
+    bool IsAccumOn() const { return m_bAccumWindow != 0; }
 
 private:
     void Ui(const std::function<void()>& fn);
@@ -163,11 +192,12 @@ private:
     int32_t View();
     uint32_t Page() { return ModeWord() & 0x3FFFFFFF; }
     // Time of a hit for pack cutting (peak time with ByPeakTime).
-    TAG_AETIME HitTime(const TAG_EV_DATA_OUT& hit);
+    TAG_AETIME PackTime(const TAG_EV_DATA_OUT& hit);
+    TAG_EV_DATA_OUT& StoredHit(uint32_t point, uint32_t index) { return m_Store[m_Points[point]].hits[index]; }
     void ClosePack(uint32_t s, bool gate, bool final, std::vector<uint32_t>& packPoint,
                    std::vector<uint32_t>& packHit, std::vector<int32_t>& inPack, bool* accepted);
 
-    ICalibrEnv& m_Env;
+    ICalibrEnv& m_ClbEnv;
     ICalibrRunEnv& m_Run;
     ICalibrSurface& m_Surface;
 
@@ -182,7 +212,6 @@ private:
     std::vector<uint32_t> m_Emitters; // given emitters that exist
     std::vector<uint32_t> m_PointMap, m_EmitterMap;
     std::vector<TAG_EV_DATA_OUT> m_PackBuf;
-    std::vector<std::vector<TAG_EV_DATA_OUT>> m_Hits; // per kernel channel
     std::vector<float> m_Asl, m_Std;
     std::vector<uint32_t> m_TestFlags;
     CClbGrpStats m_Stats[8];
@@ -192,8 +221,7 @@ private:
     int32_t m_bBuffersAbsent = 1;
     uint32_t m_nPackWindow = 0;
     uint32_t m_nPackSize = 0;
-    uint32_t m_nMinPack = 0;
-    uint32_t m_nDeadTime = 0;
+    uint32_t m_nMinPack = 2;
 
     // Run state (the worker; the flag is read by the user-interface thread).
     std::atomic<bool> m_bRunActive{false};

@@ -173,7 +173,7 @@ int32_t CCalibrGroup::CheckNoise(bool asl)
         return R_PASSED;
     }
     const uint32_t ch = m_Points[uint32_t(c)];
-    int32_t result = AskOperator(WithName(text, m_Env.ChanString(ch)), N == 2);
+    int32_t result = AskOperator(WithName(text, m_ClbEnv.ChanString(ch)), N == 2);
     if (result == R_REPEAT) {
         m_nStepCounter = 0;
     } else if (result == 0) {
@@ -261,7 +261,7 @@ int32_t CCalibrGroup::CheckQuality(float* const* results)
     else
         text += S(clbrun::IDS_QC_EXCLUDE) + S(clbrun::IDS_QC_YES) + S(clbrun::IDS_QC_NO);
     text += S(clbrun::IDS_QC_CANCEL);
-    int32_t result = AskOperator(WithName(text, m_Env.ChanString(ch)), a == 2);
+    int32_t result = AskOperator(WithName(text, m_ClbEnv.ChanString(ch)), a == 2);
     if (result == R_REPEAT) {
         m_nStepCounter = 0;
     } else if (result == 0) {
@@ -272,7 +272,7 @@ int32_t CCalibrGroup::CheckQuality(float* const* results)
             m_Surface.Refresh(FALSE);
         });
         if (m_Params.Marker)
-            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) +
+            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_ClbEnv.ChanString(ch) +
                                S(clbrun::IDS_MK_EXCLUDED_2));
         result = int32_t(p);
     }
@@ -305,14 +305,14 @@ int32_t CCalibrGroup::AskNoPulses(uint32_t emitter, uint32_t code)
     else
         text += S(clbrun::IDS_RC_EXCLUDE) + S(clbrun::IDS_RC_YES) + S(clbrun::IDS_RC_NO);
     text += S(clbrun::IDS_RC_CANCEL);
-    int32_t result = AskOperator(WithName(text, m_Env.ChanString(ch)), e == 2);
+    int32_t result = AskOperator(WithName(text, m_ClbEnv.ChanString(ch)), e == 2);
     if (result == 0) {
         const uint32_t p = ch < m_PointMap.size() ? m_PointMap[ch] : NONE;
         if (p != NONE)
             m_TestFlags[p] |= TF_USER;
         Ui([&] { m_Surface.Store().SetChannelFailed(ch, true); });
         if (m_Params.CT.Marker)
-            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_Env.ChanString(ch) +
+            m_Run.InsertMarker(S(clbrun::IDS_MK_EXCLUDED_1) + m_ClbEnv.ChanString(ch) +
                                S(clbrun::IDS_MK_EXCLUDED_2));
         result = int32_t(emitter);
     }

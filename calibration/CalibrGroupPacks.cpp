@@ -1,5 +1,8 @@
 // CCalibrGroup: cutting the hits of the finished blocks into pulse packs (the emitter's hit and at
 // most one hit of every other group channel within the pack window) for the calibration window.
+// The hits wait in the location base's per-channel stores; a hit of an accepted pack is located
+// (status 1, its pack number in the first result word) and goes on to the base's output: the
+// accumulation window, the synchronised view and the location-filtered data file.
 #include "CalibrGroup.h"
 
 #include "CalibrEnv.h"
@@ -24,11 +27,11 @@ bool Later(const TAG_AETIME& a, const TAG_AETIME& b)
 
 } // namespace
 
-TAG_AETIME CCalibrGroup::HitTime(const TAG_EV_DATA_OUT& hit)
+TAG_AETIME CCalibrGroup::PackTime(const TAG_EV_DATA_OUT& hit)
 {
     TAG_AETIME t = hit.Time;
     if (m_Params.ByPeakTime)
-        t.nMicroSec += int32_t(std::lround(m_Env.HitValue(hit, 16)));
+        t.nMicroSec += int32_t(std::lround(m_ClbEnv.HitValue(hit, 16)));
     return t;
 }
 
@@ -38,7 +41,7 @@ bool CCalibrGroup::CheckPackAmplitudes(const std::vector<uint32_t>& points,
     const size_t n = points.size();
     std::vector<double> amp(n);
     for (size_t i = 0; i < n; ++i)
-        amp[i] = m_Env.ExactAmpDb(m_Hits[m_Points[points[i]]][hitIndices[i]]);
+        amp[i] = m_ClbEnv.ExactAmpDb(StoredHit(points[i], hitIndices[i]));
     if (n > 1 && amp[0] == 0.0)
         amp[0] = amp[1];
     const double residual = std::fabs(double(m_Params.LocAmpCritResidual));
@@ -60,9 +63,11 @@ void CCalibrGroup::ClosePack(uint32_t s, bool gate, bool final, std::vector<uint
         std::vector<uint32_t> pts(packPoint.begin(), packPoint.begin() + s + 1);
         std::vector<uint32_t> idx(packHit.begin(), packHit.begin() + s + 1);
         if (!m_Params.LocAmpCritOn || CheckPackAmplitudes(pts, idx)) {
+            std::vector<int32_t> p32(pts.begin(), pts.end()), i32(idx.begin(), idx.end());
+            AddAmpCriterionEvent(p32.data(), i32.data(), int(s + 1));
             std::memset(m_PackBuf.data(), 0, m_PackBuf.size() * sizeof(TAG_EV_DATA_OUT));
             for (uint32_t k = 0; k <= s && k < m_PackBuf.size(); ++k)
-                m_PackBuf[k] = m_Hits[m_Points[pts[k]]][idx[k]];
+                m_PackBuf[k] = StoredHit(pts[k], idx[k]);
             BOOL took = FALSE;
             int32_t packNo = 0;
             Ui([&] {
@@ -72,7 +77,7 @@ void CCalibrGroup::ClosePack(uint32_t s, bool gate, bool final, std::vector<uint
             (void) final;
             if (took) {
                 for (uint32_t k = 0; k <= s; ++k) {
-                    TAG_EV_DATA_OUT& h = m_Hits[m_Points[pts[k]]][idx[k]];
+                    TAG_EV_DATA_OUT& h = StoredHit(pts[k], idx[k]);
                     h.bLocStatus = HIT_IN_PACK;
                     h.nResult[0] = packNo;
                 }
@@ -82,6 +87,12 @@ void CCalibrGroup::ClosePack(uint32_t s, bool gate, bool final, std::vector<uint
     }
     for (uint32_t k = 0; k <= s && k < packPoint.size(); ++k)
         inPack[packPoint[k]] = -1;
+}
+
+int CCalibrGroup::ProcessNewData(uint32_t block, int final, int)
+{
+    ProcessNewData(block, final != 0);
+    return 1;
 }
 
 void CCalibrGroup::ProcessNewData(uint32_t, bool final)
@@ -100,57 +111,55 @@ void CCalibrGroup::ProcessNewData(uint32_t, bool final)
         return;
     }
 
-    // The kernel's new hits join the storage; every stored hit is free again.
-    const bool gate = true;
-    for (uint32_t ch = 0; ch < m_nKernelChannels && ch < m_Hits.size(); ++ch) {
-        auto& store = m_Hits[ch];
-        if (m_PointMap[ch] == NONE) {
-            store.clear();
-            continue;
-        }
-        const TAG_EV_DATA_OUT* hits = nullptr;
-        const uint32_t count = m_Run.BlockHits(ch, &hits);
-        if (hits && count)
-            store.insert(store.end(), hits, hits + count);
-        for (auto& h : store)
-            h.bLocStatus = HIT_FREE;
-    }
+    // The kernel's new hits join the stores while the parametric gate is open (or the filtered
+    // file is written); every stored hit is free again. Only the group channels keep theirs.
+    const bool gate = PrepareLocStorage(0) != 0;
+    for (uint32_t ch = 0; ch < m_Store.size(); ++ch)
+        if (ch >= m_PointMap.size() || m_PointMap[ch] == NONE)
+            m_Store[ch].count = 0;
 
     TAG_AETIME latest{0, 0};
     for (uint32_t p = 0; p < n; ++p) {
-        const auto& store = m_Hits[m_Points[p]];
-        if (store.empty())
+        if (m_Points[p] >= m_Store.size())
             continue;
-        const TAG_AETIME t = HitTime(store.back());
+        const SChanStore& store = m_Store[m_Points[p]];
+        if (store.count == 0)
+            continue;
+        const TAG_AETIME t = PackTime(store.hits[store.count - 1]);
         if (Later(t, latest))
             latest = t;
-        for (size_t k = 0; k < store.size(); ++k)
-            if (store[k].bLocStatus == HIT_FREE) {
+        for (uint32_t k = 0; k < store.count; ++k)
+            if (store.hits[k].bLocStatus == HIT_FREE) {
                 cur[p] = int32_t(k);
                 break;
             }
     }
 
     auto consume = [&](uint32_t p) {
-        const auto& store = m_Hits[m_Points[p]];
+        const SChanStore& store = m_Store[m_Points[p]];
         int32_t k = cur[p] + 1;
-        while (k < int32_t(store.size()) && store[size_t(k)].bLocStatus != HIT_FREE)
+        while (k < int32_t(store.count) && store.hits[size_t(k)].bLocStatus != HIT_FREE)
             ++k;
-        cur[p] = k < int32_t(store.size()) ? k : -1;
+        cur[p] = k < int32_t(store.count) ? k : -1;
+    };
+    // The located hits to the base's output when something takes them.
+    auto output = [&](bool last) {
+        if (m_bWriteFiltered || m_bAccumWindow || m_bVisibleAcq)
+            OutputLocatedHits(last ? 1 : 0, 0);
     };
 
     enum { IDLE, OPEN, DEAD } state = IDLE;
     uint32_t s = 0;
     TAG_AETIME t0{0, 0};
     const uint32_t W = m_nPackWindow;
-    const uint64_t DW = uint64_t(m_nDeadTime) + W;
+    const uint64_t DW = uint64_t(DeadTimeUs()) + W;
     for (;;) {
         int32_t m = -1;
         TAG_AETIME t{0, 0};
         for (uint32_t p = 0; p < n; ++p) {
             if (cur[p] < 0)
                 continue;
-            const TAG_AETIME tp = HitTime(m_Hits[m_Points[p]][size_t(cur[p])]);
+            const TAG_AETIME tp = PackTime(StoredHit(p, uint32_t(cur[p])));
             if (m < 0 || Later(t, tp)) {
                 m = int32_t(p);
                 t = tp;
@@ -189,25 +198,39 @@ void CCalibrGroup::ProcessNewData(uint32_t, bool final)
                 state = IDLE;
             continue;
         }
-        // Idle: near the end of a portion the rest waits for the next one.
+        // Idle: near the end of a portion the rest waits for the next one; the output passes
+        // over it.
         if (!final && AbsDiff(latest, t) < uint32_t(PORTION_TAIL_US)) {
             for (uint32_t p = 0; p < n; ++p) {
-                auto& store = m_Hits[m_Points[p]];
-                if (cur[p] < 0) {
-                    store.clear();
+                if (cur[p] < 0)
+                    continue;
+                SChanStore& store = m_Store[m_Points[p]];
+                for (uint32_t k = uint32_t(cur[p]); k < store.count; ++k)
+                    store.hits[k].bLocStatus |= HIT_KEPT;
+            }
+            output(false);
+            for (uint32_t ch = 0; ch < m_Store.size(); ++ch) {
+                SChanStore& store = m_Store[ch];
+                const uint32_t p = ch < m_PointMap.size() ? m_PointMap[ch] : NONE;
+                if (p == NONE || cur[p] < 0) {
+                    store.count = 0;
                     continue;
                 }
-                store.erase(store.begin(), store.begin() + cur[p]);
-                for (auto& h : store)
-                    h.bLocStatus = HIT_FREE;
+                const uint32_t from = uint32_t(cur[p]);
+                const uint32_t keep = store.count - from;
+                std::memmove(store.hits.data(), store.hits.data() + from, keep * sizeof(TAG_EV_DATA_OUT));
+                std::memmove(store.values.data(), store.values.data() + from, keep * sizeof(uint64_t));
+                store.count = keep;
+                for (uint32_t k = 0; k < keep; ++k)
+                    store.hits[k].bLocStatus = uint8_t(store.hits[k].bLocStatus & ~HIT_KEPT);
             }
             return;
         }
-        const TAG_EV_DATA_OUT& hit = m_Hits[m_Points[pm]][size_t(cur[pm])];
+        const TAG_EV_DATA_OUT& hit = StoredHit(pm, uint32_t(cur[pm]));
         const uint32_t ch = m_Points[pm];
         const bool emitter = ch < m_EmitterMap.size() && m_EmitterMap[ch] != NONE;
-        if (emitter && (m_Params.EmitMode == 0 || m_Env.HitValue(hit, 5) == 0) &&
-            m_Env.ExactAmpDb(hit) >= double(m_Params.PackStartAmp)) {
+        if (emitter && (m_Params.EmitMode == 0 || m_ClbEnv.HitValue(hit, 5) == 0) &&
+            m_ClbEnv.ExactAmpDb(hit) >= double(m_Params.PackStartAmp)) {
             packPoint[0] = pm;
             packHit[0] = uint32_t(cur[pm]);
             inPack[pm] = 0;
@@ -222,7 +245,8 @@ void CCalibrGroup::ProcessNewData(uint32_t, bool final)
         bool accepted = false;
         ClosePack(s, gate, final, packPoint, packHit, inPack, &accepted);
     }
-    for (auto& store : m_Hits)
-        store.clear();
+    output(final);
+    for (SChanStore& store : m_Store)
+        store.count = 0;
     std::memset(m_PackBuf.data(), 0, m_PackBuf.size() * sizeof(TAG_EV_DATA_OUT));
 }

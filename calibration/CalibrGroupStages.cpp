@@ -414,7 +414,7 @@ void CCalibrGroup::PulseStep()
         const uint32_t pct =
             total ? uint32_t(uint64_t(m_nStepCounter + 1 + R * uint32_t(m_nCurEmitter)) * 100 / total) : 100;
         // The channel's name is an argument, never inside the format.
-        ShowTitle(zk::FormatString<clbrun::IDS_PROGRESS>(m_Env.ChanString(emitterChannel(m_nCurEmitter)),
+        ShowTitle(zk::FormatString<clbrun::IDS_PROGRESS>(m_ClbEnv.ChanString(emitterChannel(m_nCurEmitter)),
                                                          m_nStepCounter + 1, pct));
     }
     if (!done) {

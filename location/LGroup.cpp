@@ -400,6 +400,8 @@ int CLGroup::Restart(int, int)
         m_pViews->RestartCorrelation(m_Env.StartTime(), -m_nShiftX, int32_t(m_nLength) - m_nShiftX);
     m_nGbtEvents = 0;
     std::fill(m_nGbtN, m_nGbtN + 4, 0);
+    m_nAmpCritEvents = 0;
+    m_dAmpCritMax = 0;
     if (!m_bAccumWindow && !m_bEfWindows)
         return 1;
     uint32_t mantissa = 1, scale = 0;
@@ -435,6 +437,28 @@ void CLGroup::AddGbtIntensity(double q)
             m_dGbtQ[k] = q;
     }
     ++m_nGbtEvents;
+}
+
+int CLGroup::AddAmpCriterionEvent(const int32_t* pointIndices, const int32_t* hitIndices, int count)
+{
+    // A smaller event than hits-per-event (a calibration-test pack) is read no further than it goes.
+    const int n = count < 0 ? GetHitsPerEvent() : std::min(count, GetHitsPerEvent());
+    double top = -1e300;
+    for (int i = 0; i < n; ++i) {
+        const int32_t p = pointIndices[i];
+        if (p < 0 || uint32_t(p) >= m_ChannelMap.size())
+            return 0;
+        const int32_t c = m_ChannelMap[size_t(p)];
+        if (c < 0 || uint32_t(c) >= m_Store.size() || hitIndices[i] < 0 ||
+            uint32_t(hitIndices[i]) >= m_Store[size_t(c)].count)
+            return 0;
+        top = std::max(top, m_Env.ExactAmpDb(m_Store[size_t(c)].hits[size_t(hitIndices[i])]));
+    }
+    if (n <= 0)
+        return 0;
+    m_dAmpCritMax = m_nAmpCritEvents == 0 ? top : std::max(m_dAmpCritMax, top);
+    ++m_nAmpCritEvents;
+    return 1;
 }
 
 int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices)

@@ -101,6 +101,12 @@ public:
     int AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices);
     void ClassifyEf(const TAG_EV_DATA_OUT& hit);
     int CheckLocAmpSpread(const uint16_t* values, int count) const;
+    // One event of the amplitude criterion from its first GetHitsPerEvent() hits (point and hit
+    // indices into the stores; count, when given, is the number of hits the caller holds and caps
+    // the hits read): counted, with its largest exact amplitude; 0 when an index names no stored hit.
+    int AddAmpCriterionEvent(const int32_t* pointIndices, const int32_t* hitIndices, int count = -1);
+    uint32_t GetAmpCritEvents() const { return m_nAmpCritEvents; }
+    double GetAmpCritMaxDb() const { return m_dAmpCritMax; }
     // The Ef-cluster block of the set-up record: the bounds and the seven window parameters packed
     // into its upper bits.
     void SetEfSettings(const int32_t block[15]);
@@ -246,6 +252,8 @@ protected:
     double m_dGbtQ[5] = {};
     int32_t m_nGbtEvents = 0;
     int32_t m_nGbtN[4] = {};
+    uint32_t m_nAmpCritEvents = 0;
+    double m_dAmpCritMax = 0;
     uint64_t m_nIntervalUs = 1000000;
     int64_t m_nIntervalEnd = 0; // us
 

@@ -12,6 +12,7 @@
 // with what it has.
 #pragma once
 
+#include "CalibrSession.h"
 #include "LGroup.h"
 #include "LocEnv.h"
 #include "LocSetupData.h"
@@ -134,6 +135,32 @@ public:
     void SaveVelWindow(CMyWnd* main, CMyWnd* atten);
     void PlaceVelocityWindows(CMyWnd* main, CMyWnd* atten);
 
+    // The open calibration, which the manager owns once the frame attached it (replacing and
+    // closing any earlier one): the kernel's notifications, the one-second tick, the calibration
+    // bar's starts and state and the calibration's location-filtered file go through here.
+    void AttachCalibration(std::unique_ptr<ICalibrSession> session, const QString& file);
+    ICalibrSession* GetCalibration() const { return m_pCalibr.get(); }
+    // The worker's operations 0-3 (nothing while no calibration is open).
+    void StartCalibrStep();
+    void StartCalibration();
+    void StartNoiseControl();
+    void StartCalibrTest();
+    void OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag);
+    // Notification 5: the run prepared again, then the filtered file opened with the measurement
+    // record when the calibration writes one.
+    void SetCalibrDataHeader(const TAG_MEAS_HEADER* measRecord);
+    // Notifications 4 (flag 1) and 8 (flag 0): the synchronised view is fed while the calibration
+    // is the selected group (syncGroup equals the group count), the view is visible and
+    // acquisition runs.
+    void ProcessCalibrData(int syncGroup, int flag);
+    // The final measurement record: the calibration's filtered file is finished.
+    void SaveCalibrFilterFile(const TAG_MEAS_HEADER* measRecord);
+    // The layout stays with the manager; nothing is asked or written.
+    void CloseCalibration();
+    // The calibration's location filter in the filter dialog (gate, dead time, filtered file);
+    // the filtered-file option (its name in *fileName) on OK, else 0.
+    int EditCalibrFilter(QString* fileName);
+
 protected:
     // The records of the live groups, as EditLocalCfg gives them to the set-up.
     bool FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmpOptions);
@@ -169,4 +196,5 @@ protected:
     int32_t m_bVelAttenWnd = 0;
     uint32_t m_nVelChannels = 0;
     std::vector<uint8_t> m_CalibrWndStateA, m_CalibrWndStateB, m_VelWndState, m_VelAttenWndState;
+    std::unique_ptr<ICalibrSession> m_pCalibr;
 };

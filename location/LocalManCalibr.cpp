@@ -1,7 +1,10 @@
-// CLocalMan: its share of the channel calibration and the velocity measurement: the open flags and
-// files, and the page layouts of their windows kept across rebuilds and closes.
+// CLocalMan: its share of the channel calibration and the velocity measurement: the open
+// calibration (its notifications, worker operations and location-filtered file), the open flags
+// and files, and the page layouts of their windows kept across rebuilds and closes.
 #include "LocalMan.h"
 
+#include "app/FileHeaders.h"
+#include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
 
 #include <algorithm>
@@ -54,6 +57,117 @@ void CLocalMan::SetCalibrationOpen(int open, const QString& file)
 {
     m_bCalibrOpen = open ? 1 : 0;
     m_strCalibrFile = open ? file : QString();
+}
+
+// ---- the open calibration ----------------------------------------------------------------------
+
+void CLocalMan::AttachCalibration(std::unique_ptr<ICalibrSession> session, const QString& file)
+{
+    // The earlier calibration goes first (its worker joined), its layout kept.
+    if (m_pCalibr)
+        CloseCalibration();
+    m_pCalibr = std::move(session);
+    SetCalibrationOpen(m_pCalibr ? 1 : 0, file);
+    if (m_pCalibr && m_pCalibr->Group())
+        m_pCalibr->Group()->SetPage(uint32_t(m_nCurPage));
+}
+
+void CLocalMan::CloseCalibration()
+{
+    if (m_pCalibr)
+        SaveCalibrWindow(m_pCalibr->WindowA(), m_pCalibr->WindowB());
+    SetCalibrationOpen(0, QString());
+    m_pCalibr.reset();
+}
+
+void CLocalMan::StartCalibrStep()
+{
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->Post(ICalibrSession::OP_STEP);
+}
+
+void CLocalMan::StartCalibration()
+{
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->Post(ICalibrSession::OP_MAIN);
+}
+
+void CLocalMan::StartNoiseControl()
+{
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->Post(ICalibrSession::OP_NOISE);
+}
+
+void CLocalMan::StartCalibrTest()
+{
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->Post(ICalibrSession::OP_TEST);
+}
+
+void CLocalMan::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
+{
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->OnStageStartStop(subState, modeWord, view, flag);
+}
+
+void CLocalMan::SetCalibrDataHeader(const TAG_MEAS_HEADER* measRecord)
+{
+    if (!m_bCalibrOpen || !m_pCalibr)
+        return;
+    m_pCalibr->InitRun();
+    CLGroup* g = m_pCalibr->Group();
+    if (g && g->IsSaveFiltered()) {
+        const TAG_MEAS_HEADER empty{};
+        g->OpenFilterFile(measRecord ? *measRecord : empty);
+    }
+}
+
+void CLocalMan::ProcessCalibrData(int syncGroup, int flag)
+{
+    if (!m_bCalibrOpen || !m_pCalibr)
+        return;
+    if (CLGroup* g = m_pCalibr->Group())
+        g->SetVisibleAcq(syncGroup >= 0 && uint32_t(syncGroup) == m_nGroups && m_Env.SyncViewVisible() &&
+                                 m_Env.SystemState() == SYS_RUNNING
+                             ? 1
+                             : 0);
+    m_pCalibr->OnNewData(flag != 0);
+}
+
+void CLocalMan::SaveCalibrFilterFile(const TAG_MEAS_HEADER* measRecord)
+{
+    if (!m_bCalibrOpen || !m_pCalibr)
+        return;
+    if (CLGroup* g = m_pCalibr->Group()) {
+        const TAG_MEAS_HEADER empty{};
+        g->CloseFilterFile(measRecord ? *measRecord : empty);
+    }
+}
+
+int CLocalMan::EditCalibrFilter(QString* fileName)
+{
+    if (!m_bCalibrOpen || !m_pCalibr || !m_pCalibr->Group())
+        return 0;
+    CLGroup& g = *m_pCalibr->Group();
+    CGroup r;
+    g.GiveSettings(r);
+    r.m_aCoordFilter[7] = r.m_aCoordFilter[8] = 0;
+    if (m_Env.RunLocFilterDialog(r, 0) != 1)
+        return 0;
+    r.m_aCoordFilter[7] = r.m_aCoordFilter[8] = 0;
+    // The worker is held while the group takes the filter and is rebuilt; the settings block keeps
+    // the location options that came with it.
+    m_pCalibr->Quiesce([&] {
+        g.TakeSettings(r);
+        m_pCalibr->StoreLocParams();
+        g.CalculateAll();
+    });
+    m_pCalibr->InitRun();
+    if (!m_Env.ReloadDataFile(r.m_bParamGate ? 1 : 0))
+        return 0;
+    if (fileName)
+        *fileName = r.m_strFilteredFile;
+    return r.m_bSaveFiltered;
 }
 
 void CLocalMan::SetVelocityOpen(int open, const QString& file, uint32_t channels, int attenWnd)

@@ -5,6 +5,8 @@
 int CLocalMan::EditLocFilter(int index, QString* fileName)
 {
     // The calibration group's filter belongs to the calibration.
+    if (index >= 0 && uint32_t(index) == m_nGroups && m_bCalibrOpen)
+        return EditCalibrFilter(fileName);
     if (index < 0 || uint32_t(index) >= m_nGroups)
         return 0;
     CLGroup& g = *m_Groups[size_t(index)];

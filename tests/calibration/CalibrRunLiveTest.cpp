@@ -4,7 +4,9 @@
 // step, the kernel's block notices, the calibration bar's state and start command. The noise test
 // finds channel 4's low level, the calibration test finds that its pulses are not heard (the
 // operator excludes it both times), and the main calibration passes with the others, whose
-// arrival-time differences are the distances over the wave speed.
+// arrival-time differences are the distances over the wave speed. The calibration is held by the
+// location manager, which hands it the notifications; its accepted packs' hits go, as located
+// hits, to its accumulation window and its location-filtered data file.
 #include "CalibrControl.h"
 #include "CalibrGroup.h"
 #include "CalibrKernelEnv.h"
@@ -16,13 +18,22 @@
 #include "BoxRecorder.h"
 #include "LiveKernel.h"
 
+#include "../kernel/AcqRoadFixture.h"
+#include "../views/ViewFixture.h"
+#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
+#include "location/KernelLocEnv.h"
+#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
+#include "views/GraphWnd.h"
+#include "windows/LocEventsWnd.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 
 #include <array>
+#include <set>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -96,22 +107,42 @@ private:
     std::deque<int> m_Answers;
 };
 
-// The frame's share: the kernel's notices to the calibration, the calibration bar's four values
-// (run, page, test view, option) and its start command, all on the user-interface thread.
+// The program's location environment over the kernel, noting where a filtered file's record
+// stream starts (behind the configuration image).
+class CLiveLocEnv : public CKernelLocEnv
+{
+public:
+    using CKernelLocEnv::CKernelLocEnv;
+    int SaveConfigImage(QFile* file) override
+    {
+        const int ok = CKernelLocEnv::SaveConfigImage(file);
+        streamStart = file->pos();
+        return ok;
+    }
+    qint64 streamStart = 0;
+};
+
+// The frame's share: the kernel's notices to the location manager (which hands them to the
+// calibration), the calibration bar's four values (run, page, test view, option) and its start
+// command, all on the user-interface thread.
 class CFrame : public CMsgTarget
 {
 public:
-    explicit CFrame(CCalibrControl& ctl) : m_Ctl(ctl) {}
+    CFrame(CLocalMan& man, CCalibrControl& ctl) : m_Man(man), m_Ctl(ctl) {}
     ~CFrame() override { DestroyHandle(); }
     LRESULT WindowProc(UINT message, WPARAM code, LPARAM lParam) override
     {
         if (message == kKernelMsg) {
-            if (code == KN_READY_LOC)
-                m_Ctl.InitRun();
-            else if (code == KN_READY_NEW)
-                m_Ctl.OnNewData(true);
-            else if (code == KN_STOP_LOC)
-                m_Ctl.OnNewData(false);
+            if (code == KN_READY_LOC) {
+                m_Man.SetCalibrDataHeader(&m_Record);
+            } else if (code == KN_READY_NEW) {
+                m_Man.ProcessCalibrData(-1, 1);
+            } else if (code == KN_STOP_LOC) {
+                m_Man.ProcessCalibrData(-1, 0);
+                m_Man.SaveCalibrFilterFile(&m_Record);
+            }
+        } else if (message == kRunStopMsg) {
+            m_Man.ProcessCalibrData(-1, 0); // the calibration's own end of its acquisition share
         } else if (message == kModesMsg) {
             const auto* v = reinterpret_cast<const std::array<int32_t, 4>*>(lParam);
             for (size_t i = 0; i < 4; ++i)
@@ -135,10 +166,12 @@ public:
     }
     bool Pending() const { return m_bStart; }
 
-    static constexpr UINT kModesMsg = WM_USER + 2, kStartMsg = WM_USER + 3;
+    static constexpr UINT kModesMsg = WM_USER + 2, kStartMsg = WM_USER + 3, kRunStopMsg = WM_USER + 4;
     std::array<int32_t, 4> m_Modes{1, 0, 0, 0};
+    TAG_MEAS_HEADER m_Record{};
 
 private:
+    CLocalMan& m_Man;
     CCalibrControl& m_Ctl;
     bool m_bStart = false;
 };
@@ -196,14 +229,26 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         p.EmitCount = 4;
         p.EmitInterval = 1;
         p.RestoreGainThresh = 0;
+        p.ShowAccum = 1;
 
-        QMdiArea area; // the calibration window's frame
-        auto ctl = std::make_unique<CCalibrControl>(env, run, &area, CCalibrControl::SWindowList{});
-        ASSERT_TRUE(ctl->Open(set));
-        CFrame frame(*ctl);
+        CTestViewFrame views(kernel, true); // the data windows' frame
+        CLiveLocEnv locEnv(kernel);
+        CLocalMan man(locEnv);
+        auto made = std::make_unique<CCalibrControl>(env, run, views.Area(), CCalibrControl::SWindowList{}, &locEnv);
+        ASSERT_TRUE(made->Open(set));
+        CCalibrControl* ctl = made.get();
+        const QString filtered = dir.filePath(QStringLiteral("calibr_loc.zkd"));
+        ctl->Group()->SetFilterFile(true, filtered);
+        man.AttachCalibration(std::move(made), QString());
+        ASSERT_EQ(man.GetCalibration(), ctl);
+        CFrame frame(man, *ctl);
+        std::strcpy(frame.m_Record.szObject, "Calibration line");
+        // The measurement was prepared before the calibration opened: its notice again.
+        SendMessage(frame.GetSafeHwnd(), kKernelMsg, KN_READY_LOC, 0);
+        ASSERT_TRUE(ctl->Group()->IsWritingFiltered());
         std::array<int32_t, 4> modes{};
         run.m_InsertMarker = [&](const QString& text) { run.Add(QStringLiteral("marker ") + text); };
-        run.m_StopLoc = [&] { SendMessage(frame.GetSafeHwnd(), kKernelMsg, KN_STOP_LOC, 0); };
+        run.m_StopLoc = [&] { SendMessage(frame.GetSafeHwnd(), CFrame::kRunStopMsg, 0, 0); };
         run.m_SetModes = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
             modes = {a, b, c, d};
             SendMessage(frame.GetSafeHwnd(), CFrame::kModesMsg, 0, LPARAM(&modes));
@@ -284,7 +329,103 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         for (uint32_t e = 0; e < 3; ++e)
             EXPECT_EQ(store.Count(1, e, 3), 0u) << "channel 4 hears nothing";
         EXPECT_EQ(run.CalibrStatus() & 0x97, 0u);
-        ctl.reset(); // the worker is joined before the kernel goes
+
+        // The filtered file: a finished measured-data file of the calibration holding exactly the
+        // accepted packs' hits, pack by pack: in each a hit of distinct channels within the pack
+        // window, numbered 1, 2, ... within a stage. The main calibration's packs (the last run of
+        // numbers) hold what its table counted: one emitter hit and the receptions.
+        EXPECT_FALSE(ctl->Group()->IsWritingFiltered());
+        using namespace acqtest;
+        const QByteArray file = ReadAll(filtered);
+        ASSERT_GT(file.size(), locEnv.streamStart);
+        TAG_FILE_HEADER head;
+        TAG_MEAS_HEADER meas;
+        std::memcpy(&head, file.constData(), sizeof head);
+        std::memcpy(&meas, file.constData() + sizeof head, sizeof meas);
+        EXPECT_EQ(head.dwMagic, ZK_FILE_MAGIC);
+        EXPECT_EQ(head.dwKind, FILE_KIND_DATA);
+        EXPECT_EQ(meas.wDataFileKind, 4);
+        EXPECT_EQ(meas.dwLocType, uint32_t(LOC_TYPE_CALIBR));
+        EXPECT_STREQ(meas.szObject, "Calibration line");
+        std::vector<SStreamRecord> stream;
+        ASSERT_TRUE(ParseStream(file.mid(locEnv.streamStart), &stream));
+        std::vector<TAG_EV_DATA_OUT> written;
+        for (const SStreamRecord& r : stream)
+            if (r.kind == zk::records::REC_HIT)
+                written.push_back(As<TAG_EV_DATA_OUT>(r.payload));
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(meas.dwHitTotal, written.size());
+        EXPECT_EQ(ctl->Group()->FilterHitsWritten(), written.size());
+        std::vector<std::vector<TAG_EV_DATA_OUT>> packs;
+        for (const TAG_EV_DATA_OUT& h : written) {
+            EXPECT_EQ(h.bLocStatus, LOC_STATUS_LOCATED);
+            EXPECT_LT(h.wChannel, 3) << "channel 4 neither emits heard pulses nor hears any";
+            if (packs.empty() || packs.back()[0].nResult[0] != h.nResult[0] ||
+                zk::records::AeTimeAbsDiff(packs.back()[0].Time, h.Time) > ctl->Group()->PackWindow())
+                packs.push_back({h});
+            else
+                packs.back().push_back(h);
+        }
+        int32_t expected = 1;
+        size_t mainFrom = 0;
+        for (size_t k = 0; k < packs.size(); ++k) {
+            const auto& pk = packs[k];
+            if (pk[0].nResult[0] == 1 && k > 0) {
+                expected = 1; // a new stage numbers its packs anew
+                mainFrom = k;
+            }
+            EXPECT_EQ(pk[0].nResult[0], expected++) << "pack " << k;
+            EXPECT_GE(pk.size(), 2u) << "pack " << k;
+            std::set<uint16_t> channels;
+            for (const TAG_EV_DATA_OUT& h : pk)
+                EXPECT_TRUE(channels.insert(h.wChannel).second) << "pack " << k << " hears a channel twice";
+        }
+        uint32_t receptions = 0;
+        for (uint32_t e = 0; e < 4; ++e)
+            for (uint32_t r = 0; r < 4; ++r)
+                receptions += e == r ? 0 : store.Count(1, e, r);
+        const size_t mainPacks = packs.size() - mainFrom;
+        EXPECT_EQ(mainPacks, size_t(3 * p.EmitCount));
+        size_t mainHits = 0;
+        for (size_t k = mainFrom; k < packs.size(); ++k)
+            mainHits += packs[k].size();
+        EXPECT_EQ(mainHits, mainPacks + receptions);
+
+        // The accumulation window: made with the calibration, its lines the running counts of
+        // the located hits per channel, which are the hits of the file.
+        CLocEventsWnd* accum = ctl->AccumWindow();
+        ASSERT_NE(accum, nullptr);
+        EXPECT_EQ(ctl->WindowB(), static_cast<CMyWnd*>(accum));
+        // The caption keeps the title up to its time axis' name, which the view takes for the axis.
+        const QString title = S(clbrun::IDS_ACCUM_TITLE);
+        EXPECT_EQ(accum->GetTitle(), title.left(title.indexOf(QStringLiteral(" / ")) + 3));
+        ASSERT_NE(accum->Frame(), nullptr);
+        const QRect placed = accum->Frame()->geometry();
+        EXPECT_EQ(placed.size(), QSize(450, 300));
+        EXPECT_EQ(placed.x(), placed.y());
+        EXPECT_GT(placed.x(), 0);
+        const uint32_t* counted = ctl->Group()->GetLocatedCounters();
+        uint32_t perChannel[4] = {};
+        for (const TAG_EV_DATA_OUT& h : written)
+            ++perChannel[h.wChannel];
+        for (uint32_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(counted[c], perChannel[c]) << "channel " << c;
+            std::vector<TAGLinePoint> pts;
+            int minMax[2] = {};
+            unsigned n = 0;
+            accum->m_pGraph->GetLineSeries(minMax, pts, &n, int(c));
+            int32_t top = 0;
+            for (const TAGLinePoint& pt : pts)
+                top = std::max(top, pt.y);
+            EXPECT_EQ(uint32_t(top), counted[c]) << "channel " << c;
+        }
+        if (const QByteArray shots = qgetenv("ZK_SHOT_DIR"); !shots.isEmpty()) {
+            QCoreApplication::processEvents();
+            accum->Frame()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/calibr_accum.png"));
+        }
+        EXPECT_EQ(boxes.texts.size(), 1) << "no question about the filtered file";
+        man.CloseCalibration(); // the worker is joined before the kernel goes
+        EXPECT_EQ(man.GetCalibration(), nullptr);
     }
     ZKD_Sim_Shutdown();
     QDir::setCurrent(saved);

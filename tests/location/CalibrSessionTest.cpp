@@ -1,0 +1,186 @@
+// The location manager holding the open channel calibration: the frame's calls and the kernel's
+// notifications reach the calibration only while one is open, the synchronised view is fed only
+// while the calibration is the selected group, its view is visible and acquisition runs, and the
+// calibration's location-filtered file is opened with the measurement record and finished at the
+// stop.
+#include "LocTestEnv.h"
+
+#include "../kernel/BoxRecorder.h"
+#include "app/FileHeaders.h"
+#include "location/LocalMan.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using namespace loctest;
+
+// A location group standing for the calibration's (its filtered file is the base's).
+class CStandInGroup : public CLGroup
+{
+public:
+    explicit CStandInGroup(CLocEnv& env) : CLGroup(env, QStringLiteral("Калибровка каналов"), 0)
+    {
+        m_nType = LOC_TYPE_CALIBR;
+    }
+    int ProcessNewData(uint32_t, int, int) override { return 1; }
+    int ComputeOSCData(uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
+    void AskForFile(const QString& path)
+    {
+        m_bSaveFiltered = 1;
+        m_strFilteredFile = path;
+    }
+};
+
+class CFakeSession : public ICalibrSession
+{
+public:
+    CFakeSession(CLocEnv& env, QStringList* log) : m_Group(env), m_pLog(log) {}
+    ~CFakeSession() override { *m_pLog << QStringLiteral("gone"); }
+    CLGroup* Group() override { return &m_Group; }
+    bool InitRun() override
+    {
+        *m_pLog << QStringLiteral("init");
+        return true;
+    }
+    void OnNewData(bool more) override
+    {
+        *m_pLog << QStringLiteral("data %1 visible %2").arg(more).arg(m_Group.IsVisible());
+    }
+    void Post(Op op) override { *m_pLog << QStringLiteral("op %1").arg(int(op)); }
+    void OnStageStartStop(int32_t a, uint32_t b, int32_t c, int32_t d) override
+    {
+        *m_pLog << QStringLiteral("bar %1 %2 %3 %4").arg(a).arg(b).arg(c).arg(d);
+    }
+    void Quiesce(const std::function<void()>& fn) override { fn(); }
+    void StoreLocParams() override {}
+    void LoadLocParams() override {}
+    void RefreshView() override {}
+    CMyWnd* WindowA() const override { return nullptr; }
+    CMyWnd* WindowB() const override { return nullptr; }
+
+    class CGroupView : public CStandInGroup
+    {
+    public:
+        using CStandInGroup::CStandInGroup;
+        int IsVisible() const { return m_bVisibleAcq; }
+    } m_Group;
+
+private:
+    QStringList* m_pLog;
+};
+
+class CSyncEnv : public CTestEnv
+{
+public:
+    bool SyncViewVisible() override { return syncVisible; }
+    bool syncVisible = true;
+};
+
+TEST(CalibrSession, NothingReachesAClosedCalibration)
+{
+    CSyncEnv env;
+    QStringList log;
+    CLocalMan man(env);
+    man.StartCalibrStep();
+    man.StartCalibration();
+    man.OnCalibrCommand(1, 0, 0, 0);
+    man.SetCalibrDataHeader(nullptr);
+    man.ProcessCalibrData(0, 1);
+    man.SaveCalibrFilterFile(nullptr);
+    man.CloseCalibration();
+    EXPECT_FALSE(man.IsCalibrationOpen());
+    EXPECT_EQ(man.GetCalibration(), nullptr);
+
+    man.AttachCalibration(std::make_unique<CFakeSession>(env, &log), QStringLiteral("a.clb"));
+    EXPECT_TRUE(man.IsCalibrationOpen());
+    EXPECT_EQ(man.GetCalibrFile(), QStringLiteral("a.clb"));
+    EXPECT_EQ(man.GetGroupType(-1), LOC_TYPE_CALIBR);
+    man.StartCalibrStep();
+    man.StartCalibration();
+    man.StartNoiseControl();
+    man.StartCalibrTest();
+    man.OnCalibrCommand(1, 7, 1, 0);
+    // A second calibration replaces the first, which goes before it is held.
+    man.AttachCalibration(std::make_unique<CFakeSession>(env, &log), QStringLiteral("b.clb"));
+    EXPECT_EQ(man.GetCalibrFile(), QStringLiteral("b.clb"));
+    man.CloseCalibration();
+    EXPECT_FALSE(man.IsCalibrationOpen());
+    man.StartCalibration();
+    EXPECT_EQ(log, QStringList({"op 0", "op 1", "op 2", "op 3", "bar 1 7 1 0", "gone", "gone"}));
+}
+
+TEST(CalibrSession, TheSynchronisedViewIsFedOnlyForTheSelectedVisibleRunningCalibration)
+{
+    struct Case {
+        const char* what;
+        int syncGroup;
+        bool visible;
+        uint32_t state;
+        int fed;
+    } cases[] = {
+        {"selected, visible, running", 0, true, SYS_RUNNING, 1},
+        {"another group selected", 1, true, SYS_RUNNING, 0},
+        {"none selected", -1, true, SYS_RUNNING, 0},
+        {"view hidden", 0, false, SYS_RUNNING, 0},
+        {"paused", 0, true, SYS_PAUSED, 0},
+    };
+    for (const Case& c : cases) {
+        CSyncEnv env;
+        env.syncVisible = c.visible;
+        env.state = c.state;
+        QStringList log; // outlives the manager, which deletes the session
+        CLocalMan man(env); // no location: the calibration is group 0
+        man.AttachCalibration(std::make_unique<CFakeSession>(env, &log), QString());
+        man.ProcessCalibrData(c.syncGroup, 1);
+        man.ProcessCalibrData(c.syncGroup, 0);
+        EXPECT_EQ(log, QStringList({QStringLiteral("data 1 visible %1").arg(c.fed),
+                                    QStringLiteral("data 0 visible %1").arg(c.fed)}))
+            << c.what;
+    }
+}
+
+TEST(CalibrSession, TheFilteredFileOpensWithTheMeasurementAndIsFinishedAtTheStop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("calibr_loc.zkd"));
+    BoxRecorder boxes;
+    for (const bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        CSyncEnv env;
+        QStringList log;
+        CLocalMan man(env);
+        auto session = std::make_unique<CFakeSession>(env, &log);
+        CLGroup& g = *session->Group();
+        if (wanted)
+            session->m_Group.AskForFile(path);
+        man.AttachCalibration(std::move(session), QString());
+        TAG_MEAS_HEADER rec{};
+        std::strcpy(rec.szObject, "Plate 3");
+        man.SetCalibrDataHeader(&rec);
+        EXPECT_EQ(log, QStringList({"init"})); // the run is prepared first
+        EXPECT_EQ(g.IsWritingFiltered(), wanted ? 1 : 0);
+        man.SaveCalibrFilterFile(&rec);
+        EXPECT_EQ(g.IsWritingFiltered(), 0);
+        EXPECT_EQ(QFile::exists(path), wanted);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_GE(bytes.size(), qsizetype(sizeof(TAG_FILE_HEADER) + sizeof(TAG_MEAS_HEADER)));
+    TAG_MEAS_HEADER m;
+    std::memcpy(&m, bytes.constData() + sizeof(TAG_FILE_HEADER), sizeof m);
+    EXPECT_EQ(m.wDataFileKind, 4); // a calibration's location-filtered file
+    EXPECT_EQ(m.dwLocType, uint32_t(LOC_TYPE_CALIBR));
+    EXPECT_STREQ(m.szObject, "Plate 3");
+    EXPECT_EQ(m.dwHitTotal, MEAS_NO_HIT_TOTAL);
+}
+
+} // namespace
