@@ -10,6 +10,7 @@
 #include "LGroupSphere.h"
 #include "LGroupVol.h"
 #include "LGroupZon.h"
+#include "CalibrSession.h"
 #include "LocStrings.h"
 #include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
@@ -449,6 +450,17 @@ void CLocalMan::ProcessNewData(int syncGroup, uint32_t block, int final)
 
 void CLocalMan::UpdateChannelCount(uint32_t channels)
 {
+    UpdateLocChannelCount(channels);
+    // The open calibration prepares its run buffers for the new count (with the worker idle).
+    if (m_bCalibrOpen && m_pCalibr)
+        m_pCalibr->Quiesce([this, channels] {
+            if (CLGroup* g = m_pCalibr->Group())
+                g->UpdateMaxChan(channels);
+        });
+}
+
+void CLocalMan::UpdateLocChannelCount(uint32_t channels)
+{
     if (!m_bLocOpen || channels == m_nLocChannels)
         return;
     bool missing = false;
@@ -485,6 +497,10 @@ void CLocalMan::SetPages(int count, const QStringList& names, int apply)
     for (CLocGroupViews* v : m_Views)
         if (v)
             v->SetPageCount(unsigned(count));
+    if (m_bCalibrOpen && m_pCalibr)
+        for (CMyWnd* w : {m_pCalibr->WindowA(), m_pCalibr->WindowB()})
+            if (w)
+                w->SetPageCount(unsigned(count));
 }
 
 void CLocalMan::SetCurrentPage(int page, int apply)
@@ -510,17 +526,26 @@ int CLocalMan::GetGroupType(int i) const
     return m_bCalibrOpen ? LOC_TYPE_CALIBR : -1;
 }
 
+const CLGroup* CLocalMan::GroupOrCalibration(int i) const
+{
+    if (i >= 0 && uint32_t(i) < m_nGroups)
+        return m_Groups[size_t(i)].get();
+    return m_bCalibrOpen && m_pCalibr ? m_pCalibr->Group() : nullptr;
+}
+
 uint32_t CLocalMan::GetGroupSensorCount(int i) const
 {
-    return i >= 0 && uint32_t(i) < m_nGroups ? m_Groups[size_t(i)]->GetSensorCount() : 0;
+    const CLGroup* g = GroupOrCalibration(i);
+    return g ? g->GetSensorCount() : 0;
 }
 
 int CLocalMan::GetGroupChannels(int i, std::vector<uint32_t>* out) const
 {
-    if (i < 0 || uint32_t(i) >= m_nGroups || !out)
+    const CLGroup* g = GroupOrCalibration(i);
+    if (!g || !out)
         return 0;
     out->clear();
-    for (int32_t c : m_Groups[size_t(i)]->GetChannelMap())
+    for (int32_t c : g->GetChannelMap())
         out->push_back(uint32_t(c));
     return 1;
 }

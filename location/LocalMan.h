@@ -162,6 +162,10 @@ public:
     int EditCalibrFilter(QString* fileName);
 
 protected:
+    // The location groups' share of a channel-count change.
+    void UpdateLocChannelCount(uint32_t channels);
+    // Group i, or the open calibration's group for any other i (null when none).
+    const CLGroup* GroupOrCalibration(int i) const;
     // The records of the live groups, as EditLocalCfg gives them to the set-up.
     bool FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmpOptions);
     // Builds the location from a set-up (new, open and edit); oldAmp (edit only) holds the old

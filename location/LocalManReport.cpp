@@ -3,6 +3,8 @@
 // files, and the display commands to every location window.
 #include "LocalMan.h"
 
+#include "CalibrSession.h"
+
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "windows/WndStrings.h"
@@ -146,6 +148,10 @@ int CLocalMan::FindGroupWindow(const void* window) const
     for (size_t i = 0; i < m_Views.size(); ++i)
         if (m_Views[i] && m_Views[i]->OwnsWindow(window))
             return int(i);
+    // The calibration's windows count as the entry after the last group.
+    if (m_bCalibrOpen && m_pCalibr && window &&
+        (window == m_pCalibr->WindowA() || window == m_pCalibr->WindowB()))
+        return int(m_nGroups);
     return -1;
 }
 

@@ -5,6 +5,7 @@
 // stop.
 #include "LocTestEnv.h"
 
+#include "../app/ProbeWnd.h"
 #include "../kernel/BoxRecorder.h"
 #include "app/FileHeaders.h"
 #include "location/LocalMan.h"
@@ -31,6 +32,17 @@ public:
     }
     int ProcessNewData(uint32_t, int, int) override { return 1; }
     int ComputeOSCData(uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
+    int UpdateMaxChan(uint32_t channels) override
+    {
+        maxChannels = channels;
+        return 1;
+    }
+    void SetChannels(const std::vector<int32_t>& channels)
+    {
+        m_ChannelMap = channels;
+        m_nSensors = uint32_t(channels.size());
+    }
+    uint32_t maxChannels = 0;
     void AskForFile(const QString& path)
     {
         m_bSaveFiltered = 1;
@@ -62,8 +74,10 @@ public:
     void StoreLocParams() override {}
     void LoadLocParams() override {}
     void RefreshView() override {}
-    CMyWnd* WindowA() const override { return nullptr; }
-    CMyWnd* WindowB() const override { return nullptr; }
+    CMyWnd* WindowA() const override { return windowA; }
+    CMyWnd* WindowB() const override { return windowB; }
+    CMyWnd* windowA = nullptr;
+    CMyWnd* windowB = nullptr;
 
     class CGroupView : public CStandInGroup
     {
@@ -184,3 +198,40 @@ TEST(CalibrSession, TheFilteredFileOpensWithTheMeasurementAndIsFinishedAtTheStop
 }
 
 } // namespace
+
+// The calibration counts as the entry after the last group: its windows, sensors and channels are
+// found there, and it follows the pages and the system's channel count.
+TEST(CalibrSession, TheCalibrationIsTheEntryAfterTheLastGroup)
+{
+    CSyncEnv env;
+    QStringList log;
+    CLocalMan man(env);
+    CProbeWnd a, b, other;
+    EXPECT_EQ(man.FindGroupWindow(&a), -1);
+    auto session = std::make_unique<CFakeSession>(env, &log);
+    CFakeSession* s = session.get();
+    s->windowA = &a;
+    s->windowB = &b;
+    s->m_Group.SetChannels({2, 0, 5});
+    man.AttachCalibration(std::move(session), QStringLiteral("a.clb"));
+
+    EXPECT_EQ(man.FindGroupWindow(&a), 0);
+    EXPECT_EQ(man.FindGroupWindow(&b), 0);
+    EXPECT_EQ(man.FindGroupWindow(&other), -1);
+    EXPECT_EQ(man.FindGroupWindow(nullptr), -1);
+    EXPECT_EQ(man.GetGroupSensorCount(0), 3u);
+    std::vector<uint32_t> channels;
+    EXPECT_EQ(man.GetGroupChannels(0, &channels), 1);
+    EXPECT_EQ(channels, std::vector<uint32_t>({2, 0, 5}));
+
+    man.SetPages(4, {}, 1);
+    EXPECT_EQ(a.m_nPageCount, 4u);
+    EXPECT_EQ(b.m_nPageCount, 4u);
+    man.UpdateChannelCount(24);
+    EXPECT_EQ(s->m_Group.maxChannels, 24u);
+
+    man.CloseCalibration();
+    EXPECT_EQ(man.FindGroupWindow(&a), -1);
+    EXPECT_EQ(man.GetGroupSensorCount(0), 0u);
+    EXPECT_EQ(man.GetGroupChannels(0, &channels), 0);
+}
