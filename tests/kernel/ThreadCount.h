@@ -46,8 +46,10 @@ inline int ProcessThreads()
     return n;
 }
 
-// Waits up to timeoutMs for the process's thread count to come down to at most n.
-inline bool ProcessThreadsDownTo(int n, DWORD timeoutMs = 5000)
+// Waits up to timeoutMs for the process's thread count to come down to at most n. The bound only
+// ends a failing wait: a thread left behind never leaves the list, while one that has ended may
+// take long to leave it on a machine busy with other work, so the bound is generous.
+inline bool ProcessThreadsDownTo(int n, DWORD timeoutMs = 60000)
 {
     const DWORD start = platform::GetTickCount();
     while (ProcessThreads() > n) {
