@@ -273,7 +273,12 @@ address = 3
     EXPECT_EQ(words[4], 1u);
     EXPECT_EQ(words[5], 0x3500u);
     EXPECT_EQ(Hard().IsHardwareInitialised(), 1);
-    EXPECT_EQ(Lines().last(), QStringLiteral("Инициализация аппаратной части успешно завершена."));
+    // These boards have filter banks: the banks are looked for on a thread of their own, so its
+    // lines ("Каталог фильтров: ...") may come before or after the end of the initialisation.
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Инициализация аппаратной части успешно завершена.")))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Инициализация аппаратной части не выполнена!")));
 }
 
 TEST_F(Online, TheStandardNetworkTransport)
