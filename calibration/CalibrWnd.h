@@ -13,7 +13,7 @@
 #include "CalibrStore.h"
 #include "CalibrTableText.h"
 
-#include "PlacedPagesWnd.h"
+#include "views/PlacedPagesWnd.h"
 
 #include <functional>
 

@@ -6,10 +6,11 @@
 // value range shown on the page.
 #pragma once
 
-#include "PlacedPagesWnd.h"
 #include "VelocityHist.h"
 #include "VelocityMeas.h"
 #include "VelocityZoom.h"
+
+#include "views/PlacedPagesWnd.h"
 
 #include <vector>
 

@@ -16,32 +16,6 @@ namespace
 
 constexpr uint32_t kMaxAmp = 0x1FFFF; // code 5 has 17 bits
 
-inline void FoldWord(UINT value, UINT& maximum, UINT& minimum)
-{
-    if (value > maximum)
-        maximum = value;
-    if (value < minimum)
-        minimum = value;
-}
-
-inline void FoldReal(double value, double& maximum, double& minimum)
-{
-    if (value > maximum)
-        maximum = value;
-    if (value < minimum)
-        minimum = value;
-}
-
-inline void FoldSigned(int32_t value, UINT& maximum, UINT& minimum)
-{
-    if (value == HIT_NO_VALUE || value == HIT_TAKEN)
-        return;
-    if (value > int32_t(maximum))
-        maximum = UINT(value);
-    if (value < int32_t(minimum))
-        minimum = UINT(value);
-}
-
 // Rounded dB of an energy in joules, as the statistics take it.
 inline int EnergyDbRounded(double joules)
 {

@@ -22,6 +22,37 @@
 class CKernel;
 class CZelkorHard;
 
+namespace zk::hitstat
+{
+// One quantity into the extremes of the statistics (the words compare unsigned).
+inline void FoldWord(UINT value, UINT& maximum, UINT& minimum)
+{
+    if (value > maximum)
+        maximum = value;
+    if (value < minimum)
+        minimum = value;
+}
+
+inline void FoldReal(double value, double& maximum, double& minimum)
+{
+    if (value > maximum)
+        maximum = value;
+    if (value < minimum)
+        minimum = value;
+}
+
+// A signed result field; the marks of no value and of a taken field are not values.
+inline void FoldSigned(int32_t value, UINT& maximum, UINT& minimum)
+{
+    if (value == HIT_NO_VALUE || value == HIT_TAKEN)
+        return;
+    if (value > int32_t(maximum))
+        maximum = UINT(value);
+    if (value < int32_t(minimum))
+        minimum = UINT(value);
+}
+} // namespace zk::hitstat
+
 class CHitStatFolder
 {
 public:

@@ -3,6 +3,7 @@
 // between two hits of a channel.
 #include "Kernel.h"
 
+#include "HitStatFolder.h"
 #include "KernelRecords.h"
 #include "KernelTypes.h"
 #include "common/TextField.h"
@@ -12,37 +13,6 @@
 #include <algorithm>
 
 using namespace zk::hitstat;
-
-namespace
-{
-
-inline void FoldWord(UINT value, UINT& maximum, UINT& minimum)
-{
-    if (value > maximum)
-        maximum = value;
-    if (value < minimum)
-        minimum = value;
-}
-
-inline void FoldReal(double value, double& maximum, double& minimum)
-{
-    if (value > maximum)
-        maximum = value;
-    if (value < minimum)
-        minimum = value;
-}
-
-inline void FoldSigned(int32_t value, UINT& maximum, UINT& minimum)
-{
-    if (value == HIT_NO_VALUE || value == HIT_TAKEN)
-        return;
-    if (value > int32_t(maximum))
-        maximum = UINT(value);
-    if (value < int32_t(minimum))
-        minimum = UINT(value);
-}
-
-} // namespace
 
 void CKernel::UpdateMinMaxStorages(void* p, UINT flags)
 {

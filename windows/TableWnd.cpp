@@ -171,97 +171,13 @@ void CTableWnd::OnMdiActivate(bool active)
 
 // ---- pages -----------------------------------------------------------------------------------
 
-int CTableWnd::SetPageState(const void* record, int size, int page, int keepMinimised)
-{
-    if (!record || size < STATE_SIZE || page < 0 || size_t(page) >= m_pPlacements.size())
-        return 0;
-    int32_t rc[4];
-    std::memcpy(rc, record, sizeof(rc));
-    const uint8_t show = static_cast<const uint8_t*>(record)[16];
-    TAGWindowPlacement wp = GetWindowPlacement();
-    wp.rcLeft = rc[0];
-    wp.rcTop = rc[1];
-    wp.rcRight = rc[2];
-    wp.rcBottom = rc[3];
-    switch (show) {
-    case 1:
-        wp.showCmd = keepMinimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-        break;
-    case 2:
-        wp.showCmd = SW_SHOWMAXIMIZED;
-        break;
-    case 3:
-        wp.showCmd = SW_HIDE;
-        break;
-    default:
-        wp.showCmd = SW_SHOWNORMAL;
-        break;
-    }
-    m_pPlacements[size_t(page)] = wp;
-    return 1;
-}
-
 int CTableWnd::GetPageState(void* record, int size, int page)
 {
-    StorePage(m_nCurPage);
-    if (!record || size < STATE_SIZE || page < 0 || size_t(page) >= m_pPlacements.size())
+    if (!CPlacedPagesWnd::GetPageState(record, size, page))
         return 0;
-    const TAGWindowPlacement& wp = m_pPlacements[size_t(page)];
-    const int32_t rc[4] = {wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom};
-    std::memcpy(record, rc, sizeof(rc));
-    uint8_t show = 0;
-    if (wp.showCmd == SW_SHOWMAXIMIZED)
-        show = 2;
-    else if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
-        show = 1;
-    else if (!IsOnPage(page))
+    uint8_t& show = static_cast<uint8_t*>(record)[16];
+    if (show == 0 && !IsOnPage(page))
         show = 3;
-    static_cast<uint8_t*>(record)[16] = show;
-    return 1;
-}
-
-void CTableWnd::ShowPage(int page)
-{
-    if (page < 0 || size_t(page) >= m_pPlacements.size())
-        return;
-    SetWindowPlacement(m_pPlacements[size_t(page)]);
-}
-
-void CTableWnd::StorePage(int page)
-{
-    if (page < 0 || size_t(page) >= m_pPlacements.size())
-        return;
-    TAGWindowPlacement wp = GetWindowPlacement();
-    if (!IsVisibleOnScreen())
-        wp.showCmd = SW_HIDE;
-    m_pPlacements[size_t(page)] = wp;
-}
-
-void CTableWnd::SetPageCount(unsigned count)
-{
-    if (count != m_nPageCount) {
-        FreePages();
-        m_nPageCount = count;
-        AllocPages();
-    }
-    for (unsigned p = 0; p < m_nPageCount; ++p)
-        StorePage(int(p));
-}
-
-int CTableWnd::RemapPages(unsigned newCount, unsigned pairCount, const int32_t* pairs)
-{
-    if (pairCount == 0 || !pairs) {
-        SetPageCount(newCount);
-    } else {
-        const std::vector<TAGWindowPlacement> old = m_pPlacements;
-        SetPageCount(newCount);
-        for (unsigned i = 0; i < pairCount; ++i) {
-            const int32_t from = pairs[2 * i], to = pairs[2 * i + 1];
-            if (from >= 0 && size_t(from) < old.size() && to >= 0 && size_t(to) < m_pPlacements.size())
-                m_pPlacements[size_t(to)] = old[size_t(from)];
-        }
-    }
-    RemoveFromAllPages();
     return 1;
 }
 

@@ -1,12 +1,12 @@
 // The zone table window of a zonal location group: one tab per sensor (the first-hit sensor) and
 // a grid of how many events had each other sensor second (columns) and third (rows), with the
 // column totals and the grand total. The counts are CZoneCounts; the window shows the table of the
-// selected tab and prints it. It has no graph; pages and placements are its own.
+// selected tab and prints it. It has no graph; its page state is its placement.
 #pragma once
 
 #include "ZoneCounts.h"
 
-#include "views/MyWnd.h"
+#include "views/PlacedPagesWnd.h"
 
 #include <cstdint>
 
@@ -14,12 +14,10 @@ class CGridDlg;
 class CGridCtrl;
 class QTabBar;
 
-class CTableWnd : public CMyWnd
+class CTableWnd : public CPlacedPagesWnd
 {
     Q_OBJECT
 public:
-    static constexpr int STATE_SIZE = 17; // normal rectangle (four i32) and the show byte
-
     CTableWnd();
     ~CTableWnd() override;
 
@@ -38,15 +36,10 @@ public:
     const CZoneCounts& Counts() const { return m_Counts; }
 
     // ---- the view interface ----
-    int SetPageState(const void* record, int size, int page, int keepMinimised) override;
     int SetGraphState(const void*, int) override { return 1; }
+    // The placement; a window taken off the page is stored as hidden there.
     int GetPageState(void* record, int size, int page) override;
     int GetGraphState(void*, int) override { return 1; }
-    void ShowPage(int page) override;
-    void StorePage(int page) override;
-    void SetPageCount(unsigned count) override;
-    int RemapPages(unsigned newCount, unsigned pairCount, const int32_t* pairs) override;
-    int GetStateSize() override { return STATE_SIZE; }
     int GetGraphStateSize() override { return 0; }
     void ZoomIn(int, int) override {}
     void ZoomBack() override {}

@@ -77,6 +77,11 @@ TEST(TableWnd, TabsGridAndPageRecords)
     uint8_t rec[17] = {};
     EXPECT_EQ(w->GetPageState(rec, 16, 0), 0);
     EXPECT_EQ(w->GetPageState(rec, 17, 0), 1);
+    // A window taken off a page is stored as hidden there.
+    w->RemoveFromPage(1);
+    rec[16] = 0;
+    EXPECT_EQ(w->GetPageState(rec, 17, 1), 1);
+    EXPECT_EQ(rec[16], 3);
     int32_t rc[4] = {10, 20, 210, 170};
     std::memcpy(rec, rc, sizeof rc);
     rec[16] = 3;

@@ -1,6 +1,6 @@
 // CPlacedPagesWnd: a data window whose page state is its placement only: on every page its normal
-// rectangle and whether it is shown, maximised, minimised or hidden there. The calibration window
-// and the velocity histograms are such windows (a histogram adds its value range).
+// rectangle and whether it is shown, maximised, minimised or hidden there. The zone table, the
+// calibration window and the velocity histograms are such windows (a histogram adds its value range).
 #pragma once
 
 #include "MyWnd.h"
