@@ -402,26 +402,8 @@ int C2DView::SetPageState(const void* record, int size, int page, int keepMinimi
     m_pScaleStatesX[size_t(page)] = s.X;
     m_pScaleStatesY[size_t(page)] = s.Y;
     m_pGraphStates[size_t(page)] = s.Graph;
-    TAGWindowPlacement wp = GetWindowPlacement();
-    wp.rcLeft = s.rcLeft;
-    wp.rcTop = s.rcTop;
-    wp.rcRight = s.rcRight;
-    wp.rcBottom = s.rcBottom;
-    switch (s.nShow) {
-    case 0:
-        wp.showCmd = SW_SHOWNORMAL;
-        break;
-    case 1:
-        wp.showCmd = keepMinimised ? SW_MINIMIZE : SW_SHOWNORMAL;
-        break;
-    case 2:
-        wp.showCmd = SW_SHOWMAXIMIZED;
-        break;
-    default:
-        wp.showCmd = SW_HIDE;
-        break;
-    }
-    m_pPlacements[size_t(page)] = wp;
+    m_pPlacements[size_t(page)] =
+        PlacementOfPageState(s.rcLeft, s.rcTop, s.rcRight, s.rcBottom, s.nShow, keepMinimised);
     return 1;
 }
 
@@ -441,23 +423,8 @@ int C2DView::GetPageState(void* record, int size, int page)
     s.rcTop = wp.rcTop;
     s.rcRight = wp.rcRight;
     s.rcBottom = wp.rcBottom;
-    switch (wp.showCmd) {
-    case SW_SHOWMAXIMIZED:
-        s.nShow = 2;
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        s.nShow = 1;
-        break;
-    case SW_HIDE:
-        // The location manager, not the page, decides whether a location view is shown.
-        s.nShow = m_bLocation ? 0 : 3;
-        break;
-    default:
-        s.nShow = 0;
-        break;
-    }
+    // The location manager, not the page, decides whether a location view is shown.
+    s.nShow = PageShowByte(wp, m_bLocation ? 0 : 3);
     std::memcpy(record, &s, sizeof(s));
     return 1;
 }

@@ -392,6 +392,47 @@ void CMyWnd::SetWindowPlacement(const TAGWindowPlacement& wp)
     }
 }
 
+TAGWindowPlacement CMyWnd::PlacementOfPageState(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                                uint32_t show, int keepMinimised) const
+{
+    TAGWindowPlacement wp = GetWindowPlacement();
+    wp.rcLeft = left;
+    wp.rcTop = top;
+    wp.rcRight = right;
+    wp.rcBottom = bottom;
+    switch (show) {
+    case 1:
+        wp.showCmd = keepMinimised ? SW_MINIMIZE : SW_SHOWNORMAL;
+        break;
+    case 2:
+        wp.showCmd = SW_SHOWMAXIMIZED;
+        break;
+    case 3:
+        wp.showCmd = SW_HIDE;
+        break;
+    default:
+        wp.showCmd = SW_SHOWNORMAL;
+        break;
+    }
+    return wp;
+}
+
+uint8_t CMyWnd::PageShowByte(const TAGWindowPlacement& wp, uint8_t hiddenByte)
+{
+    switch (wp.showCmd) {
+    case SW_SHOWMAXIMIZED:
+        return 2;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        return 1;
+    case SW_HIDE:
+        return hiddenByte;
+    default:
+        return 0;
+    }
+}
+
 bool CMyWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pFrame) {

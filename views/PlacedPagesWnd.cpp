@@ -10,26 +10,7 @@ int CPlacedPagesWnd::SetPageState(const void* record, int size, int page, int ke
     int32_t rc[4];
     std::memcpy(rc, record, sizeof(rc));
     const uint8_t show = static_cast<const uint8_t*>(record)[16];
-    TAGWindowPlacement wp = GetWindowPlacement();
-    wp.rcLeft = rc[0];
-    wp.rcTop = rc[1];
-    wp.rcRight = rc[2];
-    wp.rcBottom = rc[3];
-    switch (show) {
-    case 1:
-        wp.showCmd = keepMinimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-        break;
-    case 2:
-        wp.showCmd = SW_SHOWMAXIMIZED;
-        break;
-    case 3:
-        wp.showCmd = SW_HIDE;
-        break;
-    default:
-        wp.showCmd = SW_SHOWNORMAL;
-        break;
-    }
-    m_pPlacements[size_t(page)] = wp;
+    m_pPlacements[size_t(page)] = PlacementOfPageState(rc[0], rc[1], rc[2], rc[3], show, keepMinimised);
     return TRUE;
 }
 
@@ -41,12 +22,7 @@ int CPlacedPagesWnd::GetPageState(void* record, int size, int page)
     const TAGWindowPlacement& wp = m_pPlacements[size_t(page)];
     const int32_t rc[4] = {wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom};
     std::memcpy(record, rc, sizeof(rc));
-    uint8_t show = 0;
-    if (wp.showCmd == SW_SHOWMAXIMIZED)
-        show = 2;
-    else if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
-        show = 1;
-    static_cast<uint8_t*>(record)[16] = show;
+    static_cast<uint8_t*>(record)[16] = PageShowByte(wp, 0);
     return TRUE;
 }
 

@@ -185,22 +185,7 @@ int C3DView::GetPageState(void* record, int size, int page)
     s.rcTop = wp.rcTop;
     s.rcRight = wp.rcRight;
     s.rcBottom = wp.rcBottom;
-    switch (wp.showCmd) {
-    case SW_SHOWMAXIMIZED:
-        s.nShow = 2;
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        s.nShow = 1;
-        break;
-    case SW_HIDE:
-        s.nShow = m_bLocationWnd ? 0 : 3;
-        break;
-    default:
-        s.nShow = 0;
-        break;
-    }
+    s.nShow = PageShowByte(wp, m_bLocationWnd ? 0 : 3);
     s.X = m_pScaleStates[0][size_t(page)];
     s.Y = m_pScaleStates[1][size_t(page)];
     s.Z = m_pScaleStates[2][size_t(page)];
@@ -217,26 +202,8 @@ int C3DView::SetPageState(const void* record, int size, int page, int keepMinimi
     std::memset(&s, 0, sizeof(s));
     std::memcpy(&s, record, size_t(std::min<int>(size, int(sizeof(s)))));
     m_pGraphStates[size_t(page)] = s.Graph;
-    TAGWindowPlacement wp = GetWindowPlacement();
-    wp.rcLeft = s.rcLeft;
-    wp.rcTop = s.rcTop;
-    wp.rcRight = s.rcRight;
-    wp.rcBottom = s.rcBottom;
-    switch (s.nShow) {
-    case 1:
-        wp.showCmd = keepMinimised ? SW_MINIMIZE : SW_SHOWNORMAL;
-        break;
-    case 2:
-        wp.showCmd = SW_SHOWMAXIMIZED;
-        break;
-    case 3:
-        wp.showCmd = SW_HIDE;
-        break;
-    default:
-        wp.showCmd = SW_SHOWNORMAL;
-        break;
-    }
-    m_pPlacements[size_t(page)] = wp;
+    m_pPlacements[size_t(page)] =
+        PlacementOfPageState(s.rcLeft, s.rcTop, s.rcRight, s.rcBottom, s.nShow, keepMinimised);
     if (size >= int(sizeof(TAG3DPageState))) {
         m_pScaleStates[0][size_t(page)] = s.X;
         m_pScaleStates[1][size_t(page)] = s.Y;

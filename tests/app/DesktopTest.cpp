@@ -141,7 +141,8 @@ TEST_F(Desktop, ASettingsFileBringsBackTheDesktopAndTheMeasurementSettings)
     EXPECT_EQ(frame->FindWindowByType(4), nullptr);
     w8 = qobject_cast<C2DView*>(frame->FindWindowByType(8));
     ASSERT_NE(w8, nullptr);
-    EXPECT_EQ(w8->m_pScaleY->m_State.crScale, 0x123456u);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+w8->m_pScaleY->m_State.crScale, 0x123456u);
     ASSERT_EQ(frame->PostMan()->m_arrPostDesc.size(), 1u);
     EXPECT_EQ(frame->PostMan()->m_arrPostDesc[0].nX, 1);
     EXPECT_EQ(frame->PostMan()->m_arrPostWnd[0]->m_nYCode, 5);

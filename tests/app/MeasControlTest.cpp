@@ -800,32 +800,33 @@ TEST_F(MeasWorkers, StartWritesTheHeadsAndHandsTheFilesOver)
 
     const MeasFile d = ReadMeasFile(data, true);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.header.dwMagic, 0xAA551313u);
-    EXPECT_EQ(d.header.dwKind, 0xAA01u);
-    EXPECT_EQ(d.header.dwVersion, 43u);
-    EXPECT_EQ(d.header.dwFlags, 1u);
-    EXPECT_EQ(d.header.dwContrVersion, 20050u);
-    EXPECT_EQ(d.header.dwContrCPIIDVersion, 44834u);
-    EXPECT_EQ(d.rec.dwStartTime, 1700000000u);
-    EXPECT_EQ(d.rec.dwStopTime, 0u);
-    EXPECT_EQ(d.rec.dwHitTotal, 0xFFFFFFFFu);
-    EXPECT_EQ(d.rec.wChanged, 0);
-    EXPECT_EQ(d.rec.wDataFileKind, 0);
-    EXPECT_EQ(d.rec.dwLocMask, 0u);
-    EXPECT_EQ(d.rec.szLocGroup[0], 0);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+d.header.dwMagic, 0xAA551313u);
+    EXPECT_EQ(+d.header.dwKind, 0xAA01u);
+    EXPECT_EQ(+d.header.dwVersion, 43u);
+    EXPECT_EQ(+d.header.dwFlags, 1u);
+    EXPECT_EQ(+d.header.dwContrVersion, 20050u);
+    EXPECT_EQ(+d.header.dwContrCPIIDVersion, 44834u);
+    EXPECT_EQ(+d.rec.dwStartTime, 1700000000u);
+    EXPECT_EQ(+d.rec.dwStopTime, 0u);
+    EXPECT_EQ(+d.rec.dwHitTotal, 0xFFFFFFFFu);
+    EXPECT_EQ(+d.rec.wChanged, 0);
+    EXPECT_EQ(+d.rec.wDataFileKind, 0);
+    EXPECT_EQ(+d.rec.dwLocMask, 0u);
+    EXPECT_EQ(+d.rec.szLocGroup[0], 0);
     EXPECT_EQ(d.Text(d.rec.szOperator, 255), QStringLiteral("Иванов"));
     EXPECT_EQ(d.bytes.size(), 3960 + 64);
     EXPECT_EQ(d.bytes.mid(3960, 64), QByteArray(64, 'C'));
 
     const MeasFile s = ReadMeasFile(Path("aem13_12_25#04.osc"), false);
     ASSERT_TRUE(s.ok);
-    EXPECT_EQ(s.header.dwKind, 0xAA02u);
-    EXPECT_EQ(s.header.dwVersion, 22u);
-    EXPECT_EQ(s.header.dwFlags, 0u);
-    EXPECT_EQ(s.rec.wChanged, 0); // the record as the data file's head left it
-    EXPECT_EQ(s.sdo.dwFrames, 0u);
-    EXPECT_EQ(s.sdo.dwFileLength, 0u);
-    EXPECT_EQ(s.sdo.dwFrameHeaderSize, 160u);
+    EXPECT_EQ(+s.header.dwKind, 0xAA02u);
+    EXPECT_EQ(+s.header.dwVersion, 22u);
+    EXPECT_EQ(+s.header.dwFlags, 0u);
+    EXPECT_EQ(+s.rec.wChanged, 0); // the record as the data file's head left it
+    EXPECT_EQ(+s.sdo.dwFrames, 0u);
+    EXPECT_EQ(+s.sdo.dwFileLength, 0u);
+    EXPECT_EQ(+s.sdo.dwFrameHeaderSize, 160u);
     EXPECT_EQ(s.bytes.size(), 4044 + 64);
     EXPECT_EQ(s.bytes.mid(4044, 64), QByteArray(64, 'C'));
 }
@@ -857,18 +858,18 @@ TEST_F(MeasWorkers, StopRewritesTheRecordsAndAdvancesTheCounters)
 
     const MeasFile d = ReadMeasFile(data, true);
     ASSERT_TRUE(d.ok);
-    EXPECT_GE(d.rec.dwStopTime, d.rec.dwStartTime);
-    EXPECT_EQ(d.rec.dwHitTotal, 17u);
-    EXPECT_EQ(d.rec.dwStopReason, STOP_BY_HITS);
+    EXPECT_GE(+d.rec.dwStopTime, +d.rec.dwStartTime);
+    EXPECT_EQ(+d.rec.dwHitTotal, 17u);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_HITS);
     EXPECT_EQ(d.bytes.size(), 3960 + 64 + 1000);
     EXPECT_EQ(d.bytes.right(1000), QByteArray(1000, 'R'));
 
     const MeasFile s = ReadMeasFile(Path("aem13_12_25#04.osc"), false);
     ASSERT_TRUE(s.ok);
-    EXPECT_EQ(s.rec.dwHitTotal, 17u);
-    EXPECT_EQ(s.rec.dwStopReason, STOP_BY_HITS);
-    EXPECT_EQ(s.sdo.dwFrames, 3u);
-    EXPECT_EQ(s.sdo.dwFileLength, uint32_t(4044 + 64 + 500));
+    EXPECT_EQ(+s.rec.dwHitTotal, 17u);
+    EXPECT_EQ(+s.rec.dwStopReason, STOP_BY_HITS);
+    EXPECT_EQ(+s.sdo.dwFrames, 3u);
+    EXPECT_EQ(+s.sdo.dwFileLength, uint32_t(4044 + 64 + 500));
     EXPECT_EQ(s.bytes.size(), 4044 + 64 + 500);
 }
 
@@ -888,11 +889,11 @@ TEST_F(MeasWorkers, AnOperatorStopStoresNoReasonAndNoHitsIsMarked)
 
     const MeasFile d = ReadMeasFile(Path("aem13_12_25#04.zkd"), true);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.rec.dwStopReason, STOP_BY_OPERATOR);
-    EXPECT_EQ(d.rec.dwHitTotal, 0xFFFFFFFFu); // no hits
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_OPERATOR);
+    EXPECT_EQ(+d.rec.dwHitTotal, 0xFFFFFFFFu); // no hits
     const MeasFile s = ReadMeasFile(Path("aem13_12_25#04.osc"), false);
     ASSERT_TRUE(s.ok);
-    EXPECT_EQ(s.rec.dwHitTotal, 0u);
+    EXPECT_EQ(+s.rec.dwHitTotal, 0u);
 }
 
 TEST_F(MeasWorkers, AStopWithoutFilesOnlyStopsTheDevices)
@@ -1197,8 +1198,8 @@ TEST_F(MeasWorkers, TheAutomaticRestartStopsAndBeginsTheNextFiles)
     // The finished files are complete; the next ones are open and empty.
     const MeasFile d = ReadMeasFile(Path("aem13_12_25#04.zkd"), true);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.rec.dwStopReason, STOP_BY_TIME);
-    EXPECT_EQ(d.rec.dwHitTotal, 5u);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_TIME);
+    EXPECT_EQ(+d.rec.dwHitTotal, 5u);
     ASSERT_NE(control->m_pDataFile, nullptr);
     EXPECT_EQ(control->m_pDataFile->fileName(), Path("aem13_12_25#05.zkd"));
     ASSERT_NE(control->m_pSdoFile, nullptr);

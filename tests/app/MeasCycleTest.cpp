@@ -470,11 +470,12 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     // The measured-data file.
     const MeasFile d = ReadMeasFile(Data(1), true);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.header.dwMagic, 0xAA551313u);
-    EXPECT_EQ(d.header.dwKind, 0xAA01u);
-    EXPECT_EQ(d.header.dwVersion, 43u);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+d.header.dwMagic, 0xAA551313u);
+    EXPECT_EQ(+d.header.dwKind, 0xAA01u);
+    EXPECT_EQ(+d.header.dwVersion, 43u);
     EXPECT_EQ(d.header.dwFlags & 1u, 1u);
-    EXPECT_EQ(d.header.dwContrVersion, kernel->GetContrVersion());
+    EXPECT_EQ(+d.header.dwContrVersion, kernel->GetContrVersion());
     // The operator's texts at their offsets of the record (the record begins at 96).
     EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 8, 255), QStringLiteral("Сосуд Р-12"));
     EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 263, 255), QStringLiteral("Иванов И.И."));
@@ -483,9 +484,9 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     EXPECT_EQ(CopyAnsiToWide(d.bytes.constData() + 96 + 780, 1000), QStringLiteral("Первое нагружение"));
     EXPECT_EQ(d.DataName(), Data(1));
     EXPECT_EQ(d.SdoName(), Sdo(1));
-    EXPECT_NE(d.rec.dwStartTime, 0u);
-    EXPECT_GE(d.rec.dwStopTime, d.rec.dwStartTime);
-    EXPECT_EQ(d.rec.dwStopReason, STOP_BY_OPERATOR);
+    EXPECT_NE(+d.rec.dwStartTime, 0u);
+    EXPECT_GE(+d.rec.dwStopTime, +d.rec.dwStartTime);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_OPERATOR);
     // The configuration image at 3960, then the record stream.
     const qsizetype image = ImageLength(d.bytes, 3960);
     ASSERT_GT(image, 0);
@@ -494,7 +495,7 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     ASSERT_TRUE(s.ok);
     const int hits = s.kinds.count(zk::records::REC_HIT) ? s.kinds.at(zk::records::REC_HIT) : 0;
     EXPECT_GT(hits, 0);
-    EXPECT_NE(d.rec.dwHitTotal, 0xFFFFFFFFu);
+    EXPECT_NE(+d.rec.dwHitTotal, 0xFFFFFFFFu);
     CompareTotal(QStringLiteral("stopped by the operator"), hits, d.rec.dwHitTotal);
     // The markers: two time markers, one text.
     ASSERT_EQ(s.markers.size(), 2u);
@@ -507,12 +508,12 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     // The oscillogram file: the same record, the summary, the same image at 4044.
     const MeasFile o = ReadMeasFile(Sdo(1), false);
     ASSERT_TRUE(o.ok);
-    EXPECT_EQ(o.header.dwKind, 0xAA02u);
-    EXPECT_EQ(o.header.dwVersion, 22u);
-    EXPECT_EQ(o.rec.dwStopTime, d.rec.dwStopTime);
-    EXPECT_EQ(o.rec.dwHitTotal, d.rec.dwHitTotal);
-    EXPECT_EQ(o.sdo.dwFrameHeaderSize, 160u);
-    EXPECT_EQ(o.sdo.dwBufSize, kernel->H_GetOscSize());
+    EXPECT_EQ(+o.header.dwKind, 0xAA02u);
+    EXPECT_EQ(+o.header.dwVersion, 22u);
+    EXPECT_EQ(+o.rec.dwStopTime, +d.rec.dwStopTime);
+    EXPECT_EQ(+o.rec.dwHitTotal, +d.rec.dwHitTotal);
+    EXPECT_EQ(+o.sdo.dwFrameHeaderSize, 160u);
+    EXPECT_EQ(+o.sdo.dwBufSize, kernel->H_GetOscSize());
     // Its own image (the blocks were saved again for it), the frames behind it.
     const qsizetype sdoImage = ImageLength(o.bytes, 4044);
     ASSERT_GT(sdoImage, 0);
@@ -568,7 +569,7 @@ TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
 
         const MeasFile d = ReadMeasFile(Data(n), true);
         ASSERT_TRUE(d.ok);
-        EXPECT_EQ(d.rec.dwStopReason, c.reason);
+        EXPECT_EQ(+d.rec.dwStopReason, c.reason);
         const qsizetype image = ImageLength(d.bytes, 3960);
         ASSERT_GT(image, 0);
         const Stream s = ParseStream(d.bytes, 3960 + image);
@@ -584,7 +585,7 @@ TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
 
         const MeasFile o = ReadMeasFile(Sdo(n), false);
         ASSERT_TRUE(o.ok);
-        EXPECT_EQ(o.rec.dwStopReason, c.reason);
+        EXPECT_EQ(+o.rec.dwStopReason, c.reason);
         const int frames = CountFrames(o.bytes, 4044 + ImageLength(o.bytes, 4044));
         EXPECT_EQ(frames, int(o.sdo.dwFrames));
         if (c.oscillograph) {
@@ -623,7 +624,7 @@ TEST_F(MeasCycle, NewMeasurementAndStartNeedTheDevicesLoggedIn)
     }));
     const MeasFile d = ReadMeasFile(Data(1), true);
     ASSERT_TRUE(d.ok);
-    EXPECT_NE(d.rec.dwStopTime, 0u);
+    EXPECT_NE(+d.rec.dwStopTime, 0u);
     boxes.answers = {IDYES};
     const bool stopEnabled = Enabled(cmd::ID_STOP);
     Command(cmd::ID_STOP);
@@ -692,7 +693,7 @@ TEST_P(LiveWindows, HoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
     const MeasFile d = ReadMeasFile(Data(1), true);
     ASSERT_TRUE(d.ok);
     if (GetParam() == End::HitLimit) {
-        EXPECT_EQ(d.rec.dwStopReason, STOP_BY_HITS);
+        EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_HITS);
     }
     const qsizetype image = ImageLength(d.bytes, 3960);
     ASSERT_GT(image, 0);
@@ -888,7 +889,7 @@ TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSo
     // sources' carrier (150 kHz).
     const MeasFile o = ReadMeasFile(Sdo(1), false);
     ASSERT_TRUE(o.ok);
-    ASSERT_GT(o.sdo.dwFrames, 0u);
+    ASSERT_GT(+o.sdo.dwFrames, 0u);
     ASSERT_EQ(frame->SdoFileOpen(Sdo(1), 0), 1) << qPrintable(boxes.texts.join('|'));
     // The first frame of the first oscillogram window's channel.
     uint32_t first = 0;

@@ -214,8 +214,9 @@ TEST_F(FramePrint, WindowsOneTwoAndFourToASheet)
         for (size_t i = 0; i < printed.size(); ++i) {
             const QRect& r = printed[i];
             EXPECT_GT(r.left(), left);
-            if (c.perSheet != 4 || i % 2 == 0) // the left column
+            if (c.perSheet != 4 || i % 2 == 0) { // the left column
                 EXPECT_LT(r.left(), left + 10 * mm);
+            }
             EXPECT_GT(r.top(), top);
             EXPECT_LT(r.right(), page.width() - 5 * mm);
             EXPECT_LT(r.bottom(), page.height() - 5 * mm);

@@ -340,7 +340,7 @@ TEST_F(CalibrWndTest, PageStates)
     EXPECT_EQ(wnd->m_pPlacements[0].rcRight, 405);
     record[16] = 1;
     ASSERT_TRUE(wnd->SetPageState(record, 17, 0, 1));
-    EXPECT_EQ(wnd->m_pPlacements[0].showCmd, SW_SHOWMINIMIZED);
+    EXPECT_EQ(wnd->m_pPlacements[0].showCmd, SW_MINIMIZE);
     record[16] = 3;
     ASSERT_TRUE(wnd->SetPageState(record, 17, 0, 0));
     EXPECT_EQ(wnd->m_pPlacements[0].showCmd, SW_HIDE);

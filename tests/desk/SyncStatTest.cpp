@@ -75,8 +75,9 @@ TEST(SyncStat, TheSpreadsTimeBorrowsFromTheUnitAbove)
         const TAG_EV_DATA_OUT min = Hit(c.minTime.nSec, c.minTime.nMicroSec, c.minH, 10, 1, 1);
         TAG_EV_DATA_OUT out{};
         CSyncStat::SpreadTime(max, min, &out);
-        EXPECT_EQ(out.Time.nSec, c.spread.nSec);
-        EXPECT_EQ(out.Time.nMicroSec, c.spread.nMicroSec);
+        // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+        EXPECT_EQ(+out.Time.nSec, c.spread.nSec);
+        EXPECT_EQ(+out.Time.nMicroSec, c.spread.nMicroSec);
         EXPECT_EQ(out.bSubMicro, c.spreadH);
     }
 
@@ -104,14 +105,14 @@ TEST(SyncStat, EveryHitOfABlockWidensItsSpread)
     EXPECT_DOUBLE_EQ(da.Set.dDuration, 280.0);
     EXPECT_DOUBLE_EQ(da.Set.dRise, 25.0);
     EXPECT_EQ(da.Set.nCounts, 15);
-    EXPECT_EQ(da.Rec.Time.nSec, 0u);
-    EXPECT_EQ(da.Rec.Time.nMicroSec, 200);
+    EXPECT_EQ(+da.Rec.Time.nSec, 0u);
+    EXPECT_EQ(+da.Rec.Time.nMicroSec, 200);
     EXPECT_DOUBLE_EQ(zk::records::ExtractData(da.Rec, 15), 280.0);
     EXPECT_DOUBLE_EQ(zk::records::ExtractData(da.Rec, 16), 25.0);
     // The first block after the reset: the largest spread is this one.
     const CSyncStat::SRow& db = rows[1];
     EXPECT_EQ(db.nKind, CSyncStat::KIND_DB);
-    EXPECT_EQ(db.Rec.wFlagsB, 1u) << "filled";
+    EXPECT_EQ(+db.Rec.wFlagsB, 1u) << "filled";
     TAG_EV_DATA_OUT unmarked = db.Rec;
     unmarked.wFlagsB = da.Rec.wFlagsB;
     EXPECT_EQ(std::memcmp(&unmarked, &da.Rec, sizeof unmarked), 0);
@@ -146,7 +147,7 @@ TEST(SyncStat, TheLargestSpreadAndTheOverallExtremesLastUntilTheReset)
     rows = Block(s, {Hit(2, 0, 0, 50, 40, 3), Hit(2, 100, 0, 80, 60, 4)});
     EXPECT_DOUBLE_EQ(rows[0].Set.dDuration, 20.0);
     EXPECT_DOUBLE_EQ(zk::records::ExtractData(rows[1].Rec, 15), 100.0);
-    EXPECT_EQ(rows[1].Rec.Time.nMicroSec, 500);
+    EXPECT_EQ(+rows[1].Rec.Time.nMicroSec, 500);
     EXPECT_DOUBLE_EQ(rows[1].Set.dDuration, 100.0);
     EXPECT_EQ(rows[1].Set.nAmp, 30) << "a larger amplitude spread than block 1's";
     EXPECT_DOUBLE_EQ(rows[3].Set.dDuration, 40.0);

@@ -114,8 +114,9 @@ noise_uv = 0
         ++perChannel[U16(h, 0)];
     EXPECT_EQ(perChannel[1], 4) << "the pulser marks each emission on its own channel";
     for (const auto& h : hits)
-        if (U16(h, 0) == 1)
+        if (U16(h, 0) == 1) {
             EXPECT_EQ(U16(h, 16), 0) << "with amplitude 0";
+        }
     EXPECT_EQ(perChannel[2], 4);
     EXPECT_EQ(perChannel[3], 4);
     ASSERT_EQ(ZKD_Drv_M_CStop(0, ch1), 0);

@@ -164,8 +164,9 @@ TEST_F(Loader, TheChunkBoundaryCarriesUnwalkedWordsIntoTheNextRead)
             // A head among the last 28 words of the first chunk comes after the second read; one
             // 29 words before its end or earlier within the first.
             const uint64_t word = s.positions[n] / 4;
-            if (word < kChunkWords)
+            if (word < kChunkWords) {
                 ASSERT_EQ(chunks, word + 28 < kChunkWords ? 1 : 2) << "record at word " << word;
+            }
         }
         EXPECT_EQ(n, s.positions.size());
         EXPECT_EQ(chunks, 3);

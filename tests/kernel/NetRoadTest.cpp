@@ -215,8 +215,9 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
         while (now < kStopAtUs) {
             const bool quiet = now + 2000000 < uint64_t(kSourcesFromS * 1e6);
             ZKD_Sim_Advance(quiet ? 1000000 : 100000);
-            if (!quiet)
+            if (!quiet) {
                 ASSERT_TRUE(DrainInputs(inputs));
+            }
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);

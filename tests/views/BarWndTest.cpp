@@ -131,7 +131,8 @@ TEST_F(BarWindows, BarsEqualTheKernelsRowsAfterEveryBlockNotice)
         EXPECT_EQ(noise->m_pGraph->m_Bars[i].nValue, expectNoise[i]) << i;
     }
     // The Y axis grew to hold the largest bar.
-    EXPECT_GE(hits->m_pScaleY->m_State.nTo, *std::max_element(expectHits.begin(), expectHits.end()));
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_GE(+hits->m_pScaleY->m_State.nTo, *std::max_element(expectHits.begin(), expectHits.end()));
     // A new preparation starts the sums again.
     SendMessage(hits->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
     EXPECT_EQ(hits->m_pBars, std::vector<int>(8, 0));

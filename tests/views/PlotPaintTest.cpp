@@ -203,8 +203,9 @@ TEST_F(PlotPaint, LinesGrowTheirRangesAsValuesArrive)
     const std::vector<int> high{95, 3};
     plot->AddLineValues(1, high.data());
     EXPECT_EQ(plot->m_nYMax, 100);
-    EXPECT_EQ(view->m_pScaleY->m_State.nTo, 100);
-    EXPECT_EQ(view->m_pScaleX->m_State.nTo, 120);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+view->m_pScaleY->m_State.nTo, 100);
+    EXPECT_EQ(+view->m_pScaleX->m_State.nTo, 120);
 
     // Scrolling: X maximum the first multiple of half a window above the values, the range one
     // window wide at its end.

@@ -130,14 +130,15 @@ TEST_F(ScaleDialog, TooManyDivisionsAskAndNoKeepsTheDialogOpen)
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Слишком много делений шкалы.\nУменьшить до 10?"));
     EXPECT_NE(dlg->result(), IDOK);
-    EXPECT_NE(view->m_pScaleY->m_State.nTo, 10);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_NE(+view->m_pScaleY->m_State.nTo, 10);
     boxes.answers = {IDYES};
     dlg->OnOK();
     EXPECT_EQ(dlg->result(), IDOK);
-    EXPECT_EQ(view->m_pScaleY->m_State.nFrom, 0);
-    EXPECT_EQ(view->m_pScaleY->m_State.nTo, 10);
-    EXPECT_EQ(view->m_pScaleY->m_State.nDivisions, 10);
-    EXPECT_EQ(view->m_pScaleY->m_State.bAuto, 0);
+    EXPECT_EQ(+view->m_pScaleY->m_State.nFrom, 0);
+    EXPECT_EQ(+view->m_pScaleY->m_State.nTo, 10);
+    EXPECT_EQ(+view->m_pScaleY->m_State.nDivisions, 10);
+    EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 0);
 }
 
 TEST_F(ScaleDialog, OKRefusesBadValuesWithTheirMessages)
@@ -164,7 +165,7 @@ TEST_F(ScaleDialog, OKRefusesBadValuesWithTheirMessages)
         EXPECT_EQ(boxes.texts[0].toStdString(), c.message.toStdString());
         EXPECT_NE(dlg->result(), IDOK);
     }
-    EXPECT_EQ(view->m_pScaleY->m_State.bAuto, 1); // nothing taken
+    EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 1); // nothing taken
 }
 
 TEST_F(ScaleDialog, ScrollingOfOneSecondIsRefusedByTheBroadcastAndByOK)
@@ -211,7 +212,7 @@ TEST_F(ScaleDialog, TheRangeBroadcastPublishesWholeStepDivisions)
     // The dialog stays open; the strip follows through the frame like every view.
     EXPECT_NE(dlg->result(), IDOK);
     view->SyncScales(0);
-    EXPECT_EQ(view->m_pScaleX->m_State.nTo, 100);
+    EXPECT_EQ(+view->m_pScaleX->m_State.nTo, 100);
     EXPECT_EQ(view->m_pScaleX->m_nDivisions, 33);
 }
 
@@ -246,8 +247,8 @@ TEST_F(ScaleDialog, ColoursBroadcastStaysAfterCancel)
     EXPECT_EQ(frame->m_Notices[0], (std::pair<WPARAM, LPARAM>{FRAME_NOTIFY_DISPLAY, 2}));
     // The strips take the common colours when told (the kernel sends VIEW_COLOR_ALL to the views).
     view->m_pScaleY->ResetColors();
-    EXPECT_EQ(view->m_pScaleY->m_State.crBack, 0x112233u);
-    EXPECT_EQ(view->m_pScaleY->m_State.crScale, 0x00FF00u);
+    EXPECT_EQ(+view->m_pScaleY->m_State.crBack, 0x112233u);
+    EXPECT_EQ(+view->m_pScaleY->m_State.crScale, 0x00FF00u);
 }
 
 } // namespace

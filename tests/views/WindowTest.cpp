@@ -102,13 +102,14 @@ TEST_F(ViewWindow, RangesOnLogarithmicAxesStartAtOneAndKeepXLeavesTheStrip)
     x.nTo = 1000;
     ASSERT_EQ(view->m_pScaleX->SetScaleData(&x, 0), 1);
     view->SetRanges(0, 100, 1000, 0, 0);
-    EXPECT_EQ(view->m_pScaleX->m_State.nFrom, 1);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+view->m_pScaleX->m_State.nFrom, 1);
     EXPECT_EQ(view->m_pGraph->GetDataRange().nXFrom, 1);
     view->SetRanges(5, 100, 50, 0, 1);
     EXPECT_EQ(view->m_pGraph->GetDataRange().nXFrom, 5);
     EXPECT_EQ(view->m_pGraph->GetDataRange().nXTo, 50);
-    EXPECT_EQ(view->m_pScaleX->m_State.nFrom, 1);
-    EXPECT_EQ(view->m_pScaleX->m_State.nTo, 1000);
+    EXPECT_EQ(+view->m_pScaleX->m_State.nFrom, 1);
+    EXPECT_EQ(+view->m_pScaleX->m_State.nTo, 1000);
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
@@ -161,7 +162,7 @@ TEST_F(ViewWindow, PageStateRoundTripsThroughItsThreeHundredSeventeenBytes)
     other->SetPageCount(2);
     ASSERT_EQ(other->SetPageState(page1.data(), int(page1.size()), 1, 1), 1);
     other->SwitchPage(1, 1);
-    EXPECT_EQ(other->m_pScaleX->m_State.nFrom, 10);
+    EXPECT_EQ(+other->m_pScaleX->m_State.nFrom, 10);
     EXPECT_EQ(other->m_pGraph->m_crBack, 0x123456u);
     EXPECT_EQ(State(other, 1), page1);
 
@@ -279,7 +280,7 @@ TEST_F(ViewWindow, ABandZoomsAndZoomingBackRestoresRangesAndAutomaticFlags)
     EXPECT_EQ(AxisRanges(), first);
     view->ZoomBack();
     EXPECT_EQ(AxisRanges(), start);
-    EXPECT_EQ(view->m_pScaleX->m_State.bAuto, 0);
+    EXPECT_EQ(+view->m_pScaleX->m_State.bAuto, 0);
     view->ZoomBack();
     EXPECT_EQ(AxisRanges(), start);
     // A click without moving leaves no band and zooms nothing.
@@ -291,11 +292,11 @@ TEST_F(ViewWindow, ABandZoomsAndZoomingBackRestoresRangesAndAutomaticFlags)
     view->m_pScaleX->SetAutoRange(1);
     view->m_pScaleY->SetAutoRange(1);
     Drag(QPoint(20, 20), QPoint(size.width() / 2, size.height() / 2));
-    EXPECT_EQ(view->m_pScaleX->m_State.bAuto, 0);
-    EXPECT_EQ(view->m_pScaleY->m_State.bAuto, 0);
+    EXPECT_EQ(+view->m_pScaleX->m_State.bAuto, 0);
+    EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 0);
     view->ZoomBack();
-    EXPECT_EQ(view->m_pScaleX->m_State.bAuto, 1);
-    EXPECT_EQ(view->m_pScaleY->m_State.bAuto, 1);
+    EXPECT_EQ(+view->m_pScaleX->m_State.bAuto, 1);
+    EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 1);
     EXPECT_EQ(view->m_pGraph->ZoomHistory().Count(), 0);
 }
 
@@ -313,8 +314,8 @@ TEST_F(ViewWindow, APolygonClosesNearItsFirstPointAndTwoPointsAreDropped)
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(21, 21));
     EXPECT_EQ(plot->m_bPolyClosed, 1);
     EXPECT_EQ(view->IsPolygonClosed(), 1);
-    EXPECT_EQ(frame->m_PolyMapping.nXFrom, view->m_pScaleX->m_State.nFrom);
-    EXPECT_DOUBLE_EQ(frame->m_PolyMapping.dScaleX, plot->Mapping().ScaleX());
+    EXPECT_EQ(+frame->m_PolyMapping.nXFrom, +view->m_pScaleX->m_State.nFrom);
+    EXPECT_DOUBLE_EQ(+frame->m_PolyMapping.dScaleX, plot->Mapping().ScaleX());
     view->CancelPolygon();
     EXPECT_EQ(view->IsPolygonClosed(), 0);
     EXPECT_TRUE(frame->m_arrPolygon.empty());
@@ -331,7 +332,7 @@ TEST_F(ViewWindow, HidingAStripGivesItsRoomToThePlot)
     const int before = view->m_pGraph->width();
     view->OnCommand(32802);
     EXPECT_TRUE(view->m_pScaleY->isHidden());
-    EXPECT_EQ(view->m_pScaleY->m_State.bVisible, 0);
+    EXPECT_EQ(+view->m_pScaleY->m_State.bVisible, 0);
     EXPECT_EQ(view->m_pGraph->width(), view->width());
     EXPECT_GT(view->m_pGraph->width(), before);
     EXPECT_EQ(view->m_pScaleX->geometry().left(), 0);

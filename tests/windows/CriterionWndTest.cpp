@@ -361,8 +361,9 @@ TEST_F(CriterionWindows, StatisticalCriterionComputesNothingLiveAndHidesOnReques
     SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
     // The caption follows the settings; the Y axis runs to 10 x L.
     EXPECT_EQ(wnd->GetTitle(), QStringLiteral("mode( Амплитуда (дБ) ) / X( Амплитуда (дБ) )"));
-    EXPECT_EQ(wnd->m_pScaleY->m_State.nTo, 1000);
-    EXPECT_EQ(wnd->m_pScaleX->m_State.nTo, 1000);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+wnd->m_pScaleY->m_State.nTo, 1000);
+    EXPECT_EQ(+wnd->m_pScaleX->m_State.nTo, 1000);
 
     // Live: the kernel has no file loaded; blocks of hits add nothing.
     kernel->m_bFileLoaded = 0;

@@ -316,8 +316,9 @@ TEST(CfgCreateData, TypesBuildTheirTrees)
     EXPECT_EQ(d.m_nTotal, 24);
     int channels = 0;
     for (const auto& n : tree) {
-        if (n.image == 2)
+        if (n.image == 2) {
             EXPECT_EQ(n.text, QStringLiteral("канал %1").arg(++channels, 2, 10, QLatin1Char('0')));
+        }
     }
     EXPECT_EQ(channels, 24);
     EXPECT_EQ(d.Result(), (std::vector<uint32_t>{8, 8, 8}));
