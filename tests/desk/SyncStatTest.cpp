@@ -76,8 +76,8 @@ TEST(SyncStat, TheSpreadsTimeBorrowsFromTheUnitAbove)
         TAG_EV_DATA_OUT out{};
         CSyncStat::SpreadTime(max, min, &out);
         // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
-        EXPECT_EQ(+out.Time.nSec, c.spread.nSec);
-        EXPECT_EQ(+out.Time.nMicroSec, c.spread.nMicroSec);
+        EXPECT_EQ(+out.Time.nSec, +c.spread.nSec);
+        EXPECT_EQ(+out.Time.nMicroSec, +c.spread.nMicroSec);
         EXPECT_EQ(out.bSubMicro, c.spreadH);
     }
 
