@@ -275,10 +275,11 @@ TEST_F(Windows3D, PageStateRoundTrips)
     ASSERT_TRUE(a->GetPageState(record, 441, 0));
     TAG3DPageState s;
     std::memcpy(&s, record, sizeof(s));
-    EXPECT_EQ(s.X.nTo, 77);
-    EXPECT_EQ(s.Z.bVisible, 0);
-    EXPECT_EQ(s.Graph.nFrameX, 2);
-    EXPECT_EQ(s.nShow, 0);
+    // Fields of packed records are compared as values (unary plus): a reference to one may be misaligned.
+    EXPECT_EQ(+s.X.nTo, 77);
+    EXPECT_EQ(+s.Z.bVisible, 0);
+    EXPECT_EQ(+s.Graph.nFrameX, 2);
+    EXPECT_EQ(+s.nShow, 0);
 
     C3DHistWnd* b = Make<C3DHistWnd>(QStringLiteral("B"), 5, 5, 0);
     ASSERT_TRUE(b->SetPageState(record, 441, 0, 0));
