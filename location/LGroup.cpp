@@ -439,20 +439,26 @@ void CLGroup::AddGbtIntensity(double q)
     ++m_nGbtEvents;
 }
 
+const TAG_EV_DATA_OUT* CLGroup::EventHit(int32_t pointIndex, int32_t hitIndex) const
+{
+    if (pointIndex < 0 || uint32_t(pointIndex) >= m_ChannelMap.size())
+        return nullptr;
+    const int32_t c = m_ChannelMap[size_t(pointIndex)];
+    if (c < 0 || uint32_t(c) >= m_Store.size() || hitIndex < 0 || uint32_t(hitIndex) >= m_Store[size_t(c)].count)
+        return nullptr;
+    return &m_Store[size_t(c)].hits[size_t(hitIndex)];
+}
+
 int CLGroup::AddAmpCriterionEvent(const int32_t* pointIndices, const int32_t* hitIndices, int count)
 {
     // A smaller event than hits-per-event (a calibration-test pack) is read no further than it goes.
     const int n = count < 0 ? GetHitsPerEvent() : std::min(count, GetHitsPerEvent());
     double top = -1e300;
     for (int i = 0; i < n; ++i) {
-        const int32_t p = pointIndices[i];
-        if (p < 0 || uint32_t(p) >= m_ChannelMap.size())
+        const TAG_EV_DATA_OUT* h = EventHit(pointIndices[i], hitIndices[i]);
+        if (!h)
             return 0;
-        const int32_t c = m_ChannelMap[size_t(p)];
-        if (c < 0 || uint32_t(c) >= m_Store.size() || hitIndices[i] < 0 ||
-            uint32_t(hitIndices[i]) >= m_Store[size_t(c)].count)
-            return 0;
-        top = std::max(top, m_Env.ExactAmpDb(m_Store[size_t(c)].hits[size_t(hitIndices[i])]));
+        top = std::max(top, m_Env.ExactAmpDb(*h));
     }
     if (n <= 0)
         return 0;
@@ -470,14 +476,10 @@ int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices)
     double q = -1e300;
     int64_t latest = 0;
     for (uint32_t i = 0; i < m; ++i) {
-        const int32_t p = pointIndices[i];
-        if (p < 0 || uint32_t(p) >= m_ChannelMap.size())
+        const TAG_EV_DATA_OUT* hit = EventHit(pointIndices[i], hitIndices[i]);
+        if (!hit)
             return 0;
-        const int32_t c = m_ChannelMap[size_t(p)];
-        if (c < 0 || uint32_t(c) >= m_Store.size() || hitIndices[i] < 0 ||
-            uint32_t(hitIndices[i]) >= m_Store[size_t(c)].count)
-            return 0;
-        const TAG_EV_DATA_OUT& h = m_Store[size_t(c)].hits[size_t(hitIndices[i])];
+        const TAG_EV_DATA_OUT& h = *hit;
         q = std::max(q, g->nQSource == 1 ? m_Env.ExactAmpDb(h) : m_Env.ExactEnerDb(h));
         latest = std::max<int64_t>(latest, h.Time.nSec);
     }

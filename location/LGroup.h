@@ -159,6 +159,9 @@ public:
     const uint32_t* GetLocatedCounters() const { return m_LocatedCount.data(); }
 
 protected:
+    // The stored hit an event's point and hit index name; nullptr when either lies outside the store.
+    const TAG_EV_DATA_OUT* EventHit(int32_t pointIndex, int32_t hitIndex) const;
+
     CLocEnv& m_Env;
     CLocGroupViews* m_pViews = nullptr;
 
