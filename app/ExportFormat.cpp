@@ -74,7 +74,7 @@ void CExportFormat::Triple(QString& out, int a, int b, int c, char separator) co
     char buf[3 * 16 + 32];
     char* p = buf;
     auto number = [&](int v, int width, char fill) {
-        char digits[16];
+        char digits[kNumberRoom];
         const int n = FormatInt(digits, v);
         const bool negative = v < 0;
         if (fill == '0' && negative)

@@ -304,13 +304,13 @@ void CKernelMeasPort::SetDataFileLength(int64_t length)
 uint32_t CKernelMeasPort::SdoCount()
 {
     CDataMan* dm = m_Kernel.GetDataManPtr();
-    return dm ? dm->m_nSdoWritten : 0;
+    return dm ? dm->m_nSdoWritten.load() : 0;
 }
 
 uint32_t CKernelMeasPort::SdoLimit()
 {
     CDataMan* dm = m_Kernel.GetDataManPtr();
-    return dm ? dm->m_nMaxSdo : 0xFFFFFFFF;
+    return dm ? dm->m_nMaxSdo.load() : 0xFFFFFFFF;
 }
 
 void CKernelMeasPort::SetDataWritten()

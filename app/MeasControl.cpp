@@ -133,6 +133,13 @@ QString CMeasControl::SdoFileName() const
     return CopyAnsiToWide(m_MeasData.szSdoFile, NAME_FIELD);
 }
 
+QString CMeasControl::TitleOnUi(QString CMeasControl::*title)
+{
+    QString copy;
+    RunOnUi([&] { copy = this->*title; });
+    return copy;
+}
+
 void CMeasControl::FileError(const QString& name, const CFileException& e)
 {
     m_pMeasKernel->ShowFileError(name, &e);
@@ -594,7 +601,7 @@ BOOL CMeasControl::WriteSdoFileHeader()
 void CMeasControl::DoStartSystem()
 {
     IMeasKernel& k = *m_pMeasKernel;
-    const QString running = m_strBaseTitle + zk::LoadString(ids::IDS_RUNNING);
+    const QString running = TitleOnUi(&CMeasControl::m_strBaseTitle) + zk::LoadString(ids::IDS_RUNNING);
     RunOnUi([this] { WriteSystemInfo(); });
     k.H_StartSystem();
 
@@ -664,7 +671,7 @@ void CMeasControl::DoPause()
         return;
     }
     k.H_PauseSystem();
-    m_strPauseTitle = m_strTitle;
+    m_strPauseTitle = TitleOnUi(&CMeasControl::m_strTitle);
     const QString title = m_strPauseTitle + zk::LoadString(ids::IDS_PAUSED);
     RunOnUi([this, title] { SetTitle(title); });
 
@@ -675,7 +682,7 @@ void CMeasControl::DoPause()
     // are flushed under the kernel's writer locks.
     if (m_pDataFile) {
         CFileException e;
-        int64_t length = m_nDataFileLength;
+        int64_t length = m_nDataFileLength.load();
         if (!k.FlushWrittenFile(*m_pDataFile, false, &e, &length))
             FileError(DataFileName(), e);
         k.SetDataWritten();
@@ -740,15 +747,18 @@ void CMeasControl::DoStopSystem()
         m_bAutoStop = 1;
     }
 
-    QString title = m_strBaseTitle;
+    const QString base = TitleOnUi(&CMeasControl::m_strBaseTitle);
+    QString title = base;
     if (m_pDataFile) {
         m_MeasData.dwStopTime = stopTime;
         const DWORD total = k.H_GetSumEvents();
         m_MeasData.dwHitTotal = total ? total : MEAS_NO_HIT_TOTAL;
         const QString name = DataFileName();
-        CloseAtStop(m_pDataFile, name, nullptr, &m_nDataFileLength);
-        k.SetDataFileLength(m_nDataFileLength);
-        title = m_strBaseTitle + QStringLiteral("- ") + name;
+        int64_t length = 0;
+        CloseAtStop(m_pDataFile, name, nullptr, &length);
+        m_nDataFileLength = length;
+        k.SetDataFileLength(length);
+        title = base + QStringLiteral("- ") + name;
         ++g_nNumDataFile;
     }
     if (m_pSdoFile) {

@@ -182,11 +182,12 @@ public:
     TAG_SDO_HEADER m_SdoHeader{};
     QFile* m_pDataFile = nullptr;
     QFile* m_pSdoFile = nullptr;
-    int64_t m_nDataFileLength = 0;
+    // Written by the measurement workers and read by the window thread.
+    std::atomic<int64_t> m_nDataFileLength{0};
     int m_bStartOsc = 0;
     int m_nCalibrModes[4] = {1, 0, 0, 0};
-    int m_bPaused = 0;
-    int m_bHaveDataHeader = 0;
+    std::atomic<int> m_bPaused{0};
+    std::atomic<int> m_bHaveDataHeader{0};
     QString m_strTitle;
     QString m_strPauseTitle;
     QString m_strBaseTitle;
@@ -262,6 +263,8 @@ private:
     // The record's data-file and oscillogram-file names.
     QString DataFileName() const;
     QString SdoFileName() const;
+    // A copy of one of the titles, which the window thread owns and changes (a worker reads it here).
+    QString TitleOnUi(QString CMeasControl::*title);
     void ResetSdoHeader();
     // The rewrite of one file's record at stop; the file is then closed and forgotten.
     void CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_HEADER* sdo, int64_t* length);

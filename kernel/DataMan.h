@@ -321,7 +321,7 @@ public:
     std::unique_ptr<uint32_t[]> m_pRecBuf;  // kRecordBufferWords words
     uint32_t m_nRecFill = 0;                // fill count in words
     uint32_t m_nUncountedHits = 0;          // hits buffered before a data file was attached
-    uint32_t m_nSdoWritten = 0;             // oscillograms written
+    std::atomic<uint32_t> m_nSdoWritten{0}; // oscillograms written (the program reads it)
     int32_t m_bFramePending = 0;            // the received frame waits to be written
     TAG_SDO_FRAME m_Frame{};                // frame being received
     std::vector<int16_t> m_FrameSamples;    // its samples
@@ -667,7 +667,7 @@ public:
     int32_t m_bFileLimitOn = 0;
     int32_t m_bSdoLimitOn = 0;
     int32_t m_bRepeat = 0;             // repeat the measurement at a limit
-    uint32_t m_nMaxSdo = 0;            // oscillograms to record
+    std::atomic<uint32_t> m_nMaxSdo{0}; // oscillograms to record (the program reads it)
     int32_t m_bDontWriteData = 0;      // hit writing off
     int32_t m_bDontWritePar = 0;       // parametric writing off
     int32_t m_bDontWriteNoise = 0;     // noise writing off (kept; the averages follow hit writing)

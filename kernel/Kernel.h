@@ -49,9 +49,9 @@ public:
     DWORD m_crBackAll = 0;                        // background colour of every data window
     DWORD m_nProgramWords[3] = {};                // kept for the program
     std::atomic<int32_t> m_bStartAllowed{0};      // data side prepared, a start is allowed (set by the set-up worker)
-    int32_t m_bReady = 0;                         // devices logged in and ready
-    int32_t m_bFileLoaded = 0;                    // a stored data file is loaded for viewing
-    int32_t m_bFileConfig = 0;                    // the settings of a loaded oscillogram file are in force
+    std::atomic<int32_t> m_bReady{0};             // devices logged in and ready (set by the set-up worker)
+    std::atomic<int32_t> m_bFileLoaded{0};        // a stored data file is loaded for viewing
+    std::atomic<int32_t> m_bFileConfig{0};        // the settings of a loaded oscillogram file are in force
     int32_t m_bReadingFile = 0;                   // the program reads a data file
     int32_t m_nSdoVersion = 0;                    // version of the oscillogram file read last
     // Stored-hit statistics. Doubles: maxima then minima of the peak amplitude (uV), energy (J),
@@ -63,8 +63,9 @@ public:
     double m_dHitStat[10] = {};
     UINT m_nHitStat[26] = {};
     UINT m_nCoordMode = 0;                // coordinate mode of the correlation windows
-    UINT m_bRecordSdo = 0;                // record oscillograms into the oscillogram file
-    int32_t m_bSdoWriteFailed = 0;        // a file write failed (no more oscillograms are written)
+    // Words the measurement workers and the acquisition thread change while the window thread reads them.
+    std::atomic<UINT> m_bRecordSdo{0};    // record oscillograms into the oscillogram file
+    std::atomic<int32_t> m_bSdoWriteFailed{0}; // a file write failed (no more oscillograms are written)
     UINT m_bMaxCountWnd = 0;              // a maximum-amplitude-count window is open
     UINT m_bMaxAmpWnd = 0;                // a maximum-amplitude window is open
     UINT m_bOnLineReplay = 0;             // replay option of the data-file header dialog

@@ -407,3 +407,15 @@ void CChannel::SetStateB(int32_t state)
     std::lock_guard lock(m_Lock);
     m_nStateB = state;
 }
+
+QString CChannel::ModuleVersion() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_strModuleVersion;
+}
+
+void CChannel::SetModuleVersion(const QString& text)
+{
+    std::lock_guard lock(m_Lock);
+    m_strModuleVersion = text;
+}

@@ -112,6 +112,10 @@ public:
     void CountCommand(bool reset);
     void SetStateA(int32_t state);
     void SetStateB(int32_t state);
+    // The module version text: set by the acquisition thread from the module's report, read by the
+    // window thread's system information and the set-up worker, so it is copied under the lock.
+    QString ModuleVersion() const;
+    void SetModuleVersion(const QString& text);
 
     // ---- settings transfer: driver calls and module commands (ChannelCommands.cpp) ----
     // Sends the settings (all, or what changed); returns the expected-confirmations mask, 1 for a
@@ -167,7 +171,6 @@ public:
     uint32_t m_nFirmware = 20020; // firmware version of the module
     uint32_t m_nBuild = 0;        // written 0 with the firmware
     int32_t m_bHasAddress = 0;    // created with a device address: loading keeps it
-    QString m_strModuleVersion;   // module version text (module reports)
     QString m_strConfigVersion;   // configuration (full) version text (module reports)
     uint32_t m_nProfiles = 0;     // size of the record array
     uint32_t m_nCurProfile = 0;   // the record in force
@@ -183,7 +186,7 @@ public:
     int32_t m_bCalibStop = 0;                        // calibrator stop request
     platform::CEvent m_CalibStopEvent{false, true};
     platform::CEvent m_CalibReplyEvent{false, false};
-    std::mutex m_Lock; // state words, command counter, calibrator flags
+    mutable std::mutex m_Lock; // state words, command counter, calibrator flags, module version text
 
     int32_t m_nPreampMode = 0; // 0 off
     int32_t m_nReplyState = 0;
@@ -250,6 +253,7 @@ public:
     uint32_t m_nSentBase = 0;
 
 private:
+    QString m_strModuleVersion; // module version text (module reports), under m_Lock
     uint32_t OscWindows() const;
     void LookUpFilterBank(bool withRecord);
 };

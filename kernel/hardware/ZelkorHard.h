@@ -621,7 +621,7 @@ public:
     std::atomic<int32_t> m_bBusy{0};         // system flags
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
-    int32_t m_bReloginOnly = 0;     // the device set-up that follows prepares no measurement
+    std::atomic<int32_t> m_bReloginOnly{0}; // the device set-up that follows prepares no measurement
     std::atomic<int32_t> m_bDevicesPrepared{0}; // a device set-up has finished
     int32_t m_bFirstEnable = 0;     // first-enable pending
     int32_t m_nStartArg1 = 0;       // start argument 1
@@ -677,7 +677,7 @@ public:
     std::vector<std::unique_ptr<platform::CEvent>> m_arWaitEvents;
     std::vector<SCommandRecord> m_arCmdRecords;
     std::vector<SModeRecord> m_arModeRecords;
-    int32_t m_bConnected = 0;                 // connection flag of the network devices
+    std::atomic<int32_t> m_bConnected{0};     // connection flag of the network devices
     mutable std::recursive_mutex m_Lock;      // device tables, confirmation records, network list
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command

@@ -165,7 +165,7 @@ BOOL CZelkorHard::GetModuleVersionText(uint32_t physNum, QString* text) const
         if (!ch || ch->m_nPhysNum != physNum)
             continue;
         if (text)
-            *text = GetModuleInfoText(ch, 0, 0) + ch->m_strModuleVersion;
+            *text = GetModuleInfoText(ch, 0, 0) + ch->ModuleVersion();
         return TRUE;
     }
     return FALSE;

@@ -353,6 +353,8 @@ uint32_t CZelkorHard::GetDeviceSlotCount() const
 
 BOOL CZelkorHard::IsEnableLogin(int argument) const
 {
+    // The window thread asks while the set-up workers change the device states under the lock.
+    std::lock_guard lock(m_Lock);
     if (!m_bConnected || m_arDevStates.empty())
         return FALSE;
     if (argument == 0) {

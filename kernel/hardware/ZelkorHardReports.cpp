@@ -329,7 +329,7 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
             text = QString::asprintf(kInitErrorBoard, int(cur.nChanOnDevice), int(cur.nDisplayNum));
         WriteReportStr(text, 0);
         ch.m_Caps.bFailed = 1;
-        ch.m_strModuleVersion = version;
+        ch.SetModuleVersion(version);
         for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {
             ch.Rec(p).bEnabled = 0;
             ch.Rec(p).bShown = 0;
@@ -346,7 +346,7 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
         ch.m_Caps.bLimited = 0;
         ch.m_Caps.bFailed = 0;
     }
-    ch.m_strModuleVersion = version;
+    ch.SetModuleVersion(version);
 
     const uint32_t items = std::min<uint32_t>(w[0] == 0 ? 9 : w[0], kMaxItems);
     ch.m_nExpFilter = ch.m_nConfFilter = 0;

@@ -414,7 +414,7 @@ void CZelkorHard::SetupDevices()
                 continue;
             const uint16_t kind = ch->GetDeviceKind();
             if (kind == 1 || kind == 6) {
-                WriteReportStr(GetModuleInfoText(ch, 0, 0) + ch->m_strModuleVersion, 1);
+                WriteReportStr(GetModuleInfoText(ch, 0, 0) + ch->ModuleVersion(), 1);
                 if (kind == 6 && m_General.bFullVersion)
                     WriteReportStr(GetModuleInfoText(ch, 1, 0) + ch->m_strConfigVersion, 1);
             }

@@ -84,9 +84,12 @@ const QStringList* CZelkorHard::GetModuleStrArray()
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     for (uint32_t c = 0; c < channels; ++c) {
         const CChannel* ch = m_Channels[c].get();
-        if (!ch || !ch->HasRecords() || ch->m_strModuleVersion.isEmpty())
+        if (!ch || !ch->HasRecords())
             continue;
-        m_ModuleStrArray << GetModuleInfoText(ch, 0, 0) + ch->m_strModuleVersion;
+        const QString version = ch->ModuleVersion();
+        if (version.isEmpty())
+            continue;
+        m_ModuleStrArray << GetModuleInfoText(ch, 0, 0) + version;
         if (!ch->m_strConfigVersion.isEmpty())
             m_ModuleStrArray << GetModuleInfoText(ch, 1, 0) + ch->m_strConfigVersion;
     }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <mutex>
 
 class BoxRecorder
 {
@@ -14,6 +15,8 @@ public:
     BoxRecorder()
     {
         m_previous = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            // Boxes may come from the kernel's and the frame's worker threads at once.
+            std::lock_guard lock(m_Lock);
             texts << r.text;
             captions << r.caption;
             types.push_back(r.type);
@@ -43,4 +46,5 @@ public:
 
 private:
     platform::MessageBoxHandler m_previous;
+    std::mutex m_Lock;
 };

@@ -146,7 +146,7 @@ TEST_F(HardStore, ManagerNamesChannelsOfItsDevices)
     EXPECT_EQ(Hard().AddRadioNum(11), QString());
 
     Hard().GetChannel(3)->m_nPhysNum = 4711;
-    Hard().GetChannel(3)->m_strModuleVersion = QStringLiteral("1.2");
+    Hard().GetChannel(3)->SetModuleVersion(QStringLiteral("1.2"));
     EXPECT_EQ(Hard().GetHardwareChanString(3), QStringLiteral("04 #4711"));
     EXPECT_EQ(Hard().GetHardwareChanString(11), QString());
     QString text = QStringLiteral("unchanged");

@@ -175,8 +175,8 @@ TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
     for (uint32_t i = 0; i < 4; ++i) {
         const CChannel* ch = h.GetChannel(i);
         ASSERT_NE(ch, nullptr);
-        EXPECT_TRUE(ch->m_strModuleVersion.startsWith(QStringLiteral("15.03.2024 v")))
-            << ch->m_strModuleVersion.toStdString();
+        EXPECT_TRUE(ch->ModuleVersion().startsWith(QStringLiteral("15.03.2024 v")))
+            << ch->ModuleVersion().toStdString();
         EXPECT_EQ(ch->m_Caps.nMinGain, 20);
         EXPECT_EQ(ch->m_Caps.nMaxGain, 60);
         EXPECT_EQ(ch->m_Caps.nAdcRange, 32768u);

@@ -286,7 +286,7 @@ TEST_F(Records, AChannelHeaderStoresTheVersionAndAsksForItsItems)
     Report((1u << 16) | 1, 0, {0, 10305, 15, 3, 2024, 0xC123, 0x0801});
     EXPECT_EQ(ch.m_nFirmware, 10305u);
     EXPECT_EQ(ch.m_nBuild, 0x123u);
-    EXPECT_EQ(ch.m_strModuleVersion,
+    EXPECT_EQ(ch.ModuleVersion(),
               QStringLiteral("15.03.2024 v10305 #291 <module is on the limited functionality mode>"));
     EXPECT_EQ(ch.m_Caps.bLimited, 1);
     EXPECT_EQ(ch.Rec().nModuleFlags, 0x0801);

@@ -190,11 +190,11 @@ TEST_F(RadioOnTheBoard, TheProgramMeasuresOnTheWizardsTwentyFourChannels)
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
     // One module line per channel whose module reported its version (the reports come when
     // they come; with the devices stopped the texts stand still), in channel order.
-    h.GetChannel(23)->m_strModuleVersion = QStringLiteral("3.1");
+    h.GetChannel(23)->SetModuleVersion(QStringLiteral("3.1"));
     const QStringList modules = *static_cast<QStringList*>(kernel->H_GetModuleStrArray());
     qsizetype reported = 0;
     for (uint32_t c = 0; c < 24; ++c)
-        reported += h.GetChannel(c)->m_strModuleVersion.isEmpty() ? 0 : 1;
+        reported += h.GetChannel(c)->ModuleVersion().isEmpty() ? 0 : 1;
     EXPECT_EQ(modules.size(), reported);
     EXPECT_EQ(modules.back(), QStringLiteral("линия 3 модуль 8 версия: 3.1"));
 }
