@@ -50,7 +50,6 @@ uint32_t CChanSheetModel::DbToAdc(double dB, uint32_t channel) const
     const TAGChanCaps& info = m_Info[channel];
     const double step = double(r.fAdcStep);
     const double hi = double(info.nMaxThresh);
-    const double lo = double(info.nMinThresh);
     double v = step > 0.0 ? std::pow(10.0, (double(r.nGain) + dB) / 20.0) * m_dReference / (step * 1000.0) : 0.0;
     if (!std::isfinite(v) || v > hi + 1.0)
         v = hi + 1.0; // beyond the range: only the bound matters
