@@ -13,6 +13,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "views/PlacementRect.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/DataMan.h"
@@ -351,8 +352,8 @@ int CMainFrame::RestoreState()
     const void* block = m_Kernel.GetBlockPtr_T(kFramePlacementBlock, &len);
     if (block && len == sizeof place) {
         std::memcpy(&place, block, sizeof place);
-        const QRect r(place.left, place.top, place.right - place.left, place.bottom - place.top);
-        if (r.width() > 0 && r.height() > 0)
+        const QRect r = PlacementRect(place.left, place.top, place.right, place.bottom);
+        if (!r.isEmpty())
             setGeometry(r);
         if (place.wp.showCmd == SW_SHOWMAXIMIZED)
             setWindowState(windowState() | Qt::WindowMaximized);
