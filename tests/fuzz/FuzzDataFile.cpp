@@ -58,7 +58,7 @@ void LoadOnce(const QString& path, bool online)
         k.D_SetUpperLimitTime(rec.dwMeasHours, rec.dwMeasMinutes, rec.dwInterval);
     k.D_SetMeasTime(rec.dwScaleHours, rec.dwScaleMinutes);
     k.m_bOnLineReplay = online ? 1 : 0;
-    k.m_bFastRead = online ? 0 : 1;
+    k.m_bFastRead = 1; // read at once: a paced replay waits by the clock
     k.m_nReplaySpeed = 9;
     k.D_StartTime(LONG(rec.dwStartTime));
     if (!k.DoOpenConfigData(&file, 0, 1))
