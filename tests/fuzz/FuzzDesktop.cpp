@@ -1,7 +1,9 @@
-// A configuration file (.cfg) as the program starts on it off-line: the kernel reads it and applies
-// its hardware blocks, the main frame made on that kernel restores its desktop from the blocks
-// (frame placement, pages, data windows and their states, correlation and histogram windows,
-// criteria, fonts, hot keys, the measurement record) and draws every window once.
+// A configuration file (.cfg) taken by the running program off-line, then its desktop restored as
+// a start on it restores it: the kernel opens the configuration and applies its hardware blocks;
+// the main frame drops its data windows, makes those whose blocks the file holds and restores the
+// desktop from the blocks (frame placement, pages, window states, correlation and histogram
+// windows, criteria, fonts, hot keys, the measurement record); every window is drawn once. One
+// kernel and frame serve every input (making a frame takes far longer than a file's blocks do).
 #include "FuzzEnv.h"
 #include "FuzzReaders.h"
 
@@ -21,28 +23,36 @@ namespace zkfuzz
 
 int Configuration(const uint8_t* data, size_t size)
 {
-    static const bool once = [] {
+    static CKernel* kernel = nullptr;
+    static CMainFrame* frame = nullptr;
+    if (!frame) {
         // Dialogs the frame might open answer Cancel; the frame's files stay in the work folder.
         CMainFrame::SetDialogHook([](QDialog&) { return IDCANCEL; });
         QDir::setCurrent(WorkFolder());
-        return true;
-    }();
-    (void)once;
+        kernel = new CKernel;
+        if (kernel->InitKernel(1, QDir(WorkFolder()).filePath(QStringLiteral("start.cfg")), QString()) != 1)
+            std::abort();
+        frame = new CMainFrame(*kernel);
+        if (!frame->LoadFrame())
+            std::abort();
+    }
     const QString path = InputFile(data, size, "cfg");
-    auto kernel = std::make_unique<CKernel>();
-    if (kernel->InitKernel(1, path, QString()) != 1)
+    const std::vector<CMyWnd*> windows = frame->m_arrWindows;
+    frame->m_arrWindows.clear();
+    for (CMyWnd* w : windows)
+        if (w)
+            w->DestroyWindow();
+    if (!kernel->DoOpenConfig(path))
         return 0;
-    {
-        auto frame = std::make_unique<CMainFrame>(*kernel);
-        if (frame->LoadFrame()) {
-            QImage image(320, 240, QImage::Format_RGB32);
-            for (CMyWnd* w : frame->m_arrWindows) {
-                if (!w)
-                    continue;
-                QPainter p(&image);
-                w->PrintView(&p, QRect(0, 0, 320, 240), 8);
-            }
-        }
+    if (!frame->CreateDesktopWindows())
+        return 0;
+    frame->RestoreState();
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (CMyWnd* w : frame->m_arrWindows) {
+        if (!w)
+            continue;
+        QPainter p(&image);
+        w->PrintView(&p, QRect(0, 0, 320, 240), 8);
     }
     return 0;
 }
