@@ -21,11 +21,14 @@ bool CGroup::Uses3DPoints() const
 bool CGroup::IsWithinExtent() const
 {
     const auto within = [](int32_t v) { return v >= -kMaxExtent && v <= kMaxExtent; };
-    // The cut-off zone is a length, the bars of a linear histogram or a picture's colour.
+    // Sizes are unsigned to the groups; the cut-off zone is a length, the bars of a linear
+    // histogram or a picture's colour.
     for (const int32_t v : {m_nLength, m_nWidth, m_nHeight, m_nHead1Depth, m_nHead2Depth, m_nSensorSize,
-                            m_nCutoffZone, m_aSchemeOffset[0], m_aSchemeOffset[1]})
-        if (!within(v))
+                            m_nCutoffZone})
+        if (v < 0 || v > kMaxExtent)
             return false;
+    if (!within(m_aSchemeOffset[0]) || !within(m_aSchemeOffset[1]))
+        return false;
     for (const CLocalPoint& p : m_aPoints)
         if (!within(p.nX) || !within(p.nY))
             return false;

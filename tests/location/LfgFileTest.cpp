@@ -654,7 +654,8 @@ TEST_F(LfgFile, HugeCountsInsideARecordAreRefused)
 }
 
 // Sizes, depths, shifts and sensor coordinates enter the engine's and the windows' integer
-// arithmetic: a record with one beyond any scheme (67 km), or an antenna of no kind, is damaged.
+// arithmetic: a record with one beyond any scheme (67 km), a negative size, or an antenna of no
+// kind, is damaged.
 TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
 {
     constexpr int32_t far = CGroup::kMaxExtent + 1;
@@ -675,6 +676,15 @@ TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
         {"head depth", [](SRec& r) {
              r.type = LOC_TYPE_CYLINDER;
              r.h1d = far;
+         }},
+        // Sizes are unsigned to the location groups: a negative one would be a huge one.
+        {"negative head depth", [](SRec& r) {
+             r.type = LOC_TYPE_CYLINDER;
+             r.h2d = -246;
+         }},
+        {"negative depth of a head scheme", [](SRec& r) {
+             r.type = LOC_TYPE_BOTTOM;
+             r.height = -246;
          }},
         // Older files keep half the width: doubled it leaves 32 bits.
         {"doubled width", [](SRec& r) { r.width = 0x40000001; }, 4},
