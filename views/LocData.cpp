@@ -107,6 +107,10 @@ int CLocData::PreparePixel(int graphType, int width, int height, const std::vect
         const int cellsY = (margin + m_nYMax - gy) / ch + 1;
         std::vector<TAGLocCell> grid;
         const uint64_t cells = uint64_t(std::max(cellsX, 0)) * uint64_t(std::max(cellsY, 0));
+        if (cells > kMaxGridCells) {
+            Failed("CGraphWnd::PrepareSensorImage", cells * sizeof(TAGLocCell));
+            return 0;
+        }
         try {
             grid.assign(size_t(cells), TAGLocCell{});
         } catch (const std::exception&) {

@@ -116,6 +116,27 @@ TEST(LocData, TheDensityGridCountsShowsPercentagesAndNeverLeavesItsCells)
     EXPECT_EQ(q.m_pGrid[size_t(q.CellIndex(450, 10))].nShown, 25);
 }
 
+// A scheme far larger than its cells (a kilometre square in 200 mm cells: 25 million cells, or
+// 67 km square: 10^11) is reported as a failed allocation of its size, without asking for it; the
+// previous grid stays.
+TEST(LocData, AGridOfTooManyCellsIsReportedNotMade)
+{
+    CLocData l = Grid(0);
+    std::vector<std::pair<std::string, uint64_t>> failed;
+    l.m_fnMemFailed = [&](const char* place, uint64_t bytes) { failed.emplace_back(place, bytes); };
+    const int origin[2] = {0, 0};
+    EXPECT_EQ(l.PreparePixel(3, 4999 * 200, 4999 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 0);
+    EXPECT_EQ(l.PreparePixel(3, 1 << 26, 1 << 26, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 0);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].first, "CGraphWnd::PrepareSensorImage");
+    EXPECT_EQ(failed[0].second, 5000u * 5000u * sizeof(TAGLocCell));
+    EXPECT_GT(failed[1].second, CLocData::kMaxGridCells * sizeof(TAGLocCell));
+    EXPECT_EQ(l.m_nCellsX, 6);
+    // 4096 x 4096 cells is the most a grid has.
+    EXPECT_EQ(l.PreparePixel(3, 4095 * 200, 4095 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 1);
+    EXPECT_EQ(l.m_pGrid.size(), CLocData::kMaxGridCells);
+}
+
 TEST(LocData, SmoothingWeighsNeighboursAndUndoGivesBackTheDataFromBeforeTheFirstPass)
 {
     CLocData l;
