@@ -19,6 +19,10 @@ int CLocData::CreateLocalBars(unsigned count, int length, int base, int offset)
 {
     if (count == 0)
         return 0;
+    if (count > kMaxBars) {
+        Failed("CGraphWnd::CreateLocalBars", uint64_t(count) * sizeof(TAGLocBar));
+        return 0;
+    }
     std::vector<TAGLocBar> bars;
     try {
         bars.assign(count, TAGLocBar{});

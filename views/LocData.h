@@ -64,8 +64,12 @@ public:
     // than its cells is reported as a failed allocation of the grid.
     static constexpr uint64_t kMaxGridCells = uint64_t(1) << 24;
 
+    // The most location bars (a bar for every millimetre of a kilometre), reported like the grid.
+    static constexpr unsigned kMaxBars = 1u << 20;
+
     // ---- Set-up ----
-    // count bars over length; 0 (nothing changed) for count 0 or when memory fails.
+    // count bars over length; 0 (nothing changed) for count 0, more than kMaxBars or when memory
+    // fails.
     int CreateLocalBars(unsigned count, int length, int base, int offset);
     // The scheme geometry, the sensor images and, for every graph type but 4, the density grid
     // of cells cw x ch (display mode 0 counts, 1 % of the events since the last clear, 2 % of the

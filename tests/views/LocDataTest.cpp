@@ -38,6 +38,11 @@ TEST(LocData, BarsDivideTheSchemeAndCountEventsByPosition)
 {
     CLocData l;
     EXPECT_EQ(l.CreateLocalBars(0, 1000, 0, 0), 0);
+    // A bar count a file gives is bounded: more than 2^20 is reported as a failed allocation.
+    std::vector<uint64_t> failed;
+    l.m_fnMemFailed = [&](const char*, uint64_t bytes) { failed.push_back(bytes); };
+    EXPECT_EQ(l.CreateLocalBars(CLocData::kMaxBars + 1, 1 << 26, 0, 0), 0);
+    EXPECT_EQ(failed, (std::vector<uint64_t>{uint64_t(CLocData::kMaxBars + 1) * sizeof(TAGLocBar)}));
     ASSERT_EQ(l.CreateLocalBars(3, 1000, 0, 0), 1);
     ASSERT_EQ(l.m_nBars, 3u);
     const int ends[3][2] = {{0, 333}, {333, 667}, {667, 1000}};
