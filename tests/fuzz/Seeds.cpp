@@ -1,6 +1,7 @@
 // Writes the seed inputs of every reader harness through the program's own writers, as the tests
 // write their files: fuzz_seeds <folder> fills <folder>/<reader>/. The committed seeds
-// (tests/fuzz/seeds) were made by it.
+// (tests/fuzz/seeds) were made by it. fuzz_seeds --regress <folder> writes, the same way, the
+// files that once made a reader fail and that no fuzzing run wrote for us (tests/fuzz/regress).
 #include "FuzzEnv.h"
 
 #include "../datafiles/DataFileMaker.h"
@@ -308,17 +309,60 @@ void ZoneSeeds()
     Check(CZoneList::Write(Seed("crg", "two-zones.crg"), zones), "crg");
 }
 
+// A cylinder of 2 m diameter located by an arbitrary antenna in 1 mm cells, whose head is 20 km
+// deep: its meridian alone would have twenty million rings of cells (800 MB of rings).
+void DeepHeadRegress()
+{
+    CGroup cyl = Group(LOC_TYPE_CYLINDER, "Deep head", {}, {});
+    cyl.m_nAntenna = ANTENNA_ARBITRARY;
+    cyl.m_nWidth = 2000;
+    cyl.m_nLength = 4000;
+    cyl.m_nHead1Depth = 20000000;
+    cyl.m_bHead1 = 1;
+    cyl.m_nCellSize = 1;
+    cyl.m_nCutoffZone = 6000;
+    for (int k = 0; k < 4; ++k)
+        cyl.m_aPoints3D.push_back({k, 0, 1000 * k, 500, 0, 0});
+    cyl.m_nChannels = 4;
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    setup.m_nSystemChannels = 8;
+    setup.m_pGroups = {cyl};
+    Check(setup.SaveFile(Seed("lfg", "vessel-head-deep-in-1-mm-cells.lfg")) != 0, "deep head");
+}
+
+// A project whose window placement spans the whole int range.
+void WidePlacementRegress()
+{
+    TAGProjectData p;
+    std::memset(&p, 0, sizeof p);
+    CProjectFile::SetName(&p, QStringLiteral("Wide"));
+    p.Placement.length = sizeof(TAGWindowPlacement);
+    p.Placement.showCmd = 1;
+    p.Placement.rcLeft = INT32_MIN;
+    p.Placement.rcTop = -2000000000;
+    p.Placement.rcRight = INT32_MAX;
+    p.Placement.rcBottom = 2000000000;
+    CFileException e;
+    Check(CProjectFile::Write(Seed("zkp", "placement-over-the-int-range.zkp"), p, {}, &e) == CProjectFile::kOk, "wide");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    const bool regress = argc >= 3 && std::strcmp(argv[1], "--regress") == 0;
+    if (argc < 2 || (std::strcmp(argv[1], "--regress") == 0 && !regress)) {
+        std::fprintf(stderr, "usage: fuzz_seeds [--regress] <folder>\n");
         return 2;
     }
     zkfuzz::Init(&argc, &argv);
-    g_root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    g_root = QDir(QString::fromLocal8Bit(argv[regress ? 2 : 1])).absolutePath();
     QDir::setCurrent(zkfuzz::WorkFolder());
+    if (regress) {
+        DeepHeadRegress();
+        WidePlacementRegress();
+        return 0;
+    }
     FilterSeeds();
     VelocitySeeds();
     LocationSeeds();
