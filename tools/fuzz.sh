@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The file readers' fuzzing: installs clang-16 with its runtime libraries and llvm-16 (its symbolizer) (Debian 12's clang 14
-# cannot compile the tree), builds the libFuzzer targets in build-fuzz (-DZK_FUZZ=ON: everything
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs them.
+# The file readers' fuzzing: installs clang-16 with its runtime libraries and llvm-16 (its
+# symbolizer) -- Debian 12's clang 14 cannot compile the tree --, builds the libFuzzer targets in
+# build-fuzz (-DZK_FUZZ=ON: everything with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs them.
 #
 #   tools/fuzz.sh                      builds, then runs every target over 1000000 inputs
 #   tools/fuzz.sh flt lfg              the same for the named targets only
