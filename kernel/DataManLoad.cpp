@@ -44,10 +44,10 @@ constexpr uint32_t kMarkerText = 68; // bytes of a text marker's text field
 // 115 days of one-second intervals.
 constexpr int64_t kMaxGapIntervals = 10000000;
 // Empty intervals a whole load may complete for jumps of the clock, counted in intervals of 16
-// channels: a base that covers the pauses of a measurement, and more for every record read, so that
-// reading any file takes time linear in its length. A jump beyond what is left restarts the
-// interval clock there, as a damaged time stamp does.
-constexpr int64_t kGapBudgetBase = int64_t(1) << 20;
+// channels: a base that covers the pauses of a measurement (three days of one-second intervals),
+// and more for every record read, so that reading any file takes time linear in its length. A jump
+// beyond what is left restarts the interval clock there, as a damaged time stamp does.
+constexpr int64_t kGapBudgetBase = int64_t(1) << 18;
 constexpr int64_t kGapBudgetPerRecord = 64;
 // Speed factors of the replay speed index 0-9.
 constexpr int kReplaySpeed[10] = {1, 2, 4, 8, 16, 25, 50, 100, 250, 500};

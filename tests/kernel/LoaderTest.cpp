@@ -417,7 +417,7 @@ TEST_F(Loader, ReadAtOnceTheWindowsGetSixtyOneIntervalsPerNotice)
 // Jumps of the clock: a pause of a measurement (a thousand seconds without records) completes every
 // empty interval in between; a file of a few records 115 days apart each (every jump below the
 // limit of ten million intervals for one record) completes no more empty intervals in all than the
-// load's budget (about a million, and 64 more per record read) allows: reading it ends in time
+// load's budget (262144, and 64 more per record read) allows: reading it ends in time
 // linear in its length instead of completing forty million intervals.
 TEST_F(Loader, JumpsOfTheClockCompleteABoundedNumberOfEmptyIntervals)
 {
@@ -442,7 +442,7 @@ TEST_F(Loader, JumpsOfTheClockCompleteABoundedNumberOfEmptyIntervals)
         apart.Add(REC_HIT, MakeHit(0, kStartSec + k * 9999000u, 500000, 200));
     ASSERT_EQ(Load(apart.Save(Path("apart.zkd")), true, false), 1);
     EXPECT_GE(rows, 1);
-    EXPECT_LE(rows, (int64_t(1) << 20) + 5 * 64 + 5);
+    EXPECT_LE(rows, (int64_t(1) << 18) + 5 * 64 + 5);
 }
 
 // ---- Interrupted and resumed -------------------------------------------------------------------------
