@@ -25,6 +25,8 @@
 #include "platform/MsgBox.h"
 #include "common/ModuleStrings.h"
 #include "windows/LoadingLineFile.h"
+#include "windows/PostMan.h"
+#include "windows/PostWnd.h"
 #include "windows/WndStrings.h"
 
 #include <QDir>
@@ -253,6 +255,20 @@ void ConfigurationSeeds()
         frame.ShowWindowType(20, 1);
         frame.SaveState();
         Check(kernel.m_pConfigMan->SaveCfgFile(path), "cfg save");
+        // Many kinds of data windows, and correlation and histogram windows.
+        for (int type : {4, 6, 30, 14, 26, 10, 11, 5, 9, 17, 29, 18, 28, 32, 101, 151, 200})
+            frame.ShowWindowType(type, 1);
+        CPostWin post;
+        post.nX = 1;
+        post.nY = 5;
+        CHistWin hist;
+        hist.nX = 13;
+        hist.fStepX = 2.0f;
+        hist.bSummed = 1;
+        if (frame.PostMan())
+            frame.PostMan()->ApplyDescriptors({post}, {hist});
+        frame.SaveState();
+        Check(kernel.m_pConfigMan->SaveCfgFile(Seed("cfg", "desktop-many.cfg")), "cfg save");
     }
 }
 
