@@ -10,11 +10,13 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 class C3DScale;
 class CKernel;
+struct TAGLocCritData;
 
 class C3DGraphModel
 {
@@ -58,7 +60,7 @@ public:
     uint32_t m_nLocated = 0, m_nKeptLocated = 0;
     uint32_t m_nTotal = 0, m_nKeptTotal = 0; // rows: the Y bin width
     uint32_t m_nMaxCell = 0, m_nKeptMax = 0; // rows: the X bin width
-    std::vector<const void*> m_arrLitZones;  // zone records of the location engine
+    std::vector<const TAGLocCritData*> m_arrLitZones; // zones of the location engine lit by alarms
     std::vector<TAGSensorMarker> m_arrMarkers;
     double m_dMarkerSize = 0.01;
     int32_t m_nXMax = 0, m_nXMin = 0, m_nYMax = 0, m_nYMin = 0, m_nZMax = 0, m_nZMin = 0;
@@ -103,7 +105,7 @@ public:
     // Counts a located event on a surface model (developed x, y in mm) / in a volume.
     void AddLocatedPixel(int32_t x, int32_t y, int redraw);
     void AddVolumePoint(int32_t x, int32_t y, int32_t z);
-    void AddLitZone(const void* zone);
+    void AddLitZone(const TAGLocCritData* zone);
     bool UpdateCloudRanges(C3DPointRow& row, double x, double y, double z);
     void UpdateHistRanges(C3DPointRow& row, double x, double y, double z);
     void UpdateAxisRanges();
@@ -189,7 +191,18 @@ public:
                       int32_t x0, int32_t y0, int32_t f, int32_t g, int32_t h1, int32_t h2, int32_t m);
     bool UpdateCellPercents();
     bool ClearLocation();
-    void RemoveLitZone(const void* zone);
+    void RemoveLitZone(const TAGLocCritData* zone);
+    // What a lit zone shows, in model coordinates: the colour of its highest exceeded level (of its
+    // first level when none is exceeded), its name formatted with its event count, where that
+    // label stands, and its shape in that colour as quadrilaterals (four vertices each). The box
+    // and the surface models have a shape; the others show nothing (false).
+    struct SLitZone {
+        uint32_t crColour = 0;
+        QString strLabel;
+        std::array<double, 3> label = {0, 0, 0};
+        std::vector<std::array<double, 3>> quads;
+    };
+    bool LitZoneShape(const TAGLocCritData& zone, SLitZone& out) const;
     // Level (0..4) of a cell value and its colour.
     int CellLevel(uint32_t value) const;
     uint32_t LevelColor(uint32_t value) const { return m_Cells.crLevels[CellLevel(value)]; }

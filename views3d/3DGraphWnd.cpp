@@ -428,8 +428,33 @@ void C3DGraphWnd::RenderScene(bool offscreen)
     DrawData();
     if (m_nGraphMode != GRAPH3D_VOLUME)
         DrawModel();
+    DrawLitZones();
     glPopMatrix();
     glFinish();
+}
+
+void C3DGraphWnd::DrawLitZones()
+{
+    const float black[3] = {0, 0, 0};
+    // A zone is seen from either side, whichever way round the operator gave its points.
+    glDisable(GL_CULL_FACE);
+    SLitZone shape;
+    for (const TAGLocCritData* zone : m_arrLitZones) {
+        if (!zone || !LitZoneShape(*zone, shape))
+            continue;
+        float rgb[4];
+        Floats(shape.crColour, rgb);
+        SetEmission(rgb);
+        if (!shape.quads.empty()) {
+            glBegin(GL_QUADS);
+            for (const auto& p : shape.quads)
+                glVertex3dv(p.data());
+            glEnd();
+        }
+        AddLabel(shape.label[0], shape.label[1], shape.label[2], shape.strLabel, rgb);
+    }
+    SetEmission(black);
+    glEnable(GL_CULL_FACE);
 }
 
 void C3DGraphWnd::PlaceScene()

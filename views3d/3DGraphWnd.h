@@ -117,6 +117,8 @@ private:
     void DrawBottomAxes();
     void DrawData();
     void DrawModel();
+    // The zones lit by alarms, each in the colour of its level, with its label.
+    void DrawLitZones();
     void SetEmission(const float rgb[3]);
     void ScrollAction(bool vertical, int action);
     void SyncBars();

@@ -11,6 +11,7 @@
 
 #include "common/TextField.h"
 #include "kernel/DataMessages.h"
+#include "location/LocCritData.h"
 #include "platform/Win.h"
 #include "views/GSetupDlg.h"
 #include "views/ScaleSetupDlg.h"
@@ -622,4 +623,90 @@ TEST_F(Windows3D, MeshViewShowsItsMesh)
     EXPECT_FALSE(Near(middle, back, 8)) << middle.name().toStdString();
     EXPECT_TRUE(Near(middle, mesh, 16)) << middle.name().toStdString();
     Shot(w->Frame(), "loc3d_mesh");
+}
+
+// A zone lit by an alarm is drawn in the colour of the highest level its count has passed, with its
+// name (a format of its count) beside it: in a box as its slab, on a vessel shell where its
+// display points lie on the developed surface. Put out again, it is gone.
+TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
+{
+    constexpr uint32_t kLevel2 = 0xFF00FF, kLevel1 = 0x0080FF;
+    auto zone = [](const int32_t x[4], const int32_t y[4], const int32_t z[4]) {
+        TAGLocCritData r{};
+        CopyWideToAnsi(QStringLiteral("Сварной шов: %u"), r.szName, int(sizeof r.szName));
+        r.nThickness = 100;
+        for (int i = 0; i < 4; ++i) {
+            r.anDispX[i] = x[i];
+            r.anDispY[i] = y[i];
+            r.anDispZ[i] = z[i];
+        }
+        r.abAccumOn[0] = r.abAccumOn[1] = 1;
+        r.anAccumLevel[0] = 1;
+        r.anAccumLevel[1] = 10;
+        r.anAccumLevel[2] = 100;
+        r.acrAccumColor[0] = kLevel1;
+        r.acrAccumColor[1] = kLevel2;
+        r.acrAccumColor[2] = 0x0000FF; // level 3 is switched off
+        r.nAccumCount = 250;
+        zk::zones::ComputeSlab(r);
+        return r;
+    };
+    // The pixel of a model point in the window's picture.
+    auto colourAt = [](C3DGraphWnd* g, const QImage& image, const TAGPoint3D& p) {
+        double qx = 0, qy = 0;
+        EXPECT_TRUE(g->ModelToClient(p, qx, qy));
+        const double dpr = image.devicePixelRatio();
+        return image.pixelColor(int(qx * dpr), int(qy * dpr));
+    };
+    auto hasLabel = [](C3DGraphWnd* g, const QString& text) {
+        for (const C3DGraphWnd::SLabel& l : g->Labels())
+            if (l.text == text)
+                return true;
+        return false;
+    };
+
+    // A box of 1000 x 800 x 600 mm with a zone lying flat at half height.
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 1000;
+    vol->m_nWidth = 800;
+    vol->m_nRadius = 600;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    const int32_t bx[4] = {300, 700, 700, 300}, by[4] = {200, 200, 600, 600}, bz[4] = {300, 300, 300, 300};
+    const TAGLocCritData boxZone = zone(bx, by, bz);
+    C3DGraphWnd* g = vol->Graph();
+    const TAGPoint3D centre{500, 400, 350};
+    EXPECT_FALSE(Near(colourAt(g, Picture(vol), centre), ColourOf(kLevel2)));
+    vol->LightZone(&boxZone);
+    const QImage lit = Picture(vol);
+    EXPECT_TRUE(Near(colourAt(g, lit, centre), ColourOf(kLevel2))) << colourAt(g, lit, centre).name().toStdString();
+    EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 250")));
+    Shot(vol->Frame(), "loc3d_volume_lit_zone");
+    vol->ExtinguishZone(&boxZone);
+    EXPECT_FALSE(Near(colourAt(g, Picture(vol), centre), ColourOf(kLevel2)));
+    EXPECT_FALSE(hasLabel(g, QStringLiteral("Сварной шов: 250")));
+
+    // A cylinder of 2000 mm length and 500 mm radius: a zone of 400 x 400 mm of its shell, lit
+    // before its count passed the first level (the first level's colour).
+    C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
+    cyl->m_nSchemeKind = 2;
+    cyl->m_nLength = 2000;
+    cyl->m_nRadius = 500;
+    cyl->m_nSensors = 2;
+    cyl->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+    ASSERT_TRUE(cyl->SetupModel());
+    const int32_t sx[4] = {800, 1200, 1200, 800}, sy[4] = {500, 500, 900, 900}, sz[4] = {0, 0, 0, 0};
+    TAGLocCritData shellZone = zone(sx, sy, sz);
+    shellZone.nAccumCount = 0;
+    g = cyl->Graph();
+    cyl->LightZone(&shellZone);
+    TAGPoint3D middle;
+    g->ProjectSurface(middle, 1000 + g->m_nX0, 700 + g->m_nY0);
+    const QImage shell = Picture(cyl);
+    EXPECT_TRUE(Near(colourAt(g, shell, middle), ColourOf(kLevel1), 60))
+        << colourAt(g, shell, middle).name().toStdString();
+    EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 0")));
+    Shot(cyl->Frame(), "loc3d_cylinder_lit_zone");
 }
