@@ -186,11 +186,14 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
         m_nZMin = m_nZMax = 0;
     }
 
-    // Sensor markers.
+    // Sensor markers, each with the place its sensor was given at (mm).
+    std::vector<std::array<int32_t, 3>> places(n, std::array<int32_t, 3>{0, 0, 0});
     for (uint32_t i = 0; i < n; ++i) {
         TAGSensorMarker& mk = markers[i];
-        if (i > 0)
+        if (i > 0) {
             mk = markers[i - 1];
+            places[i] = places[i - 1];
+        }
         if (surfaceMode) {
             if (surfaceCount) {
                 const TAGSurfaceSensor& src = surface[i];
@@ -205,6 +208,7 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
                 mk.nChannel = src.nChannel + 1;
                 mk.nExtra = 0;
                 ColorFloats(src.crColor, mk.r, mk.g, mk.b);
+                places[i] = {src.x, src.y, 0};
             }
         } else if (volumeCount) {
             const TAGVolumeSensor& src = volume[i];
@@ -214,9 +218,11 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
             mk.nChannel = src.nChannel + 1;
             mk.nExtra = src.nSecond;
             ColorFloats(src.crColor, mk.r, mk.g, mk.b);
+            places[i] = {src.x, src.y, src.z};
         }
     }
     m_arrMarkers = std::move(markers);
+    m_arrMarkerPlaces = std::move(places);
     if (m_nGraphMode == GRAPH3D_VOLUME)
         m_dMarkerSize = e * 0.003 * m_fExtent;
     else if (m_nGraphMode == GRAPH3D_BOTTOM)

@@ -62,6 +62,7 @@ public:
     uint32_t m_nMaxCell = 0, m_nKeptMax = 0; // rows: the X bin width
     std::vector<const TAGLocCritData*> m_arrLitZones; // zones of the location engine lit by alarms
     std::vector<TAGSensorMarker> m_arrMarkers;
+    std::vector<std::array<int32_t, 3>> m_arrMarkerPlaces; // each marker's sensor as given (mm)
     double m_dMarkerSize = 0.01;
     int32_t m_nXMax = 0, m_nXMin = 0, m_nYMax = 0, m_nYMin = 0, m_nZMax = 0, m_nZMin = 0;
     int32_t m_nCellsX = 0, m_nCellsY = 0, m_nCellsZ = 0;
@@ -173,6 +174,10 @@ public:
     // for a .csv name, tabs and 20-character fields otherwise. False when the file cannot be
     // written (the caller reports it).
     bool ExportTable(const QString& path) const;
+    // Writes the sensor markers as a table of the same form: the channel, then X, Y and Z of the
+    // sensor as the location group gave it (mm; developed coordinates and Z 0 on a vessel). False
+    // when the file cannot be written.
+    bool ExportMarkers(const QString& path) const;
     int32_t m_nPendA = 0, m_nPendB = 0;
 
     // ---- Rows and mesh (3DGraphRows.cpp) -----------------------------------------------------
@@ -221,6 +226,9 @@ protected:
                    double axial, double s);
     bool ZoomRectRecursive(int left, int top, int right, int bottom, int depth);
     bool PickAny(int qx, int qy, int32_t& outY, int32_t& outX, int center);
+    // Writes a table as UTF-16 with its byte-order mark, replacing the file only when all of it
+    // was written.
+    static bool WriteUtf16Table(const QString& path, const QString& text);
     // Screen offsets of a client point (already multiplied by the zoom).
     void ScreenOffsets(int qx, int qy, double& u, double& v) const;
 };

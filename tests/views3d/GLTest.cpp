@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -57,6 +59,22 @@ void Shot(QWidget* w, const char* name)
         ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
         .save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
+
+// The frame around the windows, with the status-bar panes and the file prompt the 3-D plots use.
+class C3DTestFrame : public CTestViewFrame
+{
+public:
+    using CTestViewFrame::CTestViewFrame;
+    void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
+    QString PromptFileName(int save, const QString& filter, const QString& ext) override
+    {
+        prompts << QStringLiteral("%1|%2|%3").arg(save).arg(filter, ext);
+        return answer;
+    }
+    QString panes[4];
+    QStringList prompts;
+    QString answer;
+};
 
 class Windows3D : public ::testing::Test
 {
@@ -98,7 +116,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<CKernel> kernelPtr;
     CKernel& kernel;
-    CTestViewFrame frame;
+    C3DTestFrame frame;
 };
 
 } // namespace
@@ -709,4 +727,84 @@ TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
         << colourAt(g, shell, middle).name().toStdString();
     EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 0")));
     Shot(cyl->Frame(), "loc3d_cylinder_lit_zone");
+}
+
+// The cursor read-out over a location model reaches the frame's status bar; the context menu's
+// "Экспорт маркеров" writes the sensors where the location group put them (greyed in a plot that
+// has none).
+TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
+{
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 1000;
+    vol->m_nWidth = 800;
+    vol->m_nRadius = 600;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 10, 20, 30, 0x00FFFF}, {3, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
+    cyl->m_nSchemeKind = 2;
+    cyl->m_nLength = 2000;
+    cyl->m_nRadius = 500;
+    cyl->m_nSensors = 2;
+    cyl->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+    ASSERT_TRUE(cyl->SetupModel());
+    for (int i = 0; i < 5; ++i)
+        cyl->AddLocatedPoint(1000, 700, 0, 1);
+    C3DGraphWnd* g = cyl->Graph();
+    Picture(cyl);
+    TAGPoint3D p;
+    g->ProjectSurface(p, 1000 + g->m_nX0, 700 + g->m_nY0);
+    double qx = 0, qy = 0;
+    ASSERT_TRUE(g->ModelToClient(p, qx, qy));
+    const QPointF at{double(int(qx)), double(int(qy))};
+    QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &move);
+    QString expected[3];
+    g->ReadOut(QPoint(int(qx), int(qy)), expected);
+    EXPECT_FALSE(expected[0].isEmpty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame.panes[i + 1], expected[i]) << i;
+    EXPECT_TRUE(frame.panes[3].startsWith(QStringLiteral("N = 5"))) << frame.panes[3].toStdString();
+
+    auto markerAction = [](C3DGraphWnd* graph, QMenu& menu) -> QAction* {
+        graph->FillContextMenu(menu);
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == int(viewcmd::ID_GRAPH_EXPORT_MARKERS))
+                return a;
+        return nullptr;
+    };
+    QMenu menu;
+    QAction* markers = markerAction(vol->Graph(), menu);
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->text(), QStringLiteral("Экспорт маркеров"));
+    ASSERT_TRUE(markers->isEnabled());
+    frame.answer = dir.filePath(QStringLiteral("sensors.csv"));
+    markers->trigger();
+    ASSERT_EQ(frame.prompts.size(), 1);
+    EXPECT_TRUE(frame.prompts[0].startsWith(QStringLiteral("1|"))); // a file to write
+    QFile file(frame.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 2);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << text.toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";10;20;30"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(";1000;800;600"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[1].section(QLatin1Char(';'), 0, 0), kernel.H_GetChanString(0, 0, 1, -1));
+    EXPECT_EQ(lines[2].section(QLatin1Char(';'), 0, 0), kernel.H_GetChanString(3, 0, 1, -1));
+    // Cancelling the prompt writes nothing.
+    ASSERT_TRUE(file.remove());
+    frame.answer.clear();
+    markers->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sensors.csv"))));
+
+    C3DHistWnd* hist = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    QMenu histMenu;
+    QAction* none = markerAction(hist->Graph(), histMenu);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isEnabled());
 }
