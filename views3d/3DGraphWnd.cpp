@@ -9,6 +9,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "views/GSetupDlg.h"
+#include "views/GLSurfaceCheck.h"
 #include "views/LengthUnits.h"
 #include "views/ViewFrame.h"
 #include "views/ViewStrings.h"
@@ -172,7 +173,17 @@ void C3DGraphWnd::resizeGL(int, int)
         UpdateLayout();
 }
 
-void C3DGraphWnd::initializeGL() {}
+void C3DGraphWnd::initializeGL()
+{
+    m_Surface.Check(this, context());
+}
+
+void C3DGraphWnd::paintEvent(QPaintEvent* event)
+{
+    C3DClientWnd::paintEvent(event);
+    // Without a context the toolkit never initialises the surface: the failure is told here.
+    m_Surface.Check(this, context());
+}
 
 void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bottom)
 {
@@ -263,7 +274,8 @@ void C3DGraphWnd::paintGL()
         m_bSceneDirty = true;
     }
     const bool kept = keep && m_pScene && m_pScene->isValid() && m_pScene->bind();
-    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE;
+    // A window whose surface failed stays without a picture.
+    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE && !m_Surface.Failed();
     if (!kept || m_bSceneDirty) {
         glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
         glClearDepth(1.0);
@@ -969,6 +981,8 @@ void C3DGraphWnd::DrawModel()
 QImage C3DGraphWnd::RenderImage(int width, int height)
 {
     const int W = (width + 3) / 4 * 4, H = std::max(1, height);
+    if (!context() || m_Surface.Failed())
+        return {};
     makeCurrent();
     QOpenGLFramebufferObject fbo(W, H, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!fbo.isValid() || !fbo.bind()) {

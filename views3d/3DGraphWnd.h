@@ -7,6 +7,9 @@
 
 #include "3DClientWnd.h"
 #include "3DGraphModel.h"
+#include "Views3DStrings.h"
+
+#include "views/GLSurfaceCheck.h"
 
 #include <QColor>
 #include <QImage>
@@ -93,6 +96,7 @@ public:
 
 protected:
     void initializeGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -130,6 +134,8 @@ private:
     void TurnAndRender(int dx, int dy, int dz);
 
     std::vector<SLabel> m_arrLabels;
+    CGLSurfaceCheck m_Surface{v3dstr::IDS_GL_NO_PIXEL_FORMAT, v3dstr::IDS_GL_PIXEL_FORMAT_NOT_SET,
+                              v3dstr::IDS_GL_NO_CONTEXT};
     // The picture of the scene without its texts, kept between paints with its depth so that new
     // points can be drawn over it; the paint copies it to the window and paints the texts over.
     std::unique_ptr<QOpenGLFramebufferObject> m_pScene;

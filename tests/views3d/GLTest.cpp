@@ -13,6 +13,7 @@
 #include "kernel/DataMessages.h"
 #include "location/LocCritData.h"
 #include "platform/Win.h"
+#include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
 #include "views/ScaleSetupDlg.h"
 #include "views/ViewMessages.h"
@@ -807,4 +808,40 @@ TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
     QAction* none = markerAction(hist->Graph(), histMenu);
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->isEnabled());
+}
+
+// When the GL surface cannot be made, the window tells which step failed, once, in a box without a
+// caption, and stays without a picture.
+TEST_F(Windows3D, SurfaceFailuresAreToldOnce)
+{
+    using zk::gl::SurfaceFailure;
+    struct Case {
+        SurfaceFailure failure;
+        const char* text;
+    };
+    const Case cases[] = {{SurfaceFailure::ChoosePixelFormat, "Не удалось ChoosePixelFormat"},
+                          {SurfaceFailure::SetPixelFormat, "Не удалось SetPixelFormat"},
+                          {SurfaceFailure::CreateContext, "ошибка"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const zk::gl::SurfaceProbe previous =
+            zk::gl::SetSurfaceProbe([&c](const QOpenGLContext*) { return c.failure; });
+        boxes.Clear();
+        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("3D"), 7, 2, 0);
+        w->m_nSchemeKind = 2;
+        w->m_nLength = 2000;
+        w->m_nRadius = 500;
+        w->m_nSensors = 2;
+        w->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+        ASSERT_TRUE(w->SetupModel());
+        Picture(w);
+        Picture(w);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.captions[0], QString());
+        EXPECT_EQ(w->Graph()->m_nSceneRenders, 0);
+        EXPECT_TRUE(w->Graph()->RenderImage(100, 100).isNull());
+        zk::gl::SetSurfaceProbe(previous);
+        w->Frame()->close();
+    }
 }
