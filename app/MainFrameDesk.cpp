@@ -241,7 +241,9 @@ void CMainFrame::CreateSyncAndPanel()
         FormatEventTime(h, date, time);
     };
     // A row's oscillogram number opens that oscillogram of the loaded file in its channel's window.
-    m_pSyncView->m_fnOpenOsc = [this](int index) { return index >= 0 && LoadNumOSC(QString(), uint32_t(index), 1) != 0; };
+    m_pSyncView->m_fnOpenOsc = [this](int index) {
+        return index >= 0 && LoadNumOSC(QString(), uint32_t(index), 1) != 0;
+    };
     m_pSyncView->Create();
     if (!m_pSyncView->RestoreState())
         m_pSyncView->hide();

@@ -387,8 +387,10 @@ bool C3DGraphModel::LitZoneShape(const TAGLocCritData& zone, SLitZone& out) cons
         const double cy[4] = {double(zone.anDispY[1]), double(zone.anDispY[0]), double(zone.anDispY[3]),
                               double(zone.anDispY[2])};
         auto at = [&](double u, double v, P& p) {
-            const double x = (1 - u) * (1 - v) * cx[0] + u * (1 - v) * cx[1] + u * v * cx[2] + (1 - u) * v * cx[3];
-            const double y = (1 - u) * (1 - v) * cy[0] + u * (1 - v) * cy[1] + u * v * cy[2] + (1 - u) * v * cy[3];
+            const double x =
+                (1 - u) * (1 - v) * cx[0] + u * (1 - v) * cx[1] + u * v * cx[2] + (1 - u) * v * cx[3];
+            const double y =
+                (1 - u) * (1 - v) * cy[0] + u * (1 - v) * cy[1] + u * v * cy[2] + (1 - u) * v * cy[3];
             TAGPoint3D q{0, 0, 0};
             if (!ProjectSurface(q, RoundToInt(x) + m_nX0, RoundToInt(y) + m_nY0))
                 return false;

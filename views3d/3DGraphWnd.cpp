@@ -8,8 +8,8 @@
 #include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
-#include "views/GSetupDlg.h"
 #include "views/GLSurfaceCheck.h"
+#include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
 #include "views/ViewFrame.h"
 #include "views/ViewStrings.h"
@@ -35,7 +35,6 @@
 
 #include <cerrno>
 #include <cmath>
-
 
 namespace
 {
@@ -1436,8 +1435,9 @@ void C3DGraphWnd::FillContextMenu(QMenu& menu)
     add(viewcmd::ID_GRAPH_SCALE_Y2, viewstr::IDS_MENU_SCALE_Y2, [] {})->setEnabled(false);
     add(viewcmd::ID_GRAPH_EXPORT, viewstr::IDS_MENU_EXPORT, [this] { ExportGraph(); })->setEnabled(!disabled);
     // The markers of a 3-D plot are its sensors (the histogram and correlation plots have none).
-    add(viewcmd::ID_GRAPH_EXPORT_MARKERS, viewstr::IDS_MENU_EXPORT_MARKERS, [this] { ExportMarkerTable(); })
-        ->setEnabled(!m_arrMarkers.empty());
+    add(viewcmd::ID_GRAPH_EXPORT_MARKERS, viewstr::IDS_MENU_EXPORT_MARKERS, [this] {
+        ExportMarkerTable();
+    })->setEnabled(!m_arrMarkers.empty());
     add(viewcmd::ID_GRAPH_COPY, viewstr::IDS_MENU_COPY, [this] { CopyToClipboard(); });
 }
 

@@ -7,10 +7,10 @@
 #include "location/LocStrings.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/RunSchemeDialog.h"
-#include "location/setup/SetupStrings.h"
 #include "location/setup/SchemeBundles.h"
-#include "location/setup/ZoneProgress.h"
 #include "location/setup/SetupEnv.h"
+#include "location/setup/SetupStrings.h"
+#include "location/setup/ZoneProgress.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>

@@ -690,7 +690,8 @@ void CPlane3Dlg::AddZones()
         auto window = std::make_unique<CProgressDlg>(0);
         if (!window->Create(this))
             return std::unique_ptr<CProgressDlg>();
-        window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) + QStringLiteral(" (%1)...").arg(m_Candidates.size()));
+        window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
+                               QStringLiteral(" (%1)...").arg(m_Candidates.size()));
         window->SetRange(0, 100);
         window->SetPos(0);
         return window;

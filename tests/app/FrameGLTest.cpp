@@ -111,7 +111,8 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         const QImage image = g->grabFramebuffer();
         double qx = 0, qy = 0;
         ASSERT_TRUE(g->ModelToClient({500, 400, 350}, qx, qy));
-        const QColor at = image.pixelColor(int(qx * image.devicePixelRatio()), int(qy * image.devicePixelRatio()));
+        const QColor at =
+            image.pixelColor(int(qx * image.devicePixelRatio()), int(qy * image.devicePixelRatio()));
         EXPECT_LE(std::abs(at.red() - 255) + std::abs(at.green()) + std::abs(at.blue() - 255), 60)
             << at.name().toStdString();
         bool labelled = false;
@@ -145,7 +146,8 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         vg->ProjectSurface(onShell, 1000 + vg->m_nX0, 700 + vg->m_nY0);
         ASSERT_TRUE(vg->ModelToClient(onShell, qx, qy));
         const QPointF p{double(int(qx)), double(int(qy))};
-        QMouseEvent move(QEvent::MouseMove, p, vg->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, vg->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(vg, &move);
         QString texts[3];
         vg->ReadOut(p.toPoint(), texts);

@@ -700,7 +700,8 @@ TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
     EXPECT_FALSE(Near(colourAt(g, Picture(vol), centre), ColourOf(kLevel2)));
     vol->LightZone(&boxZone);
     const QImage lit = Picture(vol);
-    EXPECT_TRUE(Near(colourAt(g, lit, centre), ColourOf(kLevel2))) << colourAt(g, lit, centre).name().toStdString();
+    EXPECT_TRUE(Near(colourAt(g, lit, centre), ColourOf(kLevel2)))
+        << colourAt(g, lit, centre).name().toStdString();
     EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 250")));
     Shot(vol->Frame(), "loc3d_volume_lit_zone");
     vol->ExtinguishZone(&boxZone);
@@ -789,8 +790,8 @@ TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
     const QByteArray bytes = file.readAll();
     ASSERT_GE(bytes.size(), 2);
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                            (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << text.toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";10;20;30"))) << lines[1].toStdString();

@@ -169,11 +169,14 @@ TEST(Interact3D, RubberBandZoomsFromTenPixels)
         void UpdateZoom(bool reset) override { zooms.push_back(reset ? QRect() : Band()); }
         void DragToPoint(QPoint) override {}
         bool PickPoint(QPoint) override { return false; }
-        QRect Band() const { return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3])); }
+        QRect Band() const
+        {
+            return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3]));
+        }
         void Drag(QPoint from, QPoint to)
         {
-            QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
+            QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
             mousePressEvent(&press);
             for (QPoint p : {from, to}) {
                 QMouseEvent move(QEvent::MouseMove, p, mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
@@ -197,10 +200,10 @@ TEST(Interact3D, RubberBandZoomsFromTenPixels)
         bool zooms;
     };
     const Case cases[] = {
-        {{50, 50}, {59, 150}, false},  // 9 x 100
-        {{50, 50}, {150, 59}, false},  // 100 x 9
-        {{50, 50}, {60, 60}, true},    // 10 x 10
-        {{150, 160}, {50, 50}, true},  // drawn up and to the left
+        {{50, 50}, {59, 150}, false}, // 9 x 100
+        {{50, 50}, {150, 59}, false}, // 100 x 9
+        {{50, 50}, {60, 60}, true},   // 10 x 10
+        {{150, 160}, {50, 50}, true}, // drawn up and to the left
     };
     for (const Case& c : cases) {
         CBandWnd w;
@@ -208,8 +211,9 @@ TEST(Interact3D, RubberBandZoomsFromTenPixels)
         ASSERT_EQ(w.zooms.size(), c.zooms ? 1u : 0u) << c.to.x() << "," << c.to.y();
         EXPECT_FALSE(w.HasRubberBand());
         if (c.zooms)
-            EXPECT_EQ(w.zooms[0], QRect(QPoint(std::min(c.from.x(), c.to.x()), std::min(c.from.y(), c.to.y())),
-                                        QPoint(std::max(c.from.x(), c.to.x()), std::max(c.from.y(), c.to.y()))));
+            EXPECT_EQ(w.zooms[0],
+                      QRect(QPoint(std::min(c.from.x(), c.to.x()), std::min(c.from.y(), c.to.y())),
+                            QPoint(std::max(c.from.x(), c.to.x()), std::max(c.from.y(), c.to.y()))));
     }
     C3DClientWnd::s_bRectZoom = 0;
     CBandWnd w;

@@ -10,8 +10,8 @@
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/LocFilterDlg.h"
 
-#include <QMainWindow>
 #include <QComboBox>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -267,7 +267,8 @@ TEST_F(ConeDialog, NewZonesShowTheBuildersProgress)
     dlg.CreateZones();
     const uint64_t n = dlg.m_arrPoints.size(); // the sensors and their seam copies
     ASSERT_EQ(progress.captions.size(), 2) << progress.captions.join('|').toStdString();
-    EXPECT_EQ(progress.captions[0], QStringLiteral("Заполнение списка лок.-ых зон (%1)...").arg(n * (n - 1) * (n - 2) / 6));
+    EXPECT_EQ(progress.captions[0],
+              QStringLiteral("Заполнение списка лок.-ых зон (%1)...").arg(n * (n - 1) * (n - 2) / 6));
     EXPECT_EQ(progress.captions[1], QStringLiteral("Проверка локационных зон ..."));
     for (const QPointer<QWidget>& owner : progress.owners)
         EXPECT_EQ(owner.data(), &main);

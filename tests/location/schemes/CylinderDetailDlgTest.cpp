@@ -7,8 +7,8 @@
 
 #include "location/setup/LocFilterDlg.h"
 
-#include <QMainWindow>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -174,7 +174,8 @@ TEST_F(CylinderDialog, NewZonesShowTheBuildersProgress)
     ASSERT_GE(progress.captions.size(), 2) << progress.captions.join('|').toStdString();
     EXPECT_EQ(progress.captions.size() % 2, 0);
     for (int i = 0; i < progress.captions.size(); ++i) {
-        EXPECT_EQ(progress.captions[i].startsWith(QStringLiteral("Заполнение списка лок.-ых зон (")), i % 2 == 0);
+        EXPECT_EQ(progress.captions[i].startsWith(QStringLiteral("Заполнение списка лок.-ых зон (")),
+                  i % 2 == 0);
         EXPECT_EQ(progress.captions[i] == QStringLiteral("Проверка локационных зон ..."), i % 2 == 1);
         EXPECT_EQ(progress.owners[size_t(i)].data(), &main);
     }
