@@ -210,7 +210,8 @@ int CCalibrSettings::Read(QFileDevice& file, ICalibrEnv& env)
         params.MinReceivers = 1;
     // The emissions per channel within their range, as the settings dialog shows them: the run's
     // tables grow with it.
-    params.EmitCount = std::clamp(params.EmitCount, CCalibrParams::EMIT_COUNT_LOW, CCalibrParams::EMIT_COUNT_HIGH);
+    params.EmitCount =
+        std::clamp(params.EmitCount, CCalibrParams::EMIT_COUNT_LOW, CCalibrParams::EMIT_COUNT_HIGH);
 
     m_nChannels = channels;
     m_Params = params;

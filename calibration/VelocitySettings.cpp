@@ -43,7 +43,8 @@ CVelocitySettings::Check CVelocitySettings::Validate() const
         c = {clbrun::IDS_BAD_VALUE, F_LOW, 0};
     else if (m_nDivisions <= 0)
         c = {clbrun::IDS_BAD_VALUE, F_BINS, 0};
-    else if (const int64_t most = std::min<int64_t>(int64_t(m_nHighLimit) - m_nLowLimit, CVelocityHist::kMaxBins);
+    else if (const int64_t most =
+                 std::min<int64_t>(int64_t(m_nHighLimit) - m_nLowLimit, CVelocityHist::kMaxBins);
              most < m_nDivisions)
         c = {clbrun::IDS_TOO_MANY_BINS, F_BINS, int32_t(most)};
     return c;

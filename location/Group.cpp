@@ -23,8 +23,8 @@ bool CGroup::IsWithinExtent() const
     const auto within = [](int32_t v) { return v >= -kMaxExtent && v <= kMaxExtent; };
     // Sizes are unsigned to the groups; the cut-off zone is a length, the bars of a linear
     // histogram or a picture's colour.
-    for (const int32_t v : {m_nLength, m_nWidth, m_nHeight, m_nHead1Depth, m_nHead2Depth, m_nSensorSize,
-                            m_nCutoffZone})
+    for (const int32_t v :
+         {m_nLength, m_nWidth, m_nHeight, m_nHead1Depth, m_nHead2Depth, m_nSensorSize, m_nCutoffZone})
         if (v < 0 || v > kMaxExtent)
             return false;
     if (!within(m_aSchemeOffset[0]) || !within(m_aSchemeOffset[1]))

@@ -1,7 +1,7 @@
 #include "MyWnd.h"
 
-#include "ViewFrame.h"
 #include "PlacementRect.h"
+#include "ViewFrame.h"
 #include "ViewMessages.h"
 #include "ViewStrings.h"
 

@@ -240,8 +240,9 @@ TEST_F(ClbFileTest, ReadingMendsReceiversAndDropsUnknownChannels)
 // nearest end, as the settings dialog shows it.
 TEST_F(ClbFileTest, ReadingKeepsTheEmissionCountInItsRange)
 {
-    for (const auto& [stored, read] : {std::pair{0u, 7u}, std::pair{3u, 7u}, std::pair{50u, 50u}, std::pair{200u, 200u},
-                                       std::pair{251789312u, 200u}, std::pair{0xFFFFFFFFu, 200u}}) {
+    for (const auto& [stored, read] :
+         {std::pair{0u, 7u}, std::pair{3u, 7u}, std::pair{50u, 50u}, std::pair{200u, 200u},
+          std::pair{251789312u, 200u}, std::pair{0xFFFFFFFFu, 200u}}) {
         CCalibrSettings s = Example();
         s.m_Params.EmitCount = stored;
         ASSERT_EQ(s.Save(Path("e.clb"), env), 1);

@@ -36,7 +36,9 @@ int CalibrSettings(const uint8_t* data, size_t size)
     std::vector<CMyWnd*> windows;
     CCalibrControl::SWindowList list;
     list.add = [&](CMyWnd* w) { windows.push_back(w); };
-    list.remove = [&](CMyWnd* w) { windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end()); };
+    list.remove = [&](CMyWnd* w) {
+        windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+    };
     CCalibrControl ctl(env, run, area, list, nullptr);
     if (!ctl.Open(dlg.m_Set))
         return 0;

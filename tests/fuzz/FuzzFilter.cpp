@@ -36,7 +36,8 @@ public:
         h.RebuildChannels(8);
     }
     CKernel* Kernel() override { return &kernel; }
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&, const QString&) override
+    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&,
+                        const QString&) override
     {
         return FALSE;
     }

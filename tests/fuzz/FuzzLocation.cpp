@@ -51,7 +51,8 @@ public:
                 hits.push_back(h);
             }
         std::stable_sort(hits.begin(), hits.end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
-            return a.Time.nSec != b.Time.nSec ? a.Time.nSec < b.Time.nSec : a.Time.nMicroSec < b.Time.nMicroSec;
+            return a.Time.nSec != b.Time.nSec ? a.Time.nSec < b.Time.nSec
+                                              : a.Time.nMicroSec < b.Time.nMicroSec;
         });
         block.assign(kChannels, {});
         for (const TAG_EV_DATA_OUT& h : hits)

@@ -24,7 +24,8 @@ int ProjectFile(const uint8_t* data, size_t size)
     CFileException error;
     if (CProjectFile::Read(path, &project, &records, &error) != CProjectFile::kOk)
         return 0;
-    wnd->LoadTree(CProjectFile::Name(project), QDir::fromNativeSeparators(CProjectFile::Folder(project)), records);
+    wnd->LoadTree(CProjectFile::Name(project), QDir::fromNativeSeparators(CProjectFile::Folder(project)),
+                  records);
     const TAGWindowPlacement& wp = project.Placement;
     const QRect r = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
     if (wp.length == sizeof(TAGWindowPlacement) && !r.isEmpty())

@@ -6,9 +6,9 @@ namespace zkfuzz
 const std::vector<SReader>& Readers()
 {
     static const std::vector<SReader> readers{
-        {"flt", FilterHistory},    {"vfg", VelocitySettings}, {"lfg", LocationSettings}, {"zkd", DataFile},
-        {"zkp", ProjectFile},      {"cfg", Configuration},    {"clb", CalibrSettings},   {"alr", AlarmList},
-        {"nag", LoadingLine},      {"crg", ZoneList},
+        {"flt", FilterHistory}, {"vfg", VelocitySettings}, {"lfg", LocationSettings}, {"zkd", DataFile},
+        {"zkp", ProjectFile},   {"cfg", Configuration},    {"clb", CalibrSettings},   {"alr", AlarmList},
+        {"nag", LoadingLine},   {"crg", ZoneList},
     };
     return readers;
 }

@@ -63,11 +63,12 @@ int LoadingLine(const uint8_t* data, size_t size)
     static CLinesDlg* dlg = new CLinesDlg;
     static CLoadingLine line;
     static const bool hooked = [] {
-        dlg->SetApplyHook([](uint32_t count, const QString& path, int thickness, uint32_t colour, const QString& name,
-                             int shown, double decimals) {
+        dlg->SetApplyHook([](uint32_t count, const QString& path, int thickness, uint32_t colour,
+                             const QString& name, int shown, double decimals) {
             const uint32_t n =
                 std::min<uint32_t>(count, uint32_t(std::min(dlg->m_arrX.size(), dlg->m_arrY.size())));
-            line.Set(n, dlg->m_arrX.data(), dlg->m_arrY.data(), path, thickness, colour, name, shown, decimals);
+            line.Set(n, dlg->m_arrX.data(), dlg->m_arrY.data(), path, thickness, colour, name, shown,
+                     decimals);
             (void)line.ReportText();
             (void)line.Points();
         });

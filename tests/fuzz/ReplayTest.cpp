@@ -21,7 +21,8 @@ TEST_P(Replay, EveryStoredInputIsReadSafely)
     const zkfuzz::SReader& reader = GetParam();
     int replayed = 0;
     for (const char* kind : {"seeds", "regress"}) {
-        const QDir dir(QStringLiteral(ZK_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(reader.name)));
+        const QDir dir(
+            QStringLiteral(ZK_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(reader.name)));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -29,7 +30,8 @@ TEST_P(Replay, EveryStoredInputIsReadSafely)
             SCOPED_TRACE(QStringLiteral("%1/%2").arg(QLatin1String(kind), name).toStdString());
             const int repeat = qEnvironmentVariableIntValue("ZK_FUZZ_REPEAT");
             for (int i = 0; i < std::max(repeat, 1); ++i)
-                EXPECT_EQ(reader.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
+                EXPECT_EQ(
+                    reader.run(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), 0);
             ++replayed;
         }
     }
@@ -38,7 +40,9 @@ TEST_P(Replay, EveryStoredInputIsReadSafely)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, Replay, ::testing::ValuesIn(zkfuzz::Readers()),
-                         [](const ::testing::TestParamInfo<zkfuzz::SReader>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<zkfuzz::SReader>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
 

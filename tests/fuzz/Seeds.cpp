@@ -11,6 +11,7 @@
 #include "calibration/CalibrEnv.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/VelocitySettings.h"
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "datafiles/FilterHistory.h"
 #include "desk/AlarmList.h"
@@ -23,7 +24,6 @@
 #include "location/LocSetupData.h"
 #include "location/setup/ZoneList.h"
 #include "platform/MsgBox.h"
-#include "common/ModuleStrings.h"
 #include "windows/LoadingLineFile.h"
 #include "windows/PostMan.h"
 #include "windows/PostWnd.h"
@@ -166,12 +166,14 @@ void LocationSeeds()
     CGroup plane = Group(LOC_TYPE_PLANAR, "Plane", square, two);
     plane.m_nLength = 2000;
     plane.m_nWidth = 1000;
-    CGroup line = Group(LOC_TYPE_LINEAR, "Line", {{4, 0, 0, 0, 0}, {5, 0, 1500, 0, 0}, {6, 0, 3000, 0, 0}}, {});
+    CGroup line =
+        Group(LOC_TYPE_LINEAR, "Line", {{4, 0, 0, 0, 0}, {5, 0, 1500, 0, 0}, {6, 0, 3000, 0, 0}}, {});
     line.m_nLength = 3000;
     write("plane-and-line.lfg", {plane, line});
-    CGroup cylinder = Group(LOC_TYPE_CYLINDER, "Vessel",
-                            {{0, 0, 3236, -800, 0}, {1, 0, 3236, 800, 0}, {2, 0, 5236, -800, 0}, {3, 0, 5236, 800, 0}},
-                            {{{0, 1, 2}, {0, 1, 2}}, {{1, 2, 3}, {1, 2, 3}}});
+    CGroup cylinder =
+        Group(LOC_TYPE_CYLINDER, "Vessel",
+              {{0, 0, 3236, -800, 0}, {1, 0, 3236, 800, 0}, {2, 0, 5236, -800, 0}, {3, 0, 5236, 800, 0}},
+              {{{0, 1, 2}, {0, 1, 2}}, {{1, 2, 3}, {1, 2, 3}}});
     cylinder.m_nWidth = 2000;
     cylinder.m_nLength = 4000;
     cylinder.m_nHead1Depth = cylinder.m_nHead2Depth = 500;
@@ -311,7 +313,8 @@ void LoadingLineSeeds()
     SLoadingLineTable t;
     t.name = QStringLiteral("Давление");
     for (int i = 0; i < 6; ++i)
-        t.rows.push_back({QString::number(i * 600), QString::number(0.5 * i * i, 'f', 2), i % 2 ? QString() : QStringLiteral("ступень")});
+        t.rows.push_back({QString::number(i * 600), QString::number(0.5 * i * i, 'f', 2),
+                          i % 2 ? QString() : QStringLiteral("ступень")});
     Check(CLoadingLineFile::Write(Seed("nag", "pressure.nag"), t), "nag");
     Check(CLoadingLineFile::Write(Seed("nag", "pressure.csv"), t), "csv");
 }
@@ -359,7 +362,9 @@ void WidePlacementRegress()
     p.Placement.rcRight = INT32_MAX;
     p.Placement.rcBottom = 2000000000;
     CFileException e;
-    Check(CProjectFile::Write(Seed("zkp", "placement-over-the-int-range.zkp"), p, {}, &e) == CProjectFile::kOk, "wide");
+    Check(CProjectFile::Write(Seed("zkp", "placement-over-the-int-range.zkp"), p, {}, &e) ==
+              CProjectFile::kOk,
+          "wide");
 }
 
 } // namespace

@@ -673,16 +673,19 @@ TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
         {"sensor x", [](SRec& r) { r.pts[1].nX = 1426063444; }},
         {"sensor y", [](SRec& r) { r.pts[2].nY = -far; }},
         {"antenna kind", [](SRec& r) { r.antenna = 7; }},
-        {"head depth", [](SRec& r) {
+        {"head depth",
+         [](SRec& r) {
              r.type = LOC_TYPE_CYLINDER;
              r.h1d = far;
          }},
         // Sizes are unsigned to the location groups: a negative one would be a huge one.
-        {"negative head depth", [](SRec& r) {
+        {"negative head depth",
+         [](SRec& r) {
              r.type = LOC_TYPE_CYLINDER;
              r.h2d = -246;
          }},
-        {"negative depth of a head scheme", [](SRec& r) {
+        {"negative depth of a head scheme",
+         [](SRec& r) {
              r.type = LOC_TYPE_BOTTOM;
              r.height = -246;
          }},

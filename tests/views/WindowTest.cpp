@@ -228,10 +228,10 @@ TEST(PlacementRect, OnlyARectangleAWindowCanHaveIsTaken)
 {
     EXPECT_EQ(PlacementRect(10, 20, 110, 70), QRect(10, 20, 100, 50));
     EXPECT_EQ(PlacementRect(-300, -200, -100, -50), QRect(-300, -200, 200, 150));
-    EXPECT_TRUE(PlacementRect(10, 20, 10, 70).isEmpty());                        // no width
-    EXPECT_TRUE(PlacementRect(10, 20, 5, 70).isEmpty());                         // inverted
-    EXPECT_TRUE(PlacementRect(INT32_MIN, 0, INT32_MAX, 10).isEmpty());           // width beyond int
-    EXPECT_TRUE(PlacementRect(2100000000, 0, 2147000000, 10).isEmpty());         // far out
+    EXPECT_TRUE(PlacementRect(10, 20, 10, 70).isEmpty());                // no width
+    EXPECT_TRUE(PlacementRect(10, 20, 5, 70).isEmpty());                 // inverted
+    EXPECT_TRUE(PlacementRect(INT32_MIN, 0, INT32_MAX, 10).isEmpty());   // width beyond int
+    EXPECT_TRUE(PlacementRect(2100000000, 0, 2147000000, 10).isEmpty()); // far out
     EXPECT_TRUE(PlacementRect(0, -2000000000, 10, 2000000000).isEmpty());
     EXPECT_EQ(PlacementRect(-16777215, 0, 16777215, 1), QRect(-16777215, 0, 33554430, 1));
 }
