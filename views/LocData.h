@@ -60,9 +60,9 @@ public:
     // Progress of a smoothing pass (0 to 100), sent when the whole percentage grows.
     std::function<void(int)> m_fnProgress;
 
-    // The most cells of a density grid (128 MB, its backup as much again): a scheme far larger
-    // than its cells is reported as a failed allocation of the grid.
-    static constexpr uint64_t kMaxGridCells = uint64_t(1) << 24;
+    // The most cells of a density grid (2048 x 2048, more than a screen shows; 32 MB, its backup as
+    // much again): a scheme far larger than its cells is reported as a failed allocation of the grid.
+    static constexpr uint64_t kMaxGridCells = uint64_t(1) << 22;
 
     // The most location bars (a bar for every millimetre of a kilometre), reported like the grid.
     static constexpr unsigned kMaxBars = 1u << 20;

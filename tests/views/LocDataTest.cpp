@@ -137,8 +137,8 @@ TEST(LocData, AGridOfTooManyCellsIsReportedNotMade)
     EXPECT_EQ(failed[0].second, 5000u * 5000u * sizeof(TAGLocCell));
     EXPECT_GT(failed[1].second, CLocData::kMaxGridCells * sizeof(TAGLocCell));
     EXPECT_EQ(l.m_nCellsX, 6);
-    // 4096 x 4096 cells is the most a grid has.
-    EXPECT_EQ(l.PreparePixel(3, 4095 * 200, 4095 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 1);
+    // 2048 x 2048 cells is the most a grid has.
+    EXPECT_EQ(l.PreparePixel(3, 2047 * 200, 2047 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 1);
     EXPECT_EQ(l.m_pGrid.size(), CLocData::kMaxGridCells);
 }
 
