@@ -16,7 +16,7 @@
 # in tests/fuzz/regress/<target>/, where test_fuzzreplay replays it in every build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build-fuzz"
+FUZZ_BUILD="$ROOT/build-fuzz"
 ALL=(flt vfg lfg zkd zkp cfg clb alr nag crg)
 
 if [ "${1:-}" = "--seeds" ]; then
@@ -38,15 +38,16 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The ordinary build's packages and the ccache settings.
+# The ordinary build's packages and the ccache settings (setup.sh sets BUILD to the ordinary
+# build folder; the fuzzing build is FUZZ_BUILD).
 source "$ROOT/tools/setup.sh"
-if [ ! -f "$BUILD/build.ninja" ]; then
-    CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
+    CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZK_FUZZ=ON -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=OFF
 fi
 targets=("$@")
 ((${#targets[@]})) || targets=("${ALL[@]}")
-cmake --build "$BUILD" --target "${targets[@]/#/fuzz_}"
+cmake --build "$FUZZ_BUILD" --target "${targets[@]/#/fuzz_}"
 
 RUNS="${ZK_FUZZ_RUNS:-1000000}"
 export QT_QPA_PLATFORM=offscreen
@@ -56,19 +57,19 @@ export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:malloc_context_s
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 run_one() {
     local t=$1
-    mkdir -p "$BUILD/corpus/$t" "$BUILD/crash/$t"
-    local inputs=("$BUILD/corpus/$t" "$ROOT/tests/fuzz/seeds/$t")
+    mkdir -p "$FUZZ_BUILD/corpus/$t" "$FUZZ_BUILD/crash/$t"
+    local inputs=("$FUZZ_BUILD/corpus/$t" "$ROOT/tests/fuzz/seeds/$t")
     [ -d "$ROOT/tests/fuzz/regress/$t" ] && inputs+=("$ROOT/tests/fuzz/regress/$t")
     # -rss_limit_mb: an input that makes a reader take more than 2 GB counts as a fault.
-    "$BUILD/bin/fuzz_$t" -runs="$RUNS" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -detect_leaks=0 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/crash/$t/" "${inputs[@]}" \
-        > "$BUILD/fuzz_$t.log" 2>&1
+    "$FUZZ_BUILD/bin/fuzz_$t" -runs="$RUNS" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -detect_leaks=0 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/crash/$t/" "${inputs[@]}" \
+        > "$FUZZ_BUILD/fuzz_$t.log" 2>&1
     local rc=$?
-    echo "fuzz_$t: exit $rc, $(grep -E '^stat::number_of_executed_units' "$BUILD/fuzz_$t.log" | tail -1)"
+    echo "fuzz_$t: exit $rc, $(grep -E '^stat::number_of_executed_units' "$FUZZ_BUILD/fuzz_$t.log" | tail -1)"
     return $rc
 }
 export -f run_one
-export BUILD ROOT RUNS
+export FUZZ_BUILD ROOT RUNS
 status=0
 printf '%s\n' "${targets[@]}" | xargs -P "${ZK_FUZZ_JOBS:-1}" -I{} bash -c 'run_one {}' || status=1
 exit $status
