@@ -14,6 +14,7 @@
 #include "views/ZKNXMComboBox.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -481,6 +482,8 @@ TEST_F(FilterDlg, AHistoryChannelBoundBeyondTheFileShowsAsItsNumber)
     EXPECT_EQ(Text(d, M::kRangeLow[0][0]), QStringLiteral("04[R12]"));
     EXPECT_EQ(Text(d, M::kRangeHigh[0][0]), QStringLiteral("100000"));
     EXPECT_TRUE(boxes.texts.isEmpty());
+    if (qEnvironmentVariableIsSet("ZK_SHOTS"))
+        d.grab().save(QDir(qEnvironmentVariable("ZK_SHOTS")).filePath(QStringLiteral("filter-history-beyond.png")));
 }
 
 // ---- The formula -----------------------------------------------------------------------------------
