@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QPainter>
 
 namespace zkfuzz
@@ -20,6 +21,7 @@ namespace zkfuzz
 
 int CalibrSettings(const uint8_t* data, size_t size)
 {
+    const auto settle = qScopeGuard([] { Settle(); });
     static FakeCalibrEnv env;
     static FakeCalibrRun run;
     static QMdiArea* area = [] {

@@ -42,6 +42,7 @@ int Configuration(const uint8_t* data, size_t size)
     for (CMyWnd* w : windows)
         if (w)
             w->DestroyWindow();
+    Settle();
     if (!kernel->DoOpenConfig(path))
         return 0;
     if (!frame->CreateDesktopWindows())

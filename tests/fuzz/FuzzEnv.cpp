@@ -72,6 +72,11 @@ QString InputFile(const uint8_t* data, size_t size, const char* extension)
     return path;
 }
 
+void Settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QString WorkFolder()
 {
     const QString path = Folder()->filePath(QStringLiteral("work"));

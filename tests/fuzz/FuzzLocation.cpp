@@ -129,6 +129,7 @@ int LocationSettings(const uint8_t* data, size_t size)
     }
     man.SetModified(0);
     man.DeleteGroups();
+    Settle();
     return 0;
 }
 
