@@ -11,6 +11,7 @@
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
+#include "windows/PostMan.h"
 
 #include <QDir>
 #include <QImage>
@@ -37,6 +38,10 @@ int Configuration(const uint8_t* data, size_t size)
             std::abort();
     }
     const QString path = InputFile(data, size, "cfg");
+    // The windows of the input before go: the correlation and histogram windows through their
+    // manager (it keeps them too), the others as the frame drops its data windows.
+    if (CPostMan* post = frame->PostMan())
+        post->CloseAllWindows();
     const std::vector<CMyWnd*> windows = frame->m_arrWindows;
     frame->m_arrWindows.clear();
     for (CMyWnd* w : windows)
