@@ -399,6 +399,10 @@ public:
     void OnAlarmman();
     // No alarms (the kernel is told nothing: the caller hands the new array over).
     void ClearAlarms();
+    // The alarms of the configuration's block (none without it), handed to the kernel.
+    void InitAlarms();
+    // The synchronised view as its block places it; hidden without the block.
+    void RestoreSyncView();
     const CAlarmList& Alarms() const { return *m_pAlarms; }
     IAlarmEnv& AlarmEnv() { return *m_pAlarmEnv; }
     CSyncView* SyncView() const { return m_pSyncView; }
@@ -560,6 +564,8 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
+    // The window types the desktop makes from their blocks, in the order they are made.
+    std::vector<int> DesktopWindowTypes();
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }

@@ -22,9 +22,12 @@
 #include "windows/FrequencyWnd.h"
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
+#include "windows/DataWndFactory.h"
+#include "desk/ProjectFile.h"
 #include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,19 +96,35 @@ void CMainFrame::OnOpenConfig()
 
 int CMainFrame::ConfigFileOpen(const QString& path)
 {
-    if (m_Kernel.m_bReadingFile || m_bReadPaused)
+    // Not under a measurement (running, paused or being started or stopped) nor a replay, read
+    // or paused: the configuration they work with stays.
+    if (IsMeasuringOrReading() || m_bReadPaused)
         return 0;
+    if (m_Project.bOpen)
+        QDir::setCurrent(QDir::fromNativeSeparators(CProjectFile::Folder(m_Project)));
     if (!m_Kernel.DoOpenConfig(path))
-        return 0;
-    CopyWideToAnsi(path, m_MeasData.szConfigFile, 255);
+        return 0; // the kernel has told why; the desktop stays as it was
     m_nMaxChannel = m_Kernel.H_GetMaxChannel();
     // The settings of a stored file no longer stand: the oscillogram display ends with them.
     m_arOscFrames.clear();
     m_nOscFrames = 0;
     m_strSdoFile.clear();
     m_strSdoFilePath.clear();
-    ClearOscDisplay();
+
+    // The desktop of the new configuration: a window for every window block it holds, none for
+    // the others; then the pages, alarms, criteria, fonts and window states of its blocks, so that
+    // nothing of the old desktop is saved into the file later.
+    for (int type : DesktopWindowTypes())
+        ShowWindowType(type, m_Kernel.QueryBlock(UINT(type)) && CDataWndFactory::CanCreate(type) ? 1 : 0);
+    RestoreState();
+    FillPageTabs();
+    ShowPage(int(m_Pages.Current()), 0);
+    FillProfileCombo();
+    // The measurement record came with the configuration; it names the file it came from.
+    CopyWideToAnsi(path, m_MeasData.szConfigFile, 255);
     RefreshViewBar();
+    ClearOscDisplay();
+    DrawChannelColors(-1);
     return 1;
 }
 

@@ -124,14 +124,29 @@ void CMainFrame::CreateDesk()
 {
     m_pAlarms = std::make_unique<CAlarmList>(&m_Kernel);
     m_pAlarmEnv = std::make_unique<CFrameAlarmEnv>(*this);
-    // The alarms of the configuration, handed to the kernel.
+    InitAlarms();
+
+    OnCommand(cmd::ID_ALARM_MAN, [this] { OnAlarmman(); });
+    CreateSyncAndPanel();
+}
+
+void CMainFrame::InitAlarms()
+{
+    if (!m_pAlarms)
+        return;
+    // The alarms of the configuration (none without the block), always handed to the kernel.
+    m_pAlarms->FreeAlarmData();
     UINT length = 0;
     if (const void* block = m_Kernel.GetBlockPtr_T(ALARM_BLOCK, &length))
         m_pAlarms->FromBlock(static_cast<const uint8_t*>(block), length);
     m_Kernel.H_UpdateAlarmStorage(m_pAlarms->GetCount(), const_cast<TAGAlarmData*>(m_pAlarms->GetData()));
+}
 
-    OnCommand(cmd::ID_ALARM_MAN, [this] { OnAlarmman(); });
-    CreateSyncAndPanel();
+void CMainFrame::RestoreSyncView()
+{
+    // Without its block the synchronised view is hidden.
+    if (m_pSyncView && !m_pSyncView->RestoreState())
+        m_pSyncView->hide();
 }
 
 void CMainFrame::StoreDeskBlocks()
@@ -241,8 +256,7 @@ void CMainFrame::CreateSyncAndPanel()
         FormatEventTime(h, date, time);
     };
     m_pSyncView->Create();
-    if (!m_pSyncView->RestoreState())
-        m_pSyncView->hide();
+    RestoreSyncView();
     OnCommand(cmd::ID_SYNC_VIEW, [this] { OnSyncView(); });
     OnUpdate(cmd::ID_SYNC_VIEW, [this](QAction* a) {
         a->setEnabled(true);
