@@ -185,6 +185,8 @@ int CMainFrame::OnCreate()
     FillRecentMenus();
     UpdateCommandStates();
     m_UpdateTimer.start();
+    // The configuration as the program completed it from the file is what the exit compares with.
+    AcceptSettingsAsSaved();
     return 0;
 }
 

@@ -191,6 +191,9 @@ public:
     int m_bLocWindowsCleared = 0;
     // The kernel reads a settings file; 1 when it was taken.
     int ConfigFileOpen(const QString& path);
+    // The desktop and hardware blocks stored as the exit stores them, and the configuration as
+    // it then stands taken as unchanged: what the program completes by itself is not asked about.
+    void AcceptSettingsAsSaved();
     // Frames of the oscillogram file from the file's position, with a progress window over the
     // frame (0 when cancelled); the frame heads into frames (false on a file error or a cancel).
     uint32_t CountOscFrames(QFile* file);

@@ -125,7 +125,14 @@ int CMainFrame::ConfigFileOpen(const QString& path)
     RefreshViewBar();
     ClearOscDisplay();
     DrawChannelColors(-1);
+    AcceptSettingsAsSaved();
     return 1;
+}
+
+void CMainFrame::AcceptSettingsAsSaved()
+{
+    SaveState();
+    m_Kernel.AcceptConfigAsSaved();
 }
 
 // ---- Commands ---------------------------------------------------------------------------------------

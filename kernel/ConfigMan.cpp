@@ -466,6 +466,12 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
     return TRUE;
 }
 
+void CConfigMan::AcceptAsSaved()
+{
+    m_Saved = LiveContent();
+    m_bChanged = 0;
+}
+
 BOOL CConfigMan::QueryExit()
 {
     if (!IsChanged() || !m_pKernel->H_IsAutoSaveCfg())

@@ -398,6 +398,10 @@ public:
     int DoOpenGetMaxChannel(QFile* file, UINT* a, double* b, UINT* c, int d, UINT* e);
     int DoSaveConfig(QString name);
     int DoSaveConfigData(QFile* file, int all);
+    // The program has completed the configuration it started with (or opened): the hardware
+    // blocks are stored as the exit stores them, and the store as it now stands counts as
+    // unchanged, so that the exit asks to save only what changed afterwards.
+    void AcceptConfigAsSaved();
     int ReadCfgFileData(QFile* file);
     int GetConfigBlock(UINT id, void* buf, UINT size);
     void* GetBlockPtr_T(UINT id, UINT* len);

@@ -50,6 +50,15 @@ int CKernel::DoSaveConfig(QString name)
     return m_pConfigMan->SaveConfig(name);
 }
 
+void CKernel::AcceptConfigAsSaved()
+{
+    if (!m_pConfigMan)
+        return;
+    if (m_pHard)
+        HardSaveConfig(1);
+    m_pConfigMan->AcceptAsSaved();
+}
+
 int CKernel::DoSaveConfigData(QFile* file, int all)
 {
     if (!m_pConfigMan)

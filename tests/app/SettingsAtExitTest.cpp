@@ -1,7 +1,8 @@
 // The settings question at the end of the program: the frame on-line with the simulated board and
-// a fresh configuration file; an exit with nothing changed asks only whether to end and leaves the
-// file as it was; one change made by the operator asks once and is saved; the next start from
-// that file ends without a question again.
+// a fresh configuration file (as a new installation or another build writes it, without the
+// desktop's blocks); an exit with nothing changed by the operator asks only whether to end and
+// leaves the file as it was, also the first time; one change made by the operator asks once and
+// is saved; the next start from that file ends without a question again.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
@@ -92,19 +93,27 @@ protected:
 
 TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
 {
-    // The first start completes the new installation's file with what the devices report; the
-    // program asks to save that, and the saved file is the fresh configuration of the test.
-    RunSession([](CMainFrame&) {});
-    ASSERT_EQ(boxes.texts.count(kSettingsChanged), 1);
+    // The first start completes the file with the program's own blocks (the desktop, the
+    // defaults of the hardware settings): that is no change of the operator's, nothing is asked
+    // and the file is not touched; so again the next time.
     const QByteArray fresh = CfgBytes();
     const QDateTime freshTime = CfgTime();
     ASSERT_FALSE(fresh.isEmpty());
+    for (int session = 0; session < 2; ++session) {
+        RunSession([](CMainFrame&) {});
+        EXPECT_EQ(boxes.texts, QStringList{kEnd}) << session;
+        EXPECT_EQ(CfgBytes(), fresh) << session;
+        EXPECT_EQ(CfgTime(), freshTime) << session;
+    }
 
-    // Nothing changed: only the end question; the file is not touched.
-    RunSession([](CMainFrame&) {});
+    // The same for a fresh file opened from the File menu.
+    const QString other = QFileInfo(m_cfg).dir().filePath(QStringLiteral("other.cfg"));
+    ASSERT_TRUE(QFile::copy(m_cfg, other));
+    RunSession([&](CMainFrame& frame) { ASSERT_EQ(frame.ConfigFileOpen(other), 1); });
     EXPECT_EQ(boxes.texts, QStringList{kEnd});
-    EXPECT_EQ(CfgBytes(), fresh);
-    EXPECT_EQ(CfgTime(), freshTime);
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(otherFile.readAll(), fresh);
 
     // One general setting changed (as the system set-up does): asked once, and saved.
     RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
