@@ -191,26 +191,6 @@ bool CFilterPass::ChooseResults(QString* data, QString* sdo)
     return true;
 }
 
-bool CFilterPass::CheckResults(const QString& data, const QString& sdo) const
-{
-    using zk::fileid::SameFile;
-    const QString& source = m_View.m_strDataPath;
-    const QString& sourceSdo = m_View.m_Osc.m_strPath;
-    for (const QString& result : {data, sdo}) {
-        if (result.isEmpty())
-            continue;
-        if (SameFile(result, source) || SameFile(result, sourceSdo)) {
-            CMsgMan::ErrMsg(Format<ids::IDS_RESULT_IS_SOURCE>(result));
-            return false;
-        }
-    }
-    if (!sdo.isEmpty() && SameFile(data, sdo)) {
-        CMsgMan::ErrMsg(Format<ids::IDS_RESULTS_EQUAL>(data));
-        return false;
-    }
-    return true;
-}
-
 void CFilterPass::ShowEcho(const QString& result)
 {
     m_Stat = CFltStatDlgModel();
@@ -251,7 +231,7 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
     m_Filter.nRows = std::min<uint32_t>(m_Filter.nRows, 4);
 
     QString result, resultSdo;
-    if (!ChooseResults(&result, &resultSdo) || !CheckResults(result, resultSdo))
+    if (!ChooseResults(&result, &resultSdo) || !m_View.CheckResults(result, resultSdo))
         return FALSE;
     IFilterEnv* env = m_View.m_pEnv;
     if (env)

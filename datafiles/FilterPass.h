@@ -81,8 +81,6 @@ private:
     CKernel* Kernel() const;
     // The result names: the batch names or the operator's; false when the pass is not to run.
     bool ChooseResults(QString* data, QString* sdo);
-    // False (after the message) when a result would replace a source or the other result.
-    bool CheckResults(const QString& data, const QString& sdo) const;
     void ShowEcho(const QString& result);
     // Progress of a walk over the stream (sent only when it grows); false when the operator chose
     // to end the pass.

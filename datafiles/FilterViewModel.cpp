@@ -1,6 +1,7 @@
 #include "FilterViewModel.h"
 #include "FileIo.h"
 
+#include "FileIdentity.h"
 #include "FilterEnv.h"
 #include "FilterStrings.h"
 
@@ -741,8 +742,29 @@ int CFilterViewModel::DeleteRows(std::vector<int> rows)
     return std::min(lowest, RowCount() - 1);
 }
 
+bool CFilterViewModel::CheckResults(const QString& data, const QString& sdo) const
+{
+    using zk::fileid::SameFile;
+    for (const QString& result : {data, sdo}) {
+        if (result.isEmpty())
+            continue;
+        if (SameFile(result, m_strDataPath) || SameFile(result, m_Osc.m_strPath)) {
+            CMsgMan::ErrMsg(zk::FormatString<ids::IDS_RESULT_IS_SOURCE>(result));
+            return false;
+        }
+    }
+    if (!sdo.isEmpty() && SameFile(data, sdo)) {
+        CMsgMan::ErrMsg(zk::FormatString<ids::IDS_RESULTS_EQUAL>(data));
+        return false;
+    }
+    return true;
+}
+
 BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
 {
+    // Neither output may take the place of a source, nor the two outputs one file.
+    if (!CheckResults(outData, m_Osc.Count() > 0 ? outSdo : QString()))
+        return FALSE;
     if (m_pProgress && m_pProgress->Open(ids::IDS_SAVING_DATA))
         m_pProgress->SetPos(0);
     struct Close {

@@ -204,6 +204,41 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
     EXPECT_EQ(m->m_strTitle, QStringLiteral("1. run.zkd -> out.zkd"));
 }
 
+// The list's Save never writes over the view's files, and never gives both outputs one name: the
+// data output named as the view's oscillogram file, or as the data file itself, and one name for
+// both outputs are refused with a message, and nothing is written.
+TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
+{
+    const SPair p = WritePair(env.kernel, dir.path());
+    const QByteArray data = ReadAll(p.data), osc = ReadAll(p.sdo);
+    const QString source =
+        QStringLiteral("Результирующий файл\n%1\nсовпадает с исходным файлом.\nВыберите другое имя.");
+    const QString same = Path(QStringLiteral("same"));
+    struct {
+        QString data, sdo, message;
+    } cases[] = {
+        {p.sdo, Path(QStringLiteral("out.osc")), source.arg(p.sdo)},
+        {p.data, QString(), source.arg(p.data)},
+        {Path(QStringLiteral("out.zkd")), p.sdo, source.arg(p.sdo)},
+        {same, same, QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1").arg(same)},
+    };
+    for (const auto& c : cases) {
+        auto m = Open(p.data);
+        ASSERT_TRUE(loaded);
+        ASSERT_GT(m->m_Osc.Count(), 0u);
+        env.files = {c.data, c.sdo};
+        boxes.Clear();
+        m->OnSave();
+        EXPECT_EQ(boxes.texts, QStringList{c.message}) << qPrintable(c.data);
+        EXPECT_TRUE(env.projectFiles.isEmpty());
+    }
+    EXPECT_EQ(ReadAll(p.data), data);
+    EXPECT_EQ(ReadAll(p.sdo), osc);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.zkd"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.osc"))));
+    EXPECT_FALSE(QFileInfo::exists(same));
+}
+
 TEST_F(ViewTest, ClosingWithUnsavedDeletionsAsksToSaveThem)
 {
     const SPair p = WritePair(env.kernel, dir.path());
