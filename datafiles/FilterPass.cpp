@@ -599,9 +599,14 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
             return fail(result, out);
     }
 
-    // A stream that ends inside a record: what was readable is the result.
+    // A stream that ends inside its last record: what was readable is the result. A damaged head
+    // hides every record behind it: no result is made of the part before.
     if (end == CRecordReader::Cut || end == CRecordReader::Damaged)
         ReportCut(source, walker.StopPosition());
+    if (end == CRecordReader::Damaged) {
+        osc.SetAllKeep(true);
+        return false;
+    }
 
     errno = 0;
     if (!out.commit())

@@ -4,6 +4,7 @@
 #include "FileIdentity.h"
 #include "FilterEnv.h"
 #include "FilterStrings.h"
+#include "StreamWalker.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -849,10 +850,10 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     std::vector<uint32_t> cursors(m_nChannels, 0);
     const uint64_t pageFirst = uint64_t(m_nPageSize) * m_nCurPage;
     const uint64_t pageEnd = pageFirst + m_nPageSize;
-    CRecordReader rd;
-    if (!rd.Allocate() || !src.seek(qint64(m_nFirstRecord)))
+    // Walked as the filter pass walks its source.
+    CStreamWalker rd;
+    if (!rd.Allocate() || !rd.Begin(&src, m_nFirstRecord))
         return failRead(src, m_strDataPath);
-    rd.Begin(&src);
     QByteArray buffer;
     buffer.reserve(20480);
     auto flush = [&] {
@@ -873,12 +874,22 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     uint32_t written = 0;
     m_nLastProgress = -1;
     const uint64_t span = m_nFileLength > m_nFirstRecord ? m_nFileLength - m_nFirstRecord : 1;
-    CRecordReader::SRecord rec{};
+    CStreamWalker::SRecord rec{};
     for (;;) {
-        const CRecordReader::Result result = rd.Next(&rec);
+        const CStreamWalker::Result result = rd.Next(&rec);
         if (result == CRecordReader::ReadError) {
             FileError(m_strDataPath, src, errno);
             return FALSE;
+        }
+        if (result == CRecordReader::Cut || result == CRecordReader::Damaged) {
+            // Where reading stopped is said. A file cut inside its last record gives every record
+            // before it; a damaged head hides the records behind it: no copy is made then.
+            CMsgMan::ErrMsg(zk::FormatString<ids::IDS_SOURCE_CUT>(m_strDataPath,
+                                                                  QString::number(rd.StopPosition())));
+            if (result == CRecordReader::Damaged) {
+                m_Osc.SetAllKeep(true);
+                return FALSE;
+            }
         }
         if (result != CRecordReader::Record)
             break;
