@@ -197,5 +197,7 @@ const char* const kRecoverErrors =
 const char* const kRecoverNoErrors = "Ошибок в файле %s не найдено.\nЖелаете создать отсортированный файл?";
 const char* const kSameFile =
     "Исходный файл %s не изменяется.\nВыберите для результата другое имя файла.";
+const char* const kNotPlainFile =
+    "%s не является обычным файлом: запись в него невозможна.\nВыберите для результата другое имя файла.";
 
 } // namespace xtexts

@@ -15,7 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -424,10 +424,10 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
     if (m_pProgress && !m_pProgress->Open(dataStage ? ids::IDS_MRG_DATA_STAGE : ids::IDS_MRG_SDO_STAGE))
         m_pProgress = nullptr;
 
-    QSaveFile dataOut(dataResult), sdoOut(sdoResult);
+    zk::CSaveFile dataOut(dataResult), sdoOut(sdoResult);
     TAG_MEAS_HEADER rec;
     std::memset(&rec, 0, sizeof rec);
-    const auto openResult = [&](QSaveFile& f, const QString& path) {
+    const auto openResult = [&](zk::CSaveFile& f, const QString& path) {
         errno = 0;
         if (f.open(QIODevice::WriteOnly))
             return true;

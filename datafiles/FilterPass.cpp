@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -411,12 +411,12 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
     errno = 0;
     if (!src.open(QIODevice::ReadOnly))
         return fail(source, src);
-    QSaveFile out(result);
+    zk::CSaveFile out(result);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly))
         return fail(result, out);
     QFile oscIn(osc.m_strPath);
-    QSaveFile oscOut(resultSdo);
+    zk::CSaveFile oscOut(resultSdo);
     if (withOsc) {
         errno = 0;
         if (!oscIn.open(QIODevice::ReadOnly))

@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -784,14 +784,14 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
         FileError(m_strDataPath, src, errno);
         return FALSE;
     }
-    QSaveFile out(outData);
+    zk::CSaveFile out(outData);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) {
         FileError(outData, out, errno);
         return FALSE;
     }
     QFile oscIn(m_Osc.m_strPath);
-    QSaveFile oscOut(outSdo);
+    zk::CSaveFile oscOut(outSdo);
     if (withOsc) {
         errno = 0;
         if (!oscIn.open(QIODevice::ReadOnly)) {

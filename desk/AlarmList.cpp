@@ -10,7 +10,7 @@
 #include "kernel/Kernel.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -334,7 +334,7 @@ bool CAlarmList::LoadFile(const QString& path)
 
 bool CAlarmList::SaveFile(const QString& path) const
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     auto failed = [&] {
         const CFileException e = CFileException::FromFile(file, errno);
         FileError(path, e.m_cause == CFileException::none ? CFileException::genericException : e.m_cause,

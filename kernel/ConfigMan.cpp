@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -412,7 +412,7 @@ BOOL CConfigMan::LoadCfgFile()
 BOOL CConfigMan::SaveCfgFile(const QString& path)
 {
     // The old file is replaced only by a complete new one.
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const CFileException e = CFileException::FromFile(file, errno);

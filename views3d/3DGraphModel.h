@@ -169,8 +169,12 @@ public:
     void AutoRotateStep(int turn[3]);
     // Writes the rows (or the cells of a volume) as a UTF-16 table; ";" and unpadded fields
     // for a .csv name, tabs and 20-character fields otherwise. False when the file cannot be
-    // written (the caller reports it).
-    bool ExportTable(const QString& path) const;
+    // written; then *osError (when given) holds the system's error of the failed step and
+    // *error the file's own, for the caller's report. Nothing is left under the name then.
+    bool ExportTable(const QString& path, int* osError = nullptr, int* error = nullptr) const;
+    // The export command's work on a chosen name: the table, a failure shown with the file
+    // error of the step that failed. True when written.
+    bool ExportGraphTo(const QString& path) const;
     int32_t m_nPendA = 0, m_nPendB = 0;
 
     // ---- Rows and mesh (3DGraphRows.cpp) -----------------------------------------------------

@@ -1003,16 +1003,7 @@ void C3DGraphWnd::ExportGraph()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
-    if (!ExportTable(path)) {
-        QFile probe(path);
-        probe.open(QIODevice::WriteOnly | QIODevice::Append);
-        const int osError = errno;
-        const CFileException e = CFileException::FromFile(probe, osError);
-        if (m_pKernel)
-            m_pKernel->ShowFileError(path, &e);
-        else
-            CMsgMan::ErrMsg(path);
-    }
+    ExportGraphTo(path);
 }
 
 // ---- Turning -----------------------------------------------------------------------------------

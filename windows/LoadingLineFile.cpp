@@ -5,7 +5,7 @@
 #include "common/TextField.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 #include <QStringEncoder>
 
 namespace
@@ -143,7 +143,7 @@ bool CLoadingLineFile::Write(const QString& path, const SLoadingLineTable& table
         text += FormatRow(row, separator) + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE);
     const QByteArray bytes = QByteArray("\xFF\xFE", 2) + encoder.encode(text);
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
