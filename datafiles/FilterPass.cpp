@@ -261,6 +261,7 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
 
     const bool cluster = m_Filter.UsesClusterCount();
     const bool marks = m_Filter.bCommonMode || m_Filter.bPack;
+    m_Marks.m_nMaxTableBytes = m_Conditions.m_nMaxTableBytes = m_nMaxTableBytes;
     if (!marks)
         m_Marks.Free();
     if (!cluster)
@@ -269,8 +270,15 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
                          cluster ? &m_Grid : nullptr, marks ? &m_Marks : nullptr);
     if ((cluster || marks) && !PrepPass(scales))
         return FALSE;
-    if (m_Filter.bCommonMode)
-        m_Marks.MarkCommonMode(m_Filter.nCommonModeWindow);
+    // Marks that could not be made whole would drop their condition out of the filter: the pass
+    // ends instead.
+    const auto marksFailed = [&] {
+        if (CKernel* k = Kernel())
+            k->MemFailed(QStringLiteral("CFilterView::FilterFile"), UINT(std::min<size_t>(m_Marks.WalkBytes(), UINT_MAX)));
+        return FALSE;
+    };
+    if (m_Filter.bCommonMode && !m_Marks.MarkCommonMode(m_Filter.nCommonModeWindow))
+        return marksFailed();
     if (m_Filter.bPack) {
         CKernel* kernel = Kernel();
         auto* l1 = &m_View.m_arrChan1;
@@ -278,13 +286,15 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
         auto* l3 = &m_View.m_arrChan3;
         const bool lists = !l1->empty();
         char* sep = m_View.m_szSep;
-        m_Marks.MarkBursts(m_Filter.Pack, [&](const QString& text) -> uint32_t {
+        const bool marked = m_Marks.MarkBursts(m_Filter.Pack, [&](const QString& text) -> uint32_t {
             if (!kernel)
                 return 0;
             QString t = text;
             return kernel->H_GetChanFromString(&t, lists ? l1 : nullptr, lists ? l2 : nullptr, lists ? l3 : nullptr,
                                                lists ? sep : nullptr);
         });
+        if (!marked)
+            return marksFailed();
     }
 
     // The main pass starts from the configuration's gains again.
@@ -325,6 +335,7 @@ bool CFilterPass::PrepPass(CHitScales& scales)
     }
     const bool cluster = m_Filter.UsesClusterCount();
     const bool marks = m_Filter.bCommonMode || m_Filter.bPack;
+    m_Marks.m_nMaxTableBytes = m_Conditions.m_nMaxTableBytes = m_nMaxTableBytes;
     if (cluster && m_Grid.Build(m_View.m_MeasHdr)) {
         uint64_t bytes = 0;
         if (!m_Grid.Allocate(&bytes)) {
@@ -480,8 +491,15 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
         m_View.m_pProgress->SetPos(0);
     }
     m_nLastProgress = 0;
-    if (m_Filter.bLongDur)
-        m_Conditions.AllocateLongDur();
+    // Without its tables the over-long-duration condition would drop out of the filter unseen:
+    // the pass ends instead.
+    if (m_Filter.bLongDur && !m_Conditions.AllocateLongDur()) {
+        if (CKernel* k = Kernel())
+            k->MemFailed(QStringLiteral("CFilterView::FilterFile"),
+                         UINT(std::min<size_t>(m_Conditions.LongDurBytes(), UINT_MAX)));
+        osc.SetAllKeep(true);
+        return false;
+    }
 
     // Rows the operator deleted from the page on display never reach the result.
     std::unordered_set<LPARAM> listed;

@@ -63,6 +63,9 @@ public:
 
     // What the pass shows (null: nothing).
     IFilterStatus* m_pStatus = nullptr;
+    // The pass's working tables (time events and their walks, over-long-duration state) larger
+    // than this count as memory that cannot be had (how tests see such a failure).
+    size_t m_nMaxTableBytes = SIZE_MAX;
 
     // ---- Left behind by the last pass ----------------------------------------------------------
     SFilterSettings m_Filter; // the filter of the last command
