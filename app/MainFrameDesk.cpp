@@ -215,7 +215,7 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
             if (param != name)
                 text += QStringLiteral("\n%1").arg(param);
         } else {
-            text += QStringLiteral("\n%1: %2").arg(param).arg(value);
+            text += QStringLiteral("\n%1: %2").arg(param, QString::number(value));
         }
     }
     m_Kernel.H_InsertMarkerText(&text, DWORD(index));

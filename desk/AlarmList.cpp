@@ -254,7 +254,7 @@ QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
     QString section;
     if (RowSection(a, env, &group, &section)) {
         const QString name = env.groupName ? env.groupName(group) : QString();
-        t << QStringLiteral("%1.%2 / %3").arg(group + 1).arg(name).arg(env.nGroups) << section;
+        t << QStringLiteral("%1.%2 / %3").arg(QString::number(group + 1), name, QString::number(env.nGroups)) << section;
     } else {
         t << QString() << QString();
     }

@@ -10,6 +10,7 @@
 #include "kernel/ConfigMan.h"
 #include "kernel/AlarmRecord.h"
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
 #include "views/2DView.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewMessages.h"
@@ -287,6 +288,24 @@ TEST_F(Desktop, OscillogramWindowsWithoutChannelsArePaintedTiled)
     frame->findChild<QMdiArea*>()->tileSubWindows();
     for (CMyWnd* w : frame->m_arrWindows)
         EXPECT_FALSE(w->grab().isNull());
+}
+
+// The marker text of an alarm names the parametric input as the operator named it, per-cent signs
+// and digits included.
+TEST_F(Desktop, AnAlarmsMarkerTextKeepsTheInputsNameAsTyped)
+{
+    Start();
+    ASSERT_NE(kernel->GetHardPtr(), nullptr);
+    CopyWideToAnsi(QStringLiteral("Давление %1"), kernel->GetHardPtr()->m_General.szParName[0],
+                   int(sizeof kernel->GetHardPtr()->m_General.szParName[0]));
+    TAGAlarmData alarm{};
+    CopyWideToAnsi(QStringLiteral("Рост"), alarm.szName, 80);
+    kernel->UpdateConfigBlock(12, &alarm, sizeof alarm);
+    frame->InitAlarms();
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    frame->OnAlarmMarker({0, 4, 1001, 7});
+    ASSERT_EQ(frame->m_arrMarkerText.size(), 1);
+    EXPECT_EQ(frame->m_arrMarkerText[0], QStringLiteral("Рост\nДавление %1: 7"));
 }
 
 TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)
