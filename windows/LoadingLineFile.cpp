@@ -115,10 +115,12 @@ CLoadingLineFile::ReadResult CLoadingLineFile::Read(const QString& path, SLoadin
         table->name = name;
         first = 1;
     }
-    // Fresh rows: a line that gives no token leaves its row empty.
-    table->rows.assign(size_t(records.size() - first), SLoadingLineRow{});
-    for (qsizetype i = first; i < records.size(); ++i)
-        ParseLine(records[i], separator, &table->rows[size_t(i - first)]);
+    // Fresh rows: a line that gives no token leaves its row empty. A table holds at most kMaxRows.
+    const qsizetype rows = std::min<qsizetype>(records.size() - first, kMaxRows);
+    table->nNotRead = size_t(records.size() - first - rows);
+    table->rows.assign(size_t(rows), SLoadingLineRow{});
+    for (qsizetype i = 0; i < rows; ++i)
+        ParseLine(records[first + i], separator, &table->rows[size_t(i)]);
     return READ_OK;
 }
 
