@@ -144,7 +144,7 @@ TEST(GraphLines, SmoothingStoresTheMovingMeanHalfAWindowBack)
     EXPECT_EQ(CGraphLines::SmoothedValue(raw, 7, 4), -3);  // -2.5
 }
 
-TEST(GraphLines, LineRangesStepPerLineAndOnlyFreshLinesAreFittedAtTheEndOfABatch)
+TEST(GraphLines, LineRangesStepPerLineAndCoverEveryValueOfABatch)
 {
     CGraphLines lines;
     ASSERT_TRUE(lines.Create(2, 10, 0, 0, nullptr, 0, 0));
@@ -157,12 +157,21 @@ TEST(GraphLines, LineRangesStepPerLineAndOnlyFreshLinesAreFittedAtTheEndOfABatch
     EXPECT_EQ(lines.GetLinesYMax(), 10);
     lines[1].bShown = 0;
     EXPECT_EQ(lines.GetLinesYMax(), 10);
-    // Stored without growth (deferred drawing): the end of the batch fits lines still at index 0.
+    // Stored without growth (deferred drawing): the end of the batch fits every line to its
+    // values, also one an earlier value stepped.
     const int big[] = {400, 400};
     lines.Store(1, big);
     lines.FitStoredY();
-    EXPECT_EQ(lines[0].nYMax, 100); // already stepped: kept
+    EXPECT_EQ(lines[0].nYMax, 500);
     EXPECT_EQ(lines[1].nYMax, 500);
+    // Several positions in one call (line 0: 5, 150, 490; line 1: 1, 2, 3): each line covers the
+    // largest of its values, not only the first.
+    CGraphLines batch;
+    ASSERT_TRUE(batch.Create(2, 10, 0, 0, nullptr, 0, 0));
+    const int values[] = {5, 1, 150, 2, 490, 3};
+    EXPECT_TRUE(batch.GrowY(values, 3));
+    EXPECT_GE(batch[0].nYMax, 490 * 105 / 100);
+    EXPECT_EQ(batch[1].nYMax, 10);
 }
 
 // ---- point rows -----------------------------------------------------------------------------------
