@@ -137,6 +137,35 @@ bool C3DGraphModel::ExportTable(const QString& path, int* osError, int* error) c
                           field(QString::number(n))});
                 }
     }
+    return WriteUtf16Table(path, out, osError, error);
+}
+
+bool C3DGraphModel::ExportMarkers(const QString& path, int* osError, int* error) const
+{
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const QString separator = csv ? QStringLiteral(";") : QStringLiteral("\t");
+    auto field = [csv](const QString& text) { return csv ? text : text.rightJustified(20); };
+    QString out;
+    auto line = [&](const QStringList& fields) {
+        out += fields.join(separator);
+        out += QStringLiteral("\r\n");
+    };
+    line({zk::LoadString(v3dstr::IDS_CHANNEL).rightJustified(20), QStringLiteral("X").rightJustified(20),
+          QStringLiteral("Y").rightJustified(20), QStringLiteral("Z").rightJustified(20)});
+    for (size_t i = 0; i < m_arrMarkers.size(); ++i) {
+        const UINT channel = UINT(std::max(m_arrMarkers[i].nChannel - 1, 0));
+        const QString name =
+            m_pKernel ? m_pKernel->H_GetChanString(channel, 0, 1, -1) : QString::number(channel + 1);
+        const std::array<int32_t, 3> p =
+            i < m_arrMarkerPlaces.size() ? m_arrMarkerPlaces[i] : std::array<int32_t, 3>{0, 0, 0};
+        line({field(name), field(QString::number(p[0])), field(QString::number(p[1])),
+              field(QString::number(p[2]))});
+    }
+    return WriteUtf16Table(path, out, osError, error);
+}
+
+bool C3DGraphModel::WriteUtf16Table(const QString& path, const QString& text, int* osError, int* error)
+{
     zk::CSaveFile file(path);
     const auto failed = [&] {
         if (osError)
@@ -149,11 +178,11 @@ bool C3DGraphModel::ExportTable(const QString& path, int* osError, int* error) c
     if (!file.open(QIODevice::WriteOnly))
         return failed();
     QByteArray bytes;
-    bytes.resize(2 + out.size() * 2);
+    bytes.resize(2 + text.size() * 2);
     bytes[0] = char(0xFF);
     bytes[1] = char(0xFE);
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t u = out[i].unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         bytes[2 + 2 * i] = char(u & 0xFF);
         bytes[2 + 2 * i + 1] = char(u >> 8);
     }
@@ -162,11 +191,8 @@ bool C3DGraphModel::ExportTable(const QString& path, int* osError, int* error) c
     return true;
 }
 
-bool C3DGraphModel::ExportGraphTo(const QString& path) const
+void C3DGraphModel::ReportExportFailure(const QString& path, int osError, int error) const
 {
-    int osError = 0, error = 0;
-    if (ExportTable(path, &osError, &error))
-        return true;
     // The error of the step that failed; the name is not touched again to find one.
     int cause = CFileException::CauseFromOsError(osError);
     if (cause == CFileException::none)
@@ -176,5 +202,22 @@ bool C3DGraphModel::ExportGraphTo(const QString& path) const
         m_pKernel->ShowFileError(path, &e);
     else
         CMsgMan::ErrMsg(path);
+}
+
+bool C3DGraphModel::ExportGraphTo(const QString& path) const
+{
+    int osError = 0, error = 0;
+    if (ExportTable(path, &osError, &error))
+        return true;
+    ReportExportFailure(path, osError, error);
+    return false;
+}
+
+bool C3DGraphModel::ExportMarkersTo(const QString& path) const
+{
+    int osError = 0, error = 0;
+    if (ExportMarkers(path, &osError, &error))
+        return true;
+    ReportExportFailure(path, osError, error);
     return false;
 }
