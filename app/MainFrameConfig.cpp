@@ -8,6 +8,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
+#include "common/SaveFile.h"
 #include "common/TextField.h"
 #include "datafiles/FilterView.h"
 #include "desk/DeskStrings.h"
@@ -63,9 +64,10 @@ void CMainFrame::OnSaveConfig()
         }
         CZELKOR16RApp::SplitFilePath(path, &folder, &name);
         // Can the file be written? An existing file is not cut by the test: the kernel's writer
-        // replaces it only with a complete one.
+        // replaces it only with a complete one. A device, pipe or folder is no place for it (and a
+        // pipe would hold the test's opening up).
         QFile test(path);
-        if (!test.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!zk::IsPlainFileOrNew(path) || !test.open(QIODevice::WriteOnly | QIODevice::Append)) {
             const QString ask = zk::LoadString(ids::IDS_BAD_PATH).replace(QLatin1String("%s"), path);
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 continue;

@@ -40,6 +40,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -596,6 +599,30 @@ TEST_F(StoredFiles, SettingsFileSavedAndOpened)
     std::memset(frame->m_MeasData.szConfigFile, 0, sizeof frame->m_MeasData.szConfigFile);
     frame->OnOpenConfig();
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
+
+    // A pipe under the chosen name is no place for settings: the path counts as wrong (No ends the
+    // command) and the pipe is never opened. (A reader holds it open, so that a wrong opening
+    // would not wait for one.)
+    const QString pipe = root + QStringLiteral("pipe.cfg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CZELKOR16RApp::SetFileDialogHook([&](QString* out, bool, const QString&, const QString&, const QString&,
+                                         const QString&) {
+        *out = pipe;
+        return true;
+    });
+    boxes->Clear();
+    boxes->answers = {IDYES, IDNO}; // replace the existing name? yes; change the wrong path? no
+    frame->OnSaveConfig();
+    ASSERT_EQ(boxes->texts.size(), 2) << qPrintable(boxes->texts.join('|'));
+    EXPECT_EQ(boxes->texts[1], QStringLiteral("Неверный путь %1.\nИзменить?").arg(pipe));
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0); // nothing was written into it
+    ::close(reader);
     CZELKOR16RApp::SetFileDialogHook(previous);
 }
 
