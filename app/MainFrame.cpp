@@ -69,7 +69,10 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     IFilterEnv::Set(m_pFilterEnv.get());
 
     m_UpdateTimer.setInterval(250);
-    connect(&m_UpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    connect(&m_UpdateTimer, &QTimer::timeout, this, [this] {
+        TickSettingsBaseline();
+        UpdateCommandStates();
+    });
 }
 
 CMainFrame::~CMainFrame()

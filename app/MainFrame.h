@@ -193,7 +193,12 @@ public:
     int ConfigFileOpen(const QString& path);
     // The desktop and hardware blocks stored as the exit stores them, and the configuration as
     // it then stands taken as unchanged: what the program completes by itself is not asked about.
+    // While the devices are still being prepared this is repeated (TickSettingsBaseline, on the
+    // update timer) until they are ready, unless the operator acts first (a command, the channel
+    // panel, the profile list).
     void AcceptSettingsAsSaved();
+    void TickSettingsBaseline();
+    int m_bSettingsBaselinePending = 0;
     // Frames of the oscillogram file from the file's position, with a progress window over the
     // frame (0 when cancelled); the frame heads into frames (false on a file error or a cancel).
     uint32_t CountOscFrames(QFile* file);

@@ -134,7 +134,13 @@ int CMainFrame::ConfigFileOpen(const QString& path)
 void CMainFrame::AcceptSettingsAsSaved()
 {
     SaveState();
-    m_Kernel.AcceptConfigAsSaved();
+    m_bSettingsBaselinePending = m_Kernel.AcceptConfigAsSaved() ? 0 : 1;
+}
+
+void CMainFrame::TickSettingsBaseline()
+{
+    if (m_bSettingsBaselinePending)
+        AcceptSettingsAsSaved();
 }
 
 // ---- Commands ---------------------------------------------------------------------------------------
@@ -291,6 +297,7 @@ void CMainFrame::FillProfileCombo()
 
 void CMainFrame::OnProfileSelChange(int index)
 {
+    m_bSettingsBaselinePending = 0; // the operator's choice is a change
     if (index < 0)
         return;
     m_Kernel.H_SetCurProfile(index);

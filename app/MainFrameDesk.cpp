@@ -354,6 +354,7 @@ void CMainFrame::UpdateChannelAllBoxes()
 
 void CMainFrame::ToggleChannelShow(int channel)
 {
+    m_bSettingsBaselinePending = 0; // the operator's change
     m_Kernel.H_ShowChannel(uint64_t(channel));
     UpdateChannelAllBoxes();
     // The location group chosen for the synchronised view no longer matches the shown channels.
@@ -365,6 +366,7 @@ void CMainFrame::ToggleChannelShow(int channel)
 void CMainFrame::ToggleChannelOsc(int channel)
 {
     // On a worker thread: the kernel may wait for the devices; the boxes change on the UI thread.
+    m_bSettingsBaselinePending = 0; // the operator's change
     const UINT c = UINT(channel);
     m_Kernel.H_ActivateOSCChannel(uint64_t(channel), m_Kernel.H_IsOSCChannelEnabled(c, 0) ? 0 : 1);
     RunOnUiThread([this] {

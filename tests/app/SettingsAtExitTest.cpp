@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -60,7 +62,9 @@ protected:
 
     // Starts the kernel and the frame on the configuration, lets the devices come up, runs
     // change (the operator's doing), then closes the frame with Yes to every question.
-    void RunSession(const std::function<void(CMainFrame&)>& change)
+    // frameFirst: the frame is made while the devices are still being prepared (their threads
+    // wait for the simulated time), as the program starts.
+    void RunSession(const std::function<void(CMainFrame&)>& change, bool frameFirst = false)
     {
         boxes.Clear();
         boxes.answers = {IDYES, IDYES, IDYES};
@@ -69,6 +73,12 @@ protected:
         ASSERT_EQ(kernel.IsOffline(), 0);
         CZelkorHard* hard = kernel.GetHardPtr();
         ASSERT_NE(hard, nullptr);
+        std::unique_ptr<CMainFrame> frame;
+        if (frameFirst) {
+            ASSERT_NE(hard->RunningThreads(), 0u);
+            frame = std::make_unique<CMainFrame>(kernel);
+            ASSERT_TRUE(frame->LoadFrame());
+        }
         for (int i = 0; i < 15000 && hard->RunningThreads() != 0; ++i) {
             ZKD_Sim_Advance(20000);
             platform::PumpMessages();
@@ -76,11 +86,19 @@ protected:
             platform::MsgWaitForEvents({}, false, 1, true);
         }
         ASSERT_EQ(hard->RunningThreads(), 0u);
-        CMainFrame frame(kernel);
-        ASSERT_TRUE(frame.LoadFrame());
-        change(frame);
-        EXPECT_TRUE(frame.close());
-        EXPECT_TRUE(frame.IsClosed());
+        if (frame) {
+            // The frame's update timer takes the state again once the devices are ready.
+            EXPECT_EQ(frame->m_bSettingsBaselinePending, 1);
+            frame->TickSettingsBaseline();
+            EXPECT_EQ(frame->m_bSettingsBaselinePending, 0);
+        }
+        if (!frame) {
+            frame = std::make_unique<CMainFrame>(kernel);
+            ASSERT_TRUE(frame->LoadFrame());
+        }
+        change(*frame);
+        EXPECT_TRUE(frame->close());
+        EXPECT_TRUE(frame->IsClosed());
     }
 
     BoxRecorder boxes;
@@ -105,6 +123,13 @@ TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
         EXPECT_EQ(CfgBytes(), fresh) << session;
         EXPECT_EQ(CfgTime(), freshTime) << session;
     }
+
+    // The same when the frame appears while the devices are still being prepared: the blocks
+    // their threads write are taken once they are ready (what the devices reported of themselves
+    // is no change either).
+    RunSession([](CMainFrame&) {}, true);
+    EXPECT_EQ(boxes.texts, QStringList{kEnd});
+    EXPECT_EQ(CfgBytes(), fresh);
 
     // The same for a fresh file opened from the File menu.
     const QString other = QFileInfo(m_cfg).dir().filePath(QStringLiteral("other.cfg"));
