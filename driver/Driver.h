@@ -79,6 +79,9 @@ public:
     int32_t SimSetSilent(uint32_t input, uint32_t address, int32_t silent);
     int32_t SimGetSourceCount(uint32_t* count);
     int32_t SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source);
+    int32_t SimGetSensorCount(uint32_t* count);
+    int32_t SimGetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor);
+    int32_t SimGetDistance(const double* a, const double* b, double* metres);
     int32_t SimShutdown();
     int32_t SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
     int32_t SimSetHitLog(int32_t on);
