@@ -76,6 +76,7 @@ struct SimDeviceConfig {
 struct SimSourceConfig {
     SimPoint position;
     double rateHz = 1.0;       // mean emission rate (Poisson)
+    double periodS = 0.0;      // > 0: emits every period instead, from start + period / 2
     double amplitudeDb = 80.0; // dB re 1 uV at the source
     double spreadDb = 4.0;     // standard deviation of the amplitude, dB
     double riseUs = 20.0;      // rise time of the burst at the source

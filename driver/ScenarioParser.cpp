@@ -404,6 +404,8 @@ bool SetSource(SimSourceConfig& s, const std::string& key, const std::string& va
         return r.Dbl(s.position.z, -1.0e5, 1.0e5);
     if (key == "rate")
         return r.Dbl(s.rateHz, 0.0, 1.0e5);
+    if (key == "period")
+        return r.Dbl(s.periodS, 1.0e-5, 1.0e6);
     if (key == "amplitude")
         return r.Dbl(s.amplitudeDb, 0.0, 140.0);
     if (key == "spread")

@@ -299,14 +299,18 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
         w[0] = 4096;
         w[2] = 40;
         break;
-    case 5: // ADC: span in mV, full range, threshold limits
-        w[0] = static_cast<uint16_t>(std::lround(m_config.adcStepUv * 32768.0 / 1000.0));
-        w[1] = 32768;
+    case 5: { // ADC: span in mV, full range, threshold limits
+        // The full range is twice the largest amplitude (a signed converter). A 16-bit range does
+        // not fit the word: 0 leaves the kernel's default for the kind (65536) in place.
+        const double range = 2.0 * (FullScale() + 1.0);
+        w[0] = static_cast<uint16_t>(std::lround(m_config.adcStepUv * range / 1000.0));
+        w[1] = range < 65536.0 ? static_cast<uint16_t>(range) : 0;
         w[2] = 1;
         w[3] = static_cast<uint16_t>(FullScale());
         w[4] = 1;
         w[5] = 1;
         break;
+    }
     case 6: // oscillograph: base frequency w1, buffer w3
         w[0] = static_cast<uint16_t>(m_config.baseKHz);
         w[1] = static_cast<uint16_t>(m_config.baseKHz);

@@ -64,7 +64,10 @@ CSimEngine::CSimEngine(const SimScenario& scenario, ISimSink& sink)
         SourceState s{m_scenario.sources[i], CRng::Derive(m_scenario.seed, 1000 + i), 0.0};
         const double rate = s.config.rateHz;
         const uint64_t start = static_cast<uint64_t>(s.config.startS * 1.0e9);
-        if (rate > 0.0)
+        if (s.config.periodS > 0.0)
+            PushGen(start + static_cast<uint64_t>(s.config.periodS / 2.0 * 1.0e9), Gen::Source,
+                    static_cast<uint32_t>(i), 0, 0);
+        else if (rate > 0.0)
             PushGen(start + static_cast<uint64_t>(s.rng.Exponential(rate) * 1.0e9), Gen::Source,
                     static_cast<uint32_t>(i), 0, 0);
         m_sources.push_back(std::move(s));
@@ -299,8 +302,9 @@ void CSimEngine::HandleGen(const GenEvent& e)
         if (!m_stress && SourceActive(s, e.timeNs))
             Emit(s.config.position, amp, s.config.riseUs, s.config.decayUs, s.config.freqKHz, e.timeNs,
                  nullptr);
-        const uint64_t next =
-            e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
+        const uint64_t next = s.config.periodS > 0.0
+                                  ? e.timeNs + static_cast<uint64_t>(s.config.periodS * 1.0e9)
+                                  : e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
         if (s.config.stopS <= 0.0 || static_cast<double>(next) * 1.0e-9 <= s.config.stopS)
             PushGen(next, Gen::Source, e.a, 0, 0);
         break;

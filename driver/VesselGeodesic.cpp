@@ -62,6 +62,24 @@ double LineElement(double depth, double theta)
 
 constexpr double kTol = 1e-13;
 
+// Code elsewhere in the process may leave the upper halves of the vector registers in use; until
+// they are cleared, the processor runs the SSE code of the integrals many times slower (seen at 25
+// times). Clearing them costs a few cycles.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ZeroUpper()
+{
+    __builtin_ia32_vzeroupper();
+}
+void ClearUpperVectorState()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        ZeroUpper();
+}
+#else
+void ClearUpperVectorState() {}
+#endif
+
 } // namespace
 
 double CVesselGeodesic::ArcTo(double depth, double theta)
@@ -210,18 +228,20 @@ CVesselGeodesic::SweepLength CVesselGeodesic::Family(int family, double c, const
 
 double CVesselGeodesic::Distance(double phiA, double mA, double phiB, double mB) const
 {
+    ClearUpperVectorState();
     const SPoint a = At(mA / m_R), b = At(mB / m_R);
     double dphi = std::fabs(std::remainder(phiA - phiB, 2.0 * M_PI));
     const double total = m_L1 + m_Ls + m_L2;
     // From a pole every path is at least as long as the meridian distance, which the meridian has.
-    const double pole = 1e-12;
-    if (a.part == Head1 && a.theta < pole)
+    // A point within 10^-7 radii of a pole is taken as on it (the paths differ by less than that).
+    const double pole = 1e-7;
+    if (a.part == Head1 && a.r < pole)
         return b.m * m_R;
-    if (b.part == Head1 && b.theta < pole)
+    if (b.part == Head1 && b.r < pole)
         return a.m * m_R;
-    if (a.part == Head2 && a.theta < pole)
+    if (a.part == Head2 && a.r < pole)
         return (total - b.m) * m_R;
-    if (b.part == Head2 && b.theta < pole)
+    if (b.part == Head2 && b.r < pole)
         return (total - a.m) * m_R;
 
     double best = kInf;
