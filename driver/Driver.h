@@ -92,7 +92,7 @@ public:
     void OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE]) override;
     void OnEvent(uint32_t input, uint32_t code, uint32_t deviceWord) override;
     void OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const std::vector<int16_t>& samples,
-                       uint16_t threshold) override;
+                       uint16_t threshold, uint16_t frameFormat) override;
     void OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload) override;
     void OnLink(uint32_t input, bool up) override;
 

@@ -476,7 +476,7 @@ const char* CScenarioParser::DefaultText()
     return kDefaultText;
 }
 
-void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d)
+void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d, bool onLines)
 {
     const bool network = d.kind == 1 || d.kind == 6 || d.kind == 7;
     if (d.typeCode == 0) {
@@ -523,7 +523,8 @@ void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d)
             d.baseKHz = 2000;
             break;
         default:
-            d.baseKHz = 1000;
+            // Modules on a line sample at 4 MHz (the kernel's setting for them), others at 1 MHz.
+            d.baseKHz = onLines ? 4000 : 1000;
             break;
         }
     }
@@ -671,7 +672,7 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
         }
     }
     for (auto& d : sc.devices)
-        FillDeviceDefaults(d);
+        FillDeviceDefaults(d, sc.transport != SimTransport::Controller);
     // Device numbers must be unique per input: they address the devices.
     for (size_t i = 0; i < sc.devices.size(); ++i)
         for (size_t j = 0; j < i; ++j)

@@ -31,6 +31,7 @@ struct SimOutput {
     DrvOscBlockHead oscHead = {}; // oscillogram: its head and samples
     std::vector<int16_t> samples;
     uint16_t oscThreshold = 0;
+    uint16_t oscFrameFormat = 0; // the time-quantum code of its sampling, in bits 10-12
 };
 
 // Answer to one information request.

@@ -139,7 +139,7 @@ void CSimEngine::Deliver(SimOutput& out)
         m_sink.OnPacket(out.input, out.packetKind, out.word, std::move(out.payload));
         break;
     case SimOutput::Kind::Oscillogram:
-        m_sink.OnOscillogram(out.input, out.oscHead, out.samples, out.oscThreshold);
+        m_sink.OnOscillogram(out.input, out.oscHead, out.samples, out.oscThreshold, out.oscFrameFormat);
         break;
     case SimOutput::Kind::Link:
         m_sink.OnLink(out.input, out.code != 0);
@@ -485,8 +485,14 @@ void CSimEngine::CaptureOscillogram(CSimDevice& dev, CSimChannel& ch, int k, uin
     DrvOscBlockHead& h = out.oscHead;
     h.dwAddress = dev.ChannelAddress(ch);
     h.wOscNumber = static_cast<uint16_t>(k + 1);
-    h.wFormat =
-        static_cast<uint16_t>(OSC_FORMAT_NAMES_CHANNEL | (BaseQuantumCode(dev.BaseKHz()) << EXT_QUANT_SHIFT));
+    // The format word's bits 10-12 tell the time quantum of the sampling. Modules that take the
+    // calibrator commands (module flags 0x2001) are held to it, and bit 12 (which otherwise says
+    // that the block names its channel) is then the quantum code's own; the other devices name
+    // their channel.
+    const uint16_t quantum = static_cast<uint16_t>(BaseQuantumCode(dev.BaseKHz()) << EXT_QUANT_SHIFT);
+    const bool calibrators = (static_cast<uint32_t>(dev.Config().moduleFlags) & 0x2001u) == 0x2001u;
+    h.wFormat = static_cast<uint16_t>(calibrators ? quantum : (OSC_FORMAT_NAMES_CHANNEL | quantum));
+    out.oscFrameFormat = quantum;
     h.wTimeLow = time.wTimeLow;
     h.dwTicks = static_cast<uint32_t>(time.wTickLow) | (static_cast<uint32_t>(time.wTickHigh) << 16);
     h.wPoints = static_cast<uint16_t>(n);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,7 +29,7 @@ constexpr double kSourcesFromS = 1000.0;
 constexpr double kSourcesToS = 1004.0;
 constexpr uint64_t kStopAtUs = 1006000000;
 
-std::string Scenario(bool enhanced)
+std::string Scenario(bool enhanced, const std::string& moduleKeys = {})
 {
     std::string s = "[simulation]\ntransport = ";
     s += enhanced ? "enhanced\n" : "network\n";
@@ -36,7 +37,7 @@ std::string Scenario(bool enhanced)
     // Line 1 on the left, line 2 on the right; the modules quiet enough that only bursts cross
     // their thresholds.
     for (int line = 0; line < 2; ++line) {
-        s += "[device]\nkind = 6\nchannels = 3\nnoise_uv = 0.5\n";
+        s += "[device]\nkind = 6\nchannels = 3\nnoise_uv = 0.5\n" + moduleKeys;
         s += enhanced ? "input = " + std::to_string(line) + "\naddress = 1\n"
                       : "input = 0\naddress = " + std::to_string(line + 1) + "\n";
         for (int m = 0; m < 3; ++m)
@@ -138,21 +139,21 @@ class NetRoad : public simtest::CSimBoardTest, public ::testing::WithParamInterf
 protected:
     QString Protocol() const { return dir.filePath(QStringLiteral("protocol.txt")); }
     // The scenario and the configuration of the transport, the simulation's hit log on.
-    void Prepare(bool enhanced)
+    void Prepare(bool enhanced, const std::string& moduleKeys = {})
     {
         // The driver's clock thread lives as long as the process: make it before counting.
         ZKD_Drv_M_DLL(2);
         ZKD_Drv_M_Init(0, nullptr);
         ZKD_Sim_Shutdown();
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-        ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced).c_str()), 0);
+        ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced, moduleKeys).c_str()), 0);
         ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
         ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
     }
     // The kernel's initialisation brings the lines up; a new measurement restarts them (the first
     // asks whether to power the lines: yes), enables and logs in every line and sets its modules
     // up.
-    void BringUp(CKernel& kernel)
+    void BringUp(CKernel& kernel, const std::function<void(CKernel&)>& beforeNewMeas = {})
     {
         ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
         CZelkorHard& hard = *kernel.GetHardPtr();
@@ -161,6 +162,8 @@ protected:
             return hard.IsHardwareInitialised() && hard.RunningThreads() == 0;
         })) << ProtocolLines(Protocol()).join('\n').toStdString();
         ASSERT_EQ(hard.m_nDevices, 2u);
+        if (beforeNewMeas)
+            beforeNewMeas(kernel);
         boxes.answers = {IDYES};
         ASSERT_EQ(kernel.NewMeas(0, 0), 1);
         ASSERT_TRUE(StartAllowed(kernel))
@@ -293,6 +296,77 @@ TEST_P(NetRoad, AHundredStartsAndStopsLeaveNoThreadBehind)
         EXPECT_TRUE(lines.filter(QStringLiteral("Нет подтверждения")).isEmpty()) << lines.join('\n').toStdString();
     }
     EXPECT_TRUE(zktest::ProcessThreadsDownTo(threadsBefore));
+}
+
+// The oscillograms of modules that also take the calibrator commands (module flags 0x3001) are
+// written as those of plain network modules (0x1001) are. The kernel holds such a module's frames
+// to the time quantum of their format word (bits 10-12), which must match the oscillograph's base
+// frequency: the modules on a line sample at 4 MHz, a quantum of 0.25 us. (The frames were all
+// dropped while the simulated modules claimed 1 MHz with a quantum of 0.5 us, the bit that names
+// the channel read as part of the quantum.)
+TEST_P(NetRoad, ModulesWithCalibratorsWriteTheirOscillograms)
+{
+    for (const uint16_t flags : {uint16_t(0x3001), uint16_t(0x1001)}) {
+        SCOPED_TRACE(flags);
+        char keys[40];
+        std::snprintf(keys, sizeof keys, "module_flags = 0x%x\n", flags);
+        ASSERT_NO_FATAL_FAILURE(Prepare(GetParam().enhanced, keys));
+        CKernel kernel;
+        ASSERT_NO_FATAL_FAILURE(BringUp(kernel, [](CKernel& k) { k.GetDataManPtr()->m_bDontWriteSdo = 0; }));
+        CZelkorHard& hard = *kernel.GetHardPtr();
+        CDataMan& dm = *kernel.GetDataManPtr();
+        for (uint32_t c = 0; c < hard.GetMaxChannel(); ++c) {
+            ASSERT_EQ(hard.GetChannel(c)->Rec().Osc[0].nBaseRate, 4000u);
+            for (uint32_t p = 0; p < hard.GetChannel(c)->GetProfileCount(); ++p) {
+                TAGOscSettings& o = hard.GetChannel(c)->Rec(p).Osc[0];
+                o.bOn = 1;
+                o.bRecord = 1;
+            }
+        }
+        QFile data(dir.filePath(QStringLiteral("run.zkd"))), osc(dir.filePath(QStringLiteral("run.osc")));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(osc.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        kernel.D_SetSDOFilePtr(&osc);
+        dm.m_nMaxSdo = 100000;
+        kernel.m_bRecordSdo = 1;
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        kernel.H_StartSdo();
+        uint64_t now = 0;
+        ZKD_Sim_GetTime(&now);
+        const uint32_t inputs = GetParam().enhanced ? 2 : 1;
+        while (now < kStopAtUs) {
+            const bool quiet = now + 2000000 < uint64_t(kSourcesFromS * 1e6);
+            ZKD_Sim_Advance(quiet ? 1000000 : 100000);
+            if (!quiet) {
+                ASSERT_TRUE(DrainInputs(inputs));
+            }
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            ZKD_Sim_GetTime(&now);
+        }
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        kernel.D_SetDataFilePtr(nullptr);
+        kernel.D_SetSDOFilePtr(nullptr);
+        data.close();
+        osc.close();
+
+        // The frames, back to back: a burst at every module re-arms its oscillograph (the sources
+        // emit about 120 bursts).
+        const QByteArray frames = ReadAll(osc.fileName());
+        qint64 pos = 0;
+        int count = 0;
+        while (frames.size() - pos >= qint64(sizeof(TAG_SDO_FRAME))) {
+            TAG_SDO_FRAME head;
+            std::memcpy(&head, frames.constData() + pos, sizeof(head));
+            EXPECT_EQ(head.wFormat & 0x1C00, flags == 0x3001 ? 6 << 10 : 0);
+            pos += qint64(sizeof(head)) + qint64(head.nPoints) * 2;
+            ++count;
+        }
+        EXPECT_EQ(pos, frames.size());
+        EXPECT_GE(count, 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetRoad,
