@@ -9,6 +9,7 @@
 #include "Scenario.h"
 #include "SimClock.h"
 #include "SimEngine.h"
+#include "SimFilterBank.h"
 #include "SimSink.h"
 #include "ZKD_Drv_M.h"
 
@@ -164,6 +165,7 @@ private:
     // The module addresses of an input's devices, in scenario order.
     std::vector<uint16_t> InputModules(uint32_t input);
     std::map<uint32_t, std::vector<uint8_t>> m_banks;
+    std::map<uint32_t, SimFilterBank> m_filterBanks; // the banks' bands (those that give one)
     // The last module command as it arrived (ZKD_Sim_GetLastRegs).
     struct SLastRegs {
         bool have = false;

@@ -100,6 +100,8 @@ void CDriver::CreateEngine()
         sc.stress = *m_stress;
     m_clock = CSimClock(m_speed ? *m_speed : sc.speed); // the simulation starts at time 0
     m_engine = std::make_unique<CSimEngine>(sc, *this);
+    for (auto& d : m_engine->Devices())
+        d->filterBanks = &m_filterBanks;
     std::fill(std::begin(m_linkDown), std::end(m_linkDown), false);
     for (const SimOutageConfig& o : sc.outages) {
         m_engine->ScheduleLink(o.input, false, static_cast<uint64_t>(o.atS * 1e9));
@@ -117,6 +119,7 @@ void CDriver::DestroyEngine()
     for (uint32_t i = 0; i < ZKD_INPUT_COUNT; ++i)
         m_net.Close(i);
     m_banks.clear();
+    m_filterBanks.clear();
 }
 
 // ---- Simulation control --------------------------------------------------------------------------

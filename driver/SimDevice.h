@@ -7,8 +7,10 @@
 #include "RecordEncoder.h"
 #include "Scenario.h"
 #include "SimChannel.h"
+#include "SimFilterBank.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,12 @@ public:
 
     // The module report item of one channel (0 = the device).
     void ReportItem(uint32_t channel, uint16_t item, uint16_t words[7]) const;
+    // A filter-table block that may close an upload: the bank it ends goes into its slot.
+    void TakeClosingBlock(CSimChannel& ch, const DrvModuleCommand& block);
+    // The band a channel's filter set in use passes, kHz (network modules; others pass all).
+    void PassBand(const CSimChannel& ch, double* lowKHz, double* highKHz) const;
+    // The banks the driver holds (set by the driver; null: none), by bank number.
+    const std::map<uint32_t, SimFilterBank>* filterBanks = nullptr;
 
     // ---- State, driven by the driver calls ----
     bool silent = false;

@@ -16,6 +16,7 @@ namespace
 constexpr double kNoiseCrossKHz = 150.0; // mean crossing rate scale of the background noise
 constexpr double kMaxNoiseHitsPerS = 5000.0;
 constexpr double kDispersionUsPerM = 15.0; // rise time grows with the distance travelled
+constexpr double kStopBandDb = 60.0;       // damping of a filter's stop band
 constexpr double kCalRiseUs = 5.0;
 constexpr double kCalDecayUs = 100.0;
 constexpr double kCalFreqKHz = 170.0;
@@ -400,7 +401,12 @@ void CSimEngine::Emit(const SimPoint& origin, double amplitudeDb, double riseUs,
             const double d = m_geometry.Distance(origin, ch.Position());
             const uint64_t arrival =
                 timeNs + static_cast<uint64_t>(std::llround(d / m_scenario.object.velocity * 1.0e9));
-            const double db = amplitudeDb - d * m_scenario.object.attenuation;
+            double db = amplitudeDb - d * m_scenario.object.attenuation;
+            // A carrier outside the band of the channel's filter set is damped by the stop band.
+            double passLow = 0, passHigh = 0;
+            dev.PassBand(ch, &passLow, &passHigh);
+            if (freqKHz < passLow || freqKHz > passHigh)
+                db -= kStopBandDb;
             double peak = dev.CountsFromUv(ch, std::pow(10.0, db / 20.0));
             const double sigma = NoiseCounts(dev, ch);
             if (sigma > 0.0)

@@ -7,7 +7,12 @@
 #include "ThreadCount.h"
 #include "tests/common/SimBoardFixture.h"
 
+#include "kernel/hardware/FilterBankFile.h"
+#include "kernel/ConsoleText.h"
+#include "kernel/Logger.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <functional>
@@ -52,12 +57,14 @@ std::string Scenario(bool enhanced, const std::string& moduleKeys = {})
 // The workstation's configuration: protocol file, default time-outs and attempts (a command the
 // modules leave unanswered would cost seconds and write its repeat lines), and for the enhanced
 // transport one network device per line.
-bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices)
+bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices, uint32_t cmdTimeoutMs = 0)
 {
     CKernel maker;
     maker.m_pConfigMan = new CConfigMan(&maker);
     maker.m_pHard = new CZelkorHard(&maker);
     TAGGeneralCfg& g = maker.m_pHard->m_General;
+    if (cmdTimeoutMs != 0)
+        g.nCmdTimeout = cmdTimeoutMs;
     g.bProtocol = 1;
     const QByteArray name = protocol.toUtf8();
     std::memcpy(g.szProtocolFile, name.constData(), size_t(name.size()));
@@ -139,15 +146,16 @@ class NetRoad : public simtest::CSimBoardTest, public ::testing::WithParamInterf
 protected:
     QString Protocol() const { return dir.filePath(QStringLiteral("protocol.txt")); }
     // The scenario and the configuration of the transport, the simulation's hit log on.
-    void Prepare(bool enhanced, const std::string& moduleKeys = {})
+    void Prepare(bool enhanced, const std::string& moduleKeys = {}, const std::string& extra = {},
+                 uint32_t cmdTimeoutMs = 0)
     {
         // The driver's clock thread lives as long as the process: make it before counting.
         ZKD_Drv_M_DLL(2);
         ZKD_Drv_M_Init(0, nullptr);
         ZKD_Sim_Shutdown();
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-        ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced, moduleKeys).c_str()), 0);
-        ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
+        ASSERT_EQ(ZKD_Sim_SetScenarioText((Scenario(enhanced, moduleKeys) + extra).c_str()), 0);
+        ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0, cmdTimeoutMs));
         ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
     }
     // The kernel's initialisation brings the lines up; a new measurement restarts them (the first
@@ -181,6 +189,10 @@ protected:
         });
     }
     BoxRecorder boxes;
+};
+
+class NetUpload : public NetRoad
+{
 };
 
 TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
@@ -367,6 +379,121 @@ TEST_P(NetRoad, ModulesWithCalibratorsWriteTheirOscillograms)
         EXPECT_EQ(pos, frames.size());
         EXPECT_GE(count, 100);
     }
+}
+
+// A filter bank of type 51 (a band of 100 to 200 kHz at the modules' 4 MHz sampling) in the
+// filters folder: the kernel loads it once the network devices have told their kind, and hands it
+// to the driver. Uploaded through the hardware manager, every module takes it into a free
+// filter-set slot, reports it back (the upload check gives its band) and filters by it. A hit's
+// counts per microsecond of its duration are its carrier frequency: before, the modules hear the
+// 150 kHz bursts and a 60 kHz source through their own wide set; after, only the 150 kHz ones.
+TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
+{
+    // The bank file: type code 0xAF51 with the long header (the second variant that modules of
+    // firmware 10304 take), cut-offs in Hz as the u32 pair at u32 index (A + B) / 2 + 8. Its table
+    // after the 16-byte head: four sections of 64 words (the modules confirm 64 blocks and the
+    // closing one), then the check word and the four words of the trailer.
+    std::vector<uint8_t> bank(16 + 2 * (4 * 64 + 5), 0);
+    auto put16 = [&](size_t at, uint16_t v) {
+        bank[at] = uint8_t(v);
+        bank[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, uint16_t(v));
+        put16(at + 2, uint16_t(v >> 16));
+    };
+    std::memcpy(bank.data(), "ZKNF", 4);
+    put16(4, 0xAF51);
+    put32(8, 200);
+    put32(12, 4000000);
+    put16(16, 2);
+    put16(20, 4);
+    put32(4 * 11, 100000);
+    put32(4 * 11 + 4, 200000);
+    for (size_t i = 52; i + 4 < bank.size(); i += 2)
+        put16(i, uint16_t(i * 7919u));
+    ASSERT_TRUE(CFilterBankFile::Seal(bank));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("FILTERS")));
+    {
+        QFile f(dir.filePath(QStringLiteral("FILTERS/band.flt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
+    }
+    // Besides the 150 kHz sources of 1000-1004 s, a 60 kHz one just after them, and all of them
+    // again from 2000 s for the second measurement.
+    std::string sources;
+    for (const char* x : {"0.6", "2.2"})
+        sources += std::string("[source]\nx = ") + x + "\ny = 0.4\nrate = 15\namplitude = 85\nstart = 2000\nstop = 2004\n";
+    for (const char* start : {"1004.2", "2004.2"})
+        sources += std::string("[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = ") +
+                   start + "\nstop = " + std::to_string(std::atof(start) + 1.6) + "\n";
+    // Short command time-outs: the upload's first round always waits for one (the tables go out
+    // with the repetition).
+    ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 300));
+    CKernel kernel;
+    ASSERT_NO_FATAL_FAILURE(BringUp(kernel));
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    const std::vector<SFilterBank> banks = hard.FilterBanks();
+    ASSERT_EQ(banks.size(), 1u) << ProtocolLines(Protocol()).join('\n').toStdString();
+    EXPECT_EQ(banks[0].nType, 51u);
+    EXPECT_EQ(banks[0].nLowCut, 100u);
+    EXPECT_EQ(banks[0].nHighCut, 200u);
+    EXPECT_EQ(banks[0].nAdcFreq, 4000u);
+    const uint32_t channels = hard.GetMaxChannel();
+    ASSERT_EQ(channels, 6u);
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_FALSE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
+
+    // A measurement: the hits the modules send, by carrier (counts per microsecond of duration).
+    const auto measure = [&](uint64_t fromUs, uint64_t stopUs) {
+        std::map<int, int> byCarrier; // 60 or 150 kHz -> hits
+        EXPECT_EQ(ZKD_Sim_SetHitLog(1), 0);
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        EXPECT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        uint64_t now = 0;
+        ZKD_Sim_GetTime(&now);
+        EXPECT_LT(now, fromUs);
+        while (now < stopUs) {
+            const bool quiet = now + 2000000 < fromUs;
+            ZKD_Sim_Advance(quiet ? 1000000 : 100000);
+            if (!quiet) {
+                EXPECT_TRUE(DrainInputs(2));
+            }
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            ZKD_Sim_GetTime(&now);
+        }
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        uint32_t logged = 0;
+        ZKD_Sim_GetHitLog(0, nullptr, 0, &logged);
+        std::vector<ZKD_SIM_HIT> sent(logged);
+        ZKD_Sim_GetHitLog(0, sent.data(), logged, &logged);
+        for (const ZKD_SIM_HIT& h : sent) {
+            uint16_t w[16];
+            std::memcpy(w, h.record, sizeof w);
+            const double perUs = double(w[10]) / std::max<uint16_t>(w[7], 1);
+            ++byCarrier[perUs < 0.1 ? 60 : 150];
+        }
+        return byCarrier;
+    };
+    std::map<int, int> before = measure(1000000000, 1006000000);
+    EXPECT_GT(before[150], 20);
+    EXPECT_GT(before[60], 20);
+
+    // The upload of the marked bank (on the hardware manager's worker; no progress window here).
+    hard.SetFilterLoadMarks({1});
+    RunOnWorker([&] { hard.LoadCheckedFilters(); });
+    const QStringList lines = ProtocolLines(Protocol());
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 6)
+        << lines.join('\n').toStdString();
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_TRUE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
+
+    // The modules work with the table they were given.
+    std::map<int, int> after = measure(2000000000, 2006000000);
+    EXPECT_GT(after[150], 20);
+    EXPECT_EQ(after[60], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetRoad,
