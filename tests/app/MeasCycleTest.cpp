@@ -147,6 +147,9 @@ protected:
         QDir::setCurrent(m_root);
         qunsetenv("ZK_SIM_SCENARIO");
         ZKD_Sim_Shutdown();
+        if (const char* scenario = ScenarioText()) {
+            ASSERT_EQ(ZKD_Sim_SetScenarioText(scenario), 0);
+        }
         ASSERT_EQ(ZKD_Sim_SetSeed(kSeed), 0);
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
 
@@ -157,7 +160,8 @@ protected:
             maker.m_pHard = new CZelkorHard(&maker);
             maker.m_pHard->m_General.nInfoTimeout = 10;
             maker.m_pHard->m_General.nCmdAttempts = 1;
-            maker.m_pHard->SaveConfig(0);
+            const bool all = Configure(*maker.m_pHard);
+            maker.m_pHard->SaveConfig(all ? 1 : 0);
             ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(m_root + QStringLiteral("zelkor.cfg")));
         }
         kernel = std::make_unique<CKernel>();
@@ -165,7 +169,7 @@ protected:
         ASSERT_EQ(kernel->IsOffline(), 0);
         hard = kernel->GetHardPtr();
         ASSERT_NE(hard, nullptr);
-        ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
+        ASSERT_TRUE(Run([&] { return hard->IsHardwareInitialised() && hard->RunningThreads() == 0; }));
         m_bCanLogIn = kernel->IsEnableLogin(0) != 0;
         // New measurement and Start are enabled only while the devices can be logged in.
         ASSERT_TRUE(m_bCanLogIn);
@@ -196,6 +200,12 @@ protected:
         g_nNumSdoFile = m_savedCounters.second;
         QDir::setCurrent(m_saved);
     }
+
+    // Another simulated system than the default board (null: the default).
+    virtual const char* ScenarioText() const { return nullptr; }
+    // Changes the workstation's configuration before it is saved; true to save all of its blocks
+    // (the network devices among them).
+    virtual bool Configure(CZelkorHard&) { return false; }
 
     // Serves messages while the simulated clock moves step microseconds at a time, until pred
     // holds or the simulated time runs out.
@@ -922,4 +932,123 @@ TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSo
         osc->Frame()->grab().save(shots + QStringLiteral("/oscillogram.png"));
         spectrum->Frame()->grab().save(shots + QStringLiteral("/spectrum.png"));
     }
+}
+
+namespace
+{
+
+// Two network devices on the enhanced transport (inputs 0 and 1), a line of three modules each,
+// AE sources on both lines, and the link of the second device lost 12 s after the transport opened
+// (and back 5 s later).
+constexpr const char* kTwoNetworkLines = R"([simulation]
+transport = enhanced
+seed = 7
+[object]
+width = 3
+height = 1
+[device]
+kind = 6
+input = 0
+address = 1
+channels = 3
+noise_uv = 0.5
+ch1 = 0.25, 0.5
+ch2 = 0.75, 0.5
+ch3 = 1.25, 0.5
+[device]
+kind = 6
+input = 1
+address = 1
+channels = 3
+noise_uv = 0.5
+ch1 = 1.75, 0.5
+ch2 = 2.25, 0.5
+ch3 = 2.75, 0.5
+[source]
+x = 0.6
+y = 0.4
+rate = 15
+amplitude = 85
+[source]
+x = 2.2
+y = 0.4
+rate = 15
+amplitude = 85
+[outage]
+input = 1
+at = 12
+back = 17
+)";
+
+class LostLink : public MeasCycle
+{
+protected:
+    const char* ScenarioText() const override { return kTwoNetworkLines; }
+    bool Configure(CZelkorHard& hard) override
+    {
+        std::vector<TAGNetDevice> list(2);
+        for (int i = 0; i < 2; ++i) {
+            std::memset(&list[size_t(i)], 0, sizeof(TAGNetDevice));
+            const uint8_t ip[4] = {10, 0, 0, uint8_t(i + 1)};
+            std::memcpy(list[size_t(i)].bAddr, ip, 4);
+        }
+        hard.SetNetDevices(list);
+        return true;
+    }
+};
+
+} // namespace
+
+// A measurement started from the frame on the network modules; the second network device loses
+// its link while the measurement runs. The kernel stops it (reason 6), the operator is asked
+// whether to connect again (no), and the files are left whole: the data file's record says why it
+// stopped and counts the hits its stream holds, and the oscillogram file holds its frames.
+TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
+{
+    OscillographsOn();
+    boxes.answers = {IDYES}; // power the lines
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_EQ(hard->GetMaxChannel(), 6u);
+    ASSERT_TRUE(Start()) << qPrintable(KernelState());
+    uint64_t now = 0;
+    ZKD_Sim_GetTime(&now);
+    ASSERT_LT(now, 10000000u) << "the link must be lost while the measurement runs";
+    Command(cmd::ID_OSC_START);
+    ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
+    Command(cmd::ID_OSC_RECORD);
+
+    // The link goes; the measurement stops by itself and the question follows.
+    boxes.answers = {IDNO};
+    const QString question = QStringLiteral(
+        "Потеряна связь с сетевым устройством: 10.0.0.2! Измерение остановлено!\n Попытаться восстановить связь?");
+    ASSERT_TRUE(Run([&] {
+        return boxes.texts.contains(question) && frame->RunningWorkers() == 0 &&
+               kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile;
+    })) << qPrintable(KernelState());
+    ZKD_Sim_GetTime(&now);
+    EXPECT_GE(now, 12000000u);
+    EXPECT_EQ(boxes.texts.count(question), 1);
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
+
+    // The data file: stopped because the link was lost; its record counts the hits of its stream.
+    const MeasFile d = ReadMeasFile(Data(1), true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_LINK_LOST);
+    EXPECT_GE(+d.rec.dwStopTime, +d.rec.dwStartTime);
+    const qsizetype image = ImageLength(d.bytes, 3960);
+    ASSERT_GT(image, 0);
+    const Stream s = ParseStream(d.bytes, 3960 + image);
+    ASSERT_TRUE(s.ok);
+    const int hits = s.kinds.count(zk::records::REC_HIT) ? s.kinds.at(zk::records::REC_HIT) : 0;
+    EXPECT_GT(hits, 50);
+    CompareTotal(QStringLiteral("stopped by the lost link"), hits, d.rec.dwHitTotal);
+    // The oscillogram file: the same record, its frames whole.
+    const MeasFile o = ReadMeasFile(Sdo(1), false);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(+o.rec.dwStopReason, STOP_BY_LINK_LOST);
+    EXPECT_EQ(+o.rec.dwHitTotal, +d.rec.dwHitTotal);
+    const qsizetype sdoImage = ImageLength(o.bytes, 4044);
+    ASSERT_GT(sdoImage, 0);
+    EXPECT_GT(int(o.sdo.dwFrames), 0);
+    EXPECT_EQ(CountFrames(o.bytes, 4044 + sdoImage), int(o.sdo.dwFrames));
 }

@@ -8,8 +8,6 @@
 #include "tests/common/SimBoardFixture.h"
 
 #include "kernel/hardware/FilterBankFile.h"
-#include "kernel/ConsoleText.h"
-#include "kernel/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
