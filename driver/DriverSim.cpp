@@ -291,8 +291,8 @@ int32_t CDriver::SimGetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor)
     for (const SimDeviceConfig& d : sc.devices) {
         if (k < d.channels.size()) {
             const SimChannelConfig& ch = d.channels[k];
-            *sensor = ZKD_SIM_SENSOR{d.input,           d.address,         static_cast<uint32_t>(k + 1),
-                                     ch.deaf ? 1 : 0,   ch.position.x,     ch.position.y,
+            *sensor = ZKD_SIM_SENSOR{d.input,         d.address,     static_cast<uint32_t>(k + 1),
+                                     ch.deaf ? 1 : 0, ch.position.x, ch.position.y,
                                      ch.position.z};
             return ZKD_OK;
         }

@@ -21,7 +21,8 @@ double AroundDisc(double ra, double rb, double angle, double inner)
     if (angle < M_PI) {
         // The line's nearest point to the origin, when it lies between the two ends.
         const bool footInside = ra * std::cos(angle) <= rb && rb * std::cos(angle) <= ra;
-        const double nearest = footInside && chord > 0.0 ? ra * rb * std::sin(angle) / chord : std::min(ra, rb);
+        const double nearest =
+            footInside && chord > 0.0 ? ra * rb * std::sin(angle) / chord : std::min(ra, rb);
         if (nearest >= inner)
             return chord;
     }
@@ -36,7 +37,8 @@ double AroundDisc(double ra, double rb, double angle, double inner)
 CGeometry::CGeometry(const SimObject& object) : m_object(object)
 {
     if (object.shape == ObjectShape::Vessel)
-        m_vessel = std::make_unique<CVesselGeodesic>(object.radius, object.length, object.head1, object.head2);
+        m_vessel =
+            std::make_unique<CVesselGeodesic>(object.radius, object.length, object.head1, object.head2);
 }
 
 bool CGeometry::Valid(const SimObject& o, std::string& why)
@@ -56,8 +58,9 @@ bool CGeometry::OnObject(const SimPoint& p, std::string& why) const
     }
     const double eps = 1e-9;
     if (m_vessel && (p.y < m_vessel->FirstPosition() - eps || p.y > m_vessel->LastPosition() + eps)) {
-        why = "the meridian position lies beyond the vessel's poles (" + std::to_string(m_vessel->FirstPosition()) +
-              " to " + std::to_string(m_vessel->LastPosition()) + ")";
+        why = "the meridian position lies beyond the vessel's poles (" +
+              std::to_string(m_vessel->FirstPosition()) + " to " + std::to_string(m_vessel->LastPosition()) +
+              ")";
         return false;
     }
     if (m_object.shape == ObjectShape::Cone && (p.y < -eps || p.y > m_object.length + eps)) {
@@ -72,7 +75,7 @@ double CGeometry::ConeDistance(const SimPoint& a, const SimPoint& b) const
     const double r1 = m_object.radius, r2 = m_object.radius2, side = m_object.length;
     double dphi = std::fabs(std::remainder((a.x - b.x) * kDeg, 2.0 * M_PI));
     const double widening = (r2 - r1) / side; // sine of the half opening angle, signed
-    if (std::fabs(widening) < 1e-12) {         // no apex: a cylinder
+    if (std::fabs(widening) < 1e-12) {        // no apex: a cylinder
         return std::hypot(r1 * dphi, a.y - b.y);
     }
     // Unrolled, the cone is a ring sector around its apex: a point at distance y along the side

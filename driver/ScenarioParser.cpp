@@ -184,8 +184,8 @@ public:
     {
         const auto parts = Split(m_value, ',');
         SimPoint q;
-        if ((parts.size() != 2 && parts.size() != 3) || !ToDouble(parts[0], q.x) || !ToDouble(parts[1], q.y) ||
-            (parts.size() == 3 && !ToDouble(parts[2], q.z)))
+        if ((parts.size() != 2 && parts.size() != 3) || !ToDouble(parts[0], q.x) ||
+            !ToDouble(parts[1], q.y) || (parts.size() == 3 && !ToDouble(parts[2], q.z)))
             return Fail("two numbers \"x, y\" (three, \"x, y, z\", in a volume)");
         p = q;
         return true;

@@ -377,7 +377,8 @@ void CSimDevice::FilterItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
     const uint32_t index = channel >= FirstChannel() ? channel - FirstChannel() : m_channels.size();
     const CSimChannel* ch = index < m_channels.size() ? &m_channels[index] : nullptr;
     const uint16_t slot = ch ? ch->filterSlot : 0;
-    const bool uploadedInUse = ch && slot >= kFilterSets && slot < CSimChannel::kSlots && ch->uploaded[slot].lowKHz != 0;
+    const bool uploadedInUse =
+        ch && slot >= kFilterSets && slot < CSimChannel::kSlots && ch->uploaded[slot].lowKHz != 0;
     const uint16_t inUse = slot < kFilterSets || uploadedInUse ? slot : 0;
     const uint16_t rate = static_cast<uint16_t>(m_config.baseKHz);
     auto setOf = [&](uint16_t s, uint16_t* low, uint16_t* high, uint16_t* adc) {

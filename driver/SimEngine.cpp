@@ -303,9 +303,10 @@ void CSimEngine::HandleGen(const GenEvent& e)
         if (!m_stress && SourceActive(s, e.timeNs))
             Emit(s.config.position, amp, s.config.riseUs, s.config.decayUs, s.config.freqKHz, e.timeNs,
                  nullptr);
-        const uint64_t next = s.config.periodS > 0.0
-                                  ? e.timeNs + static_cast<uint64_t>(s.config.periodS * 1.0e9)
-                                  : e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
+        const uint64_t next =
+            s.config.periodS > 0.0
+                ? e.timeNs + static_cast<uint64_t>(s.config.periodS * 1.0e9)
+                : e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
         if (s.config.stopS <= 0.0 || static_cast<double>(next) * 1.0e-9 <= s.config.stopS)
             PushGen(next, Gen::Source, e.a, 0, 0);
         break;

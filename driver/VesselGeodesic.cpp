@@ -173,7 +173,7 @@ CVesselGeodesic::SweepLength CVesselGeodesic::ShellPiece(double c, double dz)
 }
 
 CVesselGeodesic::SweepLength CVesselGeodesic::HeadPiece(double depth, double c, double thetaLow,
-                                                       double thetaHigh) const
+                                                        double thetaHigh) const
 {
     if (thetaHigh <= thetaLow)
         return {0.0, 0.0};
@@ -211,7 +211,8 @@ CVesselGeodesic::SweepLength CVesselGeodesic::Segment(double c, const SPoint& p,
     return sum;
 }
 
-CVesselGeodesic::SweepLength CVesselGeodesic::Family(int family, double c, const SPoint& a, const SPoint& b) const
+CVesselGeodesic::SweepLength CVesselGeodesic::Family(int family, double c, const SPoint& a,
+                                                     const SPoint& b) const
 {
     const SPoint& lo = a.m <= b.m ? a : b;
     const SPoint& hi = a.m <= b.m ? b : a;

@@ -63,10 +63,10 @@ private:
     // The three families: 0 straight through, 1 turning on head 1, 2 turning on head 2.
     SweepLength Family(int family, double c, const SPoint& a, const SPoint& b) const;
 
-    double m_R;          // metres
-    double m_Ls;         // shell length, radii
-    double m_d1, m_d2;   // head depths, radii (0: absent)
-    double m_L1, m_L2;   // head meridian lengths, radii
+    double m_R;        // metres
+    double m_Ls;       // shell length, radii
+    double m_d1, m_d2; // head depths, radii (0: absent)
+    double m_L1, m_L2; // head meridian lengths, radii
 };
 
 } // namespace zkdrv

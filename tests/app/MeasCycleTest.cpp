@@ -19,20 +19,20 @@
 #include "kernel/ConsoleText.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelRecords.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/Logger.h"
 #include "kernel/RecordStream.h"
 #include "kernel/SdoFrame.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "views/2DView.h"
 #include "views/BarWnd.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
-#include "views/2DView.h"
-#include "kernel/KernelRecords.h"
+#include "windows/FrequencyWnd.h"
 #include "windows/HistWnd.h"
 #include "windows/PostMan.h"
-#include "windows/FrequencyWnd.h"
 #include "windows/PostWnd.h"
 #include "windows/SDOWnd.h"
 #include "windows/SdoMeasHdrShow.h"
@@ -1022,8 +1022,8 @@ TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
 
     // The link goes; the measurement stops by itself and the question follows.
     boxes.answers = {IDNO};
-    const QString question = QStringLiteral(
-        "Потеряна связь с сетевым устройством: 10.0.0.2! Измерение остановлено!\n Попытаться восстановить связь?");
+    const QString question = QStringLiteral("Потеряна связь с сетевым устройством: 10.0.0.2! Измерение "
+                                            "остановлено!\n Попытаться восстановить связь?");
     ASSERT_TRUE(Run([&] {
         return boxes.texts.contains(question) && frame->RunningWorkers() == 0 &&
                kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile;
@@ -1130,7 +1130,7 @@ struct SInterval {
 // a parametric input on: those windows show 0.
 TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
 {
-    const int types[] = {1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 14, 17, 18, 20,  26,  28,  29,
+    const int types[] = {1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 14, 17, 18,  20,  26,  28, 29,
                          30, 32, 39, 41, 42, 43, 44, 45, 46, 48, 49, 50, 200, 201, 202, 203};
     for (int t : types)
         ASSERT_EQ(frame->ShowWindowType(t, 1), 0) << t;
@@ -1199,7 +1199,9 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
         EXPECT_NE(v, nullptr) << type;
         return v->m_pGraph->m_Lines[c];
     };
-    auto factor = [&](int type) { return qobject_cast<C2DView*>(frame->FindWindowByType(type))->m_pScaleY->m_dLabelFactor; };
+    auto factor = [&](int type) {
+        return qobject_cast<C2DView*>(frame->FindWindowByType(type))->m_pScaleY->m_dLabelFactor;
+    };
     auto stat = [&](uint32_t c, int k) { return truth.count({c, k}) ? truth[{c, k}] : SInterval{}; };
     auto mean = [](double sum, int n) { return n ? sum / n : 0.0; };
     auto ampDb = [&](double adc, uint32_t c) { return kernel->Calc_Amp_dB(adc, c, 0, 0); };
@@ -1241,7 +1243,8 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
             EXPECT_NEAR(line(10, c).pValues[j], mean(s.rise, s.n) / factor(10), 0.5 / factor(10) + 1);
             EXPECT_NEAR(line(11, c).pValues[j], mean(s.duration, s.n) / factor(11), 0.5 / factor(11) + 1);
             EXPECT_NEAR(line(18, c).pValues[j], mean(s.counts, s.n) / factor(18), 1.0);
-            EXPECT_NEAR(line(14, c).pValues[j], kernel->Calc_Ener_dB(mean(s.energy, s.n), c, 0, 0) / factor(14), 1.0);
+            EXPECT_NEAR(line(14, c).pValues[j],
+                        kernel->Calc_Ener_dB(mean(s.energy, s.n), c, 0, 0) / factor(14), 1.0);
             EXPECT_NEAR(line(41, c).pValues[j], s.counts / mantissa, 1.0);
             ampSum += kernel->Calc_Amp_mkV(mean(s.amp, s.n), c, 0, 0);
             rates += rate(9, s.n);
@@ -1251,7 +1254,8 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
                 if (line(zero, c).nCount > j)
                     EXPECT_EQ(line(zero, c).pValues[j], 0) << "type " << zero;
         }
-        EXPECT_EQ(line(5, 0).pValues[j], ampSum > 0 ? RoundToInt(kernel->Calc_Amp_dB(ampSum) / factor(5)) : 0) << j;
+        EXPECT_EQ(line(5, 0).pValues[j], ampSum > 0 ? RoundToInt(kernel->Calc_Amp_dB(ampSum) / factor(5)) : 0)
+            << j;
         EXPECT_EQ(line(9, 0).pValues[j], RoundToInt(rates)) << j;
         total += RoundToInt(rates);
         EXPECT_EQ(line(48, 0).pValues[j], total) << j;
@@ -1304,7 +1308,8 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
         ASSERT_GT(thresholds.nCount, 0u) << c;
         ASSERT_EQ(gains.nCount, thresholds.nCount) << c;
         for (uint32_t j = 0; j < thresholds.nCount; ++j) {
-            EXPECT_EQ(thresholds.pValues[j], RoundToInt(ampDb(hard->GetChannelThresh(c), c) / factor(1))) << c;
+            EXPECT_EQ(thresholds.pValues[j], RoundToInt(ampDb(hard->GetChannelThresh(c), c) / factor(1)))
+                << c;
             EXPECT_EQ(gains.pValues[j], RoundToInt(hard->GetChannelGain(c) / factor(2))) << c;
         }
     }

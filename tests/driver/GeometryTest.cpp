@@ -119,7 +119,8 @@ double Len(const std::vector<P3>& path)
 {
     double s = 0;
     for (size_t i = 1; i < path.size(); ++i)
-        s += std::hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1], path[i][2] - path[i - 1][2]);
+        s +=
+            std::hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1], path[i][2] - path[i - 1][2]);
     return s;
 }
 
@@ -162,8 +163,8 @@ double PulledString(const SVessel& v, const P3& a, const P3& via, const P3& b)
 
 std::string VesselKeys(const SVessel& v)
 {
-    return "shape = vessel\nradius = 1\nlength = " + std::to_string(v.L) + "\nhead1 = " + std::to_string(v.d1) +
-           "\nhead2 = " + std::to_string(v.d2);
+    return "shape = vessel\nradius = 1\nlength = " + std::to_string(v.L) +
+           "\nhead1 = " + std::to_string(v.d1) + "\nhead2 = " + std::to_string(v.d2);
 }
 
 } // namespace
@@ -181,7 +182,10 @@ TEST_F(GeometryTest, VesselWithHemisphericalHeads)
         return P3{std::sin(colat) * std::cos(lon), std::sin(colat) * std::sin(lon), -std::cos(colat)};
     };
     // Points of head 1 as (colatitude from its pole, longitude).
-    const double pts[][4] = {{0.3, 0.0, 1.2, 2.0}, {1.0, 0.5, 1.0, 3.6}, {1.5, 0.0, 1.4, 3.1}, {0.2, 1.0, 1.5, 1.1},
+    const double pts[][4] = {{0.3, 0.0, 1.2, 2.0},
+                             {1.0, 0.5, 1.0, 3.6},
+                             {1.5, 0.0, 1.4, 3.1},
+                             {0.2, 1.0, 1.5, 1.1},
                              {1.2, 0.0, 1.2, kPi}};
     for (const auto& p : pts) {
         const P3 a = unit(p[0], p[1]), b = unit(p[2], p[3]);
@@ -263,14 +267,17 @@ TEST_F(GeometryTest, VesselDistancesAreAMetric)
 TEST_F(GeometryTest, ConeUnrolled)
 {
     ASSERT_TRUE(Object("shape = cone\nradius = 0.5\nradius2 = 1.0\nlength = 1.0"));
-    auto polar = [](double rho, double angle) { return std::array<double, 2>{rho * std::cos(angle), rho * std::sin(angle)}; };
+    auto polar = [](double rho, double angle) {
+        return std::array<double, 2>{rho * std::cos(angle), rho * std::sin(angle)};
+    };
     auto chord = [&](double ra, double aa, double rb, double ab) {
         const auto p = polar(ra, aa), q = polar(rb, ab);
         return std::hypot(p[0] - q[0], p[1] - q[1]);
     };
     // Azimuth 0 and 90 degrees, both on the wide rim: angle 45 degrees in the sector.
     EXPECT_NEAR(Distance({0, 1.0, 0}, {90, 1.0, 0}), chord(2, 0, 2, kPi / 4), 1e-12);
-    EXPECT_NEAR(Distance({10, 0.3, 0}, {-60, 0.8, 0}), chord(1.3, 5 * kPi / 180, 1.8, -30 * kPi / 180), 1e-12);
+    EXPECT_NEAR(Distance({10, 0.3, 0}, {-60, 0.8, 0}), chord(1.3, 5 * kPi / 180, 1.8, -30 * kPi / 180),
+                1e-12);
     // Opposite on the wide rim: the straight line (angle 90 degrees, nearest point sqrt(2) from the
     // apex) stays clear of the narrow rim.
     EXPECT_NEAR(Distance({0, 1.0, 0}, {180, 1.0, 0}), 2 * std::sqrt(2.0), 1e-12);
@@ -291,12 +298,12 @@ TEST_F(GeometryTest, VolumeAndItsSettings)
     ASSERT_TRUE(Object("shape = volume\nwidth = 2\nheight = 1"));
     EXPECT_NEAR(Distance({0, 0, 0}, {1, 2, 2}), 3.0, 1e-12);
     const char* refused[] = {
-        "[object]\nshape = plate\n[source]\nz = 1\n",                              // z off a volume
+        "[object]\nshape = plate\n[source]\nz = 1\n",                                   // z off a volume
         "[object]\nshape = vessel\nlength = 2\n[device]\nchannels = 1\nch1 = 0, 3.5\n", // past head 2
-        "[object]\nshape = vessel\nhead1 = 0\n[source]\ny = -0.1\n",                // no head 1
-        "[object]\nshape = cone\nradius = 1\nradius2 = 3\nlength = 1\n",            // no such cone
-        "[object]\nshape = cone\nlength = 1\n[source]\ny = 1.5\n",                  // past its rim
-        "[device]\nchannels = 1\nch1 = 1, 2, 3\n",                                  // z on a plate
+        "[object]\nshape = vessel\nhead1 = 0\n[source]\ny = -0.1\n",                    // no head 1
+        "[object]\nshape = cone\nradius = 1\nradius2 = 3\nlength = 1\n",                // no such cone
+        "[object]\nshape = cone\nlength = 1\n[source]\ny = 1.5\n",                      // past its rim
+        "[device]\nchannels = 1\nch1 = 1, 2, 3\n",                                      // z on a plate
     };
     for (const char* text : refused)
         EXPECT_NE(ZKD_Sim_SetScenarioText(text), 0) << text;

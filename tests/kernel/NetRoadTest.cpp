@@ -55,7 +55,8 @@ std::string Scenario(bool enhanced, const std::string& moduleKeys = {})
 // The workstation's configuration: protocol file, default time-outs and attempts (a command the
 // modules leave unanswered would cost seconds and write its repeat lines), and for the enhanced
 // transport one network device per line.
-bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices, uint32_t cmdTimeoutMs = 0)
+bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices,
+                    uint32_t cmdTimeoutMs = 0)
 {
     CKernel maker;
     maker.m_pConfigMan = new CConfigMan(&maker);
@@ -421,10 +422,12 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     // again from 2000 s for the second measurement.
     std::string sources;
     for (const char* x : {"0.6", "2.2"})
-        sources += std::string("[source]\nx = ") + x + "\ny = 0.4\nrate = 15\namplitude = 85\nstart = 2000\nstop = 2004\n";
+        sources += std::string("[source]\nx = ") + x +
+                   "\ny = 0.4\nrate = 15\namplitude = 85\nstart = 2000\nstop = 2004\n";
     for (const char* start : {"1004.2", "2004.2"})
-        sources += std::string("[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = ") +
-                   start + "\nstop = " + std::to_string(std::atof(start) + 1.6) + "\n";
+        sources +=
+            std::string("[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = ") +
+            start + "\nstop = " + std::to_string(std::atof(start) + 1.6) + "\n";
     // Short command time-outs: the upload's first round always waits for one (the tables go out
     // with the repetition).
     ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 300));
@@ -482,7 +485,8 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     hard.SetFilterLoadMarks({1});
     RunOnWorker([&] { hard.LoadCheckedFilters(); });
     const QStringList lines = ProtocolLines(Protocol());
-    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 6)
         << lines.join('\n').toStdString();
     for (uint32_t c = 0; c < channels; ++c)

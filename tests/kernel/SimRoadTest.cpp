@@ -205,12 +205,13 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
 // measurement runs.
 TEST_F(SimRoad, EveryHitUpToTheConvertersFullScaleIsRecorded)
 {
-    ASSERT_EQ(ZKD_Sim_SetScenarioText("[object]\nshape = plate\nwidth = 1\nheight = 1\nattenuation = 10\n"
-                                      "[device]\nkind = 3\nchannels = 2\nnoise_uv = 4\n"
-                                      "ch1 = 0.1, 0.1\nch2 = 0.6, 0.1\n"
-                                      "[source]\nx = 0.12\ny = 0.1\nperiod = 0.1\namplitude = 104\nspread = 3\n"
-                                      "start = 5\nstop = 7\n"),
-              0);
+    ASSERT_EQ(
+        ZKD_Sim_SetScenarioText("[object]\nshape = plate\nwidth = 1\nheight = 1\nattenuation = 10\n"
+                                "[device]\nkind = 3\nchannels = 2\nnoise_uv = 4\n"
+                                "ch1 = 0.1, 0.1\nch2 = 0.6, 0.1\n"
+                                "[source]\nx = 0.12\ny = 0.1\nperiod = 0.1\namplitude = 104\nspread = 3\n"
+                                "start = 5\nstop = 7\n"),
+        0);
     ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
     CKernel kernel;
     ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);

@@ -31,8 +31,8 @@
 #include "../kernel/AcqRoadFixture.h"
 #include "location/KernelLocEnv.h"
 #include "location/LGroupZon.h"
-#include "location/LocalMan.h"
 #include "location/LocSetupData.h"
+#include "location/LocalMan.h"
 
 #include "kernel/KernelTypes.h"
 
@@ -53,12 +53,12 @@ namespace
 
 constexpr UINT kKernelMsg = WM_USER + 1;
 // What every scenario of this file gives its sources and channels.
-constexpr double kRiseUs = 2.0;             // rise time of the bursts at the sources
-constexpr double kSpreadMarginDb = 3.0;     // three standard deviations of the amplitude
-constexpr double kDispersionUsPerM = 15.0;  // the simulation's rise-time growth with distance
-constexpr double kThresholdDb = 46.06;      // the channels' default threshold
-constexpr double kSlow = 100.0;             // the probe's wave speed is this much lower
-constexpr int64_t kProbeSpacing = 2000000;  // between the probe's events, its microseconds
+constexpr double kRiseUs = 2.0;            // rise time of the bursts at the sources
+constexpr double kSpreadMarginDb = 3.0;    // three standard deviations of the amplitude
+constexpr double kDispersionUsPerM = 15.0; // the simulation's rise-time growth with distance
+constexpr double kThresholdDb = 46.06;     // the channels' default threshold
+constexpr double kSlow = 100.0;            // the probe's wave speed is this much lower
+constexpr int64_t kProbeSpacing = 2000000; // between the probe's events, its microseconds
 
 using P3 = std::array<double, 3>;
 
@@ -143,7 +143,10 @@ public:
         if (role == MAP)
             m_pOut->push_back({m_nGroup, x, y, 0, {}});
     }
-    void AddModelPoint3D(int32_t x, int32_t y, int32_t z) override { m_pOut->push_back({m_nGroup, x, y, z, {}}); }
+    void AddModelPoint3D(int32_t x, int32_t y, int32_t z) override
+    {
+        m_pOut->push_back({m_nGroup, x, y, z, {}});
+    }
     void AddBurst(const int32_t* sensors, uint32_t size) override
     {
         m_pOut->push_back({m_nGroup, 0, 0, 0, std::vector<int32_t>(sensors, sensors + size)});
@@ -209,9 +212,9 @@ struct SGroupCase {
     CGroup record;
     // A shown event's place in the object's coordinates.
     std::function<P3(const SEvent&)> place;
-    std::vector<size_t> sources; // the sources the group must locate
-    int perturbed = 4;           // the first sensors to hear a source whose times are moved
-    bool endsOnly = false;       // the times only at the ends of their bounds
+    std::vector<size_t> sources;  // the sources the group must locate
+    int perturbed = 4;            // the first sensors to hear a source whose times are moved
+    bool endsOnly = false;        // the times only at the ends of their bounds
     bool fastestInCutoff = false; // the cut-off zone holds the fastest wave speed (m/s)
 };
 
@@ -240,7 +243,8 @@ public:
 
 // The largest error of the group over the source's arrival times moved within their bounds (see
 // the top of the file); -1 when the exact times are not located.
-double Tolerance(const SScene& scene, const SGroupCase& gc, size_t source, std::vector<double>* errors = nullptr)
+double Tolerance(const SScene& scene, const SGroupCase& gc, size_t source,
+                 std::vector<double>* errors = nullptr)
 {
     const ZKD_SIM_SOURCE& src = scene.sources[source];
     const std::vector<int32_t> channels = Channels(gc.record);
@@ -256,7 +260,8 @@ double Tolerance(const SScene& scene, const SGroupCase& gc, size_t source, std::
     std::vector<size_t> order(arrivals.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return arrivals[a].us < arrivals[b].us; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return arrivals[a].us < arrivals[b].us; });
     const size_t k = std::min(order.size(), size_t(gc.perturbed));
     const int values = gc.endsOnly ? 2 : 3;
     size_t combos = 1;
@@ -288,7 +293,8 @@ double Tolerance(const SScene& scene, const SGroupCase& gc, size_t source, std::
                 shift[order[i]] = v == 0 ? -1.0 : (v == size_t(values) - 1 ? a.bound : 0.0);
             }
         for (size_t i = 0; i < arrivals.size(); ++i) {
-            const int64_t t = int64_t(combo) * kProbeSpacing + std::llround((arrivals[i].us + shift[i]) * kSlow);
+            const int64_t t =
+                int64_t(combo) * kProbeSpacing + std::llround((arrivals[i].us + shift[i]) * kSlow);
             const double db = src.amplitudeDb - scene.attenuation * arrivals[i].path / 1000;
             hits.push_back(loctest::Hit(uint16_t(arrivals[i].channel), t, uint16_t(std::lround(db))));
         }
@@ -301,7 +307,8 @@ double Tolerance(const SScene& scene, const SGroupCase& gc, size_t source, std::
         const int64_t t = int64_t(h.Time.nSec) * 1000000 + h.Time.nMicroSec - origin;
         const size_t combo = size_t(t / kProbeSpacing);
         if (!located.count(combo))
-            located[combo] = {0, h.nResult[0], h.nResult[1], h.nResult[2] == HIT_NO_VALUE ? 0 : h.nResult[2], {}};
+            located[combo] = {
+                0, h.nResult[0], h.nResult[1], h.nResult[2] == HIT_NO_VALUE ? 0 : h.nResult[2], {}};
     }
     if (!located.count(combos))
         return -1;
@@ -328,7 +335,8 @@ protected:
     }
     static std::vector<SEvent> ByGroup(std::vector<SEvent> v)
     {
-        std::stable_sort(v.begin(), v.end(), [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
+        std::stable_sort(v.begin(), v.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.group < b.group; });
         return v;
     }
 
@@ -338,10 +346,10 @@ protected:
                  std::vector<SEvent>* live, std::vector<SEvent>* stored,
                  std::vector<TAG_EV_DATA_OUT>* hits = nullptr)
     {
-        ASSERT_EQ(ZKD_Sim_SetScenarioFile((QStringLiteral(ZK_SOURCE_DIR "/driver/scenarios/") +
-                                           QString::fromLatin1(scenario))
-                                              .toLocal8Bit()
-                                              .constData()),
+        ASSERT_EQ(ZKD_Sim_SetScenarioFile(
+                      (QStringLiteral(ZK_SOURCE_DIR "/driver/scenarios/") + QString::fromLatin1(scenario))
+                          .toLocal8Bit()
+                          .constData()),
                   0);
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
@@ -408,14 +416,16 @@ protected:
     // Every located event of a coordinate group lies within the tolerance of the source nearest to
     // it; every source of the group is located at least three times. The worst error and the
     // tolerance of each source are recorded (and printed with LOC_DEBUG).
-    void CheckLocated(const SScene& scene, const std::vector<SGroupCase>& cases, const std::vector<SEvent>& live)
+    void CheckLocated(const SScene& scene, const std::vector<SGroupCase>& cases,
+                      const std::vector<SEvent>& live)
     {
         for (size_t g = 0; g < cases.size(); ++g) {
             const SGroupCase& gc = cases[g];
             std::map<size_t, double> tolerance;
             for (size_t s : gc.sources) {
                 tolerance[s] = Tolerance(scene, gc, s);
-                ASSERT_GT(tolerance[s], 0) << "group " << g << " cannot locate source " << s << " from exact times";
+                ASSERT_GT(tolerance[s], 0)
+                    << "group " << g << " cannot locate source " << s << " from exact times";
                 EXPECT_LT(tolerance[s], 60) << "group " << g << " source " << s;
             }
             std::map<size_t, int> count;
@@ -433,8 +443,8 @@ protected:
                         best = s;
                     }
                 }
-                EXPECT_LE(bestErr, tolerance[best]) << "group " << g << " event at " << e.x << ", " << e.y << ", "
-                                                    << e.z << ": source " << best;
+                EXPECT_LE(bestErr, tolerance[best]) << "group " << g << " event at " << e.x << ", " << e.y
+                                                    << ", " << e.z << ": source " << best;
                 ++count[best];
                 worst[best] = std::max(worst[best], bestErr);
             }
@@ -501,7 +511,8 @@ TEST_F(ShapesLive, VesselWithEllipticHeads)
             const int next = (a + 3) % 4; // the neighbour towards the lower azimuth
             if (a == 2)
                 continue;
-            const int32_t p0 = ring * 4 + a, p1 = ring * 4 + next, p2 = (ring + 1) * 4 + next, p3 = (ring + 1) * 4 + a;
+            const int32_t p0 = ring * 4 + a, p1 = ring * 4 + next, p2 = (ring + 1) * 4 + next,
+                          p3 = (ring + 1) * 4 + a;
             shell.m_aTriads.push_back({{p0, p1, p2}, {p0, p1, p2}});
             shell.m_aTriads.push_back({{p0, p2, p3}, {p0, p2, p3}});
         }
@@ -529,8 +540,22 @@ TEST_F(ShapesLive, VesselWithEllipticHeads)
     Forming(model, 6000);
 
     const std::vector<SGroupCase> cases = {
-        {shell, [x0](const SEvent& e) { return P3{e.y / 1000.0, (e.x - x0) / 1000.0, 0}; }, {0, 1}, 5, false, false},
-        {model, [](const SEvent& e) { return P3{e.y / 1000.0, e.x / 1000.0, 0}; }, {0, 1, 2, 3}, 4, true, true},
+        {shell,
+         [x0](const SEvent& e) {
+             return P3{e.y / 1000.0, (e.x - x0) / 1000.0, 0};
+         },
+         {0, 1},
+         5,
+         false,
+         false},
+        {model,
+         [](const SEvent& e) {
+             return P3{e.y / 1000.0, e.x / 1000.0, 0};
+         },
+         {0, 1, 2, 3},
+         4,
+         true,
+         true},
     };
     std::vector<SEvent> live, stored;
     Measure("vessel.ini", cases, scene.lastStopS, &live, &stored);
@@ -561,12 +586,19 @@ TEST_F(ShapesLive, Sphere)
     r.m_nMaxUsedHits = 6;
     for (int c = 0; c < 10; ++c) {
         const ZKD_SIM_SENSOR& s = scene.sensors[size_t(c)];
-        r.m_aPoints3D.push_back({c, 0, int32_t(std::lround(s.x / deg * R)), int32_t(std::lround(s.y / deg * R)), 0, 0});
+        r.m_aPoints3D.push_back(
+            {c, 0, int32_t(std::lround(s.x / deg * R)), int32_t(std::lround(s.y / deg * R)), 0, 0});
     }
     r.m_nChannels = 10;
     Forming(r, 8000);
-    const std::vector<SGroupCase> cases = {
-        {r, [&](const SEvent& e) { return P3{e.x / R * deg, e.y / R * deg, 0}; }, {0, 1, 2, 3}, 4, true, true}};
+    const std::vector<SGroupCase> cases = {{r,
+                                            [&](const SEvent& e) {
+                                                return P3{e.x / R * deg, e.y / R * deg, 0};
+                                            },
+                                            {0, 1, 2, 3},
+                                            4,
+                                            true,
+                                            true}};
     std::vector<SEvent> live, stored;
     Measure("sphere.ini", cases, scene.lastStopS, &live, &stored);
     CheckLocated(scene, cases, live);
@@ -596,8 +628,8 @@ TEST_F(ShapesLive, Cone)
     for (int c = 0; c < 8; ++c) {
         const ZKD_SIM_SENSOR& s = scene.sensors[size_t(c)];
         const double along = s.y * 1000, rho = s1 + along, phi = s.x / deg * slope;
-        r.m_aPoints.push_back(
-            {c, 0, int32_t(std::lround(rho * std::cos(phi) - s1)), int32_t(std::lround(rho * std::sin(phi))), 0});
+        r.m_aPoints.push_back({c, 0, int32_t(std::lround(rho * std::cos(phi) - s1)),
+                               int32_t(std::lround(rho * std::sin(phi))), 0});
     }
     r.m_nChannels = 8;
     for (int a = 0; a < 4; ++a) {
@@ -643,8 +675,14 @@ TEST_F(ShapesLive, Volume)
     }
     r.m_nChannels = 8;
     Forming(r, 4000);
-    const std::vector<SGroupCase> cases = {
-        {r, [](const SEvent& e) { return P3{e.x / 1000.0, e.y / 1000.0, e.z / 1000.0}; }, {0, 1, 2}, 8, false, false}};
+    const std::vector<SGroupCase> cases = {{r,
+                                            [](const SEvent& e) {
+                                                return P3{e.x / 1000.0, e.y / 1000.0, e.z / 1000.0};
+                                            },
+                                            {0, 1, 2},
+                                            8,
+                                            false,
+                                            false}};
     std::vector<SEvent> live, stored;
     Measure("volume.ini", cases, scene.lastStopS, &live, &stored);
     CheckLocated(scene, cases, live);
@@ -694,7 +732,9 @@ TEST_F(ShapesLive, ZonedVessel)
     std::sort(hits.begin(), hits.end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
         return std::tie(a.Time.nSec, a.Time.nMicroSec) < std::tie(b.Time.nSec, b.Time.nMicroSec);
     });
-    const auto us = [](const TAG_EV_DATA_OUT& h) { return int64_t(h.Time.nSec) * 1000000 + h.Time.nMicroSec; };
+    const auto us = [](const TAG_EV_DATA_OUT& h) {
+        return int64_t(h.Time.nSec) * 1000000 + h.Time.nMicroSec;
+    };
     std::map<std::vector<int32_t>, int> emissions;
     for (size_t i = 0; i < hits.size();) {
         size_t j = i + 1;
