@@ -24,7 +24,7 @@
 // surface makes of the exact times (the shell cut open, the heads' grid of cells) is part of the
 // tolerance.
 //
-// The sources emit at fixed intervals (200 or 350 ms) so that no two bursts meet at a sensor.
+// The sources emit at fixed intervals (200 or 500 ms) so that no two bursts meet at a sensor.
 #include "LocTestEnv.h"
 #include "tests/common/SimBoardFixture.h"
 
@@ -529,7 +529,7 @@ TEST_F(ShapesLive, VesselWithEllipticHeads)
     model.m_nVelocity = 3000;
     model.m_nCutoffZone = 3100; // the fastest wave, m/s
     model.m_nAntenna = ANTENNA_ARBITRARY;
-    model.m_nCellSize = 40;
+    model.m_nCellSize = 50;
     model.m_nMaxRegion = 10;
     model.m_nMinBurstHits = 3;
     model.m_nMaxUsedHits = 6;
