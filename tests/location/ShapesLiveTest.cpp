@@ -30,7 +30,6 @@
 
 #include "../kernel/AcqRoadFixture.h"
 #include "location/KernelLocEnv.h"
-#include "location/LGroupZon.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 
