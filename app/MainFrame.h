@@ -307,12 +307,22 @@ public:
     BOOL DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly);
     // The printer of the print commands (made at its first use).
     QPrinter* Printer();
+    // Where the printer prints: a printer of the system, or a PDF file. Without a printer to print
+    // on (none on the system) and without a file chosen in the print dialog, the operator names a
+    // PDF file (asked at every print job, as a file printer does); false when none is named.
+    bool PreparePrintTarget(QPrinter* printer, const QString& docName);
+    // Starts the print job on the printer; a printer or file that refuses it is reported with
+    // its name.
+    bool BeginPrint(QPainter* dc, QPrinter* printer);
+    // The options of the frame's print dialogs: printing into a file is always offered.
+    static int PrintDialogOptions();
     // The print settings kept between print commands while the program runs.
     QString m_strPrintHeader;
     QString m_strPrintFooter;
     int m_nPrintPerPage = 1;
     QStringList m_arrPrintGraphs;
     int m_bPrintDefaults = 1; // until a printer set-up was confirmed
+    bool m_bAskPdfFile = false; // the PDF file is named at every print job (no printer chosen)
     // The frames of the oscillogram file the frame shows (null while none is shown): a data
     // export names each hit's frame from them.
     const COscFrameTable* m_pOscFrames = nullptr;
