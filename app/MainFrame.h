@@ -889,5 +889,8 @@ private:
     std::unique_ptr<CAlarmList> m_pAlarms;
     std::unique_ptr<IAlarmEnv> m_pAlarmEnv;
     CSyncView* m_pSyncView = nullptr; // a child of the frame
+    // The start second the location groups count their intervals from in this measurement (0: not
+    // given to them yet since they restarted).
+    uint32_t m_nLocStartTime = 0;
     CViewWnd* m_pViewWnd = nullptr;   // in the view bar
 };

@@ -10,6 +10,7 @@
 #include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
+#include "desk/SyncView.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
@@ -590,6 +591,16 @@ void CMainFrame::PostManNewData(uint32_t locationMask, int final)
 
 void CMainFrame::SetStartTimeAll(uint32_t startTime)
 {
+    // The new measurement's start second is the time origin of every window that counts time from
+    // it: the synchronised view, the location groups' accumulation intervals (they restarted when
+    // the measurement was prepared, on the start of the measurement or file before it), and the
+    // correlation windows.
+    if (m_pSyncView)
+        m_pSyncView->SetStartTime(startTime);
+    if (m_pLocalMan && startTime != m_nLocStartTime) {
+        m_pLocalMan->SetStartTime(startTime);
+        m_nLocStartTime = startTime;
+    }
     if (m_pPostMan)
         m_pPostMan->SetStartTime(startTime);
 }
