@@ -188,6 +188,9 @@ public:
     static QString SystemInfoText(const QString& kernelBanner, const QStringList* devices,
                                   const QStringList* modules);
     void WriteSystemInfo() override;
+    // The text of a stored block 27 (of a data or oscillogram file): a raw UTF-16 fixed text field,
+    // read up to its end mark (the code unit that took the place of the last line feed).
+    static QString StoredSystemInfo(const void* block, UINT length);
     int m_bLocWindowsCleared = 0;
     // The kernel reads a settings file; 1 when it was taken.
     int ConfigFileOpen(const QString& path);
