@@ -198,8 +198,10 @@ void CMainFrame::ShowPage(int page, int restore)
 
     m_Pages.SetCurrent(uint32_t(std::max(page, 0)));
     PostManSetPage(page);
+    // The location manager only learns the page: its windows are among the frame's and were shown
+    // or hidden for the page above (placing them anew would show them on their group's page).
     if (m_pLocalMan)
-        LocalSetCurrentPage(page);
+        m_pLocalMan->SetCurrentPage(page, 0);
 
     // Windows that asked to come forward on this page, cascaded when they wish.
     int moved = 0;
