@@ -95,6 +95,8 @@ class QDockWidget;
 class QFile;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QPainter;
 class QPrinter;
 struct TAGPrintData;
@@ -367,6 +369,14 @@ public:
     void OnClockClick();
     void OnRestoreAll();
     void OnTile();
+    void OnCascade();
+    // The Window menu lists the windows shown on the page, the active one checked; choosing one
+    // brings it forward (filled anew each time the menu opens).
+    void InstallWindowList();
+    void FillWindowList(QMenu* menu);
+    std::vector<QAction*> m_arrWindowList; // the list's entries, with the separator before them
+    // The MDI children the arrangement commands place: those shown, not minimised.
+    QList<QMdiSubWindow*> ArrangedWindows() const;
     void OnViewViewBar();
 
     // ---- stored-data views in the Window menu ----

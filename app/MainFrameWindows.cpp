@@ -32,6 +32,9 @@
 #include <QMdiArea>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QAction>
+#include <QPointer>
+#include <QMenu>
 
 #include <QDir>
 
@@ -154,6 +157,54 @@ bool CMainFrame::CreateDesktopWindows()
             return false;
     }
     return true;
+}
+
+// ---- the Window menu's list ---------------------------------------------------------------------------
+
+void CMainFrame::InstallWindowList()
+{
+    QMenu* window = m_pMenu ? m_pMenu->Popup(m_pMenu->PopupOffset() + 6) : nullptr;
+    if (window)
+        connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
+}
+
+void CMainFrame::FillWindowList(QMenu* menu)
+{
+    for (QAction* a : m_arrWindowList) {
+        menu->removeAction(a);
+        delete a;
+    }
+    m_arrWindowList.clear();
+    if (!m_pMdiArea)
+        return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    m_arrWindowList.push_back(menu->addSeparator());
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    for (int i = 0; i < int(windows.size()); ++i) {
+        QMdiSubWindow* sub = windows[i];
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine take their number as the key, as the menus of such programs do.
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(title);
+        auto* a = new QAction(text, menu);
+        a->setCheckable(true);
+        a->setChecked(sub == active);
+        connect(a, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(sub)] {
+            if (!target || !m_pMdiArea)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_pMdiArea->setActiveSubWindow(target);
+        });
+        menu->addAction(a);
+        m_arrWindowList.push_back(a);
+    }
 }
 
 // ---- pages ---------------------------------------------------------------------------------------------
