@@ -492,6 +492,27 @@ TEST_F(MeasCycle, EachMeasurementStartsItsLocationWindowsAfresh)
     EXPECT_GT(located(), 0);
 }
 
+// The noise statistics the noise-level control judges the channels by: on the simulated plate every
+// channel's background wanders from one interval to the next, so no channel's spread over the
+// control's window reads 0.00 dB while the others read about a decibel (which named the quiet
+// channels as faulty).
+TEST_F(MeasCycle, EveryChannelsNoiseSpreadIsMeasured)
+{
+    choice.sdo = false;
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(35000000); // more than the 32 levels of the control's window
+    for (UINT c = 0; c < hard->GetMaxChannel(); ++c) {
+        float mean = 0, meanDb = 0, spread = 0, spreadDb = 0;
+        ASSERT_EQ(kernel->D_GetNoiseStatistics(c, 32, &mean, &meanDb, &spread, &spreadDb), 1);
+        EXPECT_GT(spreadDb, 0.1f) << "channel " << c + 1 << ": mean " << meanDb << " dB";
+        EXPECT_LT(spreadDb, 3.0f) << "channel " << c + 1;
+    }
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+}
+
 TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
 {
     // Stopped, nothing prepared.
