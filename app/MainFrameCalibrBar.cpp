@@ -3,6 +3,7 @@
 // running, paused). Every change is handed to the calibration (ForwardCalibrModes).
 #include "FrameTexts.h"
 #include "MainFrame.h"
+#include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -225,13 +226,13 @@ void CMainFrame::RegisterFrameBarCommands()
         }
         QAction* a = m_pMenu->AddCommand(b.command, QString::fromUtf8(b.tip));
         if (b.letter)
-            a->setIcon(LetterIcon(QString::fromUtf8(b.letter), QColor(0, 90, 200)));
+            a->setIcon(ToolBarIcon(LetterIcon(QString::fromUtf8(b.letter), QColor(0, 90, 200))));
         else
-            a->setIcon(style()->standardIcon(b.command == cmd::ID_CALIBR_START  ? QStyle::SP_MediaPlay
-                                             : b.command == cmd::ID_CALIBR_STOP ? QStyle::SP_MediaStop
-                                             : b.command == cmd::ID_CALIBR_PAUSE
-                                                 ? QStyle::SP_MediaPause
-                                                 : QStyle::SP_MediaSkipForward));
+            a->setIcon(ToolBarIcon(style()->standardIcon(b.command == cmd::ID_CALIBR_START  ? QStyle::SP_MediaPlay
+                                                         : b.command == cmd::ID_CALIBR_STOP ? QStyle::SP_MediaStop
+                                                         : b.command == cmd::ID_CALIBR_PAUSE
+                                                             ? QStyle::SP_MediaPause
+                                                             : QStyle::SP_MediaSkipForward)));
         a->setToolTip(QString::fromUtf8(b.tip));
         m_wndCalibrBar->addAction(a);
     }
