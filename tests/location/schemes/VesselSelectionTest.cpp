@@ -6,6 +6,7 @@
 #include "BottomSelectDlg.h"
 #include "ConeSelectDlg.h"
 #include "SchemeSelectors.h"
+#include "SchemeStrings.h"
 #include "SphereSelectDlg.h"
 #include "VesselChannelSets.h"
 
@@ -14,6 +15,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -269,9 +272,14 @@ TEST_F(Selections, SpherePolesArrangementsAndOk)
     EXPECT_EQ(dlg.m_nBottom, -1);
     EXPECT_EQ(dlg.m_cbBottom->currentIndex(), -1);
     EXPECT_FALSE(dlg.IsEnabled(1));
+    // OK says what it waits for.
+    EXPECT_TRUE(dlg.m_pReason->isVisible());
+    EXPECT_EQ(dlg.m_pReason->text(), QString::fromUtf8(schemes::kSectorNeedsBottomPole));
+    EXPECT_EQ(dlg.Control(1)->toolTip(), dlg.m_pReason->text());
     dlg.m_cbBottom->setCurrentIndex(dlg.m_cbBottom->findText(QStringLiteral("01")));
     dlg.OnBottomCloseUp();
     EXPECT_TRUE(dlg.IsEnabled(1));
+    EXPECT_FALSE(dlg.m_pReason->isVisible());
     EXPECT_EQ(PressOk(dlg), IDOK);
     EXPECT_EQ(Codes(dlg.m_arrPoints), (std::vector<int32_t>{7, 6, 0, 0, 0, 0, 0, 0}));
 
