@@ -299,6 +299,19 @@ TEST_F(Selections, SpherePolesArrangementsAndOk)
     boxes.Clear();
     EXPECT_EQ(PressOk(dlg), IDCANCEL);
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Выбрано слишком мало каналов."));
+
+    // Without pole sensors the pole boxes show no choice (not their first channel), and OK says why
+    // it waits.
+    CSphereSelectDlg fresh;
+    fresh.m_nChannelCount = 8;
+    fresh.m_arrPoints = {Pt(0, 0), Pt(1, 0), Pt(2, 0)};
+    fresh.m_nSelected = 3;
+    fresh.OnInitDialog();
+    fresh.show();
+    EXPECT_EQ(fresh.m_cbTop->currentIndex(), -1);
+    EXPECT_EQ(fresh.m_cbBottom->currentIndex(), -1);
+    EXPECT_FALSE(fresh.IsEnabled(1));
+    EXPECT_EQ(fresh.m_pReason->text(), QString::fromUtf8(schemes::kSectorNeedsBothPoles));
 }
 
 // Each dialog lays out and paints with a sample selection (saved for a look when ZK_SHOT_DIR is set).
