@@ -13,6 +13,7 @@
 #include "../desk/FakeMeasSummEnv.h"
 #include "kernel/Kernel.h"
 #include "views/MyWnd.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +124,11 @@ TEST_F(Shots, PrintDialogNewMeasurementAndMessages)
     meas.show();
     Save(&meas, QStringLiteral("new_measurement"));
     meas.hide();
+
+    CSdoMeasHdrShow sdo(frame.get(), &kernel);
+    sdo.show();
+    Save(&sdo, QStringLiteral("oscillogram_file_head"));
+    sdo.hide();
 
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelkor"),
                     QStringLiteral("Введите целое число в диапазоне от 1 до 255."), QMessageBox::Ok, frame.get());
