@@ -243,7 +243,7 @@ TEST_F(FramePrint, WindowsOneTwoAndFourToASheet)
 namespace
 {
 
-// A window that prints its picture: an image of a size no other part of a sheet has.
+// A window that prints its picture: an image of a size nothing else on a sheet has.
 class CPictureProbe : public CProbeWnd
 {
 public:
