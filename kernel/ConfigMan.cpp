@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -386,8 +387,11 @@ BOOL CConfigMan::WriteCfgFile(QFile* file)
 
 BOOL CConfigMan::OpenConfig(const QString& path)
 {
-    m_strFileName = path;
-    return LoadCfgFile();
+    // Kept with its folder: the program saves its settings where it read them, wherever the
+    // current folder goes later (a project, a data file's folder).
+    m_strFileName = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    m_bOwnFile = LoadCfgFile();
+    return m_bOwnFile;
 }
 
 BOOL CConfigMan::LoadCfgFile()
@@ -445,7 +449,8 @@ BOOL CConfigMan::SaveConfig(const QString& path)
 {
     if (!SaveCfgFile(path))
         return FALSE;
-    m_strFileName = path;
+    m_strFileName = QFileInfo(path).absoluteFilePath();
+    m_bOwnFile = TRUE;
     return TRUE;
 }
 
@@ -473,7 +478,9 @@ BOOL CConfigMan::QueryExit()
     if (!m_pKernel->m_MsgMan.YesNoMsg(IDS_SETTINGS_CHANGED))
         return TRUE;
     QString name = m_strFileName;
-    while (m_pKernel->IsFileExist(name)) {
+    // The program's own file (the one it read its settings from or saved them to) is written again
+    // without a question; any other file of that name is replaced only when the operator agrees.
+    while (!m_bOwnFile && m_pKernel->IsFileExist(name)) {
         const QString question = zk::FormatString<IDS_FILE_EXISTS>(name.toUtf8().constData());
         if (m_pKernel->m_MsgMan.YesNoMsg(question))
             break;
