@@ -1189,7 +1189,7 @@ attenuation = 6
 [device]
 kind = 3
 channels = 4
-noise_uv = 1
+noise_uv = 8
 ch1 = 0.2, 0.2
 ch2 = 1.8, 0.2
 ch3 = 1.8, 0.8
@@ -1240,7 +1240,8 @@ struct SExtremes {
 // of hits (interval by interval of the device's clock): hit counts, sums, averages and extremes
 // through the windows' formulas, amplitudes and energies converted by the kernel's functions. The
 // noise windows show the level of the simulated background (three standard deviations of the
-// scenario's 1 uV, within its 5 % spread); the threshold and gain windows stay empty while
+// scenario's 8 uV: its mean over the measurement within 1 dB, each interval within the level's
+// wander); the threshold and gain windows stay empty while
 // measuring (their rows are filled from stored files only) and show the channels' settings once
 // the data file is opened; the board sends no service data, RMS or ASL values, and no channel has
 // a parametric input on: those windows show 0.
@@ -1341,6 +1342,10 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
     ASSERT_GE(first, -1) << "no alignment of the hit totals with the simulation's intervals";
     const uint32_t points = totals0.nCount;
 
+    // The background of each channel: its level (three standard deviations of the scenario's 8 uV),
+    // wandering by a tenth from interval to interval and read in whole converter steps.
+    const double background = 20 * std::log10(3 * 8.0);
+    std::vector<std::vector<double>> noise(channels);
     int total = 0;
     for (uint32_t j = 0; j < points; ++j) {
         const int k = int(j) + first;
@@ -1362,8 +1367,7 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
             EXPECT_NEAR(line(41, c).pValues[j], s.counts / mantissa, 1.0);
             ampSum += kernel->Calc_Amp_mkV(mean(s.amp, s.n), c, 0, 0);
             rates += rate(9, s.n);
-            // The background: three standard deviations of 1 uV, 5 % spread.
-            EXPECT_NEAR(line(29, c).pValues[j] * factor(29), 20 * std::log10(3.0), 1.5);
+            noise[c].push_back(line(29, c).pValues[j] * factor(29));
             for (int zero : {1, 2, 39, 42, 43, 44, 45, 46, 49, 50, 200, 201, 202, 203})
                 if (line(zero, c).nCount > j)
                     EXPECT_EQ(line(zero, c).pValues[j], 0) << "type " << zero;
@@ -1425,7 +1429,13 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
         EXPECT_NEAR(countBars->m_pBars[c], counts, 1.0) << c;
         EXPECT_NEAR(line(28, c).pValues[points - 1], counts / 10, 1.0) << c;
         EXPECT_NEAR(line(26, c).pValues[points - 1], kernel->Calc_Ener_dB(energy, c, 0, 0) / 0.1, 1.0) << c;
-        EXPECT_NEAR(noiseBars->m_pBars[c] * factor(17), 20 * std::log10(3.0), 1.5) << c;
+        EXPECT_NEAR(noiseBars->m_pBars[c] * factor(17), background, 6.0) << c;
+        double mean = 0;
+        for (double v : noise[c]) {
+            EXPECT_NEAR(v, background, 6.0) << c;
+            mean += v / double(noise[c].size());
+        }
+        EXPECT_NEAR(mean, background, 1.0) << c;
     }
 
     // The stored file opened: the threshold and gain windows show every channel's settings.
