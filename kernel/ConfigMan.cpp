@@ -390,8 +390,7 @@ BOOL CConfigMan::OpenConfig(const QString& path)
     // Kept with its folder: the program saves its settings where it read them, wherever the
     // current folder goes later (a project, a data file's folder).
     m_strFileName = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-    m_bOwnFile = LoadCfgFile();
-    return m_bOwnFile;
+    return LoadCfgFile();
 }
 
 BOOL CConfigMan::LoadCfgFile()
@@ -450,7 +449,6 @@ BOOL CConfigMan::SaveConfig(const QString& path)
     if (!SaveCfgFile(path))
         return FALSE;
     m_strFileName = QFileInfo(path).absoluteFilePath();
-    m_bOwnFile = TRUE;
     return TRUE;
 }
 
@@ -478,9 +476,7 @@ BOOL CConfigMan::QueryExit()
     if (!m_pKernel->m_MsgMan.YesNoMsg(IDS_SETTINGS_CHANGED))
         return TRUE;
     QString name = m_strFileName;
-    // The program's own file (the one it read its settings from or saved them to) is written again
-    // without a question; any other file of that name is replaced only when the operator agrees.
-    while (!m_bOwnFile && m_pKernel->IsFileExist(name)) {
+    while (m_pKernel->IsFileExist(name)) {
         const QString question = zk::FormatString<IDS_FILE_EXISTS>(name.toUtf8().constData());
         if (m_pKernel->m_MsgMan.YesNoMsg(question))
             break;

@@ -132,7 +132,6 @@ private:
 
     int32_t m_bChanged = 0;
     QString m_strFileName;
-    BOOL m_bOwnFile = FALSE; // the file of that name is the one the store was read from or saved to
     CKernel* m_pKernel;
     TAGCfgFileHeader m_Header = {};
     std::vector<TAGCfgIndexEntry> m_Entries;

@@ -131,8 +131,8 @@ TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
 
 // A first start without a configuration file: the program works on its defaults and, at exit, saves
 // them where it looked for the file (the folder it started in), even after a new project moved the
-// current folder into the project's. From then on the file is the program's own: a change is saved
-// into it with one question, without "exists. Overwrite?".
+// current folder into the project's. The next start reads it from there, and a change is saved into
+// it after the usual questions (the settings changed, the file exists).
 TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
 {
     ASSERT_TRUE(QFile::remove(m_cfg));
@@ -160,11 +160,14 @@ TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
     EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/zelkor.cfg")));
     EXPECT_EQ(boxes.texts.count(kSettingsChanged), 1);
 
-    // The next start from there reads it; a change is saved into it after the one question.
+    // The next start from there reads it; a change is saved into it when the operator agrees.
     QDir::setCurrent(m_dir.path());
     const QByteArray before = CfgBytes();
     RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
-    EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(),
-              (kEnd + QLatin1Char('|') + kSettingsChanged).toStdString());
+    ASSERT_EQ(boxes.texts.size(), 3);
+    EXPECT_EQ(boxes.texts[0], kEnd);
+    EXPECT_EQ(boxes.texts[1], kSettingsChanged);
+    EXPECT_TRUE(boxes.texts[2].startsWith(QStringLiteral("Файл ")) && boxes.texts[2].contains(m_cfg))
+        << boxes.texts[2].toStdString();
     EXPECT_NE(CfgBytes(), before);
 }
