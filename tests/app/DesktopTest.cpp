@@ -11,6 +11,7 @@
 #include "kernel/AlarmRecord.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "location/setup/SetupEnv.h"
 #include "views/2DView.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewMessages.h"
@@ -306,6 +307,20 @@ TEST_F(Desktop, AnAlarmsMarkerTextKeepsTheInputsNameAsTyped)
     frame->OnAlarmMarker({0, 4, 1001, 7});
     ASSERT_EQ(frame->m_arrMarkerText.size(), 1);
     EXPECT_EQ(frame->m_arrMarkerText[0], QStringLiteral("Рост\nДавление %1: 7"));
+}
+
+// The location set-up dialogs ask the frame's kernel; when the frame goes they no longer do (the
+// kernel may go next), and answer with their plain defaults.
+TEST_F(Desktop, TheSetupDialogsForgetTheKernelWithTheFrame)
+{
+    Start();
+    EXPECT_TRUE(bool(SetupEnv().systemType));
+    frame.reset();
+    EXPECT_FALSE(bool(SetupEnv().systemType));
+    EXPECT_FALSE(bool(SetupEnv().chanName));
+    kernel.reset();
+    EXPECT_EQ(SetupEnv().SystemType(), 0);
+    EXPECT_EQ(SetupEnv().ChanName(0), QStringLiteral("01"));
 }
 
 TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)
