@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace zk
 {
@@ -21,9 +23,16 @@ inline double Log10(double x)
         uint64_t nBits;
         double dValue;
     };
-    static constexpr int kBits = 12;
-    // One table per thread: no locks, and no thread sees another's entries half written.
-    static thread_local SEntry t_Table[size_t(1) << kBits];
+    // Room for the arguments of many channels and gains with few collisions (512 KB).
+    static constexpr int kBits = 15;
+    // One table per thread, made at its first use: no locks, and no thread sees another's entries
+    // half written.
+    static thread_local std::unique_ptr<SEntry[]> t_Table;
+    if (!t_Table) {
+        t_Table.reset(new (std::nothrow) SEntry[size_t(1) << kBits]());
+        if (!t_Table)
+            return std::log10(x);
+    }
     uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     SEntry& e = t_Table[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];

@@ -777,6 +777,11 @@ public:
     // The arrival list takes the channel of a loaded hit (its count advances only for shown
     // channels).
     void AppendArrival(uint32_t channel);
+    // The same with the channel's shown flag already known.
+    void AppendArrival(uint32_t channel, bool shown);
+    // The shown flags of the channels below count (the loaders ask them once per chunk, not once
+    // per hit).
+    void ShownChannels(uint32_t count, std::vector<uint8_t>* shown) const;
     // The stored-hit statistics of the kernel before a file is read again: maxima 0, minima at
     // their largest, the signed-field extremes 0 unless the coordinate ranges are the program's.
     void ResetHitStatistics();

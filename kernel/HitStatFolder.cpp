@@ -195,6 +195,19 @@ CHitStatFolder::SHitValues CHitStatFolder::Fold(const TAG_EV_DATA_OUT& hit, UINT
     return v;
 }
 
+double CHitStatFolder::Joules(const TAG_EV_DATA_OUT& hit)
+{
+    if (!m_pKernel || !m_pHard)
+        return 0.0;
+    const uint32_t c = hit.wChannel;
+    if (c >= m_Channels.size())
+        return m_pHard->Calc_Exact_Ener_J(&hit);
+    SAmpClass* cls = nullptr;
+    const SFacts& f = FactsOf(c, m_bHitGain ? hit.nGain : 0, &cls);
+    const SChannel& ch = m_Channels[c];
+    return zk::hard::EnergyJ(zk::records::ConvertEnergy(hit, ch.bCorrection), f.dKmkV, ch.dBase);
+}
+
 void CHitStatFolder::FlushChannel(uint32_t channel)
 {
     if (!m_pKernel || channel >= m_Channels.size())
