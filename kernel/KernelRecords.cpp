@@ -28,44 +28,7 @@ constexpr uint32_t Bits(uint32_t word, unsigned n, unsigned width)
     return (word >> n) & ((1u << width) - 1);
 }
 
-// Hit fields with their extension bits added back; times still in quanta.
-uint32_t HitAmp(const TAG_EV_DATA_OUT& h)
-{
-    return h.wAmp + Bits(h.wFlags, 3, 1) * 65536u;
-}
-uint32_t HitDurationQ(const TAG_EV_DATA_OUT& h)
-{
-    return h.wDuration + Bits(h.wFlags, 0, 3) * 65536u;
-}
-uint32_t HitRiseTimeQ(const TAG_EV_DATA_OUT& h)
-{
-    return h.wRiseTime + Bits(h.wFlags, 4, 3) * 65536u;
-}
-uint32_t HitCounts(const TAG_EV_DATA_OUT& h)
-{
-    return h.wCounts + Bits(h.wFlags, 7, 1) * 65536u;
-}
-
-double HitQuant(const TAG_EV_DATA_OUT& h)
-{
-    return ExtractTimeQuant(h.wFlags, 10);
-}
-
 } // namespace
-
-double ExtractTimeQuant(uint16_t word, int shift)
-{
-    switch (TimeQuantCode(word, shift)) {
-    case 2:
-        return 2.0;
-    case 4:
-        return 0.5;
-    case 6:
-        return 0.25;
-    default:
-        return 1.0;
-    }
-}
 
 int ExtractTimeDigit(uint16_t word)
 {
@@ -143,40 +106,30 @@ double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelF
 {
     switch (code) {
     case 5:
-        return HitAmp(hit);
+        return HitAmpCode(hit);
     case 15:
-        return HitQuant(hit) * HitDurationQ(hit);
+        return HitDurationCode(hit);
     case 16:
-        return HitQuant(hit) * HitRiseTimeQ(hit);
+        return HitRiseCode(hit);
     case 17:
-        return HitCounts(hit);
-    case 18: {
-        const double d = ExtractData(hit, 15, facts);
-        if (d == 0)
-            return 0;
-        if (hit.wFlags == 0)
-            return hit.wCounts * 1000.0 / d;
-        // The second count, when the device gives one, is the count the frequency is taken from.
-        const uint32_t n = Bits(hit.wFlags, 8, 2) * 65536u + hit.wEnergy[0];
-        if (n != 0)
-            return n * 500.0 / d;
-        return HitCounts(hit) * 1000.0 / d;
-    }
+        return HitCountsCode(hit);
+    case 18:
+        return HitFrequencyCode(hit, HitDurationCode(hit));
     case 9: {
         const double r = ExtractData(hit, 16, facts);
         return r == 0 ? 0 : ExtractData(hit, 15, facts) / r;
     }
     case 10: {
-        const uint32_t c = HitCounts(hit);
+        const uint32_t c = HitCountsCode(hit);
         return c == 0 ? 0 : facts.dExactAmpMkV / c;
     }
     case 25: {
-        const uint32_t c = HitCounts(hit);
+        const uint32_t c = HitCountsCode(hit);
         if (c == 0)
             return 0;
         if (facts.nThreshold == 0)
             return c;
-        const uint32_t a = HitAmp(hit);
+        const uint32_t a = HitAmpCode(hit);
         // ln(0) has no value: a hit without amplitude gives 0 instead of minus infinity.
         if (a == 0)
             return 0;

@@ -195,7 +195,19 @@ inline constexpr unsigned TimeQuantCode(uint16_t word, int shift)
 }
 
 // The time quantum in microseconds of the code at shift: 2 -> 2, 4 -> 0.5, 6 -> 0.25, other -> 1.
-double ExtractTimeQuant(uint16_t word, int shift);
+inline double ExtractTimeQuant(uint16_t word, int shift)
+{
+    switch (TimeQuantCode(word, shift)) {
+    case 2:
+        return 2.0;
+    case 4:
+        return 0.5;
+    case 6:
+        return 0.25;
+    default:
+        return 1.0;
+    }
+}
 
 // Decimal digits a time in microseconds needs, by the hit code at bits 10-12: 4 -> 1, 6 -> 2, else 0.
 int ExtractTimeDigit(uint16_t word);
@@ -255,6 +267,38 @@ inline constexpr bool HitCodeNeedsChannel(uint16_t code)
 // 18 average frequency (kHz), 9 duration / rise time, 10 exact amplitude (uV) / counts,
 // 25 ln(amplitude / threshold) / counts; 0 for any other code.
 double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelFacts& facts = {});
+
+// The values of codes 5, 15, 16, 17 and 18 as ExtractData gives them, inline for the loops over
+// many hits (ExtractData takes them from here).
+inline uint32_t HitAmpCode(const TAG_EV_DATA_OUT& h)
+{
+    return h.wAmp + ((h.wFlags >> 3) & 1u) * 65536u;
+}
+inline uint32_t HitCountsCode(const TAG_EV_DATA_OUT& h)
+{
+    return h.wCounts + ((h.wFlags >> 7) & 1u) * 65536u;
+}
+inline double HitDurationCode(const TAG_EV_DATA_OUT& h)
+{
+    return ExtractTimeQuant(h.wFlags, 10) * (h.wDuration + (h.wFlags & 7u) * 65536u);
+}
+inline double HitRiseCode(const TAG_EV_DATA_OUT& h)
+{
+    return ExtractTimeQuant(h.wFlags, 10) * (h.wRiseTime + ((h.wFlags >> 4) & 7u) * 65536u);
+}
+// Code 18 of a hit whose code 15 is duration.
+inline double HitFrequencyCode(const TAG_EV_DATA_OUT& h, double duration)
+{
+    if (duration == 0)
+        return 0;
+    if (h.wFlags == 0)
+        return h.wCounts * 1000.0 / duration;
+    // The second count, when the device gives one, is the count the frequency is taken from.
+    const uint32_t n = ((h.wFlags >> 8) & 3u) * 65536u + h.wEnergy[0];
+    if (n != 0)
+        return n * 500.0 / duration;
+    return HitCountsCode(h) * 1000.0 / duration;
+}
 
 // Hit energy in ADC units squared. energyCorrection (the channel's device corrects the raw
 // energy) matters only for hits of older modules (extension word 0).
