@@ -55,14 +55,13 @@ double CHitScales::GainOf(const TAG_EV_DATA_OUT& hit) const
 
 double CHitScales::Amplitude(const TAG_EV_DATA_OUT& hit) const
 {
-    return m_pKernel ? m_pKernel->ExtractData(const_cast<TAG_EV_DATA_OUT*>(&hit), 5)
-                     : zk::records::ExtractData(hit, 5);
+    // Code 5 takes nothing of the channel: the kernel's decoding and the record's are the same.
+    return zk::records::HitAmpCode(hit);
 }
 
 double CHitScales::Duration(const TAG_EV_DATA_OUT& hit) const
 {
-    return m_pKernel ? m_pKernel->ExtractData(const_cast<TAG_EV_DATA_OUT*>(&hit), 15)
-                     : zk::records::ExtractData(hit, 15);
+    return zk::records::HitDurationCode(hit);
 }
 
 double CHitScales::Energy(const TAG_EV_DATA_OUT& hit) const

@@ -286,6 +286,29 @@ inline double HitRiseCode(const TAG_EV_DATA_OUT& h)
 {
     return ExtractTimeQuant(h.wFlags, 10) * (h.wRiseTime + ((h.wFlags >> 4) & 7u) * 65536u);
 }
+// RoundToInt of codes 15 and 16 in integers: a count of quanta times 2, 1, 0.5 or 0.25 rounds
+// (halves away from zero) to 2q, q, (q + 1) / 2 or (q + 2) / 4.
+inline uint32_t RoundedQuanta(uint16_t flags, uint32_t quanta)
+{
+    switch (TimeQuantCode(flags, 10)) {
+    case 2:
+        return 2 * quanta;
+    case 4:
+        return (quanta + 1) / 2;
+    case 6:
+        return (quanta + 2) / 4;
+    default:
+        return quanta;
+    }
+}
+inline uint32_t HitDurationRounded(const TAG_EV_DATA_OUT& h)
+{
+    return RoundedQuanta(h.wFlags, h.wDuration + (h.wFlags & 7u) * 65536u);
+}
+inline uint32_t HitRiseRounded(const TAG_EV_DATA_OUT& h)
+{
+    return RoundedQuanta(h.wFlags, h.wRiseTime + ((h.wFlags >> 4) & 7u) * 65536u);
+}
 // Code 18 of a hit whose code 15 is duration.
 inline double HitFrequencyCode(const TAG_EV_DATA_OUT& h, double duration)
 {
