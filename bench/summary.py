@@ -39,6 +39,8 @@ FIGURES = [
     ("filterpass", "filter pass, rows (hits/s)", "BM_FilterRows", "hits/s", "BM_PlainRead", "ratio", 0.5),
     ("filterpass", "filter pass, common mode (hits/s)", "BM_FilterCommonMode", "hits/s", "BM_PlainRead", "ratio",
      0.5),
+    ("filterpass", "filter pass, rows, against read + write (hits/s)", "BM_FilterRows", "hits/s",
+     "BM_PlainReadWrite", None, None),
     ("filterview", "stored-data view, open (hits/s)", "BM_OpenInView", "hits/s", "BM_PlainRead", None, None),
     ("windows", "correlation window added (hits/s)", "BM_AddCorrelationWindow", "hits/s", "BM_LoadFile", "ratio",
      0.5),
