@@ -156,6 +156,38 @@ void BM_AddCorrelationWindow(benchmark::State& state)
 }
 BENCHMARK(BM_AddCorrelationWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// The correlation window over the file's 10^6 points given another scale (and painted again), as
+// the operator's zoom does.
+void BM_RescaleCorrelationWindow(benchmark::State& state)
+{
+    SFixture& f = Fixture();
+    if (!f.ok) {
+        state.SkipWithError("no frame with the file");
+        return;
+    }
+    f.frame->PostMan()->ApplyDescriptors({Correlation()}, {});
+    Settle();
+    if (f.frame->PostMan()->m_arrPostWnd.empty()) {
+        state.SkipWithError("no correlation window");
+        return;
+    }
+    CPostWnd* w = f.frame->PostMan()->m_arrPostWnd.front();
+    uint64_t hits = 0;
+    int k = 0;
+    for (auto _ : state) {
+        // Two scales in turn: the first 25 s and the whole 50 s, amplitudes 30 to 100 dB.
+        if (++k % 2)
+            w->SetRanges(0, 100, 25, 30, 0);
+        else
+            w->SetRanges(0, 100, 50, 30, 0);
+        w->repaint();
+        Settle();
+        hits += kHits;
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RescaleCorrelationWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
