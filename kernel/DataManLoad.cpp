@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds kShowEvery{50};
+    static constexpr std::chrono::milliseconds kShowEvery{100};
     std::unique_ptr<CProgressDlg> m_pDlg;
     uint64_t m_nLength = 0;
     int m_nShown = 0;

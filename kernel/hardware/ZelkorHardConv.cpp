@@ -131,7 +131,7 @@ double CZelkorHard::Calc_Exact_Amp_dB(const void* hit) const
 double CZelkorHard::ExactAmpDb(const CChannel* ch, const void* hit) const
 {
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const double a = zk::records::ExtractData(h, 5);
+    const double a = zk::records::HitAmpCode(h);
     if (a == 0.0)
         return 0.0;
     return AmpDbFromAdc(a, ConvStep(ch), m_General.nDin, FileRule() ? HitGain(hit) : ConvGain(ch));
@@ -145,7 +145,7 @@ double CZelkorHard::Calc_Exact_Amp_mkV(const void* hit) const
 double CZelkorHard::ExactAmpMkV(const CChannel* ch, const void* hit) const
 {
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const double a = zk::records::ExtractData(h, 5);
+    const double a = zk::records::HitAmpCode(h);
     if (a == 0.0)
         return 1.0;
     return ChannelKmkV(ch, HitGain(hit)) * a;

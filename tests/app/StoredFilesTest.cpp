@@ -26,6 +26,8 @@
 #include "views/GraphWnd.h"
 #include "views/MyWnd.h"
 #include "views/PictureItem.h"
+#include "windows/PostMan.h"
+#include "windows/PostWnd.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
@@ -415,6 +417,45 @@ TEST_F(StoredFiles, DataFileOpens)
     ASSERT_EQ(frame->ReloadDataFile(1), 1);
     EXPECT_EQ(kernel->m_nFileLocType, 2);
     EXPECT_EQ(std::memcmp(kernel->m_FileLocScheme, planar, sizeof planar), 0);
+}
+
+// Counts the progress windows shown.
+class CProgressWatch : public QObject
+{
+public:
+    int shown = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // By name: the kernel has its own copy of the class.
+        if (e->type() == QEvent::Show && o->inherits("CProgressDlg"))
+            ++shown;
+        return false;
+    }
+};
+
+TEST_F(StoredFiles, ACorrelationWindowAddedOverAStoredFileShowsItsProgressAndTakesEveryHit)
+{
+    // A file of several read chunks (20000 hits), read at once; then a correlation window of
+    // amplitude against time is added: the window manager reads the file again for it, with the
+    // progress window, and every hit becomes a point.
+    const QString path = root + QStringLiteral("big.zkd");
+    const TAG_MEAS_HEADER rec = dftest::MeasRecord(path, QString());
+    dftest::WriteDataFile(*kernel, path, rec, [](dftest::CStream& s) {
+        for (uint32_t i = 0; i < 20000; ++i)
+            s.AddHit(dftest::Hit(uint16_t(i % 8), 100 + i % 900, uint64_t(i) * 500));
+    });
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    ASSERT_EQ(kernel->m_bFastRead, 1u);
+    CProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    CPostWin post;
+    post.nX = 1;
+    post.nY = 5;
+    frame->PostMan()->ApplyDescriptors({post}, {});
+    qApp->removeEventFilter(&watch);
+    EXPECT_GE(watch.shown, 1);
+    ASSERT_EQ(frame->PostMan()->m_arrPostWnd.size(), 1u);
+    EXPECT_EQ(frame->PostMan()->m_arrPostWnd.front()->m_nPoints, 20000u);
 }
 
 TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
