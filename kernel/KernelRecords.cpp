@@ -86,10 +86,6 @@ int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int corre
     return magnitude < uint64_t(uint32_t(window)) ? 1 : 0;
 }
 
-double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3)
-{
-    return double(d0) + double(d1) * 65536.0 + double(d2) * 4294967296.0 + double(d3) * 281474976710656.0;
-}
 
 uint32_t RoundToDword(double x)
 {
@@ -138,19 +134,6 @@ double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelF
     default:
         return 0;
     }
-}
-
-double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection)
-{
-    if (hit.wFlags != 0) {
-        // 27-bit mantissa in bits 5-31, 5-bit exponent in bits 0-4.
-        const uint32_t v = (uint32_t(hit.wEnergy[2]) << 16) | hit.wEnergy[1];
-        return double(uint64_t(v >> 5) << (v & 31));
-    }
-    double factor = 2.0;
-    if (energyCorrection)
-        factor = hit.wCounts == 0 ? 1.0 : double(hit.wDuration) / hit.wCounts * 0.5;
-    return factor * ComposeEnergy(hit.wEnergy[0], hit.wEnergy[1], hit.wEnergy[2], uint16_t(hit.wFlags >> 12));
 }
 
 void CompleteOldHit(TAG_EV_DATA_OUT& hit)

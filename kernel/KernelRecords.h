@@ -244,7 +244,10 @@ inline constexpr uint64_t ShortReal(uint16_t w)
 }
 
 // Four 16-bit digits, least significant first, as a real: d0 + d1 x 2^16 + d2 x 2^32 + d3 x 2^48.
-double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3);
+inline double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3)
+{
+    return double(d0) + double(d1) * 65536.0 + double(d2) * 4294967296.0 + double(d3) * 281474976710656.0;
+}
 
 // A non-negative real rounded half away from zero into 0..0xFFFFFFFF (saturating; NaN gives 0).
 uint32_t RoundToDword(double x);
@@ -329,7 +332,18 @@ inline constexpr bool HitEnergyNeedsChannel(const TAG_EV_DATA_OUT& hit)
 {
     return hit.wFlags == 0;
 }
-double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection);
+inline double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection)
+{
+    if (hit.wFlags != 0) {
+        // 27-bit mantissa in bits 5-31, 5-bit exponent in bits 0-4.
+        const uint32_t v = (uint32_t(hit.wEnergy[2]) << 16) | hit.wEnergy[1];
+        return double(uint64_t(v >> 5) << (v & 31));
+    }
+    double factor = 2.0;
+    if (energyCorrection)
+        factor = hit.wCounts == 0 ? 1.0 : double(hit.wDuration) / hit.wCounts * 0.5;
+    return factor * ComposeEnergy(hit.wEnergy[0], hit.wEnergy[1], hit.wEnergy[2], uint16_t(hit.wFlags >> 12));
+}
 
 // Completes a hit read in the old 44-byte form: result value 3 empty, gain 0.
 void CompleteOldHit(TAG_EV_DATA_OUT& hit);

@@ -31,6 +31,9 @@
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -419,16 +422,20 @@ TEST_F(StoredFiles, DataFileOpens)
     EXPECT_EQ(std::memcmp(kernel->m_FileLocScheme, planar, sizeof planar), 0);
 }
 
-// Counts the progress windows shown.
+// Counts the progress windows shown (and runs a hook at each).
 class CProgressWatch : public QObject
 {
 public:
     int shown = 0;
+    std::function<void()> onShow;
     bool eventFilter(QObject* o, QEvent* e) override
     {
         // By name: the kernel has its own copy of the class.
-        if (e->type() == QEvent::Show && o->inherits("CProgressDlg"))
+        if (e->type() == QEvent::Show && o->inherits("CProgressDlg")) {
             ++shown;
+            if (onShow)
+                onShow();
+        }
         return false;
     }
 };
@@ -444,9 +451,25 @@ TEST_F(StoredFiles, ACorrelationWindowAddedOverAStoredFileShowsItsProgressAndTak
         for (uint32_t i = 0; i < 20000; ++i)
             s.AddHit(dftest::Hit(uint16_t(i % 8), 100 + i % 900, uint64_t(i) * 500));
     });
+    // ZK_SHOT_DIR names a folder for pictures of the screen while the file is read again and of the
+    // frame with the window (run under Xvfb).
+    const QString shots = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        frame->resize(1400, 900);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
     ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
     ASSERT_EQ(kernel->m_bFastRead, 1u);
     CProgressWatch watch;
+    if (!shots.isEmpty())
+        watch.onShow = [&] {
+            // Taken when the reading lets the window thread serve its queue.
+            QTimer::singleShot(0, [&] {
+                if (QScreen* screen = QGuiApplication::primaryScreen())
+                    screen->grabWindow(0).save(QDir(shots).filePath(QStringLiteral("correlation-progress.png")));
+            });
+        };
     qApp->installEventFilter(&watch);
     CPostWin post;
     post.nX = 1;
@@ -456,6 +479,10 @@ TEST_F(StoredFiles, ACorrelationWindowAddedOverAStoredFileShowsItsProgressAndTak
     EXPECT_GE(watch.shown, 1);
     ASSERT_EQ(frame->PostMan()->m_arrPostWnd.size(), 1u);
     EXPECT_EQ(frame->PostMan()->m_arrPostWnd.front()->m_nPoints, 20000u);
+    if (!shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        frame->grab().save(QDir(shots).filePath(QStringLiteral("correlation-window.png")));
+    }
 }
 
 TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
