@@ -96,7 +96,7 @@ def spread(values):
 
 def main():
     runs = load(sys.argv[1])
-    head = f"{'figure':44} {'median':>8} {'spread':>6} {'reference':>9} {'spread':>6} {'ratio':>6} {'ratio range':>12}  goal"
+    head = f"{'figure':50} {'median':>8} {'spread':>6} {'reference':>9} {'spread':>6} {'ratio':>6} {'ratio range':>12}  goal"
     print(head)
     print("-" * len(head))
     for program, label, bench, counter, ref, kind, goal in FIGURES:
@@ -104,7 +104,7 @@ def main():
         if not a:
             continue
         med = statistics.median(a.values())
-        line = f"{label:44} {rate(med):>8} {spread(list(a.values())):>6}"
+        line = f"{label:50} {rate(med):>8} {spread(list(a.values())):>6}"
         ratio = None
         if ref:
             b = series(runs, program, ref, counter)
