@@ -176,6 +176,9 @@ public:
     UINT OnGeneralSettings();
     void ApplySettingsChanges(UINT flags);
     void OnRestart();
+    // Command 32832 (a hot key): a loading plateau fixed or released.
+    void OnFixPlateau();
+    int m_bPlateauFixed = 0;
     // Radio tuning switched; the location windows cleared (restore 0) or restored (1).
     void OnRadioTuning();
     void OnLocWindows(int restore);
@@ -274,8 +277,18 @@ public:
     CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
     CCalibrControl* CalibrControl() const;
     CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
+    // A stored-data view on a data file (empty: chosen in the file dialog, its header shown first);
+    // with an output file and a filter history it filters at once and closes. 1 when a view was
+    // made or shown again.
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
+    // Commands 32821 and 32917: a stored-data view of a chosen file or of the file loaded.
+    void OnFilterView();
+    void OnFilterCurrentFile();
+    // Command 32897: the file-merging dialog.
+    void OnConcaten();
+    // The system information text of the configuration image last read from a file.
+    static QString StoredSysInfo(CKernel& kernel);
     // ---- exports and recovery (MainFrameExports.cpp) ----
     int DoDataExport(const QString& data, const QString& output, const QString& text);
     int DoSDOExport(const QString& sdo, const QString& output, const QString& text);
@@ -342,6 +355,8 @@ public:
     // Time markers shown or hidden in the 2-D windows.
     void OnShowMarkers();
     QAction* Action(UINT command) const;
+    // True when the command has a handler (a command without one stays disabled).
+    bool HasCommandHandler(UINT command) const { return m_Commands.contains(command); }
     CMainMenu* Menu() const { return m_pMenu.get(); }
     void RelabelMenu();
     void SetMenuItemText(UINT command, UINT stringId);
@@ -354,6 +369,10 @@ public:
     void OnClockClick();
     void OnRestoreAll();
     void OnTile();
+    // Window menu command 57649: the minimised windows lined up along the bottom.
+    void OnArrangeIcons();
+    // The data window of the active MDI child (null when none or another kind of child).
+    CMyWnd* ActiveDataWindow() const;
     void OnViewViewBar();
 
     // ---- stored-data views in the Window menu ----
@@ -378,6 +397,8 @@ public:
     void OnClassAmp();
     void OnClassGbt();
     void OnClassJbt();
+    // The hit-count bar window of the JB/T criterion's zonal mode, brought forward.
+    void ShowZonalBarWnd();
     void OnClassEntropy();
     void OnClassLocDyn();
     void OnClassSHDiagram();
@@ -413,6 +434,9 @@ public:
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
     // The Location menu's new (or edit) command.
     void OnNewLocation();
+    // After a location, calibration or window-manager command: the group list filled again and the
+    // current page shown again, so that the windows made stand on it.
+    void PageDisplay();
 
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
@@ -778,6 +802,7 @@ private:
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     friend class CFrameLocEnv;
+    friend class CFrameFilterEnv;
     // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
     void CreateLocation();

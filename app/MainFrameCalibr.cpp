@@ -410,6 +410,8 @@ int CMainFrame::NewVelocity(const QString& path)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    ReloadDataFile(0);
     SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
@@ -434,6 +436,8 @@ int CMainFrame::OpenVelocity(const QString& path, bool interactive)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    ReloadDataFile(0);
     SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
@@ -457,6 +461,7 @@ int CMainFrame::EditVelocityCfg(int saveOnly)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(false);
+    ReloadDataFile(0);
     return 1;
 }
 

@@ -12,7 +12,11 @@
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMetaObject>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -131,6 +135,22 @@ bool CSetupDialogs::Wizard(SWizard& out)
     out.nType = wizard.m_Data.m_nType;
     out.units = wizard.m_Data.Result();
     return true;
+}
+
+void CSetupDialogs::ModuleInfo(const QStringList& lines)
+{
+    QDialog dlg(nullptr);
+    dlg.setObjectName(QStringLiteral("ModuleInfo"));
+    dlg.setWindowTitle(zk::LoadString(IDS_MODULES_INFO_TITLE));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* list = new QListWidget(&dlg);
+    list->addItems(lines);
+    list->setMinimumSize(560, 300);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    layout->addWidget(buttons);
+    dlg.exec();
 }
 
 std::unique_ptr<CHardDialogs> MakeSetupDialogs(CKernel* kernel)
