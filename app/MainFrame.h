@@ -464,7 +464,7 @@ public:
     void LocalSetCalibrDataHeader() override;
     void PostManQueryStart(uint32_t startTime) override;
     void EntropyQueryStart() override;
-    void SetWindowsCleared(bool cleared) override { m_bWindowsCleared = cleared ? 1 : 0; }
+    void SetWindowsCleared(bool cleared) override { m_bWindowsCleared = m_bLocWindowsCleared = cleared ? 1 : 0; }
     void LocalSaveLocFilterFiles() override;
     void LocalSaveCalibrFilterFile() override;
     void ApplyCommonAxis(LPARAM selector) override;

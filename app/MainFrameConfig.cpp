@@ -163,7 +163,9 @@ void CMainFrame::OnLocWindows(int restore)
 {
     // The dispatcher clears (4) or restores (5) the correlation, histogram and location windows.
     PostNotify(NOTIFY_LOC_WINDOWS, restore ? 5 : 4);
+    // One flag for both names: the restore command is enabled while the windows stand cleared.
     m_bLocWindowsCleared = restore ? 0 : 1;
+    m_bWindowsCleared = m_bLocWindowsCleared;
 }
 
 // ---- The system set-up sheet and what the windows do after it ----------------------------------------

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,12 +85,16 @@ private:
     }
     void Tick()
     {
+        m_Handled.removeIf([](const QPointer<QWidget>& p) { return !p; });
         QWidget* w = QApplication::activePopupWidget();
         if (!w)
             w = QApplication::activeModalWidget();
         if (!w || !w->isVisible() || m_Handled.contains(w))
             return;
         m_Handled.append(w);
+        // A window answered and hidden may be shown again (the channel sheet is kept): it is
+        // answered again then.
+        w->installEventFilter(&m_HideFilter);
         seen << QString::fromLatin1(w->metaObject()->className());
         titles << w->windowTitle();
         if (qobject_cast<QMessageBox*>(w)) {
@@ -110,8 +115,26 @@ private:
             w->close();
     }
 
+    class HideFilter : public QObject
+    {
+    public:
+        explicit HideFilter(QList<QPointer<QWidget>>& handled) : m_rHandled(handled) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) {
+                m_rHandled.removeIf([o](const QPointer<QWidget>& p) { return !p || p == o; });
+                o->removeEventFilter(this);
+            }
+            return false;
+        }
+
+    private:
+        QList<QPointer<QWidget>>& m_rHandled;
+    };
+
     std::shared_ptr<bool> m_pAlive;
     QList<QPointer<QWidget>> m_Handled;
+    HideFilter m_HideFilter{m_Handled};
 };
 
 // A frame on the simulated board (online) or without devices (off-line).
@@ -177,6 +200,7 @@ protected:
         CZELKOR16RApp::SetFilesDialogHook(
             [this](QStringList* paths, const QString&, const QString& ext, const QString&) {
                 ++fileDialogs;
+                lastExt = ext;
                 if (!chooseFiles)
                     return false;
                 *paths = chooseFiles(ext);
