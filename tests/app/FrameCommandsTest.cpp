@@ -168,6 +168,10 @@ TEST_F(FrameOnline, FilterAndViewOpensTheChosenFileAfterItsHeader)
     EXPECT_EQ(view->m_Model.m_strDataPath, data);
     EXPECT_GT(view->m_Model.RowCount(), 0);
     EXPECT_EQ(frame->m_nFilterViews, 1);
+    // The view's own header button shows the file's header through the frame.
+    headers = 0;
+    qobject_cast<QPushButton*>(view->findChild<QPushButton*>(QString::number(CFilterView::IDC_HEADER)))->click();
+    EXPECT_EQ(headers, 1);
     // The view is listed in the Window menu under its title.
     EXPECT_EQ(A(cmd::ID_FILTER_VIEW1)->text(), view->parentWidget()->windowTitle());
     frame->m_pMdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
@@ -472,11 +476,13 @@ TEST_F(FrameOffline, MinimisedWindowsLineUpAlongTheBottom)
         CMyWnd* w = frame->CreateDataWindow(type);
         ASSERT_NE(w, nullptr);
         w->Frame()->show();
-        w->Frame()->move(300, 100);
         w->Frame()->showMinimized();
         made.push_back(w);
     }
     Idle();
+    // The icons dragged about the client area.
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->Frame()->move(300 + int(i) * 40, 100 + int(i) * 30);
     ASSERT_TRUE(Enabled(cmd::ID_WINDOW_ARRANGE));
     Command(cmd::ID_WINDOW_ARRANGE);
     const QRect area = frame->m_pMdiArea->viewport()->rect();
