@@ -145,7 +145,11 @@ void CSetupDialogs::ModuleInfo(const QStringList& lines)
     auto* layout = new QVBoxLayout(&dlg);
     auto* list = new QListWidget(&dlg);
     list->addItems(lines);
-    list->setMinimumSize(560, 300);
+    // Wide enough for the longest line, within a screen.
+    int width = 560;
+    for (const QString& line : lines)
+        width = std::max(width, list->fontMetrics().horizontalAdvance(line) + 40);
+    list->setMinimumSize(std::min(width, 1000), 300);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);

@@ -210,6 +210,16 @@ constexpr uint32_t IDS_VOL_MAX_VELOCITY = 20012;
 constexpr uint32_t IDS_VOL_VESSEL_CAPTION = 20013; // the cylinder variant's caption
 constexpr uint32_t IDS_VOL_LATITUDE = 20014;
 constexpr uint32_t IDS_VOL_LONGITUDE = 20015;
+// The rotating previews' GL surface could not be made (no context; no pixel format; format not set).
+constexpr uint32_t IDS_GL_NO_CONTEXT = 20019;
+constexpr uint32_t IDS_GL_NO_PIXEL_FORMAT = 20020;
+constexpr uint32_t IDS_GL_PIXEL_FORMAT_NOT_SET = 20021;
+
+// The dialogs' own texts that have no string number: why the sphere's channel choice cannot be
+// taken yet (OK stays disabled until the sector arrangement has both its pole sensors).
+inline constexpr const char* kSectorNeedsBothPoles = "Для секторной развертки выберите датчик сверху и датчик снизу.";
+inline constexpr const char* kSectorNeedsTopPole = "Для секторной развертки выберите датчик сверху.";
+inline constexpr const char* kSectorNeedsBottomPole = "Для секторной развертки выберите датчик снизу.";
 
 using StringEntry = std::pair<uint32_t, const char*>;
 

@@ -9,6 +9,7 @@
 #include "SetupEnv.h"
 #include "SetupStrings.h"
 #include "ShiftDlg.h"
+#include "ZoneProgress.h"
 #include "ZoneSelectDlg.h"
 
 #include "common/ModuleStrings.h"
@@ -85,45 +86,6 @@ QColor Bgr(uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// The progress windows of the zone builder: the candidates' window, then the checking one; each
-// closes when the next step begins or the work ends.
-class CZoneProgress
-{
-public:
-    CZoneProgress(QWidget* owner, uint64_t combinations) : m_pOwner(owner), m_nCombinations(combinations) {}
-    ~CZoneProgress() { Close(); }
-    void Step(int step, int percent)
-    {
-        if (step != m_nStep) {
-            Close();
-            m_nStep = step;
-            auto dlg = std::make_unique<CProgressDlg>(0);
-            if (dlg->Create(m_pOwner)) {
-                dlg->setWindowTitle(step == 0 ? zk::LoadString(IDS_ZONES_CANDIDATES) +
-                                                    QStringLiteral(" (%1)...").arg(m_nCombinations)
-                                              : zk::LoadString(IDS_ZONES_CHECKING));
-                dlg->SetRange(0, 100);
-                dlg->SetPos(0);
-                m_pDlg = std::move(dlg);
-            }
-        }
-        if (m_pDlg)
-            m_pDlg->SetPos(percent);
-    }
-    void Close()
-    {
-        if (m_pDlg)
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-    }
-
-private:
-    QWidget* m_pOwner;
-    uint64_t m_nCombinations;
-    int m_nStep = -1;
-    std::unique_ptr<CProgressDlg> m_pDlg;
-};
-
 } // namespace
 
 // ---- drawing area ---------------------------------------------------------------------------------------------
@@ -134,7 +96,10 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
 {
     auto* top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetMinimumSize); // the controls never squeezed below their texts
+    // The boxes go side by side, then into as many rows as the screen asks for.
+    auto* rows = new QVBoxLayout;
     auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     auto edit = [this](int id, int width, bool readOnly = false) {
         auto* e = Add(id, new QLineEdit(this));
         e->setFixedWidth(width);
@@ -214,12 +179,16 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
     zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
     row->addWidget(zones);
     row->addWidget(MakeOkCancel(true));
-    top->addLayout(row);
+    top->addLayout(rows);
+    m_TopRows.Take(rows);
 
-    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(this));
+    // The drawing area keeps the scheme's proportions inside the room the layout gives it.
+    auto* room = new CCanvasRoom(this, [this] { LayoutArea(); });
+    room->setMinimumSize(500, 300);
+    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(room));
     m_pDrawArea->Follow(*this);
-    m_pDrawArea->setMinimumSize(500, 300);
-    top->addWidget(m_pDrawArea, 1, Qt::AlignLeft | Qt::AlignTop);
+    m_pDrawArea->move(0, 0);
+    top->addWidget(room, 1);
     SetText(IDC_PREV, QStringLiteral("<--"));
     SetText(IDC_NEXT, QStringLiteral("-->"));
     SetText(IDC_ADD, QStringLiteral("+"));
@@ -596,8 +565,8 @@ void CPlane3Dlg::OnOK()
 
 void CPlane3Dlg::AutoSelectZonesShown()
 {
-    CZoneProgress progress(this, CombinationCount(m_aPoints.size(), m_nAntenna != ANTENNA_QUADS));
-    m_Progress = [&progress](int step, int percent) { progress.Step(step, percent); };
+    CZoneProgress progress(this);
+    m_Progress = progress.Reporter();
     AutoSelectZones();
     m_Progress = nullptr;
     progress.Close();
@@ -717,32 +686,39 @@ void CPlane3Dlg::AddZones()
     dlg.m_bTriads = m_nAntenna != ANTENNA_QUADS ? 1 : 0;
     dlg.m_nSchemeKind = 1;
     if (m_Candidates.empty()) {
-        CZoneProgress progress(this, CombinationCount(m_aPoints.size(), m_nAntenna != ANTENNA_QUADS));
-        m_Progress = [&progress](int step, int percent) { progress.Step(step, percent); };
+        CZoneProgress progress(this);
+        m_Progress = progress.Reporter();
         GenerateCandidates();
         m_Progress = nullptr;
     }
-    {
-        // The candidates sorted into those in use and the others.
+    // "Добавление локационных зон (N)...": while the candidates are sorted into those in use and the
+    // others, and again while the chosen ones are taken into the list.
+    auto adding = [this] {
         auto window = std::make_unique<CProgressDlg>(0);
-        if (window->Create(this)) {
-            window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
-                                   QStringLiteral(" (%1)...").arg(m_Candidates.size()));
-            window->SetRange(0, 100);
-            window->SetPos(0);
-        } else {
-            window.reset();
-        }
+        if (!window->Create(this))
+            return std::unique_ptr<CProgressDlg>();
+        window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
+                               QStringLiteral(" (%1)...").arg(m_Candidates.size()));
+        window->SetRange(0, 100);
+        window->SetPos(0);
+        return window;
+    };
+    if (auto window = adding()) {
         SplitCandidates(&dlg.m_aTriads, &dlg.m_aAllowedTriads, &dlg.m_aQuads, &dlg.m_aAllowedQuads);
-        if (window)
-            window->DestroyWindow();
+        window->DestroyWindow();
+    } else {
+        SplitCandidates(&dlg.m_aTriads, &dlg.m_aAllowedTriads, &dlg.m_aQuads, &dlg.m_aAllowedQuads);
     }
     dlg.m_nZones = int32_t(dlg.m_bTriads ? dlg.m_aTriads.size() : dlg.m_aQuads.size());
     dlg.m_nAllowed = int32_t(dlg.m_bTriads ? dlg.m_aAllowedTriads.size() : dlg.m_aAllowedQuads.size());
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
+    const bool chosen = !(dlg.m_bTriads ? dlg.m_aTriads.empty() : dlg.m_aQuads.empty());
+    std::unique_ptr<CProgressDlg> taking = chosen ? adding() : nullptr;
     TakeChosenZones(dlg.m_aTriads, dlg.m_aQuads);
+    if (taking)
+        taking->DestroyWindow();
     m_strZone.clear();
     DoDataExchange(0);
     if (ZoneCount() == 0) {
@@ -861,9 +837,9 @@ void CPlane3Dlg::Draw(QPainter& dc)
 
 void CPlane3Dlg::LayoutArea()
 {
-    const QPoint origin = m_pDrawArea->geometry().topLeft();
-    int w = std::max(width() - 10 - origin.x(), 120);
-    int h = std::max(height() - 10 - origin.y(), 120);
+    const QWidget* room = m_pDrawArea->parentWidget();
+    int w = std::max(room->width(), 120);
+    int h = std::max(room->height(), 120);
     if (m_Options.m_nSchemeOpt1 && m_nSchemeWidth > 0 && m_nSchemeHeight > 0) {
         const double r = double(m_nSchemeWidth) / m_nSchemeHeight;
         if (h * r >= w)
@@ -877,10 +853,17 @@ void CPlane3Dlg::LayoutArea()
     m_pDrawArea->update();
 }
 
-void CPlane3Dlg::resizeEvent(QResizeEvent* event)
+void CPlane3Dlg::setVisible(bool visible)
 {
-    CIdDialog::resizeEvent(event);
-    LayoutArea();
+    m_TopRows.OnSetVisible(*this, visible);
+    CIdDialog::setVisible(visible);
+}
+
+bool CPlane3Dlg::event(QEvent* event)
+{
+    const bool done = CIdDialog::event(event);
+    m_TopRows.OnEvent(*this, *event);
+    return done;
 }
 
 void CPlane3Dlg::showEvent(QShowEvent* event)

@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -211,8 +212,10 @@ TEST_F(FrameOnline, FilterOfTheCurrentFileFromTheToolBarShowsOneViewPerFile)
 
 TEST_F(FrameOnline, MergeJoinsTwoMeasurementsFromTheCommand)
 {
-    const QString first = Measure(2000000);
-    const QString second = Measure(2000000);
+    // Longer measurements when pictures are taken, so that the progress window is seen moving.
+    const uint64_t us = qEnvironmentVariableIsEmpty("ZK_SHOTS") ? 2000000 : 60000000;
+    const QString first = Measure(us);
+    const QString second = Measure(us);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
     MoveBack(first, 100);
@@ -234,9 +237,13 @@ TEST_F(FrameOnline, MergeJoinsTwoMeasurementsFromTheCommand)
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<CProgressDlg*>(top); p && p->isVisible() && !progressSeen) {
-                    progressSeen = true;
-                    Shot(p, QStringLiteral("merge-in-progress"));
+                if (auto* p = qobject_cast<CProgressDlg*>(top); p && p->isVisible()) {
+                    const QProgressBar* bar = p->findChild<QProgressBar*>();
+                    const int value = bar ? bar->value() : 0;
+                    if (!progressSeen || (value > 20 && value < 90)) {
+                        progressSeen = true;
+                        Shot(p, QStringLiteral("merge-in-progress"));
+                    }
                 }
         });
         probe.start(0);
@@ -255,6 +262,13 @@ TEST_F(FrameOnline, MergeJoinsTwoMeasurementsFromTheCommand)
     EXPECT_GT(QFileInfo(merged).size(), QFileInfo(first).size());
     EXPECT_GT(QFileInfo(merged).size(), QFileInfo(second).size());
     EXPECT_TRUE(Load(merged));
+    // The result in the stored-data view: the hits of both measurements.
+    ASSERT_EQ(frame->OpenFilterView(merged, QString(), QString(), QString()), 1);
+    ASSERT_FALSE(FilterViews().empty());
+    CFilterView* view = FilterViews().back();
+    view->parentWidget()->showMaximized();
+    Idle();
+    Shot(frame.get(), QStringLiteral("merge-done"));
 }
 
 TEST_F(FrameOnline, ARecentEntryOpensItsFileAgainRightAfterTheFirstOpening)

@@ -8,6 +8,8 @@
 #include "FrameHarness.h"
 
 #include "desk/MeasSumm.h"
+#include "kernel/ConsoleText.h"
+#include "kernel/Logger.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +98,21 @@ protected:
             m_Trail.pop_front();
         if (m_bVerbose)
             std::fprintf(stderr, "%s\n", qPrintable(line));
+    }
+    // The kernel's state and its last console lines, for a failure.
+    QString State() const
+    {
+        QString s = QStringLiteral("state %1, workers %2, start allowed %3, ready %4, reading %5, paused reading %6\n")
+                        .arg(kernel->GetSystemState())
+                        .arg(frame->RunningWorkers())
+                        .arg(kernel->m_bStartAllowed.load())
+                        .arg(kernel->m_bReady.load())
+                        .arg(kernel->m_bReadingFile)
+                        .arg(frame->m_bReadPaused);
+        const CConsoleText& console = kernel->m_pLogger->GetText();
+        for (int i = std::max(0, console.GetLineCount() - 15); i < console.GetLineCount(); ++i)
+            s += console.GetLine(i) + QLatin1Char('\n');
+        return s;
     }
     QString Trail() const
     {
@@ -238,7 +255,7 @@ TEST_F(FrameWalk, ARandomWalkOfTheFrameNeitherCrashesNorLeavesABoxUnanswered)
         Command(cmd::ID_PAUSE);
     if (kernel->GetSystemState() != SYS_STOPPED)
         Command(cmd::ID_STOP);
-    EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail());
+    EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail() + State());
     EXPECT_EQ(watcher.unanswered, 0) << qPrintable(Trail());
     EXPECT_FALSE(frame->IsClosed());
 }
