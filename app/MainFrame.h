@@ -267,6 +267,8 @@ public:
     // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
     int EditCalibrCfg();
     void CloseCalibration();
+    // A calibration made or opened: the page shown again with its windows, the calibration bar shown.
+    void ShowCalibration();
     // The status word of the calibration stages (the frame sets all ones at a new measurement).
     uint32_t CalibrStatus() const;
     void SetCalibrStatus(uint32_t word);

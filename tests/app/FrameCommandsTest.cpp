@@ -689,3 +689,31 @@ TEST_F(FrameOnline, ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWin
     EXPECT_TRUE(recoloured);
     ASSERT_TRUE(Stop());
 }
+
+TEST_F(FrameOnline, AnOpenedCalibrationShowsItsBarAndItsClosingHidesIt)
+{
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
+    }
+    chooseFile = [this](bool open, const QString& ext) {
+        return open && ext == QStringLiteral("clb") ? root + QStringLiteral("plate.clb") : QString();
+    };
+    answer = [](QWidget* w) {
+        if (QString::fromLatin1(w->metaObject()->className()) != QStringLiteral("CCalibratDlg"))
+            return false;
+        static_cast<QDialog*>(w)->accept();
+        return true;
+    };
+    EXPECT_FALSE(frame->m_wndCalibrBar->isVisible());
+    Command(cmd::ID_OPEN_CALIBRATION);
+    ASSERT_TRUE(frame->IsCalibrationOpen());
+    EXPECT_TRUE(frame->m_wndCalibrBar->isVisible());
+    Command(cmd::ID_CLOSE_CALIBRATION);
+    EXPECT_FALSE(frame->IsCalibrationOpen());
+    EXPECT_FALSE(frame->m_wndCalibrBar->isVisible());
+}
