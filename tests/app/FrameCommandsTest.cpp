@@ -39,6 +39,9 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -716,4 +719,34 @@ TEST_F(FrameOnline, AnOpenedCalibrationShowsItsBarAndItsClosingHidesIt)
     Command(cmd::ID_CLOSE_CALIBRATION);
     EXPECT_FALSE(frame->IsCalibrationOpen());
     EXPECT_FALSE(frame->m_wndCalibrBar->isVisible());
+}
+
+TEST_F(FrameOffline, AWindowClosedWhileItsAxisMenuIsOpenLeavesTheMenuWhole)
+{
+    // The window goes while the menu of its axis waits (as when a notice served in the menu's loop
+    // closes it); the menu then ends without touching it.
+    CMyWnd* w = frame->CreateDataWindow(1);
+    ASSERT_NE(w, nullptr);
+    auto* view = qobject_cast<C2DView*>(w);
+    ASSERT_NE(view, nullptr);
+    w->Frame()->showNormal();
+    QPointer<QMdiSubWindow> sub = w->Frame();
+    int menus = 0;
+    answer = [&](QWidget* m) {
+        auto* menu = qobject_cast<QMenu*>(m);
+        if (!menu)
+            return false;
+        ++menus;
+        frame->RemoveWindow(w);
+        w->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->close();
+        return true;
+    };
+    CScaleWnd* axis = view->m_pScaleX;
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), axis->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(axis, &e);
+    Idle();
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(sub.isNull());
 }

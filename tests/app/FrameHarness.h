@@ -213,10 +213,11 @@ protected:
         CZELKOR16RApp::SetFileDialogHook(nullptr);
         CZELKOR16RApp::SetFilesDialogHook(nullptr);
         watcher.script = nullptr;
-        if (kernel && kernel->GetSystemState() != SYS_STOPPED)
+        // A worker left behind by a failed test is not waited for again: the kernel's end stops
+        // its threads.
+        const bool idle = !frame || Run([&] { return frame->RunningWorkers() == 0; }, 20000, 30000000);
+        if (idle && kernel && kernel->GetSystemState() != SYS_STOPPED)
             kernel->H_StopSystem();
-        if (frame)
-            Run([&] { return frame->RunningWorkers() == 0; });
         frame.reset();
         kernel.reset();
         ZKD_Sim_Shutdown();
@@ -238,7 +239,7 @@ protected:
             ZKD_Sim_Advance(step);
             simulated += step;
             platform::PumpMessages();
-            QCoreApplication::processEvents();
+            ServeEvents();
             platform::MsgWaitForEvents({}, false, 1, true);
         }
         return true;
@@ -256,7 +257,14 @@ protected:
     void Idle()
     {
         platform::PumpMessages();
+        ServeEvents();
+    }
+    // The events the program's loop would serve now, the deferred deletions of closed windows too
+    // (a test's own loop leaves those to the next modal loop otherwise).
+    static void ServeEvents()
+    {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QAction* A(UINT command) const { return frame->Action(command); }
