@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -415,7 +415,7 @@ BOOL CConfigMan::LoadCfgFile()
 BOOL CConfigMan::SaveCfgFile(const QString& path)
 {
     // The old file is replaced only by a complete new one.
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const CFileException e = CFileException::FromFile(file, errno);
@@ -467,6 +467,12 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
         return FALSE;
     *path = dialog.selectedFiles().constFirst();
     return TRUE;
+}
+
+void CConfigMan::AcceptAsSaved()
+{
+    m_Saved = LiveContent();
+    m_bChanged = 0;
 }
 
 BOOL CConfigMan::QueryExit()

@@ -649,14 +649,17 @@ public:
     // value for hits or the condition does not hold. The alarms evaluate their rows the same way.
     bool EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT& hit, int located);
 
-    // Measurement parameters.
-    uint32_t m_nIntervalSec = 1;    // averaging interval, seconds
-    uint32_t m_nIntervalUsPart = 0; // and microseconds
-    uint32_t m_nHalfSec = 0;        // half interval, seconds
-    uint32_t m_nHalfUs = 500000;    // and microseconds
-    uint32_t m_nAxisSec = 0;        // axis length, seconds
-    uint32_t m_nIntervals = 1;      // interval count of the axis + 1
-    uint32_t m_nMeasTime = 60;      // measurement time, seconds
+    // Measurement parameters. The interval and axis words are set by the new-measurement worker
+    // while the windows may read them on the window thread (a window's QUERYSTART) and the
+    // acquisition thread reads the half interval: each word is atomic (they change only while no
+    // measurement runs, so no reader needs two of them to agree).
+    std::atomic<uint32_t> m_nIntervalSec{1};    // averaging interval, seconds
+    std::atomic<uint32_t> m_nIntervalUsPart{0}; // and microseconds
+    std::atomic<uint32_t> m_nHalfSec{0};        // half interval, seconds
+    std::atomic<uint32_t> m_nHalfUs{500000};    // and microseconds
+    std::atomic<uint32_t> m_nAxisSec{0};        // axis length, seconds
+    std::atomic<uint32_t> m_nIntervals{1};      // interval count of the axis + 1
+    std::atomic<uint32_t> m_nMeasTime{60};      // measurement time, seconds
     uint32_t m_nHitLimit = 1;       // limits: hits,
     uint32_t m_nCountsLimit = 1;    // counts,
     uint32_t m_nFileLimit = 100;    // file size in units of 1000 bytes,
@@ -685,6 +688,15 @@ public:
     // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop
     // and the periodic save, read by the window thread.
     std::atomic<int32_t> m_bSaved{1};    // everything written is saved
+    // Clears m_bSaved after a record was written. Only a set flag is written: a full-barrier
+    // store per hit costs the road more than the rest of the hit's work. The writer sets the flag
+    // under the file lock after its flush, and the records are written under that lock before
+    // this: a flag seen clear is still clear.
+    void MarkUnsaved()
+    {
+        if (m_bSaved.load(std::memory_order_relaxed) != 0)
+            m_bSaved = 0;
+    }
     std::atomic<int32_t> m_bSdoSaved{1}; // every oscillogram written is saved
     TAG_AETIME m_tFirstEnd = {};       // loaders: end of the first interval after the start time
     TAG_AETIME m_tSecondEnd = {};      // and of the second
@@ -777,6 +789,11 @@ public:
     // The arrival list takes the channel of a loaded hit (its count advances only for shown
     // channels).
     void AppendArrival(uint32_t channel);
+    // The same with the channel's shown flag already known.
+    void AppendArrival(uint32_t channel, bool shown);
+    // The shown flags of the channels below count (the loaders ask them once per chunk, not once
+    // per hit).
+    void ShownChannels(uint32_t count, std::vector<uint8_t>* shown) const;
     // The stored-hit statistics of the kernel before a file is read again: maxima 0, minima at
     // their largest, the signed-field extremes 0 unless the coordinate ranges are the program's.
     void ResetHitStatistics();

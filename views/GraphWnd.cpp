@@ -816,12 +816,14 @@ void CGraphWnd::SetLineRanges(bool yGrew, bool xGrew)
     m_pView->SetRanges(xFrom, yMax, xTo, yMin, 0);
 }
 
-void CGraphWnd::GrowLineRanges(const int* values, uint32_t countBefore)
+void CGraphWnd::GrowLineRanges(const int* values, uint32_t countBefore, unsigned perLine)
 {
-    const bool yGrew = m_Lines.GrowY(values);
+    const bool yGrew = m_Lines.GrowY(values, perLine);
     m_nYMax = m_Lines.m_nYMax;
     const int oldX = m_nXMax;
-    m_nXMax = CGraphLines::GrowX(m_nXMax, m_nXStep, m_nXWindow, m_bXScroll, countBefore, false);
+    // Several values in one call (a file read without replay): the X range holds them all.
+    const unsigned more = perLine > 1 ? perLine - 1 : 0;
+    m_nXMax = CGraphLines::GrowX(m_nXMax, m_nXStep, m_nXWindow, m_bXScroll, countBefore + more, more != 0);
     SetLineRanges(yGrew, m_nXMax > oldX);
 }
 
@@ -985,7 +987,7 @@ void CGraphWnd::AddLineValues(unsigned perLine, const int* values)
             return;
         const uint32_t before = m_Lines[m_Lines.Count() - 1].nCount;
         if (!IsDeferred())
-            GrowLineRanges(values, before);
+            GrowLineRanges(values, before, perLine);
         std::vector<uint32_t> counts(m_Lines.Count());
         for (unsigned i = 0; i < m_Lines.Count(); ++i)
             counts[i] = m_Lines[i].nCount;
@@ -1116,11 +1118,68 @@ void CGraphWnd::AddPointXY(unsigned row, double x, double y, unsigned hits, cons
     }
 }
 
+void CGraphWnd::BeginPointBatch()
+{
+    ++m_nPointBatch;
+}
+
+void CGraphWnd::EndPointBatch()
+{
+    if (m_nPointBatch > 0 && --m_nPointBatch == 0)
+        FlushPointBatch();
+}
+
+void CGraphWnd::FlushPointBatch()
+{
+    if (m_arrBatchPoints.empty())
+        return;
+    // The points in the order they came, as DrawNewRowPoint paints them one by one: markers of
+    // consecutive points of one row are filled together (one opaque brush: the same pixels), and
+    // the count text, which each point writes over the last, once at the end.
+    PaintOnBacking([&](QPainter& p) {
+        std::vector<int32_t> marks;
+        unsigned markRow = 0;
+        auto fill = [&] {
+            if (!marks.empty())
+                FillMarkers(p, marks, ChannelBrush(int(markRow)));
+            marks.clear();
+        };
+        for (const auto& [row, index] : m_arrBatchPoints) {
+            if (row >= m_Rows.Count())
+                continue;
+            const TAGGraphRow& r = m_Rows[row];
+            if (index >= r.nCount || index >= r.pPoints.size())
+                continue;
+            const TAGDPOINT& pt = r.pPoints[index];
+            const QPointF now(LogToX(pt.x), LogToY(pt.y));
+            if (!m_bPoints) {
+                const QPointF from = index > 0 ? QPointF(LogToX(r.pPoints[index - 1].x), LogToY(r.pPoints[index - 1].y))
+                                               : QPointF(now.x(), LogToY(0));
+                p.setPen(ChannelPen(int(row)));
+                DrawPolyline(p, {from, now});
+            } else {
+                if (row != markRow)
+                    fill();
+                markRow = row;
+                marks.push_back(int32_t(now.x()));
+                marks.push_back(int32_t(now.y()));
+            }
+        }
+        fill();
+        DrawCountText(p, CGraphRows::CountText(m_Rows.m_nPointsTotal, m_Rows.m_nPointsNew), true);
+    });
+    m_arrBatchPoints.clear();
+}
+
 void CGraphWnd::DrawNewRowPoint(unsigned row)
 {
     const TAGGraphRow& r = m_Rows[row];
     if (r.nCount == 0)
         return;
+    if (m_nPointBatch > 0) {
+        m_arrBatchPoints.emplace_back(row, r.nCount - 1);
+        return;
+    }
     PaintOnBacking([&](QPainter& p) {
         const TAGDPOINT& pt = r.pPoints[r.nCount - 1];
         const QPointF now(LogToX(pt.x), LogToY(pt.y));
