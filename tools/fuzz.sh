@@ -27,23 +27,13 @@ if [ "${1:-}" = "--seeds" ]; then
     exit 0
 fi
 
-missing=()
-for p in clang-16 libclang-rt-16-dev llvm-16; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The ordinary build's packages and the ccache settings (setup.sh sets BUILD to the ordinary
-# build folder; the fuzzing build is FUZZ_BUILD).
+# The ordinary build's packages, the fuzzing build's clang and the ccache settings; configure makes
+# the fuzzing build folder.
 source "$ROOT/tools/setup.sh"
+install_packages "${FUZZ_PACKAGES[@]}"
 if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
-    CC=clang-16 CXX=clang++-16 cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZK_FUZZ=ON -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=OFF
+    BUILD="$FUZZ_BUILD"
+    configure -DZK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_BUILD_TESTS=OFF -DZK_BUILD_BENCH=OFF
 fi
 targets=("$@")
 ((${#targets[@]})) || targets=("${ALL[@]}")
