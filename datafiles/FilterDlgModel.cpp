@@ -705,8 +705,8 @@ void CFilterDlgModel::ShowHistoryRecord(int i)
         bool ranges = true;
         if (sel < 0) {
             // Not found by its label: by its code, counting the item that stands before code 9.
-            const int index = c.nParam + (c.nParam >= 9 ? 1 : 0);
-            if (c.nParam >= 0 && c.nParam < count && index < count) {
+            const int index = c.nParam >= 0 && c.nParam < count ? c.nParam + (c.nParam >= 9 ? 1 : 0) : count;
+            if (index < count) {
                 sel = index;
             } else {
                 sel = count - 1;
