@@ -553,6 +553,93 @@ TEST_F(Loader, TheLoadersFoldHitsIntoTheStatisticsAsTheKernelDoes)
     }
 }
 
+TEST_F(Loader, TheFolderFoldsBlocksOfHitsAsTheKernelDoesHitByHit)
+{
+    // Blocks of 1 to 1000 hits (the folder's own block is 256), every hit counted by the folder,
+    // hits of a channel the configuration lacks among them, a channel gain changed between blocks;
+    // the statistics, hit counts, last hit times and each hit's values as the kernel gives them.
+    using namespace zk::hitstat;
+    const uint32_t channels = Hard().GetMaxChannel();
+    for (int hitGain : {0, 1}) {
+        SCOPED_TRACE(hitGain);
+        kernel->m_bLiveConversion = hitGain;
+        std::mt19937 rng(11);
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (uint32_t i = 0; i < 5000; ++i) {
+            const uint16_t channel = uint16_t(rng() % 50 == 0 ? channels + rng() % 3 : rng() % 4);
+            TAG_EV_DATA_OUT h = MakeHit(channel, kStartSec + i / 100, int32_t(rng() % 1000000),
+                                        uint16_t(rng() % 4 == 0 ? rng() % 3 : rng() % 3000), uint16_t(rng() % 40));
+            h.wFlags = uint16_t(rng() % 3 == 0 ? (rng() & 0x1FFF) : 0);
+            h.wDuration = uint16_t(rng() % 6 == 0 ? 0 : rng() % 500);
+            h.wRiseTime = uint16_t(rng() % 300);
+            h.wEnergy[0] = uint16_t(rng() % 5 == 0 ? 0 : rng() % 50);
+            h.wEnergy[1] = uint16_t(rng() % 7 == 0 ? rng() : 0);
+            h.wEnergy[2] = uint16_t(rng() % 9 == 0 ? rng() : 0);
+            h.nGain = int32_t(rng() % 4) * 30;
+            h.nResult[0] = int32_t(rng() % 2000) - 1000;
+            h.nResult[1] = rng() % 5 == 0 ? HIT_NO_VALUE : int32_t(rng() % 100);
+            hits.push_back(h);
+        }
+        const size_t half = 2600;
+        std::vector<CHitStatFolder::SHitValues> expected(hits.size()), got(hits.size());
+        auto run = [&](bool folded) {
+            Hard().SetChannelGain(80, 1);
+            Data().ResetHitStatistics();
+            std::fill_n(kernel->m_pHitCounts, kernel->GetTableChannels(), 0u);
+            std::fill_n(kernel->m_pLastHitTime, kernel->GetTableChannels(), TAG_AETIME{});
+            CHitStatFolder folder;
+            folder.Begin(kernel.get(), &Hard());
+            const size_t sizes[] = {1, 7, 256, 300, 1000, 3};
+            for (size_t i = 0, b = 0; i < hits.size(); ++b) {
+                if (i == half) {
+                    if (folded)
+                        folder.ChannelChanged(1);
+                    Hard().SetChannelGain(10, 1);
+                }
+                const size_t end = std::min({hits.size(), i + sizes[b % std::size(sizes)], i < half ? half : hits.size()});
+                if (folded) {
+                    folder.FoldBlock(hits.data() + i, end - i, 3, got.data() + i);
+                } else {
+                    for (size_t j = i; j < end; ++j) {
+                        TAG_EV_DATA_OUT& h = hits[j];
+                        if (h.wChannel < channels && h.wChannel < kernel->GetTableChannels())
+                            ++kernel->m_pHitCounts[h.wChannel];
+                        expected[j] = {uint32_t(zk::records::ExtractData(h, 5)), zk::records::ExtractData(h, 15),
+                                       zk::records::ExtractData(h, 16),
+                                       uint32_t(zk::records::ExtractData(h, 17)), kernel->ConvertEnergy(&h),
+                                       Hard().Calc_Exact_Ener_J(&h)};
+                        kernel->UpdateMinMaxStorages(&h, 3);
+                    }
+                }
+                i = end;
+            }
+            folder.Flush();
+            std::vector<uint8_t> out(sizeof kernel->m_dHitStat + sizeof kernel->m_nHitStat);
+            std::memcpy(out.data(), kernel->m_dHitStat, sizeof kernel->m_dHitStat);
+            std::memcpy(out.data() + sizeof kernel->m_dHitStat, kernel->m_nHitStat, sizeof kernel->m_nHitStat);
+            const size_t table = kernel->GetTableChannels();
+            const auto* counts = reinterpret_cast<const uint8_t*>(kernel->m_pHitCounts);
+            out.insert(out.end(), counts, counts + table * sizeof(UINT));
+            const auto* times = reinterpret_cast<const uint8_t*>(kernel->m_pLastHitTime);
+            out.insert(out.end(), times, times + table * sizeof(TAG_AETIME));
+            return out;
+        };
+        const std::vector<uint8_t> direct = run(false);
+        EXPECT_TRUE(run(true) == direct);
+        EXPECT_GT(kernel->m_pHitCounts[1], 100u);
+        size_t differing = 0;
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (std::memcmp(&expected[i].nAmp, &got[i].nAmp, sizeof(uint32_t)) != 0 ||
+                std::memcmp(&expected[i].dDuration, &got[i].dDuration, sizeof(double)) != 0 ||
+                std::memcmp(&expected[i].dRise, &got[i].dRise, sizeof(double)) != 0 ||
+                expected[i].nCounts != got[i].nCounts ||
+                std::memcmp(&expected[i].dEnergy, &got[i].dEnergy, sizeof(double)) != 0 ||
+                std::memcmp(&expected[i].dJoules, &got[i].dJoules, sizeof(double)) != 0)
+                ++differing;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // ---- The location's blocks and the energy histories ---------------------------------------------------
 
 TEST_F(Loader, TheLocationGetsBlocksOfAtMost1024Records)
