@@ -468,8 +468,13 @@ private:
         if (!clockSet || intervalUs <= 0)
             return;
         const int64_t end = online ? Us(dm.m_tBlock) + halfUs : Us(dm.m_tSecondEnd);
-        if (Us(clock) < end)
-            return;
+        if (Us(clock) >= end)
+            CompleteIntervals(end);
+    }
+
+    // The intervals up to the clock, which has reached the end of the current one.
+    [[gnu::noinline]] void CompleteIntervals(int64_t end)
+    {
         Drain(); // the intervals take the hits before this record
         if ((Us(clock) - end) / intervalUs > kMaxGapIntervals) {
             const int64_t t = Us(clock);
@@ -676,10 +681,12 @@ private:
     {
         const uint32_t c = stored.wChannel;
         if (toWindows && c < dm.m_arHitBuf.size()) {
-            TAG_EV_DATA_OUT hit = stored;
-            ApplyOptions(hit, options);
             uint32_t& count = dm.m_arHitCount[c];
-            dm.m_arHitBuf[c][count] = hit;
+            // Copied whole, then the options applied in place (a copy of a hit just changed field
+            // by field would wait for those writes).
+            TAG_EV_DATA_OUT& hit = dm.m_arHitBuf[c][count];
+            hit = stored;
+            ApplyOptions(hit, options);
             dm.m_arParallel[c][count] = position;
             ++count;
             bool kept = true;
