@@ -74,7 +74,10 @@ struct SHitBlockMath {
     double dPeakRms[kSize];
     double dDurRise[kSize];
     double dFreq[kSize];   // code 18
-    void Compute(size_t n);
+    // The out values of hits [0, n): the widest vector form the processor has, or the one named
+    // (Sse2 where the processor has no vector form of its own; Scalar one hit at a time).
+    enum Path { Best, Sse2, Scalar };
+    void Compute(size_t n, Path path = Best);
 };
 
 class CHitStatFolder

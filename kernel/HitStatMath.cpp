@@ -128,15 +128,15 @@ const bool g_bAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx") != 0);
 
 } // namespace
 
-void SHitBlockMath::Compute(size_t n)
+void SHitBlockMath::Compute(size_t n, Path path)
 {
     size_t i = 0;
 #ifdef ZK_HITMATH_X86
 #if defined(__GNUC__)
-    if (g_bAvx)
+    if (path == Best && g_bAvx)
         i = ComputeAvx(*this, n);
-    else
 #endif
+    if (i == 0 && path != Scalar)
         i = ComputeSse2(*this, n);
 #endif
     for (; i < n; ++i)

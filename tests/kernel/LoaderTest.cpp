@@ -10,6 +10,7 @@
 #include "common/TextField.h"
 
 #include "kernel/HitStatFolder.h"
+#include "kernel/hardware/UnitConv.h"
 
 #include <limits>
 #include <random>
@@ -638,6 +639,61 @@ TEST_F(Loader, TheFolderFoldsBlocksOfHitsAsTheKernelDoesHitByHit)
                 ++differing;
         EXPECT_EQ(differing, 0u);
     }
+}
+
+TEST(HitBlockMath, EveryFormGivesTheSingleHitFormulasValuesBitForBit)
+{
+    // Ordinary values and the edges the formulas treat apart: amplitude 0, energy 0, base 0 and
+    // negative, durations and rise times below 1 and 0, NaN and infinite inputs, odd counts.
+    std::mt19937 rng(5);
+    auto m = std::make_unique<SHitBlockMath>();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double amps[] = {0.0, 1.0, 37.0, 131071.0};
+    const double factors[] = {0.0, 1e-3, 0.0316, 2.5, -0.5, nan};
+    const double bases[] = {1000.0, 0.0, -1000.0, 2000.0, nan, inf};
+    const double energies[] = {0.0, 1.0, 3.5e9, 123456.0, nan, -2.0};
+    const double times[] = {0.0, 0.25, 0.5, 1.0, 2.0, 77.5, 524287.0, nan};
+    const size_t n = SHitBlockMath::kSize - 1; // an odd count: every form's tail
+    for (size_t i = 0; i < n; ++i) {
+        m->dAmp[i] = i % 5 == 4 ? double(rng() % 3000) : amps[rng() % std::size(amps)];
+        m->dKmkV[i] = i % 3 == 2 ? double(rng() % 1000) / 7.0 : factors[rng() % std::size(factors)];
+        m->dBase[i] = bases[rng() % std::size(bases)];
+        m->dEnergy[i] = i % 4 == 3 ? double(rng()) : energies[rng() % std::size(energies)];
+        m->dDur[i] = i % 3 == 1 ? double(rng() % 5000) * 0.25 : times[rng() % std::size(times)];
+        m->dRise[i] = times[rng() % std::size(times)];
+        m->dFreqNum[i] = double(rng() % 40) * (rng() % 2 ? 1000.0 : 500.0);
+    }
+    const auto outputs = [&] {
+        std::vector<double> out;
+        for (const double* a : {m->dMkV, m->dJoules, m->dRms, m->dPeakRms, m->dDurRise, m->dFreq})
+            out.insert(out.end(), a, a + n);
+        return out;
+    };
+    const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    m->Compute(n, SHitBlockMath::Scalar);
+    const std::vector<double> scalar = outputs();
+    m->Compute(n, SHitBlockMath::Sse2);
+    EXPECT_TRUE(sameBits(outputs(), scalar));
+    m->Compute(n, SHitBlockMath::Best);
+    EXPECT_TRUE(sameBits(outputs(), scalar));
+
+    // The one-hit form against the formulas' owners.
+    size_t differing = 0;
+    const auto differs = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) != 0; };
+    for (size_t i = 0; i < n; ++i) {
+        const double a = m->dAmp[i], k = m->dKmkV[i], F = m->dBase[i], E = m->dEnergy[i], D = m->dDur[i];
+        const double mkV = a == 0.0 ? 1.0 : k * a;
+        const double rms = E == 0.0 ? 1.0 : zk::hard::HitRmsMkV(E, k, D, F);
+        differing += differs(m->dMkV[i], mkV);
+        differing += differs(m->dJoules[i], zk::hard::EnergyJ(E, k, F));
+        differing += differs(m->dRms[i], rms);
+        differing += differs(m->dPeakRms[i], rms != 0.0 ? mkV / rms : 0.0);
+        differing += differs(m->dDurRise[i], D / std::max(m->dRise[i], 1.0));
+        differing += differs(m->dFreq[i], D == 0 ? 0.0 : m->dFreqNum[i] / D);
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 // ---- The location's blocks and the energy histories ---------------------------------------------------
