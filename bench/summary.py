@@ -45,6 +45,8 @@ FIGURES = [
      0.5),
     ("filterpass", "filter pass, rows, against read + write (hits/s)", "BM_FilterRows", "hits/s",
      "BM_PlainReadWrite", None, None),
+    ("filterpass", "filter floor: read + write + commit (hits/s)", "BM_PlainReadWrite", "hits/s", "BM_PlainRead",
+     None, None),
     ("filterview", "stored-data view, open (hits/s)", "BM_OpenInView", "hits/s", "BM_PlainRead", None, None),
     ("windows", "correlation window added (hits/s)", "BM_AddCorrelationWindow", "hits/s", "BM_LoadFile", "ratio",
      0.5),
