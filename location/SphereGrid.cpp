@@ -1,6 +1,7 @@
 #include "SphereGrid.h"
 
 #include "common/TextField.h"
+#include "common/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,7 @@ void CSphereGrid::SensorTimes(Cell c, const SensorPos& s, double* fastTime, doub
 
 bool CSphereGrid::BuildTables()
 {
+    zk::ClearUpperVectorState();
     const size_t cells = size_t(m_RingStart.back());
     const size_t S = m_Sensors.size();
     if (S == 0 || double(cells) * double(S) * 16 > kMaxTableBytes)
@@ -297,6 +299,7 @@ CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count)
 
 int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
 {
+    zk::ClearUpperVectorState();
     m_nQueueHead = m_nQueueLength = 0;
     if (count < 1 || m_Queue.empty())
         return 0;
