@@ -72,9 +72,19 @@ private:
     bool BuildTables();
     int32_t CellIndex(Cell c) const { return m_RingStart[size_t(c.ring)] + c.cell; }
     // CellMisfit over the tables, its sum stopped as soon as it reaches limit (the sum only grows):
-    // exact below limit, at least limit otherwise.
+    // exact below limit, at least limit otherwise (then possibly a sum in another order, when
+    // that is certainly at least limit).
     double TableMisfit(Cell c, const Hit* hits, int32_t count, double limit) const;
-    Cell TableDescent(const Hit* hits, int32_t count) const;
+    // CellMisfit's sum over the intervals' latest and earliest emission times, stopped as
+    // TableMisfit's.
+    static double OrderedSum(const double* lt, const double* et, int32_t count, double limit);
+    // TableMisfit through the sums already made for this location: a cell's exact sum, or a sum
+    // stopped at a limit not below the one asked, is reused (the callers decide the same from
+    // either); otherwise the sum is made and kept.
+    double KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit);
+    // Asks the processor to fetch the table rows of cells about to be summed.
+    void PrefetchRows(const Cell* cells, int32_t n) const;
+    Cell TableDescent(const Hit* hits, int32_t count);
 
     struct Ring {
         int32_t cells = 1;
@@ -96,5 +106,15 @@ private:
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
     std::vector<double> m_Times;      // per cell and sensor: fast and slow offset
+    // The sums made for the current location: an open-addressed table keyed by cell index, its
+    // entries valid when their stamp is the location's.
+    struct KeptSum {
+        int32_t index = -1;
+        uint32_t stamp = 0;
+        double value = 0, limit = 0; // exact when value < limit
+    };
+    static constexpr int32_t kKeptBits = 10;
+    std::vector<KeptSum> m_Kept;
+    uint32_t m_nKeptStamp = 0;
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;
 };

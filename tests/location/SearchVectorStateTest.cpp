@@ -67,12 +67,14 @@ TEST(LocationSearches, LeaveTheUpperVectorStateUnused)
         const char* name;
         std::function<void()> run;
     } searches[] = {
-        {"cone development", [&] {
+        {"cone development",
+         [&] {
              ZPOINT p{300, 400};
              cone.ToConeCoords(p, 0);
          }},
         {"simplex search", [&] { simplex.Locate(boxSensors, boxTimes, 4); }},
-        {"sphere grid", [&] {
+        {"sphere grid",
+         [&] {
              CSphereGrid::Result r;
              sphere.LocateOnGrid(sphereHits, 3, &r);
          }},
