@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <numbers>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,6 +43,38 @@ int32_t Mod(int64_t v, int32_t n)
 }
 
 } // namespace
+
+void* CSphereGrid::AllocateTable(size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < kHugePage) {
+        if (void* p = std::malloc(bytes ? bytes : 1))
+            return p;
+        throw std::bad_alloc();
+    }
+    // Fresh pages aligned to a huge page, marked before they are first touched.
+    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* m = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const base = static_cast<char*>(m);
+    char* const p = base + (kHugePage - reinterpret_cast<uintptr_t>(base) % kHugePage) % kHugePage;
+    if (p > base)
+        munmap(base, size_t(p - base));
+    if (p + size < base + size + kHugePage)
+        munmap(p + size, size_t(base + size + kHugePage - (p + size)));
+    madvise(p, size, MADV_HUGEPAGE);
+    return p;
+}
+
+void CSphereGrid::FreeTable(void* p, size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < kHugePage)
+        std::free(p);
+    else
+        munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
 
 bool CSphereGrid::Init(double radius, double cellSize, double velocity, double highVelocity,
                        const std::vector<CLocalPoint3D>& sensors, int32_t capacity)

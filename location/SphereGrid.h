@@ -9,6 +9,7 @@
 
 #include "LocRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -105,7 +106,20 @@ private:
     uint32_t m_nMark = 0;
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
-    std::vector<double> m_Times;      // per cell and sensor: fast and slow offset
+    // Memory for large tables on huge pages where the system gives them (the searches jump
+    // between rings far apart in the table; with small pages most of their reads miss the
+    // address translation caches).
+    static void* AllocateTable(size_t bytes);
+    static void FreeTable(void* p, size_t bytes);
+    template <class T> struct HugePageAllocator {
+        using value_type = T;
+        HugePageAllocator() = default;
+        template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(AllocateTable(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
+        template <class U> bool operator==(const HugePageAllocator<U>&) const { return true; }
+    };
+    std::vector<double, HugePageAllocator<double>> m_Times; // per cell and sensor: fast and slow offset
     // The sums made for the current location: an open-addressed table keyed by cell index, its
     // entries valid when their stamp is the location's.
     struct KeptSum {
