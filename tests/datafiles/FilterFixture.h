@@ -6,12 +6,12 @@
 
 #include "BoxRecorder.h"
 
-#include "app/AppHelpers.h"
 #include "datafiles/FilterEnv.h"
 #include "datafiles/FilterHistory.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "windows/HitTime.h"
 
 #include <QDialog>
 #include <QStringList>
