@@ -2,6 +2,7 @@
 #include "AppStrings.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
@@ -210,8 +211,6 @@ void AddFrameStrings(platform::StringTable& t)
 
         {IDS_APP_TITLE, "Zelkor"},
         // Measurement dialogs.
-        {IDS_WRONG_KIND, "Неверный тип файла! \nНевозможно загрузить данные."},
-        {IDS_WRONG_VERSION, "Неверная версия файла!\nФайл не загружен."},
         {zk::ids::IDS_DATA_SAVE_FILTER, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
         {zk::ids::IDS_SDO_FILTER, "Данные Zelkor OSC (*.osc)|*.osc|Все файлы ( *.* )|*.*||"},
         {locsetup::IDS_INFO_CAPTION, "Сведения об аппаратной и программной части комплекса"},
@@ -378,6 +377,7 @@ const std::vector<SStringSource>& ProgramStringSources()
     // merging dialogs, of the exports and of printing. Each source owns its ids.
     static const std::vector<SStringSource> sources{
         {"app", AddFrameStrings},
+        {"files", filestr::AddFileStrings},
         {"views", AddViewStrings},
         {"windows", wnds::AddWindowsStrings},
         {"windows/data", dwnd::AddDataWndStrings},

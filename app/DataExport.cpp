@@ -10,6 +10,7 @@
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
 #include "datafiles/OscFrameTable.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
@@ -129,7 +130,7 @@ bool CDataExport::ReadHeads(QFile& in, const QString& source)
 {
     m_nFileLength = uint64_t(in.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     int gain = 0;

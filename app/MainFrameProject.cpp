@@ -11,6 +11,7 @@
 #include "desk/ProjectDlg.h"
 #include "desk/DeskStrings.h"
 #include "desk/ProjectWnd.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "location/LocStrings.h"
@@ -173,7 +174,7 @@ int CMainFrame::LoadProject(const QString& path)
     CFileException error;
     const CProjectFile::Result result = CProjectFile::Read(path, &data, &records, &error);
     if (result == CProjectFile::kWrongKind)
-        CMsgMan::ErrMsg(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE));
+        CMsgMan::ErrMsg(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE));
     else if (result != CProjectFile::kOk)
         m_Kernel.ShowFileError(path, &error);
     if (result != CProjectFile::kOk) {

@@ -1,8 +1,7 @@
 // The program's string and command ids: every id of the frame's string table and of the exports'
 // table, and every command number of the frame, named once. Ids whose texts or names belong to a
-// lower library (views, windows, datafiles, location, calibration, desk) are used by that
-// library's names. Header only: the stored-file headers (FileHeaders.cpp), which are built into a
-// lower library, name their messages here too.
+// lower library (files, views, windows, datafiles, location, calibration, desk) are used by
+// that library's names. Header only.
 #pragma once
 
 #include "platform/Win.h"
@@ -176,10 +175,6 @@ constexpr Id IDS_MENU_ABOUT = 27128;            // "&О программе"
 constexpr Id IDS_MENU_SHOW_MARKERS = 27129;     // "&Временные маркеры"
 constexpr Id IDS_MENU_SCALE_Y = 32808;          // "Шкала Y"
 constexpr Id IDS_APP_TITLE = 57344;             // "Zelkor"
-
-// Measurement dialogs.
-constexpr Id IDS_WRONG_KIND = 146; // "Неверный тип файла! \nНевозможно загрузить да..."
-constexpr Id IDS_WRONG_VERSION = 159; // "Неверная версия файла!\nФайл не загружен."
 
 // Opening stored files and settings files.
 constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осциллограмм ..."

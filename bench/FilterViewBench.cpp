@@ -3,10 +3,10 @@
 // values and the first page of 1000 rows with every column) and a page in the middle shown again;
 // beside them, in the same run, a plain read() of the same file's bytes in 256 KB chunks.
 #include "BenchDataFile.h"
-#include "app/FileHeaders.h"
 #include "datafiles/FilterEnv.h"
 #include "datafiles/FilterHistory.h"
 #include "datafiles/FilterViewModel.h"
+#include "files/FileHeaders.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"

@@ -3,9 +3,10 @@
 #include "CalibrEnv.h"
 #include "ClbStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 
 #include <QFile>
@@ -161,11 +162,11 @@ int CCalibrSettings::Read(QFileDevice& file, ICalibrEnv& env)
         return 0;
     }
     if (head.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
     if (head.dwKind != FILE_KIND_CALIBR)
         return CMsgMan::ErrMsg(clb::IDS_BAD_CLB_FILE);
     if (head.dwVersion != CLB_VERSION)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
 
     // The body, into temporaries: the set changes only when all of it was read.
     uint32_t channels = 0;

@@ -20,8 +20,8 @@ namespace clb
 using viewstr::IDS_CANCEL;
 using viewstr::IDS_OK;
 
-// Calibration settings files (a file of another kind and a file of another version are the views'
-// viewstr::IDS_WRONG_FILE_TYPE and the stored data's zk::ids::IDS_BAD_FILE_VERSION).
+// Calibration settings files (a file of another kind and a file of another version are the file
+// heads' filestr::IDS_WRONG_FILE_TYPE and filestr::IDS_BAD_FILE_VERSION).
 constexpr uint32_t IDS_BAD_CLB_FILE = 150; // "Неверный файл калибровки!"
 constexpr uint32_t IDS_CLB_DEF_EXT = 10624; // "clb"
 constexpr uint32_t IDS_CLB_FILTER = 10625;  // the file dialog's filter

@@ -3,9 +3,10 @@
 #include "CalibrEnv.h"
 #include "ClbStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "location/LocStrings.h"
 #include "location/schemes/SchemeStrings.h"
@@ -133,11 +134,11 @@ int CVelocitySettings::Load(const QString& path, ICalibrEnv& env)
     TAG_FILE_HEADER head{};
     std::memcpy(&head, head96.constData(), sizeof(head));
     if (head.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
     if (head.dwKind != FILE_KIND_VELOCITY)
         return CMsgMan::ErrMsg(zk::locstr::WRONG_LOCATION_FILE);
     if (head.dwVersion != VFG_VERSION)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
     // The body without its 5 reserved bytes must be there: a short file is refused whole.
     const qint64 need = qint64(offsetof(TAGVfgBody, bReserved));
     const QByteArray raw = file.read(need);

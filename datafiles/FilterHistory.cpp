@@ -3,9 +3,10 @@
 #include "FilterEnv.h"
 #include "FilterStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -84,11 +85,11 @@ int CFilterHistory::Read(const QString& path, CKernel* kernel)
     if (gotHeader < 0)
         return 0;
     if (gotHeader == 0 || header.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
     if (header.dwKind != FILE_KIND_FILTER)
         return CMsgMan::ErrMsg(zk::ids::IDS_NOT_FILTER_FILE);
     if (header.dwSubVersion != kSubVersion)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
 
     uint32_t sizes[2] = {}; // count, record size
     const int gotSizes = read(sizes, sizeof(sizes));

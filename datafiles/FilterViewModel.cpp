@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
@@ -186,7 +187,7 @@ bool CFilterViewModel::ReadHeads(QFile& file)
         m_pProgress->SetStatus(zk::LoadString(ids::IDS_LOADING_HEADER));
     m_nFileLength = uint64_t(file.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     TAG_FILE_HEADER header;
@@ -973,7 +974,7 @@ void CFilterViewModel::OnLoad()
     TAG_FILE_HEADER header;
     TAG_MEAS_HEADER hdr;
     if (file.size() < qint64(sizeof header)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return;
     }
     if (!CFileHeaders::ReadFileHeader(&file, &header, 1, nullptr, nullptr, kernel))

@@ -1,11 +1,12 @@
 #include "AlarmList.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -287,11 +288,11 @@ bool CAlarmList::LoadFile(const QString& path)
         return false;
     }
     if (header.dwMagic != ZK_FILE_MAGIC || header.dwKind != FILE_KIND_ALARMS) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     if (header.dwVersion != FILE_VERSION || header.dwSubVersion != FILE_SUB_VERSION) {
-        CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+        CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
         return false;
     }
     if (file.read(reinterpret_cast<char*>(&count), sizeof count) != qint64(sizeof count)) {
@@ -307,7 +308,7 @@ bool CAlarmList::LoadFile(const QString& path)
         return false;
     }
     if (length > expected) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     std::vector<TAGAlarmData> records;

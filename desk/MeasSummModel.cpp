@@ -3,11 +3,11 @@
 #include "DeskStrings.h"
 #include "FieldText.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
+#include "files/FileHeaders.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>

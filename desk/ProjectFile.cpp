@@ -1,6 +1,6 @@
 #include "ProjectFile.h"
 
-#include "FileHeaders.h"
+#include "files/FileHeaders.h"
 
 #include "common/TextField.h"
 #include "kernel/FileException.h"

@@ -3,10 +3,10 @@
 #include "LGroup.h"
 
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/FileException.h"
 #include "kernel/RecordStream.h"
 

@@ -2,10 +2,11 @@
 
 #include "LocEnv.h"
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 
 #include <QFile>
@@ -684,11 +685,11 @@ int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
         return 0;
     }
     if (h.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
     if (h.dwKind != FILE_KIND_LOCATION)
         return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
     if (h.dwVersion != kVersion || h.dwSubVersion > kSubVersion)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
     if (size > kMaxFileSize)
         return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
     const QByteArray body = file.read(size - qint64(sizeof h));

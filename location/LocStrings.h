@@ -1,6 +1,6 @@
 // String and command ids of the program's texts that the location engine shows (the texts are in
 // the program's string table). Ids the lower libraries already name are used under their names:
-// viewstr::IDS_WRONG_FILE_TYPE, zk::ids::IDS_BAD_FILE_VERSION, zk::ids::IDS_DATA_EXT.
+// filestr::IDS_WRONG_FILE_TYPE, filestr::IDS_BAD_FILE_VERSION, zk::ids::IDS_DATA_EXT.
 #pragma once
 
 #include "datafiles/FilterStrings.h"

@@ -2,6 +2,7 @@
 
 #include "LGroupPicture.h"
 
+#include "CalibrSession.h"
 #include "LGroup2.h"
 #include "LGroup3.h"
 #include "LGroup3DCalc.h"
@@ -10,12 +11,11 @@
 #include "LGroupSphere.h"
 #include "LGroupVol.h"
 #include "LGroupZon.h"
-#include "CalibrSession.h"
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
 

@@ -6,6 +6,7 @@
 #include "ViewStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -302,7 +303,7 @@ void CImportPicture::OnOK()
     if (m_bShow && m_bPictureMode) {
         const int kind = CPictureOverlay::DetectKind(m_strPath);
         if (kind < 0) {
-            platform::MessageBox(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
+            platform::MessageBox(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
                                  MB_OK | MB_ICONWARNING);
             return;
         }

@@ -2,12 +2,12 @@
 // windows one, two and four to a sheet into a PDF file, and the test protocol (its text, its file
 // and its printed page).
 #include "BoxRecorder.h"
-#include "ProbeWnd.h"
 #include "ExportFixture.h"
-#include "FileHeaders.h"
 #include "MainFrame.h"
 #include "PrintSheet.h"
+#include "ProbeWnd.h"
 #include "TestProtocol.h"
+#include "files/FileHeaders.h"
 
 #include "common/TextField.h"
 #include "desk/PreviewDlg.h"

@@ -1,9 +1,9 @@
 // The string table of the GL test program and a GUI application on the X server the tests run
 // under (the GL windows need one).
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 #include "views3d/Views3DStrings.h"
-#include "windows/WndStrings.h"
 #include "windows/WndStrings.h"
 
 #include <QApplication>
@@ -16,14 +16,10 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
-            {10814, "OK"},
-            {10815, "Отмена"},
-            {20428, "(мм)"},
-            {20429, "(см)"},
-            {20430, "(дм)"},
-            {20431, "(м)"},
+            {10814, "OK"},   {10815, "Отмена"}, {20428, "(мм)"},
+            {20429, "(см)"}, {20430, "(дм)"},   {20431, "(м)"},
         };
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);

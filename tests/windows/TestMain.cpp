@@ -3,6 +3,7 @@
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ const platform::StringTable& ModuleStrings()
             {21020, "Активность импульсов АЭ"},
             {21026, "Амплитуда шума (дБ)"},
         };
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);

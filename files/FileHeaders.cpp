@@ -1,10 +1,9 @@
 #include "FileHeaders.h"
+#include "FileStrings.h"
 
 #include "common/MsgMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
-#include "views/ViewStrings.h"
-#include "ProgramIds.h"
 
 #include <QFile>
 
@@ -14,7 +13,7 @@
 namespace
 {
 
-constexpr int DISK_FULL_OS_ERROR = -1;      // system code of a short write
+constexpr int DISK_FULL_OS_ERROR = -1; // system code of a short write
 
 enum class ReadResult { complete, shortRead, failed };
 
@@ -149,20 +148,20 @@ int CFileHeaders::CheckFileHeader(const TAG_FILE_HEADER* header, int dataFile, i
     if (!header)
         return 0;
     if (header->dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
     if (dataFile) {
         if (header->dwKind != FILE_KIND_DATA)
-            return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
+            return CMsgMan::ErrMsg(filestr::IDS_WRONG_KIND);
         if (header->dwVersion > DATA_FILE_VERSION)
-            return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
+            return CMsgMan::ErrMsg(filestr::IDS_WRONG_VERSION);
         if (gain)
             *gain = int(header->dwFlags & 1u);
         return 1;
     }
     if (header->dwKind != FILE_KIND_SDO)
-        return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_KIND);
     if (header->dwVersion > SDO_FILE_VERSION || header->dwSubVersion != 0)
-        return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
+        return CMsgMan::ErrMsg(filestr::IDS_WRONG_VERSION);
     if (sdoVersion)
         *sdoVersion = int32_t(header->dwVersion);
     return 1;
