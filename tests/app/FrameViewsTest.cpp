@@ -1,8 +1,8 @@
 // The program's way to the stored-data views and the filter dialogs: the main frame opens a view
 // of a data file in an MDI child window (once per file, at most five), takes it out of its list
 // when it closes, and its environment runs the filtering dialog for the measurement pre-filter.
-#include "DataFileMaker.h"
-#include "FilterFixture.h"
+#include "../datafiles/DataFileMaker.h"
+#include "../datafiles/FilterFixture.h"
 
 #include "app/MainFrame.h"
 #include "datafiles/FilterDlg.h"
