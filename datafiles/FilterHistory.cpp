@@ -7,6 +7,7 @@
 #include "common/MsgMan.h"
 #include "files/FileHeaders.h"
 #include "files/FileStrings.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -18,6 +19,13 @@
 
 namespace
 {
+
+// A filter history of this sub-version, any version; a file too short for its header is not of
+// this system.
+constexpr SHeadRule kFltHead{.kind = FILE_KIND_FILTER,
+                             .subVersion = {SVersionRule::equal, CFilterHistory::kSubVersion},
+                             .shortText = filestr::IDS_WRONG_FILE_TYPE,
+                             .kindText = zk::ids::IDS_NOT_FILTER_FILE};
 
 // A file error through the kernel (its console and box), or a plain box without a kernel.
 void ShowFileError(CKernel* kernel, const QString& path, const QFileDevice& file, int osError)
@@ -80,16 +88,14 @@ int CFilterHistory::Read(const QString& path, CKernel* kernel)
         return got == bytes ? 1 : 0;
     };
 
-    TAG_FILE_HEADER header{};
-    const int gotHeader = read(&header, sizeof(header));
-    if (gotHeader < 0)
+    int osError = 0;
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kFltHead, nullptr, &osError);
+    if (head == CHeadReader::kReadFailed) {
+        ShowFileError(kernel, path, file, osError);
         return 0;
-    if (gotHeader == 0 || header.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
-    if (header.dwKind != FILE_KIND_FILTER)
-        return CMsgMan::ErrMsg(zk::ids::IDS_NOT_FILTER_FILE);
-    if (header.dwSubVersion != kSubVersion)
-        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
+    }
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kFltHead);
 
     uint32_t sizes[2] = {}; // count, record size
     const int gotSizes = read(sizes, sizeof(sizes));

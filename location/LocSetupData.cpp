@@ -6,7 +6,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "files/FileHeaders.h"
-#include "files/FileStrings.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 
 #include <QFile>
@@ -20,6 +20,15 @@ namespace
 
 // The largest location settings file read (far above any real set-up).
 constexpr qint64 kMaxFileSize = qint64(256) << 20;
+
+// A location settings file: this version, a sub-version up to this system's, at most kMaxFileSize
+// bytes; another kind or a larger file is no location file.
+constexpr SHeadRule kLfgHead{.kind = FILE_KIND_LOCATION,
+                             .version = {SVersionRule::equal, CLocSetupData::kVersion},
+                             .subVersion = {SVersionRule::atMost, CLocSetupData::kSubVersion},
+                             .maxFileSize = kMaxFileSize,
+                             .kindText = zk::locstr::WRONG_LOCATION_FILE,
+                             .sizeText = zk::locstr::WRONG_LOCATION_FILE};
 
 constexpr uint32_t FLAG_BLOCK8 = 0x08;
 constexpr uint32_t FLAG_SCHEME_WORD = 0x10;
@@ -679,19 +688,14 @@ int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
     }
     const qint64 size = file.size();
     TAG_FILE_HEADER h{};
-    if (size < qint64(sizeof h) || file.read(reinterpret_cast<char*>(&h), sizeof h) != qint64(sizeof h)) {
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kLfgHead, &h);
+    if (head == CHeadReader::kReadFailed || head == CHeadReader::kShort) {
         if (m_pEnv)
             m_pEnv->ShowFileError(path, CFileException(CFileException::endOfFile, 0, path));
         return 0;
     }
-    if (h.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
-    if (h.dwKind != FILE_KIND_LOCATION)
-        return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
-    if (h.dwVersion != kVersion || h.dwSubVersion > kSubVersion)
-        return CMsgMan::ErrMsg(filestr::IDS_BAD_FILE_VERSION);
-    if (size > kMaxFileSize)
-        return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kLfgHead);
     const QByteArray body = file.read(size - qint64(sizeof h));
     if (body.size() != size - qint64(sizeof h)) {
         if (m_pEnv)
