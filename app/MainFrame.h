@@ -198,7 +198,8 @@ public:
     // Frame index (0-based) of oscillogram file name (empty: the one shown) into the oscillogram
     // windows; activate shows the frame's window maximised. 1 when shown.
     int LoadNumOSC(const QString& name, uint32_t index, int activate);
-    // The frame of a hit in frames (from the channel's cursor when given).
+    // The frame of a hit in frames (from the channel's cursor when given): the stored-data search
+    // (COscFrameTable::FindOscFrame) with the hit's duration.
     static int FindOscFrame(CKernel& kernel, const TAG_EV_DATA_OUT& hit, uint32_t* index, const TAG_SDO_FRAME* frames,
                             uint32_t count, std::vector<uint32_t>* cursors);
     static int32_t GetTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b);
