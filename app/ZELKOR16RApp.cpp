@@ -4,11 +4,11 @@
 #include "AppHelpers.h"
 #include "MainFrame.h"
 
-#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
-#include "platform/Profile.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/FileFilter.h"
+#include "platform/Profile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -447,7 +447,7 @@ CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook ho
 
 QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
 {
-    return zk::FileDialogFilters(filter);
+    return platform::FileDialogFilters(filter);
 }
 
 namespace

@@ -2,9 +2,9 @@
 
 #include "FileException.h"
 #include "Kernel.h"
-#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
+#include "platform/FileFilter.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -453,8 +453,9 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
 {
     if (!path)
         return FALSE;
-    QFileDialog dialog(nullptr, QString(), QString(),
-                       zk::FileDialogFilters(zk::LoadString(IDS_CFG_FILTER)).join(QStringLiteral(";;")));
+    QFileDialog dialog(
+        nullptr, QString(), QString(),
+        platform::FileDialogFilters(zk::LoadString(IDS_CFG_FILTER)).join(QStringLiteral(";;")));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("cfg"));

@@ -1,6 +1,6 @@
 #include "ViewFrame.h"
 
-#include "common/FileFilter.h"
+#include "platform/FileFilter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +12,7 @@ CViewFrame* g_pViewFrame = nullptr;
 
 QString CViewFrame::PromptFileName(int save, const QString& filter, const QString& defaultExt)
 {
-    const QString filters = zk::FileDialogFilters(filter).join(QStringLiteral(";;"));
+    const QString filters = platform::FileDialogFilters(filter).join(QStringLiteral(";;"));
     QString path = save ? QFileDialog::getSaveFileName(FrameWidget(), QString(), QString(), filters)
                         : QFileDialog::getOpenFileName(FrameWidget(), QString(), QString(), filters);
     // A name typed without an extension takes the default one.
