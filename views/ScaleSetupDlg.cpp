@@ -11,6 +11,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QButtonGroup>
@@ -467,10 +468,7 @@ void CScaleSetupDlg::OnInitDialog()
 int CScaleSetupDlg::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == IDOK ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 // ---- data exchange ------------------------------------------------------------------------------------

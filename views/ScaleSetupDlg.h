@@ -76,7 +76,7 @@ public:
 
     // Fills the controls; the opener sets the value kind and the logarithm permission first.
     void OnInitDialog();
-    // Runs the dialog (or the installed hook, for tests and batch runs); IDOK or IDCANCEL.
+    // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
     using RunHook = std::function<int(CScaleSetupDlg&)>;
     static RunHook SetRunHook(RunHook hook);

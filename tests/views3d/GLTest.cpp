@@ -3,6 +3,7 @@
 // location views showing located sources, and pictures of each window for looking at
 // (ZK_SHOT_DIR names a folder to write them to).
 #include "../kernel/BoxRecorder.h"
+#include "../kernel/DialogScript.h"
 #include "../views/ViewFixture.h"
 
 #include "views3d/3DHistWnd.h"
@@ -255,21 +256,22 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
         for (int a = 0; a < 3; ++a)
             before[a] = g->m_pScales[a]->m_Data.nDivisions;
         const int divisions = before[axis] == 2 ? 3 : 2;
-        const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& d) {
-            static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
-                ->setText(QString::number(divisions));
-            if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
-                d.show();
-                Settle(&d);
-                Shot(&d, "scale3d_z");
-            }
-            d.OnOK();
-            return d.result() == IDOK ? IDOK : IDCANCEL;
-        });
+        const auto previous =
+            platform::SetDialogHandler(DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& d) {
+                static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
+                    ->setText(QString::number(divisions));
+                if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
+                    d.show();
+                    Settle(&d);
+                    Shot(&d, "scale3d_z");
+                }
+                d.OnOK();
+                return d.result() == IDOK ? IDOK : IDCANCEL;
+            }));
         auto* button = qobject_cast<QPushButton*>(dlg.Control(id));
         ASSERT_TRUE(button && button->isEnabled());
         button->click();
-        CScaleSetupDlg::SetRunHook(previous);
+        platform::SetDialogHandler(previous);
         for (int a = 0; a < 3; ++a)
             EXPECT_EQ(g->m_pScales[a]->m_Data.nDivisions, a == axis ? divisions : before[a]) << "axis " << a;
     }
