@@ -7,10 +7,10 @@
 
 #include "common/ModuleStrings.h"
 #include "files/FileStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,17 +56,6 @@ CImportPicture::PromptHook& PromptHookRef()
 {
     static CImportPicture::PromptHook hook;
     return hook;
-}
-
-QString DialogFilter(const QString& table)
-{
-    const QStringList parts = table.trimmed().split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i] + QLatin1String(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return out.join(QLatin1String(";;"));
 }
 
 void RangeMessage(int min, int max)
@@ -194,10 +183,7 @@ void CImportPicture::OnInitDialog()
 int CImportPicture::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 bool CImportPicture::UpdateData(bool save)
@@ -281,16 +267,12 @@ void CImportPicture::OnBrowse()
     const QString filter =
         zk::LoadString(m_bPictureMode ? viewstr::IDS_PICTURE_FILTER : viewstr::IDS_MESH_FILTER);
     const QString ext = zk::LoadString(m_bPictureMode ? viewstr::IDS_PICTURE_EXT : viewstr::IDS_MESH_EXT);
-    bool chosen = false;
-    if (PromptHookRef()) {
-        chosen = PromptHookRef()(&path, filter, ext);
-    } else {
-        const QString picked = QFileDialog::getOpenFileName(this, QString(), path, DialogFilter(filter));
-        chosen = !picked.isEmpty();
-        if (chosen)
-            path = picked;
-    }
-    if (chosen) {
+    platform::FileNameRequest request;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = path;
+    request.parent = this;
+    if (platform::AskFileName(request, &path)) {
         m_strPath = path;
         static_cast<QLineEdit*>(Control(IDC_PATH))->setText(path.left(kMaxPath));
     }

@@ -2,6 +2,7 @@
 // marker exports byte for byte, the context menu's checks and grey states by graph, the hits
 // collected with the rubber band and handed over, the window-parameters dialog's location and
 // smoothing controls, and the read-out panes a mouse move writes.
+#include "../kernel/DialogScript.h"
 #include "ViewFixture.h"
 
 #include "views/2DView.h"
@@ -365,16 +366,16 @@ TEST_F(GraphCommands, WindowParametersPictureAndLineRecords)
     dlg.m_dFactorY = 2;
     dlg.OnInitDialog();
     int shown[4] = {};
-    auto previous = CImportPicture::SetRunHook([&](CImportPicture& p) {
+    auto previous = platform::SetDialogHandler(DialogHandlerFor<CImportPicture>([&](CImportPicture& p) {
         shown[0] = p.m_nShiftX;
         shown[1] = p.m_nShiftY;
         shown[2] = p.m_nSizeH;
         shown[3] = p.m_nSizeV;
         p.m_nShiftX = 60;
         return 1;
-    });
+    }));
     dlg.OnPicture();
-    CImportPicture::SetRunHook(previous);
+    platform::SetDialogHandler(previous);
     EXPECT_EQ(std::vector<int>(shown, shown + 4), (std::vector<int>{50, 100, 100, 200}));
     EXPECT_EQ(dlg.m_bPictureChanged, 1);
     EXPECT_EQ(dlg.m_Picture.nLeft, 120);
