@@ -7,13 +7,13 @@
 #include "common/ModuleStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,17 +70,6 @@ CImportLine::ColourHook& ColourHookRef()
 }
 
 // "Name (*.a)|*.a|Other|*.b||" as the file dialog's filter list.
-QString DialogFilter(const QString& table)
-{
-    const QStringList parts = table.trimmed().split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i] + QLatin1String(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return out.join(QLatin1String(";;"));
-}
-
 } // namespace
 
 CImportLine::RunHook CImportLine::SetRunHook(RunHook hook)
@@ -224,10 +213,7 @@ void CImportLine::OnInitDialog()
 int CImportLine::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 bool CImportLine::UpdateData(bool save)
@@ -325,16 +311,12 @@ void CImportLine::OnBrowse()
     QString path = m_strPath;
     const QString filter = zk::LoadString(viewstr::IDS_LINE_FILTER);
     const QString ext = zk::LoadString(viewstr::IDS_LINE_EXT);
-    bool chosen = false;
-    if (PromptHookRef()) {
-        chosen = PromptHookRef()(&path, filter, ext);
-    } else {
-        const QString picked = QFileDialog::getOpenFileName(this, QString(), path, DialogFilter(filter));
-        chosen = !picked.isEmpty();
-        if (chosen)
-            path = picked;
-    }
-    if (chosen) {
+    platform::FileNameRequest request;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = path;
+    request.parent = this;
+    if (platform::AskFileName(request, &path)) {
         m_strPath = path;
         static_cast<QLineEdit*>(Control(IDC_PATH))->setText(path.left(kMaxPath));
     }

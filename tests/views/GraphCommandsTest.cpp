@@ -382,13 +382,13 @@ TEST_F(GraphCommands, WindowParametersPictureAndLineRecords)
     EXPECT_EQ(dlg.m_Picture.nRight, 320);
 
     // A line name ending in CR LF is stored without both.
-    auto previousLine = CImportLine::SetRunHook([](CImportLine& l) {
+    auto previousLine = platform::SetDialogHandler(DialogHandlerFor<CImportLine>([](CImportLine& l) {
         l.m_strName = QStringLiteral("Давление\r\n");
         l.m_bShow = 1;
         return 1;
-    });
+    }));
     dlg.OnLine();
-    CImportLine::SetRunHook(previousLine);
+    platform::SetDialogHandler(previousLine);
     EXPECT_EQ(dlg.m_bLineChanged, 1);
     EXPECT_EQ(CopyAnsiToWide(dlg.m_ImportLine.szName, 260), QStringLiteral("Давление"));
 }
