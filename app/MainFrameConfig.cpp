@@ -13,16 +13,17 @@
 #include "desk/DeskStrings.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
+#include "files/FileStrings.h"
 #include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
 #include "location/LocalMan.h"
+#include "location/setup/SetupStrings.h"
+#include "platform/MsgBox.h"
 #include "views/GraphWnd.h"
+#include "views/MyWnd.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewMessages.h"
 #include "windows/FrequencyWnd.h"
-#include "platform/MsgBox.h"
-#include "views/MyWnd.h"
-#include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -53,7 +54,7 @@ void CMainFrame::OnSaveConfig()
             return;
         const bool existed = QFileInfo::exists(path);
         if (existed) {
-            const QString ask = zk::LoadString(zk::locstr::FILE_EXISTS)
+            const QString ask = zk::LoadString(filestr::IDS_FILE_EXISTS)
                                     .replace(QLatin1String("%s"), QFileInfo(path).fileName());
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 continue;

@@ -13,11 +13,12 @@
 #include "desk/PreviewDlg.h"
 #include "desk/PrintData.h"
 #include "desk/PrintSetupDlg.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "location/setup/SetupStrings.h"
 #include "views/ColorRef.h"
 #include "views/MyWnd.h"
-#include "location/setup/SetupStrings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -236,7 +237,7 @@ void CMainFrame::OnPrintProtocol()
     // is reported. Printing is offered either way.
     bool write = true;
     if (QFileInfo::exists(path)) {
-        QString question = zk::LoadString(zk::locstr::FILE_EXISTS);
+        QString question = zk::LoadString(filestr::IDS_FILE_EXISTS);
         question.replace(question.indexOf(QLatin1String("%s")), 2, path);
         write = CMsgMan::YesNoMsg(question) != 0;
     }

@@ -114,7 +114,7 @@ void CMainFrame::OnNewProject()
         // An existing file is replaced only when the operator agrees; else another name is chosen.
         bool skip = false;
         while (QFileInfo::exists(path)) {
-            const QString ask = Format(zk::locstr::FILE_EXISTS, QFileInfo(path).fileName());
+            const QString ask = Format(filestr::IDS_FILE_EXISTS, QFileInfo(path).fileName());
             if (platform::MessageBox(ask, GetSystemTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 break;
             QString chosen;

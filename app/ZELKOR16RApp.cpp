@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FileStrings.h"
 #include "location/setup/SetupStrings.h"
 #include "platform/FileFilter.h"
 #include "platform/Profile.h"
@@ -548,7 +549,7 @@ BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filt
         return FALSE;
     if (!open) {
         while (QFileInfo::exists(chosen)) {
-            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(zk::locstr::FILE_EXISTS), chosen)))
+            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(filestr::IDS_FILE_EXISTS), chosen)))
                 break;
             QString again;
             if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))

@@ -9,6 +9,7 @@ void AddFileStrings(platform::StringTable& table)
         uint32_t id;
         const char* text;
     } kTexts[] = {
+        {IDS_FILE_EXISTS, "Файл %s существует. \nПерезаписать его?"},
         {IDS_WRONG_KIND, "Неверный тип файла! \nНевозможно загрузить данные."},
         {IDS_WRONG_VERSION, "Неверная версия файла!\nФайл не загружен."},
         {IDS_WRONG_FILE_TYPE, "Неверный тип файла!\nЧтение невозможно."},

@@ -10,7 +10,6 @@
 
 namespace zk::locstr
 {
-inline constexpr uint32_t FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
 inline constexpr uint32_t DELETE_GROUPS = 198; // "Удалить имеющиеся сформированные группы?"
 inline constexpr uint32_t SAVE_LOCATION = 269; // "Параметры локации не сохранены! Сохранить?"
 inline constexpr uint32_t MISSING_CHANNELS = 10008; // "В составленных схемах локации использованы ..."

@@ -16,6 +16,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
 
@@ -413,8 +414,7 @@ void CLocalMan::QuerySaveLocation()
     QString name = m_strLocFile;
     bool prompt = name.isEmpty();
     if (!prompt && QFileInfo::exists(name)) {
-        const QString question =
-            zk::FormatString<FILE_EXISTS>(name.toUtf8().constData());
+        const QString question = zk::FormatString<filestr::IDS_FILE_EXISTS>(name.toUtf8().constData());
         prompt = !CMsgMan::YesNoMsg(question);
     }
     if (prompt && !m_Env.PromptFileName(&name, false))
