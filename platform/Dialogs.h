@@ -4,6 +4,8 @@
 // Both are used on the GUI thread.
 #pragma once
 
+#include "MsgBox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,18 @@ namespace platform
 using DialogHandler = std::function<int(QDialog& dialog)>;
 // Installs a handler (an empty one restores the interactive runs); returns the previous one.
 DialogHandler SetDialogHandler(DialogHandler handler);
+
+// A handler for the dialogs of class D, answered by fn(dialog); dialogs of another class are
+// cancelled.
+template <class D, class F>
+DialogHandler DialogHandlerFor(F fn)
+{
+    return [fn](QDialog& d) -> int {
+        if (auto* dialog = dynamic_cast<D*>(&d))
+            return fn(*dialog);
+        return IDCANCEL;
+    };
+}
 
 // Runs dialog modally: IDOK when it was accepted, else IDCANCEL. With a handler installed the
 // dialog is shown, the handler's answer returned and the dialog hidden again; without a GUI

@@ -74,15 +74,29 @@ CImportLine::ColourHook& ColourHookRef()
 
 CImportLine::RunHook CImportLine::SetRunHook(RunHook hook)
 {
+    // Kept for the callers not yet on the dialog seam: the hook answers this dialog there.
     RunHook previous = std::move(RunHookRef());
     RunHookRef() = std::move(hook);
+    platform::SetDialogHandler(RunHookRef() ? platform::DialogHandlerFor<CImportLine>(RunHookRef())
+                                            : platform::DialogHandler());
     return previous;
 }
 
 CImportLine::PromptHook CImportLine::SetPromptHook(PromptHook hook)
 {
+    // Kept for the callers not yet on the file-name seam: the hook answers there.
     PromptHook previous = std::move(PromptHookRef());
     PromptHookRef() = std::move(hook);
+    platform::FileNameHandler handler;
+    if (PromptHook h = PromptHookRef())
+        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
+            QString path = r.fileName;
+            if (!h(&path, r.filter, r.defaultExt))
+                return false;
+            *chosen = QStringList{path};
+            return true;
+        };
+    platform::SetFileNameHandler(handler);
     return previous;
 }
 

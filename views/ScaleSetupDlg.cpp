@@ -129,8 +129,11 @@ CScaleSetupDlg::ColourHook& ColourHookRef()
 
 CScaleSetupDlg::RunHook CScaleSetupDlg::SetRunHook(RunHook hook)
 {
+    // Kept for the callers not yet on the dialog seam: the hook answers this dialog there.
     RunHook previous = std::move(RunHookRef());
     RunHookRef() = std::move(hook);
+    platform::SetDialogHandler(RunHookRef() ? platform::DialogHandlerFor<CScaleSetupDlg>(RunHookRef())
+                                            : platform::DialogHandler());
     return previous;
 }
 

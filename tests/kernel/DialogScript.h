@@ -82,14 +82,3 @@ FileNameHandlerOf(std::function<bool(QString* path, bool open, const QString& fi
         return true;
     };
 }
-
-// A handler for the dialogs of class D, answered by fn(dialog); dialogs of another class are
-// cancelled.
-template <class D, class F> platform::DialogHandler DialogHandlerFor(F fn)
-{
-    return [fn](QDialog& d) -> int {
-        if (auto* dialog = dynamic_cast<D*>(&d))
-            return fn(*dialog);
-        return IDCANCEL;
-    };
-}

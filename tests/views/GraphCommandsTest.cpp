@@ -366,7 +366,7 @@ TEST_F(GraphCommands, WindowParametersPictureAndLineRecords)
     dlg.m_dFactorY = 2;
     dlg.OnInitDialog();
     int shown[4] = {};
-    auto previous = platform::SetDialogHandler(DialogHandlerFor<CImportPicture>([&](CImportPicture& p) {
+    auto previous = platform::SetDialogHandler(platform::DialogHandlerFor<CImportPicture>([&](CImportPicture& p) {
         shown[0] = p.m_nShiftX;
         shown[1] = p.m_nShiftY;
         shown[2] = p.m_nSizeH;
@@ -382,7 +382,7 @@ TEST_F(GraphCommands, WindowParametersPictureAndLineRecords)
     EXPECT_EQ(dlg.m_Picture.nRight, 320);
 
     // A line name ending in CR LF is stored without both.
-    auto previousLine = platform::SetDialogHandler(DialogHandlerFor<CImportLine>([](CImportLine& l) {
+    auto previousLine = platform::SetDialogHandler(platform::DialogHandlerFor<CImportLine>([](CImportLine& l) {
         l.m_strName = QStringLiteral("Давление\r\n");
         l.m_bShow = 1;
         return 1;

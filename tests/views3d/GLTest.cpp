@@ -257,7 +257,7 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
             before[a] = g->m_pScales[a]->m_Data.nDivisions;
         const int divisions = before[axis] == 2 ? 3 : 2;
         const auto previous =
-            platform::SetDialogHandler(DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& d) {
+            platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& d) {
                 static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
                     ->setText(QString::number(divisions));
                 if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {

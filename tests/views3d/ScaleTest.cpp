@@ -181,7 +181,7 @@ TEST(Scale3D, AxisDialogEditsTheAxis)
         int valueKind = -1, returned = -1;
         bool logEnabled = true, normaliseShown = false;
         const auto previous =
-            platform::SetDialogHandler(DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
+            platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
                 auto* from = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_FROM));
                 auto* to = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_TO));
                 shownFrom = from->text();
@@ -230,7 +230,7 @@ TEST(Scale3D, LocationAxisRangeIsReadOnly)
     s.SetAxisKind(6);
     bool editable = true, autoEditable = true;
     const auto previous =
-        platform::SetDialogHandler(DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
+        platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
             editable = dlg.Control(CScaleSetupDlg::IDC_TO)->isEnabled() ||
                        dlg.Control(CScaleSetupDlg::IDC_FROM)->isEnabled();
             autoEditable = dlg.Control(CScaleSetupDlg::IDC_AUTO)->isEnabled();
