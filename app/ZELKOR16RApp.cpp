@@ -6,13 +6,14 @@
 
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FilePrompt.h"
 #include "files/FileStrings.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/FileFilter.h"
 #include "platform/Profile.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -441,8 +442,20 @@ void CZELKOR16RApp::StoreFolder(const QString& path, const QString& type, int mo
 
 CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook hook)
 {
+    // Kept for the callers not yet on the file-name seam: the hook answers there.
     FileDialogHook previous = std::move(DialogHook());
     DialogHook() = std::move(hook);
+    platform::FileNameHandler handler;
+    if (FileDialogHook h = DialogHook())
+        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
+            QString path;
+            if (!h(&path, r.mode != platform::FileNameRequest::saveFile, r.filter, r.defaultExt, r.fileName,
+                   r.folder))
+                return false;
+            *chosen = QStringList{path};
+            return true;
+        };
+    platform::SetFileNameHandler(handler);
     return previous;
 }
 
@@ -451,114 +464,48 @@ QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
     return platform::FileDialogFilters(filter);
 }
 
-namespace
-{
-
-bool RunFileDialog(QString* path, bool open, const QString& filter, const QString& defaultExt,
-                   const QString& fileName, const QString& initialFolder)
-{
-    if (DialogHook())
-        return DialogHook()(path, open, filter, defaultExt, fileName, initialFolder);
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    const QStringList filters = CZELKOR16RApp::ConvertFilter(filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(defaultExt);
-    if (!initialFolder.isEmpty())
-        dialog.setDirectory(initialFolder);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    *path = dialog.selectedFiles().first();
-    return true;
-}
-
-} // namespace
-
-namespace
-{
-
-CZELKOR16RApp::FilesDialogHook& FilesHook()
-{
-    static CZELKOR16RApp::FilesDialogHook hook;
-    return hook;
-}
-
-} // namespace
-
 CZELKOR16RApp::FilesDialogHook CZELKOR16RApp::SetFilesDialogHook(FilesDialogHook hook)
 {
-    FilesDialogHook previous = std::move(FilesHook());
-    FilesHook() = std::move(hook);
+    // Kept for the callers not yet on the file-name seam: the hook answers the prompts for several
+    // files there.
+    static FilesDialogHook s_Hook;
+    FilesDialogHook previous = std::move(s_Hook);
+    s_Hook = std::move(hook);
+    platform::FileNameHandler handler;
+    if (FilesDialogHook h = s_Hook) {
+        platform::FileNameHandler other = platform::SetFileNameHandler({});
+        handler = [h, other](const platform::FileNameRequest& r, QStringList* chosen) {
+            if (r.mode == platform::FileNameRequest::openFiles)
+                return h(chosen, r.filter, r.defaultExt, r.folder);
+            return other ? other(r, chosen) : false;
+        };
+    }
+    platform::SetFileNameHandler(handler);
     return previous;
 }
 
 BOOL CZELKOR16RApp::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,
                                     const QString& initialFolder)
 {
-    if (!paths)
-        return FALSE;
-    QStringList chosen;
-    if (FilesHook()) {
-        if (!FilesHook()(&chosen, filter, defaultExt, initialFolder))
-            return FALSE;
-    } else {
-        QFileDialog dialog(nullptr);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        const QStringList filters = ConvertFilter(filter);
-        if (!filters.isEmpty())
-            dialog.setNameFilters(filters);
-        dialog.setDefaultSuffix(defaultExt);
-        if (!initialFolder.isEmpty())
-            dialog.setDirectory(initialFolder);
-        if (dialog.exec() != QDialog::Accepted)
-            return FALSE;
-        chosen = dialog.selectedFiles();
-    }
-    if (chosen.isEmpty())
-        return FALSE;
-    *paths = chosen;
-    return TRUE;
+    return CFilePrompt::AskMany(paths, filter, defaultExt, initialFolder) ? TRUE : FALSE;
 }
 
 BOOL CZELKOR16RApp::FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& initialFolder)
 {
-    if (!path)
-        return FALSE;
-    QString chosen;
-    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
-        return FALSE;
-    *path = chosen;
-    return TRUE;
+    platform::FileNameRequest request;
+    request.mode = open ? platform::FileNameRequest::openFile : platform::FileNameRequest::saveFile;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.fileName = fileName;
+    request.folder = initialFolder;
+    return platform::AskFileName(request, path) ? TRUE : FALSE;
 }
 
 BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                    const QString& fileName, const QString& initialFolder)
 {
-    if (!path)
-        return FALSE;
-    QString chosen;
-    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
-        return FALSE;
-    if (!open) {
-        while (QFileInfo::exists(chosen)) {
-            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(filestr::IDS_FILE_EXISTS), chosen)))
-                break;
-            QString again;
-            if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))
-                return FALSE;
-            chosen = again;
-        }
-    }
-    *path = chosen;
-    return TRUE;
+    return CFilePrompt::Ask(path, open != FALSE, filter, defaultExt, fileName, initialFolder) ? TRUE : FALSE;
 }
 
 // ---- message pump ---------------------------------------------------------------------------------

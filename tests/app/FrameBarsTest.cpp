@@ -3,6 +3,7 @@
 // windows after the page manager's result, hot keys as shortcuts of the active program, projects
 // written, reopened (also empty) and refused, the calibration bar's state, and the view bar's
 // totals and its box of all channels.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -67,7 +68,7 @@ protected:
     void TearDown() override
     {
         CMainFrame::SetDialogHook(m_previousHook);
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
         boxes.reset();

@@ -1,6 +1,7 @@
 // The frame's location: a location settings file opened from the File menu's opener and from the
 // Location menu, the menu label that follows it, the protocol lines, the kernel's notifications
 // that reach the location groups, and the set-up dialog that this program does not have yet.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -110,13 +111,13 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     EXPECT_EQ(A(32868)->text(), QStringLiteral("&Новая локация"));
 
     // The Location menu's open command asks for the file.
-    CZELKOR16RApp::SetFileDialogHook(
+    platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* p, bool open, const QString&, const QString& ext, const QString&, const QString&) {
             EXPECT_TRUE(open);
             EXPECT_EQ(ext, QStringLiteral("lfg"));
             *p = path;
             return true;
-        });
+        }));
     boxes->answers = {IDYES};
     A(32866)->trigger();
     EXPECT_EQ(setups, 2);

@@ -5,6 +5,7 @@
 // found by time, settings files saved and opened, the hits of an event picked in a stored file
 // read back, a picture group's zone record read for painting, and the location information of a
 // location-filtered file.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "DataFileRewrite.h"
 #include "FileLocation.h"
@@ -526,18 +527,18 @@ TEST_F(StoredFiles, ConfigurationSavedIntoTheDataFileKeepsItsRecords)
 TEST_F(StoredFiles, SettingsFileSavedAndOpened)
 {
     const QString path = root + QStringLiteral("mine.cfg");
-    CZELKOR16RApp::FileDialogHook previous = CZELKOR16RApp::SetFileDialogHook(
+    platform::FileNameHandler previous = platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* out, bool, const QString&, const QString&, const QString&, const QString&) {
             *out = path;
             return true;
-        });
+        }));
     frame->OnSaveConfig();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
     std::memset(frame->m_MeasData.szConfigFile, 0, sizeof frame->m_MeasData.szConfigFile);
     frame->OnOpenConfig();
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
-    CZELKOR16RApp::SetFileDialogHook(previous);
+    platform::SetFileNameHandler(previous);
 }
 
 TEST_F(StoredFiles, APickedEventsHitsAreReadBackFromTheDataFile)
