@@ -16,7 +16,6 @@
 #include "LocalDynamicWnd.h"
 #include "SHDiagramWnd.h"
 #include "WndStrings.h"
-#include "WndPrompts.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
@@ -73,11 +72,6 @@ void CMainFrame::CreateCriteria()
     m_pLinesDlg->SetApplyHook([this](uint32_t count, const QString& path, int thickness, uint32_t colour,
                                      const QString& name, int shown, double decimals) {
         SetLoadingLine(count, path, thickness, colour, name, shown, decimals);
-    });
-    // The criterion dialogs ask for files through the program's own prompt.
-    CWndPrompts::SetFilePrompt([](QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                  const QString& fileName, const QString& folder) {
-        return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, folder);
     });
 }
 

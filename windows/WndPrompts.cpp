@@ -1,9 +1,9 @@
 #include "WndPrompts.h"
 
+#include "files/FilePrompt.h"
+#include "platform/Dialogs.h"
+
 #include <QColorDialog>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace
@@ -25,7 +25,19 @@ CWndPrompts::ColorPrompt& ColorHook()
 
 CWndPrompts::FilePrompt CWndPrompts::SetFilePrompt(FilePrompt prompt)
 {
+    // Kept for the callers not yet on the file-name seam: the prompt answers there.
     std::swap(FileHook(), prompt);
+    platform::FileNameHandler handler;
+    if (FilePrompt h = FileHook())
+        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
+            QString path = r.fileName;
+            if (!h(&path, r.mode != platform::FileNameRequest::saveFile, r.filter, r.defaultExt, r.fileName,
+                   r.folder))
+                return false;
+            *chosen = QStringList{path};
+            return true;
+        };
+    platform::SetFileNameHandler(handler);
     return prompt;
 }
 
@@ -35,40 +47,10 @@ CWndPrompts::ColorPrompt CWndPrompts::SetColorPrompt(ColorPrompt prompt)
     return prompt;
 }
 
-QString CWndPrompts::QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // The pattern list shown in the text is the one that counts.
-        QString name = parts[i];
-        const qsizetype open = name.indexOf(QLatin1Char('('));
-        if (open >= 0)
-            name = name.left(open).trimmed();
-        out << QStringLiteral("%1 (%2)").arg(name, patterns);
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 BOOL CWndPrompts::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                  const QString& fileName, const QString& folder)
 {
-    if (FileHook())
-        return FileHook()(path, open, filter, defaultExt, fileName, folder);
-    const QString start = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
-                              .filePath(fileName.contains(QLatin1Char('*')) ? QString() : fileName);
-    QFileDialog dlg(nullptr, QString(), start, QtFilter(filter));
-    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    QString ext = defaultExt;
-    ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
-    dlg.setDefaultSuffix(ext);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return FALSE;
-    *path = dlg.selectedFiles().first();
-    return TRUE;
+    return CFilePrompt::Ask(path, open != FALSE, filter, defaultExt, fileName, folder) ? TRUE : FALSE;
 }
 
 bool CWndPrompts::ChooseColor(uint32_t* colour, QWidget* parent)

@@ -1,6 +1,6 @@
-// The file and colour prompts the criterion dialogs open. The program installs its own file prompt
-// (folders remembered per file type, the overwrite question); tests install scripted answers.
-// Without a hook the standard Qt dialogs are shown.
+// The file and colour prompts the criterion dialogs open: the file prompt is the program's
+// (files/FilePrompt.h, through the file-name seam that tests answer); the colour prompt is the
+// standard Qt dialog unless a hook is installed.
 #pragma once
 
 #include "platform/Win.h"
@@ -28,7 +28,4 @@ public:
     static BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& folder);
     static bool ChooseColor(uint32_t* colour, QWidget* parent);
-
-    // "Text (*.a)|*.a|All|*.*||" as Qt's ";;"-separated name filters.
-    static QString QtFilter(const QString& filter);
 };

@@ -1,6 +1,7 @@
 // The calibration settings dialog, headless: the channel list with its emitters and the
 // "two emitters" rule for OK, the emission ranges from the calibrators, the values collected on OK,
 // the profile box, loading and saving .clb files, and the sub-dialogs and location dialogs it opens.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "FakeCalibrEnv.h"
 
@@ -57,7 +58,7 @@ protected:
     }
     ~CalibratDlgTest() override
     {
-        CWndPrompts::SetFilePrompt({});
+        platform::SetFileNameHandler({});
         CCalibratDlg::SetLocFilterPrompt({});
         CCalibratDlg::SetLocOptionsPrompt({});
     }
@@ -439,15 +440,16 @@ TEST_F(CalibratDlgTest, SaveAndLoadThroughTheButtons)
 {
     const QString path = dir.filePath(QStringLiteral("run.clb"));
     QString offered;
-    CWndPrompts::SetFilePrompt([&](QString* p, BOOL, const QString& filter, const QString& ext,
-                                   const QString& name, const QString&) {
+    platform::SetFileNameHandler(FileNameHandlerOf([&](QString* p, BOOL, const QString& filter,
+                                                       const QString& ext, const QString& name,
+                                                       const QString&) {
         EXPECT_EQ(filter,
                   QStringLiteral("Настройки калибровки каналов (*.clb)|*.clb|Все файлы ( *.* )|*.*||"));
         EXPECT_EQ(ext, QStringLiteral("clb"));
         offered = name;
         *p = path;
         return TRUE;
-    });
+    }));
     auto dlg = Open({1, 2, 3});
     dlg->m_spCount->StepBy(5);
     dlg->m_btnSave->click();
@@ -471,8 +473,8 @@ TEST_F(CalibratDlgTest, SaveAndLoadThroughTheButtons)
     EXPECT_EQ(ItemTexts(other->m_lbChannels).size(), 4); // channel 9 was dropped on reading (N was 8)
 
     // A cancelled or refused load leaves the set and runs the opening again.
-    CWndPrompts::SetFilePrompt(
-        [](QString*, BOOL, const QString&, const QString&, const QString&, const QString&) { return FALSE; });
+    platform::SetFileNameHandler(FileNameHandlerOf([](QString*, BOOL, const QString&, const QString&,
+                                                      const QString&, const QString&) { return FALSE; }));
     other->m_btnLoad->click();
     EXPECT_EQ(other->m_Set.m_EmitList, (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_TRUE(boxes.texts.isEmpty());

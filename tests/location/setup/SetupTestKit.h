@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../../kernel/BoxRecorder.h"
+#include "../../kernel/DialogScript.h"
 
 #include "IdDialog.h"
 #include "SetupEnv.h"
@@ -88,20 +89,20 @@ class PromptScope
 public:
     explicit PromptScope(QString path)
     {
-        m_previous = CWndPrompts::SetFilePrompt([this](QString* p, BOOL, const QString&, const QString&,
-                                                       const QString&, const QString&) -> BOOL {
-            if (answer.isEmpty())
-                return FALSE;
-            *p = answer;
-            return TRUE;
-        });
+        m_previous = platform::SetFileNameHandler(FileNameHandlerOf(
+            [this](QString* p, BOOL, const QString&, const QString&, const QString&, const QString&) -> BOOL {
+                if (answer.isEmpty())
+                    return FALSE;
+                *p = answer;
+                return TRUE;
+            }));
         answer = std::move(path);
     }
-    ~PromptScope() { CWndPrompts::SetFilePrompt(m_previous); }
+    ~PromptScope() { platform::SetFileNameHandler(m_previous); }
     QString answer;
 
 private:
-    CWndPrompts::FilePrompt m_previous;
+    platform::FileNameHandler m_previous;
 };
 
 // A fresh environment for the test: channel i on board i / 4, colour 0x10000 * i + 1.
