@@ -198,4 +198,8 @@ const char* const kRecoverNoErrors = "Ошибок в файле %s не най�
 const char* const kSameFile =
     "Исходный файл %s не изменяется.\nВыберите для результата другое имя файла.";
 
+const char* const kPdfFilter = "Документ PDF (*.pdf)|*.pdf|Все файлы (*.*)|*.*||";
+const char* const kPrintFileFailed = "Ошибка печати: файл %s не удалось создать.\nВыберите другую папку или имя файла.";
+const char* const kPrinterFailed = "Ошибка печати: принтер %s не принял задание.";
+
 } // namespace xtexts

@@ -182,6 +182,7 @@ int CMainFrame::OnCreate()
                 FillRecentMenus();
                 UpdateCommandStates();
             });
+    InstallWindowList();
     FillRecentMenus();
     UpdateCommandStates();
     m_UpdateTimer.start();

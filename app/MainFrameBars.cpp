@@ -1,6 +1,7 @@
 // The frame's bars: the main toolbar with its images and the profile selector, the view bar, the
 // page bar and the status bar.
 #include "MainFrame.h"
+#include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -236,7 +237,7 @@ bool CMainFrame::CreateMainToolBar()
         QAction* action = m_pMenu->Action(b.command);
         if (!action)
             action = m_pMenu->AddCommand(b.command, zk::LoadString(b.command));
-        action->setIcon(ToolImage(style(), b.image));
+        action->setIcon(ToolBarIcon(ToolImage(style(), b.image)));
         QString tip = action->text();
         tip.remove(QLatin1Char('&'));
         action->setToolTip(tip);

@@ -314,6 +314,16 @@ QString CMainFrame::SystemInfoText(const QString& kernelBanner, const QStringLis
     return text;
 }
 
+QString CMainFrame::StoredSystemInfo(const void* block, UINT length)
+{
+    if (!block || length < 2)
+        return QString();
+    QString text = CopyAnsiToWide(block, int(std::min<UINT>(length, 0x7FFFFFFF)));
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1); // the carriage return of the last line, whose line feed became the mark
+    return text;
+}
+
 void CMainFrame::WriteSystemInfo()
 {
     const QString banner = QString::fromUtf16(m_Kernel.m_szBanner);

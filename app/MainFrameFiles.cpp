@@ -68,14 +68,7 @@ QString FileSysInfo(CKernel& kernel)
 {
     UINT length = 0;
     const void* block = kernel.GetFileBlockPtr_T(CFG_BLOCK_SYSINFO, &length);
-    if (!block || length < 2)
-        return QString();
-    const auto* text = static_cast<const char16_t*>(block);
-    const qsizetype n = qsizetype(length / 2);
-    qsizetype end = 0;
-    while (end < n && text[end] != 0)
-        ++end;
-    return QString(reinterpret_cast<const QChar*>(text), end);
+    return CMainFrame::StoredSystemInfo(block, length);
 }
 
 // A limit value of 0 in a stored record is taken as the default.

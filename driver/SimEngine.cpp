@@ -503,8 +503,9 @@ void CSimEngine::EndInterval(CSimDevice& dev)
             continue;
         const double sigma = NoiseCounts(dev, ch);
         IntervalStats& st = ch.current;
-        // Noise amplitude: the peak level of the background (about three standard deviations).
-        st.noiseLevel = std::max(0.0, 3.0 * sigma * (1.0 + 0.05 * ch.rng.Normal()));
+        // Noise amplitude: the peak level of the background (about three standard deviations),
+        // wandering by about a decibel from one interval to the next as a real background does.
+        st.noiseLevel = std::max(0.0, 3.0 * sigma * (1.0 + 0.1 * ch.rng.Normal()));
         const double samples = dev.BaseKHz() * 1000.0 * intervalS;
         st.rmsCounts = std::sqrt(sigma * sigma + (samples > 0 ? st.sumEnergy / samples : 0.0));
         const RecordForm form = dev.Form(ch);

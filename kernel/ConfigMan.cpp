@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -386,7 +387,9 @@ BOOL CConfigMan::WriteCfgFile(QFile* file)
 
 BOOL CConfigMan::OpenConfig(const QString& path)
 {
-    m_strFileName = path;
+    // Kept with its folder: the program saves its settings where it read them, wherever the
+    // current folder goes later (a project, a data file's folder).
+    m_strFileName = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     return LoadCfgFile();
 }
 
@@ -445,7 +448,7 @@ BOOL CConfigMan::SaveConfig(const QString& path)
 {
     if (!SaveCfgFile(path))
         return FALSE;
-    m_strFileName = path;
+    m_strFileName = QFileInfo(path).absoluteFilePath();
     return TRUE;
 }
 

@@ -124,8 +124,11 @@ void CGraphWnd::SetGraphType(int type, int variant)
     case 10:
     case 11:
     case 14:
+        // A location map set up anew (a measurement or a file starts) shows none of the events
+        // located before.
         m_nRegionPoints = 0;
         m_bRegionFixed = 0;
+        m_Loc.ResetPoints();
         break;
     case 13:
         m_nPictureItems = 0;

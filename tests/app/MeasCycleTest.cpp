@@ -27,7 +27,11 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/BarWnd.h"
 #include "views/GraphWnd.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "windows/2DLocalWnd.h"
 #include "windows/HistWnd.h"
+#include "windows/LocEventsWnd.h"
 #include "windows/PostMan.h"
 #include "windows/FrequencyWnd.h"
 #include "windows/PostWnd.h"
@@ -400,6 +404,114 @@ private:
 };
 
 } // namespace
+
+// The first data window of a kind in the frame's MDI area.
+template <class W> W* FindWindow(CMainFrame& frame)
+{
+    for (QMdiSubWindow* sub : frame.m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = dynamic_cast<W*>(sub->widget()))
+            return w;
+    return nullptr;
+}
+
+// Every measurement and every opened file starts the location windows afresh. The simulated plate's
+// weld defect is located by a square of sensors (channels 1, 2, 5 and 6); the group has an
+// accumulation window. The map of a live measurement does not keep the events of a file opened
+// before it, and the accumulation window of a second measurement, started well after the first,
+// counts its intervals from its own start, not from the first one's.
+TEST_F(MeasCycle, EachMeasurementStartsItsLocationWindowsAfresh)
+{
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup r;
+    r.m_nType = LOC_TYPE_PLANAR;
+    r.m_strName = QStringLiteral("Plate");
+    r.m_nLength = 2000;
+    r.m_nWidth = 1000;
+    r.m_nVelocity = 3000;
+    r.m_nCutoffZone = 3000;
+    r.m_nAntenna = ANTENNA_QUADS;
+    r.m_nChannels = 4;
+    r.m_aPoints = {{0, 0, 100, 100, 0}, {1, 0, 700, 100, 0}, {4, 0, 100, 900, 0}, {5, 0, 700, 900, 0}};
+    r.m_aQuads = {{{0, 1, 2, 3}, {0, 1, 4, 5}, -1}};
+    r.m_nZones = 1;
+    r.m_PackFilter.nDuration = 1500;
+    r.m_PackFilter.nDeadTime = 1;
+    r.m_PackFilter.nMemberMode = 1;
+    r.m_bAccumWindow = 1;
+    setup.m_nSystemChannels = 8;
+    setup.m_pGroups = {r};
+    const QString lfg = m_root + QStringLiteral("plate.lfg");
+    ASSERT_EQ(setup.SaveFile(lfg), 1);
+    boxes.answers = {IDYES}; // the frame learns the channel count at the measurement
+    ASSERT_EQ(frame->LocFileOpen(lfg, 0), 1) << qPrintable(boxes.texts.join('|'));
+    auto* map = FindWindow<C2DLocalWnd>(*frame);
+    auto* accum = FindWindow<CLocEventsWnd>(*frame);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(accum, nullptr);
+    auto located = [&] { return map->m_pGraph->m_Loc.m_nLocPoints; };
+    // The intervals the accumulation window holds (the lines of all channels have as many).
+    auto intervals = [&] {
+        std::vector<TAGLinePoint> points;
+        int minMax[2] = {};
+        unsigned n = 0;
+        accum->m_pGraph->GetLineSeries(minMax, points, &n, 0);
+        return n;
+    };
+    choice.sdo = false;
+
+    // The first measurement: the defect is located.
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(8000000);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    const int live = located();
+    ASSERT_GT(live, 0);
+
+    // Its file opened: the map shows the file's events, as many as the measurement located.
+    ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(located(), live);
+    // As if that file had been measured an hour before (the time origin the frame holds now).
+    frame->m_MeasData.dwStartTime -= 3600;
+
+    // A second measurement: prepared, the map is empty.
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    EXPECT_EQ(located(), 0);
+    ASSERT_TRUE(Start());
+    const uint32_t start = frame->m_MeasData.dwStartTime;
+    Pass(5000000);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    // One-second intervals from its own start: five simulated seconds (and the few the clock
+    // moved meanwhile), not the hour since the file's start.
+    const uint32_t wall = frame->m_MeasData.dwStopTime - start;
+    EXPECT_GE(intervals(), 3u);
+    EXPECT_LE(intervals(), 5 + wall + 2);
+    EXPECT_GT(located(), 0);
+}
+
+// The noise statistics the noise-level control judges the channels by: on the simulated plate every
+// channel's background wanders from one interval to the next, so no channel's spread over the
+// control's window reads 0.00 dB while the others read about a decibel (which named the quiet
+// channels as faulty).
+TEST_F(MeasCycle, EveryChannelsNoiseSpreadIsMeasured)
+{
+    choice.sdo = false;
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(35000000); // more than the 32 levels of the control's window
+    for (UINT c = 0; c < hard->GetMaxChannel(); ++c) {
+        float mean = 0, meanDb = 0, spread = 0, spreadDb = 0;
+        ASSERT_EQ(kernel->D_GetNoiseStatistics(c, 32, &mean, &meanDb, &spread, &spreadDb), 1);
+        EXPECT_GT(spreadDb, 0.1f) << "channel " << c + 1 << ": mean " << meanDb << " dB";
+        EXPECT_LT(spreadDb, 3.0f) << "channel " << c + 1;
+    }
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+}
 
 TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
 {

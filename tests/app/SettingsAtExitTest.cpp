@@ -5,11 +5,14 @@
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
+#include "desk/ProjectDlg.h"
+
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -59,12 +62,14 @@ protected:
 
     // Starts the kernel and the frame on the configuration, lets the devices come up, runs
     // change (the operator's doing), then closes the frame with Yes to every question.
-    void RunSession(const std::function<void(CMainFrame&)>& change)
+    // config: the start-up file as the program names it (empty: the default name in the current
+    // folder, as when none was found).
+    void RunSession(const std::function<void(CMainFrame&)>& change, const QString& config)
     {
         boxes.Clear();
         boxes.answers = {IDYES, IDYES, IDYES};
         CKernel kernel;
-        ASSERT_EQ(kernel.InitKernel(0, m_cfg, QString()), 1);
+        ASSERT_EQ(kernel.InitKernel(0, config, QString()), 1);
         ASSERT_EQ(kernel.IsOffline(), 0);
         CZelkorHard* hard = kernel.GetHardPtr();
         ASSERT_NE(hard, nullptr);
@@ -81,6 +86,7 @@ protected:
         EXPECT_TRUE(frame.close());
         EXPECT_TRUE(frame.IsClosed());
     }
+    void RunSession(const std::function<void(CMainFrame&)>& change) { RunSession(change, m_cfg); }
 
     BoxRecorder boxes;
     QTemporaryDir m_dir;
@@ -121,4 +127,47 @@ TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
     EXPECT_EQ(boxes.texts, QStringList{kEnd});
     EXPECT_EQ(CfgBytes(), changed);
     EXPECT_EQ(CfgTime(), changedTime);
+}
+
+// A first start without a configuration file: the program works on its defaults and, at exit, saves
+// them where it looked for the file (the folder it started in), even after a new project moved the
+// current folder into the project's. The next start reads it from there, and a change is saved into
+// it after the usual questions (the settings changed, the file exists).
+TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
+{
+    ASSERT_TRUE(QFile::remove(m_cfg));
+    const QString project = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/Сосуд");
+    RunSession(
+        [&](CMainFrame& frame) {
+            auto previous = CMainFrame::SetDialogHook([&](QDialog& d) {
+                auto* dlg = dynamic_cast<CProjectDlg*>(&d);
+                if (!dlg)
+                    return int(IDCANCEL);
+                dlg->m_strName = QStringLiteral("Сосуд");
+                dlg->m_strPath = project;
+                dlg->UpdateData(false);
+                return dlg->Validate() ? int(IDOK) : int(IDCANCEL);
+            });
+            frame.UpdateCommandStates();
+            frame.Action(32956)->trigger(); // "Новый проект..."
+            CMainFrame::SetDialogHook(previous);
+            EXPECT_EQ(frame.m_Project.bOpen, 1u);
+            EXPECT_EQ(QDir::current().canonicalPath(), project);
+            frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1;
+        },
+        QString());
+    EXPECT_TRUE(QFileInfo(m_cfg).isFile());
+    EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/zelkor.cfg")));
+    EXPECT_EQ(boxes.texts.count(kSettingsChanged), 1);
+
+    // The next start from there reads it; a change is saved into it when the operator agrees.
+    QDir::setCurrent(m_dir.path());
+    const QByteArray before = CfgBytes();
+    RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
+    ASSERT_EQ(boxes.texts.size(), 3);
+    EXPECT_EQ(boxes.texts[0], kEnd);
+    EXPECT_EQ(boxes.texts[1], kSettingsChanged);
+    EXPECT_TRUE(boxes.texts[2].startsWith(QStringLiteral("Файл ")) && boxes.texts[2].contains(m_cfg))
+        << boxes.texts[2].toStdString();
+    EXPECT_NE(CfgBytes(), before);
 }

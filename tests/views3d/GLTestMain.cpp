@@ -16,8 +16,6 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10814, "OK"},   {10815, "Отмена"}, {20428, "(мм)"},
-            {20429, "(см)"}, {20430, "(дм)"},   {20431, "(м)"},
         };
         filestr::AddFileStrings(t);
         AddViewStrings(t);

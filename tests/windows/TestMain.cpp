@@ -16,7 +16,6 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {132, "Файл %s существует. \nПерезаписать его?"},
             // The program's own names of the axes.
             {21020, "Активность импульсов АЭ"},
             {21026, "Амплитуда шума (дБ)"},

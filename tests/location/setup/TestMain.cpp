@@ -4,6 +4,8 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,23 +20,16 @@ const platform::StringTable& ModuleStrings()
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
         const std::pair<uint32_t, const char*> shared[] = {
-            {132, "Файл %s существует. \nПерезаписать его?"},
             {151, "Ошибка ввода"},
             {155, "% от общего числа"},
             {168, "Вы уверены, что хотите удалить выделенные строки?\n     \tОбщее число - %d"},
             {198, "Удалить имеющиеся сформированные группы?"},
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
-            {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
             {10017, "Неверный файл локации!"},
             {10600, "zkd"},
             {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
             {10607, "crg"},
             {10630, "lfg"},
             {10631, "Настройки локации (*.lfg)|*.lfg|Все файлы ( *.* )|*.*||"},
-            {10814, "OK"},
-            {10815, "Отмена"},
-            {10652, "csv"},
-            {10653, "Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||"},
             {20223, "Сведения об аппаратной и программной части комплекса"},
             {20263, "Настройка локационных групп - "},
             {20264, "Группа №%d"},
@@ -48,17 +43,11 @@ const platform::StringTable& ModuleStrings()
             {20370, "Зонная"},
             {20371, "Стенка РВС"},
             {20453, "Рисунок"},
-            {20428, "(мм)"},
-            {20429, "(см)"},
-            {20430, "(дм)"},
-            {20431, "(м)"},
-            {61712, "Введите целое число."},
-            {61713, "Введите число."},
-            {61714, "Введите целое число в диапазоне от %1 до %2."},
-            {61715, "Введите число в диапазоне от %1 до %2."},
         };
         for (const auto& [id, text] : shared)
             t.Add(id, QString::fromUtf8(text));
+        filestr::AddFileStrings(t);
+        AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();
     return table;
