@@ -1,13 +1,13 @@
 // Printing: the sheet geometry (margins, frame, cells, orientation), the frame's printing of data
 // windows one, two and four to a sheet into a PDF file, and the test protocol (its text, its file
 // and its printed page).
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "ExportFixture.h"
 #include "MainFrame.h"
 #include "PrintSheet.h"
 #include "ProbeWnd.h"
 #include "TestProtocol.h"
-#include "ZELKOR16RApp.h"
 #include "files/FileHeaders.h"
 
 #include "common/TextField.h"
@@ -287,7 +287,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
     printer->setOutputFileName(QString());
     QStringList asked;
     QString answer = m_root + QStringLiteral("named.pdf");
-    auto previous = CZELKOR16RApp::SetFileDialogHook(
+    auto previous = platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* path, bool open, const QString& filter, const QString& ext, const QString& name,
             const QString&) {
             EXPECT_FALSE(open);
@@ -298,7 +298,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
                 return false;
             *path = answer;
             return true;
-        });
+        }));
     frame->OnPrint();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
@@ -324,7 +324,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
     frame->OnPrint();
     EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(boxes.texts.isEmpty());
-    CZELKOR16RApp::SetFileDialogHook(previous);
+    platform::SetFileNameHandler(previous);
     window->DestroyWindow();
 }
 
