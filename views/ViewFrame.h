@@ -81,9 +81,11 @@ public:
         (void)values;
         (void)items;
     }
-    // - the file prompt of the program (save 1: a file to write, asking before it replaces one);
-    //   the filter in the "text|pattern|...||" form; empty when cancelled;
-    virtual QString PromptFileName(int save, const QString& filter, const QString& defaultExt);
+    // The file prompt of the program over the frame's window (files/FilePrompt.h; save 1: a file to
+    // write, asking before it replaces one); the filter in the "text|pattern|...||" form; empty
+    // when cancelled.
+    QString PromptFileName(int save, const QString& filter, const QString& defaultExt);
+    // Services with a default, continued:
     // - keeps the additional line the window-parameters dialog made (the frame's copy, which new
     //   time windows take);
     virtual void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,

@@ -40,13 +40,6 @@ class CRecordingFrame : public CTestViewFrame
 public:
     using CTestViewFrame::CTestViewFrame;
     void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
-    QString PromptFileName(int save, const QString&, const QString& ext) override
-    {
-        ++prompts;
-        lastSave = save;
-        lastExt = ext;
-        return answer;
-    }
     QString GetMarkerText(int index) override
     {
         return index < markerTexts.size() ? markerTexts[index] : QString();
@@ -61,6 +54,21 @@ public:
     int prompts = 0;
     int lastSave = -1;
     QString lastExt;
+    // The file prompts, answered on the file-name seam while the frame lives.
+    struct Answers {
+        explicit Answers(CRecordingFrame& f)
+        {
+            m_previous = platform::SetFileNameHandler([&f](const platform::FileNameRequest& r, QStringList* chosen) {
+                ++f.prompts;
+                f.lastSave = r.mode == platform::FileNameRequest::saveFile ? 1 : 0;
+                f.lastExt = r.defaultExt;
+                *chosen = QStringList{f.answer};
+                return !f.answer.isEmpty();
+            });
+        }
+        ~Answers() { platform::SetFileNameHandler(m_previous); }
+        platform::FileNameHandler m_previous;
+    } answers{*this};
     QStringList markerTexts;
     int handed = -1;
     std::vector<int64_t> handedValues;

@@ -68,14 +68,23 @@ class C3DTestFrame : public CTestViewFrame
 public:
     using CTestViewFrame::CTestViewFrame;
     void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
-    QString PromptFileName(int save, const QString& filter, const QString& ext) override
-    {
-        prompts << QStringLiteral("%1|%2|%3").arg(save).arg(filter, ext);
-        return answer;
-    }
     QString panes[4];
     QStringList prompts;
     QString answer;
+    // The file prompts, answered on the file-name seam while the frame lives.
+    struct Answers {
+        explicit Answers(C3DTestFrame& f)
+        {
+            m_previous = platform::SetFileNameHandler([&f](const platform::FileNameRequest& r, QStringList* chosen) {
+                const int save = r.mode == platform::FileNameRequest::saveFile ? 1 : 0;
+                f.prompts << QStringLiteral("%1|%2|%3").arg(save).arg(r.filter, r.defaultExt);
+                *chosen = QStringList{f.answer};
+                return !f.answer.isEmpty();
+            });
+        }
+        ~Answers() { platform::SetFileNameHandler(m_previous); }
+        platform::FileNameHandler m_previous;
+    } answers{*this};
 };
 
 class Windows3D : public ::testing::Test
