@@ -6,6 +6,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FilePrompt.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "views/GLSurfaceCheck.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -1034,15 +1034,11 @@ void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
 
 QString C3DGraphWnd::PromptExportPath()
 {
-    // The program's file prompt (it asks before it replaces a file); a dialog of its own without one.
+    // The program's file prompt (it asks before it replaces a file).
     QString path;
-    if (CViewFrame* frame = GetViewFrame())
-        path = frame->PromptFileName(1, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
-                                     zk::LoadString(viewstr::IDS_EXPORT_EXT));
-    else
-        path = QFileDialog::getSaveFileName(
-            this, QString(), QString(),
-            QStringLiteral("Табличные файлы (*.csv);;Текстовые файлы (*.txt);;Все файлы ( *.* )"));
+    if (!CFilePrompt::Ask(&path, false, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                          zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString(), this))
+        return QString();
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
     return path;
