@@ -2,13 +2,6 @@
 
 #include "AppHelpers.h"
 #include "MainFrame.h"
-#include "ZELKOR16RApp.h"
-
-BOOL CFrameFilterEnv::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                     const QString& fileName, const QString& initialFolder)
-{
-    return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, initialFolder);
-}
 
 void CFrameFilterEnv::FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time)
 {

@@ -6,6 +6,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "files/FileHeaders.h"
+#include "files/FilePrompt.h"
 #include "files/FileStrings.h"
 #include "files/HeadReader.h"
 #include "kernel/FileException.h"
@@ -161,9 +162,8 @@ int CFilterHistory::Write(const QString& path, CKernel* kernel) const
 int CFilterHistory::LoadFilterHistory(IFilterEnv& env, const QString& path)
 {
     QString name = path;
-    if (name.isEmpty() &&
-        !env.PromptFileName(&name, TRUE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
-                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
+    if (name.isEmpty() && !CFilePrompt::Ask(&name, TRUE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
+                                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
         return 0;
     return Read(name, env.Kernel());
 }
@@ -171,8 +171,8 @@ int CFilterHistory::LoadFilterHistory(IFilterEnv& env, const QString& path)
 void CFilterHistory::SaveFilterHistory(IFilterEnv& env) const
 {
     QString name;
-    if (!env.PromptFileName(&name, FALSE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
-                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&name, FALSE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
+                          zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
         return;
     Write(name, env.Kernel());
 }

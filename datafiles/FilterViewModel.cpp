@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FilePrompt.h"
 #include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
@@ -345,8 +346,8 @@ void CFilterViewModel::PairOscillograms()
         if (platform::MessageBox(question, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
         if (m_pEnv)
-            m_pEnv->PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_SDO_FILTER),
-                                   zk::LoadString(ids::IDS_SDO_EXT), path, QString());
+            CFilePrompt::Ask(&path, TRUE, zk::LoadString(ids::IDS_SDO_FILTER),
+                             zk::LoadString(ids::IDS_SDO_EXT), path, QString());
     }
 }
 
@@ -937,13 +938,12 @@ void CFilterViewModel::OnSave()
     if (!m_pEnv)
         return;
     QString outData;
-    if (!m_pEnv->PromptFileName(&outData, FALSE, zk::LoadString(ids::IDS_DATA_SAVE_FILTER),
-                                zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&outData, FALSE, zk::LoadString(ids::IDS_DATA_SAVE_FILTER),
+                          zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
         return;
     QString outSdo;
-    if (m_Osc.Count() > 0 &&
-        !m_pEnv->PromptFileName(&outSdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
-                                zk::LoadString(ids::IDS_SDO_EXT), QString(), QString()))
+    if (m_Osc.Count() > 0 && !CFilePrompt::Ask(&outSdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
+                                               zk::LoadString(ids::IDS_SDO_EXT), QString(), QString()))
         outSdo.clear();
     if (!SaveCopy(outData, outSdo))
         return;
@@ -961,8 +961,8 @@ void CFilterViewModel::OnLoad()
     if (!m_pEnv || !ConfirmDiscard())
         return;
     QString path;
-    if (!m_pEnv->PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
-                                zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&path, TRUE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
+                          zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
         return;
     CKernel* kernel = Kernel();
     QFile file(path);

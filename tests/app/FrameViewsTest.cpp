@@ -17,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace dftest;
 
@@ -100,15 +99,18 @@ TEST_F(FrameViews, ThePreFilterEditorRunsThroughTheProgram)
     std::memset(&f, 0, sizeof f);
     f.nAction = 1; // keep the matching hits
     // The operator picks the amplitude in dB from 45 and presses OK.
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<CFilterDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    env.modal = [](QDialog& dialog) {
+        auto* d = qobject_cast<CFilterDlg*>(&dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(IDCANCEL);
         auto* picker = static_cast<QComboBox*>(d->Control(1172));
         picker->setCurrentIndex(picker->findText(QStringLiteral("Амплитуда (дБ)")));
         emit picker->activated(picker->currentIndex());
         static_cast<QLineEdit*>(d->Control(1173))->setText(QStringLiteral("45"));
         d->findChild<QPushButton*>(QStringLiteral("1"))->click();
-    });
+        return d->result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+    };
     ASSERT_EQ(CPreFilterEdit::Edit(frame.get(), &f), 1);
     EXPECT_EQ(f.Cond[0].nParam, 5);
     EXPECT_EQ(f.Cond[0].bUse, 1);

@@ -450,8 +450,16 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
         if (!c.sdo.isEmpty())
             env.files.push_back(c.sdo);
         boxes.Clear();
+        // A name that exists is first asked about, as every file to write is; replacing it is agreed.
+        QStringList expected;
+        for (const QString& name : {c.data, c.sdo})
+            if (!name.isEmpty() && QFileInfo::exists(name)) {
+                expected << QStringLiteral("Файл %1 существует. \nПерезаписать его?").arg(name);
+                boxes.answers.push_back(IDYES);
+            }
+        expected << c.message;
         EXPECT_FALSE(pass->FilterFile(Filter(0, {})));
-        EXPECT_EQ(boxes.texts, QStringList{c.message});
+        EXPECT_EQ(boxes.texts, expected);
         EXPECT_EQ(status.shown, 0); // refused before anything started
         EXPECT_EQ(env.history.Count(), 0);
     }

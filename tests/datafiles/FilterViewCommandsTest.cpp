@@ -196,7 +196,7 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
     // Saving again (the list still lacks hit 6) and loading the result.
     env.files = {outData, QString()};
     boxes.Clear();
-    boxes.answers = {IDYES};
+    boxes.answers = {IDYES, IDYES}; // the result replaced, then loaded
     m->OnSave();
     EXPECT_EQ(m->m_strDataPath, outData);
     EXPECT_EQ(m->m_MeasHdr.dwHitTotal, 6u);
