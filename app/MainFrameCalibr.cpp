@@ -13,10 +13,10 @@
 #include "calibration/CalibrGroup.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/ClbStrings.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/CalibrWnd.h"
 #include "calibration/CalibratDlg.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHistWnd.h"
 #include "calibration/VelocityKernelEnv.h"
@@ -26,6 +26,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "windows/SDOWnd.h"
 #include "windows/WndPrompts.h"
@@ -120,7 +121,7 @@ int CMainFrame::NewCalibration()
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
     HandCalibrLayout(m_pLocalMan.get(), dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -135,7 +136,7 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
     HandCalibrLayout(m_pLocalMan.get(), dlg);
     if (!dlg.LoadClbFile(path, 1))
         return 0;
-    if (interactive && dlg.exec() != QDialog::Accepted)
+    if (interactive && platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -153,7 +154,7 @@ int CMainFrame::EditCalibrCfg()
     for (int i = 0; i < 4; ++i)
         dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
     HandCalibrLayout(m_pLocalMan.get(), dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -404,7 +405,7 @@ int CMainFrame::NewVelocity(const QString& path)
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
     if (!path.isEmpty())
         return dlg.SaveVfgFile(path);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     if (!BuildVelocity(dlg.m_Set))
         return 0;
@@ -424,7 +425,7 @@ int CMainFrame::OpenVelocity(const QString& path, bool interactive)
     if (!dlg.LoadVfgFile(path, true))
         return 0;
     if (path.isEmpty() || interactive) {
-        if (dlg.exec() != QDialog::Accepted)
+        if (platform::RunModal(dlg) != IDOK)
             return 0;
     } else if (dlg.m_Set.Validate().stringId != 0) {
         CMsgMan::ErrMsg(dlg.m_Set.Validate().stringId);
@@ -451,7 +452,7 @@ int CMainFrame::EditVelocityCfg(int saveOnly)
         m_bVelModified = 0;
         return 1;
     }
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     if (!BuildVelocity(dlg.m_Set))
         return 0;

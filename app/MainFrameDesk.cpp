@@ -7,6 +7,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "desk/AlarmConditions.h"
 #include "desk/AlarmEnv.h"
 #include "desk/AlarmList.h"
@@ -16,8 +17,8 @@
 #include "desk/ViewWnd.h"
 #include "kernel/Kernel.h"
 #include "location/LocalMan.h"
+#include "platform/Dialogs.h"
 #include "views/ZKNXMComboBox.h"
-#include "datafiles/FilterStrings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,15 +101,7 @@ public:
         const QString folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
         return CZELKOR16RApp::FileDialog(path, open ? TRUE : FALSE, filter, ext, name, folder) != FALSE;
     }
-    int RunModal(QDialog& dialog) override
-    {
-        // The frame's dialog hook (tests, batch runs) answers in place of the operator.
-        CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-        CMainFrame::SetDialogHook(hook);
-        if (hook)
-            return hook(dialog);
-        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
+    int RunModal(QDialog& dialog) override { return platform::RunModal(dialog); }
 
 private:
     CMainFrame& m_Frame;

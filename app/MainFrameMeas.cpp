@@ -8,6 +8,7 @@
 #include "common/MsgMan.h"
 #include "desk/MarkerTextDlg.h"
 #include "desk/MeasSumm.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 // ---- measurement workers -------------------------------------------------------------------------
@@ -56,8 +57,10 @@ CMainFrame::DialogHook& FrameDialogHook()
 
 CMainFrame::DialogHook CMainFrame::SetDialogHook(DialogHook hook)
 {
+    // Kept for the callers not yet on the dialog seam: the hook answers every dialog there.
     DialogHook previous = std::move(FrameDialogHook());
     FrameDialogHook() = std::move(hook);
+    platform::SetDialogHandler(FrameDialogHook());
     return previous;
 }
 
@@ -70,13 +73,8 @@ int CMainFrame::RunMeasDialog(CMeasSummModel& values)
 {
     CMeasSumm dlg(this, *m_pMeasEnv);
     dlg.m_Data = values;
-    int result = IDCANCEL;
-    if (FrameDialogHook()) {
-        dlg.OnInitDialog();
-        result = FrameDialogHook()(dlg);
-    } else {
-        result = dlg.DoModal();
-    }
+    dlg.OnInitDialog();
+    const int result = platform::RunModal(dlg);
     values = dlg.m_Data;
     return result;
 }
@@ -85,13 +83,8 @@ int CMainFrame::RunMarkerDialog(LONG time, QString* text)
 {
     CMarkerTextDlg dlg(this);
     dlg.m_nTime = time;
-    int result = IDCANCEL;
-    if (FrameDialogHook()) {
-        dlg.OnInitDialog();
-        result = FrameDialogHook()(dlg);
-    } else {
-        result = dlg.DoModal();
-    }
+    dlg.OnInitDialog();
+    const int result = platform::RunModal(dlg);
     *text = dlg.m_strText;
     return result;
 }

@@ -18,6 +18,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/Dialogs.h"
 #include "views/ColorRef.h"
 #include "views/MyWnd.h"
 
@@ -39,17 +40,12 @@ namespace
 
 constexpr int kProtocolWndType = 33; // the background picture window
 
-// A modal run of a dialog of the printing: through the frame's dialog hook when one is installed
-// (tests, batch runs), which answers it in place of the operator.
+// A modal run of a dialog of the printing (the dialog seam, which tests and batch runs answer).
 int RunPrintModal(QDialog& dlg, const std::function<void()>& init = {})
 {
-    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-    CMainFrame::SetDialogHook(hook);
     if (init)
         init();
-    if (hook)
-        return hook(dlg);
-    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(dlg);
 }
 
 // The data window shown in an MDI child, if it is one.

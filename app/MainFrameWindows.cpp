@@ -7,6 +7,7 @@
 
 #include "FramePlacement.h"
 #include "MeasBlock.h"
+#include "platform/Dialogs.h"
 #include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
@@ -589,15 +590,7 @@ void CMainFrame::RegisterWindowCommands()
 
 int CMainFrame::RunPostDialog(QDialog& dialog)
 {
-    DialogHook hook = SetDialogHook({});
-    SetDialogHook(hook);
-    if (hook) {
-        dialog.show();
-        const int result = hook(dialog);
-        dialog.hide();
-        return result;
-    }
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(dialog);
 }
 
 void CMainFrame::PostManCloseAll()

@@ -375,7 +375,7 @@ void CZELKOR16RApp::OnOpenRecentSdo(UINT id)
 void CZELKOR16RApp::OnAbout()
 {
     CAboutDlg dlg(m_pMainFrame);
-    dlg.exec();
+    platform::RunModal(dlg);
 }
 
 // ---- folders and paths --------------------------------------------------------------------------

@@ -63,12 +63,13 @@ protected:
         kernel->H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return hook ? hook(d) : int(IDCANCEL); });
+        m_previousHook =
+            platform::SetDialogHandler([this](QDialog& d) { return hook ? hook(d) : int(IDCANCEL); });
         boxes->texts.clear();
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
+        platform::SetDialogHandler(m_previousHook);
         platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
@@ -109,7 +110,7 @@ protected:
 private:
     QTemporaryDir m_dir;
     QString m_saved;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
 };
 
 // ---- replay ------------------------------------------------------------------------------------------

@@ -132,11 +132,11 @@ protected:
         printer->setPageSize(QPageSize(QPageSize::A4));
         printer->setFullPage(true);
         printer->setOutputFileName(Pdf());
-        m_prevHook = CMainFrame::SetDialogHook([this](QDialog& dlg) { return Answer(dlg); });
+        m_prevHook = platform::SetDialogHandler([this](QDialog& dlg) { return Answer(dlg); });
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_prevHook);
+        platform::SetDialogHandler(m_prevHook);
         for (CPrintProbe* w : windows)
             w->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -182,7 +182,7 @@ protected:
     int perSheet = 1;
     int previewAnswer = IDOK;
     int printAnswer = IDOK;
-    CMainFrame::DialogHook m_prevHook;
+    platform::DialogHandler m_prevHook;
 };
 
 TEST_F(FramePrint, WindowsOneTwoAndFourToASheet)
@@ -333,13 +333,13 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
 TEST_F(FramePrint, ThePrintDialogsOfferAFile)
 {
     int options = 0;
-    auto keep = CMainFrame::SetDialogHook([&](QDialog& dlg) {
+    auto keep = platform::SetDialogHandler([&](QDialog& dlg) {
         if (auto* print = qobject_cast<QPrintDialog*>(&dlg))
             options = int(print->options());
         return IDCANCEL;
     });
     frame->OnPrintSetup();
-    CMainFrame::SetDialogHook(keep);
+    platform::SetDialogHandler(keep);
     EXPECT_TRUE(options & QAbstractPrintDialog::PrintToFile);
     EXPECT_TRUE(options & QAbstractPrintDialog::PrintShowPageSize);
 }
@@ -363,9 +363,9 @@ TEST_F(FramePrint, LegendCopiesAndCancel)
     // Cancel prints nothing.
     printed.clear();
     dialogs.clear();
-    auto keep = CMainFrame::SetDialogHook([](QDialog&) { return IDCANCEL; });
+    auto keep = platform::SetDialogHandler([](QDialog&) { return IDCANCEL; });
     frame->OnPrint();
-    CMainFrame::SetDialogHook(keep);
+    platform::SetDialogHandler(keep);
     EXPECT_TRUE(printed.empty());
 }
 

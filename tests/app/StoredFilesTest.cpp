@@ -237,12 +237,12 @@ protected:
         kernel->H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return Answer(d); });
+        m_previousHook = platform::SetDialogHandler([this](QDialog& d) { return Answer(d); });
         boxes->texts.clear();
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
+        platform::SetDialogHandler(m_previousHook);
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -311,7 +311,7 @@ protected:
 private:
     QTemporaryDir m_dir;
     QString m_saved;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
 };
 
 struct Damage {
