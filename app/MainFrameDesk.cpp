@@ -95,13 +95,6 @@ public:
     // The location groups do not name sections of pictures: only "all sections" can be chosen.
     bool SectionInfo(uint32_t, int32_t, QString*, uint32_t*) override { return false; }
     bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
-    bool PromptFile(QString* path, bool open, const QString& filter, const QString& ext) override
-    {
-        const QString name = open ? *path : QString();
-        const QString folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
-        return CZELKOR16RApp::FileDialog(path, open ? TRUE : FALSE, filter, ext, name, folder) != FALSE;
-    }
-    int RunModal(QDialog& dialog) override { return platform::RunModal(dialog); }
 
 private:
     CMainFrame& m_Frame;
@@ -153,7 +146,7 @@ void CMainFrame::OnAlarmman()
     if (!dlg.SetAlarmData(m_pAlarms->GetCount(), m_pAlarms->GetData()))
         return;
     dlg.OnInitDialog();
-    if (m_pAlarmEnv->RunModal(dlg) == IDOK) {
+    if (platform::RunModal(dlg) == IDOK) {
         UINT count = 0;
         const TAGAlarmData* records = dlg.GetAlarmData(&count);
         if (!m_pAlarms->SetAlarmData(count, records, QStringLiteral("CMainFrame::OnAlarmman")))

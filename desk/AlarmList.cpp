@@ -10,8 +10,10 @@
 #include "files/HeadReader.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -270,6 +272,19 @@ QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
 }
 
 // ---- Alarm list files --------------------------------------------------------------------------------
+
+bool CAlarmList::PromptFile(QString* path, bool open, const QString& filter, const QString& ext)
+{
+    if (!path)
+        return false;
+    platform::FileNameRequest request;
+    request.mode = open ? platform::FileNameRequest::openFile : platform::FileNameRequest::saveFile;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = open ? *path : QString();
+    request.folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
+    return platform::AskFileName(request, path);
+}
 
 bool CAlarmList::LoadFile(const QString& path)
 {
