@@ -3,6 +3,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "views/LengthUnits.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,10 @@ CIdDialog::ModalRunner& Runner()
 
 CIdDialog::ModalRunner CIdDialog::SetModalRunner(ModalRunner runner)
 {
+    // Kept for the callers not yet on the dialog seam: the runner answers these dialogs there.
     std::swap(Runner(), runner);
+    platform::SetDialogHandler(Runner() ? platform::DialogHandlerFor<CIdDialog>(Runner())
+                                        : platform::DialogHandler());
     return runner;
 }
 
@@ -40,9 +44,7 @@ int CIdDialog::DoModal()
 {
     setResult(QDialog::Rejected);
     OnInitDialog();
-    if (Runner())
-        return Runner()(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 QString CIdDialog::Text(int id) const

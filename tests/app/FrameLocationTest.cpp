@@ -98,18 +98,19 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     // Editing opens the groups set-up with the open location's groups; Cancel keeps the location.
     boxes->texts.clear();
     int setups = 0;
-    const auto runner = CIdDialog::SetModalRunner([&setups](CIdDialog& d) {
-        auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
-        if (!setup)
-            return IDCANCEL;
-        ++setups;
-        EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
-        EXPECT_EQ(setup->m_List->rowCount(), 1);
-        if (setups == 1)
-            return IDCANCEL; // the edit is cancelled
-        setup->OnOK();       // the opened file is accepted as it stands
-        return setup->Result();
-    });
+    const auto runner =
+        platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&setups](CIdDialog& d) {
+            auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+            if (!setup)
+                return IDCANCEL;
+            ++setups;
+            EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
+            EXPECT_EQ(setup->m_List->rowCount(), 1);
+            if (setups == 1)
+                return IDCANCEL; // the edit is cancelled
+            setup->OnOK();       // the opened file is accepted as it stands
+            return setup->Result();
+        }));
     A(32868)->trigger();
     EXPECT_EQ(setups, 1);
     EXPECT_TRUE(boxes->texts.isEmpty());
@@ -131,7 +132,7 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     A(32866)->trigger();
     EXPECT_EQ(setups, 2);
     EXPECT_TRUE(frame->IsLocationOpen()) << boxes->texts.join(QLatin1Char('|')).toStdString();
-    CIdDialog::SetModalRunner(runner);
+    platform::SetDialogHandler(runner);
 }
 
 TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)
@@ -166,7 +167,7 @@ TEST_F(FrameLocation, AGroupAddedByEditingHasItsWindowsAtOnce)
     };
     const int one = shown();
     ASSERT_GT(one, 0);
-    const auto runner = CIdDialog::SetModalRunner([](CIdDialog& d) {
+    const auto runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([](CIdDialog& d) {
         auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
         if (!setup)
             return IDCANCEL;
@@ -174,11 +175,11 @@ TEST_F(FrameLocation, AGroupAddedByEditingHasItsWindowsAtOnce)
         setup->OnCopyLocation(); // the plate once more, as a second group
         setup->OnOK();
         return setup->Result();
-    });
+    }));
     boxes->answers = {IDYES, IDYES};
     frame->UpdateCommandStates();
     A(32868)->trigger(); // "Изменить локацию"
-    CIdDialog::SetModalRunner(runner);
+    platform::SetDialogHandler(runner);
     ASSERT_EQ(frame->GetLocalMan()->GetGroupCount(), 2u) << boxes->texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(shown(), 2 * one);
 }

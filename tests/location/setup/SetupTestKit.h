@@ -37,15 +37,15 @@ class ModalScript
 public:
     ModalScript()
     {
-        m_previous = CIdDialog::SetModalRunner([this](CIdDialog& d) {
+        m_previous = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([this](CIdDialog& d) {
             const auto it = scripts.find(typeid(d).name());
             ++runs[typeid(d).name()];
             if (it == scripts.end())
-                return IDCANCEL;
+                return int(IDCANCEL);
             return it->second(d);
-        });
+        }));
     }
-    ~ModalScript() { CIdDialog::SetModalRunner(m_previous); }
+    ~ModalScript() { platform::SetDialogHandler(m_previous); }
     template <typename D> void On(std::function<int(D&)> script)
     {
         scripts[typeid(D).name()] = [script](CIdDialog& d) { return script(static_cast<D&>(d)); };
@@ -59,7 +59,7 @@ public:
     std::map<std::string, int> runs;
 
 private:
-    CIdDialog::ModalRunner m_previous;
+    platform::DialogHandler m_previous;
 };
 
 // OK pressed on the dialog (its own checks run): IDOK when it closed.
