@@ -15,6 +15,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/hardware/ChanRecord.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,11 +270,6 @@ void CCalibratDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int CCalibratDlg::ExecDialog(QDialog& dlg)
-{
-    return dlg.exec();
-}
-
 QString CCalibratDlg::Caption() const
 {
     QString caption = zk::LoadString(IDS_CD_TITLE);
@@ -510,7 +506,7 @@ void CCalibratDlg::OnChooseChannels()
             std::find(m_Set.m_ChanList.begin(), m_Set.m_ChanList.end(), c) != m_Set.m_ChanList.end();
         (used ? dlg.m_arrSelected : dlg.m_arrAvailable).push_back(point);
     }
-    if (ExecDialog(dlg) != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     m_Set.m_ChanList.clear();
     for (const CLocalPoint3D& p : dlg.m_arrSelected)
@@ -609,7 +605,7 @@ void CCalibratDlg::OnNoiseTest()
 {
     CNoiseTestSetup dlg(this);
     dlg.SetParams(m_Set.m_Params);
-    if (ExecDialog(dlg) == QDialog::Accepted)
+    if (platform::RunModal(dlg) == IDOK)
         dlg.GetParams(&m_Set.m_Params);
 }
 
@@ -617,7 +613,7 @@ void CCalibratDlg::OnCalibrTest()
 {
     CCalibrTestSetup dlg(this);
     dlg.m_Params = m_Set.m_Params;
-    if (ExecDialog(dlg) == QDialog::Accepted)
+    if (platform::RunModal(dlg) == IDOK)
         m_Set.m_Params = dlg.m_Params;
 }
 
@@ -627,7 +623,7 @@ void CCalibratDlg::OnQuality()
     dlg.m_Params = m_Set.m_Params;
     dlg.m_strProfile = m_Set.m_strProfile;
     dlg.m_strStatFile = m_Set.m_strStatFile;
-    if (ExecDialog(dlg) != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     m_Set.m_Params = dlg.m_Params;
     m_Set.m_strProfile = dlg.m_strProfile;

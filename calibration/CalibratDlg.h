@@ -171,8 +171,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a sub-dialog modally (tests answer it instead).
-    virtual int ExecDialog(QDialog& dlg);
 
 private:
     // Members into the controls (the class library's data exchange, direction out).

@@ -30,7 +30,8 @@
 namespace
 {
 
-// Answers the sub-dialogs with a function instead of a person.
+// Answers the sub-dialogs with a function instead of a person (on the dialog seam, while the
+// dialog lives).
 class ScriptedCalibratDlg : public CCalibratDlg
 {
 public:
@@ -38,13 +39,18 @@ public:
     std::function<int(QDialog&)> answer;
     int opened = 0;
 
-protected:
-    int ExecDialog(QDialog& dlg) override
-    {
-        ++opened;
-        dlg.show();
-        return answer ? answer(dlg) : QDialog::Rejected;
-    }
+private:
+    struct Answers {
+        explicit Answers(ScriptedCalibratDlg& d)
+        {
+            m_previous = platform::SetDialogHandler([&d](QDialog& dlg) {
+                ++d.opened;
+                return d.answer ? d.answer(dlg) : int(IDCANCEL);
+            });
+        }
+        ~Answers() { platform::SetDialogHandler(m_previous); }
+        platform::DialogHandler m_previous;
+    } m_Answers{*this};
 };
 
 class CalibratDlgTest : public ::testing::Test
