@@ -9,6 +9,7 @@
 #include "files/FilePrompt.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
@@ -1441,7 +1442,7 @@ void C3DGraphWnd::ShowProperties()
 {
     CGSetupDlg dlg(this, m_nGraphMode, m_nOrientation, int(m_arrRows.size()));
     FillSetupDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     ApplySetupDialog(dlg);
 }
