@@ -10,6 +10,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/LocStrings.h"
+#include "platform/Dialogs.h"
 #include "windows/ClusterSetupDlg.h"
 #include "windows/WndPrompts.h"
 
@@ -628,7 +629,7 @@ void CLinearLocSetupDlg::OnClusterParams()
         CClusterSetupDlg dlg(this);
         dlg.SetParams(m_Data.m_Legend);
         dlg.OnInitDialog();
-        if (dlg.exec() != QDialog::Accepted)
+        if (platform::RunModal(dlg) != IDOK)
             return;
         dlg.GetParams(m_Data.m_Legend);
     }
