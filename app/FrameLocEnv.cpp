@@ -28,15 +28,14 @@ uint32_t CFrameLocEnv::ProgramVersion()
     return GetProgramVersion();
 }
 
-bool CFrameLocEnv::PromptFileName(QString* path, bool open)
+QString CFrameLocEnv::GetFolder(const QString& type, int forSave, const QString& path)
 {
-    const QString type = QStringLiteral("LFG");
-    const QString folder = CZELKOR16RApp::GetFolder(type, open ? 0 : 1, *path);
-    if (!CZELKOR16RApp::PromptFileName(path, open ? TRUE : FALSE, zk::LoadString(zk::locstr::LFG_FILTER),
-                                       zk::LoadString(zk::locstr::LFG_EXT), *path, folder))
-        return false;
-    CZELKOR16RApp::StoreFolder(*path, type, open ? 1 : 0);
-    return true;
+    return CZELKOR16RApp::GetFolder(type, forSave, path);
+}
+
+void CFrameLocEnv::StoreFolder(const QString& path, const QString& type, int mode)
+{
+    CZELKOR16RApp::StoreFolder(path, type, mode);
 }
 
 void CFrameLocEnv::ReportUnavailable(const QString& what)

@@ -1,7 +1,7 @@
 // The location engine's view of the program: the kernel side of CKernelLocEnv, and the main
 // frame's part (the measurement's start second, the criteria, the location menu label, the desktop,
-// the file prompts, the location set-up dialog). The location windows join with their own subsystem;
-// until then the engine reports them as not available.
+// the folders of the file prompts, the location set-up dialog). The location windows join with their own
+// subsystem; until then the engine reports them as not available.
 #pragma once
 
 #include "location/KernelLocEnv.h"
@@ -16,7 +16,8 @@ public:
     uint32_t StartTime() override;
     const TAGGbtCritData* GbtCrit() override;
     uint32_t ProgramVersion() override;
-    bool PromptFileName(QString* path, bool open) override;
+    QString GetFolder(const QString& type, int forSave, const QString& path) override;
+    void StoreFolder(const QString& path, const QString& type, int mode) override;
     void ReportUnavailable(const QString& what) override;
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;

@@ -6,6 +6,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "files/FileHeaders.h"
+#include "files/FilePrompt.h"
 #include "files/HeadReader.h"
 #include "kernel/FileException.h"
 
@@ -671,12 +672,23 @@ bool CLocSetupData::RestoreData(const QByteArray& body, uint32_t sub, bool calle
     return r.Ok();
 }
 
+bool CLocSetupData::PromptFile(CLocEnv& env, QString* path, bool open)
+{
+    const QString type = QStringLiteral("LFG");
+    const QString folder = env.GetFolder(type, open ? 0 : 1, *path);
+    if (!CFilePrompt::Ask(path, open, zk::LoadString(zk::locstr::LFG_FILTER),
+                          zk::LoadString(zk::locstr::LFG_EXT), *path, folder))
+        return false;
+    env.StoreFolder(*path, type, open ? 1 : 0);
+    return true;
+}
+
 int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
 {
     using namespace zk::locstr;
     QString path = givenPath;
     const bool prompted = path.isEmpty();
-    if (prompted && !(m_pEnv && m_pEnv->PromptFileName(&path, true)))
+    if (prompted && !(m_pEnv && PromptFile(*m_pEnv, &path, true)))
         return 0;
 
     QFile file(path);

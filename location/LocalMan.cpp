@@ -417,7 +417,7 @@ void CLocalMan::QuerySaveLocation()
         const QString question = zk::FormatString<filestr::IDS_FILE_EXISTS>(name.toUtf8().constData());
         prompt = !CMsgMan::YesNoMsg(question);
     }
-    if (prompt && !m_Env.PromptFileName(&name, false))
+    if (prompt && !CLocSetupData::PromptFile(m_Env, &name, false))
         return; // nothing written: the location stays marked as changed
     if (WriteLocation(name)) {
         m_strLocFile = name;
