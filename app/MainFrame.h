@@ -334,10 +334,6 @@ public:
     const COscFrameTable* m_pOscFrames = nullptr;
 
     // ---- measurement workers (CMeasControl) ----
-    // Replaces the modal run of the frame's dialogs (tests, batch runs): called with the opened
-    // dialog in place of its message loop, it returns IDOK or IDCANCEL. Returns the previous hook.
-    using DialogHook = std::function<int(QDialog& dialog)>;
-    static DialogHook SetDialogHook(DialogHook hook);
     // Runs fn on a worker thread (created suspended, deleting itself, then resumed); false when
     // the thread could not be started.
     static bool RunWorker(std::function<void()> fn);

@@ -44,26 +44,6 @@ void CMainFrame::StartNewMeasWorker(int autoFlag)
     CMeasControl::StartNewMeasWorker(autoFlag);
 }
 
-namespace
-{
-
-CMainFrame::DialogHook& FrameDialogHook()
-{
-    static CMainFrame::DialogHook hook;
-    return hook;
-}
-
-} // namespace
-
-CMainFrame::DialogHook CMainFrame::SetDialogHook(DialogHook hook)
-{
-    // Kept for the callers not yet on the dialog seam: the hook answers every dialog there.
-    DialogHook previous = std::move(FrameDialogHook());
-    FrameDialogHook() = std::move(hook);
-    platform::SetDialogHandler(FrameDialogHook());
-    return previous;
-}
-
 IMeasSummEnv& CMainFrame::MeasEnv()
 {
     return *m_pMeasEnv;

@@ -36,12 +36,6 @@ namespace
 
 CZELKOR16RApp* s_pApp = nullptr;
 
-CZELKOR16RApp::FileDialogHook& DialogHook()
-{
-    static CZELKOR16RApp::FileDialogHook hook;
-    return hook;
-}
-
 QString WithSlash(QString folder)
 {
     if (!folder.endsWith(QLatin1Char('/')))
@@ -461,48 +455,9 @@ void CZELKOR16RApp::StoreFolder(const QString& path, const QString& type, int mo
 
 // ---- file dialog ----------------------------------------------------------------------------------
 
-CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook hook)
-{
-    // Kept for the callers not yet on the file-name seam: the hook answers there.
-    FileDialogHook previous = std::move(DialogHook());
-    DialogHook() = std::move(hook);
-    platform::FileNameHandler handler;
-    if (FileDialogHook h = DialogHook())
-        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
-            QString path;
-            if (!h(&path, r.mode != platform::FileNameRequest::saveFile, r.filter, r.defaultExt, r.fileName,
-                   r.folder))
-                return false;
-            *chosen = QStringList{path};
-            return true;
-        };
-    platform::SetFileNameHandler(handler);
-    return previous;
-}
-
 QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
 {
     return platform::FileDialogFilters(filter);
-}
-
-CZELKOR16RApp::FilesDialogHook CZELKOR16RApp::SetFilesDialogHook(FilesDialogHook hook)
-{
-    // Kept for the callers not yet on the file-name seam: the hook answers the prompts for several
-    // files there.
-    static FilesDialogHook s_Hook;
-    FilesDialogHook previous = std::move(s_Hook);
-    s_Hook = std::move(hook);
-    platform::FileNameHandler handler;
-    if (FilesDialogHook h = s_Hook) {
-        platform::FileNameHandler other = platform::SetFileNameHandler({});
-        handler = [h, other](const platform::FileNameRequest& r, QStringList* chosen) {
-            if (r.mode == platform::FileNameRequest::openFiles)
-                return h(chosen, r.filter, r.defaultExt, r.folder);
-            return other ? other(r, chosen) : false;
-        };
-    }
-    platform::SetFileNameHandler(handler);
-    return previous;
 }
 
 BOOL CZELKOR16RApp::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,

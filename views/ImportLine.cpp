@@ -51,18 +51,6 @@ constexpr ControlText kTexts[] = {
     {CImportLine::IDC_NAME_LABEL, viewstr::IDS_LINE_NAME},
 };
 
-CImportLine::RunHook& RunHookRef()
-{
-    static CImportLine::RunHook hook;
-    return hook;
-}
-
-CImportLine::PromptHook& PromptHookRef()
-{
-    static CImportLine::PromptHook hook;
-    return hook;
-}
-
 CImportLine::ColourHook& ColourHookRef()
 {
     static CImportLine::ColourHook hook;
@@ -71,34 +59,6 @@ CImportLine::ColourHook& ColourHookRef()
 
 // "Name (*.a)|*.a|Other|*.b||" as the file dialog's filter list.
 } // namespace
-
-CImportLine::RunHook CImportLine::SetRunHook(RunHook hook)
-{
-    // Kept for the callers not yet on the dialog seam: the hook answers this dialog there.
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    platform::SetDialogHandler(RunHookRef() ? platform::DialogHandlerFor<CImportLine>(RunHookRef())
-                                            : platform::DialogHandler());
-    return previous;
-}
-
-CImportLine::PromptHook CImportLine::SetPromptHook(PromptHook hook)
-{
-    // Kept for the callers not yet on the file-name seam: the hook answers there.
-    PromptHook previous = std::move(PromptHookRef());
-    PromptHookRef() = std::move(hook);
-    platform::FileNameHandler handler;
-    if (PromptHook h = PromptHookRef())
-        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
-            QString path = r.fileName;
-            if (!h(&path, r.filter, r.defaultExt))
-                return false;
-            *chosen = QStringList{path};
-            return true;
-        };
-    platform::SetFileNameHandler(handler);
-    return previous;
-}
 
 CImportLine::ColourHook CImportLine::SetColourHook(ColourHook hook)
 {

@@ -46,18 +46,6 @@ constexpr ControlText kTexts[] = {
     {CImportPicture::IDC_KEEP_LABEL, viewstr::IDS_PICTURE_KEEP},
 };
 
-CImportPicture::RunHook& RunHookRef()
-{
-    static CImportPicture::RunHook hook;
-    return hook;
-}
-
-CImportPicture::PromptHook& PromptHookRef()
-{
-    static CImportPicture::PromptHook hook;
-    return hook;
-}
-
 void RangeMessage(int min, int max)
 {
     platform::MessageBox(zk::LoadString(viewstr::IDS_PARSE_INT_RANGE).arg(min).arg(max), zk::ModuleAppName(),
@@ -65,34 +53,6 @@ void RangeMessage(int min, int max)
 }
 
 } // namespace
-
-CImportPicture::RunHook CImportPicture::SetRunHook(RunHook hook)
-{
-    // Kept for the callers not yet on the dialog seam: the hook answers this dialog there.
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    platform::SetDialogHandler(RunHookRef() ? platform::DialogHandlerFor<CImportPicture>(RunHookRef())
-                                            : platform::DialogHandler());
-    return previous;
-}
-
-CImportPicture::PromptHook CImportPicture::SetPromptHook(PromptHook hook)
-{
-    // Kept for the callers not yet on the file-name seam: the hook answers there.
-    PromptHook previous = std::move(PromptHookRef());
-    PromptHookRef() = std::move(hook);
-    platform::FileNameHandler handler;
-    if (PromptHook h = PromptHookRef())
-        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
-            QString path = r.fileName;
-            if (!h(&path, r.filter, r.defaultExt))
-                return false;
-            *chosen = QStringList{path};
-            return true;
-        };
-    platform::SetFileNameHandler(handler);
-    return previous;
-}
 
 CImportPicture::CImportPicture(QWidget* parent) : QDialog(parent)
 {

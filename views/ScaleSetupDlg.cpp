@@ -113,12 +113,6 @@ bool AskFewerDivisions(int64_t width)
     return platform::MessageBox(text, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-CScaleSetupDlg::RunHook& RunHookRef()
-{
-    static CScaleSetupDlg::RunHook hook;
-    return hook;
-}
-
 CScaleSetupDlg::ColourHook& ColourHookRef()
 {
     static CScaleSetupDlg::ColourHook hook;
@@ -126,16 +120,6 @@ CScaleSetupDlg::ColourHook& ColourHookRef()
 }
 
 } // namespace
-
-CScaleSetupDlg::RunHook CScaleSetupDlg::SetRunHook(RunHook hook)
-{
-    // Kept for the callers not yet on the dialog seam: the hook answers this dialog there.
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    platform::SetDialogHandler(RunHookRef() ? platform::DialogHandlerFor<CScaleSetupDlg>(RunHookRef())
-                                            : platform::DialogHandler());
-    return previous;
-}
 
 CScaleSetupDlg::ColourHook CScaleSetupDlg::SetColourHook(ColourHook hook)
 {

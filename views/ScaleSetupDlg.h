@@ -78,8 +78,6 @@ public:
     void OnInitDialog();
     // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
-    using RunHook = std::function<int(CScaleSetupDlg&)>;
-    static RunHook SetRunHook(RunHook hook);
 
     // Controls to members (save) or members to controls; false (with the range message) when a
     // value is out of its range.

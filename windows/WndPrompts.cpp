@@ -1,19 +1,12 @@
 #include "WndPrompts.h"
 
 #include "files/FilePrompt.h"
-#include "platform/Dialogs.h"
 
 #include <QColorDialog>
 #include <QStringList>
 
 namespace
 {
-
-CWndPrompts::FilePrompt& FileHook()
-{
-    static CWndPrompts::FilePrompt hook;
-    return hook;
-}
 
 CWndPrompts::ColorPrompt& ColorHook()
 {
@@ -22,24 +15,6 @@ CWndPrompts::ColorPrompt& ColorHook()
 }
 
 } // namespace
-
-CWndPrompts::FilePrompt CWndPrompts::SetFilePrompt(FilePrompt prompt)
-{
-    // Kept for the callers not yet on the file-name seam: the prompt answers there.
-    std::swap(FileHook(), prompt);
-    platform::FileNameHandler handler;
-    if (FilePrompt h = FileHook())
-        handler = [h](const platform::FileNameRequest& r, QStringList* chosen) {
-            QString path = r.fileName;
-            if (!h(&path, r.mode != platform::FileNameRequest::saveFile, r.filter, r.defaultExt, r.fileName,
-                   r.folder))
-                return false;
-            *chosen = QStringList{path};
-            return true;
-        };
-    platform::SetFileNameHandler(handler);
-    return prompt;
-}
 
 CWndPrompts::ColorPrompt CWndPrompts::SetColorPrompt(ColorPrompt prompt)
 {

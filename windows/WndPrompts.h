@@ -15,16 +15,12 @@ class QWidget;
 class CWndPrompts
 {
 public:
-    // path in/out; open 0 asks for a file to save. filter in the "text|patterns|...||" form.
-    using FilePrompt =
-        std::function<BOOL(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                           const QString& fileName, const QString& folder)>;
     // colour in/out as 0x00BBGGRR; true when a colour was chosen.
     using ColorPrompt = std::function<bool(uint32_t* colour, QWidget* parent)>;
 
-    static FilePrompt SetFilePrompt(FilePrompt prompt);
     static ColorPrompt SetColorPrompt(ColorPrompt prompt);
 
+    // path in/out; open 0 asks for a file to save. filter in the "text|patterns|...||" form.
     static BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& folder);
     static bool ChooseColor(uint32_t* colour, QWidget* parent);

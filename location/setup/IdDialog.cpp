@@ -20,24 +20,6 @@
 
 using namespace locsetup;
 
-namespace
-{
-CIdDialog::ModalRunner& Runner()
-{
-    static CIdDialog::ModalRunner runner;
-    return runner;
-}
-} // namespace
-
-CIdDialog::ModalRunner CIdDialog::SetModalRunner(ModalRunner runner)
-{
-    // Kept for the callers not yet on the dialog seam: the runner answers these dialogs there.
-    std::swap(Runner(), runner);
-    platform::SetDialogHandler(Runner() ? platform::DialogHandlerFor<CIdDialog>(Runner())
-                                        : platform::DialogHandler());
-    return runner;
-}
-
 CIdDialog::CIdDialog(QWidget* parent) : QDialog(parent) {}
 
 int CIdDialog::DoModal()
