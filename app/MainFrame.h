@@ -196,6 +196,14 @@ public:
     int m_bLocWindowsCleared = 0;
     // The kernel reads a settings file; 1 when it was taken.
     int ConfigFileOpen(const QString& path);
+    // The desktop and hardware blocks stored as the exit stores them, and the configuration as
+    // it then stands taken as unchanged: what the program completes by itself is not asked about.
+    // While the devices are still being prepared this is repeated (TickSettingsBaseline, on the
+    // update timer) until they are ready, unless the operator acts first (a command, the channel
+    // panel, the profile list).
+    void AcceptSettingsAsSaved();
+    void TickSettingsBaseline();
+    int m_bSettingsBaselinePending = 0;
     // Frames of the oscillogram file from the file's position, with a progress window over the
     // frame (0 when cancelled); the frame heads into frames (false on a file error or a cancel).
     uint32_t CountOscFrames(QFile* file);
@@ -419,6 +427,10 @@ public:
     void OnAlarmman();
     // No alarms (the kernel is told nothing: the caller hands the new array over).
     void ClearAlarms();
+    // The alarms of the configuration's block (none without it), handed to the kernel.
+    void InitAlarms();
+    // The synchronised view as its block places it; hidden without the block.
+    void RestoreSyncView();
     const CAlarmList& Alarms() const { return *m_pAlarms; }
     IAlarmEnv& AlarmEnv() { return *m_pAlarmEnv; }
     CSyncView* SyncView() const { return m_pSyncView; }
@@ -580,6 +592,8 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
+    // The window types the desktop makes from their blocks, in the order they are made.
+    std::vector<int> DesktopWindowTypes();
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }

@@ -511,7 +511,7 @@ void CMainFrame::FillGroupCombo()
     if (m_pLocalMan) {
         const QStringList& names = m_pLocalMan->GetGroupNames();
         for (int i = 0; i < int(m_pLocalMan->GetGroupCount()); ++i)
-            groups->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(i < names.size() ? names[i] : QString()));
+            groups->addItem(QStringLiteral("%1. %2").arg(QString::number(i + 1), i < names.size() ? names[i] : QString()));
         if (m_pLocalMan->IsCalibrationOpen())
             groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(ids::IDS_CALIBRATION)));
     }

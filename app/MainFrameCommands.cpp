@@ -32,6 +32,8 @@ void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
 
 void CMainFrame::DispatchCommand(UINT command)
 {
+    // What the operator does from now on is a change of the settings, not the program's own.
+    m_bSettingsBaselinePending = 0;
     // A command runs only while the update pass lets it.
     UpdateCommandStates();
     QAction* action = Action(command);

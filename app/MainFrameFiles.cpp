@@ -272,7 +272,12 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         PumpPendingMessages();
-    const int post = IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
+    // The hits go to the windows that take them one by one: correlation and histogram windows, the
+    // statistical criterion, the location, velocity and calibration. Without this they would keep
+    // what an earlier file or measurement gave them.
+    const bool postWindows = m_pPostMan && m_pPostMan->HasWindows();
+    const int post =
+        postWindows || IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
     const int loaded = m_Kernel.D_LoadData(&file, int(m_MeasData.dwLocMask), continueMode, &m_arrMarkerText, UINT(post));
     if (m_bNoReplay)
         QApplication::restoreOverrideCursor();

@@ -135,7 +135,7 @@ void CMainFrame::DestroyDataWindows()
             w->DestroyWindow();
 }
 
-bool CMainFrame::CreateDesktopWindows()
+std::vector<int> CMainFrame::DesktopWindowTypes()
 {
     std::vector<int> types;
     const WORD system = m_Kernel.GetSystemType();
@@ -148,7 +148,12 @@ bool CMainFrame::CreateDesktopWindows()
         types.push_back(100 + n);
         types.push_back(150 + n);
     }
-    for (int type : types) {
+    return types;
+}
+
+bool CMainFrame::CreateDesktopWindows()
+{
+    for (int type : DesktopWindowTypes()) {
         if (!m_Kernel.QueryBlock(UINT(type)))
             continue;
         // A stored window of a kind this build does not make stays stored for a build that does.
@@ -414,8 +419,10 @@ int CMainFrame::RestoreState()
     }
 
     InitPages();
-    InitHotKeys();
+    InitAlarms();
     m_GDIContainer.LoadFonts();
+    RestoreSyncView();
+    InitHotKeys();
     RelabelMenu();
     InitAmpCrit();
     InitGbtCrit();

@@ -181,6 +181,8 @@ BOOL CZELKOR16RApp::InitInstance()
     if (!m_pMainFrame->LoadFrame())
         return FALSE;
     m_pMainFrame->show();
+    // The frame's placement as the first showing made it belongs to the start, not to a change.
+    m_pMainFrame->AcceptSettingsAsSaved();
     m_Kernel.ChangeTray(0, 0);
     m_pMainFrame->update();
     m_pMainFrame->SetTitle(QStringLiteral(" %1 ").arg(m_pMainFrame->GetModelName()));

@@ -2,6 +2,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "common/SaveFile.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
 #include "desk/DeskStrings.h"
@@ -14,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -263,7 +263,7 @@ QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
     QString section;
     if (RowSection(a, env, &group, &section)) {
         const QString name = env.groupName ? env.groupName(group) : QString();
-        t << QStringLiteral("%1.%2 / %3").arg(group + 1).arg(name).arg(env.nGroups) << section;
+        t << QStringLiteral("%1.%2 / %3").arg(QString::number(group + 1), name, QString::number(env.nGroups)) << section;
     } else {
         t << QString() << QString();
     }
@@ -353,7 +353,7 @@ bool CAlarmList::LoadFile(const QString& path)
 
 bool CAlarmList::SaveFile(const QString& path) const
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     auto failed = [&] {
         const CFileException e = CFileException::FromFile(file, errno);
         FileError(path, e.m_cause == CFileException::none ? CFileException::genericException : e.m_cause,

@@ -7,7 +7,7 @@
 #include "kernel/FileException.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,7 +67,7 @@ CProjectFile::Result CProjectFile::Read(const QString& path, TAGProjectData* dat
 CProjectFile::Result CProjectFile::Write(const QString& path, const TAGProjectData& data,
                                          const std::vector<TAGProjectTreeRec>& records, CFileException* error)
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -414,7 +414,7 @@ BOOL CConfigMan::LoadCfgFile()
 BOOL CConfigMan::SaveCfgFile(const QString& path)
 {
     // The old file is replaced only by a complete new one.
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const CFileException e = CFileException::FromFile(file, errno);
@@ -459,6 +459,12 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
     request.filter = zk::LoadString(IDS_CFG_FILTER);
     request.defaultExt = QStringLiteral("cfg");
     return platform::AskFileName(request, path) ? TRUE : FALSE;
+}
+
+void CConfigMan::AcceptAsSaved()
+{
+    m_Saved = LiveContent();
+    m_bChanged = 0;
 }
 
 BOOL CConfigMan::QueryExit()

@@ -649,14 +649,17 @@ public:
     // value for hits or the condition does not hold. The alarms evaluate their rows the same way.
     bool EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT& hit, int located);
 
-    // Measurement parameters.
-    uint32_t m_nIntervalSec = 1;    // averaging interval, seconds
-    uint32_t m_nIntervalUsPart = 0; // and microseconds
-    uint32_t m_nHalfSec = 0;        // half interval, seconds
-    uint32_t m_nHalfUs = 500000;    // and microseconds
-    uint32_t m_nAxisSec = 0;        // axis length, seconds
-    uint32_t m_nIntervals = 1;      // interval count of the axis + 1
-    uint32_t m_nMeasTime = 60;      // measurement time, seconds
+    // Measurement parameters. The interval and axis words are set by the new-measurement worker
+    // while the windows may read them on the window thread (a window's QUERYSTART) and the
+    // acquisition thread reads the half interval: each word is atomic (they change only while no
+    // measurement runs, so no reader needs two of them to agree).
+    std::atomic<uint32_t> m_nIntervalSec{1};    // averaging interval, seconds
+    std::atomic<uint32_t> m_nIntervalUsPart{0}; // and microseconds
+    std::atomic<uint32_t> m_nHalfSec{0};        // half interval, seconds
+    std::atomic<uint32_t> m_nHalfUs{500000};    // and microseconds
+    std::atomic<uint32_t> m_nAxisSec{0};        // axis length, seconds
+    std::atomic<uint32_t> m_nIntervals{1};      // interval count of the axis + 1
+    std::atomic<uint32_t> m_nMeasTime{60};      // measurement time, seconds
     uint32_t m_nHitLimit = 1;       // limits: hits,
     uint32_t m_nCountsLimit = 1;    // counts,
     uint32_t m_nFileLimit = 100;    // file size in units of 1000 bytes,

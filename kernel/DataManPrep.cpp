@@ -75,7 +75,7 @@ uint32_t TruncBound(double x)
 }
 
 // (seconds, microseconds) of an interval in microseconds.
-void SplitUs(uint64_t us, uint32_t* sec, uint32_t* micro)
+void SplitUs(uint64_t us, std::atomic<uint32_t>* sec, std::atomic<uint32_t>* micro)
 {
     *sec = uint32_t(us / 1000000);
     *micro = uint32_t(us % 1000000);

@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <cstring>
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/LocFilterDlg.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -133,6 +134,29 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     EXPECT_EQ(setups, 2);
     EXPECT_TRUE(frame->IsLocationOpen()) << boxes->texts.join(QLatin1Char('|')).toStdString();
     platform::SetDialogHandler(runner);
+}
+
+// The location filter opened for a running group lists the gate channels of the whole system
+// (off-line: none), not as many as the group has sensors.
+TEST_F(FrameLocation, TheLocationFilterOffersTheSystemsChannels)
+{
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 0u);
+    int shown = 0;
+    const auto runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&](CIdDialog& d) {
+        auto* filter = dynamic_cast<CLocFilterDlg*>(&d);
+        if (!filter)
+            return IDCANCEL;
+        ++shown;
+        EXPECT_EQ(filter->m_nChannels, kernel->H_GetMaxChannel());
+        EXPECT_EQ(filter->m_strGroupName, QStringLiteral("Plate"));
+        return IDCANCEL;
+    }));
+    QString file;
+    EXPECT_EQ(frame->GetLocalMan()->EditLocFilter(0, &file), 0);
+    platform::SetDialogHandler(runner);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)
