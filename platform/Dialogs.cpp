@@ -3,6 +3,7 @@
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -107,6 +108,21 @@ int RunModal(QDialog& dialog)
     if (!HasGuiApplication())
         return IDCANCEL;
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool ChooseColour(uint32_t* colour, QWidget* parent)
+{
+    if (!colour)
+        return false;
+    const uint32_t c = *colour;
+    QColorDialog dialog(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), parent);
+    if (RunModal(dialog) != IDOK)
+        return false;
+    const QColor chosen = dialog.currentColor();
+    if (!chosen.isValid())
+        return false;
+    *colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+    return true;
 }
 
 FileNameHandler SetFileNameHandler(FileNameHandler handler)

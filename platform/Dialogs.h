@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class QDialog;
@@ -41,6 +42,11 @@ DialogHandler DialogHandlerFor(F fn)
 // dialog is shown, the handler's answer returned and the dialog hidden again; without a GUI
 // application it is not run and the answer is IDCANCEL.
 int RunModal(QDialog& dialog);
+
+// A colour chosen in the colour dialog, run as any modal dialog (a handler answers the
+// QColorDialog: its current colour when it answers IDOK). colour in and out as 0x00BBGGRR; true
+// when a colour was chosen.
+bool ChooseColour(uint32_t* colour, QWidget* parent);
 
 // ---- file and folder names ------------------------------------------------------------------
 

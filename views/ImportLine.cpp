@@ -12,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -51,21 +50,8 @@ constexpr ControlText kTexts[] = {
     {CImportLine::IDC_NAME_LABEL, viewstr::IDS_LINE_NAME},
 };
 
-CImportLine::ColourHook& ColourHookRef()
-{
-    static CImportLine::ColourHook hook;
-    return hook;
-}
-
 // "Name (*.a)|*.a|Other|*.b||" as the file dialog's filter list.
 } // namespace
-
-CImportLine::ColourHook CImportLine::SetColourHook(ColourHook hook)
-{
-    ColourHook previous = std::move(ColourHookRef());
-    ColourHookRef() = std::move(hook);
-    return previous;
-}
 
 CImportLine::CImportLine(QWidget* parent) : QDialog(parent)
 {
@@ -299,16 +285,8 @@ void CImportLine::OnBrowse()
 void CImportLine::OnColour()
 {
     uint32_t chosen = m_crColor;
-    if (ColourHookRef()) {
-        if (!ColourHookRef()(m_crColor, &chosen))
-            return;
-    } else {
-        const QColor c = QColorDialog::getColor(
-            QColor(int(m_crColor & 0xFF), int((m_crColor >> 8) & 0xFF), int((m_crColor >> 16) & 0xFF)), this);
-        if (!c.isValid())
-            return;
-        chosen = uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-    }
+    if (!platform::ChooseColour(&chosen, this))
+        return;
     m_crColor = chosen;
 }
 

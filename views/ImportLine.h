@@ -42,9 +42,6 @@ public:
     void OnInitDialog();
     // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
-    // The colour prompt; true with the chosen colour.
-    using ColourHook = std::function<bool(uint32_t initial, uint32_t* chosen)>;
-    static ColourHook SetColourHook(ColourHook hook);
 
     // Controls to members (save, false with the validation message when the thickness is not 1 to
     // 5) or members to controls.

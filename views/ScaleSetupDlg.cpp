@@ -16,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,20 +112,7 @@ bool AskFewerDivisions(int64_t width)
     return platform::MessageBox(text, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-CScaleSetupDlg::ColourHook& ColourHookRef()
-{
-    static CScaleSetupDlg::ColourHook hook;
-    return hook;
-}
-
 } // namespace
-
-CScaleSetupDlg::ColourHook CScaleSetupDlg::SetColourHook(ColourHook hook)
-{
-    ColourHook previous = std::move(ColourHookRef());
-    ColourHookRef() = std::move(hook);
-    return previous;
-}
 
 CScaleSetupDlg::CScaleSetupDlg(CScaleWnd* axis, QWidget* parent) : QDialog(parent), m_pScale(axis)
 {
@@ -620,13 +606,8 @@ void CScaleSetupDlg::OnRangeTextChanged(int id)
 
 bool CScaleSetupDlg::ChooseColour(uint32_t initial, uint32_t* chosen)
 {
-    if (ColourHookRef())
-        return ColourHookRef()(initial, chosen);
-    const QColor c = QColorDialog::getColor(ColorFromRef(initial), this);
-    if (!c.isValid())
-        return false;
-    *chosen = RefFromColor(c);
-    return true;
+    *chosen = initial;
+    return platform::ChooseColour(chosen, this);
 }
 
 void CScaleSetupDlg::OnBackColour()

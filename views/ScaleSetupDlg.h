@@ -102,10 +102,6 @@ public:
     void OnOK();
     void OnCancel();
 
-    // The colour dialog (tests replace it): the chosen colour, or false when cancelled.
-    using ColourHook = std::function<bool(uint32_t initial, uint32_t* chosen)>;
-    static ColourHook SetColourHook(ColourHook hook);
-
     int m_bTimeAxis = 0;
     TAGScaleData m_Rec;
     std::unique_ptr<S3DAxis> m_p3DScale; // the 3-D axis edited, or null

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QStringList>
 
@@ -81,4 +82,14 @@ FileNameHandlerOf(std::function<bool(QString* path, bool open, const QString& fi
         *chosen = QStringList{path};
         return true;
     };
+}
+
+// A handler that answers the colour dialog (platform::ChooseColour) with colour, 0x00BBGGRR;
+// other dialogs are cancelled.
+inline platform::DialogHandler ColourAnswer(uint32_t colour)
+{
+    return platform::DialogHandlerFor<QColorDialog>([colour](QColorDialog& d) {
+        d.setCurrentColor(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+        return int(IDOK);
+    });
 }

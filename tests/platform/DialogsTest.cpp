@@ -4,6 +4,7 @@
 #include "platform/FileFilter.h"
 #include "platform/MsgBox.h"
 
+#include <QColorDialog>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,27 @@ TEST(Dialogs, TheHandlerChoosesFileNamesAndSeesTheRequest)
     EXPECT_FALSE(platform::AskFileName(r, &path));
     EXPECT_EQ(path, QStringLiteral("kept"));
     platform::SetFileNameHandler(previous);
+}
+
+TEST(Dialogs, TheColourDialogRunsAsAnyDialog)
+{
+    // The dialog shows the colour given (0x00BBGGRR); the answer's colour comes back, a cancel
+    // leaves the colour as it was.
+    QColor shown;
+    const platform::DialogHandler previous =
+        platform::SetDialogHandler(platform::DialogHandlerFor<QColorDialog>([&](QColorDialog& d) {
+            shown = d.currentColor();
+            d.setCurrentColor(QColor(0x11, 0x22, 0x33));
+            return int(IDOK);
+        }));
+    uint32_t colour = 0x00FF0080;
+    ASSERT_TRUE(platform::ChooseColour(&colour, nullptr));
+    EXPECT_EQ(shown, QColor(0x80, 0x00, 0xFF));
+    EXPECT_EQ(colour, 0x00332211u);
+    platform::SetDialogHandler([](QDialog&) { return int(IDCANCEL); });
+    EXPECT_FALSE(platform::ChooseColour(&colour, nullptr));
+    EXPECT_EQ(colour, 0x00332211u);
+    platform::SetDialogHandler(previous);
 }
 
 TEST(Dialogs, FilterTextsBecomeNameFiltersShowingTheirPatternsOnce)

@@ -319,12 +319,9 @@ TEST(ClusterSetupDlg, DefaultsSpinsModesAndSizes)
     EXPECT_EQ(dlg.m_lblCountCaption[4]->text(), QStringLiteral("% от общего числа"));
 
     // A colour chosen for amplitude interval 2.
-    auto previous = CWndPrompts::SetColorPrompt([](uint32_t* c, QWidget*) {
-        *c = 0x123456;
-        return true;
-    });
+    auto previous = platform::SetDialogHandler(ColourAnswer(0x123456));
     dlg.m_btnColor[6]->click();
-    CWndPrompts::SetColorPrompt(previous);
+    platform::SetDialogHandler(previous);
 
     // A size of 0 is refused; sizes typed in metres are kept in millimetres.
     dlg.m_edWidthY->setText(QStringLiteral("0"));
