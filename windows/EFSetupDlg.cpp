@@ -164,5 +164,5 @@ void EFSetupDlg::OnOK()
 int EFSetupDlg::DoModal()
 {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return platform::RunModal(*this);
 }
