@@ -11,51 +11,14 @@
 #include "kernel/KernelTypes.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
-#include "location/setup/AmpLocWndDlg.h"
-#include "windows/EFSetupDlg.h"
+#include "platform/MsgBox.h"
 #include "windows/WndStrings.h"
 
 #include <QFileInfo>
 
-namespace
-{
-
-// The Ef-cluster set-up of the location options: the three clusters (the low words) and the
-// bearing-capacity settings.
-bool EditEfClusters(QWidget* parent, CEfClusterWords::Words& low, SEfSettings& s)
-{
-    EFSetupDlg dlg(parent);
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 5; ++i)
-            dlg.m_Rules.m_Clusters[k][i] = low[size_t(k * 5 + i)];
-    dlg.m_Rules.m_nWH = s.nWhPercent;
-    dlg.m_Rules.m_nWHMax = s.nWhMax;
-    dlg.m_Rules.m_nWC = s.nWcPercent;
-    dlg.m_Rules.m_nWCMin = s.nWcMin;
-    dlg.m_Rules.m_nSmoothing = s.nSmoothing;
-    dlg.m_bWH = s.bWh;
-    dlg.m_bWC = s.bWc;
-    if (dlg.DoModal() != IDOK)
-        return false;
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 5; ++i)
-            low[size_t(k * 5 + i)] = dlg.m_Rules.m_Clusters[k][i];
-    s.nWhPercent = dlg.m_Rules.m_nWH;
-    s.nWhMax = dlg.m_Rules.m_nWHMax;
-    s.nWcPercent = dlg.m_Rules.m_nWC;
-    s.nWcMin = dlg.m_Rules.m_nWCMin;
-    s.nSmoothing = dlg.m_Rules.m_nSmoothing;
-    s.bWh = dlg.m_bWH;
-    s.bWc = dlg.m_bWC;
-    return true;
-}
-
-} // namespace
-
 void CMainFrame::CreateLocation()
 {
     InstallLocSetupHooks(m_Kernel);
-    CAmpLocWndDlg::SetEfPrompt(EditEfClusters);
     m_pLocEnv = std::make_unique<CFrameLocEnv>(m_Kernel, *this);
     m_pLocalMan = std::make_unique<CLocalMan>(*m_pLocEnv);
 }
@@ -64,7 +27,6 @@ void CMainFrame::DestroyLocation()
 {
     m_pLocalMan.reset(); // asks to save a changed location
     m_pLocEnv.reset();
-    CAmpLocWndDlg::SetEfPrompt({});
 }
 
 void CMainFrame::RegisterLocationCommands()
