@@ -1,5 +1,5 @@
 // Hands the location set-up dialogs what they use of the program (kernel, version, the current
-// attenuation table) and gives the channel calibration its location filter and options dialogs.
+// attenuation table).
 #pragma once
 
 class CKernel;

@@ -13,6 +13,9 @@
 #include "UpDown.h"
 #include "WndPrompts.h"
 
+#include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/LocFilterDlg.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -62,12 +65,7 @@ protected:
             env.calib[c] = FakeCalibrEnv::DefaultCalib();
         env.profiles = {"Основной", "Калибровка"};
     }
-    ~CalibratDlgTest() override
-    {
-        platform::SetFileNameHandler({});
-        CCalibratDlg::SetLocFilterPrompt({});
-        CCalibratDlg::SetLocOptionsPrompt({});
-    }
+    ~CalibratDlgTest() override { platform::SetFileNameHandler({}); }
 
     // A new calibration of channels 0-3 (and 9, beyond the channel count) with the given emitters.
     std::unique_ptr<ScriptedCalibratDlg> Open(std::vector<uint32_t> emitters = {0, 1},
@@ -121,9 +119,9 @@ TEST_F(CalibratDlgTest, OpeningListsTheChannelsAndTheirEmitters)
     EXPECT_EQ(dlg->m_spInterval->Lower(), 1);
     EXPECT_EQ(dlg->m_spInterval->Upper(), 60);
     EXPECT_EQ(dlg->m_edMultiplier->text(), QStringLiteral("5"));
-    // Without the location set-up's dialogs their buttons stay off.
-    EXPECT_FALSE(dlg->m_btnFilter->isEnabled());
-    EXPECT_FALSE(dlg->m_btnAdditional->isEnabled());
+    // The location set-up's dialogs are the calibration's own to open.
+    EXPECT_TRUE(dlg->m_btnFilter->isEnabled());
+    EXPECT_TRUE(dlg->m_btnAdditional->isEnabled());
 }
 
 TEST_F(CalibratDlgTest, OkNeedsTwoEmitters)
@@ -375,31 +373,42 @@ TEST_F(CalibratDlgTest, SubDialogsChangeTheRecordOnlyOnOK)
 
 TEST_F(CalibratDlgTest, LocationFilterValuesGoBothWays)
 {
-    SClbLocFilter seen;
-    CCalibratDlg::SetLocFilterPrompt([&seen](QWidget*, SClbLocFilter& v) {
-        seen = v;
-        v.bDeadTimeOn = 0;
-        v.nDeadTime = 5000;
-        v.nGateMode = -1;
-        v.nGateChannel = 0x12345;
-        v.strResultFile = QStringLiteral("/d/out.zkd");
-        v.bSaveToFile = 1;
-        return true;
-    });
+    // The location filter dialog of the location set-up, without coordinates and the events kept.
+    struct Seen {
+        int axes = -1, coordAction = -1, deadTimeOn = -1, ampCritOn = -1, ampCritResidual = 0;
+        uint32_t deadTime = 0, channels = 0;
+        int gateMode = 0;
+    } seen;
     auto dlg = Open({0, 1}, [](CCalibrSettings& s) {
         s.m_Params.DeadTime = 0x80000000u | 1234;
         s.m_Params.LocGateMode = -2;
         s.m_Params.LocAmpCritOn = 1;
         s.m_Params.LocAmpCritResidual = -7;
     });
+    dlg->answer = [&seen](QDialog& d) {
+        auto* f = dynamic_cast<CLocFilterDlg*>(&d);
+        if (!f)
+            return int(IDCANCEL);
+        seen = {f->m_nAxes,     f->m_nCoordAction, f->m_bDeadTime, f->m_bAmpCriterion, f->m_nAmpCriterionTol,
+                f->m_nDeadTime, f->m_nChannels,    f->m_nGateMode};
+        f->m_bDeadTime = 0;
+        f->m_nDeadTime = 5000;
+        f->m_nGateMode = -1;
+        f->m_nGateChannel = 0x12345;
+        f->m_strFilteredFile = QStringLiteral("/d/out.zkd");
+        f->m_bSaveFiltered = 1;
+        return int(IDOK);
+    };
     EXPECT_TRUE(dlg->m_btnFilter->isEnabled());
     dlg->m_btnFilter->click();
-    EXPECT_EQ(seen.bDeadTimeOn, 1);
-    EXPECT_EQ(seen.nDeadTime, 1234);
-    EXPECT_EQ(seen.nGateMode, -2);
-    EXPECT_EQ(seen.bAmpCritOn, 1);
-    EXPECT_EQ(seen.nAmpCritResidual, -7);
-    EXPECT_EQ(seen.nChannels, 8u);
+    EXPECT_EQ(seen.axes, 0);
+    EXPECT_EQ(seen.coordAction, 1);
+    EXPECT_EQ(seen.deadTimeOn, 1);
+    EXPECT_EQ(seen.deadTime, 1234u);
+    EXPECT_EQ(seen.gateMode, -2);
+    EXPECT_EQ(seen.ampCritOn, 1);
+    EXPECT_EQ(seen.ampCritResidual, -7);
+    EXPECT_EQ(seen.channels, 8u);
     const TAGCalibrParams& p = dlg->m_Set.m_Params;
     EXPECT_EQ(p.DeadTime, 5000u);
     EXPECT_EQ(p.LocGateMode, -1);
@@ -407,38 +416,53 @@ TEST_F(CalibratDlgTest, LocationFilterValuesGoBothWays)
     EXPECT_EQ(dlg->m_strLocResultFile, QStringLiteral("/d/out.zkd"));
     EXPECT_EQ(dlg->m_bLocSaveToFile, 1);
     // A refused minimum velocity stops it before the filter.
-    seen = SClbLocFilter{};
+    seen = Seen{};
     dlg->m_edMinVelocity->setText(QStringLiteral("0"));
     dlg->m_btnFilter->click();
-    EXPECT_EQ(seen.nChannels, 0u);
+    EXPECT_EQ(seen.channels, 0u);
 }
 
 TEST_F(CalibratDlgTest, LocationOptionsCountTheEmitterInManualEmission)
 {
-    SClbLocOptions seen;
-    CCalibratDlg::SetLocOptionsPrompt([&seen](QWidget*, SClbLocOptions& v) {
-        seen = v;
-        v.nMinHits = 4;
-        v.nPackHits = 2;
-        v.nMaxSensorDist = 2500;
-        return true;
-    });
+    // The location options dialog of the location set-up in its calibration form.
+    struct Seen {
+        int calibration = -1, atLeastTwo = -1, packFilter = -1;
+        int32_t minHits = 0, packHits = 0;
+        uint32_t maxSensorDist = 0;
+    } seen;
     auto dlg = Open({0, 1}, [](CCalibrSettings& s) {
         s.m_Params.MinReceivers = 2;
         s.m_Params.PackHits = 5;
     });
+    dlg->answer = [&seen](QDialog& d) {
+        auto* o = dynamic_cast<CAmpLocWndDlg*>(&d);
+        if (!o)
+            return int(IDCANCEL);
+        seen = {o->m_bCalibration,
+                o->m_bCalibAtLeastTwo,
+                o->m_bPackFilter,
+                o->m_nMinBurstHits,
+                int32_t(o->m_PackFilter.nMemberMode),
+                o->m_PackFilter.nDuration};
+        o->m_nMinBurstHits = 4;
+        o->m_PackFilter.nMemberMode = 2;
+        o->m_PackFilter.nDuration = 2500;
+        return int(IDOK);
+    };
     dlg->m_lbChannels->item(2)->setCheckState(Qt::Checked);
     dlg->m_radManual->click();
     dlg->m_btnAdditional->click();
-    EXPECT_EQ(seen.bManualEmission, 1);
-    EXPECT_EQ(seen.nMinHits, 3);
-    EXPECT_EQ(seen.nPackHits, 2);
-    EXPECT_EQ(seen.nMaxSensorDist, 1000u);
+    EXPECT_EQ(seen.calibration, 1);
+    EXPECT_EQ(seen.atLeastTwo, 1);
+    EXPECT_EQ(seen.packFilter, 1);
+    EXPECT_EQ(seen.minHits, 3);
+    EXPECT_EQ(seen.packHits, 2);
+    EXPECT_EQ(seen.maxSensorDist, 1000u);
     EXPECT_EQ(dlg->m_Set.m_Params.MinReceivers, 3u);
     EXPECT_EQ(dlg->m_Set.m_Params.MaxSensorDist, 2500u);
     dlg->m_radModule->click();
     dlg->m_btnAdditional->click();
-    EXPECT_EQ(seen.nMinHits, 3);
+    EXPECT_EQ(seen.minHits, 3);
     EXPECT_EQ(dlg->m_Set.m_Params.MinReceivers, 4u);
 }
 
