@@ -1,12 +1,6 @@
 #include "FrameFilterEnv.h"
 
-#include "AppHelpers.h"
 #include "MainFrame.h"
-
-void CFrameFilterEnv::FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time)
-{
-    ::FormatEventTime(hit, date, time);
-}
 
 int CFrameFilterEnv::DataFileOpen(const QString& path)
 {

@@ -15,7 +15,6 @@ public:
 
     CKernel* Kernel() override { return &m_Kernel; }
     CFilterHistory& FilterHistory() override { return m_FilterHist; }
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override;
     int DataFileOpen(const QString& path) override;
     void FilterViewClosed(int number, int final) override;
 

@@ -46,11 +46,6 @@ public:
     CKernel* Kernel() override { return &kernel; }
     CFilterHistory& FilterHistory() override { return history; }
     void PumpMessages() override {}
-    void FormatEventTime(const TAG_EV_DATA_OUT&, QString* date, QString* time) override
-    {
-        date->clear();
-        time->clear();
-    }
     CKernel kernel;
     CFilterHistory history;
 };

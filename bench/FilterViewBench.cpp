@@ -39,11 +39,6 @@ class CBenchEnv : public IFilterEnv
 public:
     CKernel* Kernel() override { return &kernel; }
     CFilterHistory& FilterHistory() override { return history; }
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
-    {
-        *date = QString::number(hit.Time.nSec / 86400);
-        *time = QString::number(hit.Time.nSec % 86400) + QLatin1Char('.') + QString::number(hit.Time.nMicroSec);
-    }
     CKernel kernel;
     CFilterHistory history;
 };

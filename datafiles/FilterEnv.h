@@ -16,7 +16,6 @@
 class CFilterHistory;
 class CKernel;
 class QWidget;
-struct TAG_EV_DATA_OUT;
 struct TAG_MEAS_HEADER;
 struct TAGRegionAxes;
 
@@ -51,8 +50,6 @@ public:
     // The frame's region: the points of the polygon last closed in a plot and that plot's axes;
     // false when there is none.
     virtual bool GetRegion(std::vector<QPoint>* /*points*/, TAGRegionAxes* /*axes*/) { return false; }
-    // The date and time texts of a hit.
-    virtual void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) = 0;
 
     // ---- The stored-data view's commands that reach the frame ----------------------------------
     // Opens a data file in the ordinary data windows; 0 when it could not.

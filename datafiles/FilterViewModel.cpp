@@ -16,10 +16,11 @@
 #include "kernel/RecordStream.h"
 #include "platform/MsgBox.h"
 
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include "common/SaveFile.h"
+#include "windows/HitTime.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -630,8 +631,7 @@ BOOL CFilterViewModel::InsertRecord(const TAG_EV_DATA_OUT& hit, int row)
     if (hit.wChannel >= m_nChannels)
         return TRUE;
     QString date, time;
-    if (m_pEnv)
-        m_pEnv->FormatEventTime(hit, &date, &time);
+    FormatEventTime(hit, &date, &time);
     SHitRow r;
     r.nItem = LPARAM(uint64_t(m_nPageSize) * m_nCurPage + uint64_t(row) + 1);
     r.wChannel = hit.wChannel;

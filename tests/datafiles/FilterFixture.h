@@ -12,7 +12,6 @@
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/Dialogs.h"
-#include "windows/HitTime.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -101,10 +100,6 @@ public:
     CFilterHistory& FilterHistory() override { return history; }
     void PumpMessages() override {}
     QString RegionWindowTitle() override { return regionWindow; }
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
-    {
-        ::FormatEventTime(hit, date, time);
-    }
     int DataFileOpen(const QString& path) override
     {
         opened << path;
