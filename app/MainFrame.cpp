@@ -87,8 +87,6 @@ CMainFrame::~CMainFrame()
         SetViewFrame(nullptr);
         RemoveEventHitHooks();
     }
-    CTimeWnd::s_fnShowHitTotal = nullptr;
-    CTimeWnd::s_fnShowCountTotal = nullptr;
     // The set-up dialogs asked this frame's kernel, which may go before the next frame comes.
     SetupEnv().ForgetKernel();
     CLengthUnits::s_fnUnitSource = [] { return 0; };

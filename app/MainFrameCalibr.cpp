@@ -73,7 +73,6 @@ void CMainFrame::RegisterCalibrCommands()
     });
     OnCommand(cmd::ID_OPEN_VELOCITY, [this] { OpenVelocity(QString(), true); });
     OnCommand(cmd::ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
-    CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
 }
 
 ICalibrEnv& CMainFrame::CalibrEnv()

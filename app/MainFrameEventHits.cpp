@@ -70,18 +70,12 @@ void CMainFrame::InstallEventHitHooks()
         z.byLit = uint8_t(z.byLit & 0xF0);
         return set;
     };
-    // The oscillogram windows ask the frame whether a velocity measurement is open and hand it the
-    // arrival times the operator moves.
-    CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
-    CSDOWnd::s_fnShiftHitTime = [this](int channel, int microseconds) { ShiftHitTime(channel, microseconds); };
 }
 
 void CMainFrame::RemoveEventHitHooks()
 {
     CPictureItem::s_fnRead = nullptr;
     CPictureItem::s_fnClearHighlight = nullptr;
-    CSDOWnd::s_fnVelocityOpen = nullptr;
-    CSDOWnd::s_fnShiftHitTime = nullptr;
 }
 
 void CMainFrame::ForEachOscWindow(const std::function<void(CSDOWnd&)>& fn)

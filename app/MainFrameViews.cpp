@@ -84,9 +84,6 @@ bool CMainFrame::CreateViewParts()
     RegisterOscWindows();
     if (!m_GDIContainer.Create(this, m_Kernel))
         return false;
-    // The totals of the cumulative windows go to the view bar.
-    CTimeWnd::s_fnShowHitTotal = [this](int64_t n) { ShowHitTotal(n); };
-    CTimeWnd::s_fnShowCountTotal = [this](double x) { ShowCountTotal(x); };
     // The per-channel objects exist before the first measurement.
     PostMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, QUERYSTART, 0);
     return true;
