@@ -17,6 +17,10 @@ public:
     CFilterHistory& FilterHistory() override { return m_FilterHist; }
     int DataFileOpen(const QString& path) override;
     void FilterViewClosed(int number, int final) override;
+    // The frame's header dialog, oscillogram frames and project.
+    int ShowHeader(SHeaderRequest& request) override;
+    int LoadNumOSC(const QString& sdoPath, int frame) override;
+    void AddProjectFile(const QString& file, const QString& source) override;
 
     // The frame's filter history.
     CFilterHistory m_FilterHist;
