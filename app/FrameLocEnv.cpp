@@ -4,7 +4,6 @@
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
 
-#include "LocGroup3DWindows.h"
 #include "common/ModuleStrings.h"
 #include "location/LocGroupWindows.h"
 #include "location/LocStrings.h"
@@ -13,6 +12,7 @@
 #include "location/setup/LocDistListDlg.h"
 #include "location/setup/LocFilterDlg.h"
 #include "location/setup/SchemeBundles.h"
+#include "views3d/LocGroup3DWindows.h"
 
 uint32_t CFrameLocEnv::StartTime()
 {

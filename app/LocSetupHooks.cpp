@@ -1,9 +1,9 @@
 #include "LocSetupHooks.h"
 
 #include "AppHelpers.h"
-#include "SchemeHooks.h"
 #include "ZELKOR16RApp.h"
 
+#include "location/schemes/SchemeHooks.h"
 #include "location/setup/SetupEnv.h"
 
 #include <vector>
