@@ -20,6 +20,7 @@
 #include "ProgramIds.h"
 
 #include "platform/Win.h"
+#include "shell/CommandTable.h"
 #include "views/GDIContainer.h"
 #include "views/PagesRecord.h"
 #include "views/ViewFrame.h"
@@ -378,7 +379,7 @@ public:
     void OnShowMarkers();
     QAction* Action(UINT command) const;
     // True when the command has a handler (a command without one stays disabled).
-    bool HasCommandHandler(UINT command) const { return m_Commands.contains(command); }
+    bool HasCommandHandler(UINT command) const { return m_Commands.Contains(command); }
     CMainMenu* Menu() const { return m_pMenu.get(); }
     void RelabelMenu();
     void SetMenuItemText(UINT command, UINT stringId);
@@ -880,7 +881,7 @@ private:
     int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
-    QMap<UINT, std::function<void()>> m_Commands;
+    CCommandTable m_Commands;
     QMap<UINT, std::function<void(QAction*)>> m_Updates;
     QTimer m_UpdateTimer;
     bool m_bCreated = false;

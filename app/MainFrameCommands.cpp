@@ -25,7 +25,7 @@
 
 void CMainFrame::OnCommand(UINT command, std::function<void()> handler)
 {
-    m_Commands.insert(command, std::move(handler));
+    m_Commands.Add(command, std::move(handler));
 }
 
 void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
@@ -42,9 +42,7 @@ void CMainFrame::DispatchCommand(UINT command)
     QAction* action = Action(command);
     if (action && !action->isEnabled())
         return;
-    auto it = m_Commands.constFind(command);
-    if (it != m_Commands.constEnd())
-        (*it)();
+    m_Commands.Run(command);
 }
 
 void CMainFrame::RegisterCommands()
@@ -193,20 +191,29 @@ void CMainFrame::UpdateCommandStates()
         return;
     SCommandConditions c = GatherConditions();
     // The oscillograph stops as soon as the kernel no longer allows recording while it runs.
-    if (CCommandStates::OscStopNeeded(c) && m_Commands.contains(cmd::ID_OSC_STOP)) {
+    if (CCommandStates::OscStopNeeded(c) && m_Commands.Contains(cmd::ID_OSC_STOP)) {
         OnOscStop();
         c.nSdoState = m_Kernel.GetSdoState();
     }
     for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
         const UINT command = it.key();
         QAction* action = it.value();
-        const bool handled = m_Commands.contains(command);
+        const bool handled = m_Commands.Contains(command);
         if (CCommandStates::Has(command)) {
             const SCommandState state = CCommandStates::Query(command, c);
             action->setEnabled(handled && state.nEnabled != 0);
             if (state.nChecked >= 0) {
                 action->setCheckable(true);
                 action->setChecked(state.nChecked != 0);
+            }
+            continue;
+        }
+        // A command that states its own rules in the table (a module's command).
+        if (const int enabled = m_Commands.Enabled(command); enabled >= 0) {
+            action->setEnabled(enabled != 0);
+            if (const int checked = m_Commands.Checked(command); checked >= 0) {
+                action->setCheckable(true);
+                action->setChecked(checked != 0);
             }
             continue;
         }
@@ -217,7 +224,7 @@ void CMainFrame::UpdateCommandStates()
             action->setEnabled(handled);
     }
     if (QWidget* filter = m_ViewBarCtrls.value(int(cmd::IDC_VIEWBAR_FILTER)))
-        filter->setEnabled(m_Commands.contains(cmd::IDC_VIEWBAR_FILTER) &&
+        filter->setEnabled(m_Commands.Contains(cmd::IDC_VIEWBAR_FILTER) &&
                            CCommandStates::Query(cmd::IDC_VIEWBAR_FILTER, c).nEnabled != 0);
 }
 
