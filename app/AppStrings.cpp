@@ -335,8 +335,8 @@ void AddFrameStrings(platform::StringTable& t)
         {zk::ids::IDS_COPY_CSV, "Копировать в буфер обмена в csv-формате"},
         {zk::ids::IDS_COPY_TXT, "Копировать в буфер обмена в txt-формате\tCtrl+C"},
         // Location.
-        {IDS_LOCATION_LOADED, "Загружен локационный файл %s."},
-        {IDS_LOCATION_FAILED, "Локационный файл %s не удалось загрузить."},
+        {zk::locstr::LOCATION_LOADED, "Загружен локационный файл %s."},
+        {zk::locstr::LOCATION_FAILED, "Локационный файл %s не удалось загрузить."},
         {IDS_CALIBR_LOADED, "Загружен калибровочный файл %s."},
         {IDS_CALIBR_FAILED, "Калибровочный файл %s не удалось загрузить."},
         {zk::locstr::DELETE_GROUPS, "Удалить имеющиеся сформированные группы?"},

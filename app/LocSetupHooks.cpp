@@ -3,16 +3,13 @@
 #include "AppHelpers.h"
 #include "ZELKOR16RApp.h"
 
-#include "location/schemes/SchemeHooks.h"
 #include "location/setup/SetupEnv.h"
 
 #include <vector>
 
-void InstallLocSetupHooks(CKernel& kernel)
+void InstallLocSetupHooks()
 {
     CSetupEnv& env = SetupEnv();
-    env.FromKernel(kernel);
-    InstallSchemeHooks();
     env.programVersion = [] { return GetProgramVersion(); };
     env.getAtten = [] {
         std::vector<TAGAttenPoint> table;

@@ -5,7 +5,8 @@
 #include "desk/HotKeyTable.h"
 
 #include "FrameFilterEnv.h"
-#include "FrameLocEnv.h"
+#include "FrameServices.h"
+#include "location/module/LocationModule.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"

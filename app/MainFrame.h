@@ -65,7 +65,10 @@ class CVelocityMeas;
 class CVelocitySettings;
 class CCritRecords;
 class ICalibrEnv;
-class CFrameLocEnv;
+class CFrameLocationPort;
+class CFrameServices;
+class CLocationModule;
+class IFrameModule;
 class CLocalMan;
 class CMyWnd;
 class CPostMan;
@@ -465,10 +468,9 @@ public:
     void ToggleChannelShow(int channel);
     void ToggleChannelOsc(int channel);
 
-    // ---- location (MainFrameLocation.cpp) ----
-    CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
-    // The Location menu's new (or edit) command.
-    void OnNewLocation();
+    // ---- location (the location module, location/module; MainFrameLocation.cpp) ----
+    CLocalMan* GetLocalMan() const;
+    CLocationModule* Location() const { return m_pLocation.get(); }
     // After a location, calibration or window-manager command: the group list filled again and the
     // current page shown again, so that the windows made stand on it.
     void PageDisplay();
@@ -823,8 +825,6 @@ private:
     QString LocationReport(int crlf);
     // An alarm lights (or puts out) a picture section.
     void LocalPictureAlarm(int group, int section, int putOut);
-    // The view bar's location-filter command for the group chosen in its list.
-    void OnLocFilter();
     QString ProtocolDataFile() const;
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();
@@ -838,13 +838,13 @@ private:
     SEntropyStartInfo EntropyStartInfo() const;
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
-    friend class CFrameLocEnv;
+    friend class CFrameServices;
+    friend class CFrameLocationPort;
     friend class CFrameFilterEnv;
-    // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
+    // The location module (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
     void CreateLocation();
     void DestroyLocation();
-    void RegisterLocationCommands();
     void RegisterCalibrCommands();
     // The commands of the stored files (MainFrameFiles.cpp).
     void RegisterFileCommands();
@@ -895,7 +895,11 @@ private:
     QPointer<CEntropyWnd> m_pEntropyWnd;
     QPointer<CLocalDynamicWnd> m_pLocDynWnd;
     QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
-    std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    // The services the modules get, what the location module asks of the frame, and the modules
+    // (their commands registered with the frame's, their blocks stored with the desktop).
+    std::unique_ptr<CFrameServices> m_pServices;
+    std::unique_ptr<CFrameLocationPort> m_pLocPort;
+    std::vector<IFrameModule*> m_Modules;
     void DestroyDataWindows();
     std::unique_ptr<CPostMan> m_pPostMan;
     void CreatePostMan();
@@ -915,7 +919,7 @@ private:
     // calibration and closes it when it goes.
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
-    std::unique_ptr<CLocalMan> m_pLocalMan;
+    std::unique_ptr<CLocationModule> m_pLocation;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
     QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
@@ -941,8 +945,5 @@ private:
     std::unique_ptr<CAlarmList> m_pAlarms;
     std::unique_ptr<IAlarmEnv> m_pAlarmEnv;
     CSyncView* m_pSyncView = nullptr; // a child of the frame
-    // The start second the location groups count their intervals from in this measurement (0: not
-    // given to them yet since they restarted).
-    uint32_t m_nLocStartTime = 0;
     CViewWnd* m_pViewWnd = nullptr;   // in the view bar
 };

@@ -7,7 +7,6 @@
 // histogram windows, fed by the block notifications.
 #include "MainFrame.h"
 
-#include "FrameLocEnv.h"
 
 #include "calibration/CalibrControl.h"
 #include "calibration/CalibrGroup.h"
@@ -26,6 +25,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "windows/SDOWnd.h"
@@ -142,7 +142,7 @@ int CMainFrame::NewCalibration()
 {
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
+    HandCalibrLayout(GetLocalMan(), dlg);
     if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
@@ -155,7 +155,7 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
         return EditCalibrCfg();
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
+    HandCalibrLayout(GetLocalMan(), dlg);
     if (!dlg.LoadClbFile(path, 1))
         return 0;
     if (interactive && platform::RunModal(dlg) != IDOK)
@@ -175,7 +175,7 @@ int CMainFrame::EditCalibrCfg()
     const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
     for (int i = 0; i < 4; ++i)
         dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
+    HandCalibrLayout(GetLocalMan(), dlg);
     if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
@@ -190,30 +190,30 @@ void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
 
 CCalibrControl* CMainFrame::CalibrControl() const
 {
-    return m_pLocalMan ? dynamic_cast<CCalibrControl*>(m_pLocalMan->GetCalibration()) : nullptr;
+    return GetLocalMan() ? dynamic_cast<CCalibrControl*>(GetLocalMan()->GetCalibration()) : nullptr;
 }
 
 bool CMainFrame::BuildCalibration()
 {
     // The old calibration goes (its layout kept by the manager) before the new one is built.
-    if (m_pLocalMan)
-        m_pLocalMan->CloseCalibration();
-    if (!m_pCalibrSet || !m_pLocalMan) {
+    if (GetLocalMan())
+        GetLocalMan()->CloseCalibration();
+    if (!m_pCalibrSet || !GetLocalMan()) {
         FillGroupCombo();
         return false;
     }
     CCalibrControl::SWindowList list;
     list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
     list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
-    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, m_pLocEnv.get());
+    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, &m_pLocation->Env());
     if (!ctl->Open(*m_pCalibrSet)) {
         FillGroupCombo();
         return false;
     }
     CCalibrControl* open = ctl.get();
-    m_pLocalMan->AttachCalibration(std::move(ctl), m_strCalibrFile);
+    GetLocalMan()->AttachCalibration(std::move(ctl), m_strCalibrFile);
     // The windows come back where the last calibration (or the settings file) had them.
-    m_pLocalMan->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
+    GetLocalMan()->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
                                     m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
                                     m_pCalibrSet->CfgLength(1));
     FillGroupCombo();
@@ -255,8 +255,8 @@ void CMainFrame::SwitchCalibrProfile(int toCalibration)
 void CMainFrame::CloseCalibration()
 {
     // The layout stays with the location manager for the next calibration; nothing is asked.
-    if (m_pLocalMan) {
-        m_pLocalMan->CloseCalibration();
+    if (GetLocalMan()) {
+        GetLocalMan()->CloseCalibration();
         FillGroupCombo();
     }
 }
@@ -287,37 +287,37 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 
 bool CMainFrame::IsCalibrationOpen() const
 {
-    return m_pLocalMan && m_pLocalMan->IsCalibrationOpen() && m_pLocalMan->GetCalibration();
+    return GetLocalMan() && GetLocalMan()->IsCalibrationOpen() && GetLocalMan()->GetCalibration();
 }
 
 void CMainFrame::StartCalibration()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibration();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibration();
 }
 
 void CMainFrame::StartNoiseControl()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartNoiseControl();
+    if (GetLocalMan())
+        GetLocalMan()->StartNoiseControl();
 }
 
 void CMainFrame::StartCalibrTest()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibrTest();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibrTest();
 }
 
 void CMainFrame::StartCalibrStep()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibrStep();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibrStep();
 }
 
 void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->OnCalibrCommand(subState, modeWord, view, flag);
+    if (GetLocalMan())
+        GetLocalMan()->OnCalibrCommand(subState, modeWord, view, flag);
 }
 
 void CMainFrame::PassCalibrModes()
@@ -347,22 +347,22 @@ void CMainFrame::SetCalibrStatus(uint32_t word)
 
 void CMainFrame::LocalProcessCalibrData(int group, int flag)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->ProcessCalibrData(group, flag);
+    if (GetLocalMan())
+        GetLocalMan()->ProcessCalibrData(group, flag);
 }
 
 void CMainFrame::LocalSetCalibrDataHeader()
 {
-    if (!m_pLocalMan)
+    if (!GetLocalMan())
         return;
-    m_pLocalMan->SetCalibrDataHeader(&m_MeasData);
+    GetLocalMan()->SetCalibrDataHeader(&m_MeasData);
 }
 
 void CMainFrame::LocalSaveCalibrFilterFile()
 {
-    if (!m_pLocalMan)
+    if (!GetLocalMan())
         return;
-    m_pLocalMan->SaveCalibrFilterFile(&m_MeasData);
+    GetLocalMan()->SaveCalibrFilterFile(&m_MeasData);
 }
 
 // ---- velocity measurement -----------------------------------------------------------------------------
@@ -374,11 +374,11 @@ bool CMainFrame::IsVelocityOpen() const
 
 bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
+    if (GetLocalMan())
+        GetLocalMan()->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
     DeleteVelocity();
-    if (m_pLocalMan)
-        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
+    if (GetLocalMan())
+        GetLocalMan()->SetVelocityOpen(0, QString(), 0, 0);
     if (set.Validate().stringId != 0)
         return false;
     if (!m_pVelEnv) {
@@ -413,9 +413,9 @@ bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
     m_pVelSet = std::make_unique<CVelocitySettings>(set);
     // Channels are 0-based: the measurement needs one more than its higher sensor channel.
     m_nVelChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
-    if (m_pLocalMan) {
-        m_pLocalMan->SetVelocityOpen(1, set.m_strFileName, m_nVelChannels, m_pVelAttenWnd ? 1 : 0);
-        m_pLocalMan->PlaceVelocityWindows(m_pVelWnd, m_pVelAttenWnd);
+    if (GetLocalMan()) {
+        GetLocalMan()->SetVelocityOpen(1, set.m_strFileName, m_nVelChannels, m_pVelAttenWnd ? 1 : 0);
+        GetLocalMan()->PlaceVelocityWindows(m_pVelWnd, m_pVelAttenWnd);
     }
     return true;
 }
@@ -528,16 +528,16 @@ void CMainFrame::VelocityChannelCount(uint32_t count)
     }
     m_pVelocity->UpdateMaxChan();
     m_nVelChannels = count;
-    if (m_pLocalMan)
-        m_pLocalMan->SetVelChannels(count);
+    if (GetLocalMan())
+        GetLocalMan()->SetVelChannels(count);
 }
 
 void CMainFrame::CloseVelocity()
 {
     QuerySaveVelocity();
-    if (m_pLocalMan) {
-        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
-        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
+    if (GetLocalMan()) {
+        GetLocalMan()->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
+        GetLocalMan()->SetVelocityOpen(0, QString(), 0, 0);
     }
     DeleteVelocity();
     m_pVelSet.reset();

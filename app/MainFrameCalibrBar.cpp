@@ -279,6 +279,6 @@ void CMainFrame::GatherBarConditions(SCommandConditions& c)
     c.bSyncScroll = m_Kernel.m_bSyncScroll ? 1 : 0;
     c.bPageBar = m_bPageBar;
     c.bViewBar = m_bViewBar;
-    if (m_nSelGroup >= 0 && m_pLocalMan)
-        c.nSelGroupType = m_pLocalMan->GetGroupType(m_nSelGroup);
+    if (m_nSelGroup >= 0 && GetLocalMan())
+        c.nSelGroupType = GetLocalMan()->GetGroupType(m_nSelGroup);
 }

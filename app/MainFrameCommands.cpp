@@ -9,6 +9,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
+#include "shell/FrameModule.h"
 #include "desk/SyncView.h"
 #include "windows/PostMan.h"
 
@@ -111,7 +112,9 @@ void CMainFrame::RegisterCommands()
     RegisterCriteriaCommands();
     RegisterExportCommands();
     RegisterPrintCommands();
-    RegisterLocationCommands();
+    // The modules' commands.
+    for (IFrameModule* module : m_Modules)
+        module->RegisterCommands(m_Commands);
     RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();

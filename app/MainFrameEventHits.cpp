@@ -101,8 +101,8 @@ void CMainFrame::ClearSelections()
 {
     if (m_pPostMan)
         m_pPostMan->ClearMarks();
-    if (m_pLocalMan)
-        m_pLocalMan->ClearWindowsOverlay();
+    if (GetLocalMan())
+        GetLocalMan()->ClearWindowsOverlay();
 }
 
 void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items)
@@ -132,9 +132,9 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
     }
     // 4. The group that owns the active window and its antenna size.
     int group = -1;
-    if (m_pLocalMan && m_pMdiArea)
+    if (GetLocalMan() && m_pMdiArea)
         if (QMdiSubWindow* sub = m_pMdiArea->activeSubWindow())
-            group = m_pLocalMan->FindGroupWindow(sub->widget());
+            group = GetLocalMan()->FindGroupWindow(sub->widget());
     if (group >= 0 && group != m_nSelGroup) {
         // The view bar's group list follows, and the group's channels are shown.
         // (The bar's only list is the group list; it reports the operator's choices only.)
@@ -143,7 +143,7 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
                 groups->setCurrentIndex(group);
         OnGroupSelected(group);
     }
-    int antenna = group >= 0 && m_pLocalMan ? m_pLocalMan->GetAntennaSize(group) : 1;
+    int antenna = group >= 0 && GetLocalMan() ? GetLocalMan()->GetAntennaSize(group) : 1;
     if (antenna < 1)
         antenna = 1;
     // 5-6. The hits at their positions; one that cannot be read uses no slot.
@@ -200,8 +200,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
         // 8. The oscillogram windows and the synchronised view.
         if (m_pSyncView)
             m_pSyncView->show();
-        if (found && m_pLocalMan && group >= 0 &&
-            m_pLocalMan->ComputeOSCData(group, m_nHits, m_arrHits.data()))
+        if (found && GetLocalMan() && group >= 0 &&
+            GetLocalMan()->ComputeOSCData(group, m_nHits, m_arrHits.data()))
             SetOscLocation(1, m_nHits, m_arrHits.data());
         if (m_pSyncView)
             m_nSyncRow = m_pSyncView->AddRecords(m_arrHits.data(), int(m_nHits), 1, m_arrHitOscNums.data());
@@ -213,8 +213,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
             points[k] = double(values[k]);
         m_pPostMan->MarkPoints(count, points.data());
     }
-    if (m_pLocalMan)
-        m_pLocalMan->SetWindowsOverlay(count, values.data());
+    if (GetLocalMan())
+        GetLocalMan()->SetWindowsOverlay(count, values.data());
 }
 
 void CMainFrame::ShiftHitTime(int channel, int microseconds)
@@ -232,7 +232,7 @@ void CMainFrame::ShiftHitTime(int channel, int microseconds)
         return;
     hit->Time.nMicroSec += microseconds;
     m_Kernel.Normalize(&hit->Time);
-    if (!m_pLocalMan || !m_pLocalMan->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
+    if (!GetLocalMan() || !GetLocalMan()->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
         SetOscLocation(0, 0, nullptr);
         return;
     }

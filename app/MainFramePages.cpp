@@ -33,7 +33,7 @@ void CMainFrame::OnPageMan()
             kind.type = w->m_nWndType;
             kind.post = m_pPostMan && m_pPostMan->IsPostWnd(w);
             kind.hist = m_pPostMan && m_pPostMan->IsHistWnd(w);
-            kind.group = m_pLocalMan && m_pLocalMan->FindGroupWindow(w) >= 0;
+            kind.group = GetLocalMan() && GetLocalMan()->FindGroupWindow(w) >= 0;
             if (auto* sdo = qobject_cast<CSDOWnd*>(w))
                 entry.channels = sdo->GetChannelListText();
             else if (auto* spectrum = qobject_cast<CSpectrWnd*>(w))

@@ -129,7 +129,7 @@ void CMainFrame::OnNewProject()
         bool made = false;
         switch (c) {
         case CProjectWnd::kLocation:
-            made = m_pLocalMan && m_pLocalMan->NewLocation(path) != 0;
+            made = GetLocalMan() && GetLocalMan()->NewLocation(path) != 0;
             break;
         case CProjectWnd::kVelocity:
             made = NewVelocity(path) != 0 && QFileInfo::exists(path);

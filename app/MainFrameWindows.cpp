@@ -15,6 +15,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/DataMan.h"
@@ -257,8 +258,8 @@ void CMainFrame::ShowPage(int page, int restore)
     PostManSetPage(page);
     // The location manager only learns the page: its windows are among the frame's and were shown
     // or hidden for the page above (placing them anew would show them on their group's page).
-    if (m_pLocalMan)
-        m_pLocalMan->SetCurrentPage(page, 0);
+    if (GetLocalMan())
+        GetLocalMan()->SetCurrentPage(page, 0);
 
     // Windows that asked to come forward on this page, cascaded when they wish.
     int moved = 0;
@@ -543,18 +544,18 @@ void CMainFrame::UpdateParamTitle(int input)
 
 void CMainFrame::LocalSetPages(int count)
 {
-    if (!m_pLocalMan)
+    if (!m_pLocation)
         return;
     QStringList names;
     for (uint32_t i = 0; i < m_Pages.Count(); ++i)
         names.append(m_Pages.Name(i));
-    m_pLocalMan->SetPages(count, names, 1);
+    m_pLocation->SetPages(count, names);
 }
 
 void CMainFrame::LocalSetCurrentPage(int page)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->SetCurrentPage(page, 1);
+    if (m_pLocation)
+        m_pLocation->SetCurrentPage(page);
 }
 
 void CMainFrame::CreatePostMan()
@@ -651,10 +652,8 @@ void CMainFrame::SetStartTimeAll(uint32_t startTime)
     // correlation windows.
     if (m_pSyncView)
         m_pSyncView->SetStartTime(startTime);
-    if (m_pLocalMan && startTime != m_nLocStartTime) {
-        m_pLocalMan->SetStartTime(startTime);
-        m_nLocStartTime = startTime;
-    }
+    if (m_pLocation)
+        m_pLocation->SetStartTime(startTime);
     if (m_pPostMan)
         m_pPostMan->SetStartTime(startTime);
 }

@@ -4,6 +4,7 @@
 // that library's names. Header only.
 #pragma once
 
+#include "location/LocStrings.h"
 #include "platform/Win.h"
 
 #include <cstdint>
@@ -181,9 +182,7 @@ constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осцил�
 constexpr Id IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr Id IDS_READING_SDO_LIST = 20353; // "Чтение списка OSC кадров ..."
 
-// Location.
-constexpr Id IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
-constexpr Id IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
+// Location (its report lines are zk::locstr::LOCATION_LOADED and LOCATION_FAILED).
 constexpr Id IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
 constexpr Id IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
 
@@ -326,8 +325,8 @@ constexpr UINT ID_NEW_MEAS = 32810;
 constexpr UINT ID_RESTART = 32948;
 constexpr UINT ID_MARKER = 32777;
 // Location menu (its first item, new location, is zk::locstr::CMD_LOCATION).
-constexpr UINT ID_OPEN_LOCATION = 32866;
-constexpr UINT ID_CLOSE_LOCATION = 32885;
+constexpr UINT ID_OPEN_LOCATION = zk::locstr::CMD_OPEN_LOCATION;
+constexpr UINT ID_CLOSE_LOCATION = zk::locstr::CMD_CLOSE_LOCATION;
 constexpr UINT ID_CLEAR_WINDOWS = 32953;
 constexpr UINT ID_RESTORE_WINDOWS = 32954;
 constexpr UINT ID_NEW_VELOCITY = 32886;
@@ -395,7 +394,7 @@ constexpr UINT ID_REPLAY_CANCEL = 32966;
 constexpr UINT ID_REPLAY_PAUSE = 32967;
 constexpr UINT ID_REPLAY_CONTINUE = 32969;
 // Controls of the bars that are commands too.
-constexpr UINT IDC_VIEWBAR_FILTER = 1423;
+constexpr UINT IDC_VIEWBAR_FILTER = zk::locstr::CMD_LOCATION_FILTER;
 constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393; // also ID_VIEW_STATUS_BAR: a control id, not a command
 } // namespace cmd

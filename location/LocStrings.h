@@ -44,6 +44,14 @@ inline constexpr uint32_t SETUP_DIALOG = 20263;
 // names, as its filtered-data file, a file of another kind).
 inline constexpr uint32_t FILTER_FILE_FOREIGN = 29980;
 
-// The location command of the main menu.
+// The location commands of the main menu (new or changed location, open, close) and the view
+// bar's location filter.
 inline constexpr uint32_t CMD_LOCATION = 32868;
+inline constexpr uint32_t CMD_OPEN_LOCATION = 32866;
+inline constexpr uint32_t CMD_CLOSE_LOCATION = 32885;
+inline constexpr uint32_t CMD_LOCATION_FILTER = 1423;
+
+// The report lines of a location file opened or not.
+inline constexpr uint32_t LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
+inline constexpr uint32_t LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
 } // namespace zk::locstr

@@ -1,17 +1,25 @@
-// The location engine's view of the program: the kernel side of CKernelLocEnv, and the main
-// frame's part (the measurement's start second, the criteria, the location menu label, the desktop,
-// the folders of the file prompts, the location set-up dialog). The location windows join with their own
-// subsystem; until then the engine reports them as not available.
+// The location engine's view of the program: the kernel side of CKernelLocEnv, and what the frame
+// gives the location (the measurement's start second, the criteria, the location menu label, the
+// desktop, the folders of the file prompts, the data file read again, the group list, the group
+// windows) with the location's own dialogs: the set-up, the zone choice and the location filter.
 #pragma once
 
 #include "location/KernelLocEnv.h"
 
-class CMainFrame;
+class CLocalMan;
+class IFrameServices;
+class ILocationFrame;
 
-class CFrameLocEnv : public CKernelLocEnv
+class CLocationEnv : public CKernelLocEnv
 {
 public:
-    CFrameLocEnv(CKernel& kernel, CMainFrame& frame) : CKernelLocEnv(kernel), m_Frame(frame) {}
+    CLocationEnv(CKernel& kernel, IFrameServices& services, ILocationFrame& frame)
+        : CKernelLocEnv(kernel), m_Services(services), m_Frame(frame)
+    {
+    }
+
+    // The manager the zone lights go to (set once it is made).
+    void SetManager(CLocalMan* man) { m_pMan = man; }
 
     uint32_t StartTime() override;
     const TAGGbtCritData* GbtCrit() override;
@@ -24,7 +32,7 @@ public:
     int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
     void FillGroupCombo() override;
-    // The location windows of a group, in the frame's MDI area and window list.
+    // The location windows of a group, in the frame's window area and window list.
     CLocGroupViews* CreateGroupViews(CLGroup& group) override;
     void DestroyGroupViews(CLocGroupViews* views) override;
     void LightZone(int group, int zone) override;
@@ -33,5 +41,7 @@ public:
                    const std::vector<uint32_t>& ids, int* section, int* picture) override;
 
 private:
-    CMainFrame& m_Frame;
+    IFrameServices& m_Services;
+    ILocationFrame& m_Frame;
+    CLocalMan* m_pMan = nullptr;
 };

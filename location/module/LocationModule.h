@@ -1,0 +1,78 @@
+// The location's part of the main frame: it owns the location manager (CLocalMan) and its
+// environment, adds the Location menu's commands (new or changed location, open, close, the view
+// bar's location filter), opens location files and writes the report line of each, gives the
+// protocol its paragraph and the alarms their picture sections, and carries out what the kernel's
+// notifications ask of the location (new data blocks, restarts, the measurement record, the
+// filtered files, the windows' display commands, the channel count, the pages). It sets the
+// location set-up dialogs onto the kernel and installs the scheme editors when it is made.
+#pragma once
+
+#include "shell/FrameModule.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class CKernel;
+class CLocEnv;
+class CLocalMan;
+class CLocationEnv;
+class ILocationFrame;
+
+class CLocationModule : public IFrameModule
+{
+public:
+    CLocationModule(CKernel& kernel, IFrameServices& services, ILocationFrame& frame);
+    // Asks to save a changed location.
+    ~CLocationModule() override;
+    CLocationModule(const CLocationModule&) = delete;
+    CLocationModule& operator=(const CLocationModule&) = delete;
+
+    CLocalMan& Manager() { return *m_pMan; }
+    // The location's environment (the channel calibration's group uses it too).
+    CLocEnv& Env();
+    bool IsOpen() const;
+
+    void RegisterCommands(CCommandTable& table) override;
+
+    // ---- the commands ----
+    // A new location (none open, or a data file being read), else the open one changed.
+    void NewOrEdit();
+    // The location filter of the group chosen in the view bar; the filtered file offered for opening.
+    void EditFilter();
+    void Close();
+    // Opens a location file (empty path: asks for one) and writes the report line; 1 when opened.
+    int OpenFile(const QString& path, int flag);
+    // The group list and the current page shown after the location changed.
+    void ShowLocation();
+
+    // ---- the protocol and the alarms ----
+    // The location's paragraph of the protocol; empty without a location.
+    QString Report(int crlf);
+    void PictureAlarm(int group, int section, int putOut);
+
+    // ---- what the kernel's notifications ask ----
+    void ReportFilterFiles();
+    void ProcessNewData(int group, uint32_t block, int final);
+    void RestartGroups();
+    void SetGroupsDataHeader();
+    void SaveFilterFiles();
+    void UpdateWindows(int command);
+    void UpdateChannelCount(uint32_t count);
+    // The measurement's start second, the groups' origin (given once per measurement).
+    void SetStartTime(uint32_t startTime);
+    void SetPages(int count, const QStringList& names);
+    void SetCurrentPage(int page);
+
+private:
+    CKernel& m_Kernel;
+    IFrameServices& m_Services;
+    ILocationFrame& m_Frame;
+    std::unique_ptr<CLocationEnv> m_pEnv;
+    std::unique_ptr<CLocalMan> m_pMan;
+    // The start second the groups count their intervals from in this measurement (0: not given to
+    // them yet since they restarted).
+    uint32_t m_nStartTime = 0;
+};
