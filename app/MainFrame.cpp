@@ -24,7 +24,6 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
-#include "location/setup/SetupEnv.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "views/LengthUnits.h"
@@ -84,12 +83,8 @@ CMainFrame::~CMainFrame()
     // and the kernel, which lives longer, must not keep a pointer to it.
     WaitForWorkers();
     DestroyHandle();
-    if (GetViewFrame() == this) {
+    if (GetViewFrame() == this)
         SetViewFrame(nullptr);
-        RemoveEventHitHooks();
-    }
-    // The set-up dialogs asked this frame's kernel, which may go before the next frame comes.
-    SetupEnv().ForgetKernel();
     CLengthUnits::s_fnUnitSource = [] { return 0; };
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);

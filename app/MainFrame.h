@@ -555,11 +555,7 @@ public:
     QStringList PictureFolders() override;
     CGraphWnd* FindGraphByType(int wndType) override;
 
-    // ---- the hits of a picked located event and the views' hooks (MainFrameEventHits.cpp) ----
-    void InstallEventHitHooks();
-    void RemoveEventHitHooks();
-    // A zone record of a picture group as the plot area paints it.
-    static bool ReadPictureItem(const void* item, SPictureItem& out);
+    // ---- the hits of a picked located event (MainFrameEventHits.cpp) ----
     void ClearSelections() override;
     void LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items) override;
     void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,

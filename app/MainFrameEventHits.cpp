@@ -10,7 +10,6 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
-#include "location/LocCritData.h"
 #include "location/LocalMan.h"
 #include "views/GraphWnd.h"
 #include "views/MyWnd.h"
@@ -42,41 +41,6 @@ int32_t ResultValue(double v)
 }
 
 } // namespace
-
-bool CMainFrame::ReadPictureItem(const void* item, SPictureItem& out)
-{
-    // The picture groups hand their zone records to the plot area.
-    if (!item)
-        return false;
-    const auto& z = *static_cast<const TAGLocCritData*>(item);
-    std::copy(z.anDispX, z.anDispX + 4, out.nX);
-    std::copy(z.anDispY, z.anDispY + 4, out.nY);
-    out.crColor = z.acrAccumColor[zk::zones::DisplayLevel(z)];
-    out.nCount = z.nAccumCount;
-    out.bNameShown = z.byShow & 1;
-    out.strLabel = zk::zones::Label(z);
-    out.bCountShown = z.byShow2 & 1;
-    out.byNamePos = z.byNamePos;
-    return true;
-}
-
-void CMainFrame::InstallEventHitHooks()
-{
-    CPictureItem::s_fnRead = &CMainFrame::ReadPictureItem;
-    // The low four bits of a zone's light byte are its highlight marks.
-    CPictureItem::s_fnClearHighlight = [](void* item) {
-        auto& z = *static_cast<TAGLocCritData*>(item);
-        const bool set = (z.byLit & 0x0F) != 0;
-        z.byLit = uint8_t(z.byLit & 0xF0);
-        return set;
-    };
-}
-
-void CMainFrame::RemoveEventHitHooks()
-{
-    CPictureItem::s_fnRead = nullptr;
-    CPictureItem::s_fnClearHighlight = nullptr;
-}
 
 void CMainFrame::ForEachOscWindow(const std::function<void(CSDOWnd&)>& fn)
 {

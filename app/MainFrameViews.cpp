@@ -80,7 +80,6 @@ void CMainFrame::InstallLengthUnitSource()
 bool CMainFrame::CreateViewParts()
 {
     SetViewFrame(this);
-    InstallEventHitHooks();
     RegisterOscWindows();
     if (!m_GDIContainer.Create(this, m_Kernel))
         return false;

@@ -9,6 +9,7 @@
 #include "kernel/KernelTypes.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
+#include "location/ZonePictureItems.h"
 #include "location/schemes/SchemeHooks.h"
 #include "location/setup/SetupEnv.h"
 #include "platform/MsgBox.h"
@@ -24,6 +25,8 @@ CLocationModule::CLocationModule(CKernel& kernel, IFrameServices& services, ILoc
     // The location set-up dialogs ask this kernel; the scheme editors serve their groups.
     SetupEnv().FromKernel(kernel);
     InstallSchemeHooks();
+    // The picture groups' zones are painted by the plot area through the zone readers.
+    zk::zones::InstallPictureReaders();
     m_pEnv = std::make_unique<CLocationEnv>(kernel, services, frame);
     m_pMan = std::make_unique<CLocalMan>(*m_pEnv);
     m_pEnv->SetManager(m_pMan.get());
@@ -34,6 +37,9 @@ CLocationModule::~CLocationModule()
     m_pEnv->SetManager(nullptr);
     m_pMan.reset(); // asks to save a changed location
     m_pEnv.reset();
+    zk::zones::RemovePictureReaders();
+    // The set-up dialogs asked this module's kernel, which may go before the next module comes.
+    SetupEnv().ForgetKernel();
 }
 
 CLocEnv& CLocationModule::Env()
