@@ -23,7 +23,6 @@
 #include "desk/AlarmList.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
-#include "location/LocalMan.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "views/LengthUnits.h"

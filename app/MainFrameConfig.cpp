@@ -17,7 +17,7 @@
 #include "files/FileStrings.h"
 #include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "location/setup/SetupStrings.h"
 #include "platform/MsgBox.h"
 #include "views/GraphWnd.h"
@@ -253,13 +253,13 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
         }
     }
     // 3. The synchronised view's location columns follow the unit.
-    if ((flags & R::CH_LENGTH_UNIT) && m_pSyncView && GetLocalMan())
-        m_pSyncView->SetLocColumns(GetLocalMan()->GetGroupType(SelectedGroup()));
+    if ((flags & R::CH_LENGTH_UNIT) && m_pSyncView && m_pLocation)
+        m_pSyncView->SetLocColumns(m_pLocation->GetGroupType(SelectedGroup()));
     // 4. New channel names.
     if (flags & R::CH_NUMBERING) {
         ShowPage(int(m_Pages.Current()), 0);
-        if (GetLocalMan())
-            GetLocalMan()->UpdateWindows(3);
+        if (m_pLocation)
+            m_pLocation->UpdateWindows(3);
         if (m_pViewWnd) {
             m_pViewWnd->Rebuild(UINT(m_Kernel.H_GetMaxChannel()));
             m_pViewWnd->UpdateButtons();
@@ -321,8 +321,8 @@ void CMainFrame::OnProfileSelChange(int index)
     if (index < 0)
         return;
     m_Kernel.H_SetCurProfile(index);
-    if (GetLocalMan())
-        GetLocalMan()->UpdateWindows(3);
+    if (m_pLocation)
+        m_pLocation->UpdateWindows(3);
     RefreshViewBar();
     DrawChannelColors(-1);
 }
@@ -334,8 +334,8 @@ void CMainFrame::OnProfiles()
         return;
     m_Kernel.H_ConfigureProfiles();
     FillProfileCombo();
-    if (GetLocalMan())
-        GetLocalMan()->UpdateWindows(3);
+    if (m_pLocation)
+        m_pLocation->UpdateWindows(3);
     RefreshViewBar();
     DrawChannelColors(-1);
 }

@@ -16,7 +16,7 @@
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/Dialogs.h"
 #include "views/ZKNXMComboBox.h"
 
@@ -79,17 +79,17 @@ public:
     }
     uint32_t GroupCount() override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc ? loc->GetGroupCount() : 0;
     }
     QString GroupName(uint32_t group) override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc ? loc->GetGroupNames().value(int(group)) : QString();
     }
     bool IsPictureGroup(uint32_t group) override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc && group < loc->GetGroupCount() && loc->IsPictureGroup(int(group));
     }
     // The location groups do not name sections of pictures: only "all sections" can be chosen.
@@ -213,7 +213,7 @@ void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)
     if (values.empty() || values[0] >= m_pAlarms->GetCount())
         return;
     const TAGAlarmData& alarm = m_pAlarms->Record(values[0]);
-    CLocalMan* loc = GetLocalMan();
+    CLocationModule* loc = Location();
     if (!loc || alarm.nGroup >= loc->GetGroupCount() || alarm.nSection == -1)
         return;
     LocalPictureAlarm(alarm.nGroup, alarm.nSection, alarm.bPutOut);

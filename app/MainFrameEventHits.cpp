@@ -10,7 +10,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "views/GraphWnd.h"
 #include "views/MyWnd.h"
 #include "views/PictureItem.h"
@@ -65,8 +65,8 @@ void CMainFrame::ClearSelections()
 {
     if (m_pPostMan)
         m_pPostMan->ClearMarks();
-    if (GetLocalMan())
-        GetLocalMan()->ClearWindowsOverlay();
+    if (m_pLocation)
+        m_pLocation->ClearWindowsOverlay();
 }
 
 void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items)
@@ -96,9 +96,9 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
     }
     // 4. The group that owns the active window and its antenna size.
     int group = -1;
-    if (GetLocalMan() && m_pMdiArea)
+    if (m_pLocation && m_pMdiArea)
         if (QMdiSubWindow* sub = m_pMdiArea->activeSubWindow())
-            group = GetLocalMan()->FindGroupWindow(sub->widget());
+            group = m_pLocation->FindGroupWindow(sub->widget());
     if (group >= 0 && group != m_nSelGroup) {
         // The view bar's group list follows, and the group's channels are shown.
         // (The bar's only list is the group list; it reports the operator's choices only.)
@@ -107,7 +107,7 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
                 groups->setCurrentIndex(group);
         OnGroupSelected(group);
     }
-    int antenna = group >= 0 && GetLocalMan() ? GetLocalMan()->GetAntennaSize(group) : 1;
+    int antenna = group >= 0 && m_pLocation ? m_pLocation->GetAntennaSize(group) : 1;
     if (antenna < 1)
         antenna = 1;
     // 5-6. The hits at their positions; one that cannot be read uses no slot.
@@ -164,8 +164,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
         // 8. The oscillogram windows and the synchronised view.
         if (m_pSyncView)
             m_pSyncView->show();
-        if (found && GetLocalMan() && group >= 0 &&
-            GetLocalMan()->ComputeOSCData(group, m_nHits, m_arrHits.data()))
+        if (found && m_pLocation && group >= 0 &&
+            m_pLocation->ComputeOSCData(group, m_nHits, m_arrHits.data()))
             SetOscLocation(1, m_nHits, m_arrHits.data());
         if (m_pSyncView)
             m_nSyncRow = m_pSyncView->AddRecords(m_arrHits.data(), int(m_nHits), 1, m_arrHitOscNums.data());
@@ -177,8 +177,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
             points[k] = double(values[k]);
         m_pPostMan->MarkPoints(count, points.data());
     }
-    if (GetLocalMan())
-        GetLocalMan()->SetWindowsOverlay(count, values.data());
+    if (m_pLocation)
+        m_pLocation->SetWindowsOverlay(count, values.data());
 }
 
 void CMainFrame::ShiftHitTime(int channel, int microseconds)
@@ -196,7 +196,7 @@ void CMainFrame::ShiftHitTime(int channel, int microseconds)
         return;
     hit->Time.nMicroSec += microseconds;
     m_Kernel.Normalize(&hit->Time);
-    if (!GetLocalMan() || !GetLocalMan()->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
+    if (!m_pLocation || !m_pLocation->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
         SetOscLocation(0, 0, nullptr);
         return;
     }

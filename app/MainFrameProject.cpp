@@ -15,7 +15,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "location/LocStrings.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "windows/LinesDlg.h"
 
@@ -129,7 +129,7 @@ void CMainFrame::OnNewProject()
         bool made = false;
         switch (c) {
         case CProjectWnd::kLocation:
-            made = GetLocalMan() && GetLocalMan()->NewLocation(path) != 0;
+            made = m_pLocation && m_pLocation->NewLocation(path) != 0;
             break;
         case CProjectWnd::kVelocity:
             made = NewVelocity(path) != 0 && QFileInfo::exists(path);

@@ -14,7 +14,6 @@
 #include "desk/SyncView.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
-#include "location/LocalMan.h"
 #include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
@@ -258,8 +257,8 @@ void CMainFrame::ShowPage(int page, int restore)
     PostManSetPage(page);
     // The location manager only learns the page: its windows are among the frame's and were shown
     // or hidden for the page above (placing them anew would show them on their group's page).
-    if (GetLocalMan())
-        GetLocalMan()->SetCurrentPage(page, 0);
+    if (m_pLocation)
+        m_pLocation->SetCurrentPage(page, 0);
 
     // Windows that asked to come forward on this page, cascaded when they wish.
     int moved = 0;
@@ -555,7 +554,7 @@ void CMainFrame::LocalSetPages(int count)
 void CMainFrame::LocalSetCurrentPage(int page)
 {
     if (m_pLocation)
-        m_pLocation->SetCurrentPage(page);
+        m_pLocation->SetCurrentPage(page, 1);
 }
 
 void CMainFrame::CreatePostMan()

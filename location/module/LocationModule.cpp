@@ -193,7 +193,74 @@ void CLocationModule::SetPages(int count, const QStringList& names)
     m_pMan->SetPages(count, names, 1);
 }
 
-void CLocationModule::SetCurrentPage(int page)
+void CLocationModule::SetCurrentPage(int page, int apply)
 {
-    m_pMan->SetCurrentPage(page, 1);
+    m_pMan->SetCurrentPage(page, apply);
+}
+
+// ---- what the frame asks of the groups ----------------------------------------------------------------------
+
+uint32_t CLocationModule::GetGroupCount() const
+{
+    return m_pMan->GetGroupCount();
+}
+
+QStringList CLocationModule::GetGroupNames() const
+{
+    return m_pMan->GetGroupNames();
+}
+
+bool CLocationModule::IsCalibrationOpen() const
+{
+    return m_pMan->IsCalibrationOpen();
+}
+
+int CLocationModule::GetGroupType(int group) const
+{
+    return m_pMan->GetGroupType(group);
+}
+
+uint32_t CLocationModule::GetGroupSensorCount(int group) const
+{
+    return m_pMan->GetGroupSensorCount(group);
+}
+
+int CLocationModule::GetGroupChannels(int group, std::vector<uint32_t>* out) const
+{
+    return m_pMan->GetGroupChannels(group, out);
+}
+
+int CLocationModule::IsPictureGroup(int group) const
+{
+    return m_pMan->IsPictureGroup(group);
+}
+
+int CLocationModule::GetAntennaSize(int group) const
+{
+    return m_pMan->GetAntennaSize(group);
+}
+
+int CLocationModule::FindGroupWindow(const void* window) const
+{
+    return m_pMan->FindGroupWindow(window);
+}
+
+int CLocationModule::NewLocation(const QString& path)
+{
+    return m_pMan->NewLocation(path);
+}
+
+int CLocationModule::ComputeOSCData(int group, uint32_t count, TAG_EV_DATA_OUT* hits)
+{
+    return m_pMan->ComputeOSCData(group, count, hits);
+}
+
+void CLocationModule::SetWindowsOverlay(int count, const int64_t* pairs)
+{
+    m_pMan->SetWindowsOverlay(count, pairs);
+}
+
+void CLocationModule::ClearWindowsOverlay()
+{
+    m_pMan->ClearWindowsOverlay();
 }

@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CKernel;
 class CLocEnv;
+struct TAG_EV_DATA_OUT;
 class CLocalMan;
 class CLocationEnv;
 class ILocationFrame;
@@ -64,7 +66,27 @@ public:
     // The measurement's start second, the groups' origin (given once per measurement).
     void SetStartTime(uint32_t startTime);
     void SetPages(int count, const QStringList& names);
-    void SetCurrentPage(int page);
+    // The page shown; apply 0: the windows were already shown or hidden for it.
+    void SetCurrentPage(int page, int apply = 1);
+
+    // ---- what the frame's view bar, desktop, pages, project and picked events ask of the groups ----
+    uint32_t GetGroupCount() const;
+    QStringList GetGroupNames() const;
+    // The channel calibration's group is open (the last entry of the view bar's list).
+    bool IsCalibrationOpen() const;
+    int GetGroupType(int group) const;
+    uint32_t GetGroupSensorCount(int group) const;
+    int GetGroupChannels(int group, std::vector<uint32_t>* out) const;
+    int IsPictureGroup(int group) const;
+    int GetAntennaSize(int group) const;
+    // The group whose window window is, -1 for none.
+    int FindGroupWindow(const void* window) const;
+    // A new location from a settings file (a project's location).
+    int NewLocation(const QString& path);
+    // A picked event's hits located in the group; its marks over the location windows.
+    int ComputeOSCData(int group, uint32_t count, TAG_EV_DATA_OUT* hits);
+    void SetWindowsOverlay(int count, const int64_t* pairs);
+    void ClearWindowsOverlay();
 
 private:
     CKernel& m_Kernel;
