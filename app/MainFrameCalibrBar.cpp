@@ -11,7 +11,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "desk/ProjectWnd.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "calibration/ClbStrings.h"
 
@@ -279,6 +279,6 @@ void CMainFrame::GatherBarConditions(SCommandConditions& c)
     c.bSyncScroll = m_Kernel.m_bSyncScroll ? 1 : 0;
     c.bPageBar = m_bPageBar;
     c.bViewBar = m_bViewBar;
-    if (m_nSelGroup >= 0 && GetLocalMan())
-        c.nSelGroupType = GetLocalMan()->GetGroupType(m_nSelGroup);
+    if (m_nSelGroup >= 0 && m_pLocation)
+        c.nSelGroupType = m_pLocation->GetGroupType(m_nSelGroup);
 }

@@ -6,7 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
-#include "location/ClusterLegend.h"
+#include "location/module/LocationModule.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/LengthUnits.h"
 #include "views/ViewMessages.h"
@@ -109,7 +109,7 @@ void CMainFrame::SetStatusText(int pane, const QString& text)
 
 const TAGClusterParams& CMainFrame::ClusterSettings()
 {
-    return ProgramClusterLegend();
+    return CLocationModule::ClusterLegend();
 }
 
 void CMainFrame::SelectUserFont(int index)

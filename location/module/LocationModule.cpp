@@ -264,3 +264,8 @@ void CLocationModule::ClearWindowsOverlay()
 {
     m_pMan->ClearWindowsOverlay();
 }
+
+const TAGClusterLegend& CLocationModule::ClusterLegend()
+{
+    return ProgramClusterLegend();
+}

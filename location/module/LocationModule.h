@@ -7,6 +7,7 @@
 // location set-up dialogs onto the kernel and installs the scheme editors when it is made.
 #pragma once
 
+#include "location/ClusterLegend.h"
 #include "shell/FrameModule.h"
 
 #include <QString>
@@ -87,6 +88,8 @@ public:
     int ComputeOSCData(int group, uint32_t count, TAG_EV_DATA_OUT* hits);
     void SetWindowsOverlay(int count, const int64_t* pairs);
     void ClearWindowsOverlay();
+    // The program's cluster legend (the location's settings files carry it; the views draw by it).
+    static const TAGClusterLegend& ClusterLegend();
 
 private:
     CKernel& m_Kernel;
