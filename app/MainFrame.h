@@ -854,7 +854,12 @@ private:
     bool IsMeasuringOrReading();
 
     // The bars, pages, replay, calibration bar, projects and hot keys (the files named above).
-    void RegisterFrameBarCommands();
+    // The file-reading and calibration bars and the calibration bar's commands
+    // (MainFrameCalibrBar.cpp); the commands of the pages, the projects and the hot keys.
+    void RegisterCalibrBarCommands();
+    void RegisterPageCommands();
+    void RegisterProjectCommands();
+    void RegisterHotKeyCommands();
     int AllSomeNone(const std::function<bool(uint32_t)>& on);
     static Qt::CheckState BoxState(int state);
     void ClearGroupSelection();

@@ -118,7 +118,10 @@ void CMainFrame::RegisterCommands()
     RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();
-    RegisterFrameBarCommands();
+    RegisterCalibrBarCommands();
+    RegisterPageCommands();
+    RegisterProjectCommands();
+    RegisterHotKeyCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);

@@ -115,3 +115,8 @@ void CMainFrame::OnHotKeys()
     CHotKeyDlg dlg(menuBar(), *m_pHotKeys, [this](uint32_t command) { return ApplyHotKey(command); }, this);
     RunPostDialog(dlg);
 }
+
+void CMainFrame::RegisterHotKeyCommands()
+{
+    OnCommand(cmd::ID_HOT_KEYS, [this] { OnHotKeys(); });
+}

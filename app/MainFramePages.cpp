@@ -113,3 +113,9 @@ void CMainFrame::OnPageBar()
     if (m_bPageBar)
         m_wndPageBar->setFocus();
 }
+
+void CMainFrame::RegisterPageCommands()
+{
+    OnCommand(cmd::ID_PAGE_MAN, [this] { OnPageMan(); });
+    OnCommand(cmd::ID_VIEW_PAGEBAR, [this] { OnPageBar(); });
+}

@@ -226,3 +226,12 @@ void CMainFrame::OnProjectWnd()
 {
     m_pProjectWnd->setVisible(!m_pProjectWnd->isVisible());
 }
+
+void CMainFrame::RegisterProjectCommands()
+{
+    OnCommand(cmd::ID_NEW_PROJECT, [this] { OnNewProject(); });
+    OnCommand(cmd::ID_OPEN_PROJECT, [this] { OnOpenProject(); });
+    OnCommand(cmd::ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
+    OnCommand(cmd::ID_PROJECT_WND, [this] { OnProjectWnd(); });
+    CreateProjectWnd();
+}
