@@ -250,6 +250,9 @@ BOOL CMainFrame::QueryExit()
     }
     if (!CMsgMan::YesNoMsg(ids::IDS_ASK_EXIT))
         return FALSE;
+    for (const auto& [module, ids] : m_Modules)
+        if (!module->QueryClose())
+            return FALSE;
     SaveState();
     CloseMeasFiles();
     return m_Kernel.QueryExit();

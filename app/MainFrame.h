@@ -471,6 +471,11 @@ public:
     // ---- location (the location module, location/module; MainFrameLocation.cpp) ----
     CLocalMan* GetLocalMan() const;
     CLocationModule* Location() const { return m_pLocation.get(); }
+    // A subsystem's module plugged in (not owned): its commands join the command table at once
+    // (the menu entries of their ids run them), its blocks are stored with the desktop, and it is
+    // asked before the frame closes. Removed before it goes: its commands leave the table.
+    void AddModule(IFrameModule& module);
+    void RemoveModule(IFrameModule& module);
     // After a location, calibration or window-manager command: the group list filled again and the
     // current page shown again, so that the windows made stand on it.
     void PageDisplay();
@@ -900,7 +905,8 @@ private:
     // (their commands registered with the frame's, their blocks stored with the desktop).
     std::unique_ptr<CFrameServices> m_pServices;
     std::unique_ptr<CFrameLocationPort> m_pLocPort;
-    std::vector<IFrameModule*> m_Modules;
+    // The modules plugged in, each with the ids of the commands it added.
+    std::vector<std::pair<IFrameModule*, std::vector<uint32_t>>> m_Modules;
     void DestroyDataWindows();
     std::unique_ptr<CPostMan> m_pPostMan;
     void CreatePostMan();

@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 // ---- commands ----------------------------------------------------------------------------------
 
 void CMainFrame::OnCommand(UINT command, std::function<void()> handler)
@@ -32,6 +34,23 @@ void CMainFrame::OnCommand(UINT command, std::function<void()> handler)
 void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
 {
     m_Updates.insert(command, std::move(update));
+}
+
+void CMainFrame::AddModule(IFrameModule& module)
+{
+    CCommandTable rows;
+    module.RegisterCommands(rows);
+    m_Modules.emplace_back(&module, m_Commands.Merge(std::move(rows)));
+}
+
+void CMainFrame::RemoveModule(IFrameModule& module)
+{
+    const auto it = std::find_if(m_Modules.begin(), m_Modules.end(), [&](const auto& m) { return m.first == &module; });
+    if (it == m_Modules.end())
+        return;
+    for (uint32_t id : it->second)
+        m_Commands.Remove(id);
+    m_Modules.erase(it);
 }
 
 void CMainFrame::DispatchCommand(UINT command)
@@ -112,9 +131,6 @@ void CMainFrame::RegisterCommands()
     RegisterCriteriaCommands();
     RegisterExportCommands();
     RegisterPrintCommands();
-    // The modules' commands.
-    for (IFrameModule* module : m_Modules)
-        module->RegisterCommands(m_Commands);
     RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();

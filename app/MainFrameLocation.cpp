@@ -14,12 +14,14 @@ void CMainFrame::CreateLocation()
     m_pServices = std::make_unique<CFrameServices>(*this);
     m_pLocPort = std::make_unique<CFrameLocationPort>(*this);
     m_pLocation = std::make_unique<CLocationModule>(m_Kernel, *m_pServices, *m_pLocPort);
-    m_Modules.push_back(m_pLocation.get());
+    AddModule(*m_pLocation);
 }
 
 void CMainFrame::DestroyLocation()
 {
-    std::erase(m_Modules, static_cast<IFrameModule*>(m_pLocation.get()));
+    if (!m_pLocation)
+        return;
+    RemoveModule(*m_pLocation);
     m_pLocation.reset(); // asks to save a changed location
 }
 

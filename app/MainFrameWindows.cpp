@@ -15,6 +15,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/module/LocationModule.h"
+#include "shell/FrameModule.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/DataMan.h"
@@ -479,6 +480,8 @@ void CMainFrame::SaveState()
     // The criterion records, alarms, hot keys and the synchronised view are stored by their owners.
     StoreCriteriaBlocks();
     StoreDeskBlocks();
+    for (const auto& [module, ids] : m_Modules)
+        module->StoreBlocks();
     StoreHotKeys();
     m_GDIContainer.SaveFonts();
     for (CMyWnd* w : m_arrWindows)

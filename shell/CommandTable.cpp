@@ -5,6 +5,17 @@ void CCommandTable::Add(uint32_t id, Action run, Rule enabled, Rule checked)
     m_Rows[id] = SRow{std::move(run), std::move(enabled), std::move(checked)};
 }
 
+std::vector<uint32_t> CCommandTable::Merge(CCommandTable&& other)
+{
+    std::vector<uint32_t> ids;
+    for (auto& [id, row] : other.m_Rows) {
+        m_Rows[id] = std::move(row);
+        ids.push_back(id);
+    }
+    other.m_Rows.clear();
+    return ids;
+}
+
 bool CCommandTable::Run(uint32_t id) const
 {
     const auto it = m_Rows.find(id);

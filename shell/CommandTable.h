@@ -18,6 +18,9 @@ public:
 
     // Adds (or replaces) the command's row; an enabled or checked rule left empty is none.
     void Add(uint32_t id, Action run, Rule enabled = {}, Rule checked = {});
+    // Takes other's rows in (replacing rows of the same ids); returns their ids.
+    std::vector<uint32_t> Merge(CCommandTable&& other);
+    void Remove(uint32_t id) { m_Rows.erase(id); }
     bool Contains(uint32_t id) const { return m_Rows.count(id) != 0; }
     // Runs the command; false when the table has no row for it.
     bool Run(uint32_t id) const;

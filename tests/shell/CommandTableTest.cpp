@@ -1,5 +1,6 @@
 // The frame's command table: a row runs its command, states its own enabled and checked rules or
-// leaves them to the frame's rules, and may be replaced (also while it runs).
+// leaves them to the frame's rules, and may be replaced (also while it runs); a module's rows are
+// merged in and taken out again.
 #include "shell/CommandTable.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +50,26 @@ TEST(CommandTable, ARowReplacedWhileItsCommandRunsFinishesTheOldCommand)
     table.Run(7);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_EQ(table.Ids(), std::vector<uint32_t>{7});
+}
+
+TEST(CommandTable, AModulesRowsAreMergedInAndTakenOutAgain)
+{
+    CCommandTable frame, module;
+    int frameRuns = 0, moduleRuns = 0;
+    frame.Add(1, [&] { ++frameRuns; });
+    frame.Add(2, [&] { ++frameRuns; });
+    module.Add(2, [&] { ++moduleRuns; }, [] { return false; });
+    module.Add(3, [&] { ++moduleRuns; });
+    EXPECT_EQ(frame.Merge(std::move(module)), (std::vector<uint32_t>{2, 3}));
+    EXPECT_TRUE(module.Ids().empty());
+    frame.Run(2);
+    frame.Run(3);
+    EXPECT_EQ(moduleRuns, 2);
+    EXPECT_EQ(frame.Enabled(2), 0);
+    frame.Remove(2);
+    frame.Remove(3);
+    EXPECT_EQ(frame.Ids(), std::vector<uint32_t>{1});
+    EXPECT_FALSE(frame.Run(3));
+    frame.Run(1);
+    EXPECT_EQ(frameRuns, 1);
 }
