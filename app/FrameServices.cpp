@@ -5,6 +5,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "kernel/Kernel.h"
+#include "windows/SDOWnd.h"
 #include "views3d/LocGroup3DWindows.h"
 
 // ---- the services of every module -------------------------------------------------------------------
@@ -132,4 +133,33 @@ uint32_t CFrameLocationPort::ProgramVersion()
 void CFrameLocationPort::ReportUnavailable(const QString& what)
 {
     CMainFrame::ReportUnavailable(what);
+}
+
+// ---- what the velocity module asks of the frame ---------------------------------------------------------
+
+ICalibrEnv& CFrameVelocityPort::CalibrEnv()
+{
+    return m_Frame.CalibrEnv();
+}
+
+bool CFrameVelocityPort::IsFileReadingIdle()
+{
+    return m_Frame.IsFileReadingIdle() != 0;
+}
+
+int CFrameVelocityPort::ReloadDataFile(int reopen)
+{
+    return m_Frame.ReloadDataFile(reopen);
+}
+
+void CFrameVelocityPort::MarkOscVelocity(uint32_t velocity)
+{
+    for (CMyWnd* w : m_Frame.m_arrWindows)
+        if (auto* osc = qobject_cast<CSDOWnd*>(w))
+            osc->SetMarkerVelocity(int(velocity));
+}
+
+CLocationModule* CFrameVelocityPort::Location()
+{
+    return m_Frame.Location();
 }

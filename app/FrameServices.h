@@ -1,7 +1,9 @@
 // The frame's side of its modules: the services every module gets (CFrameServices) and what the
-// location module asks of the frame (CFrameLocationPort), both carried out by the main frame.
+// location and velocity modules ask of the frame (CFrameLocationPort, CFrameVelocityPort), all
+// carried out by the main frame.
 #pragma once
 
+#include "calibration/module/VelocityModule.h"
 #include "location/module/LocationFrame.h"
 #include "shell/FrameModule.h"
 
@@ -46,6 +48,21 @@ public:
     void StoreFolder(const QString& path, const QString& type, int mode) override;
     uint32_t ProgramVersion() override;
     void ReportUnavailable(const QString& what) override;
+
+private:
+    CMainFrame& m_Frame;
+};
+
+class CFrameVelocityPort : public IVelocityFrame
+{
+public:
+    explicit CFrameVelocityPort(CMainFrame& frame) : m_Frame(frame) {}
+
+    ICalibrEnv& CalibrEnv() override;
+    bool IsFileReadingIdle() override;
+    int ReloadDataFile(int reopen) override;
+    void MarkOscVelocity(uint32_t velocity) override;
+    CLocationModule* Location() override;
 
 private:
     CMainFrame& m_Frame;

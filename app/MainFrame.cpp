@@ -7,6 +7,7 @@
 #include "FrameFilterEnv.h"
 #include "FrameServices.h"
 #include "location/module/LocationModule.h"
+#include "calibration/module/VelocityModule.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -14,9 +15,7 @@
 #include "calibration/CalibrControl.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/VelocityKernelEnv.h"
 #include "calibration/CalibrSettings.h"
-#include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "desk/AlarmEnv.h"
@@ -147,6 +146,7 @@ int CMainFrame::OnCreate()
     InstallLengthUnitSource();
     CreateCriteria();
     CreateLocation(); // before the desktop windows
+    CreateVelocity();
     CreatePostMan();
     CreateDesk();
     RegisterCommands();

@@ -66,6 +66,8 @@ class CVelocitySettings;
 class CCritRecords;
 class ICalibrEnv;
 class CFrameLocationPort;
+class CFrameVelocityPort;
+class CVelocityModule;
 class CFrameServices;
 class CLocationModule;
 class IFrameModule;
@@ -296,7 +298,7 @@ public:
     // The open calibration, which the location manager holds (null when none).
     CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
     CCalibrControl* CalibrControl() const;
-    CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
+    CVelocityMeas* GetVelocityMeas() const;
     // A stored-data view on a data file (empty: chosen in the file dialog, its header shown first);
     // with an output file and a filter history it filters at once and closes. 1 when a view was
     // made or shown again.
@@ -841,6 +843,7 @@ private:
     static int ReportUnavailable(const QString& what);
     friend class CFrameServices;
     friend class CFrameLocationPort;
+    friend class CFrameVelocityPort;
     friend class CFrameFilterEnv;
     // The location module (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
@@ -930,21 +933,17 @@ private:
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
     QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
-    uint32_t m_nVelChannels = 0;     // channels the open velocity measurement needs
-    std::unique_ptr<CVelocityKernelEnv> m_pVelEnv;
-    std::unique_ptr<CVelocitySettings> m_pVelSet;
-    std::unique_ptr<CVelocityMeas> m_pVelocity;
-    CVelocityHistWnd* m_pVelWnd = nullptr;
-    CVelocityHistWnd* m_pVelAttenWnd = nullptr;
-    int m_bVelModified = 0;
+    // The velocity measurement's module (calibration/module) and what it asks of the frame; it goes
+    // before the location module and the calibration's environment it uses.
+    std::unique_ptr<CFrameVelocityPort> m_pVelPort;
+    std::unique_ptr<CVelocityModule> m_pVelocity;
     // Builds the calibration from the settings kept; false when it could not be built.
     bool BuildCalibration();
     // The calibration's hardware profile made when it is named and missing (not switched to).
     void CopyProfileIfNamed();
-    // Builds the measurement and its windows from the settings (validated first).
-    bool BuildVelocity(const CVelocitySettings& set);
+    // The velocity module made (after the location module) and its measurement removed.
+    void CreateVelocity();
     void DeleteVelocity();
-    void QuerySaveVelocity();
     struct SPrinterDeleter {
         void operator()(QPrinter* printer) const;
     };

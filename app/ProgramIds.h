@@ -4,6 +4,7 @@
 // that library's names. Header only.
 #pragma once
 
+#include "calibration/ClbStrings.h"
 #include "location/LocStrings.h"
 #include "platform/Win.h"
 
@@ -329,9 +330,9 @@ constexpr UINT ID_OPEN_LOCATION = zk::locstr::CMD_OPEN_LOCATION;
 constexpr UINT ID_CLOSE_LOCATION = zk::locstr::CMD_CLOSE_LOCATION;
 constexpr UINT ID_CLEAR_WINDOWS = 32953;
 constexpr UINT ID_RESTORE_WINDOWS = 32954;
-constexpr UINT ID_NEW_VELOCITY = 32886;
-constexpr UINT ID_OPEN_VELOCITY = 32887;
-constexpr UINT ID_CLOSE_VELOCITY = 32889;
+constexpr UINT ID_NEW_VELOCITY = clbrun::CMD_NEW_VELOCITY;
+constexpr UINT ID_OPEN_VELOCITY = clbrun::CMD_OPEN_VELOCITY;
+constexpr UINT ID_CLOSE_VELOCITY = clbrun::CMD_CLOSE_VELOCITY;
 constexpr UINT ID_NEW_CALIBRATION = 32930;  // also prj::ID_PAGE_ADD_WINDOW: another menu (page manager)
 constexpr UINT ID_OPEN_CALIBRATION = 32931; // also prj::ID_PAGE_REMOVE_WINDOW: another menu (page manager)
 constexpr UINT ID_EDIT_CALIBRATION = 32932;

@@ -285,6 +285,11 @@ constexpr uint32_t IDS_VFG_FILTER = 10621;
 constexpr uint32_t IDS_NEW_VELOCITY = 27088;  // program texts
 constexpr uint32_t IDS_EDIT_VELOCITY = 27090; // program texts
 
+// The velocity measurement's commands (the Location menu's velocity items).
+constexpr uint32_t CMD_NEW_VELOCITY = 32886;
+constexpr uint32_t CMD_OPEN_VELOCITY = 32887;
+constexpr uint32_t CMD_CLOSE_VELOCITY = 32889;
+
 // Adds the texts above that this module owns to a string table.
 void AddRunStrings(platform::StringTable& table);
 
