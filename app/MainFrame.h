@@ -5,10 +5,12 @@
 // and stops measurements on worker threads (CMeasControl, whose hooks it carries out on the
 // user-interface thread); and it closes the program with the exit question.
 //
-// Commands are QActions carrying their command numbers. A command is enabled by the update pass
-// (run while the program is idle and before a menu opens) through the command-state table
-// (CCommandStates) or its own state handler; a command with a handler and no state is enabled; a
-// command without a handler stays disabled, whatever the table says.
+// Commands are QActions carrying their command numbers, run through the frame's command table
+// (shell/CommandTable.h), to which the subsystems' modules (location/module, calibration/module)
+// add their own rows. A command is enabled by the update pass (run while the program is idle and
+// before a menu opens) through the command-state table (CCommandStates), its row's own rules or
+// its own state handler; a command with a handler and no state is enabled; a command without a
+// handler stays disabled, whatever the table says.
 #pragma once
 
 #include "CommandStates.h"
