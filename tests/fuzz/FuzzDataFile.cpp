@@ -7,7 +7,7 @@
 #include "FuzzKernel.h"
 #include "FuzzReaders.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "app/FileLocation.h"
 #include "desk/MeasHdrModel.h"
 #include "kernel/ConfigMan.h"

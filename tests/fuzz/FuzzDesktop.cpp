@@ -27,8 +27,8 @@ int Configuration(const uint8_t* data, size_t size)
     static CKernel* kernel = nullptr;
     static CMainFrame* frame = nullptr;
     if (!frame) {
-        // Dialogs the frame might open answer Cancel; the frame's files stay in the work folder.
-        CMainFrame::SetDialogHook([](QDialog&) { return IDCANCEL; });
+        // Dialogs the frame might open answer Cancel (FuzzEnv); the frame's files stay in the work
+        // folder.
         QDir::setCurrent(WorkFolder());
         kernel = new CKernel;
         if (kernel->InitKernel(1, QDir(WorkFolder()).filePath(QStringLiteral("start.cfg")), QString()) != 1)

@@ -1,6 +1,7 @@
 #include "FuzzEnv.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -57,6 +58,9 @@ void Init(int* argc, char*** argv)
         const UINT buttons = r.type & 0xF;
         return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
     });
+    // No file is chosen and a modal dialog is closed as by Cancel: nothing waits for a person.
+    platform::SetFileNameHandler([](const platform::FileNameRequest&, QStringList*) { return false; });
+    platform::SetDialogHandler([](QDialog&) { return int(IDCANCEL); });
 }
 
 QString InputFile(const uint8_t* data, size_t size, const char* extension)

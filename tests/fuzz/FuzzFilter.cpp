@@ -3,7 +3,7 @@
 #include "FuzzEnv.h"
 #include "FuzzReaders.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "datafiles/FilterDlgModel.h"
 #include "datafiles/FilterEnv.h"
 #include "datafiles/FilterHistory.h"
@@ -36,14 +36,8 @@ public:
         h.RebuildChannels(8);
     }
     CKernel* Kernel() override { return &kernel; }
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&,
-                        const QString&) override
-    {
-        return FALSE;
-    }
     CFilterHistory& FilterHistory() override { return history; }
     void PumpMessages() override {}
-    void FormatEventTime(const TAG_EV_DATA_OUT&, QString*, QString*) override {}
 
     CKernel kernel;
     CFilterHistory history;

@@ -6,7 +6,7 @@
 
 #include "../datafiles/DataFileMaker.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "app/MainFrame.h"
 #include "calibration/CalibrEnv.h"
 #include "calibration/CalibrSettings.h"
