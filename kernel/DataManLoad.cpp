@@ -925,6 +925,9 @@ BOOL CDataMan::LoadData(QFile* file, int toWindows, int resume, QStringList* tex
         if (k.m_pHitCounts)
             std::fill_n(k.m_pHitCounts, k.GetTableChannels(), 0u);
         ResetHitStatistics();
+        // The gain commands' positions belong to the file they were found in: the next walk of
+        // this file fills them again (a previous file's positions would point into other records).
+        m_arrCmdPositions.clear();
         m_nFileRow = 0;
         m_nResumePos = 0;
         // The hits after each channel's last averaged record: a replay of the primary data adds
@@ -989,6 +992,9 @@ BOOL CDataMan::LoadLocalData(QFile* file, UINT options)
     CLoadProgress progress(k.m_bFastRead != 0, m_nFileLength);
     BeginEnergyHistory();
     reader.Begin(file);
+    // The hit reader of the picked events finds each hit's gain from these positions: they are
+    // those of the file the location windows are filled from, with or without data windows.
+    m_arrCmdPositions.clear();
 
     bool sound = true;
     CRecordReader::SRecord r{};
@@ -1047,6 +1053,11 @@ BOOL CDataMan::LoadLocalData(QFile* file, UINT options)
             if (cmd.wCode == 14 && cmd.wChannel < channels) {
                 energies.ChannelChanged(cmd.wChannel);
                 m_pHard->DecodeServiceRecord(&cmd, &value);
+                try {
+                    m_arrCmdPositions.push_back(r.nPosition);
+                } catch (const std::bad_alloc&) {
+                    // the position is lost; the hit reader then takes the gain it has
+                }
             }
             append(m_arChInfo, cmd);
             break;

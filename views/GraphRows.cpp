@@ -307,6 +307,28 @@ void CGraphRows::GetRowsMin(int out[2]) const
         }
 }
 
+void CGraphRows::GetRowsRange(int mx[2], int mn[2], double fx, double fy) const
+{
+    bool any = false;
+    int x = 0, y = 0, xMin = 0, yMin = 0;
+    for (const TAGGraphRow& r : m_Rows)
+        if (r.bShown || r.bAlwaysShown) {
+            x = any ? std::max(x, r.nXMax) : r.nXMax;
+            y = any ? std::max(y, r.nYMax) : r.nYMax;
+            xMin = std::min(xMin, r.nXMin);
+            yMin = std::min(yMin, r.nYMin);
+            any = true;
+        }
+    if (!any) {
+        x = RoundToInt(10.0 / (fx != 0 ? fx : 1.0));
+        y = RoundToInt(10.0 / (fy != 0 ? fy : 1.0));
+    }
+    mx[0] = x;
+    mx[1] = y;
+    mn[0] = xMin;
+    mn[1] = yMin;
+}
+
 int CGraphRows::GetRowsScrollXMax(int xWindow) const
 {
     int a = 0;

@@ -92,6 +92,8 @@ public:
     void GetRowsMax(int out[2], double fx, double fy) const;
     // The smallest X and Y minima of those rows (from 0).
     void GetRowsMin(int out[2]) const;
+    // Both of them in one walk over the rows (the fit after every new point).
+    void GetRowsRange(int mx[2], int mn[2], double fx, double fy) const;
     // The next multiple of half a window strictly above the largest X seen, at least one window.
     int GetRowsScrollXMax(int xWindow) const;
 

@@ -848,9 +848,10 @@ void CGraphWnd::FitRowsRange()
     if (!m_pView)
         return;
     const int oldY = m_nYMax, oldX = m_nRowsXMax;
+    const double fx = m_pXScale && m_pXScale->m_dTimeFactor != 0 ? m_pXScale->m_dTimeFactor : 1.0;
+    const double fy = m_pYScale && m_pYScale->m_dTimeFactor != 0 ? m_pYScale->m_dTimeFactor : 1.0;
     int mx[2], mn[2];
-    GetRowsMax(mx);
-    m_Rows.GetRowsMin(mn);
+    m_Rows.GetRowsRange(mx, mn, fx, fy);
     if (!m_nYLimitMode) {
         m_nYMax = mx[1];
         m_nYMin = mn[1];

@@ -10,7 +10,11 @@
 #include "kernel/KernelRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 
 using namespace zk::hard;
 
@@ -18,6 +22,74 @@ namespace
 {
 
 constexpr int32_t kGainSteps = 61; // entries of the kernel's gain table per channel
+
+// 20 x log10(a x 1000 x S / V) of the amplitudes a below kKept, for the few pairs of ADC step S and
+// reference V a stream meets (channels of one kind share theirs): computed once per thread by the
+// very expression of AmpDbFromAdc, so each value is the same double. A pair not among the kept ones
+// takes the place of the oldest; its levels are computed as they are asked for.
+class CAmpLevels
+{
+public:
+    static constexpr uint32_t kKept = 4096;
+
+    // a in 1 .. kKept-1, S > 0, V > 0.
+    double Level(uint32_t a, double S, double V)
+    {
+        uint64_t s, v;
+        std::memcpy(&s, &S, sizeof s);
+        std::memcpy(&v, &V, sizeof v);
+        SPair* p = &m_Pairs[m_nLast];
+        if (p->nStep != s || p->nRef != v || !p->values) {
+            p = Find(s, v);
+            if (!p)
+                return AmpLevelOf(a, S, V);
+        }
+        double& level = p->values[a];
+        if (std::isnan(level))
+            level = AmpLevelOf(a, S, V);
+        return level;
+    }
+
+private:
+    static double AmpLevelOf(double a, double S, double V) { return 20.0 * zk::Log10(a * 1000.0 * S / V); }
+
+    struct SPair {
+        uint64_t nStep = 0, nRef = 0;    // the bits of S and V
+        std::unique_ptr<double[]> values; // NaN: not computed yet
+    };
+
+    SPair* Find(uint64_t s, uint64_t v)
+    {
+        for (uint32_t i = 0; i < kPairs; ++i)
+            if (m_Pairs[i].values && m_Pairs[i].nStep == s && m_Pairs[i].nRef == v) {
+                m_nLast = i;
+                return &m_Pairs[i];
+            }
+        SPair& p = m_Pairs[m_nNext];
+        if (!p.values) {
+            p.values.reset(new (std::nothrow) double[kKept]);
+            if (!p.values)
+                return nullptr;
+        }
+        std::fill_n(p.values.get(), kKept, std::numeric_limits<double>::quiet_NaN());
+        p.nStep = s;
+        p.nRef = v;
+        m_nLast = m_nNext;
+        m_nNext = (m_nNext + 1) % kPairs;
+        return &p;
+    }
+
+    static constexpr uint32_t kPairs = 8;
+    SPair m_Pairs[kPairs];
+    uint32_t m_nLast = 0, m_nNext = 0;
+};
+
+// One set per thread: no locks, and no thread sees another's levels half written.
+CAmpLevels& AmpLevels()
+{
+    static thread_local CAmpLevels t_Levels;
+    return t_Levels;
+}
 
 } // namespace
 
@@ -131,10 +203,15 @@ double CZelkorHard::Calc_Exact_Amp_dB(const void* hit) const
 double CZelkorHard::ExactAmpDb(const CChannel* ch, const void* hit) const
 {
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const double a = zk::records::HitAmpCode(h);
-    if (a == 0.0)
+    const uint32_t code = zk::records::HitAmpCode(h);
+    if (code == 0)
         return 0.0;
-    return AmpDbFromAdc(a, ConvStep(ch), m_General.nDin, FileRule() ? HitGain(hit) : ConvGain(ch));
+    const double a = code, S = ConvStep(ch), V = m_General.nDin;
+    const double gain = FileRule() ? HitGain(hit) : ConvGain(ch);
+    // AmpDbFromAdc, its logarithm's term kept for the common amplitudes.
+    if (code < CAmpLevels::kKept && S > 0.0 && V > 0.0)
+        return AmpLevels().Level(code, S, V) - gain;
+    return AmpDbFromAdc(a, S, V, gain);
 }
 
 double CZelkorHard::Calc_Exact_Amp_mkV(const void* hit) const

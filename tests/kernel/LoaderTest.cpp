@@ -765,6 +765,48 @@ TEST_F(Loader, TheLocationGetsBlocksOfAtMost1024Records)
                                                       7);
 }
 
+// A picked event's hit without a stored gain takes the channel's last gain command before it, found
+// from the command positions of the file its location windows were filled from: opening a second
+// file with location windows only (no data windows scan it) must not leave the first file's.
+TEST_F(Loader, ThePickedHitsGainComesFromTheFileTheLocationRead)
+{
+    auto gainCommand = [](uint16_t gain) {
+        return TAG_CH_INFO_OUT{{kStartSec, 1}, 0, 14, {gain, 0, 0, 0, 0, 0, 0, 0}};
+    };
+    auto unknownGain = [](uint32_t sec) {
+        TAG_EV_DATA_OUT h = MakeHit(0, sec, 0, 100);
+        h.nGain = 0;
+        return h;
+    };
+    CStreamBuilder first;
+    first.Add(REC_CH_INFO, gainCommand(30));
+    first.Add(REC_HIT, unknownGain(kStartSec + 1));
+    CStreamBuilder second;
+    for (uint32_t i = 0; i < 3; ++i)
+        second.Add(REC_HIT, MakeHit(1, kStartSec + i, 0, 100));
+    second.Add(REC_CH_INFO, gainCommand(40));
+    second.Add(REC_HIT, unknownGain(kStartSec + 5));
+
+    QFile a(first.Save(Path("first.zkd")));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_EQ(kernel->D_UpdatePostWndMassiv(&a, 1), 1); // the first file had a data window
+    ASSERT_EQ(Data().m_arrCmdPositions, std::vector<uint64_t>{first.positions[0]});
+
+    ASSERT_TRUE(Data().OpenConfig());
+    QFile b(second.Save(Path("second.zkd")));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    ASSERT_EQ(kernel->D_LoadData(&b, 0, 0, nullptr, 0), 1);
+    EXPECT_TRUE(Data().m_arrCmdPositions.empty()); // nothing of the first file is left
+    ASSERT_TRUE(b.seek(0));
+    ASSERT_EQ(kernel->D_LoadLocalData(&b, 3), 1);
+    EXPECT_EQ(Data().m_arrCmdPositions, std::vector<uint64_t>{second.positions[3]});
+
+    ASSERT_TRUE(b.seek(qint64(second.positions[4])));
+    TAG_EV_DATA_OUT hit{};
+    ASSERT_EQ(kernel->H_ReadDataOnPosition(&b, &hit), 1);
+    EXPECT_EQ(hit.nGain, 40);
+}
+
 // ---- Oscillogram frames -------------------------------------------------------------------------------
 
 TEST_F(Loader, OscillogramFramesAreReadWholeOrRefused)

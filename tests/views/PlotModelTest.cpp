@@ -269,7 +269,25 @@ TEST(GraphRows, RowBoundsStartAtTenOverTheLabelFactorAndFollowBothSigns)
     EXPECT_EQ(mx[0], 100);
     EXPECT_EQ(mx[1], 150);
     EXPECT_EQ(mn[0], -50);
+    // The one-walk form gives the same four bounds: both rows shown, one hidden, one always shown
+    // while hidden, none shown.
+    const auto sameRange = [&rows](const char* what) {
+        SCOPED_TRACE(what);
+        int mx1[2], mn1[2], mx2[2], mn2[2];
+        rows.GetRowsMax(mx1, 0.5, 2.0);
+        rows.GetRowsMin(mn1);
+        rows.GetRowsRange(mx2, mn2, 0.5, 2.0);
+        EXPECT_EQ(std::vector<int>({mx1[0], mx1[1], mn1[0], mn1[1]}), std::vector<int>({mx2[0], mx2[1], mn2[0], mn2[1]}));
+    };
+    rows.GrowRowRange(1, 400, -7);
+    sameRange("both shown");
+    rows[0].bShown = 0;
+    sameRange("the first hidden");
+    rows[0].bAlwaysShown = 1;
+    sameRange("the first always shown");
+    rows[0].bAlwaysShown = 0;
     rows[0].bShown = rows[1].bShown = 0;
+    sameRange("none shown");
     rows.GetRowsMax(mx, 0.5, 2.0); // none shown: 10 divided by the time factors
     EXPECT_EQ(mx[0], 20);
     EXPECT_EQ(mx[1], 5);

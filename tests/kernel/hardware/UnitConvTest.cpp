@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace hwtest;
@@ -172,6 +175,59 @@ TEST_F(Conversions, HitsAndTheFileRule)
     rms = 0;
     EXPECT_EQ(h.Calc_Exact_AmpRms_dB(&empty, &rms), 0.0);
     EXPECT_EQ(rms, 1.0);
+}
+
+// The amplitude in dB of a hit is the formula's double bit for bit for every amplitude code, through
+// changes of the channel's ADC step and gain, of the reference and of the file rule, on the channel
+// looked up and on one that does not exist, and on a second thread.
+TEST_F(Conversions, ExactAmplitudeDbIsTheFormulasDouble)
+{
+    CZelkorHard& h = Hard();
+    const auto expected = [&](const TAG_EV_DATA_OUT& hit, double step, double gain) {
+        const double a = hit.wAmp;
+        if (a == 0.0)
+            return 0.0;
+        return 20.0 * std::log10(a * 1000.0 * step / double(h.m_General.nDin)) - gain;
+    };
+    const auto bits = [](double x) {
+        uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    // Every amplitude of channels 0, 1 and a stray channel 9 under the present settings.
+    const auto sweep = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const bool fileRule = kernel.m_bLiveConversion != 0;
+        size_t wrong = 0;
+        for (uint16_t ch : {uint16_t(0), uint16_t(1), uint16_t(9)}) {
+            const CChannel* c = h.GetChannel(ch);
+            const double step = c ? double(c->Rec().fAdcStep) : 305.17578125;
+            const double chanGain = c ? double(c->Rec().nGain) : 20.0;
+            for (uint32_t a = 0; a <= 5000; ++a) {
+                const TAG_EV_DATA_OUT hit = Hit(ch, uint16_t(a), 100, 500, 40 - int32_t(a % 3));
+                const double want = expected(hit, step, fileRule ? double(hit.nGain) : chanGain);
+                if (bits(h.Calc_Exact_Amp_dB(&hit)) != bits(want) || bits(h.ExactAmpDb(c, &hit)) != bits(want))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    };
+    sweep("default settings");
+    sweep("the same again");
+    h.GetChannel(0)->Rec().fAdcStep = 152.587890625f;
+    h.GetChannel(1)->SetGain(20);
+    sweep("channel 0 with another step, channel 1 with another gain");
+    h.m_General.nDin = 10000;
+    sweep("another reference");
+    kernel.m_bLiveConversion = 1;
+    sweep("the file rule");
+    // More steps than a thread keeps, then the first one again.
+    for (float step : {1.0f, 2.0f, 3.0f, 5.0f, 7.0f, 11.0f, 13.0f, 17.0f, 19.0f, 152.587890625f}) {
+        h.GetChannel(0)->Rec().fAdcStep = step;
+        sweep("a run of steps");
+    }
+    std::thread other([&] { sweep("another thread"); });
+    other.join();
 }
 
 TEST_F(Conversions, ParametricInputs)
