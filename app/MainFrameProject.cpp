@@ -8,8 +8,8 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
-#include "desk/ProjectDlg.h"
 #include "desk/DeskStrings.h"
+#include "desk/ProjectDlg.h"
 #include "desk/ProjectWnd.h"
 #include "files/FileStrings.h"
 #include "kernel/FileException.h"
@@ -17,6 +17,7 @@
 #include "location/LocStrings.h"
 #include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
+#include "views/PlacementRect.h"
 #include "windows/LinesDlg.h"
 
 #include <QDir>
@@ -187,8 +188,8 @@ int CMainFrame::LoadProject(const QString& path)
     const QString folder = CProjectFile::Folder(m_Project);
     m_pProjectWnd->LoadTree(CProjectFile::Name(m_Project), QDir::fromNativeSeparators(folder), records);
     const TAGWindowPlacement& wp = m_Project.Placement;
-    const QRect r(wp.rcLeft, wp.rcTop, wp.rcRight - wp.rcLeft, wp.rcBottom - wp.rcTop);
-    if (wp.length == sizeof(TAGWindowPlacement) && r.width() > 0 && r.height() > 0)
+    const QRect r = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
+    if (wp.length == sizeof(TAGWindowPlacement) && !r.isEmpty())
         m_pProjectWnd->setGeometry(r);
     m_pProjectWnd->show();
     m_pProjectWnd->raise();

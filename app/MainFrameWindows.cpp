@@ -12,24 +12,25 @@
 
 #include "common/ModuleStrings.h"
 #include "desk/SyncView.h"
+#include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/hardware/HardBlocks.h"
 #include "location/module/LocationModule.h"
 #include "shell/FrameModule.h"
 #include "platform/MsgBox.h"
-#include "kernel/hardware/HardBlocks.h"
-#include "kernel/DataMan.h"
 #include "views/2DView.h"
-#include "views3d/3DView.h"
 #include "views/GraphWnd.h"
 #include "views/KernelViewWords.h"
 #include "views/MyWnd.h"
+#include "views/PlacementRect.h"
 #include "views/ScaleWnd.h"
+#include "views3d/3DView.h"
 #include "windows/DataWndFactory.h"
-#include "windows/WndStrings.h"
 #include "windows/ParametWnd.h"
 #include "windows/PostMan.h"
 #include "windows/TimeWnd.h"
+#include "windows/WndStrings.h"
 
 #include <QMdiArea>
 #include <QDialog>
@@ -412,8 +413,8 @@ int CMainFrame::RestoreState()
     const void* block = m_Kernel.GetBlockPtr_T(kFramePlacementBlock, &len);
     if (block && len == sizeof place) {
         std::memcpy(&place, block, sizeof place);
-        const QRect r(place.left, place.top, place.right - place.left, place.bottom - place.top);
-        if (r.width() > 0 && r.height() > 0)
+        const QRect r = PlacementRect(place.left, place.top, place.right, place.bottom);
+        if (!r.isEmpty())
             setGeometry(r);
         if (place.wp.showCmd == SW_SHOWMAXIMIZED)
             setWindowState(windowState() | Qt::WindowMaximized);

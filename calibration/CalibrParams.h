@@ -136,6 +136,8 @@ class CCalibrParams
 public:
     // Number of calibration parameters (receptions and six hit parameters).
     static constexpr int PARAM_COUNT = 7;
+    // The range of the emissions per emitting channel.
+    static constexpr uint32_t EMIT_COUNT_LOW = 7, EMIT_COUNT_HIGH = 200;
 
     // A new calibration: all zero, then the defaults of every field.
     static TAGCalibrParams Defaults();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include "common/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -213,6 +214,10 @@ int CCalibrSettings::Read(QFileDevice& file, ICalibrEnv& env)
     CCalibrParams::ClearRunTime(params);
     if (params.MinReceivers == 0 || params.MinReceivers > channels)
         params.MinReceivers = 1;
+    // The emissions per channel within their range, as the settings dialog shows them: the run's
+    // tables grow with it.
+    params.EmitCount =
+        std::clamp(params.EmitCount, CCalibrParams::EMIT_COUNT_LOW, CCalibrParams::EMIT_COUNT_HIGH);
 
     m_nChannels = channels;
     m_Params = params;

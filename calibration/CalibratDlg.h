@@ -67,7 +67,8 @@ public:
     static constexpr int IDD = 197;
     static constexpr int32_t MIN_VELOCITY_LOW = 1;
     static constexpr int32_t MIN_VELOCITY_HIGH = 10000;
-    static constexpr uint32_t COUNT_LOW = 7, COUNT_HIGH = 200;
+    static constexpr uint32_t COUNT_LOW = CCalibrParams::EMIT_COUNT_LOW,
+                              COUNT_HIGH = CCalibrParams::EMIT_COUNT_HIGH;
     static constexpr uint32_t MULT_LOW = 1, MULT_HIGH = 1000;
 
     explicit CCalibratDlg(ICalibrEnv& env, QWidget* parent = nullptr);

@@ -9,7 +9,7 @@ bool CVelocityHist::Setup(int32_t high, int32_t low, int32_t bins, bool attenuat
     m_nTotal = 0;
     m_fSum = 0;
     m_bAtten = attenuation;
-    if (bins <= 0 || high <= low)
+    if (bins <= 0 || bins > kMaxBins || high <= low)
         return false;
     const int64_t scale = attenuation ? 1000 : 1;
     const int64_t lo = int64_t(low) * scale;

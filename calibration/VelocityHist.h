@@ -11,6 +11,10 @@
 class CVelocityHist
 {
 public:
+    // The most bins a histogram has: far more than a window can show, and a bounded table.
+    static constexpr int32_t kMaxBins = 100000;
+
+    // False (an empty histogram) without bins, with more than kMaxBins or without a range.
     bool Setup(int32_t high, int32_t low, int32_t bins, bool attenuation);
     // The bin of a value, -1 outside.
     int32_t BinOf(int32_t value) const;

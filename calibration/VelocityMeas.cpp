@@ -2,17 +2,13 @@
 
 #include "CalibrEnv.h"
 
+#include "common/TextField.h"
 #include "kernel/KernelTypes.h"
 
 #include <cmath>
 
 namespace
 {
-
-int32_t RoundToInt(double x)
-{
-    return int32_t(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5));
-}
 
 void Normalize(TAG_AETIME& t)
 {
@@ -68,7 +64,8 @@ bool CVelocityMeas::Start(bool)
     if (m_pMainWnd && !m_pMainWnd->SetupHistogram(m_nHighLimit, m_nLowLimit, m_nDivisions, false))
         return false;
     // The pairing window: the travel time at the lowest velocity or over the largest distance. The
-    // settings were validated (no zero divisor); a zero is still kept from dividing.
+    // settings were validated (no zero divisor); a zero is still kept from dividing. A window beyond
+    // the int range (a huge known distance) is the int range: every pair is within it.
     if (m_nMode == 0)
         m_nWindow = m_nLowLimit > 0 ? RoundToInt(double(m_nKnown) / m_nLowLimit * 1000.0) : 0;
     else
@@ -200,11 +197,15 @@ void CVelocityMeas::ShowOscVelocity()
         return;
     Normalize(nearT);
     Normalize(farT);
-    const int32_t dt =
-        int32_t((farT.nSec - nearT.nSec) * 1000000u + uint32_t(farT.nMicroSec - nearT.nMicroSec));
+    // In 32 bits, as the stamps wrap.
+    const int64_t us = int64_t(farT.nMicroSec) - int64_t(nearT.nMicroSec);
+    const int32_t dt = int32_t((farT.nSec - nearT.nSec) * 1000000u + uint32_t(us));
     uint32_t v = 0;
-    if (dt > 0 && m_nMode == 0)
-        v = uint32_t(double(m_nKnown) / dt * 1000.0);
+    if (dt > 0 && m_nMode == 0) {
+        // A known distance of some kilometres over a microsecond is beyond the mark's range: its end.
+        const double velocity = double(m_nKnown) / dt * 1000.0;
+        v = velocity >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(velocity);
+    }
     m_VEnv.SetOscVelocityMark(v);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CalibrEnv.h"
 #include "ClbStrings.h"
+#include "VelocityHist.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include "common/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -53,8 +55,10 @@ CVelocitySettings::Check CVelocitySettings::Validate() const
         c = {clbrun::IDS_BAD_VALUE, F_LOW, 0};
     else if (m_nDivisions <= 0)
         c = {clbrun::IDS_BAD_VALUE, F_BINS, 0};
-    else if (int64_t(m_nHighLimit) - m_nLowLimit < m_nDivisions)
-        c = {clbrun::IDS_TOO_MANY_BINS, F_BINS, int32_t(int64_t(m_nHighLimit) - m_nLowLimit)};
+    else if (const int64_t most =
+                 std::min<int64_t>(int64_t(m_nHighLimit) - m_nLowLimit, CVelocityHist::kMaxBins);
+             most < m_nDivisions)
+        c = {clbrun::IDS_TOO_MANY_BINS, F_BINS, int32_t(most)};
     return c;
 }
 

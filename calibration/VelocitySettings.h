@@ -53,7 +53,8 @@ public:
     bool IsVelocityMode() const { return m_nAction == 0; }
     // The first failing check before the settings may be used: both sensors chosen (and below the
     // channel count), different, upper limit above the lower one, a known value, a velocity-mode
-    // lower limit, and no more bins than the limits' difference (maxBins then holds it).
+    // lower limit, and no more bins than the limits' difference nor than a histogram holds
+    // (CVelocityHist::kMaxBins; maxBins then holds the smaller).
     Check Validate() const;
 
     // The body as stored (the channels as given).

@@ -1,6 +1,7 @@
 # Fails when a file outside the program's own folder includes a header of app/: the folders below
 # the program (and their tests under tests/) must build without it. Only the program's tests
-# (tests/app) and the benchmarks of the program's exports (bench) sit above it.
+# (tests/app), the file readers' harnesses (tests/fuzz: they run the program's frame over a settings
+# file) and the benchmarks of the program's exports (bench) sit above it.
 # Usage: cmake -DROOT=<source tree> -P CheckAppIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -19,7 +20,7 @@ foreach(top ${tops})
 endforeach()
 set(faults "")
 foreach(src ${sources})
-    if(src MATCHES "^tests/app/")
+    if(src MATCHES "^tests/(app|fuzz)/")
         continue()
     endif()
     get_filename_component(dir ${ROOT}/${src} DIRECTORY)

@@ -8,7 +8,12 @@ endfunction()
 # Shared libraries bind their own symbols first, so that the copy of the shared helpers
 # inside each deliverable uses that deliverable's string table and globals.
 function(zk_bind_local target)
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+    # clang links its sanitizer runtimes into the programs only: the libraries of a fuzzing build
+    # leave those symbols to the program.
+    if(NOT ZK_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # A GoogleTest executable of one area; TESTS are discovered for CTest.

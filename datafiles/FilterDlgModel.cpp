@@ -122,7 +122,7 @@ CKernel* CFilterDlgModel::Kernel() const
 
 void CFilterDlgModel::SetDataInfo(int use, const TAG_MEAS_HEADER* measHdr, const std::vector<UINT>* list1,
                                   const std::vector<UINT>* list2, const std::vector<UINT>* list3,
-                                  const char* separator, const uint16_t* radioNums)
+                                  const char* separator, const std::vector<uint16_t>* radioNums)
 {
     m_nUse = use;
     if (measHdr)
@@ -142,7 +142,7 @@ void CFilterDlgModel::SetDataInfo(int use, const TAG_MEAS_HEADER* measHdr, const
     if (separator)
         for (size_t i = 0; i + 1 < sizeof(m_szChanSep) && separator[i]; ++i)
             m_szChanSep[i] = separator[i];
-    m_pRadioNums = radioNums;
+    m_arRadioNums = radioNums ? *radioNums : std::vector<uint16_t>();
 }
 
 void CFilterDlgModel::GetRows(void* buffer, UINT size) const
@@ -375,15 +375,21 @@ uint32_t CFilterDlgModel::ChannelOfText(const QString& text) const
 QString CFilterDlgModel::ChannelText(uint32_t channel) const
 {
     CKernel* kernel = Kernel();
-    if (!kernel || m_arrChan1.empty() || channel == 0)
+    // A bound beyond the file's channels (a history kept for another system) shows as its number.
+    const uint64_t count = std::accumulate(m_arrChan1.begin(), m_arrChan1.end(), uint64_t(0));
+    if (!kernel || m_arrChan1.empty() || channel == 0 || channel > count)
         return BoundText(double(channel));
     char sep[4];
     std::memcpy(sep, m_szChanSep, sizeof(sep));
     auto* l1 = const_cast<std::vector<UINT>*>(&m_arrChan1);
     auto* l2 = const_cast<std::vector<UINT>*>(&m_arrChan2);
     auto* l3 = const_cast<std::vector<UINT>*>(&m_arrChan3);
-    return kernel->H_GetFilterChanString(channel - 1, l1, l2, l3, sep) +
-           kernel->AddRadioNum(channel - 1, const_cast<uint16_t*>(m_pRadioNums));
+    QString text = kernel->H_GetFilterChanString(channel - 1, l1, l2, l3, sep);
+    if (m_arRadioNums.empty())
+        text += kernel->AddRadioNum(channel - 1, nullptr);
+    else if (channel - 1 < m_arRadioNums.size())
+        text += kernel->AddRadioNum(channel - 1, const_cast<uint16_t*>(m_arRadioNums.data()));
+    return text;
 }
 
 void CFilterDlgModel::ShowRangeError(int field, int* focus) const
@@ -699,8 +705,8 @@ void CFilterDlgModel::ShowHistoryRecord(int i)
         bool ranges = true;
         if (sel < 0) {
             // Not found by its label: by its code, counting the item that stands before code 9.
-            const int index = c.nParam + (c.nParam >= 9 ? 1 : 0);
-            if (c.nParam >= 0 && c.nParam < count && index < count) {
+            const int index = c.nParam >= 0 && c.nParam < count ? c.nParam + (c.nParam >= 9 ? 1 : 0) : count;
+            if (index < count) {
                 sel = index;
             } else {
                 sel = count - 1;

@@ -154,7 +154,7 @@ public:
     TAG_MEAS_HEADER m_MeasHdr;
     std::vector<UINT> m_arrChan1, m_arrChan2, m_arrChan3;
     char m_szChanSep[4] = {};
-    const uint16_t* m_pRadioNums = nullptr;
+    std::vector<uint16_t> m_arRadioNums; // per channel of the file; empty: the system's own
 
     // ---- Internal ------------------------------------------------------------------------------
     int m_nHistPos = 0;
@@ -166,7 +166,7 @@ public:
     // ---- Interface -------------------------------------------------------------------------
     void SetDataInfo(int use, const TAG_MEAS_HEADER* measHdr, const std::vector<UINT>* list1,
                      const std::vector<UINT>* list2, const std::vector<UINT>* list3, const char* separator,
-                     const uint16_t* radioNums);
+                     const std::vector<uint16_t>* radioNums);
     UINT GetRowsSize() const { return FILTER_ROWS_SIZE; }
     void GetRows(void* buffer, UINT size) const;
     void GetFormula(TAGFilterFormula* formula) const;

@@ -463,9 +463,8 @@ void CFilterView::OnFilter()
     const TAG_MEAS_HEADER& h = m_Model.m_MeasHdr;
     CFilterDlg dlg(this);
     CFilterDlgModel& d = dlg.m_Data;
-    const uint16_t* radio = m_Model.m_Scales.m_arRadioNum.empty() ? nullptr : m_Model.m_Scales.m_arRadioNum.data();
-    d.SetDataInfo(CFilterDlgModel::USE_FILE, &h, &m_Model.m_arrChan1, &m_Model.m_arrChan2, &m_Model.m_arrChan3,
-                  m_Model.m_szSep, radio);
+    d.SetDataInfo(CFilterDlgModel::USE_FILE, &h, &m_Model.m_arrChan1, &m_Model.m_arrChan2,
+                  &m_Model.m_arrChan3, m_Model.m_szSep, &m_Model.m_Scales.m_arRadioNum);
     d.m_bPreFilter = 0;
     d.m_bLocked = 0;
     d.m_bNoiseInFile = h.dwNoNoise == 0 ? 1 : 0;

@@ -513,11 +513,16 @@ QString CFilterViewModel::ChannelText(uint32_t channel) const
         return QString::number(channel + 1);
     char sep[4];
     std::memcpy(sep, m_szSep, sizeof sep);
-    const uint16_t* radio = m_Scales.m_arRadioNum.empty() ? nullptr : m_Scales.m_arRadioNum.data();
-    return kernel->H_GetFilterChanString(channel, const_cast<std::vector<UINT>*>(&m_arrChan1),
-                                         const_cast<std::vector<UINT>*>(&m_arrChan2),
-                                         const_cast<std::vector<UINT>*>(&m_arrChan3), sep) +
-           kernel->AddRadioNum(channel, const_cast<uint16_t*>(radio));
+    // The file's radio table has an entry per channel of the file; without one the system's own.
+    const std::vector<uint16_t>& radio = m_Scales.m_arRadioNum;
+    QString text = kernel->H_GetFilterChanString(channel, const_cast<std::vector<UINT>*>(&m_arrChan1),
+                                                 const_cast<std::vector<UINT>*>(&m_arrChan2),
+                                                 const_cast<std::vector<UINT>*>(&m_arrChan3), sep);
+    if (radio.empty())
+        text += kernel->AddRadioNum(channel, nullptr);
+    else if (channel < radio.size())
+        text += kernel->AddRadioNum(channel, const_cast<uint16_t*>(radio.data()));
+    return text;
 }
 
 QString CFilterViewModel::FlagsText(const TAG_EV_DATA_OUT& hit) const

@@ -4,6 +4,20 @@
 #include "kernel/Kernel.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace
+{
+
+// A coordinate of the panel from 64-bit arithmetic: the row and board counts come from the
+// configuration, and a panel taller than any widget can be is cut at that height.
+int Coord(int64_t v)
+{
+    constexpr int64_t kFar = 16777215; // QWIDGETSIZE_MAX
+    return int(std::clamp<int64_t>(v, -kFar, kFar));
+}
+
+} // namespace
 
 std::vector<CViewLayout::SChanPlace> CViewLayout::KernelPlaces(CKernel& kernel, UINT count)
 {
@@ -64,34 +78,34 @@ void CViewLayout::Build(const std::vector<SChanPlace>& channels, bool doubleNumb
                     b.nTextId = 0;
                     break;
                 }
-                const int y = frameEnd + 3;
-                b.rcFrame = {0, y, 88, y + ROW_HEIGHT * int(c.nRows) + 24};
-                b.rcHeader = {2, y + 1, 86, y + 19};
+                const int y = Coord(int64_t(frameEnd) + 3);
+                b.rcFrame = {0, y, 88, Coord(int64_t(y) + int64_t(ROW_HEIGHT) * c.nRows + 24)};
+                b.rcHeader = {2, Coord(int64_t(y) + 1), 86, Coord(int64_t(y) + 19)};
                 frameEnd = b.rcFrame.bottom;
                 below = b.rcHeader.bottom;
                 m_Boards.push_back(b);
             }
             if (c.nModule != 0) {
-                m_Labels.push_back({c.nModule, {2, below, 86, below + 21}});
-                below += 21;
+                m_Labels.push_back({c.nModule, {2, below, 86, Coord(int64_t(below) + 21)}});
+                below = Coord(int64_t(below) + 21);
             }
         }
         board = std::max(board, c.nBoard);
         module = c.nModule;
-        const int d = int(m_nBoards);
+        const int64_t d = m_nBoards;
         SRow& row = m_Rows[i];
-        row.nTop = m_bDouble ? ROW_HEIGHT * (int(i) + int(m_Labels.size())) + 27 * d - 6
-                             : ROW_HEIGHT * int(i) + 3 * d - 1;
+        row.nTop = Coord(m_bDouble ? int64_t(ROW_HEIGHT) * int64_t(i + m_Labels.size()) + 27 * d - 6
+                                   : int64_t(ROW_HEIGHT) * int64_t(i) + 3 * d - 1);
         row.nShown = c.nRadio != 0 ? c.nRadio : c.nNumber;
-        below = row.nTop + ROW_HEIGHT;
+        below = Coord(int64_t(row.nTop) + ROW_HEIGHT);
     }
 }
 
 int CViewLayout::ScrollHeight() const
 {
-    const int n = int(m_Rows.size());
-    const int b = int(m_nBoards);
-    return m_bDouble ? ROW_HEIGHT * (n + b + int(m_nLines)) + 9 * b : ROW_HEIGHT * n + 3 * b;
+    const int64_t n = int64_t(m_Rows.size());
+    const int64_t b = m_nBoards;
+    return Coord(m_bDouble ? ROW_HEIGHT * (n + b + int64_t(m_nLines)) + 9 * b : ROW_HEIGHT * n + 3 * b);
 }
 
 CViewLayout::SRect CViewLayout::RowRect(uint32_t channel, int left, int right, int inset) const
@@ -99,7 +113,7 @@ CViewLayout::SRect CViewLayout::RowRect(uint32_t channel, int left, int right, i
     if (channel >= m_Rows.size())
         return {};
     const int top = m_Rows[channel].nTop;
-    return {left, top + inset, right, top + ROW_HEIGHT};
+    return {left, Coord(int64_t(top) + inset), right, Coord(int64_t(top) + ROW_HEIGHT)};
 }
 
 void CViewLayout::StatusColours(uint16_t status, uint32_t* fill, uint32_t* border)

@@ -5,6 +5,7 @@
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "views/PlacementRect.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -92,7 +93,9 @@ protected:
 
 void Place(QWidget* w, const CViewLayout::SRect& r)
 {
-    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    const QRect rc = PlacementRect(r.left, r.top, r.right, r.bottom);
+    if (!rc.isEmpty())
+        w->setGeometry(rc);
 }
 
 } // namespace

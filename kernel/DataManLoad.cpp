@@ -43,6 +43,12 @@ constexpr uint32_t kMarkerText = 68; // bytes of a text marker's text field
 // Intervals a single record may leave behind before its time is taken as a damaged one: more than
 // 115 days of one-second intervals.
 constexpr int64_t kMaxGapIntervals = 10000000;
+// Empty intervals a whole load may complete for jumps of the clock, counted in intervals of 16
+// channels: a base that covers the pauses of a measurement (three days of one-second intervals),
+// and more for every record read, so that reading any file takes time linear in its length. A jump
+// beyond what is left restarts the interval clock there, as a damaged time stamp does.
+constexpr int64_t kGapBudgetBase = int64_t(1) << 18;
+constexpr int64_t kGapBudgetPerRecord = 64;
 // Speed factors of the replay speed index 0-9.
 constexpr int kReplaySpeed[10] = {1, 2, 4, 8, 16, 25, 50, 100, 250, 500};
 
@@ -364,6 +370,7 @@ public:
                 return !ReportWalkFailure(k, file, result);
             }
             Dispatch(r, texts);
+            gapBudget += kGapBudgetPerRecord;
             if (toWindows && fast && blockFull) {
                 SendReadyNew();
                 dm.ResetBlockStorages();
@@ -461,8 +468,9 @@ private:
     }
 
     // Step 6: the intervals the clock has left behind. A jump of the clock past more intervals
-    // than any measurement holds (a damaged time stamp) restarts the interval clock there instead of
-    // completing every empty interval in between.
+    // than any measurement holds (a damaged time stamp), or past more than the load's budget of
+    // empty intervals leaves, restarts the interval clock there instead of completing every empty
+    // interval in between.
     void BlockTest()
     {
         if (!clockSet || intervalUs <= 0)
@@ -476,11 +484,15 @@ private:
     [[gnu::noinline]] void CompleteIntervals(int64_t end)
     {
         Drain(); // the intervals take the hits before this record
-        if ((Us(clock) - end) / intervalUs > kMaxGapIntervals) {
+        const int64_t behind = (Us(clock) - end) / intervalUs;
+        const int64_t perInterval = std::max<int64_t>(1, (int64_t(channels) + 15) / 16);
+        if (behind > kMaxGapIntervals || behind * perInterval > gapBudget) {
             const int64_t t = Us(clock);
             dm.m_tBlock = FromUs(t - intervalUs);
             dm.m_tFirstEnd = FromUs(t);
             dm.m_tSecondEnd = FromUs(t + intervalUs);
+        } else {
+            gapBudget -= behind * perInterval;
         }
         bool completed = false;
         for (;;) {
@@ -864,6 +876,7 @@ private:
     std::vector<uint32_t> thresholds;
     TAG_AETIME clock{};
     bool clockSet = false;
+    int64_t gapBudget = kGapBudgetBase; // what jumps of the clock may still complete
     bool blockFull = false;
     CHitStatFolder folder;
     std::vector<uint8_t> shown; // the channels' shown flags of the current chunk

@@ -18,6 +18,26 @@ bool CGroup::Uses3DPoints() const
            (m_nType == LOC_TYPE_PICTURE && m_nAntenna == ANTENNA_QUADS);
 }
 
+bool CGroup::IsWithinExtent() const
+{
+    const auto within = [](int32_t v) { return v >= -kMaxExtent && v <= kMaxExtent; };
+    // Sizes are unsigned to the groups; the cut-off zone is a length, the bars of a linear
+    // histogram or a picture's colour.
+    for (const int32_t v :
+         {m_nLength, m_nWidth, m_nHeight, m_nHead1Depth, m_nHead2Depth, m_nSensorSize, m_nCutoffZone})
+        if (v < 0 || v > kMaxExtent)
+            return false;
+    if (!within(m_aSchemeOffset[0]) || !within(m_aSchemeOffset[1]))
+        return false;
+    for (const CLocalPoint& p : m_aPoints)
+        if (!within(p.nX) || !within(p.nY))
+            return false;
+    for (const CLocalPoint3D& p : m_aPoints3D)
+        if (!within(p.nX) || !within(p.nY) || !within(p.nZ))
+            return false;
+    return m_nAntenna == ANTENNA_QUADS || m_nAntenna == ANTENNA_TRIADS || m_nAntenna == ANTENNA_ARBITRARY;
+}
+
 int CGroup::CheckDimensions() const
 {
     switch (m_nType) {

@@ -113,6 +113,13 @@ public:
     bool Uses3DPoints() const;
     // Dimension check of the set-up: 1 valid, 0 invalid.
     int CheckDimensions() const;
+    // The largest size or coordinate of a location scheme, mm (67 km): sums and differences of a few
+    // of them stay within 32 bits.
+    static constexpr int32_t kMaxExtent = int32_t(1) << 26;
+    // The record's sizes, depths, sensor image size and cut-off zone lie within 0 to kMaxExtent, its
+    // shifts and sensor coordinates within -kMaxExtent to kMaxExtent, and its antenna kind is one of
+    // the three; a file's record outside them is refused as damaged.
+    bool IsWithinExtent() const;
     // A new location type (different from the old one): the settings that depend on it return to
     // their defaults and the sensors and antennas are emptied.
     void ResetForTypeChange();

@@ -148,6 +148,7 @@ public:
     uint32_t GetSchemeLength() const { return m_nLength; }
     uint32_t GetSchemeWidth() const { return m_nWidth; }
     uint32_t GetCutoff() const { return m_nCutoff; }
+    int32_t GetAntennaWindow() const { return m_nW; }
     int GetParamGate() const { return m_bParamGate; }
     const SChanStore& Store(uint32_t channel) const { return m_Store[channel]; }
     uint32_t GetMaxChan() const { return m_nMaxChan; }

@@ -106,7 +106,6 @@ public:
     uint32_t ModelLocatedCount() const { return m_nLocatedModel; }
     const double* AntennaBlock() const { return m_dAnt; }
     uint32_t FormingChannelCount() const { return uint32_t(m_FormChannels.size()); }
-    int32_t GetAntennaWindow() const { return m_nW; }
     int32_t GetEventWindow() const { return m_nE; }
 
 protected:

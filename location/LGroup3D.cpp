@@ -23,8 +23,10 @@ void CLGroup3D::CalculateAll()
         m_ChannelMap[i] = m_aPoints3D[i].nChannel;
         m_SensorXYZ[i] = {m_aPoints3D[i].nX, m_aPoints3D[i].nY, m_aPoints3D[i].nZ};
     }
-    // The window of one event: the cut-off zone crossed at the wave speed, truncated.
-    m_nW = m_dV > 0 ? int32_t(m_nCutoff / m_dV) : INT32_MAX;
+    // The window of one event: the cut-off zone crossed at the wave speed, truncated; a window
+    // beyond the int range (a wave speed of a few m/s) is every time difference.
+    const double window = m_dV > 0 ? m_nCutoff / m_dV : double(INT32_MAX);
+    m_nW = window < double(INT32_MAX) ? int32_t(window) : INT32_MAX;
 }
 
 int CLGroup3D::UpdateMaxChan(uint32_t n)

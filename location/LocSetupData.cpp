@@ -14,6 +14,7 @@
 #include "common/SaveFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -309,6 +310,14 @@ void WriteRecord(CWriter& w, const CGroup& g)
     WriteBlock(w, g.m_Blocks[10]);
 }
 
+// A width older files keep as a radius: doubled; a value whose double has no 32-bit form becomes
+// one beyond every scheme's extent, which refuses the record.
+int32_t DoubledWidth(int32_t radius)
+{
+    const int64_t w = int64_t(radius) * 2;
+    return w > INT32_MAX || w < INT32_MIN ? INT32_MAX : int32_t(w);
+}
+
 // Reads one record; false when the body is damaged.
 bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefault, const CLocSetupData& setup,
                 CGroup& g, bool* foreignChannels)
@@ -400,7 +409,7 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
         if (flags & FLAG_SCHEME_WORD)
             g.m_nSchemeVariant = r.I32() == 1 ? 1 : 0;
         if (oldWidth)
-            g.m_nWidth *= 2;
+            g.m_nWidth = DoubledWidth(g.m_nWidth);
         points = g.FilePointCount();
         break;
     case LOC_TYPE_SPHERE:
@@ -412,7 +421,7 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
             g.m_nRowSensors = 3;
         }
         if (oldWidth)
-            g.m_nWidth *= 2;
+            g.m_nWidth = DoubledWidth(g.m_nWidth);
         points = g.FilePointCount();
         break;
     case LOC_TYPE_CONE:
@@ -431,7 +440,7 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
             g.m_nLength = 0;
         }
         if (oldWidth)
-            g.m_nWidth *= 2;
+            g.m_nWidth = DoubledWidth(g.m_nWidth);
         [[fallthrough]];
     default:
         points = uint32_t(g.m_nChannels);
@@ -546,7 +555,8 @@ bool ReadRecord(CReader& r, uint32_t sub, uint32_t flags, int32_t residualDefaul
     }
     if (sub >= 9 && !ReadBlock(r, g.m_Blocks[10]))
         return false;
-    return r.Ok();
+    // Sizes and coordinates beyond any scheme, or an antenna of no kind: a damaged record.
+    return r.Ok() && g.IsWithinExtent();
 }
 
 } // namespace

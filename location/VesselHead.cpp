@@ -44,27 +44,41 @@ double CapAngle(double L)
 
 } // namespace
 
-void CVesselHead::Build(double depth, double step)
+bool CVesselHead::Build(double depth, double step, int64_t maxCells)
 {
     zk::ClearUpperVectorState();
     Clear();
     m_dArc = CalcQuarterEllipseArc(depth, 1000000);
     m_dAngle = CapAngle(m_dArc);
     m_dSphere = m_dArc / m_dAngle;
-    m_nRings = std::max(1, int32_t(std::ceil(m_dArc / step)));
+    // Every ring has a cell at least: the count of rings is checked before the table is made.
+    const double rings = std::ceil(m_dArc / step);
+    if (!(rings <= double(maxCells))) {
+        Clear();
+        return false;
+    }
+    m_nRings = std::max(1, int32_t(rings));
     m_dArcStep = m_dArc / m_nRings;
     m_dAngleStep = m_dAngle / m_nRings;
     m_dHeight = (1 - std::cos(m_dAngle)) * m_dSphere;
     m_pRings.resize(size_t(m_nRings));
     m_pRings[0] = {0, 0, 0, 2 * std::numbers::pi, 1};
+    int64_t cells = 1;
     for (int32_t j = 1; j < m_nRings; ++j) {
         CVesselRing& g = m_pRings[size_t(j)];
         g.m_dArc = j * m_dArcStep;
         g.m_dAngle = j * m_dAngleStep;
         g.m_dRadius = std::sin(g.m_dAngle) * m_dSphere;
-        g.m_nCells = std::max(1, int32_t(std::ceil(g.m_dRadius * 2 * std::numbers::pi / step)));
+        const double n = std::ceil(g.m_dRadius * 2 * std::numbers::pi / step);
+        if (!(n <= double(maxCells - cells))) {
+            Clear();
+            return false;
+        }
+        g.m_nCells = std::max(1, int32_t(n));
         g.m_dCellAngle = 2 * std::numbers::pi / g.m_nCells;
+        cells += g.m_nCells;
     }
+    return true;
 }
 
 void CVesselHead::Clear()

@@ -24,8 +24,9 @@ class CVesselHead
 {
 public:
     // Builds the equivalent sphere and the rings for a head of depth d, cells of edge s (both in
-    // shell radii; d > 0, s > 0).
-    void Build(double depth, double step);
+    // shell radii; d > 0, s > 0). False (and an empty head) when the head would have more than
+    // maxCells cells.
+    bool Build(double depth, double step, int64_t maxCells);
     void Clear();
 
     double m_dArc = 0;    // meridian length L of the elliptic head, rim to pole

@@ -142,12 +142,28 @@ bool CVesselModel::Init(const CVesselParams& p)
     m_dMaxArea = p.m_dMaxArea * 1000000 * m_dInvRadius * m_dInvRadius;
     m_nMaxSilent = p.m_nMaxSilent;
     m_dCellTol = 0.75 * m_dStep;
-    if (m_bHead1)
-        m_Head1.Build(m_dDepth1, m_dStep);
-    if (m_bHead2)
-        m_Head2.Build(m_dDepth2, m_dStep);
-    m_nRows = int32_t(std::ceil(m_dShell / m_dStep)) + 1;
-    m_nCols = std::max(1, int32_t(std::ceil(2 * kPi / m_dStep)));
+    // The shell's rows and columns, then the heads' rings, within the grid's largest size.
+    const double rows = std::ceil(m_dShell / m_dStep) + 1;
+    const double cols = std::max(1.0, std::ceil(2 * kPi / m_dStep));
+    if (!(rows * cols <= double(kMaxGridCells))) {
+        Free();
+        return false;
+    }
+    m_nRows = int32_t(rows);
+    m_nCols = int32_t(cols);
+    int64_t left = kMaxGridCells - int64_t(m_nRows) * m_nCols;
+    CVesselHead* const heads[2] = {m_bHead1 ? &m_Head1 : nullptr, m_bHead2 ? &m_Head2 : nullptr};
+    const double depths[2] = {m_dDepth1, m_dDepth2};
+    for (int h = 0; h < 2; ++h) {
+        if (!heads[h])
+            continue;
+        if (!heads[h]->Build(depths[h], m_dStep, left)) {
+            Free();
+            return false;
+        }
+        for (const CVesselRing& r : heads[h]->m_pRings)
+            left -= r.m_nCells;
+    }
     m_dRowStep = m_nRows > 1 ? m_dShell / (m_nRows - 1) : 0;
     m_dColStep = 2 * kPi / m_nCols;
     m_dTotal = m_dShell + L1() + L2();

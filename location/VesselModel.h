@@ -84,8 +84,12 @@ struct CVesselLocResult {
 class CVesselModel
 {
 public:
+    // The most cells the grid (shell and heads) may have: every event tests every cell.
+    static constexpr int64_t kMaxGridCells = int64_t(1) << 24;
+
     // Builds the model. false (and an empty model) when the geometry cannot be searched: a radius
-    // or wave speed not above 0, a negative shell length, or cells smaller than 1 mm.
+    // or wave speed not above 0, a negative shell length, cells smaller than 1 mm, or a grid of more
+    // than kMaxGridCells cells (cells too small for the vessel).
     bool Init(const CVesselParams& params);
     void Free();
 

@@ -13,7 +13,11 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 CClientWnd::CClientWnd() : QWidget(nullptr)
 {
@@ -45,8 +49,12 @@ int CClientWnd::Create(C2DView* parent, const QRect* rect, const SDataRange* ran
 void CClientWnd::SetDataRange(int xFrom, int yTop, int xTo, int yBottom)
 {
     m_rcRange = {xFrom, yTop, xTo, yBottom};
-    m_nCenterY = std::abs(yTop + yBottom) / 2;
-    m_nCenterX = std::abs(xFrom + xTo) / 2;
+    // A stored range may hold any edges: the centres are taken in 64 bits and kept to an int.
+    const auto centre = [](int a, int b) {
+        return int(std::min<int64_t>(std::llabs(int64_t(a) + b) / 2, std::numeric_limits<int>::max()));
+    };
+    m_nCenterY = centre(yTop, yBottom);
+    m_nCenterX = centre(xFrom, xTo);
     ApplyMapping();
 }
 

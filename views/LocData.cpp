@@ -19,6 +19,10 @@ int CLocData::CreateLocalBars(unsigned count, int length, int base, int offset)
 {
     if (count == 0)
         return 0;
+    if (count > kMaxBars) {
+        Failed("CGraphWnd::CreateLocalBars", uint64_t(count) * sizeof(TAGLocBar));
+        return 0;
+    }
     std::vector<TAGLocBar> bars;
     try {
         bars.assign(count, TAGLocBar{});
@@ -107,6 +111,10 @@ int CLocData::PreparePixel(int graphType, int width, int height, const std::vect
         const int cellsY = (margin + m_nYMax - gy) / ch + 1;
         std::vector<TAGLocCell> grid;
         const uint64_t cells = uint64_t(std::max(cellsX, 0)) * uint64_t(std::max(cellsY, 0));
+        if (cells > kMaxGridCells) {
+            Failed("CGraphWnd::PrepareSensorImage", cells * sizeof(TAGLocCell));
+            return 0;
+        }
         try {
             grid.assign(size_t(cells), TAGLocCell{});
         } catch (const std::exception&) {

@@ -60,12 +60,20 @@ public:
     // Progress of a smoothing pass (0 to 100), sent when the whole percentage grows.
     std::function<void(int)> m_fnProgress;
 
+    // The most cells of a density grid (2048 x 2048, more than a screen shows; 32 MB, its backup as
+    // much again): a scheme far larger than its cells is reported as a failed allocation of the grid.
+    static constexpr uint64_t kMaxGridCells = uint64_t(1) << 22;
+
+    // The most location bars (a bar for every millimetre of a kilometre), reported like the grid.
+    static constexpr unsigned kMaxBars = 1u << 20;
+
     // ---- Set-up ----
-    // count bars over length; 0 (nothing changed) for count 0 or when memory fails.
+    // count bars over length; 0 (nothing changed) for count 0, more than kMaxBars or when memory
+    // fails.
     int CreateLocalBars(unsigned count, int length, int base, int offset);
     // The scheme geometry, the sensor images and, for every graph type but 4, the density grid
     // of cells cw x ch (display mode 0 counts, 1 % of the events since the last clear, 2 % of the
-    // fullest cell). 0 when memory fails.
+    // fullest cell). 0 when memory fails or the grid would have more than kMaxGridCells cells.
     int PreparePixel(int graphType, int width, int height, const std::vector<TAGSchemeSensor>& sensors,
                      int sensorSize, const int origin[2], int yFrom, int xFrom, int sides, int param,
                      int margin, int valueMode, int combine, int cellWidth, int cellHeight, int displayMode);

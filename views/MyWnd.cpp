@@ -1,5 +1,6 @@
 #include "MyWnd.h"
 
+#include "PlacementRect.h"
 #include "ViewFrame.h"
 #include "ViewMessages.h"
 #include "ViewStrings.h"
@@ -371,8 +372,8 @@ void CMyWnd::SetWindowPlacement(const TAGWindowPlacement& wp)
     }
     // A placement without a rectangle (a page the window was added to before any state was
     // stored) keeps the current one.
-    const QRect rc(wp.rcLeft, wp.rcTop, wp.rcRight - wp.rcLeft, wp.rcBottom - wp.rcTop);
-    if (rc.width() > 0 && rc.height() > 0) {
+    const QRect rc = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
+    if (!rc.isEmpty()) {
         RestoreNormal();
         m_pFrame->setGeometry(rc);
         m_rcNormal = rc;

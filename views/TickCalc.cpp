@@ -150,6 +150,9 @@ std::vector<TAGTick> CTickCalc::Calc(TAGScaleData& rec, const SParams& p)
 
 QString CTickCalc::FormatExponent(double value, double factor)
 {
+    // A value beyond the double range (a stored scale of any factor) has no exponent form.
+    if (!std::isfinite(value * factor))
+        return QString::number(value * factor);
     const double scaled = std::fabs(value * factor);
     const int n = scaled > 0 ? 3 * int(std::trunc(std::log10(scaled) / 3)) : 0;
     const double m = value / std::pow(10.0, n) * factor;

@@ -3,6 +3,7 @@
 // out as the record tables give them; a new frame started on that file shows the same desktop and
 // the same measurement settings. Damaged blocks count as missing.
 #include "BoxRecorder.h"
+#include "FramePlacement.h"
 #include "MainFrame.h"
 
 #include "common/TextField.h"
@@ -190,6 +191,27 @@ TEST_F(Desktop, DamagedBlocksCountAsMissing)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->IsOnPage(0), 1u);
     EXPECT_FALSE(frame->PostMan()->HasWindows());
+}
+
+// The frame's placement block holds any edges: a rectangle beyond any screen (or one whose width
+// leaves 32 bits) is not applied, the frame keeps the place it was made in.
+TEST_F(Desktop, AFramePlacementBeyondAnyScreenIsNotApplied)
+{
+    Start();
+    const QRect made = frame->geometry();
+    for (const auto& [left, right] : {std::pair{2100000000, 2147000000}, std::pair{INT32_MIN, INT32_MAX}}) {
+        TAGFramePlacement place{};
+        place.left = left;
+        place.right = right;
+        place.top = 10;
+        place.bottom = 500;
+        place.wp.length = sizeof(TAGWindowPlacement);
+        place.wp.showCmd = SW_SHOWNORMAL;
+        kernel->UpdateConfigBlock(kFramePlacementBlock, &place, sizeof place);
+        ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
+        Start();
+        EXPECT_EQ(frame->geometry(), made) << left;
+    }
 }
 
 // A settings file opened while the program runs brings its whole desktop: the windows its blocks

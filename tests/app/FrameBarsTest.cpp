@@ -14,6 +14,7 @@
 #include "desk/MeasHdrShow.h"
 #include "desk/PageManModel.h"
 #include "desk/ProjectDlg.h"
+#include "desk/ProjectFile.h"
 #include "desk/ProjectWnd.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/Channel.h"
@@ -337,6 +338,27 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     EXPECT_EQ(boxes->texts[0], QStringLiteral("Неверный тип файла!\nЧтение невозможно."));
     EXPECT_EQ(frame->m_Project.bOpen, 0u);
     EXPECT_EQ(QFileInfo(root + QStringLiteral("пустой.zkp")).size(), 96 + 636);
+}
+
+// A project's placement of its window holds any edges: one beyond any screen is not applied.
+TEST_F(FrameBars, AProjectWindowPlacementBeyondAnyScreenIsNotApplied)
+{
+    CProjectWnd* wnd = frame->ProjectWnd();
+    wnd->setGeometry(40, 50, 300, 200);
+    const QRect before = wnd->geometry();
+    TAGProjectData p{};
+    CProjectFile::SetFolder(&p, root);
+    CProjectFile::SetName(&p, QStringLiteral("far"));
+    p.Placement.length = sizeof(TAGWindowPlacement);
+    p.Placement.showCmd = SW_SHOWNORMAL;
+    p.Placement.rcLeft = 2100000000;
+    p.Placement.rcRight = 2147000000;
+    p.Placement.rcTop = 10;
+    p.Placement.rcBottom = 300;
+    const QString file = root + QStringLiteral("far.zkp");
+    ASSERT_EQ(CProjectFile::Write(file, p, {}, nullptr), CProjectFile::kOk);
+    EXPECT_EQ(frame->LoadProject(file), 1);
+    EXPECT_EQ(wnd->geometry(), before);
 }
 
 // ---- calibration bar and view bar -------------------------------------------------------------------

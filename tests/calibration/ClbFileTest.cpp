@@ -236,6 +236,22 @@ TEST_F(ClbFileTest, ReadingMendsReceiversAndDropsUnknownChannels)
     }
 }
 
+// The emissions per channel size the run's tables: a stored count outside 7 to 200 is read as the
+// nearest end, as the settings dialog shows it.
+TEST_F(ClbFileTest, ReadingKeepsTheEmissionCountInItsRange)
+{
+    for (const auto& [stored, read] :
+         {std::pair{0u, 7u}, std::pair{3u, 7u}, std::pair{50u, 50u}, std::pair{200u, 200u},
+          std::pair{251789312u, 200u}, std::pair{0xFFFFFFFFu, 200u}}) {
+        CCalibrSettings s = Example();
+        s.m_Params.EmitCount = stored;
+        ASSERT_EQ(s.Save(Path("e.clb"), env), 1);
+        CCalibrSettings r;
+        ASSERT_EQ(r.Load(Path("e.clb"), env), 1);
+        EXPECT_EQ(r.m_Params.EmitCount, read) << stored;
+    }
+}
+
 TEST_F(ClbFileTest, NamesOutsideTheCodePageSurviveAndLongNamesAreCut)
 {
     CCalibrSettings s = Example();

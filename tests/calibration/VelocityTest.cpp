@@ -4,6 +4,7 @@
 #include "CalibrFixture.h"
 
 #include "ClbStrings.h"
+#include "VelocityHist.h"
 #include "VelocityMeas.h"
 #include "VelocitySettings.h"
 
@@ -68,6 +69,22 @@ TEST(VelocitySettings, ChecksBeforeUse)
          },
          109, 50},
         {"no bins", [](CVelocitySettings& s) { s.m_nDivisions = 0; }, 164, 0},
+        // A file may ask for any count: a histogram holds at most CVelocityHist::kMaxBins bins.
+        {"more bins than a histogram holds",
+         [](CVelocitySettings& s) {
+             s.m_nLowLimit = 1;
+             s.m_nHighLimit = INT32_MAX;
+             s.m_nDivisions = INT32_MAX - 1;
+         },
+         109, 100000},
+        {"limits wider than the int range",
+         [](CVelocitySettings& s) {
+             s.m_nAction = 1;
+             s.m_nLowLimit = INT32_MIN;
+             s.m_nHighLimit = INT32_MAX;
+             s.m_nDivisions = 200000;
+         },
+         109, 100000},
     };
     for (const Case& c : cases) {
         CVelocitySettings s = Valid();
@@ -356,4 +373,34 @@ TEST_F(VelocityPairs, OscillogramVelocity)
     EXPECT_EQ(venv.marks.back(), 0u);
     EXPECT_EQ(venv.nearChan, 0);
     EXPECT_EQ(venv.farChan, 1);
+}
+
+// The known distance is any 32-bit value a file gives: a velocity or a pairing window beyond the
+// range of its integer is that range's end, never a wrapped value.
+TEST_F(VelocityPairs, AHugeKnownDistanceKeepsToTheIntegerRanges)
+{
+    Make();
+    meas->m_nKnown = 0xFFFFFFFFu;
+    meas->m_nLowLimit = 1;
+    ASSERT_TRUE(meas->Start(false));
+    EXPECT_EQ(meas->m_nWindow, INT32_MAX);
+    venv.marks.clear();
+    venv.nearT = {5, 999999};
+    venv.farT = {6, 0};
+    meas->ShowOscVelocity();
+    EXPECT_EQ(venv.marks, std::vector<uint32_t>({0xFFFFFFFFu}));
+    meas->m_nMode = 1;
+    meas->m_nKnown = 1;
+    meas->m_nHighLimit = INT32_MAX;
+    ASSERT_TRUE(meas->Start(false));
+    EXPECT_EQ(meas->m_nWindow, INT32_MAX);
+}
+
+TEST(VelocityHist, AHistogramHoldsABoundedNumberOfBins)
+{
+    CVelocityHist h;
+    EXPECT_TRUE(h.Setup(CVelocityHist::kMaxBins + 1, 1, CVelocityHist::kMaxBins, false));
+    EXPECT_EQ(h.Bins(), CVelocityHist::kMaxBins);
+    EXPECT_FALSE(h.Setup(INT32_MAX, 1, INT32_MAX - 1, false));
+    EXPECT_EQ(h.Bins(), 0);
 }

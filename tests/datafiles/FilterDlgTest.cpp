@@ -14,6 +14,7 @@
 #include "views/ZKNXMComboBox.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -455,6 +456,34 @@ TEST_F(FilterDlg, AGivenFltFileIsLoadedAndTheDialogClosesByItself)
     };
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Указан неверный диапазон.\nИсправьте, пожалуйста.")});
+}
+
+// A history kept for another system may name channels this file does not have: a channel bound
+// beyond the file's channels shows as its number (and OK refuses it); one within them shows as the
+// channel's name with its radio number from the file's own table, which has an entry per channel.
+TEST_F(FilterDlg, AHistoryChannelBoundBeyondTheFileShowsAsItsNumber)
+{
+    TAGFilterData rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.Cond[0] = Cond(2, "Канал", {{3, 4, 100000}});
+    CFilterHistory h;
+    h.Add(rec);
+    const QString path = Path(QStringLiteral("other.flt"));
+    ASSERT_EQ(h.Write(path, &env.kernel), 1);
+
+    const std::vector<uint16_t> radio{0, 0, 0, 12, 0, 0, 0, 0};
+    CFilterDlg d;
+    const TAG_MEAS_HEADER hdr = MeasHdr();
+    d.m_Data.SetDataInfo(M::USE_FILE, &hdr, &kList1, &kList2, &kList3, "", &radio);
+    d.m_Data.m_bHitsInFile = 1;
+    d.OnInitDialog();
+    env.files.push_back(path);
+    Click(d, M::IDC_LOAD_FLT);
+    EXPECT_EQ(Text(d, M::kRangeLow[0][0]), QStringLiteral("04[R12]"));
+    EXPECT_EQ(Text(d, M::kRangeHigh[0][0]), QStringLiteral("100000"));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    if (qEnvironmentVariableIsSet("ZK_SHOTS"))
+        d.grab().save(QDir(qEnvironmentVariable("ZK_SHOTS")).filePath(QStringLiteral("filter-history-beyond.png")));
 }
 
 // ---- The formula -----------------------------------------------------------------------------------

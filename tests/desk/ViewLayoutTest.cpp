@@ -158,3 +158,19 @@ TEST(ViewLayout, HeaderColoursFollowTheTimerAndErrorNotices)
     l.Build(TwoBoards(), true);
     EXPECT_EQ(l.Boards()[0].crFill, CViewLayout::kGreen);
 }
+
+// A board's row count comes from the configuration: a board claiming more rows than any panel can
+// be tall gets a frame cut at the widest height a widget has, never a wrapped one.
+TEST(ViewLayout, AHugeRowCountGivesATallFrameNotAWrappedOne)
+{
+    CViewLayout l;
+    l.Build({Place(1, 1, 3, 0, 0xFFFFFFFFu), Place(2, 2, 3, 0, 0x10000000u)}, true);
+    ASSERT_EQ(l.Boards().size(), 2u);
+    EXPECT_EQ(l.Boards()[0].rcFrame, (SRect{0, 0, 88, 16777215}));
+    // The board after it starts below, at the cut.
+    EXPECT_EQ(l.Boards()[1].rcFrame.top, 16777215);
+    EXPECT_EQ(l.Boards()[1].rcFrame.bottom, 16777215);
+    for (uint32_t i = 0; i < l.GetChannelCount(); ++i)
+        EXPECT_GE(l.ButtonRect(i).bottom, l.ButtonRect(i).top) << i;
+    EXPECT_GT(l.ScrollHeight(), 0);
+}

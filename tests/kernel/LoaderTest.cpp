@@ -415,6 +415,37 @@ TEST_F(Loader, ReadAtOnceTheWindowsGetSixtyOneIntervalsPerNotice)
     EXPECT_EQ(Count(KN_SEND_TIME), 150u);
 }
 
+// Jumps of the clock: a pause of a measurement (a thousand seconds without records) completes every
+// empty interval in between; a file of a few records 115 days apart each (every jump below the
+// limit of ten million intervals for one record) completes no more empty intervals in all than the
+// load's budget (262144, and 64 more per record read) allows: reading it ends in time
+// linear in its length instead of completing forty million intervals.
+TEST_F(Loader, JumpsOfTheClockCompleteABoundedNumberOfEmptyIntervals)
+{
+    int64_t rows = 0;
+    CRecorderWindow window;
+    window.onMessage = [&](UINT, WPARAM w, LPARAM l) -> LRESULT {
+        if (w == VIEW_BLOCK_READY)
+            rows += l;
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, window.GetSafeHwnd(), WM_USER + 9), 0u);
+
+    CStreamBuilder pause;
+    for (uint32_t t : {0u, 1u, 1001u, 1002u})
+        pause.Add(REC_HIT, MakeHit(0, kStartSec + t, 500000, 200));
+    ASSERT_EQ(Load(pause.Save(Path("pause.zkd")), true, false), 1);
+    EXPECT_EQ(rows, 1003);
+
+    rows = 0;
+    CStreamBuilder apart;
+    for (uint32_t k = 0; k < 5; ++k)
+        apart.Add(REC_HIT, MakeHit(0, kStartSec + k * 9999000u, 500000, 200));
+    ASSERT_EQ(Load(apart.Save(Path("apart.zkd")), true, false), 1);
+    EXPECT_GE(rows, 1);
+    EXPECT_LE(rows, (int64_t(1) << 18) + 5 * 64 + 5);
+}
+
 // ---- Interrupted and resumed -------------------------------------------------------------------------
 
 TEST_F(Loader, AnInterruptedLoadGoesOnWhereItStopped)

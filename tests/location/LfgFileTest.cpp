@@ -653,6 +653,63 @@ TEST_F(LfgFile, HugeCountsInsideARecordAreRefused)
     }
 }
 
+// Sizes, depths, shifts and sensor coordinates enter the engine's and the windows' integer
+// arithmetic: a record with one beyond any scheme (67 km), a negative size, or an antenna of no
+// kind, is damaged.
+TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
+{
+    constexpr int32_t far = CGroup::kMaxExtent + 1;
+    const struct {
+        const char* name;
+        std::function<void(SRec&)> change;
+        uint32_t sub = 9;
+    } cases[] = {
+        {"length", [](SRec& r) { r.length = far; }},
+        {"negative width", [](SRec& r) { r.width = -far; }},
+        {"height", [](SRec& r) { r.height = INT32_MIN; }},
+        {"cut-off zone", [](SRec& r) { r.cutoff = INT32_MAX; }},
+        {"sensor image", [](SRec& r) { r.sensorSize = far; }},
+        {"shift", [](SRec& r) { r.shift[1] = far; }},
+        {"sensor x", [](SRec& r) { r.pts[1].nX = 1426063444; }},
+        {"sensor y", [](SRec& r) { r.pts[2].nY = -far; }},
+        {"antenna kind", [](SRec& r) { r.antenna = 7; }},
+        {"head depth",
+         [](SRec& r) {
+             r.type = LOC_TYPE_CYLINDER;
+             r.h1d = far;
+         }},
+        // Sizes are unsigned to the location groups: a negative one would be a huge one.
+        {"negative head depth",
+         [](SRec& r) {
+             r.type = LOC_TYPE_CYLINDER;
+             r.h2d = -246;
+         }},
+        {"negative depth of a head scheme",
+         [](SRec& r) {
+             r.type = LOC_TYPE_BOTTOM;
+             r.height = -246;
+         }},
+        // Older files keep half the width: doubled it leaves 32 bits.
+        {"doubled width", [](SRec& r) { r.width = 0x40000001; }, 4},
+    };
+    for (const auto& c : cases) {
+        SRec r = Records()[0];
+        c.change(r);
+        boxes.Clear();
+        CLocSetupData setup = Setup();
+        EXPECT_EQ(setup.LoadFile(Write(File(c.sub, 0xF8, SLegend(), {r}))), 0) << c.name;
+        EXPECT_EQ(setup.GroupCount(), 0u) << c.name;
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный файл локации!")}) << c.name;
+    }
+    // At the extent itself the record is read.
+    SRec edge = Records()[0];
+    edge.length = CGroup::kMaxExtent;
+    edge.pts[0].nX = -CGroup::kMaxExtent;
+    CLocSetupData setup = Setup();
+    EXPECT_EQ(setup.LoadFile(Write(File(9, 0xF8, SLegend(), {edge}))), 1);
+    EXPECT_EQ(setup.GroupCount(), 1u);
+}
+
 TEST_F(LfgFile, ReplaceOrAppendAndChannelsTheSystemLacks)
 {
     const QString path = Write(File(9, 0xF8, SLegend(), Records()));

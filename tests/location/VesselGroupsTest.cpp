@@ -400,6 +400,26 @@ TEST(CylinderLocation, SurfaceModelThroughTheGroup)
 // A box of 2 x 1.5 x 1 m with sensors at its corners, 5000 m/s: sources inside located back
 // within 5 mm (whole-microsecond times); an event of four hits is not located; a second hit of a
 // sensor inside the window is not used.
+// The event window is the cut-off zone crossed at the wave speed: a file's slow wave over a long
+// zone gives a window beyond the int range, which is every time difference, not a wrapped one.
+TEST(VolumeLocation, AnEventWindowBeyondTheIntRangeIsTheWholeRange)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_VOLUME;
+    r.m_strName = QStringLiteral("Box");
+    r.m_nLength = r.m_nWidth = r.m_nHeight = 1000;
+    r.m_nCutoffZone = CGroup::kMaxExtent;
+    r.m_nChannels = 4;
+    for (int k = 0; k < 4; ++k)
+        r.m_aPoints3D.push_back({k, 0, 100 * k, 0, 0, 0});
+    CCaptureEnv env;
+    for (const auto& [velocity, window] : {std::pair{1, INT32_MAX}, std::pair{5000, 13421772}}) {
+        r.m_nVelocity = velocity;
+        auto g = Build<CLGroup3DCalc>(env, r);
+        EXPECT_EQ(g->GetAntennaWindow(), window) << velocity;
+    }
+}
+
 TEST(VolumeLocation, SourcesInsideTheBox)
 {
     CGroup r;

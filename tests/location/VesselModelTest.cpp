@@ -49,7 +49,7 @@ TEST(VesselModel, HeadShapes)
     EXPECT_NEAR(CalcQuarterEllipseArc(1.0, 1000000), kPi / 2, 1e-6);
     EXPECT_NEAR(CalcQuarterEllipseArc(0.5, 1000000), 1.2110560275, 1e-6);
     CVesselHead h;
-    h.Build(1.0, 0.1); // hemisphere: its own equivalent sphere
+    ASSERT_TRUE(h.Build(1.0, 0.1, CVesselModel::kMaxGridCells)); // hemisphere: its own equivalent sphere
     EXPECT_NEAR(h.m_dSphere, 1.0, 1e-5);
     EXPECT_NEAR(h.m_dAngle, kPi / 2, 1e-5);
     EXPECT_NEAR(h.m_dHeight, 1.0, 1e-5);
@@ -57,7 +57,7 @@ TEST(VesselModel, HeadShapes)
     EXPECT_EQ(h.m_pRings[0].m_nCells, 1);
     for (const CVesselRing& g : h.m_pRings)
         EXPECT_LE(g.m_dRadius * g.m_dCellAngle, 0.1 + 1e-12); // no cell wider than the step
-    h.Build(0.5, 0.1);
+    ASSERT_TRUE(h.Build(0.5, 0.1, CVesselModel::kMaxGridCells));
     EXPECT_NEAR(std::sin(h.m_dAngle) / h.m_dAngle, 1 / h.m_dArc, 1e-12);
     EXPECT_NEAR(std::sin(h.m_dAngle) * h.m_dSphere, 1.0, 1e-9); // same rim radius
 }
@@ -113,6 +113,16 @@ TEST(VesselModel, RefusedGeometry)
     ASSERT_TRUE(m.Init(p));
     EXPECT_EQ(m.m_nMaxCells, m.GridCells());
     EXPECT_EQ(m.GridCells(), int64_t(m.m_nRows) * m.m_nCols);
+
+    // A grid of more cells than an event can be tested against: a huge vessel of 1 mm cells, with
+    // a shell or with a head alone (ten million rings for the head's meridian).
+    EXPECT_FALSE(m.Init(Vessel(1e9, 3000, 0, 0, 1)));
+    EXPECT_FALSE(m.Init(Vessel(1000, 3e9, 0, 0, 1)));
+    EXPECT_FALSE(m.Init(Vessel(1000, 0, 1e10, 0, 1)));
+    EXPECT_EQ(m.GridCells(), 1);
+    // A real vessel of 5 m radius and a 30 m shell with 10 mm cells fits.
+    ASSERT_TRUE(m.Init(Vessel(5000, 30000, 2500, 2500, 10)));
+    EXPECT_LE(m.GridCells(), CVesselModel::kMaxGridCells);
 }
 
 TEST(VesselModel, DistancesOnShellAndHemisphere)

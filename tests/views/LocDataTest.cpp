@@ -38,6 +38,11 @@ TEST(LocData, BarsDivideTheSchemeAndCountEventsByPosition)
 {
     CLocData l;
     EXPECT_EQ(l.CreateLocalBars(0, 1000, 0, 0), 0);
+    // A bar count a file gives is bounded: more than 2^20 is reported as a failed allocation.
+    std::vector<uint64_t> failed;
+    l.m_fnMemFailed = [&](const char*, uint64_t bytes) { failed.push_back(bytes); };
+    EXPECT_EQ(l.CreateLocalBars(CLocData::kMaxBars + 1, 1 << 26, 0, 0), 0);
+    EXPECT_EQ(failed, (std::vector<uint64_t>{uint64_t(CLocData::kMaxBars + 1) * sizeof(TAGLocBar)}));
     ASSERT_EQ(l.CreateLocalBars(3, 1000, 0, 0), 1);
     ASSERT_EQ(l.m_nBars, 3u);
     const int ends[3][2] = {{0, 333}, {333, 667}, {667, 1000}};
@@ -114,6 +119,27 @@ TEST(LocData, TheDensityGridCountsShowsPercentagesAndNeverLeavesItsCells)
         q.AddLocalPixel(x, 10, 0, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(q.m_pGrid[size_t(q.CellIndex(10, 10))].nShown, 75);
     EXPECT_EQ(q.m_pGrid[size_t(q.CellIndex(450, 10))].nShown, 25);
+}
+
+// A scheme far larger than its cells (a kilometre square in 200 mm cells: 25 million cells, or
+// 67 km square: 10^11) is reported as a failed allocation of its size, without asking for it; the
+// previous grid stays.
+TEST(LocData, AGridOfTooManyCellsIsReportedNotMade)
+{
+    CLocData l = Grid(0);
+    std::vector<std::pair<std::string, uint64_t>> failed;
+    l.m_fnMemFailed = [&](const char* place, uint64_t bytes) { failed.emplace_back(place, bytes); };
+    const int origin[2] = {0, 0};
+    EXPECT_EQ(l.PreparePixel(3, 4999 * 200, 4999 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 0);
+    EXPECT_EQ(l.PreparePixel(3, 1 << 26, 1 << 26, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 0);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].first, "CGraphWnd::PrepareSensorImage");
+    EXPECT_EQ(failed[0].second, 5000u * 5000u * sizeof(TAGLocCell));
+    EXPECT_GT(failed[1].second, CLocData::kMaxGridCells * sizeof(TAGLocCell));
+    EXPECT_EQ(l.m_nCellsX, 6);
+    // 2048 x 2048 cells is the most a grid has.
+    EXPECT_EQ(l.PreparePixel(3, 2047 * 200, 2047 * 200, {}, 10, origin, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0), 1);
+    EXPECT_EQ(l.m_pGrid.size(), CLocData::kMaxGridCells);
 }
 
 TEST(LocData, SmoothingWeighsNeighboursAndUndoGivesBackTheDataFromBeforeTheFirstPass)

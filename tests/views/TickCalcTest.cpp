@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,15 @@ TEST(Ticks, ExponentFormIsSixCharacters)
         {2000000, "2.00E6"}, {12345678, "12.3E6"}, {0.000123, "0.1E-3"}, {-5000000, "-5.0E6"}};
     for (const ExpCase& c : cases)
         EXPECT_EQ(CTickCalc::FormatExponent(c.value, 1.0).toStdString(), c.text) << c.value;
+}
+
+// A label beyond the double range (a huge stored factor) is named as such, with no exponent taken
+// from it (an infinite logarithm cast to int before).
+TEST(Ticks, ALabelBeyondTheDoubleRangeHasNoExponent)
+{
+    EXPECT_EQ(CTickCalc::FormatExponent(1e300, 1e300).toStdString(), "inf");
+    EXPECT_EQ(CTickCalc::FormatExponent(-1e300, 1e300).toStdString(), "-inf");
+    EXPECT_EQ(CTickCalc::FormatExponent(std::nan(""), 1.0).toStdString(), "nan");
 }
 
 TEST(Ticks, ChannelLabelsAreTheChannelNames)

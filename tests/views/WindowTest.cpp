@@ -8,6 +8,7 @@
 
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
+#include "views/PlacementRect.h"
 #include "views/ScaleWnd.h"
 
 #include <QClipboard>
@@ -219,6 +220,37 @@ TEST_F(ViewWindow, DamagedPageStatesCountAsMissing)
     EXPECT_EQ(view->SetPageState(good.data(), int(good.size()), -1, 1), 0);
     EXPECT_EQ(State(view, 1), before);
     EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+// Placements come from files: a rectangle is taken only when it has area and lies where a window
+// can be, its edges' differences taken without overflow.
+TEST(PlacementRect, OnlyARectangleAWindowCanHaveIsTaken)
+{
+    EXPECT_EQ(PlacementRect(10, 20, 110, 70), QRect(10, 20, 100, 50));
+    EXPECT_EQ(PlacementRect(-300, -200, -100, -50), QRect(-300, -200, 200, 150));
+    EXPECT_TRUE(PlacementRect(10, 20, 10, 70).isEmpty());                // no width
+    EXPECT_TRUE(PlacementRect(10, 20, 5, 70).isEmpty());                 // inverted
+    EXPECT_TRUE(PlacementRect(INT32_MIN, 0, INT32_MAX, 10).isEmpty());   // width beyond int
+    EXPECT_TRUE(PlacementRect(2100000000, 0, 2147000000, 10).isEmpty()); // far out
+    EXPECT_TRUE(PlacementRect(0, -2000000000, 10, 2000000000).isEmpty());
+    EXPECT_EQ(PlacementRect(-16777215, 0, 16777215, 1), QRect(-16777215, 0, 33554430, 1));
+}
+
+TEST_F(ViewWindow, APlacementBeyondAnyScreenLeavesTheWindowWhereItWas)
+{
+    view->Frame()->setGeometry(30, 40, 400, 300);
+    const QRect before = view->Frame()->geometry();
+    for (const auto& [left, right] : {std::pair{INT32_MIN, INT32_MAX}, std::pair{2100000000, 2147000000}}) {
+        TAGWindowPlacement wp{};
+        wp.length = sizeof wp;
+        wp.showCmd = SW_SHOWNORMAL;
+        wp.rcLeft = left;
+        wp.rcRight = right;
+        wp.rcTop = 10;
+        wp.rcBottom = 300;
+        view->SetWindowPlacement(wp);
+        EXPECT_EQ(view->Frame()->geometry(), before) << left << " " << right;
+    }
 }
 
 TEST_F(ViewWindow, RemapSwapsTwoPagesAndLeavesTheWindowOnNone)
