@@ -628,6 +628,8 @@ public:
     void StopAcquisition();
     // Parameter members (user-interface thread, between measurements).
     void SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs);
+    // The axis length (seconds) and the interval with what follows from them, under the lock.
+    void SetAxisAndInterval(uint64_t axis, UINT intervalUs);
     void SetRealLimitTime(LONG first, LONG last, UINT intervalUs);
     void SetMeasTime(UINT hours, UINT minutes);
     void SetMeasType(const UINT* limits); // hit, counts, file size (x 1000 bytes), oscillograms
@@ -635,7 +637,11 @@ public:
     void SetStartTime(LONG seconds);
     void SetPreFilter(const TAGPreFilterData* filter);
     void SetSound(int on);
-    uint64_t GetIntervalUs() const { return uint64_t(m_nIntervalSec) * 1000000u + m_nIntervalUsPart; }
+    uint64_t GetIntervalUs() const
+    {
+        return uint64_t(m_nIntervalSec.load(std::memory_order_relaxed)) * 1000000u +
+               m_nIntervalUsPart.load(std::memory_order_relaxed);
+    }
     // The pre-filter loaded into every driver input (nothing when it is not in use).
     void StartPreFilter();
     // The dB amplitude ranges of the pre-filter sent again for one channel (its gain changed).
@@ -649,14 +655,18 @@ public:
     // value for hits or the condition does not hold. The alarms evaluate their rows the same way.
     bool EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT& hit, int located);
 
-    // Measurement parameters.
-    uint32_t m_nIntervalSec = 1;    // averaging interval, seconds
-    uint32_t m_nIntervalUsPart = 0; // and microseconds
-    uint32_t m_nHalfSec = 0;        // half interval, seconds
-    uint32_t m_nHalfUs = 500000;    // and microseconds
-    uint32_t m_nAxisSec = 0;        // axis length, seconds
-    uint32_t m_nIntervals = 1;      // interval count of the axis + 1
-    uint32_t m_nMeasTime = 60;      // measurement time, seconds
+    // Measurement parameters. The time parameters are set by the new-measurement worker or the
+    // window thread (a file opened) while the windows read them: they change together under
+    // m_MeasTimeLock, and who reads several of them together (GetAvgParam) takes it too. The
+    // acquisition road reads single words of them, which only change while it is stopped.
+    mutable std::mutex m_MeasTimeLock;
+    std::atomic<uint32_t> m_nIntervalSec{1};    // averaging interval, seconds
+    std::atomic<uint32_t> m_nIntervalUsPart{0}; // and microseconds
+    std::atomic<uint32_t> m_nHalfSec{0};        // half interval, seconds
+    std::atomic<uint32_t> m_nHalfUs{500000};    // and microseconds
+    std::atomic<uint32_t> m_nAxisSec{0};        // axis length, seconds
+    std::atomic<uint32_t> m_nIntervals{1};      // interval count of the axis + 1
+    std::atomic<uint32_t> m_nMeasTime{60};      // measurement time, seconds
     uint32_t m_nHitLimit = 1;       // limits: hits,
     uint32_t m_nCountsLimit = 1;    // counts,
     uint32_t m_nFileLimit = 100;    // file size in units of 1000 bytes,

@@ -641,7 +641,8 @@ public:
     // Channels: owned, indexed by the global channel number; a slot may hold no object. The
     // device set-up replaces the list on its worker while the window thread and the command
     // workers look channels up: the list (not the channels) is changed under the exclusive side of
-    // m_ChannelsLock and looked up under its shared side.
+    // m_ChannelsLock and looked up under its shared side. The channels' settings have a lock of
+    // their own (CChannel::LockSettings), taken before this one where both are held.
     std::vector<std::unique_ptr<CChannel>> m_Channels;
     mutable std::shared_mutex m_ChannelsLock;
     // Channels replaced by a rebuild, kept while a command or calibrator worker may still use them.
@@ -663,7 +664,8 @@ public:
     std::vector<uint16_t> m_arDevFlags1;   // first flag word
     std::vector<uint16_t> m_arLastFailure; // last failure type
 
-    // The channel-command parameter block read by the channel-command worker thread.
+    // The channel-command parameter block read by the channel-command worker thread; the window
+    // thread and the record handlers both start channel commands, so it is written under m_Lock.
     struct SChanCmdBlock {
         CZelkorHard* pHard = nullptr;
         int32_t nType = 0;
@@ -687,6 +689,7 @@ public:
     std::mutex m_ChanEventLock;
     std::atomic<bool> m_bChanEventsBusy{false};
     std::atomic<bool> m_bSettingsCmdWaiting{false}; // a settings worker is started and not yet running
+    std::atomic<bool> m_bThreshCmdWaiting{false};   // a threshold worker is started and not yet running
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;

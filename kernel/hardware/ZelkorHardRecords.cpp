@@ -359,8 +359,11 @@ void CZelkorHard::OnChannelToggleRecord(uint32_t channel)
     CChannel* ch = m_Channels[channel].get();
     if (!ch || !ch->HasRecords())
         return;
-    TAGChanRecord& r = ch->Rec();
-    r.bEnabled = r.bEnabled ? 0 : 1;
+    {
+        const auto settings = CChannel::LockSettings();
+        TAGChanRecord& r = ch->Rec();
+        r.bEnabled = r.bEnabled ? 0 : 1;
+    }
     if (m_pKernel)
         m_pKernel->N_UpdateViewBar();
     if (m_bRunning && !m_bPaused)

@@ -235,6 +235,8 @@ void CZelkorHard::ChannelModuleInfo(CChannel& ch)
             const uint32_t contr = m_arContrVersions.empty() ? 0 : m_arContrVersions[0];
             radio = int32_t((v - (contr < 0x500 ? 1 : 0) - 1) * 2 + info.Second());
         }
+        // The window thread asks whether the system has radio modules meanwhile.
+        const auto settings = CChannel::LockSettings();
         for (uint32_t p = 0; p < ch.GetProfileCount(); ++p)
             ch.Rec(p).nRadio = radio;
     }
@@ -242,6 +244,7 @@ void CZelkorHard::ChannelModuleInfo(CChannel& ch)
         m_nInfoBits |= 2;
     res = info.Ask(r.nInput, address, INFO_TIME_OFFSET);
     if (res != zkdrv::ZKD_ERR_NO_ITEM) {
+        const auto settings = CChannel::LockSettings();
         const uint32_t v = info.Value();
         const double step = double(m_fChannelStep);
         if (res == 0 && v != 0) {

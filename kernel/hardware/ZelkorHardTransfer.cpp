@@ -101,6 +101,8 @@ int CChannel::StartCommand(int32_t type, int32_t channelArg, int32_t value, int3
     m_nExpFilter = m_nConfFilter = 0;
     m_nExpGroup = m_nConfGroup = 0;
     m_nRetry = 0;
+    // The decision reads the settings while the window thread or a calibration may change them.
+    auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     const int32_t self = int32_t(m_nChannel);
     bool ok = true;
@@ -135,6 +137,7 @@ int CChannel::StartCommand(int32_t type, int32_t channelArg, int32_t value, int3
     default:
         break;
     }
+    settings.unlock();
     if (!ok)
         return 0;
     m_ThreadArg = {this, type, value, value2};
@@ -188,7 +191,12 @@ int CChannel::StartCommand17()
         return 0;
     m_nExpected = 1;
     m_nExpFilter = m_nConfFilter = m_nExpGroup = m_nConfGroup = 0;
-    if (!Rec().bEnabled) {
+    bool enabled = false;
+    {
+        const auto settings = LockSettings();
+        enabled = Rec().bEnabled != 0;
+    }
+    if (!enabled) {
         m_nConfirmed = 1;
         return 0;
     }
@@ -483,6 +491,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
             return;
         }
     } else {
+        const auto settings = LockSettings();
         send(false);
     }
     // A command that asks for no confirmation (a driver call such as a board calibrator's stop,
@@ -537,13 +546,17 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
             m_nFilterBank = 0;
             m_bBankReload = 0;
             if (type == 11) {
+                text = hard->GetModuleInfoText(this, 7, 0);
+                const auto settings = LockSettings();
                 const TAGChanRecord& cur = Rec();
-                text = hard->GetModuleInfoText(this, 7, 0) +
-                       QString::asprintf(" <%d %d %d>", int(cur.nHighPass), int(cur.Osc[0].nBaseRate),
-                                         int(cur.nLowPass));
+                text += QString::asprintf(" <%d %d %d>", int(cur.nHighPass), int(cur.Osc[0].nBaseRate),
+                                          int(cur.nLowPass));
                 ApplyFilterSet();
             } else if (type <= 8 || type >= 12) {
-                m_Caps.bFailed = 1;
+                {
+                    const auto settings = LockSettings();
+                    m_Caps.bFailed = 1;
+                }
                 if (kernel)
                     kernel->N_UpdateViewBar();
                 text = hard->GetModuleInfoText(this, 9, 0);
@@ -564,6 +577,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
             SendModuleCommand(r.nInput, r.nDevice, r.nChanOnDevice, 0, 0, nullptr);
         } else {
             m_nConfirmed = 0;
+            const auto settings = LockSettings();
             send(true);
         }
     }

@@ -113,13 +113,21 @@ protected:
     }
 
     static void Tick() { ZKD_Sim_Advance(10000); }
+    // One turn of this thread's loop: the clock moves, and what the window thread asks on its
+    // timers is asked (watch, when set).
+    void Step()
+    {
+        Tick();
+        if (watch)
+            watch();
+    }
 
     // The devices brought up and interrogated.
     void Bring(const char* scenario)
     {
         ASSERT_EQ(ZKD_Sim_SetScenarioText(scenario), 0);
         ASSERT_EQ(Hard().InitHardware(), 1);
-        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, Tick));
+        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, [this] { Step(); }));
         ASSERT_EQ(Hard().IsHardwareInitialised(), 1);
     }
     // Runs fn on a thread of its own while this thread serves messages and the clock runs.
@@ -130,7 +138,7 @@ protected:
             fn();
             done = true;
         });
-        const bool ok = PumpUntil([&] { return done.load(); }, Tick, timeoutMs);
+        const bool ok = PumpUntil([&] { return done.load(); }, [this] { Step(); }, timeoutMs);
         if (!ok)
             Hard().StopThreads(); // ends every wait, so the thread can be joined
         t.join();
@@ -143,7 +151,7 @@ protected:
         if (!Run([&] { result = kernel->NewMeas(1, int(arg)); }) || result != 1)
             return false;
         return PumpUntil([&] { return sink.Has(KN_START_SYSTEM, arg) && Hard().RunningThreads() == 0; },
-                         Tick);
+                         [this] { Step(); });
     }
     bool Start()
     {
@@ -153,6 +161,7 @@ protected:
     int Count(const QString& line) const { return int(Lines().count(line)); }
 
     NotifySink sink;
+    std::function<void()> watch;
 };
 
 TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
@@ -347,6 +356,59 @@ TEST_F(Control, TheCalibratorIsSwitchedByModuleCommandsWhileRunning)
     EXPECT_EQ(ch->Rec().Calibr.bOn, 0);
     EXPECT_EQ(LastCommand().block.dwCommand, 17u);
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+// The window thread asks for the system type, the radio modules, the enabled channels, the
+// thresholds and the calibrator values on every turn (the command-state timer, the channel bar) and
+// changes a calibrator's amplitude, while the set-up worker, the module reports, a channel switch,
+// the threshold commands and a calibrator command change and read the channels' settings on their
+// threads. ThreadSanitizer reports any of them not made under the channels' settings lock.
+TEST_F(Control, TheWindowThreadAsksForTheSettingsWhileTheWorkersChangeThem)
+{
+    boxes.answers = {IDYES}; // power to the line
+    Bring(kCalibratorBoard);
+    CZelkorHard& h = Hard();
+    uint32_t amplitude = 1000;
+    int64_t seen = 0;
+    watch = [&] {
+        seen += h.GetSystemType() + h.IsRadioModuleSystem() + h.IsChannelEnabled(1) + h.GetChannelThresh(1);
+        TAGCalibrDefMod calibrator{};
+        if (h.GetCalibStruct(0, &calibrator, nullptr))
+            seen += calibrator.nAmpCode;
+        h.SetCalibParams(0, amplitude);
+        amplitude = amplitude == 1000 ? 2000 : 1000;
+    };
+    ASSERT_TRUE(Prepare()); // the set-up worker and the module reports
+    ASSERT_TRUE(Start());
+    // The channel bar's switch, on and off again.
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateChannel(1); }));
+    EXPECT_EQ(h.IsChannelEnabled(1), 0);
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateChannel(1); }));
+    EXPECT_EQ(h.IsChannelEnabled(1), 1);
+    // Two thresholds in a row: the second is set while the first one's command runs, and it is
+    // the one the device has in the end.
+    const uint32_t first = h.GetChannelThresh(1) + 100, second = first + 100;
+    ASSERT_TRUE(Run([&] {
+        h.SetChannelThresh(1, first);
+        h.UpdateSystemThres();
+        h.SetChannelThresh(1, second);
+        h.UpdateSystemThres();
+        while (h.RunningThreads() != 0)
+            platform::Sleep(2);
+    }));
+    const SLastCommand last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 18u);
+    EXPECT_EQ(last.block.dwFirst, 2u);
+    EXPECT_EQ(last.block.dwWord[0], second);
+    EXPECT_EQ(h.GetChannelThresh(1), second);
+    // The calibrator switched on and off while the window thread changes its amplitude.
+    ASSERT_TRUE(Run([&] { kernel->H_SwitchCalibr(0); }));
+    ASSERT_TRUE(Run([&] { kernel->H_StopCalibr(0); }));
+    watch = nullptr;
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    EXPECT_NE(seen, 0);
+    for (uint32_t i : {0u, 1u})
+        EXPECT_FALSE(h.GetChannel(i)->IsFailed()) << i;
 }
 
 TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
