@@ -553,6 +553,7 @@ public:
     // channels shown (a hidden channel's entry is overwritten by the next hit).
     std::vector<uint16_t> m_arArrival;
     uint32_t m_nArrivalCount = 0;
+    std::vector<uint8_t> m_arLoadShown; // the channels shown, taken at each call of the loader
     std::vector<uint64_t*> m_arParallel;   // per channel: one zeroed 8-byte entry per buffered hit
     std::vector<uint32_t> m_arHitCount;    // per channel: hits in its buffer
     std::vector<uint32_t> m_arHitCapacity; // per channel: records its buffer holds

@@ -297,7 +297,7 @@ void CDataMan::AppendArrival(uint32_t c)
         }
     }
     m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (m_pHard->IsShowedChannel(c))
+    if (c < m_arLoadShown.size() && m_arLoadShown[c])
         ++m_nArrivalCount;
 }
 
@@ -815,6 +815,11 @@ BOOL CDataMan::LoadData(QFile* file, int toWindows, int resume, QStringList* tex
     const uint32_t channels = m_pHard->GetMaxChannel();
     if (ReportEmptyFile(k, *file))
         return FALSE;
+    // The channels shown as this part of the file is read: asked once (under the channels'
+    // settings lock, which the operator's switches take), not for every hit.
+    m_arLoadShown.assign(channels, 0);
+    for (uint32_t c = 0; c < channels; ++c)
+        m_arLoadShown[c] = m_pHard->IsShowedChannel(c) ? 1 : 0;
 
     // 2. A new load: the storages, rows and statistics start empty.
     if (!resume) {
