@@ -240,6 +240,10 @@ void CMainFrame::CreateSyncAndPanel()
     m_pSyncView->m_fnFormatTime = [](const TAG_EV_DATA_OUT& h, QString* date, QString* time) {
         FormatEventTime(h, date, time);
     };
+    // A row's oscillogram number opens that oscillogram of the loaded file in its channel's window.
+    m_pSyncView->m_fnOpenOsc = [this](int index) {
+        return index >= 0 && LoadNumOSC(QString(), uint32_t(index), 1) != 0;
+    };
     m_pSyncView->Create();
     if (!m_pSyncView->RestoreState())
         m_pSyncView->hide();

@@ -534,7 +534,8 @@ void CSyncView::CopyToClipboard(int csv)
 
 void CSyncView::OnDoubleClick()
 {
-    if (!m_fnOpenOsc)
+    // Only an oscillogram file that is loaded has the numbered oscillograms to show.
+    if (!m_fnOpenOsc || !m_Kernel.m_bFileConfig)
         return;
     const int flags = m_Rows.FindCode(19);
     if (flags < 0)

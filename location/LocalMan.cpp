@@ -171,9 +171,9 @@ void CLocalMan::RestartGroups()
     }
 }
 
-void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh)
+void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
+                               uint32_t channels)
 {
-    const uint32_t channels = m_Env.MaxChannel();
     DeleteGroups();
     m_strLocFile = setup.m_strFileName;
     const uint32_t n = setup.GroupCount();
@@ -220,6 +220,8 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
 
 int CLocalMan::NewLocation(const QString& path)
 {
+    // The location is built for the channels the system had when the dialog opened.
+    const uint32_t channels = m_Env.MaxChannel();
     CLocSetupData setup = MakeSetup();
     if (!path.isEmpty()) {
         setup.SaveFile(path); // reports its own errors
@@ -230,7 +232,7 @@ int CLocalMan::NewLocation(const QString& path)
         m_Env.ReportUnavailable(SetupDialogName());
     if (answer != 1)
         return 0;
-    BuildFromSetup(setup, nullptr, true);
+    BuildFromSetup(setup, nullptr, true, channels);
     return 1;
 }
 
@@ -239,6 +241,7 @@ int CLocalMan::OpenLocation(const QString& path, int interactive)
     if (interactive && m_bLocOpen && path == m_strLocFile)
         return EditLocalCfg(0);
     QuerySaveLocation();
+    const uint32_t channels = m_Env.MaxChannel();
     CLocSetupData setup = MakeSetup();
     if (!setup.LoadFile(path))
         return 0;
@@ -250,7 +253,7 @@ int CLocalMan::OpenLocation(const QString& path, int interactive)
     DeleteGroups();
     if (setup.GroupCount() == 0)
         return 0;
-    BuildFromSetup(setup, nullptr, true);
+    BuildFromSetup(setup, nullptr, true, channels);
     return 1;
 }
 
@@ -386,7 +389,7 @@ int CLocalMan::EditLocalCfg(int saveOnly)
         m_Env.ReportUnavailable(SetupDialogName());
     if (answer != 1)
         return 0;
-    BuildFromSetup(setup, &oldAmp, false);
+    BuildFromSetup(setup, &oldAmp, false, m_nLocChannels);
     return 1;
 }
 

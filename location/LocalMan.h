@@ -170,7 +170,10 @@ protected:
     bool FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmpOptions);
     // Builds the location from a set-up (new, open and edit); oldAmp (edit only) holds the old
     // location-amplitude window options by position.
-    void BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh);
+    // fresh (a new or opened location): the channel count the location is built for becomes
+    // channels, the system's count as read before the dialog.
+    void BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
+                        uint32_t channels);
     CLocSetupData MakeSetup();
     bool WriteLocation(const QString& path);
     // The page and graph states of a group's windows into the record's window-state blocks (page

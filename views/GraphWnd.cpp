@@ -1467,13 +1467,14 @@ void CGraphWnd::DrawGraph(QPainter& painter, int printing)
 {
     painter.save();
     painter.setFont(font());
-    // 1. The background shape of a location layout (the location issue adds it here).
+    // 1. The background shape of a location layout.
+    if (m_nGraphType == 9 || m_nGraphType == 10 || m_nGraphType == 11 || m_nGraphType == 14)
+        DrawLocShape(painter);
+    // Without the ticks of both axis strips nothing more is drawn.
     if (!m_pXScale || !m_pYScale || m_pXScale->m_pTicks.empty() || m_pYScale->m_pTicks.empty()) {
         painter.restore();
         return;
     }
-    if (m_nGraphType == 9 || m_nGraphType == 10 || m_nGraphType == 11 || m_nGraphType == 14)
-        DrawLocShape(painter);
     DrawGrid(painter);
     DrawLocMesh(painter);
     if (m_bPolyClosed)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 int C3DClientWnd::s_bMouseTurn = 1;
 int C3DClientWnd::s_bRectZoom = 1;
 
@@ -79,12 +81,14 @@ void C3DClientWnd::mouseReleaseEvent(QMouseEvent* event)
     }
     if (!m_bRubberBand)
         return;
-    const QRect band = RubberBand();
-    m_rcBand[0] = band.left();
-    m_rcBand[1] = band.top();
-    m_rcBand[2] = band.right() + 1;
-    m_rcBand[3] = band.bottom() + 1;
-    const int w = m_rcBand[2] - m_rcBand[0], h = m_rcBand[3] - m_rcBand[1];
+    // Normalised in place: the start the upper left corner, the end the lower right one.
+    const int left = std::min(m_rcBand[0], m_rcBand[2]), right = std::max(m_rcBand[0], m_rcBand[2]);
+    const int top = std::min(m_rcBand[1], m_rcBand[3]), bottom = std::max(m_rcBand[1], m_rcBand[3]);
+    m_rcBand[0] = left;
+    m_rcBand[1] = top;
+    m_rcBand[2] = right;
+    m_rcBand[3] = bottom;
+    const int w = right - left, h = bottom - top;
     if (w >= 10 && h >= 10) {
         if (s_bRectZoom) {
             m_bRubberBand = 0;

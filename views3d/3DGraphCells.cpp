@@ -6,6 +6,7 @@
 #include "3DScale.h"
 
 #include "common/TextField.h"
+#include "location/LocCritData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,11 +186,14 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
         m_nZMin = m_nZMax = 0;
     }
 
-    // Sensor markers.
+    // Sensor markers, each with the place its sensor was given at (mm).
+    std::vector<std::array<int32_t, 3>> places(n, std::array<int32_t, 3>{0, 0, 0});
     for (uint32_t i = 0; i < n; ++i) {
         TAGSensorMarker& mk = markers[i];
-        if (i > 0)
+        if (i > 0) {
             mk = markers[i - 1];
+            places[i] = places[i - 1];
+        }
         if (surfaceMode) {
             if (surfaceCount) {
                 const TAGSurfaceSensor& src = surface[i];
@@ -204,6 +208,7 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
                 mk.nChannel = src.nChannel + 1;
                 mk.nExtra = 0;
                 ColorFloats(src.crColor, mk.r, mk.g, mk.b);
+                places[i] = {src.x, src.y, 0};
             }
         } else if (volumeCount) {
             const TAGVolumeSensor& src = volume[i];
@@ -213,9 +218,11 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
             mk.nChannel = src.nChannel + 1;
             mk.nExtra = src.nSecond;
             ColorFloats(src.crColor, mk.r, mk.g, mk.b);
+            places[i] = {src.x, src.y, src.z};
         }
     }
     m_arrMarkers = std::move(markers);
+    m_arrMarkerPlaces = std::move(places);
     if (m_nGraphMode == GRAPH3D_VOLUME)
         m_dMarkerSize = e * 0.003 * m_fExtent;
     else if (m_nGraphMode == GRAPH3D_BOTTOM)
@@ -331,13 +338,83 @@ bool C3DGraphModel::ClearLocation()
     return true;
 }
 
-void C3DGraphModel::RemoveLitZone(const void* zone)
+void C3DGraphModel::RemoveLitZone(const TAGLocCritData* zone)
 {
     if (!zone) {
         m_arrLitZones.clear();
         return;
     }
     m_arrLitZones.erase(std::remove(m_arrLitZones.begin(), m_arrLitZones.end(), zone), m_arrLitZones.end());
+}
+
+bool C3DGraphModel::LitZoneShape(const TAGLocCritData& zone, SLitZone& out) const
+{
+    out = SLitZone{};
+    // A lit zone whose count has passed no level yet keeps the colour of its first level, as the
+    // 2-D location window shows it.
+    out.crColour = zone.acrAccumColor[zk::zones::DisplayLevel(zone)];
+    const uint32_t count = zone.nAccumCount;
+    out.strLabel = zk::zones::FormatName(zk::zones::ListName(zone), &count, 1);
+    using P = std::array<double, 3>;
+    switch (m_nGraphMode) {
+    case GRAPH3D_VOLUME: {
+        // The slab of the zone: its lower and upper corners in the box's millimetres.
+        P b[4], t[4];
+        for (int i = 0; i < 4; ++i) {
+            b[i] = {double(zone.anBottomX[i]), double(zone.anBottomY[i]), double(zone.anBottomZ[i])};
+            t[i] = {double(zone.anTopX[i]), double(zone.anTopY[i]), double(zone.anTopZ[i])};
+        }
+        // The display points run round the zone (as the 2-D window fills them), so the slab is
+        // closed by its lower and upper faces and one side face on each edge.
+        out.quads = {b[0], b[1], b[2], b[3], t[0], t[1], t[2], t[3]};
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            out.quads.insert(out.quads.end(), {b[i], b[j], t[j], t[i]});
+        }
+        const int32_t left = *std::min_element(zone.anTopX, zone.anTopX + 4);
+        const int32_t top = *std::max_element(zone.anDispY, zone.anDispY + 4);
+        out.label = {double(left) - 40, double(top) + 40, double(zone.anDispZ[0])};
+        return true;
+    }
+    case GRAPH3D_CYLINDER:
+    case GRAPH3D_BOTTOM:
+    case GRAPH3D_CONE: {
+        // The display points are developed coordinates (mm), as for the 2-D location window: the
+        // quadrilateral 1, 0, 3, 2 is laid onto the curved model in small pieces, each corner
+        // taken where a located event at that place is drawn.
+        const double cx[4] = {double(zone.anDispX[1]), double(zone.anDispX[0]), double(zone.anDispX[3]),
+                              double(zone.anDispX[2])};
+        const double cy[4] = {double(zone.anDispY[1]), double(zone.anDispY[0]), double(zone.anDispY[3]),
+                              double(zone.anDispY[2])};
+        auto at = [&](double u, double v, P& p) {
+            const double x =
+                (1 - u) * (1 - v) * cx[0] + u * (1 - v) * cx[1] + u * v * cx[2] + (1 - u) * v * cx[3];
+            const double y =
+                (1 - u) * (1 - v) * cy[0] + u * (1 - v) * cy[1] + u * v * cy[2] + (1 - u) * v * cy[3];
+            TAGPoint3D q{0, 0, 0};
+            if (!ProjectSurface(q, RoundToInt(x) + m_nX0, RoundToInt(y) + m_nY0))
+                return false;
+            p = {q.x, q.y, q.z};
+            return true;
+        };
+        constexpr int kPieces = 16;
+        for (int i = 0; i < kPieces; ++i)
+            for (int j = 0; j < kPieces; ++j) {
+                const double u0 = double(i) / kPieces, u1 = double(i + 1) / kPieces;
+                const double v0 = double(j) / kPieces, v1 = double(j + 1) / kPieces;
+                P q[4];
+                if (at(u0, v0, q[0]) && at(u1, v0, q[1]) && at(u1, v1, q[2]) && at(u0, v1, q[3]))
+                    out.quads.insert(out.quads.end(), q, q + 4);
+            }
+        P corner2; // display point 2 stands at (0, 1) of the quadrilateral 1, 0, 3, 2
+        if (!at(0, 1, corner2))
+            return !out.quads.empty();
+        out.label = corner2;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 int C3DGraphModel::CellLevel(uint32_t value) const

@@ -134,15 +134,44 @@ bool C3DGraphModel::ExportTable(const QString& path) const
                           field(QString::number(n))});
                 }
     }
+    return WriteUtf16Table(path, out);
+}
+
+bool C3DGraphModel::ExportMarkers(const QString& path) const
+{
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const QString separator = csv ? QStringLiteral(";") : QStringLiteral("\t");
+    auto field = [csv](const QString& text) { return csv ? text : text.rightJustified(20); };
+    QString out;
+    auto line = [&](const QStringList& fields) {
+        out += fields.join(separator);
+        out += QStringLiteral("\r\n");
+    };
+    line({zk::LoadString(v3dstr::IDS_CHANNEL).rightJustified(20), QStringLiteral("X").rightJustified(20),
+          QStringLiteral("Y").rightJustified(20), QStringLiteral("Z").rightJustified(20)});
+    for (size_t i = 0; i < m_arrMarkers.size(); ++i) {
+        const UINT channel = UINT(std::max(m_arrMarkers[i].nChannel - 1, 0));
+        const QString name =
+            m_pKernel ? m_pKernel->H_GetChanString(channel, 0, 1, -1) : QString::number(channel + 1);
+        const std::array<int32_t, 3> p =
+            i < m_arrMarkerPlaces.size() ? m_arrMarkerPlaces[i] : std::array<int32_t, 3>{0, 0, 0};
+        line({field(name), field(QString::number(p[0])), field(QString::number(p[1])),
+              field(QString::number(p[2]))});
+    }
+    return WriteUtf16Table(path, out);
+}
+
+bool C3DGraphModel::WriteUtf16Table(const QString& path, const QString& text)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const char bom[2] = {char(0xFF), char(0xFE)};
     file.write(bom, 2);
     QByteArray bytes;
-    bytes.resize(out.size() * 2);
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t u = out[i].unicode();
+    bytes.resize(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         bytes[2 * i] = char(u & 0xFF);
         bytes[2 * i + 1] = char(u >> 8);
     }

@@ -330,7 +330,7 @@ void C3DGraphModel::AddVolumePoint(int32_t x, int32_t y, int32_t z)
     m_bRedrawPending = 1;
 }
 
-void C3DGraphModel::AddLitZone(const void* zone)
+void C3DGraphModel::AddLitZone(const TAGLocCritData* zone)
 {
     m_arrLitZones.push_back(zone);
 }

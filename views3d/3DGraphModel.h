@@ -10,11 +10,13 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 class C3DScale;
 class CKernel;
+struct TAGLocCritData;
 
 class C3DGraphModel
 {
@@ -58,8 +60,9 @@ public:
     uint32_t m_nLocated = 0, m_nKeptLocated = 0;
     uint32_t m_nTotal = 0, m_nKeptTotal = 0; // rows: the Y bin width
     uint32_t m_nMaxCell = 0, m_nKeptMax = 0; // rows: the X bin width
-    std::vector<const void*> m_arrLitZones;  // zone records of the location engine
+    std::vector<const TAGLocCritData*> m_arrLitZones; // zones of the location engine lit by alarms
     std::vector<TAGSensorMarker> m_arrMarkers;
+    std::vector<std::array<int32_t, 3>> m_arrMarkerPlaces; // each marker's sensor as given (mm)
     double m_dMarkerSize = 0.01;
     int32_t m_nXMax = 0, m_nXMin = 0, m_nYMax = 0, m_nYMin = 0, m_nZMax = 0, m_nZMin = 0;
     int32_t m_nCellsX = 0, m_nCellsY = 0, m_nCellsZ = 0;
@@ -103,7 +106,7 @@ public:
     // Counts a located event on a surface model (developed x, y in mm) / in a volume.
     void AddLocatedPixel(int32_t x, int32_t y, int redraw);
     void AddVolumePoint(int32_t x, int32_t y, int32_t z);
-    void AddLitZone(const void* zone);
+    void AddLitZone(const TAGLocCritData* zone);
     bool UpdateCloudRanges(C3DPointRow& row, double x, double y, double z);
     void UpdateHistRanges(C3DPointRow& row, double x, double y, double z);
     void UpdateAxisRanges();
@@ -171,6 +174,10 @@ public:
     // for a .csv name, tabs and 20-character fields otherwise. False when the file cannot be
     // written (the caller reports it).
     bool ExportTable(const QString& path) const;
+    // Writes the sensor markers as a table of the same form: the channel, then X, Y and Z of the
+    // sensor as the location group gave it (mm; developed coordinates and Z 0 on a vessel). False
+    // when the file cannot be written.
+    bool ExportMarkers(const QString& path) const;
     int32_t m_nPendA = 0, m_nPendB = 0;
 
     // ---- Rows and mesh (3DGraphRows.cpp) -----------------------------------------------------
@@ -189,7 +196,18 @@ public:
                       int32_t x0, int32_t y0, int32_t f, int32_t g, int32_t h1, int32_t h2, int32_t m);
     bool UpdateCellPercents();
     bool ClearLocation();
-    void RemoveLitZone(const void* zone);
+    void RemoveLitZone(const TAGLocCritData* zone);
+    // What a lit zone shows, in model coordinates: the colour of its highest exceeded level (of its
+    // first level when none is exceeded), its name formatted with its event count, where that
+    // label stands, and its shape in that colour as quadrilaterals (four vertices each). The box
+    // and the surface models have a shape; the others show nothing (false).
+    struct SLitZone {
+        uint32_t crColour = 0;
+        QString strLabel;
+        std::array<double, 3> label = {0, 0, 0};
+        std::vector<std::array<double, 3>> quads;
+    };
+    bool LitZoneShape(const TAGLocCritData& zone, SLitZone& out) const;
     // Level (0..4) of a cell value and its colour.
     int CellLevel(uint32_t value) const;
     uint32_t LevelColor(uint32_t value) const { return m_Cells.crLevels[CellLevel(value)]; }
@@ -208,6 +226,9 @@ protected:
                    double axial, double s);
     bool ZoomRectRecursive(int left, int top, int right, int bottom, int depth);
     bool PickAny(int qx, int qy, int32_t& outY, int32_t& outX, int center);
+    // Writes a table as UTF-16 with its byte-order mark, replacing the file only when all of it
+    // was written.
+    static bool WriteUtf16Table(const QString& path, const QString& text);
     // Screen offsets of a client point (already multiplied by the zoom).
     void ScreenOffsets(int qx, int qy, double& u, double& v) const;
 };

@@ -8,8 +8,10 @@
 #include "common/TextField.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
+#include "views/ViewFrame.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -33,8 +35,6 @@
 
 #include <cerrno>
 #include <cmath>
-
-std::function<void(int, const QString&)> C3DGraphWnd::s_fnStatusText;
 
 namespace
 {
@@ -172,7 +172,17 @@ void C3DGraphWnd::resizeGL(int, int)
         UpdateLayout();
 }
 
-void C3DGraphWnd::initializeGL() {}
+void C3DGraphWnd::initializeGL()
+{
+    m_Surface.Check(this, context());
+}
+
+void C3DGraphWnd::paintEvent(QPaintEvent* event)
+{
+    C3DClientWnd::paintEvent(event);
+    // Without a context the toolkit never initialises the surface: the failure is told here.
+    m_Surface.Check(this, context());
+}
 
 void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bottom)
 {
@@ -263,7 +273,8 @@ void C3DGraphWnd::paintGL()
         m_bSceneDirty = true;
     }
     const bool kept = keep && m_pScene && m_pScene->isValid() && m_pScene->bind();
-    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE;
+    // A window whose surface failed stays without a picture.
+    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE && !m_Surface.Failed();
     if (!kept || m_bSceneDirty) {
         glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
         glClearDepth(1.0);
@@ -428,8 +439,33 @@ void C3DGraphWnd::RenderScene(bool offscreen)
     DrawData();
     if (m_nGraphMode != GRAPH3D_VOLUME)
         DrawModel();
+    DrawLitZones();
     glPopMatrix();
     glFinish();
+}
+
+void C3DGraphWnd::DrawLitZones()
+{
+    const float black[3] = {0, 0, 0};
+    // A zone is seen from either side, whichever way round the operator gave its points.
+    glDisable(GL_CULL_FACE);
+    SLitZone shape;
+    for (const TAGLocCritData* zone : m_arrLitZones) {
+        if (!zone || !LitZoneShape(*zone, shape))
+            continue;
+        float rgb[4];
+        Floats(shape.crColour, rgb);
+        SetEmission(rgb);
+        if (!shape.quads.empty()) {
+            glBegin(GL_QUADS);
+            for (const auto& p : shape.quads)
+                glVertex3dv(p.data());
+            glEnd();
+        }
+        AddLabel(shape.label[0], shape.label[1], shape.label[2], shape.strLabel, rgb);
+    }
+    SetEmission(black);
+    glEnable(GL_CULL_FACE);
 }
 
 void C3DGraphWnd::PlaceScene()
@@ -944,6 +980,8 @@ void C3DGraphWnd::DrawModel()
 QImage C3DGraphWnd::RenderImage(int width, int height)
 {
     const int W = (width + 3) / 4 * 4, H = std::max(1, height);
+    if (!context() || m_Surface.Failed())
+        return {};
     makeCurrent();
     QOpenGLFramebufferObject fbo(W, H, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!fbo.isValid() || !fbo.bind()) {
@@ -994,25 +1032,48 @@ void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
     painter->drawImage(QRect(rect.topLeft(), size), image);
 }
 
+QString C3DGraphWnd::PromptExportPath()
+{
+    // The program's file prompt (it asks before it replaces a file); a dialog of its own without one.
+    QString path;
+    if (CViewFrame* frame = GetViewFrame())
+        path = frame->PromptFileName(1, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                                     zk::LoadString(viewstr::IDS_EXPORT_EXT));
+    else
+        path = QFileDialog::getSaveFileName(
+            this, QString(), QString(),
+            QStringLiteral("Табличные файлы (*.csv);;Текстовые файлы (*.txt);;Все файлы ( *.* )"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    return path;
+}
+
+void C3DGraphWnd::ReportExportFailure(const QString& path)
+{
+    QFile probe(path);
+    probe.open(QIODevice::WriteOnly | QIODevice::Append);
+    const int osError = errno;
+    const CFileException e = CFileException::FromFile(probe, osError);
+    if (m_pKernel)
+        m_pKernel->ShowFileError(path, &e);
+    else
+        CMsgMan::ErrMsg(path);
+}
+
 void C3DGraphWnd::ExportGraph()
 {
-    const QString filter =
-        QStringLiteral("Табличные файлы (*.csv);;Текстовые файлы (*.txt);;Все файлы ( *.* )");
-    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-    if (path.isEmpty())
+    const QString path = PromptExportPath();
+    if (!path.isEmpty() && !ExportTable(path))
+        ReportExportFailure(path);
+}
+
+void C3DGraphWnd::ExportMarkerTable()
+{
+    if (m_arrMarkers.empty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    if (!ExportTable(path)) {
-        QFile probe(path);
-        probe.open(QIODevice::WriteOnly | QIODevice::Append);
-        const int osError = errno;
-        const CFileException e = CFileException::FromFile(probe, osError);
-        if (m_pKernel)
-            m_pKernel->ShowFileError(path, &e);
-        else
-            CMsgMan::ErrMsg(path);
-    }
+    const QString path = PromptExportPath();
+    if (!path.isEmpty() && !ExportMarkers(path))
+        ReportExportFailure(path);
 }
 
 // ---- Turning -----------------------------------------------------------------------------------
@@ -1110,10 +1171,10 @@ void C3DGraphWnd::UpdateZoom(bool reset)
         m_dZoom = 1;
         m_dFieldOfView = std::atan2(1.1, 20) * 360 / M_PI;
     } else {
-        const QRect band = RubberBand();
         if (m_nGraphMode == GRAPH3D_VOLUME || m_nGraphMode == GRAPH3D_NONE)
             return;
-        ZoomRect(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
+        ZoomRect(std::min(m_rcBand[0], m_rcBand[2]), std::min(m_rcBand[1], m_rcBand[3]),
+                 std::max(m_rcBand[0], m_rcBand[2]), std::max(m_rcBand[1], m_rcBand[3]));
     }
     UpdateLayout();
     SyncBars();
@@ -1334,11 +1395,13 @@ void C3DGraphWnd::ReadOut(QPoint point, QString out[3])
 
 void C3DGraphWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (s_fnStatusText && m_bReady) {
+    // The read-out goes to the frame's status bar, as that of the 2-D plot areas does.
+    CViewFrame* frame = GetViewFrame();
+    if (frame && m_bReady) {
         QString texts[3];
         ReadOut(event->position().toPoint(), texts);
         for (int i = 0; i < 3; ++i)
-            s_fnStatusText(i + 1, texts[i]);
+            frame->SetStatusText(i + 1, texts[i]);
     }
     C3DClientWnd::mouseMoveEvent(event);
 }
@@ -1346,24 +1409,36 @@ void C3DGraphWnd::mouseMoveEvent(QMouseEvent* event)
 void C3DGraphWnd::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(zk::LoadString(viewstr::IDS_MENU_PROPERTIES), this, [this] { ShowProperties(); });
-    QAction* pulses = menu.addAction(zk::LoadString(viewstr::IDS_MENU_PULSES));
-    pulses->setEnabled(false);
+    FillContextMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void C3DGraphWnd::FillContextMenu(QMenu& menu)
+{
+    auto add = [&](UINT id, uint32_t text, auto slot) {
+        QAction* a = menu.addAction(zk::LoadString(text), this, slot);
+        a->setData(int(id));
+        return a;
+    };
+    add(viewcmd::ID_GRAPH_PROPERTIES, viewstr::IDS_MENU_PROPERTIES, [this] { ShowProperties(); });
+    add(viewcmd::ID_GRAPH_SHOW_PULSES, viewstr::IDS_MENU_PULSES, [] {})->setEnabled(false);
     const bool disabled = AxisTogglesDisabled();
-    const uint32_t ids[3] = {viewstr::IDS_MENU_SCALE_X, viewstr::IDS_MENU_SCALE_Y, viewstr::IDS_MENU_SCALE_Z};
+    const UINT axisIds[3] = {viewcmd::ID_VIEW_SCALE_X, viewcmd::ID_VIEW_SCALE_Y, viewcmd::ID_GRAPH_SCALE_Z};
+    const uint32_t axisTexts[3] = {viewstr::IDS_MENU_SCALE_X, viewstr::IDS_MENU_SCALE_Y,
+                                   viewstr::IDS_MENU_SCALE_Z};
     for (int a = 0; a < 3; ++a) {
-        QAction* act = menu.addAction(zk::LoadString(ids[a]), this, [this, a] { ToggleAxis(a); });
+        QAction* act = add(axisIds[a], axisTexts[a], [this, a] { ToggleAxis(a); });
         act->setCheckable(true);
         act->setChecked(!disabled && m_pScales[a] && m_pScales[a]->IsShown());
         act->setEnabled(!disabled);
     }
-    QAction* second = menu.addAction(zk::LoadString(viewstr::IDS_MENU_SCALE_Y2));
-    second->setEnabled(false);
-    QAction* exportAct =
-        menu.addAction(zk::LoadString(viewstr::IDS_MENU_EXPORT), this, [this] { ExportGraph(); });
-    exportAct->setEnabled(!disabled);
-    menu.addAction(zk::LoadString(viewstr::IDS_MENU_COPY), this, [this] { CopyToClipboard(); });
-    menu.exec(event->globalPos());
+    add(viewcmd::ID_GRAPH_SCALE_Y2, viewstr::IDS_MENU_SCALE_Y2, [] {})->setEnabled(false);
+    add(viewcmd::ID_GRAPH_EXPORT, viewstr::IDS_MENU_EXPORT, [this] { ExportGraph(); })->setEnabled(!disabled);
+    // The markers of a 3-D plot are its sensors (the histogram and correlation plots have none).
+    add(viewcmd::ID_GRAPH_EXPORT_MARKERS, viewstr::IDS_MENU_EXPORT_MARKERS, [this] {
+        ExportMarkerTable();
+    })->setEnabled(!m_arrMarkers.empty());
+    add(viewcmd::ID_GRAPH_COPY, viewstr::IDS_MENU_COPY, [this] { CopyToClipboard(); });
 }
 
 void C3DGraphWnd::ShowProperties()

@@ -7,6 +7,9 @@
 
 #include "3DClientWnd.h"
 #include "3DGraphModel.h"
+#include "Views3DStrings.h"
+
+#include "views/GLSurfaceCheck.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,6 +20,7 @@
 #include <vector>
 
 class CGSetupDlg;
+class QMenu;
 class QOpenGLFramebufferObject;
 class QPainter;
 class QPushButton;
@@ -52,8 +56,12 @@ public:
     void CopyToClipboard();
     // Prints the picture into a rectangle of a printer (or image) painter.
     void PrintGraph(QPainter* painter, const QRect& rect);
-    // Asks for a file and writes the table; a file that cannot be written is reported.
+    // Asks for a file and writes the table (the sensor markers); a file that cannot be written is
+    // reported.
     void ExportGraph();
+    void ExportMarkerTable();
+    // The items of the context menu, each with its command id as its data.
+    void FillContextMenu(QMenu& menu);
     void ToggleAutoRotation();
     void ToggleAxis(int axis);
     // The window-parameters dialog: filled from the plot, run, and its results applied.
@@ -62,9 +70,7 @@ public:
     void ApplySetupDialog(const CGSetupDlg& dlg);
     bool AutoRotating() const { return m_bAutoRotate != 0; }
 
-    // Status-bar read-out (panes 1 to 3); set by the frame.
-    static std::function<void(int pane, const QString& text)> s_fnStatusText;
-    // The texts under a client point: x, y and N.
+    // The texts under a client point: x, y and N (the frame's status-bar panes 1 to 3).
     void ReadOut(QPoint point, QString out[3]);
     QString FormatCoordText(const QString& prefix, double value);
     QString FormatCellInfo(int32_t x, int32_t y, int relative);
@@ -90,6 +96,7 @@ public:
 
 protected:
     void initializeGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -110,6 +117,8 @@ private:
     // whole picture).
     void DrawNewPointsGL();
     void DrawLabels(QPainter& painter, int height);
+    QString PromptExportPath();
+    void ReportExportFailure(const QString& path);
     void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
     void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
     void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled);
@@ -117,12 +126,16 @@ private:
     void DrawBottomAxes();
     void DrawData();
     void DrawModel();
+    // The zones lit by alarms, each in the colour of its level, with its label.
+    void DrawLitZones();
     void SetEmission(const float rgb[3]);
     void ScrollAction(bool vertical, int action);
     void SyncBars();
     void TurnAndRender(int dx, int dy, int dz);
 
     std::vector<SLabel> m_arrLabels;
+    CGLSurfaceCheck m_Surface{v3dstr::IDS_GL_NO_PIXEL_FORMAT, v3dstr::IDS_GL_PIXEL_FORMAT_NOT_SET,
+                              v3dstr::IDS_GL_NO_CONTEXT};
     // The picture of the scene without its texts, kept between paints with its depth so that new
     // points can be drawn over it; the paint copies it to the window and paints the texts over.
     std::unique_ptr<QOpenGLFramebufferObject> m_pScene;

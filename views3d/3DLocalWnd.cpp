@@ -99,16 +99,20 @@ void C3DLocalWnd::AddLocatedPoint(int32_t x, int32_t y, int32_t z, int redraw)
         m_pGraph->AddLocatedPixel(x, y, redraw);
 }
 
-void C3DLocalWnd::LightZone(const void* zone)
+void C3DLocalWnd::LightZone(const TAGLocCritData* zone)
 {
-    if (m_pGraph && zone)
+    if (m_pGraph && zone) {
         m_pGraph->AddLitZone(zone);
+        m_pGraph->Invalidate();
+    }
 }
 
-void C3DLocalWnd::ExtinguishZone(const void* zone)
+void C3DLocalWnd::ExtinguishZone(const TAGLocCritData* zone)
 {
-    if (m_pGraph)
+    if (m_pGraph) {
         m_pGraph->RemoveLitZone(zone);
+        m_pGraph->Invalidate();
+    }
 }
 
 bool C3DLocalWnd::GetMeshFileName(QString* out) const

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+struct TAGLocCritData;
+
 class C3DLocalWnd : public C3DView
 {
     Q_OBJECT
@@ -19,8 +21,8 @@ public:
 
     bool SetupModel();
     void AddLocatedPoint(int32_t x, int32_t y, int32_t z, int redraw);
-    void LightZone(const void* zone);
-    void ExtinguishZone(const void* zone);
+    void LightZone(const TAGLocCritData* zone);
+    void ExtinguishZone(const TAGLocCritData* zone);
     bool GetMeshFileName(QString* out) const;
     void ViewCommand(int command);
 

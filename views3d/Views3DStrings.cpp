@@ -11,6 +11,9 @@ const std::pair<uint32_t, const char*> kViews3DStrings[] = {
     {v3dstr::IDS_Y_MM, "Y, мм"},
     {v3dstr::IDS_X_MM, "X, мм"},
     {v3dstr::IDS_CHANNEL, "Канал"},
+    {v3dstr::IDS_GL_NO_CONTEXT, "ошибка"},
+    {v3dstr::IDS_GL_NO_PIXEL_FORMAT, "Не удалось ChoosePixelFormat"},
+    {v3dstr::IDS_GL_PIXEL_FORMAT_NOT_SET, "Не удалось SetPixelFormat"},
 };
 
 } // namespace

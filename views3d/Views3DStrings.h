@@ -15,6 +15,10 @@ inline constexpr uint32_t IDS_EVENTS_AXIS = 20025; // "N событий"
 inline constexpr uint32_t IDS_Y_MM = 20026;
 inline constexpr uint32_t IDS_X_MM = 20027;
 inline constexpr uint32_t IDS_CHANNEL = 20028; // "Канал"
+// The plot window's GL surface could not be made (no context; no pixel format; format not set).
+inline constexpr uint32_t IDS_GL_NO_CONTEXT = 20022;
+inline constexpr uint32_t IDS_GL_NO_PIXEL_FORMAT = 20023;
+inline constexpr uint32_t IDS_GL_PIXEL_FORMAT_NOT_SET = 20024;
 
 // Command ids of the axis toggles and the window parameters: the view framework's commands.
 inline constexpr int ID_SCALE_X = int(viewcmd::ID_VIEW_SCALE_X);

@@ -9,6 +9,7 @@
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/SetupStrings.h"
+#include "location/setup/ZoneProgress.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -177,7 +178,11 @@ uint32_t CConeDetailDlg::GetRequiredCutoff()
 
 void CConeDetailDlg::CreateZones()
 {
-    m_Cone.CreateZones(*this);
+    // The zones are built as the planar editor builds them, without showing it: its progress
+    // windows appear over the main window.
+    CZoneProgress progress(nullptr);
+    m_Cone.CreateZones(*this, progress.Reporter());
+    progress.Close();
     AfterZonesCreated();
 }
 

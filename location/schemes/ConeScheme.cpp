@@ -308,7 +308,7 @@ void CConeScheme::MoveSensor(CVesselScheme& s, int32_t pos, int32_t X, int32_t Y
         }
 }
 
-void CConeScheme::CreateZones(CVesselScheme& s) const
+void CConeScheme::CreateZones(CVesselScheme& s, const CPlanarZoneBuilder::Progress& progress) const
 {
     s.m_arrTriads.clear();
     s.m_arrQuads.clear();
@@ -319,6 +319,7 @@ void CConeScheme::CreateZones(CVesselScheme& s) const
     CPlanarZoneBuilder b;
     b.m_aPoints.assign(s.m_arrPoints.begin(), s.m_arrPoints.begin() + long(count));
     b.m_nAntenna = tri ? ANTENNA_TRIADS : ANTENNA_QUADS;
+    b.m_Progress = progress;
     b.RebuildZones();
     int32_t seam = -1073741824;
     for (size_t i = s.m_nSensors; i < count; ++i)

@@ -11,6 +11,8 @@
 
 #include "VesselScheme.h"
 
+#include "location/setup/PlanarZoneBuilder.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +45,7 @@ public:
     // The shown surface pair of point pos, rounded.
     void SurfaceOf(const CVesselScheme& s, int32_t pos, int32_t& X, int32_t& Y) const;
     // New zones from the plane zone builder: seam-copy zones only where they repeat another.
-    void CreateZones(CVesselScheme& s) const;
+    void CreateZones(CVesselScheme& s, const CPlanarZoneBuilder::Progress& progress = {}) const;
     uint32_t GetRequiredCutoff(const CVesselScheme& s) const;
     int32_t GetMaxDistance() const;
 

@@ -7,9 +7,10 @@
 #include "location/LocStrings.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/RunSchemeDialog.h"
-#include "location/setup/SetupStrings.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
+#include "location/setup/SetupStrings.h"
+#include "location/setup/ZoneProgress.h"
 #include "platform/MsgBox.h"
 
 #include <QComboBox>
@@ -159,7 +160,11 @@ uint32_t CCylinderDetailDlg::GetRequiredCutoff()
 
 void CCylinderDetailDlg::CreateZones()
 {
-    m_Cyl.CreateZones(*this);
+    // The zones are built as the planar editor builds them, without showing it: its progress
+    // windows appear over the main window.
+    CZoneProgress progress(nullptr);
+    m_Cyl.CreateZones(*this, progress.Reporter());
+    progress.Close();
     AfterZonesCreated();
 }
 

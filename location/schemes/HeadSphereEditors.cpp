@@ -24,13 +24,23 @@ CLinearLocSetupDlg::SchemeEditor& OtherSphereEditor()
     return editor;
 }
 
-int RunSphere(CSphereDetailDlg& dlg, CLinearLocSetupDlg& setup, CGroup& g)
+// The stored points the sector dialog gets: with c channels and r sensors on a ring, the first
+// c + q (r + 2) - 2 of them (q = (c - 2) / r rings, unsigned), no more than are stored.
+size_t SectorPointCount(const CGroup& g)
+{
+    const uint32_t c = uint32_t(g.m_nChannels), r = uint32_t(g.m_nRowSensors);
+    const uint32_t q = r != 0 ? (c - 2) / r : 0;
+    const int64_t n = int64_t(c) + int64_t(q) * (int64_t(r) + 2) - 2;
+    return size_t(std::clamp<int64_t>(n, 0, int64_t(g.m_aPoints.size())));
+}
+
+int RunSphere(CSphereDetailDlg& dlg, CLinearLocSetupDlg& setup, CGroup& g, size_t points)
 {
     QStringList names;
     std::vector<uint32_t> ids;
     setup.PictureGroups(&names, &ids);
     dlg.m_nSensors = uint32_t(std::clamp<int64_t>(g.m_nChannels, 0, int64_t(g.m_aPoints.size())));
-    dlg.m_arrPoints = g.m_aPoints;
+    dlg.m_arrPoints.assign(g.m_aPoints.begin(), g.m_aPoints.begin() + std::ptrdiff_t(points));
     dlg.m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
     const size_t zones = size_t(std::max(g.m_nZones, 0));
     if (dlg.m_nZoneShape == 0)
@@ -87,8 +97,9 @@ int CHeadSphereEditors::EditCombined(CLinearLocSetupDlg& setup, CGroup& g)
         dlg.m_arrTriads.assign(g.m_aTriads.begin(),
                                g.m_aTriads.begin() + std::ptrdiff_t(std::min(zones, g.m_aTriads.size())));
     dlg.m_nRadius = RoundToInt(g.m_nWidth * 0.5);
-    CSchemeBundles::FillFilter(dlg.m_FilterDlg, g, 3, setup.m_Data.m_nSystemChannels);
+    CSchemeBundles::FillFilter(dlg.m_FilterDlg, g, 2, setup.m_Data.m_nSystemChannels);
     dlg.m_Options = g;
+    dlg.m_Options.m_PackFilter.nDeadTime = 1; // burst filtering is always on in this arrangement
     dlg.m_pPictureNames = &names;
     dlg.m_pPictureIds = &ids;
     dlg.m_nSensorSize = g.m_nSensorSize;
@@ -125,13 +136,20 @@ void CHeadSphereEditors::Install()
 
 int CHeadSphereEditors::EditSphere(CLinearLocSetupDlg& setup, CGroup& g)
 {
-    if (g.m_nAntenna != ANTENNA_ARBITRARY && g.m_nSchemeVariant == 0) {
+    // The arrangement chooses the dialog: 0 sectors, 2 arbitrary (the combined dialog, or the
+    // volumetric one with an arbitrary antenna), any other the cube.
+    if (g.m_nSchemeVariant == 0) {
         CSectorSphereDlg dlg(&setup);
-        return RunSphere(dlg, setup, g);
+        return RunSphere(dlg, setup, g, SectorPointCount(g));
     }
-    if (g.m_nAntenna != ANTENNA_ARBITRARY && g.m_nSchemeVariant == 1) {
+    if (g.m_nSchemeVariant != 2) {
+        // The images after the sensors are counted into the group before the dialog opens,
+        // whatever the operator then does.
+        const int64_t images = int64_t(g.m_aPoints.size()) - std::max<int64_t>(g.m_nChannels, 0);
+        g.m_nSphereExtra = int32_t(std::max<int64_t>(images, 0));
         CCubeSphereDlg dlg(&setup);
-        return RunSphere(dlg, setup, g);
+        dlg.m_nImageCount = g.m_nSphereExtra;
+        return RunSphere(dlg, setup, g, g.m_aPoints.size());
     }
     if (g.m_nAntenna != ANTENNA_ARBITRARY)
         return EditCombined(setup, g);

@@ -13,7 +13,8 @@ public:
 
     // IDOK (the record rebuilt) or IDCANCEL (the record untouched).
     static int EditBottom(CLinearLocSetupDlg& setup, CGroup& g);
-    // The sector and cubic arrangements; the others go to the editor installed before.
+    // By the arrangement: 0 the sector dialog, 2 the combined dialog (with an arbitrary antenna the
+    // editor installed before), any other code the cube dialog.
     static int EditSphere(CLinearLocSetupDlg& setup, CGroup& g);
     // The arbitrary arrangement with triangular or quadrangular zones.
     static int EditCombined(CLinearLocSetupDlg& setup, CGroup& g);

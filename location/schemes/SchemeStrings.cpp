@@ -205,6 +205,9 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_VOL_VESSEL_CAPTION, "Параметры схемы локации сосуда"},
         {IDS_VOL_LATITUDE, "Широта"},
         {IDS_VOL_LONGITUDE, "Долгота"},
+        {IDS_GL_NO_CONTEXT, "ошибка"},
+        {IDS_GL_NO_PIXEL_FORMAT, "Не удалось ChoosePixelFormat"},
+        {IDS_GL_PIXEL_FORMAT_NOT_SET, "Не удалось SetPixelFormat"},
         {IDS_CUTOFF_SMALL, "Указанная зона отсечки, равная %s %s , мала для выбранной схемы расстановки датчиков\nРекомендуется увеличить зону отсечки до %s %s.\nУвеличить? "},
     };
     return entries;

@@ -210,6 +210,10 @@ constexpr uint32_t IDS_VOL_MAX_VELOCITY = 20012;
 constexpr uint32_t IDS_VOL_VESSEL_CAPTION = 20013; // the cylinder variant's caption
 constexpr uint32_t IDS_VOL_LATITUDE = 20014;
 constexpr uint32_t IDS_VOL_LONGITUDE = 20015;
+// The rotating previews' GL surface could not be made (no context; no pixel format; format not set).
+constexpr uint32_t IDS_GL_NO_CONTEXT = 20019;
+constexpr uint32_t IDS_GL_NO_PIXEL_FORMAT = 20020;
+constexpr uint32_t IDS_GL_PIXEL_FORMAT_NOT_SET = 20021;
 
 using StringEntry = std::pair<uint32_t, const char*>;
 

@@ -50,6 +50,8 @@ void CSphereView::Render(float dx, float dy, float dz)
 
 void CSphereView::initializeGL()
 {
+    if (!m_Surface.Check(this, context()))
+        return;
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -80,8 +82,20 @@ void CSphereView::resizeGL(int w, int h)
     glMatrixMode(GL_MODELVIEW);
 }
 
+void CSphereView::paintEvent(QPaintEvent* event)
+{
+    QOpenGLWidget::paintEvent(event);
+    // Without a context the toolkit never initialises the surface: the failure is told here.
+    m_Surface.Check(this, context());
+}
+
 void CSphereView::paintGL()
 {
+    if (m_Surface.Failed()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     resizeGL(int(width() * dpr), int(height() * dpr));
     if (m_bTextureDirty) {

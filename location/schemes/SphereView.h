@@ -4,9 +4,11 @@
 // turns the dialog hands it; it draws with the fixed-function pipeline and GLU.
 #pragma once
 
+#include "SchemeStrings.h"
 #include "ZoneTexture.h"
 
 #include "location/LocRecords.h"
+#include "views/GLSurfaceCheck.h"
 
 #include <QOpenGLWidget>
 #include <QPointF>
@@ -51,6 +53,7 @@ public:
 
 protected:
     void initializeGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
@@ -63,4 +66,7 @@ private:
     bool m_bTextureDirty = true;
     double m_dFieldOfView;
     std::vector<SLabel> m_arrLabels;
+    // The surface is checked when the preview first draws; without one it stays empty.
+    CGLSurfaceCheck m_Surface{schemes::IDS_GL_NO_PIXEL_FORMAT, schemes::IDS_GL_PIXEL_FORMAT_NOT_SET,
+                              schemes::IDS_GL_NO_CONTEXT};
 };

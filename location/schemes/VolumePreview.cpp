@@ -27,6 +27,8 @@ void CVolumePreview::RenderScene(int dx, int dy, int dz)
 
 void CVolumePreview::initializeGL()
 {
+    if (!m_Surface.Check(this, context()))
+        return;
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -106,8 +108,20 @@ void CVolumePreview::DrawCylinder(void* quadric, double t, bool wire)
     }
 }
 
+void CVolumePreview::paintEvent(QPaintEvent* event)
+{
+    QOpenGLWidget::paintEvent(event);
+    // Without a context the toolkit never initialises the surface: the failure is told here.
+    m_Surface.Check(this, context());
+}
+
 void CVolumePreview::paintGL()
 {
+    if (m_Surface.Failed()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     const qreal dpr = devicePixelRatioF();
     const int w = int(width() * dpr), h = int(height() * dpr);
     if (h < 1 || w < 1)

@@ -5,9 +5,11 @@
 // points are CVolumeScene's; the dialog turns the picture.
 #pragma once
 
+#include "SchemeStrings.h"
 #include "VolumeScene.h"
 
 #include "location/LocRecords.h"
+#include "views/GLSurfaceCheck.h"
 
 #include <QOpenGLWidget>
 
@@ -31,10 +33,14 @@ public:
 
 protected:
     void initializeGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void paintGL() override;
 
 private:
     void Projection(int w, int h);
     void DrawCylinder(void* quadric, double t, bool wire);
     double m_dFieldOfView;
+    // The surface is checked when the preview first draws; without one it stays empty.
+    CGLSurfaceCheck m_Surface{schemes::IDS_GL_NO_PIXEL_FORMAT, schemes::IDS_GL_PIXEL_FORMAT_NOT_SET,
+                              schemes::IDS_GL_NO_CONTEXT};
 };

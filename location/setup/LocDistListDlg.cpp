@@ -4,6 +4,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "common/ProgressDlg.h"
 #include "windows/WndPrompts.h"
 
 #include <QGridLayout>
@@ -117,19 +118,62 @@ void CLocDistListDlg::OnInitDialog()
     m_aSel.clear();
     if (m_bSelectMode && m_nSelZone != -1)
         m_aSel.push_back(uint32_t(m_nSelZone));
-    FillList();
+    FillList(true);
     if (m_bSelectMode) {
         Enable(1, m_nSelZone != -1);
         Enable(IDC_EDIT, m_nSelZone != -1);
     }
 }
 
-void CLocDistListDlg::FillList()
+void CLocDistListDlg::ClearList()
+{
+    const int n = m_List->rowCount();
+    if (n == 0)
+        return;
+    std::unique_ptr<CProgressDlg> progress = OpenProgress(IDS_ZL_CLEARING);
+    m_List->scrollToTop();
+    for (int k = 1; k <= n; ++k) {
+        m_List->removeRow(n - k);
+        if (progress)
+            progress->SetPos(k * 100 / n);
+    }
+    if (progress)
+        progress->DestroyWindow();
+}
+
+std::unique_ptr<CProgressDlg> CLocDistListDlg::OpenProgress(uint32_t caption)
+{
+    auto progress = std::make_unique<CProgressDlg>(caption);
+    if (!progress->Create(this))
+        return nullptr;
+    progress->SetRange(0, 100);
+    progress->SetPos(0);
+    return progress;
+}
+
+void CLocDistListDlg::done(int result)
+{
+    m_bFilling = true;
+    ClearList();
+    m_bFilling = false;
+    CIdDialog::done(result);
+}
+
+void CLocDistListDlg::FillList(bool full)
 {
     m_bFilling = true;
     m_List->clearSelection();
-    m_List->setRowCount(int(m_pZones.size()));
-    for (int r = 0; r < int(m_pZones.size()); ++r) {
+    std::unique_ptr<CProgressDlg> progress;
+    if (full) {
+        ClearList();
+        progress = OpenProgress(IDS_ZL_FILLING);
+    }
+    const int n = int(m_pZones.size());
+    m_List->setRowCount(n);
+    int shown = 0;
+    for (int r = 0; r < n; ++r) {
+        if (progress && r * 100 / n != shown)
+            progress->SetPos(shown = r * 100 / n);
         for (int c = 0; c < CZoneList::kColumns; ++c) {
             QTableWidgetItem* item = m_List->item(r, c);
             if (!item) {
@@ -145,6 +189,8 @@ void CLocDistListDlg::FillList()
         if (r < m_pZones.size())
             m_List->selectionModel()->select(m_List->model()->index(int(r), 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (progress)
+        progress->DestroyWindow();
     if (!m_aSel.empty()) {
         m_List->scrollToItem(m_List->item(int(m_aSel.back()), 0));
         m_List->scrollToItem(m_List->item(int(m_aSel.front()), 0));
@@ -202,7 +248,7 @@ void CLocDistListDlg::OnAdd()
     if (dlg.DoModal() != IDOK)
         return;
     m_pZones.push_back(CZoneList::MakeZone(dlg));
-    FillList();
+    FillList(true);
 }
 
 void CLocDistListDlg::OnEdit()
@@ -220,7 +266,7 @@ void CLocDistListDlg::OnEdit()
     if (dlg.DoModal() != IDOK || m_bSelectMode)
         return;
     CZoneList::ApplyValues(m_pZones, m_aSel, dlg, agreement);
-    FillList();
+    FillList(false);
 }
 
 void CLocDistListDlg::OnCopy()
@@ -229,7 +275,7 @@ void CLocDistListDlg::OnCopy()
         return;
     GetSelection();
     CZoneList::Copy(m_pZones, m_aSel);
-    FillList();
+    FillList(true);
 }
 
 void CLocDistListDlg::OnDelete()
@@ -238,7 +284,7 @@ void CLocDistListDlg::OnDelete()
         return;
     GetSelection();
     CZoneList::Delete(m_pZones, m_aSel);
-    FillList();
+    FillList(true);
 }
 
 void CLocDistListDlg::OnMoveUp()
@@ -247,7 +293,7 @@ void CLocDistListDlg::OnMoveUp()
         return;
     GetSelection();
     CZoneList::MoveUp(m_pZones, m_aSel);
-    FillList();
+    FillList(false);
 }
 
 void CLocDistListDlg::OnMoveDown()
@@ -256,7 +302,7 @@ void CLocDistListDlg::OnMoveDown()
         return;
     GetSelection();
     CZoneList::MoveDown(m_pZones, m_aSel);
-    FillList();
+    FillList(false);
     if (!m_aSel.empty())
         m_List->scrollToItem(m_List->item(int(m_aSel.back()), 0));
 }
@@ -301,7 +347,7 @@ bool CLocDistListDlg::LoadZonesFile(const QString& path)
     m_pZones = std::move(read);
     setWindowTitle(zk::LoadString(IDS_ZL_CAPTION_FILE) + path);
     m_aSel.clear();
-    FillList();
+    FillList(true);
     return true;
 }
 

@@ -12,8 +12,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CProgressDlg;
 class QTableWidget;
 
 class CLocDistListDlg : public CIdDialog
@@ -59,10 +61,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The list is cleared before the window goes.
+    void done(int result) override;
 
 private:
     void GetSelection();
-    void FillList();
+    // Fills the rows from the working copy: full (rows made anew, with the progress windows of
+    // clearing and filling) or update (the texts of the rows there).
+    void FillList(bool full);
+    // Deletes the rows, last first, with a progress window.
+    void ClearList();
+    std::unique_ptr<CProgressDlg> OpenProgress(uint32_t caption);
     void UpdateSelectButtons();
     bool m_bFilling = false;
 };

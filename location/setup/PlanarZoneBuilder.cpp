@@ -20,7 +20,7 @@ public:
         : m_Report(report), m_nStep(step), m_nTotal(total)
     {
         if (m_Report)
-            m_Report(m_nStep, 0);
+            m_Report(m_nStep, 0, m_nTotal);
     }
     void At(uint64_t k)
     {
@@ -29,7 +29,7 @@ public:
         const int p = int(k * 100 / m_nTotal);
         if (p > m_nLast) {
             m_nLast = p;
-            m_Report(m_nStep, p);
+            m_Report(m_nStep, p, m_nTotal);
         }
     }
 

@@ -15,8 +15,9 @@
 class CPlanarZoneBuilder
 {
 public:
-    // Progress of a long step: the step (0 candidates, 1 checking) and the percentage reached.
-    using Progress = std::function<void(int step, int percent)>;
+    // Progress of a long step: the step (0 candidates, 1 checking), the percentage reached and
+    // what the step goes through (the combinations examined, the candidates checked).
+    using Progress = std::function<void(int step, int percent, uint64_t total)>;
 
     // Fills m_Candidates from the points (ordered by longest side, then area, smaller first).
     void GenerateCandidates();

@@ -9,6 +9,7 @@
 #include "SetupEnv.h"
 #include "SetupStrings.h"
 #include "ShiftDlg.h"
+#include "ZoneProgress.h"
 #include "ZoneSelectDlg.h"
 
 #include "common/ModuleStrings.h"
@@ -84,45 +85,6 @@ QColor Bgr(uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
-
-// The progress windows of the zone builder: the candidates' window, then the checking one; each
-// closes when the next step begins or the work ends.
-class CZoneProgress
-{
-public:
-    CZoneProgress(QWidget* owner, uint64_t combinations) : m_pOwner(owner), m_nCombinations(combinations) {}
-    ~CZoneProgress() { Close(); }
-    void Step(int step, int percent)
-    {
-        if (step != m_nStep) {
-            Close();
-            m_nStep = step;
-            auto dlg = std::make_unique<CProgressDlg>(0);
-            if (dlg->Create(m_pOwner)) {
-                dlg->setWindowTitle(step == 0 ? zk::LoadString(IDS_ZONES_CANDIDATES) +
-                                                    QStringLiteral(" (%1)...").arg(m_nCombinations)
-                                              : zk::LoadString(IDS_ZONES_CHECKING));
-                dlg->SetRange(0, 100);
-                dlg->SetPos(0);
-                m_pDlg = std::move(dlg);
-            }
-        }
-        if (m_pDlg)
-            m_pDlg->SetPos(percent);
-    }
-    void Close()
-    {
-        if (m_pDlg)
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-    }
-
-private:
-    QWidget* m_pOwner;
-    uint64_t m_nCombinations;
-    int m_nStep = -1;
-    std::unique_ptr<CProgressDlg> m_pDlg;
-};
 
 } // namespace
 
@@ -596,8 +558,8 @@ void CPlane3Dlg::OnOK()
 
 void CPlane3Dlg::AutoSelectZonesShown()
 {
-    CZoneProgress progress(this, CombinationCount(m_aPoints.size(), m_nAntenna != ANTENNA_QUADS));
-    m_Progress = [&progress](int step, int percent) { progress.Step(step, percent); };
+    CZoneProgress progress(this);
+    m_Progress = progress.Reporter();
     AutoSelectZones();
     m_Progress = nullptr;
     progress.Close();
@@ -717,32 +679,39 @@ void CPlane3Dlg::AddZones()
     dlg.m_bTriads = m_nAntenna != ANTENNA_QUADS ? 1 : 0;
     dlg.m_nSchemeKind = 1;
     if (m_Candidates.empty()) {
-        CZoneProgress progress(this, CombinationCount(m_aPoints.size(), m_nAntenna != ANTENNA_QUADS));
-        m_Progress = [&progress](int step, int percent) { progress.Step(step, percent); };
+        CZoneProgress progress(this);
+        m_Progress = progress.Reporter();
         GenerateCandidates();
         m_Progress = nullptr;
     }
-    {
-        // The candidates sorted into those in use and the others.
+    // "Добавление локационных зон (N)...": while the candidates are sorted into those in use and the
+    // others, and again while the chosen ones are taken into the list.
+    auto adding = [this] {
         auto window = std::make_unique<CProgressDlg>(0);
-        if (window->Create(this)) {
-            window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
-                                   QStringLiteral(" (%1)...").arg(m_Candidates.size()));
-            window->SetRange(0, 100);
-            window->SetPos(0);
-        } else {
-            window.reset();
-        }
+        if (!window->Create(this))
+            return std::unique_ptr<CProgressDlg>();
+        window->setWindowTitle(zk::LoadString(IDS_ZONES_ADDING) +
+                               QStringLiteral(" (%1)...").arg(m_Candidates.size()));
+        window->SetRange(0, 100);
+        window->SetPos(0);
+        return window;
+    };
+    if (auto window = adding()) {
         SplitCandidates(&dlg.m_aTriads, &dlg.m_aAllowedTriads, &dlg.m_aQuads, &dlg.m_aAllowedQuads);
-        if (window)
-            window->DestroyWindow();
+        window->DestroyWindow();
+    } else {
+        SplitCandidates(&dlg.m_aTriads, &dlg.m_aAllowedTriads, &dlg.m_aQuads, &dlg.m_aAllowedQuads);
     }
     dlg.m_nZones = int32_t(dlg.m_bTriads ? dlg.m_aTriads.size() : dlg.m_aQuads.size());
     dlg.m_nAllowed = int32_t(dlg.m_bTriads ? dlg.m_aAllowedTriads.size() : dlg.m_aAllowedQuads.size());
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
+    const bool chosen = !(dlg.m_bTriads ? dlg.m_aTriads.empty() : dlg.m_aQuads.empty());
+    std::unique_ptr<CProgressDlg> taking = chosen ? adding() : nullptr;
     TakeChosenZones(dlg.m_aTriads, dlg.m_aQuads);
+    if (taking)
+        taking->DestroyWindow();
     m_strZone.clear();
     DoDataExchange(0);
     if (ZoneCount() == 0) {

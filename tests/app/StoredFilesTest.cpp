@@ -16,6 +16,7 @@
 
 #include "common/TextField.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/SyncView.h"
 #include "kernel/DataMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -454,6 +456,41 @@ TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
                                        nullptr),
               1);
     EXPECT_EQ(index, 2u);
+}
+
+// A double-click on a row of the synchronised view opens the oscillogram its flags cell numbers
+// (1-based there) and minimises the view; without a loaded oscillogram file it does nothing.
+TEST_F(StoredFiles, ADoubleClickedSyncRowOpensItsOscillogram)
+{
+    CSyncView* view = frame->SyncView();
+    ASSERT_NE(view, nullptr);
+    view->show();
+    const TAG_EV_DATA_OUT hit = dftest::Hit(0, 300, 1000000);
+    const long number = 3; // the third oscillogram of the file
+    auto doubleClick = [&] {
+        view->AddRecords(&hit, 1, 1, &number);
+        const int row = view->Rows().rowCount() - 1;
+        ASSERT_GE(row, 0);
+        ASSERT_GE(view->Rows().FindCode(19), 0) << "the flags column is shown";
+        emit view->List()->doubleClicked(view->Rows().index(row, 0));
+    };
+    doubleClick();
+    EXPECT_FALSE(view->isMinimized()); // no oscillogram file: nothing happens, nothing is asked
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+
+    std::vector<TAG_SDO_FRAME> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(dftest::Frame(0, uint64_t(i) * 1000000, 128));
+    ASSERT_EQ(frame->SdoFileOpen(SdoFile(QStringLiteral("m.osc"), frames, 4), 0), 1)
+        << qPrintable(boxes->texts.join('|'));
+    CDataMan* dm = kernel->GetDataManPtr();
+    ASSERT_NE(dm, nullptr);
+    view->showNormal();
+    doubleClick();
+    // The third frame is shown, and the view bar numbers it as the row did.
+    EXPECT_EQ(dm->m_nOscNumber, 3u);
+    EXPECT_EQ(frame->ViewBarText(1222), QStringLiteral("3"));
+    EXPECT_TRUE(view->isMinimized());
 }
 
 TEST_F(StoredFiles, TimeDifferenceWrapsIn32Bits)

@@ -349,6 +349,38 @@ TEST_F(LocalMan, ChannelCountChanges)
     EXPECT_FALSE(man.IsLocationOpen());
 }
 
+// A location is built for the channel count the system had when its dialog opened: a count that
+// changes while the dialog is up still reaches the groups afterwards.
+TEST_F(LocalMan, TheChannelCountIsTakenBeforeTheDialog)
+{
+    class CShrinking : public CTestEnv
+    {
+    public:
+        int RunSetupDialog(CLocSetupData& setup) override
+        {
+            if (setup.GroupCount() == 0) // a new location: the operator makes the group
+                setup.m_pGroups = {Linear(QStringLiteral("Pipe"))};
+            channels = 5; // channel 6 went while the dialog was up
+            return 1;
+        }
+    } shrinking;
+    const QString path = WriteSet({Linear(QStringLiteral("Pipe"))}); // channels 4 to 6
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        shrinking.channels = 8;
+        boxes.Clear();
+        CLocalMan man(shrinking);
+        ASSERT_EQ(open ? man.OpenLocation(path, 1) : man.NewLocation(QString()), 1);
+        ASSERT_EQ(man.GetGroupCount(), 1u);
+        boxes.answers = {IDYES};
+        man.UpdateChannelCount(5);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("В составленных схемах")));
+        man.UpdateChannelCount(5); // now the location's own count: nothing
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+}
+
 TEST_F(LocalMan, BlocksReachEveryGroupAndOnlyTheSelectedOneFeedsTheSyncView)
 {
     class CSync : public CTestEnv

@@ -494,4 +494,23 @@ TEST_F(PlotPaint, TimeMarkersAreVerticalLinesAtTheirTimes)
     EXPECT_EQ(image.pixelColor(At(40, 50).toPoint()), back);
 }
 
+// The background shape of a location layout is drawn even when an axis strip has no ticks (then
+// nothing after it is: neither the grid nor the data).
+TEST_F(PlotPaint, ALocationShapeIsDrawnWithoutTicks)
+{
+    Fixed(11, 0, -1000, 1000, 1000, -1000);
+    plot->SetGrid(1, 1, 0);
+    plot->m_Loc.m_nLocXMax = 600; // the outer circle of the layout
+    const QColor shape = ColorFromRef(0xE0E0E0);
+    EXPECT_EQ(Paint().pixelColor(At(300, 0).toPoint()), shape);
+    for (CScaleWnd* strip : {view->m_pScaleX, view->m_pScaleY}) {
+        std::vector<TAGTick> saved = strip->m_pTicks;
+        strip->m_pTicks.clear();
+        const QImage image = Paint();
+        EXPECT_EQ(image.pixelColor(At(300, 0).toPoint()), shape);
+        EXPECT_EQ(image.pixelColor(At(900, 900).toPoint()), ColorFromRef(plot->m_crBack));
+        strip->m_pTicks = std::move(saved);
+    }
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 // graph-state record.
 #include "ModelFixture.h"
 
+#include "common/TextField.h"
+#include "location/LocCritData.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,7 +257,7 @@ TEST(Cells3D, GraphStateRoundTripAndLitZones)
     EXPECT_EQ(m.invalidated, 1); // nothing changed
     EXPECT_FLOAT_EQ(m.m_fBack[0], 0x30 / 255.0f);
 
-    int a = 0, b = 0;
+    TAGLocCritData a{}, b{};
     m.AddLitZone(&a);
     m.AddLitZone(&b);
     m.RemoveLitZone(&a);
@@ -262,4 +265,50 @@ TEST(Cells3D, GraphStateRoundTripAndLitZones)
     EXPECT_EQ(m.m_arrLitZones[0], &b);
     m.RemoveLitZone(nullptr);
     EXPECT_TRUE(m.m_arrLitZones.empty());
+}
+
+// A lit zone's colour is that of its highest switched-on level its count has passed (the first
+// level's while none is passed); its label is its name with the count; a box model shows its slab
+// closed on all six faces, a sphere nothing.
+TEST(Cells3D, LitZoneShapes)
+{
+    TAGLocCritData z{};
+    CopyWideToAnsi(QStringLiteral("Участок %u событий"), z.szName, int(sizeof z.szName));
+    const int32_t x[4] = {100, 300, 300, 100}, y[4] = {100, 100, 400, 400};
+    for (int i = 0; i < 4; ++i) {
+        z.anDispX[i] = x[i];
+        z.anDispY[i] = y[i];
+        z.anDispZ[i] = 50;
+    }
+    z.nThickness = 20;
+    zk::zones::ComputeSlab(z);
+    z.abAccumOn[0] = z.abAccumOn[2] = 1;
+    z.anAccumLevel[0] = 5;
+    z.anAccumLevel[1] = 10;
+    z.anAccumLevel[2] = 20;
+    z.acrAccumColor[0] = 0x01;
+    z.acrAccumColor[1] = 0x02;
+    z.acrAccumColor[2] = 0x03;
+    struct Case {
+        uint32_t count, colour;
+    };
+    const Case cases[] = {{3, 0x01}, {6, 0x01}, {15, 0x01}, {21, 0x03}}; // level 2 is off
+    CountingModel m;
+    m.SetGraphMode(GRAPH3D_VOLUME, 0);
+    C3DGraphModel::SLitZone shape;
+    for (const Case& c : cases) {
+        z.nAccumCount = c.count;
+        ASSERT_TRUE(m.LitZoneShape(z, shape));
+        EXPECT_EQ(shape.crColour, c.colour) << c.count;
+        EXPECT_EQ(shape.strLabel, QStringLiteral("Участок %1 событий").arg(c.count));
+    }
+    // Six faces; the lower one at z 40 and the upper one at z 60, each corner where the zone's.
+    ASSERT_EQ(shape.quads.size(), 24u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shape.quads[size_t(i)], (std::array<double, 3>{double(x[i]), double(y[i]), 40.0}));
+        EXPECT_EQ(shape.quads[size_t(4 + i)], (std::array<double, 3>{double(x[i]), double(y[i]), 60.0}));
+    }
+    EXPECT_EQ(shape.label, (std::array<double, 3>{60.0, 440.0, 50.0}));
+    m.SetGraphMode(GRAPH3D_SPHERE, 0);
+    EXPECT_FALSE(m.LitZoneShape(z, shape));
 }

@@ -11,7 +11,9 @@
 
 #include "common/TextField.h"
 #include "kernel/DataMessages.h"
+#include "location/LocCritData.h"
 #include "platform/Win.h"
+#include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
 #include "views/ScaleSetupDlg.h"
 #include "views/ViewMessages.h"
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -56,6 +60,22 @@ void Shot(QWidget* w, const char* name)
         ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
         .save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
+
+// The frame around the windows, with the status-bar panes and the file prompt the 3-D plots use.
+class C3DTestFrame : public CTestViewFrame
+{
+public:
+    using CTestViewFrame::CTestViewFrame;
+    void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
+    QString PromptFileName(int save, const QString& filter, const QString& ext) override
+    {
+        prompts << QStringLiteral("%1|%2|%3").arg(save).arg(filter, ext);
+        return answer;
+    }
+    QString panes[4];
+    QStringList prompts;
+    QString answer;
+};
 
 class Windows3D : public ::testing::Test
 {
@@ -97,7 +117,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<CKernel> kernelPtr;
     CKernel& kernel;
-    CTestViewFrame frame;
+    C3DTestFrame frame;
 };
 
 } // namespace
@@ -622,4 +642,207 @@ TEST_F(Windows3D, MeshViewShowsItsMesh)
     EXPECT_FALSE(Near(middle, back, 8)) << middle.name().toStdString();
     EXPECT_TRUE(Near(middle, mesh, 16)) << middle.name().toStdString();
     Shot(w->Frame(), "loc3d_mesh");
+}
+
+// A zone lit by an alarm is drawn in the colour of the highest level its count has passed, with its
+// name (a format of its count) beside it: in a box as its slab, on a vessel shell where its
+// display points lie on the developed surface. Put out again, it is gone.
+TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
+{
+    constexpr uint32_t kLevel2 = 0xFF00FF, kLevel1 = 0x0080FF;
+    auto zone = [](const int32_t x[4], const int32_t y[4], const int32_t z[4]) {
+        TAGLocCritData r{};
+        CopyWideToAnsi(QStringLiteral("Сварной шов: %u"), r.szName, int(sizeof r.szName));
+        r.nThickness = 100;
+        for (int i = 0; i < 4; ++i) {
+            r.anDispX[i] = x[i];
+            r.anDispY[i] = y[i];
+            r.anDispZ[i] = z[i];
+        }
+        r.abAccumOn[0] = r.abAccumOn[1] = 1;
+        r.anAccumLevel[0] = 1;
+        r.anAccumLevel[1] = 10;
+        r.anAccumLevel[2] = 100;
+        r.acrAccumColor[0] = kLevel1;
+        r.acrAccumColor[1] = kLevel2;
+        r.acrAccumColor[2] = 0x0000FF; // level 3 is switched off
+        r.nAccumCount = 250;
+        zk::zones::ComputeSlab(r);
+        return r;
+    };
+    // The pixel of a model point in the window's picture.
+    auto colourAt = [](C3DGraphWnd* g, const QImage& image, const TAGPoint3D& p) {
+        double qx = 0, qy = 0;
+        EXPECT_TRUE(g->ModelToClient(p, qx, qy));
+        const double dpr = image.devicePixelRatio();
+        return image.pixelColor(int(qx * dpr), int(qy * dpr));
+    };
+    auto hasLabel = [](C3DGraphWnd* g, const QString& text) {
+        for (const C3DGraphWnd::SLabel& l : g->Labels())
+            if (l.text == text)
+                return true;
+        return false;
+    };
+
+    // A box of 1000 x 800 x 600 mm with a zone lying flat at half height.
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 1000;
+    vol->m_nWidth = 800;
+    vol->m_nRadius = 600;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    const int32_t bx[4] = {300, 700, 700, 300}, by[4] = {200, 200, 600, 600}, bz[4] = {300, 300, 300, 300};
+    const TAGLocCritData boxZone = zone(bx, by, bz);
+    C3DGraphWnd* g = vol->Graph();
+    const TAGPoint3D centre{500, 400, 350};
+    EXPECT_FALSE(Near(colourAt(g, Picture(vol), centre), ColourOf(kLevel2)));
+    vol->LightZone(&boxZone);
+    const QImage lit = Picture(vol);
+    EXPECT_TRUE(Near(colourAt(g, lit, centre), ColourOf(kLevel2)))
+        << colourAt(g, lit, centre).name().toStdString();
+    EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 250")));
+    Shot(vol->Frame(), "loc3d_volume_lit_zone");
+    vol->ExtinguishZone(&boxZone);
+    EXPECT_FALSE(Near(colourAt(g, Picture(vol), centre), ColourOf(kLevel2)));
+    EXPECT_FALSE(hasLabel(g, QStringLiteral("Сварной шов: 250")));
+
+    // A cylinder of 2000 mm length and 500 mm radius: a zone of 400 x 400 mm of its shell, lit
+    // before its count passed the first level (the first level's colour).
+    C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
+    cyl->m_nSchemeKind = 2;
+    cyl->m_nLength = 2000;
+    cyl->m_nRadius = 500;
+    cyl->m_nSensors = 2;
+    cyl->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+    ASSERT_TRUE(cyl->SetupModel());
+    const int32_t sx[4] = {800, 1200, 1200, 800}, sy[4] = {500, 500, 900, 900}, sz[4] = {0, 0, 0, 0};
+    TAGLocCritData shellZone = zone(sx, sy, sz);
+    shellZone.nAccumCount = 0;
+    g = cyl->Graph();
+    cyl->LightZone(&shellZone);
+    TAGPoint3D middle;
+    g->ProjectSurface(middle, 1000 + g->m_nX0, 700 + g->m_nY0);
+    const QImage shell = Picture(cyl);
+    EXPECT_TRUE(Near(colourAt(g, shell, middle), ColourOf(kLevel1), 60))
+        << colourAt(g, shell, middle).name().toStdString();
+    EXPECT_TRUE(hasLabel(g, QStringLiteral("Сварной шов: 0")));
+    Shot(cyl->Frame(), "loc3d_cylinder_lit_zone");
+}
+
+// The cursor read-out over a location model reaches the frame's status bar; the context menu's
+// "Экспорт маркеров" writes the sensors where the location group put them (greyed in a plot that
+// has none).
+TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
+{
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 1000;
+    vol->m_nWidth = 800;
+    vol->m_nRadius = 600;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 10, 20, 30, 0x00FFFF}, {3, 0, 1000, 800, 600, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
+    cyl->m_nSchemeKind = 2;
+    cyl->m_nLength = 2000;
+    cyl->m_nRadius = 500;
+    cyl->m_nSensors = 2;
+    cyl->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+    ASSERT_TRUE(cyl->SetupModel());
+    for (int i = 0; i < 5; ++i)
+        cyl->AddLocatedPoint(1000, 700, 0, 1);
+    C3DGraphWnd* g = cyl->Graph();
+    Picture(cyl);
+    TAGPoint3D p;
+    g->ProjectSurface(p, 1000 + g->m_nX0, 700 + g->m_nY0);
+    double qx = 0, qy = 0;
+    ASSERT_TRUE(g->ModelToClient(p, qx, qy));
+    const QPointF at{double(int(qx)), double(int(qy))};
+    QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &move);
+    QString expected[3];
+    g->ReadOut(QPoint(int(qx), int(qy)), expected);
+    EXPECT_FALSE(expected[0].isEmpty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame.panes[i + 1], expected[i]) << i;
+    EXPECT_TRUE(frame.panes[3].startsWith(QStringLiteral("N = 5"))) << frame.panes[3].toStdString();
+
+    auto markerAction = [](C3DGraphWnd* graph, QMenu& menu) -> QAction* {
+        graph->FillContextMenu(menu);
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == int(viewcmd::ID_GRAPH_EXPORT_MARKERS))
+                return a;
+        return nullptr;
+    };
+    QMenu menu;
+    QAction* markers = markerAction(vol->Graph(), menu);
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->text(), QStringLiteral("Экспорт маркеров"));
+    ASSERT_TRUE(markers->isEnabled());
+    frame.answer = dir.filePath(QStringLiteral("sensors.csv"));
+    markers->trigger();
+    ASSERT_EQ(frame.prompts.size(), 1);
+    EXPECT_TRUE(frame.prompts[0].startsWith(QStringLiteral("1|"))); // a file to write
+    QFile file(frame.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 2);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << text.toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";10;20;30"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(";1000;800;600"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[1].section(QLatin1Char(';'), 0, 0), kernel.H_GetChanString(0, 0, 1, -1));
+    EXPECT_EQ(lines[2].section(QLatin1Char(';'), 0, 0), kernel.H_GetChanString(3, 0, 1, -1));
+    // Cancelling the prompt writes nothing.
+    ASSERT_TRUE(file.remove());
+    frame.answer.clear();
+    markers->trigger();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sensors.csv"))));
+
+    C3DHistWnd* hist = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    QMenu histMenu;
+    QAction* none = markerAction(hist->Graph(), histMenu);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->isEnabled());
+}
+
+// When the GL surface cannot be made, the window tells which step failed, once, in a box without a
+// caption, and stays without a picture.
+TEST_F(Windows3D, SurfaceFailuresAreToldOnce)
+{
+    using zk::gl::SurfaceFailure;
+    struct Case {
+        SurfaceFailure failure;
+        const char* text;
+    };
+    const Case cases[] = {{SurfaceFailure::ChoosePixelFormat, "Не удалось ChoosePixelFormat"},
+                          {SurfaceFailure::SetPixelFormat, "Не удалось SetPixelFormat"},
+                          {SurfaceFailure::CreateContext, "ошибка"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const zk::gl::SurfaceProbe previous =
+            zk::gl::SetSurfaceProbe([&c](const QOpenGLContext*) { return c.failure; });
+        boxes.Clear();
+        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("3D"), 7, 2, 0);
+        w->m_nSchemeKind = 2;
+        w->m_nLength = 2000;
+        w->m_nRadius = 500;
+        w->m_nSensors = 2;
+        w->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+        ASSERT_TRUE(w->SetupModel());
+        Picture(w);
+        Picture(w);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.captions[0], QString());
+        EXPECT_EQ(w->Graph()->m_nSceneRenders, 0);
+        EXPECT_TRUE(w->Graph()->RenderImage(100, 100).isNull());
+        zk::gl::SetSurfaceProbe(previous);
+        w->Frame()->close();
+    }
 }

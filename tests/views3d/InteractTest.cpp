@@ -1,7 +1,11 @@
-// Turning by scroll bars and the auto-rotation timer, and the text export of rows and cells.
+// Turning by scroll bars and the auto-rotation timer, the text export of rows and cells, and the
+// rubber band of the zoom.
 #include "ModelFixture.h"
 
+#include "views3d/3DClientWnd.h"
+
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -152,4 +156,74 @@ TEST(Interact3D, ExportOfVolumeCells)
     EXPECT_EQ(lines[3], QStringLiteral("-400;200;0;0"));
     EXPECT_EQ(lines[4], QStringLiteral("-400;-200;200;0"));
     EXPECT_EQ(lines[1 + 12 + 3 + 2], QStringLiteral("-200;200;200;7"));
+}
+
+// The rubber band: a band at least 10 pixels wide and high zooms (when zooming with a rectangle is
+// on), a narrower or lower one is dropped; with zooming off the band stays as drawn, however often
+// the button is released over it.
+TEST(Interact3D, RubberBandZoomsFromTenPixels)
+{
+    class CBandWnd : public C3DClientWnd
+    {
+    public:
+        void UpdateZoom(bool reset) override { zooms.push_back(reset ? QRect() : Band()); }
+        void DragToPoint(QPoint) override {}
+        bool PickPoint(QPoint) override { return false; }
+        QRect Band() const
+        {
+            return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3]));
+        }
+        void Drag(QPoint from, QPoint to)
+        {
+            QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            mousePressEvent(&press);
+            for (QPoint p : {from, to}) {
+                QMouseEvent move(QEvent::MouseMove, p, mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                mouseMoveEvent(&move);
+            }
+            Release(to);
+        }
+        void Release(QPoint at)
+        {
+            QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            mouseReleaseEvent(&release);
+        }
+        std::vector<QRect> zooms;
+    };
+    const int saved = C3DClientWnd::s_bRectZoom;
+    C3DClientWnd::s_bRectZoom = 1;
+    struct Case {
+        QPoint from, to;
+        bool zooms;
+    };
+    const Case cases[] = {
+        {{50, 50}, {59, 150}, false}, // 9 x 100
+        {{50, 50}, {150, 59}, false}, // 100 x 9
+        {{50, 50}, {60, 60}, true},   // 10 x 10
+        {{150, 160}, {50, 50}, true}, // drawn up and to the left
+    };
+    for (const Case& c : cases) {
+        CBandWnd w;
+        w.Drag(c.from, c.to);
+        ASSERT_EQ(w.zooms.size(), c.zooms ? 1u : 0u) << c.to.x() << "," << c.to.y();
+        EXPECT_FALSE(w.HasRubberBand());
+        if (c.zooms)
+            EXPECT_EQ(w.zooms[0],
+                      QRect(QPoint(std::min(c.from.x(), c.to.x()), std::min(c.from.y(), c.to.y())),
+                            QPoint(std::max(c.from.x(), c.to.x()), std::max(c.from.y(), c.to.y()))));
+    }
+    C3DClientWnd::s_bRectZoom = 0;
+    CBandWnd w;
+    w.Drag({40, 30}, {10, 10});
+    ASSERT_TRUE(w.HasRubberBand());
+    const QRect kept = w.Band();
+    EXPECT_EQ(kept, QRect(QPoint(10, 10), QPoint(40, 30)));
+    w.Release({10, 10});
+    w.Release({10, 10});
+    EXPECT_EQ(w.Band(), kept);
+    EXPECT_TRUE(w.zooms.empty());
+    C3DClientWnd::s_bRectZoom = saved;
 }

@@ -11,6 +11,7 @@
 #include "location/setup/LocFilterDlg.h"
 
 #include <QComboBox>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -252,3 +253,24 @@ TEST_F(ConeDialog, OpenedFromTheSetUpAndReopened)
 }
 
 } // namespace
+
+// New zones are built as the planar editor builds them, without showing it: its two progress
+// windows (generating the candidates, checking them) appear over the main window, not over the
+// scheme dialog.
+TEST_F(ConeDialog, NewZonesShowTheBuildersProgress)
+{
+    QMainWindow main;
+    main.show();
+    CConeDetailDlg dlg;
+    Open(dlg, Cone(false));
+    ProgressRecorder progress;
+    dlg.CreateZones();
+    const uint64_t n = dlg.m_arrPoints.size(); // the sensors and their seam copies
+    ASSERT_EQ(progress.captions.size(), 2) << progress.captions.join('|').toStdString();
+    EXPECT_EQ(progress.captions[0],
+              QStringLiteral("Заполнение списка лок.-ых зон (%1)...").arg(n * (n - 1) * (n - 2) / 6));
+    EXPECT_EQ(progress.captions[1], QStringLiteral("Проверка локационных зон ..."));
+    for (const QPointer<QWidget>& owner : progress.owners)
+        EXPECT_EQ(owner.data(), &main);
+    EXPECT_GT(dlg.m_nZoneCount, 0u);
+}

@@ -8,6 +8,7 @@
 #include "location/setup/LocFilterDlg.h"
 
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -156,3 +157,27 @@ TEST_F(CylinderDialog, CopiedBackOnlyAfterOkWithTheFilterOnceConfirmed)
 }
 
 } // namespace
+
+// New zones are built as the planar editor builds them, without showing it: the progress windows of
+// generating and checking the candidates appear over the main window, for the shell and each head.
+TEST_F(CylinderDialog, NewZonesShowTheBuildersProgress)
+{
+    QMainWindow main;
+    main.show();
+    CCylinderDetailDlg dlg;
+    dlg.TakeGroup(Vessel(false), 32);
+    dlg.resize(1100, 700);
+    dlg.show();
+    dlg.OnInitDialog();
+    ProgressRecorder progress;
+    dlg.CreateZones();
+    ASSERT_GE(progress.captions.size(), 2) << progress.captions.join('|').toStdString();
+    EXPECT_EQ(progress.captions.size() % 2, 0);
+    for (int i = 0; i < progress.captions.size(); ++i) {
+        EXPECT_EQ(progress.captions[i].startsWith(QStringLiteral("Заполнение списка лок.-ых зон (")),
+                  i % 2 == 0);
+        EXPECT_EQ(progress.captions[i] == QStringLiteral("Проверка локационных зон ..."), i % 2 == 1);
+        EXPECT_EQ(progress.owners[size_t(i)].data(), &main);
+    }
+    EXPECT_GT(dlg.m_nZoneCount, 0u);
+}

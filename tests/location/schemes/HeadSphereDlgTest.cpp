@@ -6,8 +6,12 @@
 
 #include "BottomDetailDlg.h"
 #include "CubeSphereDlg.h"
+#include "HeadSphereEditors.h"
 #include "SectorSphereDlg.h"
+#include "SphereCombinedDetailDlg.h"
 
+#include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/LocFilterDlg.h"
 #include "location/setup/NewZoneParamDlg.h"
 #include "location/setup/SchemeCanvas.h"
 #include "location/setup/ZoneSelectDlg.h"
@@ -296,3 +300,74 @@ TEST_F(SphereDialogs, CubeOpensLaysOutAndChecksLongitudeAndLatitude)
 }
 
 } // namespace
+
+// The arrangement of a sphere group chooses its dialog, and each gets what belongs to it: the
+// sector dialog the points of its rings (c + q (r + 2) - 2 of them), the cube dialog every point
+// with the count of images (written into the group before the dialog, so kept after Cancel), the
+// combined dialog a filter over two axes with burst filtering switched on. An arrangement code
+// other than 0, 1 and 2 opens the cube dialog.
+TEST_F(SphereDialogs, TheArrangementChoosesTheDialogAndWhatItGets)
+{
+    CLocSetupData data(1, 0, {QStringLiteral("Страница 1")});
+    data.m_nSystemChannels = 16;
+    data.AddGroups(1);
+    CLinearLocSetupDlg setup(data);
+    setup.OnInitDialog();
+    // Ten channels, four sensors a ring; a zone, so that the dialogs take the points as they are.
+    auto group = [](int32_t variant, int stored) {
+        CGroup g;
+        g.m_nType = LOC_TYPE_SPHERE;
+        g.m_nSchemeVariant = variant;
+        g.m_nAntenna = ANTENNA_TRIADS;
+        g.m_nChannels = 10;
+        g.m_nRowSensors = 4;
+        g.m_nWidth = 2000;
+        for (int32_t i = 0; i < stored; ++i)
+            g.m_aPoints.push_back({i % 10, i < 10 ? 0 : 1, 100 * i, 0, 0});
+        g.m_aTriads.push_back({{0, 1, 2}, {0, 1, 2}});
+        g.m_nZones = 1;
+        return g;
+    };
+    size_t given = 0;
+    int32_t images = -1;
+    script.On<CSectorSphereDlg>([&](CSectorSphereDlg& d) {
+        given = d.m_arrPoints.size();
+        return IDCANCEL;
+    });
+    script.On<CCubeSphereDlg>([&](CCubeSphereDlg& d) {
+        given = d.m_arrPoints.size();
+        images = d.m_nImageCount;
+        return IDCANCEL;
+    });
+    CGroup sector = group(0, 30);
+    EXPECT_EQ(CHeadSphereEditors::EditSphere(setup, sector), IDCANCEL);
+    EXPECT_EQ(script.Runs<CSectorSphereDlg>(), 1);
+    EXPECT_EQ(given, 20u); // q = 2 rings: 10 + 2 x 6 - 2
+    for (int32_t variant : {1, 5}) {
+        SCOPED_TRACE(variant);
+        CGroup cube = group(variant, 14);
+        given = 0;
+        EXPECT_EQ(CHeadSphereEditors::EditSphere(setup, cube), IDCANCEL);
+        EXPECT_EQ(given, 14u);
+        EXPECT_EQ(images, 4);
+        EXPECT_EQ(cube.m_nSphereExtra, 4);
+    }
+    EXPECT_EQ(script.Runs<CCubeSphereDlg>(), 2);
+
+    int axes = -1;
+    uint32_t bursts = 0;
+    script.On<CSphereCombinedDetailDlg>([&](CSphereCombinedDetailDlg& d) {
+        axes = d.m_FilterDlg.m_nAxes;
+        bursts = d.m_Options.m_PackFilter.nDeadTime;
+        return IDOK;
+    });
+    CGroup combined = group(2, 10);
+    combined.m_nAntenna = ANTENNA_QUADS;
+    combined.m_aQuads.push_back({{0, 1, 2, 3}, {0, 1, 2, 3}, -1});
+    combined.m_PackFilter.nDeadTime = 0;
+    EXPECT_EQ(CHeadSphereEditors::EditSphere(setup, combined), IDOK);
+    EXPECT_EQ(script.Runs<CSphereCombinedDetailDlg>(), 1);
+    EXPECT_EQ(axes, 2);
+    EXPECT_EQ(bursts, 1u);
+    EXPECT_EQ(combined.m_PackFilter.nDeadTime, 1u); // the block comes back whole
+}

@@ -3,6 +3,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/GLSurfaceCheck.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -42,5 +43,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The offscreen platform makes no GL context: the dialogs are tested here without their
+    // previews (the GL tests draw them), so the previews' surfaces count as made.
+    zk::gl::SetSurfaceProbe([](const QOpenGLContext*) { return zk::gl::SurfaceFailure::None; });
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,13 @@
 // The volumetric scheme dialog's preview on an X server: the box with its grid and the cylinder
 // with domed heads drawn with the sensors glowing in their channels' colours, turned by the scroll
-// bars, and the picture variant's background colour.
+// bars, and the picture variant's background colour; the failures of the GL surface of this
+// preview and of the combined sphere dialog's view.
 #include "../setup/SetupTestKit.h"
 #include "PixelCount.h"
 
 #include "3DDetailesDlg.h"
+#include "SphereCombinedDetailDlg.h"
+#include "SphereView.h"
 
 #include <QApplication>
 
@@ -102,3 +105,62 @@ TEST(VolumePreview, BoxAndCylinderDrawn)
 }
 
 } // namespace
+
+// When the GL surface cannot be made, the previews tell which step failed, once, in a box without
+// a caption, and stay without a picture; the dialogs go on working.
+TEST(VolumePreview, SurfaceFailuresAreToldOnce)
+{
+    using zk::gl::SurfaceFailure;
+    struct Case {
+        SurfaceFailure failure;
+        const char* text;
+    };
+    const Case cases[] = {{SurfaceFailure::ChoosePixelFormat, "Не удалось ChoosePixelFormat"},
+                          {SurfaceFailure::SetPixelFormat, "Не удалось SetPixelFormat"},
+                          {SurfaceFailure::CreateContext, "ошибка"}};
+    EnvScope env;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const zk::gl::SurfaceProbe previous =
+            zk::gl::SetSurfaceProbe([&c](const QOpenGLContext*) { return c.failure; });
+        BoxRecorder boxes;
+        {
+            C3DDetailesDlg dlg;
+            CGroup box = Group(LOC_TYPE_VOLUME, 4);
+            box.m_nLength = 3000;
+            box.m_nWidth = 2000;
+            box.m_nHeight = 1000;
+            Open(dlg, box);
+            const QImage image = Frame(dlg);
+            QApplication::processEvents();
+            ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|').toStdString();
+            EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.text));
+            EXPECT_EQ(boxes.captions[0], QString());
+            EXPECT_EQ(Count(image, Reddish), 0); // no sensor drawn
+            dlg.OnScroll(false, CVolumeScene::SB_PAGEDOWN, 0);
+            dlg.OnScroll(false, CVolumeScene::SB_ENDSCROLL, 0);
+            Frame(dlg);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts.size(), 1);
+        }
+        {
+            CSphereCombinedDetailDlg dlg;
+            dlg.m_nSensors = 8;
+            for (int i = 0; i < 8; ++i)
+                dlg.m_arrPoints.push_back({i, 0, 0, 0, 0x0000FF});
+            dlg.m_nZoneShape = 0;
+            dlg.m_nRadius = 1000;
+            dlg.resize(1000, 650);
+            dlg.OnInitDialog();
+            dlg.show();
+            dlg.m_pView->update();
+            QApplication::processEvents();
+            const QImage image = dlg.m_pView->grabFramebuffer();
+            QApplication::processEvents();
+            ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join('|').toStdString();
+            EXPECT_EQ(boxes.texts[1], QString::fromUtf8(c.text));
+            EXPECT_EQ(Count(image, Reddish), 0);
+        }
+        zk::gl::SetSurfaceProbe(previous);
+    }
+}

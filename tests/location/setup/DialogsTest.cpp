@@ -610,6 +610,40 @@ TEST(ZoneListDialog, AddEditMoveAndSelectionMode)
     EXPECT_EQ(s.m_nSelGroup, 3);
 }
 
+// A full filling of the zone list (opening, adding, copying, deleting, loading) shows the progress
+// windows of clearing the rows there were and of filling them anew, over the dialog; an update
+// (editing, moving) shows none; closing the dialog clears the list under a progress window.
+TEST(ZoneListDialog, FullFillingsShowTheirProgress)
+{
+    ModalScript script;
+    ProgressRecorder progress;
+    std::vector<TAGLocCritData> zones(3);
+    for (TAGLocCritData& z : zones)
+        zk::zones::InitDefaults(z, 0);
+    CLocDistListDlg d;
+    d.m_pZoneData = &zones;
+    d.OnInitDialog();
+    const QString filling = QStringLiteral("Заполнение списка локационных участков..."),
+                  clearing = QStringLiteral("Очистка списка локационных участков...");
+    EXPECT_EQ(progress.captions, QStringList{filling});
+    progress.captions.clear();
+    d.SelectRows({0});
+    script.On<CLocCritDlg>([](CLocCritDlg& c) { return PressOk(c); });
+    d.OnEdit();
+    d.OnMoveDown();
+    EXPECT_TRUE(progress.captions.isEmpty());
+    d.OnCopy();
+    EXPECT_EQ(progress.captions, (QStringList{clearing, filling}));
+    EXPECT_EQ(d.m_List->rowCount(), 4);
+    for (const QPointer<QWidget>& owner : progress.owners)
+        EXPECT_EQ(owner.data(), &d);
+    progress.captions.clear();
+    EXPECT_EQ(PressOk(d), IDOK);
+    EXPECT_EQ(progress.captions, QStringList{clearing});
+    EXPECT_EQ(d.m_List->rowCount(), 0);
+    EXPECT_EQ(d.ZoneCount(), 4u); // the result stays
+}
+
 TEST(ZoneListDialog, FilesKeepOrReplaceTheList)
 {
     BoxRecorder boxes;

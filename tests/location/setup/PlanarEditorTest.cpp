@@ -415,14 +415,18 @@ TEST_F(PlanarEditor, ZonesBuiltEditedAndChosen)
     dlg.OnLButtonUp(b);
     EXPECT_EQ(dlg.m_bDragCorner, 0);
     EXPECT_NE(dlg.FindZoneCorner(outside), 0);
-    // The zone choice: the operator keeps only the first zone in use.
+    // The zone choice: the operator keeps only the first zone in use. The candidates are sorted
+    // for the choice and the chosen ones taken under "Добавление локационных зон (N)...".
     script.On<CZoneSelectDlg>([](CZoneSelectDlg& z) {
         EXPECT_EQ(z.m_nSchemeKind, 1);
         z.m_aTriads.resize(1);
         return IDOK;
     });
+    ProgressRecorder progress;
     dlg.AddZones();
     EXPECT_EQ(dlg.ZoneCount(), 1u);
+    const QString adding = QStringLiteral("Добавление локационных зон (%1)...").arg(dlg.m_Candidates.size());
+    EXPECT_EQ(progress.captions, (QStringList{adding, adding}));
     // The other shape: quadrilaterals built anew, no triangle kept.
     dlg.SetCheck(1449, 1);
     dlg.SetCheck(1012, 0);

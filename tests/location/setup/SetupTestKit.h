@@ -1,7 +1,7 @@
 // What the set-up tests share: scripted message boxes, a scripted modal runner (each dialog class
 // gets its script, run instead of the dialog's event loop), scripted file and colour prompts, a
-// length unit of the test's choice, a fresh set-up environment, the fixture of the dialog tests
-// and the check of an import's reports.
+// length unit of the test's choice, a fresh set-up environment, the fixture of the dialog tests,
+// the check of an import's reports and a recorder of the progress windows shown.
 #pragma once
 
 #include "../../kernel/BoxRecorder.h"
@@ -9,10 +9,15 @@
 #include "IdDialog.h"
 #include "SetupEnv.h"
 
+#include "common/ProgressDlg.h"
 #include "views/LengthUnits.h"
 #include "windows/WndPrompts.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -138,5 +143,25 @@ inline void ExpectImportReports(BoxRecorder& boxes, const std::function<void()>&
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось открыть файл")));
 }
+
+// The progress windows shown while the object lives: each one's caption and owner, taken when it
+// closes (its caption is complete by then).
+class ProgressRecorder : public QObject
+{
+public:
+    ProgressRecorder() { qApp->installEventFilter(this); }
+    ~ProgressRecorder() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (auto* p = qobject_cast<CProgressDlg*>(watched)) {
+                captions << p->windowTitle();
+                owners.push_back(p->m_pOwner);
+            }
+        return false;
+    }
+    QStringList captions;
+    std::vector<QPointer<QWidget>> owners;
+};
 
 } // namespace setuptest

@@ -1,0 +1,167 @@
+// The frame's 3-D windows on an X server: a zone of a volumetric group lit by the alarm action of
+// the frame's location shows in the 3-D window of the picture group it is displayed in, in the colour of its
+// level with its name, and goes out again; the frame's status bar shows the cursor read-out of a
+// 3-D window. ZK_SHOT_DIR names a folder for a picture of the frame.
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+
+#include "kernel/Kernel.h"
+#include "location/LocCritData.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "views3d/3DLocalWnd.h"
+
+#include "common/TextField.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr uint32_t kLevel1 = 0xFF00FF;
+
+// A box of 1000 x 800 x 600 mm located by four sensors, with one zone shown in the picture group;
+// the picture group of the same box (a 3-D picture).
+QString WriteLocation(const QString& path)
+{
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup box;
+    box.m_nType = LOC_TYPE_VOLUME;
+    box.m_strName = QStringLiteral("Box");
+    box.m_nLength = 1000;
+    box.m_nWidth = 800;
+    box.m_nHeight = 600;
+    box.m_nChannels = 4;
+    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
+    TAGLocCritData z{};
+    zk::zones::InitDefaults(z, 1);
+    CopyWideToAnsi(QStringLiteral("Опора %u"), z.szName, int(sizeof z.szName));
+    const int32_t x[4] = {300, 700, 700, 300}, y[4] = {200, 200, 600, 600};
+    for (int i = 0; i < 4; ++i) {
+        z.anDispX[i] = x[i];
+        z.anDispY[i] = y[i];
+        z.anDispZ[i] = 300;
+    }
+    z.nThickness = 100;
+    zk::zones::ComputeSlab(z);
+    z.abAccumOn[0] = 1;
+    z.acrAccumColor[0] = kLevel1;
+    z.nGroup = 1;
+    box.m_bLocCriterion = 1;
+    box.m_pZoneRecs = {z};
+    CGroup picture = box;
+    picture.m_nType = LOC_TYPE_PICTURE;
+    picture.m_strName = QStringLiteral("Picture");
+    picture.m_nAntenna = 0;
+    picture.m_bLocCriterion = 0;
+    picture.m_pZoneRecs.clear();
+    setup.m_pGroups = {box, picture};
+    EXPECT_EQ(setup.SaveFile(path), 1);
+    return path;
+}
+
+} // namespace
+
+TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    BoxRecorder boxes;
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(1, dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
+    {
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        frame.resize(1200, 800);
+        frame.show();
+        boxes.answers = {IDYES, IDYES};
+        ASSERT_EQ(frame.LocFileOpen(WriteLocation(dir.filePath(QStringLiteral("box.lfg"))), 0), 1)
+            << boxes.texts.join('|').toStdString();
+        ASSERT_EQ(frame.GetLocalMan()->GetGroupCount(), 2u);
+        // The picture's 3-D window (a model of the picture) and the box's own.
+        C3DLocalWnd* model = nullptr;
+        for (C3DLocalWnd* w : frame.findChildren<C3DLocalWnd*>())
+            if (w->m_nSchemeKind == LOC_TYPE_PICTURE)
+                model = w;
+        ASSERT_NE(model, nullptr);
+        model->Frame()->setGeometry(0, 0, 500, 500);
+        model->Frame()->show();
+        model->Frame()->raise();
+        EXPECT_TRUE(model->Frame()->isVisible());
+        C3DGraphWnd* g = model->Graph();
+        ASSERT_TRUE(g->m_arrLitZones.empty());
+
+        // The alarm action the frame runs for a picture alarm: section 0 of group 1 lit.
+        CLocalMan* man = frame.GetLocalMan();
+        man->PictureSectionAction(0, 0, nullptr, nullptr, 1);
+        ASSERT_EQ(g->m_arrLitZones.size(), 1u);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QImage image = g->grabFramebuffer();
+        double qx = 0, qy = 0;
+        ASSERT_TRUE(g->ModelToClient({500, 400, 350}, qx, qy));
+        const QColor at =
+            image.pixelColor(int(qx * image.devicePixelRatio()), int(qy * image.devicePixelRatio()));
+        EXPECT_LE(std::abs(at.red() - 255) + std::abs(at.green()) + std::abs(at.blue() - 255), 60)
+            << at.name().toStdString();
+        bool labelled = false;
+        for (const C3DGraphWnd::SLabel& l : g->Labels())
+            labelled = labelled || l.text == QStringLiteral("Опора 0");
+        EXPECT_TRUE(labelled);
+        const QString shots = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QApplication::processEvents();
+            const QRect r(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                .save(shots + QStringLiteral("/frame_lit_zone.png"));
+        }
+
+        // The read-out of the cursor over a vessel model in the frame reaches its status bar.
+        auto* vessel = new C3DLocalWnd;
+        ASSERT_TRUE(vessel->Create(QStringLiteral("Сосуд"), frame.PostArea(), 7, LOC_TYPE_CYLINDER, 0));
+        vessel->m_nSchemeKind = LOC_TYPE_CYLINDER;
+        vessel->m_nLength = 2000;
+        vessel->m_nRadius = 500;
+        vessel->m_nSensors = 2;
+        vessel->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+        ASSERT_TRUE(vessel->SetupModel());
+        vessel->Frame()->setGeometry(500, 0, 400, 400);
+        vessel->Frame()->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        C3DGraphWnd* vg = vessel->Graph();
+        TAGPoint3D onShell;
+        vg->ProjectSurface(onShell, 1000 + vg->m_nX0, 700 + vg->m_nY0);
+        ASSERT_TRUE(vg->ModelToClient(onShell, qx, qy));
+        const QPointF p{double(int(qx)), double(int(qy))};
+        QMouseEvent move(QEvent::MouseMove, p, vg->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vg, &move);
+        QString texts[3];
+        vg->ReadOut(p.toPoint(), texts);
+        ASSERT_FALSE(texts[0].isEmpty());
+        QStringList panes;
+        for (QLabel* l : frame.statusBar()->findChildren<QLabel*>())
+            panes << l->text();
+        for (const QString& t : texts)
+            if (!t.isEmpty())
+                EXPECT_TRUE(panes.contains(t)) << t.toStdString() << " in " << panes.join('|').toStdString();
+        vessel->DestroyWindow();
+
+        man->PictureSectionAction(0, 0, nullptr, nullptr, -1); // put out
+        EXPECT_TRUE(g->m_arrLitZones.empty());
+    }
+    QDir::setCurrent(saved);
+}
