@@ -9,6 +9,7 @@
 #include "common/MsgMan.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "datafiles/FileIdentity.h"
 #include "datafiles/OscFrameTable.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
@@ -40,13 +41,6 @@ QString FileNameOf(const QString& path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
-}
-
-// The same file under two names (the output would replace the source).
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -95,7 +89,7 @@ BOOL CDataExport::DoDataExport(QString source, QString output, QString prefix)
         if (!in.open(QIODevice::ReadOnly)) {
             const CFileException e = CFileException::FromFile(in, errno);
             m_Kernel.ShowFileError(source, &e);
-        } else if (SameFile(source, output)) {
+        } else if (zk::fileid::SameFile(source, output)) {
             CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), source));
         } else {
             m_pOut = std::make_unique<CTextOutput>(m_Kernel);
@@ -106,7 +100,7 @@ BOOL CDataExport::DoDataExport(QString source, QString output, QString prefix)
             }
         }
     }
-    m_pOut.reset(); // an output not committed goes
+    m_pOut.reset(); // an export that stopped keeps what it wrote
     if (m_pProgress) {
         m_pProgress->DestroyWindow();
         m_pProgress.reset();
@@ -297,14 +291,15 @@ bool CDataExport::RecordLoop(QFile& in, const QString& source)
             m_Kernel.ShowFileError(source, &e);
             return false;
         }
-        if (result == CRecordReader::Damaged) {
-            // The records behind a damaged head cannot be told apart: the file has to be restored
-            // first.
-            CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
-            return false;
+        if (result == CRecordReader::Damaged || result == CRecordReader::Cut) {
+            // Where reading stopped is said; the output keeps the lines before it. A file cut
+            // inside its last record is exported whole up to the cut; the records behind a damaged
+            // head cannot be told apart (the file has to be restored first): the export fails.
+            CMsgMan::ErrMsg(zk::FormatString<zk::ids::IDS_SOURCE_CUT>(source, QString::number(reader.UnwalkedPosition())));
+            return result == CRecordReader::Cut;
         }
         if (result != CRecordReader::Record)
-            break; // the end, or a last record the file ends inside
+            break; // the end
         m_strLine.resize(0);
         switch (r.nKind) {
         case REC_OLD_HIT:

@@ -197,5 +197,11 @@ const char* const kRecoverErrors =
 const char* const kRecoverNoErrors = "Ошибок в файле %s не найдено.\nЖелаете создать отсортированный файл?";
 const char* const kSameFile =
     "Исходный файл %s не изменяется.\nВыберите для результата другое имя файла.";
+const char* const kNotPlainFile =
+    "%s не является обычным файлом: запись в него невозможна.\nВыберите для результата другое имя файла.";
+
+const char* const kPdfFilter = "Документ PDF (*.pdf)|*.pdf|Все файлы (*.*)|*.*||";
+const char* const kPrintFileFailed = "Ошибка печати: файл %s не удалось создать.\nВыберите другую папку или имя файла.";
+const char* const kPrinterFailed = "Ошибка печати: принтер %s не принял задание.";
 
 } // namespace xtexts

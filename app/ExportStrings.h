@@ -63,6 +63,11 @@ extern const char* const kRecoverSaving;
 extern const char* const kRecoverErrors;   // "В файле %s найдено ошибок: %d!\n..."
 extern const char* const kRecoverNoErrors; // "Ошибок в файле %s не найдено.\n..."
 extern const char* const kSameFile; // the source chosen as the output of an export or recovery
+extern const char* const kNotPlainFile; // an export's output that is a device, pipe or folder
+// Printing: the file prompt of a print into a PDF file, and a print job that could not start.
+extern const char* const kPdfFilter;
+extern const char* const kPrintFileFailed; // "%s": the file
+extern const char* const kPrinterFailed;   // "%s": the printer
 
 inline QString Text(const char* utf8)
 {

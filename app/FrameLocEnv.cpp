@@ -132,7 +132,8 @@ int CFrameLocEnv::RunLocFilterDialog(CGroup& r, int axes)
     dlg.m_nGateTo = r.m_nGateTo;
     dlg.m_nGateInput = r.m_nGateInput;
     dlg.m_nGateChannel = r.m_nGateChannel;
-    dlg.m_nChannels = uint32_t(r.m_nChannels);
+    // The gate channel is any channel of the system, not one of the group's sensors.
+    dlg.m_nChannels = Kernel().H_GetMaxChannel();
     const auto& f = r.m_aCoordFilter;
     dlg.m_bFilterX = f[0];
     dlg.m_bFilterY = f[1];

@@ -91,7 +91,7 @@ void CLocGroup3DWindows::Create3DWindow()
         title.replace(QStringLiteral("%d"), QString::number(m_Group3D.GetNumber()));
         title.replace(QStringLiteral("%s"), m_Group3D.GetName());
     } else {
-        title = QStringLiteral("%1. %2").arg(m_Group3D.GetNumber()).arg(m_Group3D.GetName());
+        title = QStringLiteral("%1. %2").arg(QString::number(m_Group3D.GetNumber()), m_Group3D.GetName());
     }
     auto* w = new C3DLocalWnd;
     if (!w->Create(title, m_Host3D.pArea, 7, type, param)) {

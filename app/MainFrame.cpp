@@ -23,6 +23,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "location/setup/SetupEnv.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "views/LengthUnits.h"
@@ -69,7 +70,10 @@ CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     IFilterEnv::Set(m_pFilterEnv.get());
 
     m_UpdateTimer.setInterval(250);
-    connect(&m_UpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(); });
+    connect(&m_UpdateTimer, &QTimer::timeout, this, [this] {
+        TickSettingsBaseline();
+        UpdateCommandStates();
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -85,6 +89,8 @@ CMainFrame::~CMainFrame()
     }
     CTimeWnd::s_fnShowHitTotal = nullptr;
     CTimeWnd::s_fnShowCountTotal = nullptr;
+    // The set-up dialogs asked this frame's kernel, which may go before the next frame comes.
+    SetupEnv().ForgetKernel();
     CLengthUnits::s_fnUnitSource = [] { return 0; };
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
@@ -182,9 +188,12 @@ int CMainFrame::OnCreate()
                 FillRecentMenus();
                 UpdateCommandStates();
             });
+    InstallWindowList();
     FillRecentMenus();
     UpdateCommandStates();
     m_UpdateTimer.start();
+    // The configuration as the program completed it from the file is what the exit compares with.
+    AcceptSettingsAsSaved();
     return 0;
 }
 

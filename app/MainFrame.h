@@ -95,6 +95,8 @@ class QDockWidget;
 class QFile;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QPainter;
 class QPrinter;
 struct TAGPrintData;
@@ -188,9 +190,20 @@ public:
     static QString SystemInfoText(const QString& kernelBanner, const QStringList* devices,
                                   const QStringList* modules);
     void WriteSystemInfo() override;
+    // The text of a stored block 27 (of a data or oscillogram file): a raw UTF-16 fixed text field,
+    // read up to its end mark (the code unit that took the place of the last line feed).
+    static QString StoredSystemInfo(const void* block, UINT length);
     int m_bLocWindowsCleared = 0;
     // The kernel reads a settings file; 1 when it was taken.
     int ConfigFileOpen(const QString& path);
+    // The desktop and hardware blocks stored as the exit stores them, and the configuration as
+    // it then stands taken as unchanged: what the program completes by itself is not asked about.
+    // While the devices are still being prepared this is repeated (TickSettingsBaseline, on the
+    // update timer) until they are ready, unless the operator acts first (a command, the channel
+    // panel, the profile list).
+    void AcceptSettingsAsSaved();
+    void TickSettingsBaseline();
+    int m_bSettingsBaselinePending = 0;
     // Frames of the oscillogram file from the file's position, with a progress window over the
     // frame (0 when cancelled); the frame heads into frames (false on a file error or a cancel).
     uint32_t CountOscFrames(QFile* file);
@@ -307,12 +320,22 @@ public:
     BOOL DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly);
     // The printer of the print commands (made at its first use).
     QPrinter* Printer();
+    // Where the printer prints: a printer of the system, or a PDF file. Without a printer to print
+    // on (none on the system) and without a file chosen in the print dialog, the operator names a
+    // PDF file (asked at every print job, as a file printer does); false when none is named.
+    bool PreparePrintTarget(QPrinter* printer, const QString& docName);
+    // Starts the print job on the printer; a printer or file that refuses it is reported with
+    // its name.
+    bool BeginPrint(QPainter* dc, QPrinter* printer);
+    // The options of the frame's print dialogs: printing into a file is always offered.
+    static int PrintDialogOptions();
     // The print settings kept between print commands while the program runs.
     QString m_strPrintHeader;
     QString m_strPrintFooter;
     int m_nPrintPerPage = 1;
     QStringList m_arrPrintGraphs;
     int m_bPrintDefaults = 1; // until a printer set-up was confirmed
+    bool m_bAskPdfFile = false; // the PDF file is named at every print job (no printer chosen)
     // The frames of the oscillogram file the frame shows (null while none is shown): a data
     // export names each hit's frame from them.
     const COscFrameTable* m_pOscFrames = nullptr;
@@ -354,6 +377,14 @@ public:
     void OnClockClick();
     void OnRestoreAll();
     void OnTile();
+    void OnCascade();
+    // The Window menu lists the windows shown on the page, the active one checked; choosing one
+    // brings it forward (filled anew each time the menu opens).
+    void InstallWindowList();
+    void FillWindowList(QMenu* menu);
+    std::vector<QAction*> m_arrWindowList; // the list's entries, with the separator before them
+    // The MDI children the arrangement commands place: those shown, not minimised.
+    QList<QMdiSubWindow*> ArrangedWindows() const;
     void OnViewViewBar();
 
     // ---- stored-data views in the Window menu ----
@@ -399,6 +430,10 @@ public:
     void OnAlarmman();
     // No alarms (the kernel is told nothing: the caller hands the new array over).
     void ClearAlarms();
+    // The alarms of the configuration's block (none without it), handed to the kernel.
+    void InitAlarms();
+    // The synchronised view as its block places it; hidden without the block.
+    void RestoreSyncView();
     const CAlarmList& Alarms() const { return *m_pAlarms; }
     IAlarmEnv& AlarmEnv() { return *m_pAlarmEnv; }
     CSyncView* SyncView() const { return m_pSyncView; }
@@ -560,6 +595,8 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
+    // The window types the desktop makes from their blocks, in the order they are made.
+    std::vector<int> DesktopWindowTypes();
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }
@@ -879,5 +916,8 @@ private:
     std::unique_ptr<CAlarmList> m_pAlarms;
     std::unique_ptr<IAlarmEnv> m_pAlarmEnv;
     CSyncView* m_pSyncView = nullptr; // a child of the frame
+    // The start second the location groups count their intervals from in this measurement (0: not
+    // given to them yet since they restarted).
+    uint32_t m_nLocStartTime = 0;
     CViewWnd* m_pViewWnd = nullptr;   // in the view bar
 };

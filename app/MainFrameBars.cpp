@@ -1,6 +1,7 @@
 // The frame's bars: the main toolbar with its images and the profile selector, the view bar, the
 // page bar and the status bar.
 #include "MainFrame.h"
+#include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -236,7 +237,7 @@ bool CMainFrame::CreateMainToolBar()
         QAction* action = m_pMenu->Action(b.command);
         if (!action)
             action = m_pMenu->AddCommand(b.command, zk::LoadString(b.command));
-        action->setIcon(ToolImage(style(), b.image));
+        action->setIcon(ToolBarIcon(ToolImage(style(), b.image)));
         QString tip = action->text();
         tip.remove(QLatin1Char('&'));
         action->setToolTip(tip);
@@ -510,7 +511,7 @@ void CMainFrame::FillGroupCombo()
     if (m_pLocalMan) {
         const QStringList& names = m_pLocalMan->GetGroupNames();
         for (int i = 0; i < int(m_pLocalMan->GetGroupCount()); ++i)
-            groups->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(i < names.size() ? names[i] : QString()));
+            groups->addItem(QStringLiteral("%1. %2").arg(QString::number(i + 1), i < names.size() ? names[i] : QString()));
         if (m_pLocalMan->IsCalibrationOpen())
             groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(ids::IDS_CALIBRATION)));
     }

@@ -1,9 +1,12 @@
 // The calibration bar and the frame's calibration state: the stage chosen (noise-level control,
 // calibration test, main calibration, third stage), the option, and the run state (stopped,
 // running, paused). Every change is handed to the calibration (ForwardCalibrModes).
+#include "FrameTexts.h"
 #include "MainFrame.h"
+#include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "desk/DeskStrings.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
@@ -139,10 +142,14 @@ void CMainFrame::OnCalibrOption()
 void CMainFrame::OnCalibrStartCmd()
 {
     if (m_Kernel.GetSystemState() != SYS_RUNNING) {
-        // Calibration on stored data.
-        if ((m_Kernel.m_bFileLoaded || m_Kernel.m_bReadingFile) && m_nCalibrStage == 1 && m_nCalibrRun == 0) {
+        // Calibration on stored data; otherwise the operator learns why nothing starts.
+        const bool stored = m_Kernel.m_bFileLoaded || m_Kernel.m_bReadingFile;
+        if (stored && m_nCalibrStage == 1 && m_nCalibrRun == 0) {
             m_nCalibrRun = 1;
             ForwardCalibrModes();
+        } else if (m_nCalibrRun == 0) {
+            CMsgMan::InfoMsg(QString::fromUtf8(stored ? frametexts::kCalibrStoredMainOnly
+                                                       : frametexts::kCalibrNeedsRun));
         }
         return;
     }
@@ -219,13 +226,13 @@ void CMainFrame::RegisterFrameBarCommands()
         }
         QAction* a = m_pMenu->AddCommand(b.command, QString::fromUtf8(b.tip));
         if (b.letter)
-            a->setIcon(LetterIcon(QString::fromUtf8(b.letter), QColor(0, 90, 200)));
+            a->setIcon(ToolBarIcon(LetterIcon(QString::fromUtf8(b.letter), QColor(0, 90, 200))));
         else
-            a->setIcon(style()->standardIcon(b.command == cmd::ID_CALIBR_START  ? QStyle::SP_MediaPlay
-                                             : b.command == cmd::ID_CALIBR_STOP ? QStyle::SP_MediaStop
-                                             : b.command == cmd::ID_CALIBR_PAUSE
-                                                 ? QStyle::SP_MediaPause
-                                                 : QStyle::SP_MediaSkipForward));
+            a->setIcon(ToolBarIcon(style()->standardIcon(b.command == cmd::ID_CALIBR_START  ? QStyle::SP_MediaPlay
+                                                         : b.command == cmd::ID_CALIBR_STOP ? QStyle::SP_MediaStop
+                                                         : b.command == cmd::ID_CALIBR_PAUSE
+                                                             ? QStyle::SP_MediaPause
+                                                             : QStyle::SP_MediaSkipForward)));
         a->setToolTip(QString::fromUtf8(b.tip));
         m_wndCalibrBar->addAction(a);
     }

@@ -1,6 +1,7 @@
 // The frame's commands: their handlers, the update pass that enables and checks them, the
 // recent-file entries and the tool modes.
 #include "MainFrame.h"
+#include "WindowArrangement.h"
 
 #include "ZELKOR16RApp.h"
 
@@ -13,6 +14,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -30,6 +32,8 @@ void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
 
 void CMainFrame::DispatchCommand(UINT command)
 {
+    // What the operator does from now on is a change of the settings, not the program's own.
+    m_bSettingsBaselinePending = 0;
     // A command runs only while the update pass lets it.
     UpdateCommandStates();
     QAction* action = Action(command);
@@ -48,7 +52,7 @@ void CMainFrame::RegisterCommands()
         if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
             app->OnAbout();
     });
-    OnCommand(cmd::ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(cmd::ID_WINDOW_CASCADE, [this] { OnCascade(); });
     OnCommand(cmd::ID_WINDOW_TILE_HORZ, [this] { OnTile(); });
     OnCommand(cmd::ID_RESTORE_ALL, [this] { OnRestoreAll(); });
     // The tool modes' states come from the command-state table; the region tool draws in
@@ -294,22 +298,42 @@ void CMainFrame::OnTile()
     // Horizontal tiling stacks the children one under the other; with Shift held they stand side
     // by side.
     const bool vertical = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            windows.append(w);
+    const QList<QMdiSubWindow*> windows = ArrangedWindows();
+    const std::vector<QRect> places =
+        CWindowArrangement::Tile(m_pMdiArea->viewport()->rect(), int(windows.size()), vertical);
+    for (int i = 0; i < int(windows.size()); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(places[size_t(i)]);
+    }
+}
+
+void CMainFrame::OnCascade()
+{
+    // Each window keeps most of the area, one title bar below and right of the one before; the
+    // active window ends on top.
+    const QList<QMdiSubWindow*> windows = ArrangedWindows();
     if (windows.isEmpty())
         return;
-    const QRect area = m_pMdiArea->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) +
+                     style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.first());
+    const std::vector<QRect> places =
+        CWindowArrangement::Cascade(m_pMdiArea->viewport()->rect(), int(windows.size()), step);
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    for (int i = 0; i < int(windows.size()); ++i) {
         windows[i]->showNormal();
-        if (vertical) {
-            const int w = area.width() / n;
-            windows[i]->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
-        } else {
-            const int h = area.height() / n;
-            windows[i]->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
-        }
+        windows[i]->setGeometry(places[size_t(i)]);
+        windows[i]->raise();
     }
+    if (active && windows.contains(active))
+        active->raise();
+}
+
+QList<QMdiSubWindow*> CMainFrame::ArrangedWindows() const
+{
+    // The windows shown on the page, in the order they were made.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.append(w);
+    return windows;
 }

@@ -8,6 +8,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
+#include "common/SaveFile.h"
 #include "common/TextField.h"
 #include "datafiles/FilterView.h"
 #include "desk/DeskStrings.h"
@@ -22,9 +23,12 @@
 #include "windows/FrequencyWnd.h"
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
+#include "windows/DataWndFactory.h"
+#include "desk/ProjectFile.h"
 #include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,9 +64,10 @@ void CMainFrame::OnSaveConfig()
         }
         CZELKOR16RApp::SplitFilePath(path, &folder, &name);
         // Can the file be written? An existing file is not cut by the test: the kernel's writer
-        // replaces it only with a complete one.
+        // replaces it only with a complete one. A device, pipe or folder is no place for it (and a
+        // pipe would hold the test's opening up).
         QFile test(path);
-        if (!test.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!zk::IsPlainFileOrNew(path) || !test.open(QIODevice::WriteOnly | QIODevice::Append)) {
             const QString ask = zk::LoadString(ids::IDS_BAD_PATH).replace(QLatin1String("%s"), path);
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 continue;
@@ -93,20 +98,49 @@ void CMainFrame::OnOpenConfig()
 
 int CMainFrame::ConfigFileOpen(const QString& path)
 {
-    if (m_Kernel.m_bReadingFile || m_bReadPaused)
+    // Not under a measurement (running, paused or being started or stopped) nor a replay, read
+    // or paused: the configuration they work with stays.
+    if (IsMeasuringOrReading() || m_bReadPaused)
         return 0;
+    if (m_Project.bOpen)
+        QDir::setCurrent(QDir::fromNativeSeparators(CProjectFile::Folder(m_Project)));
     if (!m_Kernel.DoOpenConfig(path))
-        return 0;
-    CopyWideToAnsi(path, m_MeasData.szConfigFile, 255);
+        return 0; // the kernel has told why; the desktop stays as it was
     m_nMaxChannel = m_Kernel.H_GetMaxChannel();
     // The settings of a stored file no longer stand: the oscillogram display ends with them.
     m_arOscFrames.clear();
     m_nOscFrames = 0;
     m_strSdoFile.clear();
     m_strSdoFilePath.clear();
-    ClearOscDisplay();
+
+    // The desktop of the new configuration: a window for every window block it holds, none for
+    // the others; then the pages, alarms, criteria, fonts and window states of its blocks, so that
+    // nothing of the old desktop is saved into the file later.
+    for (int type : DesktopWindowTypes())
+        ShowWindowType(type, m_Kernel.QueryBlock(UINT(type)) && CDataWndFactory::CanCreate(type) ? 1 : 0);
+    RestoreState();
+    FillPageTabs();
+    ShowPage(int(m_Pages.Current()), 0);
+    FillProfileCombo();
+    // The measurement record came with the configuration; it names the file it came from.
+    CopyWideToAnsi(path, m_MeasData.szConfigFile, 255);
     RefreshViewBar();
+    ClearOscDisplay();
+    DrawChannelColors(-1);
+    AcceptSettingsAsSaved();
     return 1;
+}
+
+void CMainFrame::AcceptSettingsAsSaved()
+{
+    SaveState();
+    m_bSettingsBaselinePending = m_Kernel.AcceptConfigAsSaved() ? 0 : 1;
+}
+
+void CMainFrame::TickSettingsBaseline()
+{
+    if (m_bSettingsBaselinePending)
+        AcceptSettingsAsSaved();
 }
 
 // ---- Commands ---------------------------------------------------------------------------------------
@@ -263,6 +297,7 @@ void CMainFrame::FillProfileCombo()
 
 void CMainFrame::OnProfileSelChange(int index)
 {
+    m_bSettingsBaselinePending = 0; // the operator's choice is a change
     if (index < 0)
         return;
     m_Kernel.H_SetCurProfile(index);
@@ -310,6 +345,16 @@ QString CMainFrame::SystemInfoText(const QString& kernelBanner, const QStringLis
         if (list)
             for (const QString& line : *list)
                 text += line + crlf;
+    return text;
+}
+
+QString CMainFrame::StoredSystemInfo(const void* block, UINT length)
+{
+    if (!block || length < 2)
+        return QString();
+    QString text = CopyAnsiToWide(block, int(std::min<UINT>(length, 0x7FFFFFFF)));
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1); // the carriage return of the last line, whose line feed became the mark
     return text;
 }
 

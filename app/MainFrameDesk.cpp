@@ -124,14 +124,29 @@ void CMainFrame::CreateDesk()
 {
     m_pAlarms = std::make_unique<CAlarmList>(&m_Kernel);
     m_pAlarmEnv = std::make_unique<CFrameAlarmEnv>(*this);
-    // The alarms of the configuration, handed to the kernel.
+    InitAlarms();
+
+    OnCommand(cmd::ID_ALARM_MAN, [this] { OnAlarmman(); });
+    CreateSyncAndPanel();
+}
+
+void CMainFrame::InitAlarms()
+{
+    if (!m_pAlarms)
+        return;
+    // The alarms of the configuration (none without the block), always handed to the kernel.
+    m_pAlarms->FreeAlarmData();
     UINT length = 0;
     if (const void* block = m_Kernel.GetBlockPtr_T(ALARM_BLOCK, &length))
         m_pAlarms->FromBlock(static_cast<const uint8_t*>(block), length);
     m_Kernel.H_UpdateAlarmStorage(m_pAlarms->GetCount(), const_cast<TAGAlarmData*>(m_pAlarms->GetData()));
+}
 
-    OnCommand(cmd::ID_ALARM_MAN, [this] { OnAlarmman(); });
-    CreateSyncAndPanel();
+void CMainFrame::RestoreSyncView()
+{
+    // Without its block the synchronised view is hidden.
+    if (m_pSyncView && !m_pSyncView->RestoreState())
+        m_pSyncView->hide();
 }
 
 void CMainFrame::StoreDeskBlocks()
@@ -200,7 +215,7 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
             if (param != name)
                 text += QStringLiteral("\n%1").arg(param);
         } else {
-            text += QStringLiteral("\n%1: %2").arg(param).arg(value);
+            text += QStringLiteral("\n%1: %2").arg(param, QString::number(value));
         }
     }
     m_Kernel.H_InsertMarkerText(&text, DWORD(index));
@@ -245,8 +260,7 @@ void CMainFrame::CreateSyncAndPanel()
         return index >= 0 && LoadNumOSC(QString(), uint32_t(index), 1) != 0;
     };
     m_pSyncView->Create();
-    if (!m_pSyncView->RestoreState())
-        m_pSyncView->hide();
+    RestoreSyncView();
     OnCommand(cmd::ID_SYNC_VIEW, [this] { OnSyncView(); });
     OnUpdate(cmd::ID_SYNC_VIEW, [this](QAction* a) {
         a->setEnabled(true);
@@ -340,6 +354,7 @@ void CMainFrame::UpdateChannelAllBoxes()
 
 void CMainFrame::ToggleChannelShow(int channel)
 {
+    m_bSettingsBaselinePending = 0; // the operator's change
     m_Kernel.H_ShowChannel(uint64_t(channel));
     UpdateChannelAllBoxes();
     // The location group chosen for the synchronised view no longer matches the shown channels.
@@ -351,6 +366,7 @@ void CMainFrame::ToggleChannelShow(int channel)
 void CMainFrame::ToggleChannelOsc(int channel)
 {
     // On a worker thread: the kernel may wait for the devices; the boxes change on the UI thread.
+    m_bSettingsBaselinePending = 0; // the operator's change
     const UINT c = UINT(channel);
     m_Kernel.H_ActivateOSCChannel(uint64_t(channel), m_Kernel.H_IsOSCChannelEnabled(c, 0) ? 0 : 1);
     RunOnUiThread([this] {

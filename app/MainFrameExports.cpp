@@ -16,6 +16,7 @@
 #include "platform/MsgBox.h"
 #include "views/ZKNXMComboBox.h"
 #include "calibration/ClbStrings.h"
+#include "datafiles/FileIdentity.h"
 #include "datafiles/FilterStrings.h"
 #include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
@@ -207,8 +208,7 @@ void CMainFrame::OnRecoverAndSort()
     for (;;) {
         if (!CZELKOR16RApp::PromptFileName(&output, FALSE, filter, ext, proposed, FolderOf(source)))
             return;
-        const QString canonical = QFileInfo(source).canonicalFilePath();
-        if (canonical.isEmpty() || canonical != QFileInfo(output).canonicalFilePath())
+        if (!zk::fileid::SameFile(source, output))
             break;
         // The source stays as it is: the result needs a name of its own.
         CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), source));

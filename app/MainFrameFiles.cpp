@@ -68,14 +68,7 @@ QString FileSysInfo(CKernel& kernel)
 {
     UINT length = 0;
     const void* block = kernel.GetFileBlockPtr_T(CFG_BLOCK_SYSINFO, &length);
-    if (!block || length < 2)
-        return QString();
-    const auto* text = static_cast<const char16_t*>(block);
-    const qsizetype n = qsizetype(length / 2);
-    qsizetype end = 0;
-    while (end < n && text[end] != 0)
-        ++end;
-    return QString(reinterpret_cast<const QChar*>(text), end);
+    return CMainFrame::StoredSystemInfo(block, length);
 }
 
 // A limit value of 0 in a stored record is taken as the default.
@@ -286,7 +279,12 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         PumpPendingMessages();
-    const int post = IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
+    // The hits go to the windows that take them one by one: correlation and histogram windows, the
+    // statistical criterion, the location, velocity and calibration. Without this they would keep
+    // what an earlier file or measurement gave them.
+    const bool postWindows = m_pPostMan && m_pPostMan->HasWindows();
+    const int post =
+        postWindows || IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
     const int loaded = m_Kernel.D_LoadData(&file, int(m_MeasData.dwLocMask), continueMode, &m_arrMarkerText, UINT(post));
     if (m_bNoReplay)
         QApplication::restoreOverrideCursor();

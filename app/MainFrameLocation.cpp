@@ -8,6 +8,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "location/setup/AmpLocWndDlg.h"
@@ -146,11 +147,23 @@ void CMainFrame::LocalReportFilterFiles()
 
 void CMainFrame::LocalProcessNewData(int group, UINT block, int final)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->ProcessNewData(group, block, final);
+    if (!m_pLocalMan)
+        return;
+    // During acquisition the groups count their intervals from the kernel's start second: a block
+    // that comes before the start worker handed the start over re-bases them first.
+    const UINT state = m_Kernel.GetSystemState();
+    if ((state == SYS_RUNNING || state == SYS_PAUSED) && !m_Kernel.m_bFileLoaded) {
+        const uint32_t start = uint32_t(m_Kernel.H_GetStartTime());
+        if (start != 0 && start != m_nLocStartTime) {
+            m_pLocalMan->SetStartTime(start);
+            m_nLocStartTime = start;
+        }
+    }
+    m_pLocalMan->ProcessNewData(group, block, final);
 }
 void CMainFrame::LocalRestartGroups()
 {
+    m_nLocStartTime = 0; // until a measurement starts, the groups keep the origin they restarted on
     if (m_pLocalMan)
         m_pLocalMan->RestartGroups();
 }

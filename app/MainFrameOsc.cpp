@@ -84,13 +84,7 @@ QString SysInfoOfFile(CKernel& kernel)
 {
     UINT length = 0;
     const void* block = kernel.GetFileBlockPtr_T(CFG_BLOCK_SYSINFO, &length);
-    if (!block || length < 2)
-        return QString();
-    const auto* text = static_cast<const char16_t*>(block);
-    qsizetype end = 0;
-    while (end < qsizetype(length / 2) && text[end] != 0)
-        ++end;
-    return QString(reinterpret_cast<const QChar*>(text), end);
+    return CMainFrame::StoredSystemInfo(block, length);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ExportStrings.h"
 #include "PrintSheet.h"
 #include "TestProtocol.h"
+#include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <functional>
@@ -76,6 +78,45 @@ QPrinter* CMainFrame::Printer()
     return m_pPrinter.get();
 }
 
+bool CMainFrame::PreparePrintTarget(QPrinter* printer, const QString& docName)
+{
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    if (toFile ? !printer->outputFileName().isEmpty() && !m_bAskPdfFile
+               : !QPrinterInfo::printerInfo(printer->printerName()).isNull())
+        return true;
+    // Nowhere to print: a PDF file, named by the operator, in the folder of the last one.
+    const QString type = QStringLiteral("PDF");
+    QString name = docName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString folder = CZELKOR16RApp::GetFolder(type, 1, QString());
+    QString path;
+    if (!PromptSaveFileName(&path, FALSE, xtexts::Text(xtexts::kPdfFilter), QStringLiteral("pdf"),
+                            name + QStringLiteral(".pdf"), folder))
+        return false;
+    CZELKOR16RApp::StoreFolder(path, type, 0);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    m_bAskPdfFile = true;
+    return true;
+}
+
+bool CMainFrame::BeginPrint(QPainter* dc, QPrinter* printer)
+{
+    if (dc->begin(printer))
+        return true;
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat;
+    const QString where = toFile ? printer->outputFileName() : printer->printerName();
+    CMsgMan::ErrMsg(QString::fromUtf8(toFile ? xtexts::kPrintFileFailed : xtexts::kPrinterFailed)
+                        .replace(QLatin1String("%s"), where));
+    return false;
+}
+
+int CMainFrame::PrintDialogOptions()
+{
+    return int(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+               QAbstractPrintDialog::PrintCollateCopies);
+}
+
 // ---- data windows ------------------------------------------------------------------------------
 
 void CMainFrame::OnPrint()
@@ -123,6 +164,8 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
     const int perSheet = CPrintSheet::PerSheet(data.nPerPage);
     printer->setPageOrientation(CPrintSheet::Orientation(perSheet));
     printer->setDocName(GetSystemTitle() + QStringLiteral("output"));
+    if (!PreparePrintTarget(printer, printer->docName()))
+        return FALSE;
     // The chosen windows in print order.
     std::vector<CMyWnd*> chosen;
     for (CMyWnd* w : data.arrWindows)
@@ -130,7 +173,7 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
             chosen.push_back(w);
 
     QPainter dc;
-    if (!dc.begin(printer))
+    if (!BeginPrint(&dc, printer))
         return FALSE;
     std::array<QRect, 4> cells{};
     for (size_t count = 0; count < chosen.size(); ++count) {
@@ -207,17 +250,21 @@ void CMainFrame::OnPrintSetup()
     // The printer chosen here is the one the next print command uses.
     QPrinter* printer = Printer();
     QPrintDialog dlg(printer, this);
-    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (RunPrintModal(dlg) == IDOK)
+    dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions(PrintDialogOptions()));
+    if (RunPrintModal(dlg) == IDOK) {
         m_bPrintDefaults = 0;
+        m_bAskPdfFile = false; // a printer, or the file named in the dialog
+    }
 }
 
 // ---- the test protocol ---------------------------------------------------------------------------
 
 QString CMainFrame::ProtocolDataFile() const
 {
-    // The file actually opened; while none is, the file the measurement writes.
-    if (!m_strDataFile.isEmpty())
+    // The protocol is that of the measurement record the frame holds: while a stored file is open,
+    // the file as it was opened (its record may name the folder it was measured in); otherwise the
+    // file the last measurement wrote, not a file opened before it.
+    if (m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
         return m_strDataFile;
     return CopyAnsiToWide(m_MeasData.szDataFile, sizeof(m_MeasData.szDataFile));
 }
@@ -248,9 +295,10 @@ void CMainFrame::OnPrintProtocol()
 
     QPrinter* printer = Printer();
     QPrintDialog dlg(printer, this);
-    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions(PrintDialogOptions()));
     if (RunPrintModal(dlg) != IDOK)
         return;
+    m_bAskPdfFile = false; // a printer, or the file named in the dialog
     PrintProtocolDoc(printer);
 }
 
@@ -262,8 +310,10 @@ BOOL CMainFrame::PrintProtocolDoc(QPrinter* printer)
     }
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setDocName(GetModelName() + zk::LoadString(xids::IDS_PROT_DOC_NAME));
+    if (!PreparePrintTarget(printer, printer->docName()))
+        return FALSE;
     QPainter dc;
-    if (!dc.begin(printer))
+    if (!BeginPrint(&dc, printer))
         return FALSE;
     QRect page;
     if (!DrawProtocolPage(&dc, &page, 0)) {
@@ -314,7 +364,7 @@ BOOL CMainFrame::DrawProtocolPage(QPainter* dc, QRect* page, int pictureOnly)
                                start.time().hour(), start.time().minute(), start.time().second()),
              Qt::AlignLeft | Qt::TextSingleLine);
         top += textHeight;
-        const QDate today = QDate::currentDate();
+        const QDate today = QDateTime::currentDateTimeUtc().date(); // as the protocol's text has it
         text(zk::FormatString<xids::IDS_PAGE_DATE>(today.day(),
                                today.month(), today.year()),
              Qt::AlignLeft | Qt::TextSingleLine);

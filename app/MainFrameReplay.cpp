@@ -2,6 +2,7 @@
 // switch. The reading itself is the data-file opening's: it stops at its next check when the
 // reading flag is cleared and goes on from there when the file is opened again to continue.
 #include "MainFrame.h"
+#include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
@@ -77,7 +78,7 @@ void CMainFrame::CreateReadAndCalibrBars()
             continue;
         }
         QAction* a = m_pMenu->AddCommand(b.command, QString::fromUtf8(b.tip));
-        a->setIcon(style()->standardIcon(b.icon));
+        a->setIcon(ToolBarIcon(style()->standardIcon(b.icon)));
         a->setToolTip(QString::fromUtf8(b.tip));
         m_wndReadBar->addAction(a);
     }

@@ -10,6 +10,7 @@
 #include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
+#include "desk/SyncView.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
@@ -31,6 +32,9 @@
 #include <QMdiArea>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QAction>
+#include <QPointer>
+#include <QMenu>
 
 #include <QDir>
 
@@ -130,7 +134,7 @@ void CMainFrame::DestroyDataWindows()
             w->DestroyWindow();
 }
 
-bool CMainFrame::CreateDesktopWindows()
+std::vector<int> CMainFrame::DesktopWindowTypes()
 {
     std::vector<int> types;
     const WORD system = m_Kernel.GetSystemType();
@@ -143,7 +147,12 @@ bool CMainFrame::CreateDesktopWindows()
         types.push_back(100 + n);
         types.push_back(150 + n);
     }
-    for (int type : types) {
+    return types;
+}
+
+bool CMainFrame::CreateDesktopWindows()
+{
+    for (int type : DesktopWindowTypes()) {
         if (!m_Kernel.QueryBlock(UINT(type)))
             continue;
         // A stored window of a kind this build does not make stays stored for a build that does.
@@ -153,6 +162,54 @@ bool CMainFrame::CreateDesktopWindows()
             return false;
     }
     return true;
+}
+
+// ---- the Window menu's list ---------------------------------------------------------------------------
+
+void CMainFrame::InstallWindowList()
+{
+    QMenu* window = m_pMenu ? m_pMenu->Popup(m_pMenu->PopupOffset() + 6) : nullptr;
+    if (window)
+        connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
+}
+
+void CMainFrame::FillWindowList(QMenu* menu)
+{
+    for (QAction* a : m_arrWindowList) {
+        menu->removeAction(a);
+        delete a;
+    }
+    m_arrWindowList.clear();
+    if (!m_pMdiArea)
+        return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    m_arrWindowList.push_back(menu->addSeparator());
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    for (int i = 0; i < int(windows.size()); ++i) {
+        QMdiSubWindow* sub = windows[i];
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine take their number as the key, as the menus of such programs do.
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(title);
+        auto* a = new QAction(text, menu);
+        a->setCheckable(true);
+        a->setChecked(sub == active);
+        connect(a, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(sub)] {
+            if (!target || !m_pMdiArea)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_pMdiArea->setActiveSubWindow(target);
+        });
+        menu->addAction(a);
+        m_arrWindowList.push_back(a);
+    }
 }
 
 // ---- pages ---------------------------------------------------------------------------------------------
@@ -197,8 +254,10 @@ void CMainFrame::ShowPage(int page, int restore)
 
     m_Pages.SetCurrent(uint32_t(std::max(page, 0)));
     PostManSetPage(page);
+    // The location manager only learns the page: its windows are among the frame's and were shown
+    // or hidden for the page above (placing them anew would show them on their group's page).
     if (m_pLocalMan)
-        LocalSetCurrentPage(page);
+        m_pLocalMan->SetCurrentPage(page, 0);
 
     // Windows that asked to come forward on this page, cascaded when they wish.
     int moved = 0;
@@ -359,8 +418,10 @@ int CMainFrame::RestoreState()
     }
 
     InitPages();
-    InitHotKeys();
+    InitAlarms();
     m_GDIContainer.LoadFonts();
+    RestoreSyncView();
+    InitHotKeys();
     RelabelMenu();
     InitAmpCrit();
     InitGbtCrit();
@@ -590,6 +651,16 @@ void CMainFrame::PostManNewData(uint32_t locationMask, int final)
 
 void CMainFrame::SetStartTimeAll(uint32_t startTime)
 {
+    // The new measurement's start second is the time origin of every window that counts time from
+    // it: the synchronised view, the location groups' accumulation intervals (they restarted when
+    // the measurement was prepared, on the start of the measurement or file before it), and the
+    // correlation windows.
+    if (m_pSyncView)
+        m_pSyncView->SetStartTime(startTime);
+    if (m_pLocalMan && startTime != m_nLocStartTime) {
+        m_pLocalMan->SetStartTime(startTime);
+        m_nLocStartTime = startTime;
+    }
     if (m_pPostMan)
         m_pPostMan->SetStartTime(startTime);
 }

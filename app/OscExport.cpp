@@ -4,6 +4,8 @@
 #include "ExportStrings.h"
 #include "TextOutput.h"
 
+#include "datafiles/FileIdentity.h"
+
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/ProgressDlg.h"
@@ -31,12 +33,6 @@ QString FileNameOf(const QString& path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 // Reads n bytes; false on a read error or a short read.
@@ -226,7 +222,7 @@ int COscExport::DoSDOExport(QString input, QString output, QString prefix)
     CTextOutput out(m_Kernel);
     bool empty = false;
     auto run = [&]() -> int {
-        if (SameFile(input, output)) {
+        if (zk::fileid::SameFile(input, output)) {
             CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), input));
             return 0;
         }
@@ -334,7 +330,7 @@ int COscExport::DoSDOExport(QString input, QString output, QString prefix)
     };
     result = run();
     if (!result)
-        out.Discard();
+        out.Close(); // what was written stays
     EndProgress();
     return result;
 }
@@ -366,8 +362,15 @@ int COscExport::DoSDOExports(QString input, QString folder, QString prefix)
         auto number = [&](uint32_t j) { return QStringLiteral("%1").arg(j + 1, digits, 10, QLatin1Char('0')); };
 
         // The frame list; its lines end in LF alone.
+        // The outputs are written in place: none of them may be the input itself.
+        const auto sameAsInput = [&](const QString& output) {
+            if (!zk::fileid::SameFile(input, output))
+                return false;
+            CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), input));
+            return true;
+        };
         CTextOutput hdr(m_Kernel);
-        if (!hdr.Open(dir + QStringLiteral("Hdr.txt")))
+        if (sameAsInput(dir + QStringLiteral("Hdr.txt")) || !hdr.Open(dir + QStringLiteral("Hdr.txt")))
             return 0;
         const uint32_t first = m_pFrames->Frame(0).Time.nSec;
         for (uint32_t j = 0; j < count; ++j) {
@@ -395,7 +398,8 @@ int COscExport::DoSDOExports(QString input, QString folder, QString prefix)
             if (!ReadSamples(in, input, f, samples))
                 return 0;
             CTextOutput out(m_Kernel);
-            if (!out.Open(dir + QLatin1Char('#') + number(j) + QStringLiteral(".txt")))
+            const QString name = dir + QLatin1Char('#') + number(j) + QStringLiteral(".txt");
+            if (sameAsInput(name) || !out.Open(name))
                 return 0;
             QString text = QString::asprintf("%g\r\n%d\r\n", f.nRate ? 0.001 / f.nRate : 0.0, int(f.nPoints));
             const bool gainCode = (f.wFormat & SDO_FORMAT_GAIN_CODE) != 0;

@@ -53,7 +53,7 @@ QString CRecentFileList::GetMenuText(int index) const
 {
     QString name = AbbreviateName(GetPath(index), m_nMaxDisplayLength);
     name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return QStringLiteral("&%1 %2").arg(index + 1).arg(name);
+    return QStringLiteral("&%1 %2").arg(QString::number(index + 1), name);
 }
 
 QString CRecentFileList::AbbreviateName(const QString& name, int maxLength)

@@ -13,7 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
+#include "datafiles/FileIdentity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -322,12 +323,9 @@ bool CRecovery::Write(const QString& output)
         }
         return ok;
     };
-    {
-        const QString ca = QFileInfo(source).canonicalFilePath();
-        if (!ca.isEmpty() && ca == QFileInfo(output).canonicalFilePath()) {
-            CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), source));
-            return finish(false);
-        }
+    if (zk::fileid::SameFile(source, output)) {
+        CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), source));
+        return finish(false);
     }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -335,7 +333,7 @@ bool CRecovery::Write(const QString& output)
         m_Kernel.ShowFileError(source, &e);
         return finish(false);
     }
-    QSaveFile out(output);
+    zk::CSaveFile out(output);
     auto outError = [&] {
         const CFileException e = CFileException::FromFile(out, errno);
         m_Kernel.ShowFileError(output, &e);

@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -53,7 +53,7 @@ QString CTestProtocol::FileName(const QString& dataFile)
 bool CTestProtocol::Save(const QString& path, const QString& text, const QString& dataFile,
                          CFileException* error)
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     auto failed = [&] {
         const int os = errno;
         if (error)

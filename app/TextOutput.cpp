@@ -1,9 +1,13 @@
 #include "TextOutput.h"
 
+#include "ExportStrings.h"
+
+#include "common/MsgMan.h"
+#include "common/SaveFile.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 #include <cerrno>
 
@@ -18,16 +22,23 @@ CTextOutput::CTextOutput(CKernel& kernel) : m_Kernel(kernel) {}
 
 CTextOutput::~CTextOutput()
 {
-    Discard();
+    Close();
 }
 
 bool CTextOutput::Open(const QString& path)
 {
-    Discard();
+    Close();
     m_bFailed = false;
     m_strPath = path;
-    m_pFile = std::make_unique<QSaveFile>(path);
-    if (!m_pFile->open(QIODevice::WriteOnly)) {
+    // A device, pipe or folder under the name is not written (a pipe would hold the export up).
+    if (!zk::IsPlainFileOrNew(path)) {
+        m_bFailed = true;
+        CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kNotPlainFile).replace(QLatin1String("%s"), path));
+        return false;
+    }
+    m_pFile = std::make_unique<QFile>(path);
+    errno = 0;
+    if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_pFile.reset();
         ShowError(CFileException::accessDenied);
         return false;
@@ -49,6 +60,7 @@ bool CTextOutput::Flush()
 {
     if (!m_pFile || m_bFailed)
         return false;
+    errno = 0;
     if (!m_Buffer.isEmpty() && (m_pFile->write(m_Buffer) != m_Buffer.size() || !m_pFile->flush())) {
         ShowError(CFileException::diskFull);
         return false;
@@ -61,21 +73,24 @@ bool CTextOutput::Commit()
 {
     if (!Flush())
         return false;
-    const bool committed = m_pFile->commit();
+    m_pFile->close();
+    const bool closed = m_pFile->error() == QFileDevice::NoError;
     m_pFile.reset();
     m_Buffer = QByteArray();
-    if (!committed) {
+    if (!closed) {
         ShowError(CFileException::diskFull);
         return false;
     }
     return true;
 }
 
-void CTextOutput::Discard()
+void CTextOutput::Close()
 {
     if (m_pFile) {
-        m_pFile->cancelWriting();
-        m_pFile.reset(); // the temporary file goes; what stood under the name stays
+        if (!m_bFailed && !m_Buffer.isEmpty())
+            m_pFile->write(m_Buffer);
+        m_pFile->close();
+        m_pFile.reset();
     }
     m_Buffer = QByteArray();
 }

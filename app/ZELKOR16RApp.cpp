@@ -18,6 +18,8 @@
 #include <QSessionManager>
 #include <QTranslator>
 
+#include <clocale>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -59,6 +61,8 @@ QString FormatOne(QString text, const QString& arg)
 CZELKOR16RApp::CZELKOR16RApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     s_pApp = this;
+    // The C library's number conversions keep the point, whatever locale the application took.
+    std::setlocale(LC_NUMERIC, "C");
     setApplicationName(zk::LoadString(ids::IDS_APP_TITLE));
     LoadQtTranslations();
     connect(this, &QGuiApplication::commitDataRequest, this,
@@ -78,6 +82,23 @@ CZELKOR16RApp::~CZELKOR16RApp()
 CZELKOR16RApp* CZELKOR16RApp::GetApp()
 {
     return s_pApp;
+}
+
+QByteArray CZELKOR16RApp::LocaleForQt(const QByteArray& lcAll, const QByteArray& lang)
+{
+    auto unnamed = [](const QByteArray& v) {
+        return v.isEmpty() || v == "C" || v == "POSIX" || v.startsWith("C.");
+    };
+    if (!lcAll.isEmpty() || !unnamed(lang))
+        return QByteArray(); // the operator's choice
+    return QByteArrayLiteral("ru_RU.UTF-8");
+}
+
+void CZELKOR16RApp::ChooseLocale()
+{
+    const QByteArray lang = LocaleForQt(qgetenv("LC_ALL"), qgetenv("LANG"));
+    if (!lang.isEmpty())
+        qputenv("LANG", lang);
 }
 
 bool CZELKOR16RApp::LoadQtTranslations()
@@ -164,6 +185,8 @@ BOOL CZELKOR16RApp::InitInstance()
     if (!m_pMainFrame->LoadFrame())
         return FALSE;
     m_pMainFrame->show();
+    // The frame's placement as the first showing made it belongs to the start, not to a change.
+    m_pMainFrame->AcceptSettingsAsSaved();
     m_Kernel.ChangeTray(0, 0);
     m_pMainFrame->update();
     m_pMainFrame->SetTitle(QStringLiteral(" %1 ").arg(m_pMainFrame->GetModelName()));

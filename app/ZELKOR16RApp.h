@@ -46,6 +46,12 @@ public:
     // Makes Qt's own texts (standard buttons, file dialogs, context menus) Russian: installs Qt's
     // Russian translations into the running application. false when they are not installed.
     static bool LoadQtTranslations();
+    // Qt formats numbers, dates and file sizes (the file dialogs) by the system's locale. Where the
+    // system names none (unset, C or POSIX), the program's language is named for Qt, which needs no
+    // installed locale for it: the LANG value to set before the application is made, empty to keep
+    // the environment as it is. The C library keeps its own numbers (see the constructor).
+    static QByteArray LocaleForQt(const QByteArray& lcAll, const QByteArray& lang);
+    static void ChooseLocale();
 
     // Start-up; FALSE ends the program without entering the message loop (also the normal end of
     // the batch modes).

@@ -2,6 +2,7 @@
 
 int main(int argc, char* argv[])
 {
+    CZELKOR16RApp::ChooseLocale();
     CZELKOR16RApp app(argc, argv);
     int code = 0;
     if (app.InitInstance())

@@ -169,6 +169,7 @@ void CCalibrGroup::StartCalibr()
 
 void CCalibrGroup::StoppingActions()
 {
+    Ui([&] { m_Surface.SetProgress(-1); });
     m_Run.SetAutoThreshold(0);
     StopAllCalibr();
     m_Run.UpdateViewBar();
@@ -188,6 +189,7 @@ void CCalibrGroup::Cleanup()
     const uint32_t mode = ModeWord() & ~CCalibrStore::STAGE_RUNNING;
     Ui([&] { m_Surface.SetCalibrState(-1, mode, -1, -1); });
     m_strStage.clear();
+    Ui([&] { m_Surface.SetProgress(-1); });
     ShowTitle();
 }
 
@@ -302,6 +304,7 @@ void CCalibrGroup::NoiseStep()
         const uint32_t pct =
             m_Params.NT.Duration ? uint32_t(uint64_t(old) * 100 / m_Params.NT.Duration) : 100;
         ShowTitle(QString::asprintf(": [%3u%%]", pct));
+        Ui([&] { m_Surface.SetProgress(int(std::min<uint32_t>(pct, 100))); });
         return;
     }
     m_Run.SetAutoThreshold(0);
@@ -416,6 +419,7 @@ void CCalibrGroup::PulseStep()
         // The channel's name is an argument, never inside the format.
         ShowTitle(zk::FormatString<clbrun::IDS_PROGRESS>(m_ClbEnv.ChanString(emitterChannel(m_nCurEmitter)),
                                                          m_nStepCounter + 1, pct));
+        Ui([&] { m_Surface.SetProgress(int(std::min<uint32_t>(pct, 100))); });
     }
     if (!done) {
         ++m_nStepCounter;

@@ -9,7 +9,7 @@
 #include "kernel/FileException.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -272,7 +272,7 @@ int CCalibrSettings::Write(QFileDevice& file, ICalibrEnv& env)
 
 int CCalibrSettings::Save(const QString& path, ICalibrEnv& env)
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         env.ShowFileError(path, CFileException::FromFile(file, errno));

@@ -31,6 +31,8 @@ public:
     virtual void DisableEditButtons() = 0;
     virtual void SetTitle(const QString& title) = 0;
     virtual QString Title() const = 0;
+    // The share of the running stage done, in percent, shown in the window; -1 hides it.
+    virtual void SetProgress(int /*percent*/) {}
 };
 
 // The engine's surface over a bare store (no widgets).
@@ -80,6 +82,7 @@ public:
     void Refresh(BOOL rebuild) override;
     void DisableEditButtons() override;
     void SetTitle(const QString& title) override;
+    void SetProgress(int percent) override;
     QString Title() const override;
 
 private:

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -93,6 +94,10 @@ BOOL CCalibrWnd::Create(const QString& title, QMdiArea* parent, int classIndex, 
     connect(m_btnDelete, &QPushButton::clicked, this, [this] { OnCommand(ID_DELETE); });
     connect(m_btnRecompute, &QPushButton::clicked, this, [this] { OnCommand(ID_RECOMPUTE); });
     connect(m_btnShow, &QPushButton::clicked, this, [this] { OnCommand(ID_SHOW); });
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 100);
+    m_pProgress->setTextVisible(true);
+    m_pProgress->hide();
     m_Tabs = new QTabBar(this);
     m_Tabs->setExpanding(false);
     m_Tabs->setDrawBase(true);
@@ -103,7 +108,7 @@ BOOL CCalibrWnd::Create(const QString& title, QMdiArea* parent, int classIndex, 
     control.setPixelSize(CONTROL_FONT_PIXELS);
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_grpStat, m_radStat[0], m_radStat[1], m_radStat[2], m_btnDelete,
-                                         m_btnRecompute, m_btnShow, m_Tabs, &Grid()})
+                                         m_btnRecompute, m_btnShow, m_pProgress, m_Tabs, &Grid()})
         w->setFont(control);
     // Tabs of equal size: the extent of ten digits (and the tab's own margins); the strip 1.6
     // times their height.
@@ -152,9 +157,27 @@ void CCalibrWnd::Layout()
     m_btnDelete->setGeometry(PANEL_MARGIN, h + 116, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_btnRecompute->setGeometry(PANEL_MARGIN, h + 141, BUTTON_WIDTH, BUTTON_HEIGHT);
     m_btnShow->setGeometry(PANEL_MARGIN, h + 166, BUTTON_WIDTH, BUTTON_HEIGHT);
+    m_pProgress->setGeometry(PANEL_MARGIN, h + 196, BUTTON_WIDTH, BUTTON_HEIGHT);
     for (QWidget* w : std::initializer_list<QWidget*>{m_grpStat, m_radStat[0], m_radStat[1], m_radStat[2],
-                                                      m_btnDelete, m_btnRecompute, m_btnShow})
+                                                      m_btnDelete, m_btnRecompute, m_btnShow, m_pProgress})
         w->raise();
+}
+
+void CCalibrWnd::SetProgress(int percent)
+{
+    if (!m_pProgress)
+        return;
+    if (percent < 0) {
+        m_pProgress->hide();
+        return;
+    }
+    m_pProgress->setValue(std::clamp(percent, 0, 100));
+    m_pProgress->show();
+}
+
+int CCalibrWnd::Progress() const
+{
+    return m_pProgress && !m_pProgress->isHidden() ? m_pProgress->value() : -1;
 }
 
 void CCalibrWnd::OnMdiActivate(bool active)

@@ -23,6 +23,7 @@ class ICalibrEnv;
 class QButtonGroup;
 class QGroupBox;
 class QMdiArea;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
@@ -77,6 +78,9 @@ public:
     void SetChannelFailed(uint32_t channel, bool on);
     void SetNoiseVerdict(int32_t channel, int32_t flags, float aslQuality, float stdQuality);
     void SetNoiseLevels(int32_t code, float asl, float std, uint32_t samples);
+    // The running stage's progress in the panel, in percent; -1 hides the bar.
+    void SetProgress(int percent);
+    int Progress() const;
     BOOL AddPack(TAG_EV_DATA_OUT* hits, uint32_t count);
     // Refills the grid; with rebuild also the tabs, columns, headers and row labels.
     void Refresh(BOOL rebuild);
@@ -123,6 +127,7 @@ public:
     QPushButton* m_btnDelete = nullptr;
     QPushButton* m_btnRecompute = nullptr;
     QPushButton* m_btnShow = nullptr;
+    QProgressBar* m_pProgress = nullptr; // the running stage's progress, under the buttons
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -53,6 +53,11 @@ void CCalibrWndSurface::SetTitle(const QString& title)
     Call([&] { m_Wnd.SetTitle(title); });
 }
 
+void CCalibrWndSurface::SetProgress(int percent)
+{
+    Call([&] { m_Wnd.SetProgress(percent); });
+}
+
 QString CCalibrWndSurface::Title() const
 {
     return m_Wnd.GetTitle();

@@ -11,7 +11,7 @@
 #include "location/schemes/SchemeStrings.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -95,7 +95,7 @@ int CVelocitySettings::Save(const QString& path, ICalibrEnv& env)
     QByteArray out(reinterpret_cast<const char*>(&head), sizeof(head));
     out.append(reinterpret_cast<const char*>(&body), sizeof(body));
 
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         env.ShowFileError(path, CFileException::FromFile(file, errno));

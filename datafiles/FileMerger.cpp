@@ -15,7 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -234,9 +234,14 @@ bool CFileMerger::CopyRecords(QFile& src, const SMergeHead& head, SOut& out)
             return false;
         }
         if (result != CRecordReader::Record) {
-            if (result != CRecordReader::End)
-                Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName().toUtf8().constData(),
-                                      QString::number(walker.StopPosition()).toUtf8().constData()));
+            if (result == CRecordReader::End)
+                break;
+            // Where reading stopped is said. A source cut inside its last record gives every
+            // record before; a damaged head in the stream hides the records behind it, so no
+            // result is made from the part before.
+            Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName(), QString::number(walker.StopPosition())));
+            if (result == CRecordReader::Damaged)
+                return false;
             break;
         }
         bool ok = true;
@@ -308,7 +313,7 @@ bool CFileMerger::CopyFrames(QFile& src, const SMergeHead& head, SOut& out)
         const uint64_t bytes = uint64_t(frame.nPoints) * 2;
         if (bytes > length - pos - sizeof frame) {
             // The last frame is cut short: the frames before it are the source's.
-            Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName().toUtf8().constData(), QString::number(pos).toUtf8().constData()));
+            Box(zk::FormatString<ids::IDS_SOURCE_CUT>(src.fileName(), QString::number(pos)));
             break;
         }
         const uint64_t at = out.Position();
@@ -419,10 +424,10 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
     if (m_pProgress && !m_pProgress->Open(dataStage ? ids::IDS_MRG_DATA_STAGE : ids::IDS_MRG_SDO_STAGE))
         m_pProgress = nullptr;
 
-    QSaveFile dataOut(dataResult), sdoOut(sdoResult);
+    zk::CSaveFile dataOut(dataResult), sdoOut(sdoResult);
     TAG_MEAS_HEADER rec;
     std::memset(&rec, 0, sizeof rec);
-    const auto openResult = [&](QSaveFile& f, const QString& path) {
+    const auto openResult = [&](zk::CSaveFile& f, const QString& path) {
         errno = 0;
         if (f.open(QIODevice::WriteOnly))
             return true;

@@ -379,9 +379,16 @@ bool CFilterConditions::TestRegion(const TAG_EV_DATA_OUT& hit) const
     return m_Region.containsPoint(p, Qt::OddEvenFill);
 }
 
+size_t CFilterConditions::LongDurBytes() const
+{
+    return size_t(m_nChannels) * (sizeof(SArmed) + sizeof(int32_t));
+}
+
 bool CFilterConditions::AllocateLongDur()
 {
     m_bLongDur = false;
+    if (LongDurBytes() > m_nMaxTableBytes)
+        return false;
     try {
         m_arArmed.assign(m_nChannels, SArmed{});
         m_arExtraTime.assign(m_nChannels, 0);

@@ -40,8 +40,13 @@ public:
     bool TestRegion(const TAG_EV_DATA_OUT& hit) const;
     int GetRegionValue(uint32_t code, double divisor, const TAG_EV_DATA_OUT& hit) const;
 
-    // The over-long-duration tables for a pass (false: the condition is off for this pass).
+    // The over-long-duration tables for a pass; false when their memory cannot be had (the
+    // condition is then off: the pass must not run without it).
     bool AllocateLongDur();
+    // Bytes those tables take for the channel count prepared.
+    size_t LongDurBytes() const;
+    // Tables larger than this count as memory that cannot be had (how tests see a failure).
+    size_t m_nMaxTableBytes = SIZE_MAX;
     // A command record of the stream: sub-codes 3 and 18 give the channel's extra hit time.
     void OnCommand(const TAG_CH_INFO_OUT& cmd);
 

@@ -8,6 +8,7 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "views/ViewStrings.h"
 
 #include <QLocale>
 
@@ -27,8 +28,8 @@ namespace
 using Model = CFilterDlgModel;
 
 // The class library's prompts for a field whose text is no number.
-const char* const kEnterUnsigned = "Enter a positive integer.";
-const char* const kEnterNumber = "Enter a number.";
+constexpr uint32_t kEnterUnsigned = viewstr::IDS_PARSE_UINT;
+constexpr uint32_t kEnterNumber = viewstr::IDS_PARSE_REAL;
 
 // Spaces and tabs stripped from both ends (other white space stays, as the field's own text).
 QString StripBlanks(const QString& text)
@@ -394,8 +395,8 @@ void CFilterDlgModel::ShowRangeError(int field, int* focus) const
 
 int CFilterDlgModel::ReadNumbers(int* focus)
 {
-    const auto fail = [focus](int id, const char* prompt) {
-        CMsgMan::ErrMsg(QString::fromLatin1(prompt));
+    const auto fail = [focus](int id, uint32_t prompt) {
+        CMsgMan::ErrMsg(zk::LoadString(prompt));
         if (focus)
             *focus = id;
         return -1;

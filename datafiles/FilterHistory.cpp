@@ -10,7 +10,7 @@
 #include "kernel/Kernel.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -126,7 +126,7 @@ int CFilterHistory::Read(const QString& path, CKernel* kernel)
 
 int CFilterHistory::Write(const QString& path, CKernel* kernel) const
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         ShowFileError(kernel, path, file, errno);

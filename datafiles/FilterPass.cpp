@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -191,26 +191,6 @@ bool CFilterPass::ChooseResults(QString* data, QString* sdo)
     return true;
 }
 
-bool CFilterPass::CheckResults(const QString& data, const QString& sdo) const
-{
-    using zk::fileid::SameFile;
-    const QString& source = m_View.m_strDataPath;
-    const QString& sourceSdo = m_View.m_Osc.m_strPath;
-    for (const QString& result : {data, sdo}) {
-        if (result.isEmpty())
-            continue;
-        if (SameFile(result, source) || SameFile(result, sourceSdo)) {
-            CMsgMan::ErrMsg(Format<ids::IDS_RESULT_IS_SOURCE>(result));
-            return false;
-        }
-    }
-    if (!sdo.isEmpty() && SameFile(data, sdo)) {
-        CMsgMan::ErrMsg(Format<ids::IDS_RESULTS_EQUAL>(data));
-        return false;
-    }
-    return true;
-}
-
 void CFilterPass::ShowEcho(const QString& result)
 {
     m_Stat = CFltStatDlgModel();
@@ -251,7 +231,7 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
     m_Filter.nRows = std::min<uint32_t>(m_Filter.nRows, 4);
 
     QString result, resultSdo;
-    if (!ChooseResults(&result, &resultSdo) || !CheckResults(result, resultSdo))
+    if (!ChooseResults(&result, &resultSdo) || !m_View.CheckResults(result, resultSdo))
         return FALSE;
     IFilterEnv* env = m_View.m_pEnv;
     if (env)
@@ -281,6 +261,7 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
 
     const bool cluster = m_Filter.UsesClusterCount();
     const bool marks = m_Filter.bCommonMode || m_Filter.bPack;
+    m_Marks.m_nMaxTableBytes = m_Conditions.m_nMaxTableBytes = m_nMaxTableBytes;
     if (!marks)
         m_Marks.Free();
     if (!cluster)
@@ -289,8 +270,15 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
                          cluster ? &m_Grid : nullptr, marks ? &m_Marks : nullptr);
     if ((cluster || marks) && !PrepPass(scales))
         return FALSE;
-    if (m_Filter.bCommonMode)
-        m_Marks.MarkCommonMode(m_Filter.nCommonModeWindow);
+    // Marks that could not be made whole would drop their condition out of the filter: the pass
+    // ends instead.
+    const auto marksFailed = [&] {
+        if (CKernel* k = Kernel())
+            k->MemFailed(QStringLiteral("CFilterView::FilterFile"), UINT(std::min<size_t>(m_Marks.WalkBytes(), UINT_MAX)));
+        return FALSE;
+    };
+    if (m_Filter.bCommonMode && !m_Marks.MarkCommonMode(m_Filter.nCommonModeWindow))
+        return marksFailed();
     if (m_Filter.bPack) {
         CKernel* kernel = Kernel();
         auto* l1 = &m_View.m_arrChan1;
@@ -298,13 +286,15 @@ BOOL CFilterPass::FilterFile(const SFilterSettings& filter)
         auto* l3 = &m_View.m_arrChan3;
         const bool lists = !l1->empty();
         char* sep = m_View.m_szSep;
-        m_Marks.MarkBursts(m_Filter.Pack, [&](const QString& text) -> uint32_t {
+        const bool marked = m_Marks.MarkBursts(m_Filter.Pack, [&](const QString& text) -> uint32_t {
             if (!kernel)
                 return 0;
             QString t = text;
             return kernel->H_GetChanFromString(&t, lists ? l1 : nullptr, lists ? l2 : nullptr, lists ? l3 : nullptr,
                                                lists ? sep : nullptr);
         });
+        if (!marked)
+            return marksFailed();
     }
 
     // The main pass starts from the configuration's gains again.
@@ -345,6 +335,7 @@ bool CFilterPass::PrepPass(CHitScales& scales)
     }
     const bool cluster = m_Filter.UsesClusterCount();
     const bool marks = m_Filter.bCommonMode || m_Filter.bPack;
+    m_Marks.m_nMaxTableBytes = m_Conditions.m_nMaxTableBytes = m_nMaxTableBytes;
     if (cluster && m_Grid.Build(m_View.m_MeasHdr)) {
         uint64_t bytes = 0;
         if (!m_Grid.Allocate(&bytes)) {
@@ -431,12 +422,12 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
     errno = 0;
     if (!src.open(QIODevice::ReadOnly))
         return fail(source, src);
-    QSaveFile out(result);
+    zk::CSaveFile out(result);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly))
         return fail(result, out);
     QFile oscIn(osc.m_strPath);
-    QSaveFile oscOut(resultSdo);
+    zk::CSaveFile oscOut(resultSdo);
     if (withOsc) {
         errno = 0;
         if (!oscIn.open(QIODevice::ReadOnly))
@@ -500,8 +491,15 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
         m_View.m_pProgress->SetPos(0);
     }
     m_nLastProgress = 0;
-    if (m_Filter.bLongDur)
-        m_Conditions.AllocateLongDur();
+    // Without its tables the over-long-duration condition would drop out of the filter unseen:
+    // the pass ends instead.
+    if (m_Filter.bLongDur && !m_Conditions.AllocateLongDur()) {
+        if (CKernel* k = Kernel())
+            k->MemFailed(QStringLiteral("CFilterView::FilterFile"),
+                         UINT(std::min<size_t>(m_Conditions.LongDurBytes(), UINT_MAX)));
+        osc.SetAllKeep(true);
+        return false;
+    }
 
     // Rows the operator deleted from the page on display never reach the result.
     std::unordered_set<LPARAM> listed;
@@ -619,9 +617,14 @@ bool CFilterPass::MainPass(CHitScales& scales, const QString& result, const QStr
             return fail(result, out);
     }
 
-    // A stream that ends inside a record: what was readable is the result.
+    // A stream that ends inside its last record: what was readable is the result. A damaged head
+    // hides every record behind it: no result is made of the part before.
     if (end == CRecordReader::Cut || end == CRecordReader::Damaged)
         ReportCut(source, walker.StopPosition());
+    if (end == CRecordReader::Damaged) {
+        osc.SetAllKeep(true);
+        return false;
+    }
 
     errno = 0;
     if (!out.commit())

@@ -63,6 +63,9 @@ public:
 
     // What the pass shows (null: nothing).
     IFilterStatus* m_pStatus = nullptr;
+    // The pass's working tables (time events and their walks, over-long-duration state) larger
+    // than this count as memory that cannot be had (how tests see such a failure).
+    size_t m_nMaxTableBytes = SIZE_MAX;
 
     // ---- Left behind by the last pass ----------------------------------------------------------
     SFilterSettings m_Filter; // the filter of the last command
@@ -81,8 +84,6 @@ private:
     CKernel* Kernel() const;
     // The result names: the batch names or the operator's; false when the pass is not to run.
     bool ChooseResults(QString* data, QString* sdo);
-    // False (after the message) when a result would replace a source or the other result.
-    bool CheckResults(const QString& data, const QString& sdo) const;
     void ShowEcho(const QString& result);
     // Progress of a walk over the stream (sent only when it grows); false when the operator chose
     // to end the pass.

@@ -1,8 +1,10 @@
 #include "FilterViewModel.h"
 #include "FileIo.h"
 
+#include "FileIdentity.h"
 #include "FilterEnv.h"
 #include "FilterStrings.h"
+#include "StreamWalker.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -15,7 +17,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -741,8 +743,29 @@ int CFilterViewModel::DeleteRows(std::vector<int> rows)
     return std::min(lowest, RowCount() - 1);
 }
 
+bool CFilterViewModel::CheckResults(const QString& data, const QString& sdo) const
+{
+    using zk::fileid::SameFile;
+    for (const QString& result : {data, sdo}) {
+        if (result.isEmpty())
+            continue;
+        if (SameFile(result, m_strDataPath) || SameFile(result, m_Osc.m_strPath)) {
+            CMsgMan::ErrMsg(zk::FormatString<ids::IDS_RESULT_IS_SOURCE>(result));
+            return false;
+        }
+    }
+    if (!sdo.isEmpty() && SameFile(data, sdo)) {
+        CMsgMan::ErrMsg(zk::FormatString<ids::IDS_RESULTS_EQUAL>(data));
+        return false;
+    }
+    return true;
+}
+
 BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
 {
+    // Neither output may take the place of a source, nor the two outputs one file.
+    if (!CheckResults(outData, m_Osc.Count() > 0 ? outSdo : QString()))
+        return FALSE;
     if (m_pProgress && m_pProgress->Open(ids::IDS_SAVING_DATA))
         m_pProgress->SetPos(0);
     struct Close {
@@ -761,14 +784,14 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
         FileError(m_strDataPath, src, errno);
         return FALSE;
     }
-    QSaveFile out(outData);
+    zk::CSaveFile out(outData);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) {
         FileError(outData, out, errno);
         return FALSE;
     }
     QFile oscIn(m_Osc.m_strPath);
-    QSaveFile oscOut(outSdo);
+    zk::CSaveFile oscOut(outSdo);
     if (withOsc) {
         errno = 0;
         if (!oscIn.open(QIODevice::ReadOnly)) {
@@ -827,10 +850,10 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     std::vector<uint32_t> cursors(m_nChannels, 0);
     const uint64_t pageFirst = uint64_t(m_nPageSize) * m_nCurPage;
     const uint64_t pageEnd = pageFirst + m_nPageSize;
-    CRecordReader rd;
-    if (!rd.Allocate() || !src.seek(qint64(m_nFirstRecord)))
+    // Walked as the filter pass walks its source.
+    CStreamWalker rd;
+    if (!rd.Allocate() || !rd.Begin(&src, m_nFirstRecord))
         return failRead(src, m_strDataPath);
-    rd.Begin(&src);
     QByteArray buffer;
     buffer.reserve(20480);
     auto flush = [&] {
@@ -851,12 +874,22 @@ BOOL CFilterViewModel::SaveCopy(const QString& outData, const QString& outSdo)
     uint32_t written = 0;
     m_nLastProgress = -1;
     const uint64_t span = m_nFileLength > m_nFirstRecord ? m_nFileLength - m_nFirstRecord : 1;
-    CRecordReader::SRecord rec{};
+    CStreamWalker::SRecord rec{};
     for (;;) {
-        const CRecordReader::Result result = rd.Next(&rec);
+        const CStreamWalker::Result result = rd.Next(&rec);
         if (result == CRecordReader::ReadError) {
             FileError(m_strDataPath, src, errno);
             return FALSE;
+        }
+        if (result == CRecordReader::Cut || result == CRecordReader::Damaged) {
+            // Where reading stopped is said. A file cut inside its last record gives every record
+            // before it; a damaged head hides the records behind it: no copy is made then.
+            CMsgMan::ErrMsg(zk::FormatString<ids::IDS_SOURCE_CUT>(m_strDataPath,
+                                                                  QString::number(rd.StopPosition())));
+            if (result == CRecordReader::Damaged) {
+                m_Osc.SetAllKeep(true);
+                return FALSE;
+            }
         }
         if (result != CRecordReader::Record)
             break;

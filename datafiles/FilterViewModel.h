@@ -101,6 +101,9 @@ public:
     // Writes the file without the deleted hits to outData and, when outSdo is not empty, the kept
     // oscillogram frames to outSdo. TRUE on success.
     BOOL SaveCopy(const QString& outData, const QString& outSdo);
+    // False (after the message) when an output would replace the view's file or its oscillogram
+    // file, or when the data and oscillogram outputs are one file; an empty name is no output.
+    bool CheckResults(const QString& data, const QString& sdo) const;
     // Load: another file, through the header dialog.
     void OnLoad();
     // The header dialog over the view's settings record.

@@ -94,6 +94,8 @@ private:
 bool CHitMarks::Reset(uint32_t channels, uint64_t expected)
 {
     Free();
+    if (std::min<uint64_t>(expected, kNone - 1) * sizeof(TAGTimeEvent) > m_nMaxTableBytes)
+        return false;
     try {
         m_arChanCount.assign(channels, 0);
         m_arEvents.reserve(size_t(std::min<uint64_t>(expected, kNone - 1)));
@@ -126,10 +128,18 @@ bool CHitMarks::Add(const TAG_AETIME& time, uint16_t channel, int ampDB)
     return true;
 }
 
-void CHitMarks::MarkCommonMode(int32_t window)
+size_t CHitMarks::WalkBytes() const
+{
+    // The successor of every entry, and per channel a heap item, a cursor and a member.
+    return m_arEvents.size() * sizeof(uint32_t) + m_arChanCount.size() * 4 * sizeof(uint32_t);
+}
+
+bool CHitMarks::MarkCommonMode(int32_t window)
 {
     if (m_arEvents.empty())
-        return;
+        return true;
+    if (WalkBytes() > m_nMaxTableBytes)
+        return false;
     try {
         CWalk walk(m_arEvents, m_arChanCount);
         std::vector<uint32_t> matched;
@@ -150,14 +160,17 @@ void CHitMarks::MarkCommonMode(int32_t window)
             walk.Advance(b);
         }
     } catch (const std::exception&) {
-        // No working table: nothing more is marked.
+        return false; // no working table: the marks are incomplete
     }
+    return true;
 }
 
-void CHitMarks::MarkBursts(const TAGPackFilterData& pack, const std::function<uint32_t(const QString&)>& channelOfText)
+bool CHitMarks::MarkBursts(const TAGPackFilterData& pack, const std::function<uint32_t(const QString&)>& channelOfText)
 {
     if (m_arEvents.empty())
-        return;
+        return true;
+    if (WalkBytes() > m_nMaxTableBytes)
+        return false;
     const uint32_t channels = uint32_t(m_arChanCount.size());
     try {
         // Channels whose bursts are marked.
@@ -272,6 +285,7 @@ void CHitMarks::MarkBursts(const TAGPackFilterData& pack, const std::function<ui
         if (state == InBurst)
             closeBurst();
     } catch (const std::exception&) {
-        // No working table: nothing more is marked.
+        return false; // no working table: the marks are incomplete
     }
+    return true;
 }

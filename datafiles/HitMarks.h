@@ -44,11 +44,17 @@ public:
     uint8_t Flags(uint64_t ordinal) const { return ordinal < m_arEvents.size() ? m_arEvents[size_t(ordinal)].bFlags : 0; }
 
     // Marks the entries of hits that arrive on another channel within window microseconds of the
-    // earliest pending hit (and that hit with them).
-    void MarkCommonMode(int32_t window);
+    // earliest pending hit (and that hit with them). False when the working tables cannot be had:
+    // then the marks are incomplete and the pass must not use them.
+    bool MarkCommonMode(int32_t window);
     // Marks the members of AE bursts by the burst parameters; channelOfText turns a channel text of
-    // the list into a 1-based channel number (0 none).
-    void MarkBursts(const TAGPackFilterData& pack, const std::function<uint32_t(const QString&)>& channelOfText);
+    // the list into a 1-based channel number (0 none). False as MarkCommonMode.
+    bool MarkBursts(const TAGPackFilterData& pack, const std::function<uint32_t(const QString&)>& channelOfText);
+    // Bytes the walks' working tables take for the entries held.
+    size_t WalkBytes() const;
+
+    // Tables larger than this count as memory that cannot be had (how tests see a failure).
+    size_t m_nMaxTableBytes = SIZE_MAX;
 
     // Entries per channel.
     std::vector<uint32_t> m_arChanCount;

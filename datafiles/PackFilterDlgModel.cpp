@@ -1,5 +1,7 @@
 #include "PackFilterDlgModel.h"
 
+#include "views/ViewStrings.h"
+
 #include "FilterEnv.h"
 #include "FilterStrings.h"
 
@@ -20,7 +22,8 @@ namespace ids = zk::ids;
 namespace
 {
 
-const char* const kEnterUnsigned = "Enter a positive integer.";
+// The class library's prompt for a field whose text is no unsigned number.
+constexpr uint32_t kEnterUnsigned = viewstr::IDS_PARSE_UINT;
 
 // An unsigned integer field as the class library reads it: digits only, within 32 bits.
 bool ParseUnsigned(const QString& text, uint32_t* value)
@@ -179,12 +182,12 @@ int CPackFilterDlgModel::OnOK(int* focus)
     // The number fields (the class library's exchange refuses what is no number).
     uint32_t startAmp = m_nStartAmp, deadTime = m_nDeadTime, duration = m_nDuration;
     if (IsEnabled(IDC_START_AMP) && !ParseUnsigned(m_strStartAmp, &startAmp))
-        return CMsgMan::ErrMsg(QString::fromLatin1(kEnterUnsigned)), fail(IDC_START_AMP);
+        return CMsgMan::ErrMsg(zk::LoadString(kEnterUnsigned)), fail(IDC_START_AMP);
     if (m_bTimeMode) {
         if (!ParseUnsigned(m_strDuration, &duration))
-            return CMsgMan::ErrMsg(QString::fromLatin1(kEnterUnsigned)), fail(IDC_DURATION);
+            return CMsgMan::ErrMsg(zk::LoadString(kEnterUnsigned)), fail(IDC_DURATION);
         if (!ParseUnsigned(m_strDeadTime, &deadTime))
-            return CMsgMan::ErrMsg(QString::fromLatin1(kEnterUnsigned)), fail(IDC_DEAD_TIME);
+            return CMsgMan::ErrMsg(zk::LoadString(kEnterUnsigned)), fail(IDC_DEAD_TIME);
     } else {
         // A length in the current unit, kept in whole millimetres (truncated).
         const double mm = zk::ParseDecimal(m_strDuration) * m_LengthUnits.m_nFactor;

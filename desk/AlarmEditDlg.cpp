@@ -351,7 +351,7 @@ void CAlarmEditDlg::OnInitDialog()
     m_bFilling = true;
     m_pGroup->clear();
     for (uint32_t g = 0; g < groups; ++g)
-        m_pGroup->addItem(QStringLiteral("%1.%2").arg(g + 1).arg(m_Env.GroupName(g)));
+        m_pGroup->addItem(QStringLiteral("%1.%2").arg(QString::number(g + 1), m_Env.GroupName(g)));
     m_pGroup->setCurrentIndex(m_nGroup);
     m_bFilling = false;
     // 8. The section.
@@ -550,10 +550,8 @@ void CAlarmEditDlg::UpdateSectionText()
             uint32_t picture = 0;
             if (m_Env.SectionInfo(uint32_t(m_nGroup), m_nSection, &name, &picture) && picture < m_Env.GroupCount())
                 m_strSection = QStringLiteral("%1.%2 :: %3.%4")
-                                   .arg(picture + 1)
-                                   .arg(m_Env.GroupName(picture).trimmed())
-                                   .arg(m_nSection + 1)
-                                   .arg(name);
+                                   .arg(QString::number(picture + 1), m_Env.GroupName(picture).trimmed(),
+                                        QString::number(m_nSection + 1), name);
         } else if (m_nSection == -2) {
             m_strSection = zk::LoadString(desk::IDS_ALL_SECTIONS);
         }

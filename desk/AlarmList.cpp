@@ -10,7 +10,7 @@
 #include "kernel/Kernel.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -254,7 +254,7 @@ QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
     QString section;
     if (RowSection(a, env, &group, &section)) {
         const QString name = env.groupName ? env.groupName(group) : QString();
-        t << QStringLiteral("%1.%2 / %3").arg(group + 1).arg(name).arg(env.nGroups) << section;
+        t << QStringLiteral("%1.%2 / %3").arg(QString::number(group + 1), name, QString::number(env.nGroups)) << section;
     } else {
         t << QString() << QString();
     }
@@ -334,7 +334,7 @@ bool CAlarmList::LoadFile(const QString& path)
 
 bool CAlarmList::SaveFile(const QString& path) const
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     auto failed = [&] {
         const CFileException e = CFileException::FromFile(file, errno);
         FileError(path, e.m_cause == CFileException::none ? CFileException::genericException : e.m_cause,

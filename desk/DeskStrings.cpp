@@ -136,7 +136,6 @@ void AddDeskStrings(platform::StringTable& table)
         {IDS_FRAMES_UNLIMITED, "Неогранич."},
         {IDS_CFG_EXT, "cfg"},
         {IDS_CFG_FILTER, "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"},
-        {IDS_PARSE_REAL, "Введите число."},
     };
     for (const auto& e : entries)
         table.Add(e.first, QString::fromUtf8(e.second));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/StringTable.h"
+#include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
 
 #include <cstdint>
@@ -144,7 +145,7 @@ constexpr uint32_t IDS_MEAS_SDO_UNIT = 23286;    // "осциллограмм"
 constexpr uint32_t IDS_MEAS_SIZE_UNIT = 23287;   // "кБайт"
 constexpr uint32_t IDS_MEAS_COUNTS_UNIT = 23288; // "выбросов"
 constexpr uint32_t IDS_MEAS_HITS_UNIT = 23289;   // "импульсов"
-constexpr uint32_t IDS_PARSE_REAL = 61713;       // "Введите число."
+constexpr uint32_t IDS_PARSE_REAL = viewstr::IDS_PARSE_REAL; // the views' text
 
 // ---- project window and the frame: settings files (the location settings are
 // zk::locstr::LFG_EXT and LFG_FILTER) ----

@@ -92,6 +92,7 @@ CMeasHdrShow::CMeasHdrShow(QWidget* parent) : QDialog(parent)
     m_pInterval->setObjectName(Id(IDC_INTERVAL));
     auto* v = new QDoubleValidator(0.1, 1000.0, 6, m_pInterval);
     v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c()); // the point, as the field shows the value, whatever Qt's locale is
     m_pInterval->setValidator(v);
     mg->addWidget(m_pInterval, row, 1);
     mg->addWidget(new QLabel(zk::LoadString(hdrs::IDS_SECONDS), meas), row, 2);
@@ -288,8 +289,7 @@ void CMeasHdrShow::ReadControls()
     m.m_nScaleHours = m_pScaleHours->text().toUInt();
     m.m_nScaleMinutes = m_pScaleMinutes->text().toUInt();
     bool ok = false;
-    const double interval = QLocale().toDouble(m_pInterval->text(), &ok);
-    const double value = ok ? interval : m_pInterval->text().toDouble(&ok);
+    const double value = QLocale::c().toDouble(m_pInterval->text().trimmed(), &ok);
     if (ok)
         m.m_fInterval = float(std::clamp(value, 0.1, 1000.0));
     m.m_strObject = m_pTexts[0]->Text();

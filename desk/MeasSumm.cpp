@@ -206,15 +206,17 @@ void CMeasSumm::BuildControls()
     QPushButton* cancel = AddButton(IDCANCEL_BUTTON, IDS_CANCEL);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The two columns about equally high, so that the dialog leaves room for its title bar on a
+    // screen of 720 lines (1080 at a scale of 1.5): the file names under the limits' column.
     auto* left = new QVBoxLayout;
     left->addWidget(limits);
     left->addLayout(times);
     left->addWidget(preFilter);
+    left->addWidget(names);
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(m_pFreeSpace, 0, Qt::AlignRight);
     right->addWidget(saving);
-    right->addWidget(names);
     right->addWidget(general);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

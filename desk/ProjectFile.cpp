@@ -6,7 +6,7 @@
 #include "kernel/FileException.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -54,7 +54,7 @@ CProjectFile::Result CProjectFile::Read(const QString& path, TAGProjectData* dat
 CProjectFile::Result CProjectFile::Write(const QString& path, const TAGProjectData& data,
                                          const std::vector<TAGProjectTreeRec>& records, CFileException* error)
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

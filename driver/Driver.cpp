@@ -623,6 +623,11 @@ int32_t CDriver::LoadFilterBank(uint32_t input, uint32_t bank, const void* data,
         return ZKD_ERR_BAD_ARG;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     m_banks[bank].assign(p, p + size);
+    SimFilterBank band;
+    if (SimFilterBank::Read(m_banks[bank], band))
+        m_filterBanks[bank] = band;
+    else
+        m_filterBanks.erase(bank);
     return ZKD_OK;
 }
 

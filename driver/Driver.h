@@ -9,6 +9,7 @@
 #include "Scenario.h"
 #include "SimClock.h"
 #include "SimEngine.h"
+#include "SimFilterBank.h"
 #include "SimSink.h"
 #include "ZKD_Drv_M.h"
 
@@ -79,6 +80,9 @@ public:
     int32_t SimSetSilent(uint32_t input, uint32_t address, int32_t silent);
     int32_t SimGetSourceCount(uint32_t* count);
     int32_t SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source);
+    int32_t SimGetSensorCount(uint32_t* count);
+    int32_t SimGetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor);
+    int32_t SimGetDistance(const double* a, const double* b, double* metres);
     int32_t SimShutdown();
     int32_t SimGetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block);
     int32_t SimSetHitLog(int32_t on);
@@ -89,7 +93,7 @@ public:
     void OnRecord(uint32_t input, const uint8_t record[DRV_RECORD_SIZE]) override;
     void OnEvent(uint32_t input, uint32_t code, uint32_t deviceWord) override;
     void OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const std::vector<int16_t>& samples,
-                       uint16_t threshold) override;
+                       uint16_t threshold, uint16_t frameFormat) override;
     void OnPacket(uint32_t input, uint8_t kind, uint32_t source, std::vector<uint8_t>&& payload) override;
     void OnLink(uint32_t input, bool up) override;
 
@@ -161,6 +165,7 @@ private:
     // The module addresses of an input's devices, in scenario order.
     std::vector<uint16_t> InputModules(uint32_t input);
     std::map<uint32_t, std::vector<uint8_t>> m_banks;
+    std::map<uint32_t, SimFilterBank> m_filterBanks; // the banks' bands (those that give one)
     // The last module command as it arrived (ZKD_Sim_GetLastRegs).
     struct SLastRegs {
         bool have = false;

@@ -263,13 +263,15 @@ void CDriver::OnEvent(uint32_t input, uint32_t code, uint32_t deviceWord)
 }
 
 void CDriver::OnOscillogram(uint32_t input, const DrvOscBlockHead& head, const std::vector<int16_t>& samples,
-                            uint16_t threshold)
+                            uint16_t threshold, uint16_t frameFormat)
 {
     if (Enhanced()) {
+        // The packet's head names the channel and announces the tail; the tail's frame format word
+        // tells the sampling's time quantum.
         DrvOscBlockHead h = head;
-        h.wFormat |= OSC_FORMAT_TAIL;
+        h.wFormat = static_cast<uint16_t>(head.wFormat | OSC_FORMAT_NAMES_CHANNEL | OSC_FORMAT_TAIL);
         m_net.Push(input, PKT_OSC, head.dwAddress,
-                   CRecordEncoder::NetOscillogram(h, samples.data(), threshold, head.wFormat));
+                   CRecordEncoder::NetOscillogram(h, samples.data(), threshold, frameFormat));
     } else if (input == 0) {
         m_poll.PushOscillogram(CRecordEncoder::OscBlock(head, samples.data()));
     }

@@ -3,6 +3,7 @@
 // devices, the true sources).
 #include "Driver.h"
 
+#include "Geometry.h"
 #include "ScenarioParser.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ void CDriver::CreateEngine()
         sc.stress = *m_stress;
     m_clock = CSimClock(m_speed ? *m_speed : sc.speed); // the simulation starts at time 0
     m_engine = std::make_unique<CSimEngine>(sc, *this);
+    for (auto& d : m_engine->Devices())
+        d->filterBanks = &m_filterBanks;
     std::fill(std::begin(m_linkDown), std::end(m_linkDown), false);
     for (const SimOutageConfig& o : sc.outages) {
         m_engine->ScheduleLink(o.input, false, static_cast<uint64_t>(o.atS * 1e9));
@@ -116,6 +119,7 @@ void CDriver::DestroyEngine()
     for (uint32_t i = 0; i < ZKD_INPUT_COUNT; ++i)
         m_net.Close(i);
     m_banks.clear();
+    m_filterBanks.clear();
 }
 
 // ---- Simulation control --------------------------------------------------------------------------
@@ -260,7 +264,55 @@ int32_t CDriver::SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source)
     if (source == nullptr || index >= sc.sources.size())
         return ZKD_ERR_BAD_ARG;
     const SimSourceConfig& s = sc.sources[index];
-    *source = ZKD_SIM_SOURCE{s.position.x, s.position.y, s.rateHz, s.amplitudeDb};
+    *source = ZKD_SIM_SOURCE{s.position.x, s.position.y, s.rateHz, s.amplitudeDb, s.position.z};
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimGetSensorCount(uint32_t* count)
+{
+    CCallLock lock(*this);
+    if (count == nullptr)
+        return ZKD_ERR_BAD_ARG;
+    const SimScenario& sc = m_engine ? m_engine->Scenario() : ChosenScenario();
+    size_t n = 0;
+    for (const SimDeviceConfig& d : sc.devices)
+        n += d.channels.size();
+    *count = static_cast<uint32_t>(n);
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimGetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor)
+{
+    CCallLock lock(*this);
+    const SimScenario& sc = m_engine ? m_engine->Scenario() : ChosenScenario();
+    if (sensor == nullptr)
+        return ZKD_ERR_BAD_ARG;
+    size_t k = index;
+    for (const SimDeviceConfig& d : sc.devices) {
+        if (k < d.channels.size()) {
+            const SimChannelConfig& ch = d.channels[k];
+            *sensor = ZKD_SIM_SENSOR{d.input,         d.address,     static_cast<uint32_t>(k + 1),
+                                     ch.deaf ? 1 : 0, ch.position.x, ch.position.y,
+                                     ch.position.z};
+            return ZKD_OK;
+        }
+        k -= d.channels.size();
+    }
+    return ZKD_ERR_BAD_ARG;
+}
+
+int32_t CDriver::SimGetDistance(const double* a, const double* b, double* metres)
+{
+    if (a == nullptr || b == nullptr || metres == nullptr)
+        return ZKD_ERR_BAD_ARG;
+    SimObject object;
+    {
+        CCallLock lock(*this);
+        object = (m_engine ? m_engine->Scenario() : ChosenScenario()).object;
+    }
+    // A geometry of its own: the paths are found outside the driver's lock.
+    const CGeometry geometry(object);
+    *metres = geometry.Distance(SimPoint{a[0], a[1], a[2]}, SimPoint{b[0], b[1], b[2]});
     return ZKD_OK;
 }
 

@@ -19,6 +19,17 @@ uint32_t Clip(double v, uint32_t max)
     return v >= static_cast<double>(max) ? max : static_cast<uint32_t>(std::lround(v));
 }
 
+// A fraction in [-0.5, 0.5) fixed by a channel's address and an interval's end: the dither of the
+// noise level's rounding (a hash, so that no channel's random stream is disturbed by it).
+double NoiseDither(uint32_t address, uint64_t endNs)
+{
+    uint64_t z = (static_cast<uint64_t>(address) << 32) ^ endNs ^ 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
+}
+
 uint16_t StartBits(const RecordForm& form)
 {
     return static_cast<uint16_t>((form.startNumber & 7u) << EXT_START_SHIFT);
@@ -217,8 +228,10 @@ DrvNoiseRecord CRecordEncoder::Noise(const RecordForm& form, uint32_t address, u
     r.wType = REC_NOISE;
     r.dwKey = IntervalKey(form, endNs);
     // One noise measurement per interval: its mean level (so that the sum over the count and the
-    // level itself agree).
-    const uint32_t level = Clip(s.noiseLevel, 0x1FFFF);
+    // level itself agree), in whole ADC counts. A device measures the level on the noise itself,
+    // whose own fluctuation dithers that rounding; rounded plainly, a background of a few counts
+    // would read the same count interval after interval, a spread of exactly nothing.
+    const uint32_t level = Clip(s.noiseLevel + NoiseDither(address, endNs), 0x1FFFF);
     r.wNoiseCount = 1;
     r.wNoiseSum = static_cast<uint16_t>(level & 0xFFFF);
     r.cGain = form.gainByte;

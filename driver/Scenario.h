@@ -10,28 +10,38 @@
 namespace zkdrv
 {
 
-enum class ObjectShape { Plate, Cylinder, Sphere, Line };
+// The test object. Plate: flat; cylinder: a shell without ends; vessel: a cylindrical shell closed
+// by an elliptic head at either end (a head of depth 0 leaves that end open); sphere; cone: a
+// conical shell between two rims; line: a pipe or rod seen as one-dimensional; volume: a solid
+// body the waves cross in straight lines.
+enum class ObjectShape { Plate, Cylinder, Sphere, Line, Vessel, Cone, Volume };
 
 // Transport the simulated devices are reached by (the value of ZKD_Drv_M_DLL that finds them).
 enum class SimTransport { Controller = 2, Network = 3, Enhanced = 5 };
 
+// A point in the object's coordinates (see CGeometry); z only in a volume.
 struct SimPoint {
     double x = 0.0;
     double y = 0.0;
+    double z = 0.0;
 };
 
 struct SimObject {
     ObjectShape shape = ObjectShape::Plate;
     double width = 2.0;       // plate: metres along x
     double height = 1.0;      // plate: metres along y
-    double radius = 1.0;      // cylinder and sphere: metres
-    double length = 4.0;      // cylinder (axial) and line: metres
+    double radius = 1.0;      // cylinder, vessel and sphere; the cone's first rim: metres
+    double radius2 = 0.5;     // cone: radius of the second rim, metres
+    double length = 4.0;      // cylinder and vessel shell (axial), line, cone (along its side): metres
+    double head1 = 0.5;       // vessel: depth of the head at y = 0 along the axis, metres (0: open end)
+    double head2 = 0.5;       // vessel: depth of the head at the other end
     double velocity = 3000.0; // wave speed, m/s
     double attenuation = 4.0; // dB per metre
 };
 
 struct SimChannelConfig {
     SimPoint position;
+    bool placed = false;  // the settings file gave the position
     bool silent = false;  // answers no command
     bool deaf = false;    // its sensor is off: it hears no wave, its pulser reaches no sensor
     double noiseUv = 4.0; // background noise, microvolts RMS at the sensor
@@ -66,6 +76,7 @@ struct SimDeviceConfig {
 struct SimSourceConfig {
     SimPoint position;
     double rateHz = 1.0;       // mean emission rate (Poisson)
+    double periodS = 0.0;      // > 0: emits every period instead, from start + period / 2
     double amplitudeDb = 80.0; // dB re 1 uV at the source
     double spreadDb = 4.0;     // standard deviation of the amplitude, dB
     double riseUs = 20.0;      // rise time of the burst at the source

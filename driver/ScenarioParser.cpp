@@ -1,5 +1,7 @@
 #include "ScenarioParser.h"
 
+#include "Geometry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -181,8 +183,11 @@ public:
     bool Point(SimPoint& p)
     {
         const auto parts = Split(m_value, ',');
-        if (parts.size() != 2 || !ToDouble(parts[0], p.x) || !ToDouble(parts[1], p.y))
-            return Fail("two numbers \"x, y\"");
+        SimPoint q;
+        if ((parts.size() != 2 && parts.size() != 3) || !ToDouble(parts[0], q.x) ||
+            !ToDouble(parts[1], q.y) || (parts.size() == 3 && !ToDouble(parts[2], q.z)))
+            return Fail("two numbers \"x, y\" (three, \"x, y, z\", in a volume)");
+        p = q;
         return true;
     }
     bool Fail(const std::string& what)
@@ -251,8 +256,14 @@ bool SetObject(SimObject& o, const std::string& key, const std::string& value, s
             o.shape = ObjectShape::Sphere;
         else if (v == "line")
             o.shape = ObjectShape::Line;
+        else if (v == "vessel")
+            o.shape = ObjectShape::Vessel;
+        else if (v == "cone")
+            o.shape = ObjectShape::Cone;
+        else if (v == "volume")
+            o.shape = ObjectShape::Volume;
         else
-            return r.Fail("plate, cylinder, sphere or line");
+            return r.Fail("plate, cylinder, vessel, sphere, cone, line or volume");
         return true;
     }
     if (key == "width")
@@ -261,8 +272,14 @@ bool SetObject(SimObject& o, const std::string& key, const std::string& value, s
         return r.Dbl(o.height, 0.001, 1.0e4);
     if (key == "radius")
         return r.Dbl(o.radius, 0.001, 1.0e4);
+    if (key == "radius2")
+        return r.Dbl(o.radius2, 0.0, 1.0e4);
     if (key == "length")
         return r.Dbl(o.length, 0.001, 1.0e5);
+    if (key == "head1")
+        return r.Dbl(o.head1, 0.0, 1.0e4);
+    if (key == "head2")
+        return r.Dbl(o.head2, 0.0, 1.0e4);
     if (key == "velocity")
         return r.Dbl(o.velocity, 10.0, 20000.0);
     if (key == "attenuation")
@@ -369,6 +386,7 @@ bool SetDevice(SimDeviceConfig& d, const std::string& key, const std::string& va
             why = "\"" + key + "\" names no channel of this device (set \"channels\" first)";
             return false;
         }
+        d.channels[ch - 1].placed = true;
         return r.Point(d.channels[ch - 1].position);
     }
     why = "unknown key \"" + key + "\"";
@@ -382,8 +400,12 @@ bool SetSource(SimSourceConfig& s, const std::string& key, const std::string& va
         return r.Dbl(s.position.x, -1.0e5, 1.0e5);
     if (key == "y")
         return r.Dbl(s.position.y, -1.0e5, 1.0e5);
+    if (key == "z")
+        return r.Dbl(s.position.z, -1.0e5, 1.0e5);
     if (key == "rate")
         return r.Dbl(s.rateHz, 0.0, 1.0e5);
+    if (key == "period")
+        return r.Dbl(s.periodS, 1.0e-5, 1.0e6);
     if (key == "amplitude")
         return r.Dbl(s.amplitudeDb, 0.0, 140.0);
     if (key == "spread")
@@ -454,7 +476,7 @@ const char* CScenarioParser::DefaultText()
     return kDefaultText;
 }
 
-void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d)
+void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d, bool onLines)
 {
     const bool network = d.kind == 1 || d.kind == 6 || d.kind == 7;
     if (d.typeCode == 0) {
@@ -501,7 +523,8 @@ void CScenarioParser::FillDeviceDefaults(SimDeviceConfig& d)
             d.baseKHz = 2000;
             break;
         default:
-            d.baseKHz = 1000;
+            // Modules on a line sample at 4 MHz (the kernel's setting for them), others at 1 MHz.
+            d.baseKHz = onLines ? 4000 : 1000;
             break;
         }
     }
@@ -520,19 +543,26 @@ void CScenarioParser::PlaceSensors(SimScenario& sc)
     for (auto& d : sc.devices) {
         for (auto& ch : d.channels) {
             const double f = (static_cast<double>(k) + 0.5) / static_cast<double>(std::max<size_t>(total, 1));
-            if (ch.position.x == 0.0 && ch.position.y == 0.0) {
+            if (!ch.placed) {
                 switch (sc.object.shape) {
                 case ObjectShape::Plate:
                     ch.position = {f * sc.object.width, (k % 2 ? 0.9 : 0.1) * sc.object.height};
                     break;
                 case ObjectShape::Cylinder:
+                case ObjectShape::Vessel:
                     ch.position = {f * 2.0 * M_PI * sc.object.radius * 3.0, f * sc.object.length};
                     break;
                 case ObjectShape::Sphere:
                     ch.position = {f * 360.0 * 3.0 - 180.0, (k % 2 ? 30.0 : -30.0)};
                     break;
+                case ObjectShape::Cone:
+                    ch.position = {f * 360.0 * 3.0 - 180.0, f * sc.object.length};
+                    break;
                 case ObjectShape::Line:
                     ch.position = {f * sc.object.length, 0.0};
+                    break;
+                case ObjectShape::Volume:
+                    ch.position = {f * sc.object.width, (k % 2 ? 0.9 : 0.1) * sc.object.height, 0.0};
                     break;
                 }
             }
@@ -642,7 +672,7 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
         }
     }
     for (auto& d : sc.devices)
-        FillDeviceDefaults(d);
+        FillDeviceDefaults(d, sc.transport != SimTransport::Controller);
     // Device numbers must be unique per input: they address the devices.
     for (size_t i = 0; i < sc.devices.size(); ++i)
         for (size_t j = 0; j < i; ++j)
@@ -664,7 +694,22 @@ bool CScenarioParser::Parse(const std::string& text, SimScenario& out, std::stri
             error = "outage " + std::to_string(i + 1) + ": \"back\" must come after \"at\"";
             return false;
         }
+    if (!CGeometry::Valid(sc.object, error))
+        return false;
     PlaceSensors(sc);
+    // Sensors and sources must lie on the object.
+    const CGeometry geometry(sc.object);
+    for (size_t i = 0; i < sc.devices.size(); ++i)
+        for (size_t c = 0; c < sc.devices[i].channels.size(); ++c)
+            if (std::string why; !geometry.OnObject(sc.devices[i].channels[c].position, why)) {
+                error = "device " + std::to_string(i + 1) + ", ch" + std::to_string(c + 1) + ": " + why;
+                return false;
+            }
+    for (size_t i = 0; i < sc.sources.size(); ++i)
+        if (std::string why; !geometry.OnObject(sc.sources[i].position, why)) {
+            error = "source " + std::to_string(i + 1) + ": " + why;
+            return false;
+        }
     sc.none = sc.devices.empty();
     out = std::move(sc);
     return true;

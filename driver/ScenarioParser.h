@@ -41,7 +41,9 @@ public:
     static SimScenario FromEnvironment(std::string& error);
 
 private:
-    static void FillDeviceDefaults(SimDeviceConfig& device);
+    // onLines: the devices are reached over a network transport, their channels being modules on
+    // a line.
+    static void FillDeviceDefaults(SimDeviceConfig& device, bool onLines);
     static void PlaceSensors(SimScenario& scenario);
 };
 

@@ -46,6 +46,14 @@ public:
     uint16_t filterSlot = 0;
     uint16_t filterMixing = 0; // exclusive-or of the mixing words of the filter-table upload
     uint16_t filterBlocks = 0; // filter-table blocks received since the last check
+    // Filter sets taken by upload, by slot (a cut-off of 0: the slot holds none), and the last
+    // upload's set (reported by the upload check).
+    struct SFilterSet {
+        uint16_t lowKHz = 0, highKHz = 0, adcKHz = 0;
+    };
+    static constexpr uint16_t kSlots = 16;
+    SFilterSet uploaded[kSlots];
+    SFilterSet lastUpload;
     SimOscillograph osc[2];
     bool calibratorOn = false;
     uint32_t calibratorCode = 63;

@@ -299,14 +299,18 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
         w[0] = 4096;
         w[2] = 40;
         break;
-    case 5: // ADC: span in mV, full range, threshold limits
-        w[0] = static_cast<uint16_t>(std::lround(m_config.adcStepUv * 32768.0 / 1000.0));
-        w[1] = 32768;
+    case 5: { // ADC: span in mV, full range, threshold limits
+        // The full range is twice the largest amplitude (a signed converter). A 16-bit range does
+        // not fit the word: 0 leaves the kernel's default for the kind (65536) in place.
+        const double range = 2.0 * (FullScale() + 1.0);
+        w[0] = static_cast<uint16_t>(std::lround(m_config.adcStepUv * range / 1000.0));
+        w[1] = range < 65536.0 ? static_cast<uint16_t>(range) : 0;
         w[2] = 1;
         w[3] = static_cast<uint16_t>(FullScale());
         w[4] = 1;
         w[5] = 1;
         break;
+    }
     case 6: // oscillograph: base frequency w1, buffer w3
         w[0] = static_cast<uint16_t>(m_config.baseKHz);
         w[1] = static_cast<uint16_t>(m_config.baseKHz);
@@ -368,29 +372,83 @@ void CSimDevice::ReportItem(uint32_t channel, uint16_t item, uint16_t w[7]) cons
 
 void CSimDevice::FilterItem(uint32_t channel, uint16_t item, uint16_t w[7]) const
 {
-    // The filter set the module works with: the slot the kernel chose (command 9), else the first.
+    // The filter set the module works with: the slot the kernel chose (command 9) when it holds a
+    // set (its own or an uploaded one), else the first.
     const uint32_t index = channel >= FirstChannel() ? channel - FirstChannel() : m_channels.size();
-    const uint16_t slot = index < m_channels.size() ? m_channels[index].filterSlot : 0;
-    const uint16_t inUse = slot < kFilterSets ? slot : 0;
+    const CSimChannel* ch = index < m_channels.size() ? &m_channels[index] : nullptr;
+    const uint16_t slot = ch ? ch->filterSlot : 0;
+    const bool uploadedInUse =
+        ch && slot >= kFilterSets && slot < CSimChannel::kSlots && ch->uploaded[slot].lowKHz != 0;
+    const uint16_t inUse = slot < kFilterSets || uploadedInUse ? slot : 0;
     const uint16_t rate = static_cast<uint16_t>(m_config.baseKHz);
+    auto setOf = [&](uint16_t s, uint16_t* low, uint16_t* high, uint16_t* adc) {
+        if (s >= kFilterSets && ch && s < CSimChannel::kSlots && ch->uploaded[s].lowKHz != 0) {
+            *low = ch->uploaded[s].lowKHz;
+            *high = ch->uploaded[s].highKHz;
+            *adc = ch->uploaded[s].adcKHz;
+        } else {
+            *low = kFilterHighPass[s < kFilterSets ? s : inUse < kFilterSets ? inUse : 0];
+            *high = kFilterLowPass[s < kFilterSets ? s : inUse < kFilterSets ? inUse : 0];
+            *adc = rate;
+        }
+    };
     if (item < kFilterFirstItem + kFilterSets) {
         // A filter set: high-pass and low-pass cut-offs and sampling rate in kHz, its index.
         const uint16_t k = static_cast<uint16_t>(item - kFilterFirstItem);
-        w[0] = kFilterHighPass[k];
-        w[1] = kFilterLowPass[k];
-        w[2] = rate;
+        setOf(k, &w[0], &w[1], &w[2]);
         w[4] = k;
     } else if (item < kFilterFirstItem + 16) {
-        // The bank loaded in the module: the set in use.
-        w[0] = kFilterHighPass[inUse];
-        w[1] = kFilterLowPass[inUse];
-        w[2] = rate;
+        // A slot beyond the module's own sets: the set uploaded into it, else the set in use.
+        const uint16_t s = static_cast<uint16_t>(item - kFilterFirstItem);
+        setOf(ch && ch->uploaded[s].lowKHz != 0 ? s : inUse, &w[0], &w[1], &w[2]);
     } else if (item == kGroupFirstItem + 2) {
         // The working parameters, with the filter set in use.
-        w[0] = kFilterHighPass[inUse];
-        w[1] = kFilterLowPass[inUse];
-        w[2] = rate;
+        setOf(inUse, &w[0], &w[1], &w[2]);
         w[4] = inUse;
+    }
+}
+
+void CSimDevice::TakeClosingBlock(CSimChannel& ch, const DrvModuleCommand& b)
+{
+    // The block that closes a table carries the table's trailer (the four words after the check
+    // word) and the slot: 8 words {trailer, 0x40, slot x 2048 + 1168, mixing, check word}, or 5
+    // words {trailer, slot x 4096 + 144 (older modules) or + 512 (kind 7)}. The module takes the
+    // bank whose table ends so, and its band, into the slot, and works with it from then on.
+    uint32_t slot = 0;
+    if (b.dwCount == 8 && b.dwWord[4] == 0x40 && b.dwWord[5] >= 1168 && (b.dwWord[5] - 1168) % 2048 == 0)
+        slot = (b.dwWord[5] - 1168) / 2048;
+    else if (b.dwCount == 5 && ((b.dwWord[4] & 0xFFF) == 144 || (b.dwWord[4] & 0xFFF) == 512))
+        slot = (b.dwWord[4] & 0xFFFF) / 4096;
+    else
+        return;
+    if (!filterBanks || slot >= CSimChannel::kSlots)
+        return;
+    for (const auto& [number, bank] : *filterBanks) {
+        bool same = b.dwCount != 8 || Lo(b.dwWord[7]) == bank.checkWord;
+        for (int k = 0; k < 4 && same; ++k)
+            same = Lo(b.dwWord[k]) == bank.trailer[size_t(k)];
+        if (!same)
+            continue;
+        ch.uploaded[slot] = {bank.lowKHz, bank.highKHz, bank.adcKHz};
+        ch.lastUpload = ch.uploaded[slot];
+        ch.filterSlot = static_cast<uint16_t>(slot);
+        return;
+    }
+}
+
+void CSimDevice::PassBand(const CSimChannel& ch, double* lowKHz, double* highKHz) const
+{
+    *lowKHz = 0.0;
+    *highKHz = 1.0e9;
+    if (!NetworkForm())
+        return;
+    const uint16_t s = ch.filterSlot;
+    if (s < kFilterSets) {
+        *lowKHz = kFilterHighPass[s];
+        *highKHz = kFilterLowPass[s];
+    } else if (s < CSimChannel::kSlots && ch.uploaded[s].lowKHz != 0) {
+        *lowKHz = ch.uploaded[s].lowKHz;
+        *highKHz = ch.uploaded[s].highKHz;
     }
 }
 
@@ -470,6 +528,9 @@ int32_t CSimDevice::Command(const DrvModuleCommand& b, uint64_t timeNs, uint64_t
                 // Check of a filter-table upload: the mixing words received and the block count.
                 if (answer) {
                     uint16_t w[7] = {};
+                    w[0] = ch->lastUpload.lowKHz;
+                    w[1] = ch->lastUpload.highKHz;
+                    w[2] = ch->lastUpload.adcKHz;
                     w[5] = ch->filterMixing;
                     w[6] = ch->filterBlocks;
                     SimOutput o;
@@ -495,6 +556,7 @@ int32_t CSimDevice::Command(const DrvModuleCommand& b, uint64_t timeNs, uint64_t
                 ch->filterMixing ^= Lo(b.dwWord[5]);
             else if (b.dwCount == 8)
                 ch->filterMixing ^= Lo(b.dwWord[6]);
+            TakeClosingBlock(*ch, b);
             break;
         case CMD_CHANNEL_OFF:
             ch->enabled = false;

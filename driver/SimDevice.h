@@ -7,8 +7,10 @@
 #include "RecordEncoder.h"
 #include "Scenario.h"
 #include "SimChannel.h"
+#include "SimFilterBank.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct SimOutput {
     DrvOscBlockHead oscHead = {}; // oscillogram: its head and samples
     std::vector<int16_t> samples;
     uint16_t oscThreshold = 0;
+    uint16_t oscFrameFormat = 0; // the time-quantum code of its sampling, in bits 10-12
 };
 
 // Answer to one information request.
@@ -84,6 +87,12 @@ public:
 
     // The module report item of one channel (0 = the device).
     void ReportItem(uint32_t channel, uint16_t item, uint16_t words[7]) const;
+    // A filter-table block that may close an upload: the bank it ends goes into its slot.
+    void TakeClosingBlock(CSimChannel& ch, const DrvModuleCommand& block);
+    // The band a channel's filter set in use passes, kHz (network modules; others pass all).
+    void PassBand(const CSimChannel& ch, double* lowKHz, double* highKHz) const;
+    // The banks the driver holds (set by the driver; null: none), by bank number.
+    const std::map<uint32_t, SimFilterBank>* filterBanks = nullptr;
 
     // ---- State, driven by the driver calls ----
     bool silent = false;

@@ -16,6 +16,7 @@ namespace
 constexpr double kNoiseCrossKHz = 150.0; // mean crossing rate scale of the background noise
 constexpr double kMaxNoiseHitsPerS = 5000.0;
 constexpr double kDispersionUsPerM = 15.0; // rise time grows with the distance travelled
+constexpr double kStopBandDb = 60.0;       // damping of a filter's stop band
 constexpr double kCalRiseUs = 5.0;
 constexpr double kCalDecayUs = 100.0;
 constexpr double kCalFreqKHz = 170.0;
@@ -64,7 +65,10 @@ CSimEngine::CSimEngine(const SimScenario& scenario, ISimSink& sink)
         SourceState s{m_scenario.sources[i], CRng::Derive(m_scenario.seed, 1000 + i), 0.0};
         const double rate = s.config.rateHz;
         const uint64_t start = static_cast<uint64_t>(s.config.startS * 1.0e9);
-        if (rate > 0.0)
+        if (s.config.periodS > 0.0)
+            PushGen(start + static_cast<uint64_t>(s.config.periodS / 2.0 * 1.0e9), Gen::Source,
+                    static_cast<uint32_t>(i), 0, 0);
+        else if (rate > 0.0)
             PushGen(start + static_cast<uint64_t>(s.rng.Exponential(rate) * 1.0e9), Gen::Source,
                     static_cast<uint32_t>(i), 0, 0);
         m_sources.push_back(std::move(s));
@@ -136,7 +140,7 @@ void CSimEngine::Deliver(SimOutput& out)
         m_sink.OnPacket(out.input, out.packetKind, out.word, std::move(out.payload));
         break;
     case SimOutput::Kind::Oscillogram:
-        m_sink.OnOscillogram(out.input, out.oscHead, out.samples, out.oscThreshold);
+        m_sink.OnOscillogram(out.input, out.oscHead, out.samples, out.oscThreshold, out.oscFrameFormat);
         break;
     case SimOutput::Kind::Link:
         m_sink.OnLink(out.input, out.code != 0);
@@ -300,7 +304,9 @@ void CSimEngine::HandleGen(const GenEvent& e)
             Emit(s.config.position, amp, s.config.riseUs, s.config.decayUs, s.config.freqKHz, e.timeNs,
                  nullptr);
         const uint64_t next =
-            e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
+            s.config.periodS > 0.0
+                ? e.timeNs + static_cast<uint64_t>(s.config.periodS * 1.0e9)
+                : e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
         if (s.config.stopS <= 0.0 || static_cast<double>(next) * 1.0e-9 <= s.config.stopS)
             PushGen(next, Gen::Source, e.a, 0, 0);
         break;
@@ -396,7 +402,12 @@ void CSimEngine::Emit(const SimPoint& origin, double amplitudeDb, double riseUs,
             const double d = m_geometry.Distance(origin, ch.Position());
             const uint64_t arrival =
                 timeNs + static_cast<uint64_t>(std::llround(d / m_scenario.object.velocity * 1.0e9));
-            const double db = amplitudeDb - d * m_scenario.object.attenuation;
+            double db = amplitudeDb - d * m_scenario.object.attenuation;
+            // A carrier outside the band of the channel's filter set is damped by the stop band.
+            double passLow = 0, passHigh = 0;
+            dev.PassBand(ch, &passLow, &passHigh);
+            if (freqKHz < passLow || freqKHz > passHigh)
+                db -= kStopBandDb;
             double peak = dev.CountsFromUv(ch, std::pow(10.0, db / 20.0));
             const double sigma = NoiseCounts(dev, ch);
             if (sigma > 0.0)
@@ -481,8 +492,14 @@ void CSimEngine::CaptureOscillogram(CSimDevice& dev, CSimChannel& ch, int k, uin
     DrvOscBlockHead& h = out.oscHead;
     h.dwAddress = dev.ChannelAddress(ch);
     h.wOscNumber = static_cast<uint16_t>(k + 1);
-    h.wFormat =
-        static_cast<uint16_t>(OSC_FORMAT_NAMES_CHANNEL | (BaseQuantumCode(dev.BaseKHz()) << EXT_QUANT_SHIFT));
+    // The format word's bits 10-12 tell the time quantum of the sampling. Modules that take the
+    // calibrator commands (module flags 0x2001) are held to it, and bit 12 (which otherwise says
+    // that the block names its channel) is then the quantum code's own; the other devices name
+    // their channel.
+    const uint16_t quantum = static_cast<uint16_t>(BaseQuantumCode(dev.BaseKHz()) << EXT_QUANT_SHIFT);
+    const bool calibrators = (static_cast<uint32_t>(dev.Config().moduleFlags) & 0x2001u) == 0x2001u;
+    h.wFormat = static_cast<uint16_t>(calibrators ? quantum : (OSC_FORMAT_NAMES_CHANNEL | quantum));
+    out.oscFrameFormat = quantum;
     h.wTimeLow = time.wTimeLow;
     h.dwTicks = static_cast<uint32_t>(time.wTickLow) | (static_cast<uint32_t>(time.wTickHigh) << 16);
     h.wPoints = static_cast<uint16_t>(n);
@@ -503,8 +520,9 @@ void CSimEngine::EndInterval(CSimDevice& dev)
             continue;
         const double sigma = NoiseCounts(dev, ch);
         IntervalStats& st = ch.current;
-        // Noise amplitude: the peak level of the background (about three standard deviations).
-        st.noiseLevel = std::max(0.0, 3.0 * sigma * (1.0 + 0.05 * ch.rng.Normal()));
+        // Noise amplitude: the peak level of the background (about three standard deviations),
+        // wandering by about a decibel from one interval to the next as a real background does.
+        st.noiseLevel = std::max(0.0, 3.0 * sigma * (1.0 + 0.1 * ch.rng.Normal()));
         const double samples = dev.BaseKHz() * 1000.0 * intervalS;
         st.rmsCounts = std::sqrt(sigma * sigma + (samples > 0 ? st.sumEnergy / samples : 0.0));
         const RecordForm form = dev.Form(ch);

@@ -162,16 +162,35 @@ ZKD_API int32_t ZKD_Sim_SetStress(int32_t on);
 // Makes a device (channel half 0) or one channel stop answering commands. Takes effect at once.
 ZKD_API int32_t ZKD_Sim_SetSilent(uint32_t input, uint32_t address, int32_t silent);
 // True positions of the scenario's sources, for checks against located events: coordinates in
-// metres (plate x, y; cylinder arc length, axial position; sphere longitude, latitude in degrees;
-// line x), emission rate in Hz, amplitude in dB re 1 uV at the source.
+// the object's own (see driver/README.md: plate x, y; cylinder and vessel arc length around and
+// axial or meridian position; sphere longitude, latitude in degrees; cone azimuth in degrees and
+// distance along its side; line x; volume x, y, z; lengths in metres), emission rate in Hz,
+// amplitude in dB re 1 uV at the source.
 struct ZKD_SIM_SOURCE {
     double x;
     double y;
     double rateHz;
     double amplitudeDb;
+    double z;
 };
 ZKD_API int32_t ZKD_Sim_GetSourceCount(uint32_t* count);
 ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source);
+// The scenario's sensors, device after device and channel after channel: the device's input and
+// number, the channel's number on its device, whether its sensor is off, and its place.
+struct ZKD_SIM_SENSOR {
+    uint32_t input;
+    uint32_t address;
+    uint32_t channel;
+    int32_t deaf;
+    double x;
+    double y;
+    double z;
+};
+ZKD_API int32_t ZKD_Sim_GetSensorCount(uint32_t* count);
+ZKD_API int32_t ZKD_Sim_GetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor);
+// The length in metres of the path a wave takes between two points of the chosen scenario's
+// object (coordinates as above, {x, y, z}).
+ZKD_API int32_t ZKD_Sim_GetDistance(const double* a, const double* b, double* metres);
 // The last module command handed to ZKD_Drv_M_SetRegs with a descriptor, a block and a length of at
 // least 64 bytes, as it arrived, whatever the call's result: its input, address word, the 16-byte
 // descriptor and the 64-byte block (each pointer may be null). ZKD_ERR_NOT_INIT before the first.

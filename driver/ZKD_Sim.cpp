@@ -53,6 +53,18 @@ ZKD_API int32_t ZKD_Sim_GetSource(uint32_t index, ZKD_SIM_SOURCE* source)
 {
     return D().SimGetSource(index, source);
 }
+ZKD_API int32_t ZKD_Sim_GetSensorCount(uint32_t* count)
+{
+    return D().SimGetSensorCount(count);
+}
+ZKD_API int32_t ZKD_Sim_GetSensor(uint32_t index, ZKD_SIM_SENSOR* sensor)
+{
+    return D().SimGetSensor(index, sensor);
+}
+ZKD_API int32_t ZKD_Sim_GetDistance(const double* a, const double* b, double* metres)
+{
+    return D().SimGetDistance(a, b, metres);
+}
 ZKD_API int32_t ZKD_Sim_GetLastRegs(uint32_t* input, uint32_t* address, void* descriptor, void* block)
 {
     return D().SimGetLastRegs(input, address, descriptor, block);

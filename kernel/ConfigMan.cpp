@@ -8,7 +8,8 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
+#include <QFileInfo>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -386,7 +387,9 @@ BOOL CConfigMan::WriteCfgFile(QFile* file)
 
 BOOL CConfigMan::OpenConfig(const QString& path)
 {
-    m_strFileName = path;
+    // Kept with its folder: the program saves its settings where it read them, wherever the
+    // current folder goes later (a project, a data file's folder).
+    m_strFileName = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
     return LoadCfgFile();
 }
 
@@ -412,7 +415,7 @@ BOOL CConfigMan::LoadCfgFile()
 BOOL CConfigMan::SaveCfgFile(const QString& path)
 {
     // The old file is replaced only by a complete new one.
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const CFileException e = CFileException::FromFile(file, errno);
@@ -445,7 +448,7 @@ BOOL CConfigMan::SaveConfig(const QString& path)
 {
     if (!SaveCfgFile(path))
         return FALSE;
-    m_strFileName = path;
+    m_strFileName = QFileInfo(path).absoluteFilePath();
     return TRUE;
 }
 
@@ -464,6 +467,12 @@ BOOL CConfigMan::AskFileName(QString* path, BOOL open)
         return FALSE;
     *path = dialog.selectedFiles().constFirst();
     return TRUE;
+}
+
+void CConfigMan::AcceptAsSaved()
+{
+    m_Saved = LiveContent();
+    m_bChanged = 0;
 }
 
 BOOL CConfigMan::QueryExit()

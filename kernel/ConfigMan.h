@@ -106,6 +106,9 @@ public:
     BOOL AskFileName(QString* path, BOOL open);
     // At program exit: when the store changed and saving at exit is on, asks and saves.
     BOOL QueryExit();
+    // The blocks as they now stand count as the file's content: only later changes are asked
+    // about at the exit (the program's own completion of a file at start is no change).
+    void AcceptAsSaved();
 
     // TRUE when the blocks differ from those last read from or written to the configuration file
     // (the order of the blocks and superseded copies do not count): replacing a block by the same

@@ -398,6 +398,12 @@ public:
     int DoOpenGetMaxChannel(QFile* file, UINT* a, double* b, UINT* c, int d, UINT* e);
     int DoSaveConfig(QString name);
     int DoSaveConfigData(QFile* file, int all);
+    // The program has completed the configuration it started with (or opened): the hardware
+    // blocks are stored as the exit stores them (those of the devices only when no device thread
+    // runs), and the store as it now stands counts as unchanged, so that the exit asks to save
+    // only what changed afterwards. 0 when device threads ran: their blocks are left out and the
+    // caller takes the state again once they have ended.
+    int AcceptConfigAsSaved();
     int ReadCfgFileData(QFile* file);
     int GetConfigBlock(UINT id, void* buf, UINT size);
     void* GetBlockPtr_T(UINT id, UINT* len);
@@ -440,6 +446,9 @@ private:
     BOOL HardInitHardware();
     void HardQueryExit();
     void HardSaveConfig(int all);
+    // The hardware manager's own settings blocks; its devices' blocks too when no device thread
+    // runs (they are written by those threads meanwhile).
+    bool HardSaveConfigWhenIdle();
     BOOL HardOpenConfig();
     int HardOpenConfigData(int a, int b);
     void DataOpenConfig();

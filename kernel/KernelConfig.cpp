@@ -50,6 +50,17 @@ int CKernel::DoSaveConfig(QString name)
     return m_pConfigMan->SaveConfig(name);
 }
 
+int CKernel::AcceptConfigAsSaved()
+{
+    if (!m_pConfigMan)
+        return 1;
+    // While the devices are being prepared their records change on their threads: then only the
+    // settings the program itself keeps are stored now.
+    const bool whole = !m_pHard || HardSaveConfigWhenIdle();
+    m_pConfigMan->AcceptAsSaved();
+    return whole ? 1 : 0;
+}
+
 int CKernel::DoSaveConfigData(QFile* file, int all)
 {
     if (!m_pConfigMan)

@@ -64,6 +64,16 @@ void CKernel::HardSaveConfig(int all)
     m_pHard->SaveConfig(all);
 }
 
+bool CKernel::HardSaveConfigWhenIdle()
+{
+    if (m_pHard->RunningThreads() == 0) {
+        m_pHard->SaveConfig(1);
+        return true;
+    }
+    m_pHard->SaveOwnSettings();
+    return false;
+}
+
 BOOL CKernel::HardOpenConfig()
 {
     return m_pHard->OpenConfig() ? TRUE : FALSE;

@@ -650,7 +650,8 @@ QString CLGroup::GetZoneReport(int* counter, int* leakFlag, QStringList* names, 
         if (leakFlag && *leakFlag && !leakWord.isEmpty() &&
             result.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(leakWord))
             *leakFlag = 0;
-        text += QStringLiteral("%1. %2;%3").arg(counter ? *counter : 0).arg(result).arg(crlf ? "\r\n" : "\n");
+        text += QStringLiteral("%1. %2;%3").arg(QString::number(counter ? *counter : 0), result,
+                                                crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     }
     return text;
 }

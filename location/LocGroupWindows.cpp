@@ -93,7 +93,7 @@ C2DLocalWnd* CLocGroupWindows::MakeMap(uint32_t titleId, int classIndex, int wnd
     auto* w = new C2DLocalWnd;
     w->SetStartFlags(startA, startB);
     const QString title = titleId ? Title(titleId)
-                                  : QStringLiteral("%1. %2").arg(m_Group.GetNumber()).arg(m_Group.GetName());
+                                  : QStringLiteral("%1. %2").arg(QString::number(m_Group.GetNumber()), m_Group.GetName());
     if (!w->Create(title, m_Host.pArea, classIndex, wndType)) {
         delete w;
         return nullptr;

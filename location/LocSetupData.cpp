@@ -9,7 +9,7 @@
 #include "kernel/FileException.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -620,7 +620,7 @@ QByteArray CLocSetupData::StoreData() const
 
 int CLocSetupData::SaveFile(const QString& path)
 {
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (m_pEnv)
             m_pEnv->ShowFileError(path, CFileException::FromFile(file, errno));

@@ -140,9 +140,9 @@ QString CCursorReadout::BarText(const CLocData& loc, double x, int variant, doub
     if (!loc.m_bValueMode)
         text = QString::asprintf("N = %u", unsigned(b.nValue));
     else if (loc.m_nValueCombine == 0)
-        text = QStringLiteral("Max %1 = %2").arg(names[0]).arg(unsigned(b.nValue));
+        text = QStringLiteral("Max %1 = %2").arg(names[0], QString::number(unsigned(b.nValue)));
     else if (loc.m_nValueCombine == 1)
-        text = QStringLiteral("%1 = %2").arg(names[0]).arg(unsigned(b.nValue));
+        text = QStringLiteral("%1 = %2").arg(names[0], QString::number(unsigned(b.nValue)));
     if (units)
         units->Update();
     const auto len = [units](double v) { return units ? units->FormatLength(v, 0) : QString::number(v); };

@@ -100,12 +100,17 @@ uint32_t CGraphLines::Store(unsigned perLine, const int* values)
     return before;
 }
 
-bool CGraphLines::GrowY(const int* values)
+bool CGraphLines::GrowY(const int* values, unsigned perLine)
 {
     if (!values)
         return false;
-    for (size_t i = 0; i < m_Lines.size(); ++i)
-        CRangeSteps::Grow(m_Lines[i].nYMax, m_Lines[i].nStep, values[i]);
+    const size_t lines = m_Lines.size();
+    for (size_t i = 0; i < lines; ++i) {
+        int largest = values[i];
+        for (size_t k = 1; k < perLine; ++k)
+            largest = std::max(largest, values[i + k * lines]);
+        CRangeSteps::Grow(m_Lines[i].nYMax, m_Lines[i].nStep, largest);
+    }
     const int32_t old = m_nYMax;
     m_nYMax = GetLinesYMax();
     return m_nYMax > old;
@@ -113,13 +118,14 @@ bool CGraphLines::GrowY(const int* values)
 
 void CGraphLines::FitStoredY()
 {
+    // A line stepped by an earlier value still grows with the larger values a batch brought (its
+    // own bound is not a value: it is not covered again).
     for (TAGGraphLine& l : m_Lines) {
-        if (l.nStep != 0)
-            continue;
-        int32_t m = l.nYMax;
+        int32_t m = l.nStep == 0 ? l.nYMax : INT32_MIN;
         for (uint32_t j = 0; j < l.nCount && j < l.pValues.size(); ++j)
             m = std::max(m, l.pValues[j]);
-        CRangeSteps::Grow(l.nYMax, l.nStep, m);
+        if (m != INT32_MIN)
+            CRangeSteps::Grow(l.nYMax, l.nStep, m);
     }
 }
 

@@ -57,10 +57,11 @@ public:
     // Stores perLine values per line (value of line i at position k: values[i + k * lines]); a
     // line without room for all of them is skipped. Returns the count of the last line before.
     uint32_t Store(unsigned perLine, const int* values);
-    // Each line's Y maximum steps up to cover values[i]; true when the shown lines' maximum grew
-    // (m_nYMax follows it).
-    bool GrowY(const int* values);
-    // End of a batch: lines whose step index is still 0 step up to cover their largest value.
+    // Each line's Y maximum steps up to cover its values of the call (values laid out as for
+    // Store; a batch of perLine positions is covered whole, as if they came one per call); true
+    // when the shown lines' maximum grew (m_nYMax follows it).
+    bool GrowY(const int* values, unsigned perLine = 1);
+    // End of a batch: every line steps up to cover its largest stored value (a bound only grows).
     void FitStoredY();
     // The largest Y maximum of the shown lines, 10 when none is shown.
     int32_t GetLinesYMax() const;

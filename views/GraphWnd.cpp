@@ -124,8 +124,11 @@ void CGraphWnd::SetGraphType(int type, int variant)
     case 10:
     case 11:
     case 14:
+        // A location map set up anew (a measurement or a file starts) shows none of the events
+        // located before.
         m_nRegionPoints = 0;
         m_bRegionFixed = 0;
+        m_Loc.ResetPoints();
         break;
     case 13:
         m_nPictureItems = 0;
@@ -813,12 +816,14 @@ void CGraphWnd::SetLineRanges(bool yGrew, bool xGrew)
     m_pView->SetRanges(xFrom, yMax, xTo, yMin, 0);
 }
 
-void CGraphWnd::GrowLineRanges(const int* values, uint32_t countBefore)
+void CGraphWnd::GrowLineRanges(const int* values, uint32_t countBefore, unsigned perLine)
 {
-    const bool yGrew = m_Lines.GrowY(values);
+    const bool yGrew = m_Lines.GrowY(values, perLine);
     m_nYMax = m_Lines.m_nYMax;
     const int oldX = m_nXMax;
-    m_nXMax = CGraphLines::GrowX(m_nXMax, m_nXStep, m_nXWindow, m_bXScroll, countBefore, false);
+    // Several values in one call (a file read without replay): the X range holds them all.
+    const unsigned more = perLine > 1 ? perLine - 1 : 0;
+    m_nXMax = CGraphLines::GrowX(m_nXMax, m_nXStep, m_nXWindow, m_bXScroll, countBefore + more, more != 0);
     SetLineRanges(yGrew, m_nXMax > oldX);
 }
 
@@ -982,7 +987,7 @@ void CGraphWnd::AddLineValues(unsigned perLine, const int* values)
             return;
         const uint32_t before = m_Lines[m_Lines.Count() - 1].nCount;
         if (!IsDeferred())
-            GrowLineRanges(values, before);
+            GrowLineRanges(values, before, perLine);
         std::vector<uint32_t> counts(m_Lines.Count());
         for (unsigned i = 0; i < m_Lines.Count(); ++i)
             counts[i] = m_Lines[i].nCount;

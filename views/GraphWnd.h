@@ -396,7 +396,8 @@ private:
     double LabelFactorX() const;
     double LabelFactorY() const;
     // Range growth of the lines after new values (not while drawing is deferred).
-    void GrowLineRanges(const int* values, uint32_t countBefore);
+    // The ranges grown for perLine values per line, as if they came one per call.
+    void GrowLineRanges(const int* values, uint32_t countBefore, unsigned perLine);
     void SetLineRanges(bool yGrew, bool xGrew);
 
     // Mouse handlers.

@@ -145,6 +145,17 @@ int CLocData::PreparePixel(int graphType, int width, int height, const std::vect
     return 1;
 }
 
+void CLocData::ResetPoints()
+{
+    m_arrPointHits.clear();
+    m_nLocPoints = 0;
+    m_nLocPointsMark = 0;
+    m_nFirstNew = -1;
+    m_nPercentBase = 0;
+    m_nCellMax = 0;
+    m_nCellMaxBackup = 0;
+}
+
 void CLocData::UpdateSensorColours(const std::function<uint32_t(int)>& colourOf)
 {
     for (TAGSensorImage& s : m_pSensors)

@@ -100,6 +100,8 @@ public:
     // The hit block of a bar or point (n, then 2n words), null when there is none.
     const std::vector<int32_t>* HitBlock(size_t index) const;
     bool HasBackup() const { return m_bHasBackup != 0; }
+    // Forgets the located points with their hit blocks and the counters that refer to them.
+    void ResetPoints();
     // The Y range grows to cover a bar count (location-bar steps); true when m_nYMax grew.
     bool GrowLocRange(double v);
 

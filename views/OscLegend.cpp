@@ -126,9 +126,16 @@ void COscLegend::Draw(QPainter& p, const QRect& client, int printing, const SEnv
     }
     if (env.screenFont)
         p.setFont(*env.screenFont);
+    // No shown entry (an oscillogram or spectrum window without channels): no box at all.
+    if (shown.empty()) {
+        p.restore();
+        return;
+    }
     const QFontMetrics fm = p.fontMetrics();
-    // Every box is as wide as a sample line of channel 0 with wide values.
-    const QString sample = Format<viewstr::IDS_LEGEND_AMP>(Trimmed(nameOf(0)), 100.0, double(9999.9f));
+    // Every box is as wide as a sample line of channel number 0 (whatever the entries' channels are)
+    // with wide values, so that the boxes keep one width from frame to frame.
+    const QString channel0 = env.name ? env.name(0) : QString::number(0);
+    const QString sample = Format<viewstr::IDS_LEGEND_AMP>(Trimmed(channel0), 100.0, double(9999.9f));
     const int sampleWidth = fm.horizontalAdvance(sample);
     const int sampleHeight = fm.height();
     QRect box;

@@ -399,6 +399,11 @@ QString CScaleWnd::LabelText(const TAGTick& tick) const
     return text;
 }
 
+double CScaleWnd::LabelTop(double tickY, int textHeight, const QRect& strip)
+{
+    return std::clamp(tickY - textHeight / 2.0, double(strip.top()), double(strip.bottom() + 1 - textHeight));
+}
+
 void CScaleWnd::DrawContent(QPainter& painter, int printing)
 {
     DrawTicks(painter, m_pTicks, m_Map, rect(), printing);
@@ -422,6 +427,28 @@ void CScaleWnd::DrawTicks(QPainter& p, const std::vector<TAGTick>& all, const CC
     const int textH = fm.height();
     const bool nearSide = m_State.bNearSide != 0;
     const QColor textColour = printing ? QColor(Qt::black) : ColorFromRef(m_State.crScale);
+    // The labels' places first: an axis too short for all of them leaves some out rather than
+    // drawing them over each other.
+    std::vector<CTickCalc::SExtent> extents;
+    std::vector<size_t> labelled;
+    for (size_t i = 0; i < count; ++i) {
+        const TAGTick& t = all[i];
+        if (t.szLabel[0] == 0)
+            continue;
+        if (m_bXAxis) {
+            const double x = map.LogicalToDeviceX(t.nPos) + charW / 2.0;
+            extents.push_back({x, x + fm.horizontalAdvance(LabelText(t))});
+        } else {
+            const double top = LabelTop(map.LogicalToDeviceY(t.nPos), textH, strip);
+            extents.push_back({top, top + textH});
+        }
+        labelled.push_back(i);
+    }
+    const std::vector<bool> shownLabels = CTickCalc::LabelsShown(extents, m_bXAxis ? charW : 0);
+    std::vector<bool> drawLabel(count, false);
+    for (size_t k = 0; k < labelled.size(); ++k)
+        drawLabel[labelled[k]] = shownLabels[k];
+
     if (m_bXAxis) {
         const double lineY = nearSide ? strip.top() + 0.5 : strip.bottom() + 0.5;
         if (!printing)
@@ -433,7 +460,7 @@ void CScaleWnd::DrawTicks(QPainter& p, const std::vector<TAGTick>& all, const CC
             const double len = minor && m_State.bLog ? half / 2.0 : half;
             p.setPen(printing ? m_PrintPen : m_Pen);
             p.drawLine(QPointF(x, lineY), QPointF(x, nearSide ? lineY + len : lineY - len));
-            if (minor)
+            if (minor || !drawLabel[i])
                 continue;
             p.setPen(textColour);
             const double top = nearSide ? lineY + 1 : lineY - 1 - textH;
@@ -444,19 +471,19 @@ void CScaleWnd::DrawTicks(QPainter& p, const std::vector<TAGTick>& all, const CC
         const double lineX = nearSide ? strip.right() + 0.5 : strip.left() + 0.5;
         if (!printing)
             p.drawLine(QPointF(lineX, strip.top()), QPointF(lineX, strip.bottom() + 1));
-        for (const TAGTick& t : all) {
+        for (size_t i = 0; i < count; ++i) {
+            const TAGTick& t = all[i];
             const bool minor = t.szLabel[0] == 0;
             const double y = map.LogicalToDeviceY(t.nPos);
             const double len = minor && m_State.bLog ? charW / 2.0 : charW;
             p.setPen(printing ? m_PrintPen : m_Pen);
             p.drawLine(QPointF(lineX, y), QPointF(nearSide ? lineX - len : lineX + len, y));
-            if (minor)
+            if (minor || !drawLabel[i])
                 continue;
             p.setPen(textColour);
             // Labels centred on their tick, kept inside the strip; near-side labels end at one
             // distance from the axis line.
-            const double top =
-                std::clamp(y - textH / 2.0, double(strip.top()), double(strip.bottom() + 1 - textH));
+            const double top = LabelTop(y, textH, strip);
             if (nearSide)
                 p.drawText(QRectF(strip.left(), top, lineX - charW - 2 - strip.left(), textH),
                            Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, LabelText(t));

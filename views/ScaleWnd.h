@@ -157,6 +157,8 @@ private:
                    const QRect& strip, int printing);
     // A tick's label as drawn (lengths in the current unit).
     QString LabelText(const TAGTick& tick) const;
+    // The top of a Y label centred on its tick and kept inside the strip.
+    static double LabelTop(double tickY, int textHeight, const QRect& strip);
     // Applies a new scroll position: range, relayout, publication when scrolling is synchronised.
     void ApplyScrollPos(int pos);
     void OnScrollValue(int value);

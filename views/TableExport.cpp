@@ -1,6 +1,6 @@
 #include "TableExport.h"
 
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <QtEndian>
 
@@ -21,7 +21,7 @@ bool CTableExport::WriteFile(const QString& path, const QString& text)
     QByteArray bytes(qsizetype(units.size() * 2), Qt::Uninitialized);
     for (size_t i = 0; i < units.size(); ++i)
         qToLittleEndian<quint16>(quint16(units[i]), bytes.data() + 2 * i);
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {

@@ -168,3 +168,20 @@ QString CTickCalc::Label(const TAGTick& tick)
 {
     return CopyAnsiToWide(tick.szLabel, int(sizeof(tick.szLabel)));
 }
+
+std::vector<bool> CTickCalc::LabelsShown(const std::vector<SExtent>& extents, double gap)
+{
+    std::vector<bool> shown(extents.size(), false);
+    std::vector<SExtent> drawn;
+    for (size_t i = 0; i < extents.size(); ++i) {
+        const SExtent& e = extents[i];
+        const bool clear = std::none_of(drawn.begin(), drawn.end(), [&](const SExtent& d) {
+            return e.from < d.to + gap && d.from < e.to + gap;
+        });
+        if (clear) {
+            shown[i] = true;
+            drawn.push_back(e);
+        }
+    }
+    return shown;
+}

@@ -49,6 +49,14 @@ public:
     // The label text of a tick as stored.
     static QString Label(const TAGTick& tick);
 
+    // Which labels an axis draws, given each label's extent along the axis (from, to) in tick
+    // order: a label is drawn only when it keeps gap clear of every label drawn before it, so an
+    // axis too short for all its labels shows fewer of them rather than overlapping ones.
+    struct SExtent {
+        double from, to;
+    };
+    static std::vector<bool> LabelsShown(const std::vector<SExtent>& extents, double gap);
+
 private:
     // The decimals shown for a set of candidate values.
     static int ShownDecimals(const std::vector<double>& candidates, int decimals);

@@ -159,6 +159,8 @@ const std::pair<uint32_t, const char*> kViewStrings[] = {
     {IDS_UNIT_CM, "(см)"},
     {IDS_UNIT_DM, "(дм)"},
     {IDS_UNIT_M, "(м)"},
+    {IDS_PARSE_INT, "Введите целое число."},
+    {IDS_PARSE_REAL, "Введите число."},
     {IDS_PARSE_INT_RANGE, "Введите целое число в диапазоне от %1 до %2."},
     {IDS_PARSE_REAL_RANGE, "Введите число в диапазоне от %1 до %2."},
     {IDS_PARSE_UINT, "Введите положительное целое число."},

@@ -30,7 +30,10 @@ inline constexpr uint32_t IDS_TIME_HOUR = 21080;
 inline constexpr uint32_t IDS_SCALE_PROPERTIES = 27010;
 inline constexpr uint32_t IDS_SCALE_HIDE = 27011;
 inline constexpr uint32_t IDS_SCALE_SHOW_OTHER = 27012;
-// The class library's messages of the number edits.
+// The class library's messages of the number edits (the program's own, for every dialog that checks a
+// number field).
+inline constexpr uint32_t IDS_PARSE_INT = 61712;        // "Введите целое число."
+inline constexpr uint32_t IDS_PARSE_REAL = 61713;       // "Введите число."
 inline constexpr uint32_t IDS_PARSE_INT_RANGE = 61714;  // "%1" to "%2"
 inline constexpr uint32_t IDS_PARSE_REAL_RANGE = 61715; // "Введите число в диапазоне от %1 до %2."
 inline constexpr uint32_t IDS_PARSE_UINT = 61719;

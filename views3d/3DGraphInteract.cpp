@@ -6,10 +6,13 @@
 #include "Views3DStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
+#include "common/SaveFile.h"
 #include "common/TextField.h"
+#include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
-#include <QSaveFile>
+#include <cerrno>
 
 #include <algorithm>
 
@@ -88,7 +91,7 @@ void C3DGraphModel::AutoRotateStep(int turn[3])
     ApplyRotation(turn[0], turn[1], turn[2]);
 }
 
-bool C3DGraphModel::ExportTable(const QString& path) const
+bool C3DGraphModel::ExportTable(const QString& path, int* osError, int* error) const
 {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     const QString separator = csv ? QStringLiteral(";") : QStringLiteral("\t");
@@ -134,10 +137,10 @@ bool C3DGraphModel::ExportTable(const QString& path) const
                           field(QString::number(n))});
                 }
     }
-    return WriteUtf16Table(path, out);
+    return WriteUtf16Table(path, out, osError, error);
 }
 
-bool C3DGraphModel::ExportMarkers(const QString& path) const
+bool C3DGraphModel::ExportMarkers(const QString& path, int* osError, int* error) const
 {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     const QString separator = csv ? QStringLiteral(";") : QStringLiteral("\t");
@@ -158,23 +161,63 @@ bool C3DGraphModel::ExportMarkers(const QString& path) const
         line({field(name), field(QString::number(p[0])), field(QString::number(p[1])),
               field(QString::number(p[2]))});
     }
-    return WriteUtf16Table(path, out);
+    return WriteUtf16Table(path, out, osError, error);
 }
 
-bool C3DGraphModel::WriteUtf16Table(const QString& path, const QString& text)
+bool C3DGraphModel::WriteUtf16Table(const QString& path, const QString& text, int* osError, int* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    zk::CSaveFile file(path);
+    const auto failed = [&] {
+        if (osError)
+            *osError = errno;
+        if (error)
+            *error = int(file.error());
         return false;
-    const char bom[2] = {char(0xFF), char(0xFE)};
-    file.write(bom, 2);
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     QByteArray bytes;
-    bytes.resize(text.size() * 2);
+    bytes.resize(2 + text.size() * 2);
+    bytes[0] = char(0xFF);
+    bytes[1] = char(0xFE);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        bytes[2 * i] = char(u & 0xFF);
-        bytes[2 * i + 1] = char(u >> 8);
+        bytes[2 + 2 * i] = char(u & 0xFF);
+        bytes[2 + 2 * i + 1] = char(u >> 8);
     }
-    file.write(bytes);
-    return file.commit();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return failed();
+    return true;
+}
+
+void C3DGraphModel::ReportExportFailure(const QString& path, int osError, int error) const
+{
+    // The error of the step that failed; the name is not touched again to find one.
+    int cause = CFileException::CauseFromOsError(osError);
+    if (cause == CFileException::none)
+        cause = error == QFileDevice::ResourceError ? CFileException::diskFull : CFileException::genericException;
+    const CFileException e(cause, osError > 0 ? LONG(osError) : LONG(-1), path);
+    if (m_pKernel)
+        m_pKernel->ShowFileError(path, &e);
+    else
+        CMsgMan::ErrMsg(path);
+}
+
+bool C3DGraphModel::ExportGraphTo(const QString& path) const
+{
+    int osError = 0, error = 0;
+    if (ExportTable(path, &osError, &error))
+        return true;
+    ReportExportFailure(path, osError, error);
+    return false;
+}
+
+bool C3DGraphModel::ExportMarkersTo(const QString& path) const
+{
+    int osError = 0, error = 0;
+    if (ExportMarkers(path, &osError, &error))
+        return true;
+    ReportExportFailure(path, osError, error);
+    return false;
 }

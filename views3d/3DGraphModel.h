@@ -172,12 +172,17 @@ public:
     void AutoRotateStep(int turn[3]);
     // Writes the rows (or the cells of a volume) as a UTF-16 table; ";" and unpadded fields
     // for a .csv name, tabs and 20-character fields otherwise. False when the file cannot be
-    // written (the caller reports it).
-    bool ExportTable(const QString& path) const;
+    // written; then *osError (when given) holds the system's error of the failed step and
+    // *error the file's own, for the caller's report. Nothing is left under the name then.
+    bool ExportTable(const QString& path, int* osError = nullptr, int* error = nullptr) const;
     // Writes the sensor markers as a table of the same form: the channel, then X, Y and Z of the
     // sensor as the location group gave it (mm; developed coordinates and Z 0 on a vessel). False
-    // when the file cannot be written.
-    bool ExportMarkers(const QString& path) const;
+    // when the file cannot be written (the errors as ExportTable gives them).
+    bool ExportMarkers(const QString& path, int* osError = nullptr, int* error = nullptr) const;
+    // The export commands' work on a chosen name: the table, a failure shown with the file error
+    // of the step that failed. True when written.
+    bool ExportGraphTo(const QString& path) const;
+    bool ExportMarkersTo(const QString& path) const;
     int32_t m_nPendA = 0, m_nPendB = 0;
 
     // ---- Rows and mesh (3DGraphRows.cpp) -----------------------------------------------------
@@ -227,8 +232,10 @@ protected:
     bool ZoomRectRecursive(int left, int top, int right, int bottom, int depth);
     bool PickAny(int qx, int qy, int32_t& outY, int32_t& outX, int center);
     // Writes a table as UTF-16 with its byte-order mark, replacing the file only when all of it
-    // was written.
-    static bool WriteUtf16Table(const QString& path, const QString& text);
+    // was written; a failure's system and file errors into *osError and *error (when given).
+    static bool WriteUtf16Table(const QString& path, const QString& text, int* osError, int* error);
+    // A failed export told with the error of its failed step (the name is not touched again).
+    void ReportExportFailure(const QString& path, int osError, int error) const;
     // Screen offsets of a client point (already multiplied by the zoom).
     void ScreenOffsets(int qx, int qy, double& u, double& v) const;
 };

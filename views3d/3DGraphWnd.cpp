@@ -1048,23 +1048,11 @@ QString C3DGraphWnd::PromptExportPath()
     return path;
 }
 
-void C3DGraphWnd::ReportExportFailure(const QString& path)
-{
-    QFile probe(path);
-    probe.open(QIODevice::WriteOnly | QIODevice::Append);
-    const int osError = errno;
-    const CFileException e = CFileException::FromFile(probe, osError);
-    if (m_pKernel)
-        m_pKernel->ShowFileError(path, &e);
-    else
-        CMsgMan::ErrMsg(path);
-}
-
 void C3DGraphWnd::ExportGraph()
 {
     const QString path = PromptExportPath();
-    if (!path.isEmpty() && !ExportTable(path))
-        ReportExportFailure(path);
+    if (!path.isEmpty())
+        ExportGraphTo(path);
 }
 
 void C3DGraphWnd::ExportMarkerTable()
@@ -1072,8 +1060,8 @@ void C3DGraphWnd::ExportMarkerTable()
     if (m_arrMarkers.empty())
         return;
     const QString path = PromptExportPath();
-    if (!path.isEmpty() && !ExportMarkers(path))
-        ReportExportFailure(path);
+    if (!path.isEmpty())
+        ExportMarkersTo(path);
 }
 
 // ---- Turning -----------------------------------------------------------------------------------

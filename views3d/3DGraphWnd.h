@@ -118,7 +118,6 @@ private:
     void DrawNewPointsGL();
     void DrawLabels(QPainter& painter, int height);
     QString PromptExportPath();
-    void ReportExportFailure(const QString& path);
     void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
     void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
     void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled);

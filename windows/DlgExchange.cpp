@@ -1,6 +1,8 @@
 #include "DlgExchange.h"
 
+#include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "views/ViewStrings.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -23,23 +25,23 @@ bool CDlgExchange::Fail(QLineEdit* edit, const QString& message)
 
 QString CDlgExchange::IntRangeText(int64_t min, int64_t max)
 {
-    return QStringLiteral("Enter an integer between %1 and %2.").arg(min).arg(max);
+    return zk::LoadString(viewstr::IDS_PARSE_INT_RANGE).arg(min).arg(max);
 }
 
 QString CDlgExchange::RealRangeText(double min, double max, int digits)
 {
-    return QStringLiteral("Enter a number between %1 and %2.")
+    return zk::LoadString(viewstr::IDS_PARSE_REAL_RANGE)
         .arg(QString::number(min, 'g', digits), QString::number(max, 'g', digits));
 }
 
 QString CDlgExchange::IntParseText()
 {
-    return QStringLiteral("Enter an integer.");
+    return zk::LoadString(viewstr::IDS_PARSE_INT);
 }
 
 QString CDlgExchange::RealParseText()
 {
-    return QStringLiteral("Enter a number.");
+    return zk::LoadString(viewstr::IDS_PARSE_REAL);
 }
 
 bool CDlgExchange::ParseInt64(const QString& text, int64_t* value)

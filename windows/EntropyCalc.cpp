@@ -8,7 +8,7 @@
 #include "platform/MsgBox.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,7 @@ bool CEntropyCalc::Start(TAGEntropyParams* params, const SEntropyStartInfo& info
             !info.strDataFile.isEmpty() && !name.isEmpty() &&
             QFileInfo(name).absoluteFilePath() == QFileInfo(info.strDataFile).absoluteFilePath();
         if (!name.isEmpty() && !bIsData) {
-            m_pExport = std::make_unique<QSaveFile>(name);
+            m_pExport = std::make_unique<zk::CSaveFile>(name);
             bOpen = m_pExport->open(QIODevice::WriteOnly);
         }
         if (bOpen) {

@@ -23,7 +23,10 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+namespace zk
+{
+class CSaveFile;
+}
 
 // One hit parameter's statistics of one sample.
 struct TAGEntropyStat {
@@ -167,6 +170,6 @@ private:
     double m_dRangeMax[TAGEntropyParams::kParams] = {};
     double m_dBinWidth[TAGEntropyParams::kParams] = {};
 
-    std::unique_ptr<QSaveFile> m_pExport;
+    std::unique_ptr<zk::CSaveFile> m_pExport;
     QStringEncoder m_Encoder{QStringConverter::Utf16LE};
 };

@@ -268,6 +268,8 @@ void CLinesDlg::OnInsert()
         CMsgMan::InfoMsg(IDS_LINES_SELECT_ROW);
         return;
     }
+    if (m_pGrid->rowCount() >= kMaxRows)
+        return; // the table is full
     m_pGrid->InsertRow(m_pGrid->GetSelFirstRow());
     RefreshRowCount();
 }
@@ -503,6 +505,9 @@ int CLinesDlg::LoadFile(const QString& path, BOOL editOnly)
         return 0;
     if (result == CLoadingLineFile::READ_OK)
         SetRows(table.rows);
+    // A longer file: its first rows are the table, and the operator is told.
+    if (table.nNotRead != 0)
+        CMsgMan::ErrMsg(zk::FormatString<IDS_LINES_TOO_MANY>(path, kMaxRows, uint64_t(table.nNotRead)));
     m_strName = table.name;
     NumberRows();
     setWindowTitle(path);

@@ -27,7 +27,7 @@ class CLinesDlg : public QDialog
 public:
     static constexpr int IDD = 243;
     // Rows the operator can add one by one (a loaded file may bring more).
-    static constexpr int kMaxRows = 32767;
+    static constexpr int kMaxRows = CLoadingLineFile::kMaxRows;
 
     // The hand-over to the main frame: (point count, path, thickness, colour, applied name, shown
     // flag, decimals); the frame reads m_arrX, m_arrY and m_bReport meanwhile. May throw.

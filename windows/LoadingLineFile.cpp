@@ -5,7 +5,7 @@
 #include "common/TextField.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 #include <QStringEncoder>
 
 namespace
@@ -115,10 +115,12 @@ CLoadingLineFile::ReadResult CLoadingLineFile::Read(const QString& path, SLoadin
         table->name = name;
         first = 1;
     }
-    // Fresh rows: a line that gives no token leaves its row empty.
-    table->rows.assign(size_t(records.size() - first), SLoadingLineRow{});
-    for (qsizetype i = first; i < records.size(); ++i)
-        ParseLine(records[i], separator, &table->rows[size_t(i - first)]);
+    // Fresh rows: a line that gives no token leaves its row empty. A table holds at most kMaxRows.
+    const qsizetype rows = std::min<qsizetype>(records.size() - first, kMaxRows);
+    table->nNotRead = size_t(records.size() - first - rows);
+    table->rows.assign(size_t(rows), SLoadingLineRow{});
+    for (qsizetype i = 0; i < rows; ++i)
+        ParseLine(records[first + i], separator, &table->rows[size_t(i)]);
     return READ_OK;
 }
 
@@ -143,7 +145,7 @@ bool CLoadingLineFile::Write(const QString& path, const SLoadingLineTable& table
         text += FormatRow(row, separator) + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE);
     const QByteArray bytes = QByteArray("\xFF\xFE", 2) + encoder.encode(text);
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {

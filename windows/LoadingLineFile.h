@@ -21,6 +21,8 @@ struct SLoadingLineRow {
 struct SLoadingLineTable {
     QString name;
     std::vector<SLoadingLineRow> rows;
+    // Records of the file beyond the rows a table holds, not read.
+    size_t nNotRead = 0;
 };
 
 class CLoadingLineFile
@@ -32,10 +34,14 @@ public:
         READ_OK,     // the name and the rows come from the file
     };
 
+    // A table holds at most this many rows (its row counts are 16-bit signed).
+    static constexpr int kMaxRows = 32767;
+
     static QChar Separator(const QString& path);
     // A path without an extension (in its file name) gets ".nag".
     static QString WithDefaultExtension(const QString& path);
 
+    // The first kMaxRows rows of a longer file are read; nNotRead counts the others.
     static ReadResult Read(const QString& path, SLoadingLineTable* table);
     // Writes the table in full, replacing any file of that name only once the new one is complete;
     // false when it cannot be written (nothing is left behind then).

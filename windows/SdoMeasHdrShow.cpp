@@ -156,9 +156,13 @@ CSdoMeasHdrShow::CSdoMeasHdrShow(QWidget* parent, CKernel* kernel) : QDialog(par
     m_pList->horizontalHeader()->setSectionsClickable(true);
     const QFontMetrics fm(font());
     const int unit = std::max(1, fm.averageCharWidth()) ;
+    // No column narrower than its title needs (the list scrolls sideways when they do not fit).
     for (int c = 0; c < CSdoFrameRows::kColumns; ++c)
-        m_pList->setColumnWidth(c, kColumnWidths[c] * unit * 3 / 8 + (c == 0 ? 20 : 0));
-    m_pList->setMinimumSize(820, 260);
+        m_pList->setColumnWidth(c, std::max(kColumnWidths[c] * unit * 3 / 8 + (c == 0 ? 20 : 0),
+                                            m_pList->horizontalHeader()->sectionSizeHint(c)));
+    // At least eight rows high, so that the dialog leaves room for its frame on a screen of 720 lines
+    // (1080 at a scale of 1.5); it grows with the dialog.
+    m_pList->setMinimumSize(820, 180);
     m_pList->installEventFilter(this);
     fg->addWidget(m_pList);
     auto* nav = new QHBoxLayout;

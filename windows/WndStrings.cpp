@@ -132,6 +132,7 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_LINES_CANNOT_READ, "Невозможно прочитать файл."},
         {IDS_LINES_NO_MEMORY, "Невозможно выделить память."},
         {IDS_LINES_CANNOT_WRITE, "Невозможно записать файл.\n%s"},
+        {IDS_LINES_TOO_MANY, "Файл %s содержит больше строк, чем вмещает таблица.\nПрочитаны первые %d строк, не прочитано строк: %llu."},
 
         // Local-dynamic criterion and S-H diagram.
         {IDS_LOCDYN_TITLE, "Степень локально-динамического критерия n"},

@@ -140,6 +140,7 @@ constexpr uint32_t IDS_LINES_ASK_DELETE_LAST = 173;
 constexpr uint32_t IDS_LINES_CANNOT_READ = 10102;
 constexpr uint32_t IDS_LINES_NO_MEMORY = 10103;
 constexpr uint32_t IDS_LINES_CANNOT_WRITE = 10104;
+constexpr uint32_t IDS_LINES_TOO_MANY = 10105;
 // Shared with the plot area's additional-line dialog, whose table holds them.
 constexpr uint32_t IDS_LINES_DEF_EXT = viewstr::IDS_LINE_EXT;
 constexpr uint32_t IDS_LINES_FILTER = viewstr::IDS_LINE_FILTER;

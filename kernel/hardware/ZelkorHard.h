@@ -315,6 +315,9 @@ public:
     QString GetNetDeviceText(uint32_t device, uint32_t moduleKey, uint32_t* number);
     // Stores blocks 21 and 1, and with all set 251, 37, 38, 22 and 253; 1.
     int SaveConfig(int all);
+    // Stores the blocks of the settings only the main thread keeps (general, automatic threshold,
+    // export parameters): safe while the devices are being prepared on their threads.
+    void SaveOwnSettings();
     // Stores block 1 from every channel's record array.
     void SaveHardWareCfg();
     // At program exit: stores every block, then closes the network inputs, the driver inputs and

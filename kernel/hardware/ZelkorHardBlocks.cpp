@@ -291,6 +291,14 @@ int CZelkorHard::SaveConfig(int all)
     return 1;
 }
 
+void CZelkorHard::SaveOwnSettings()
+{
+    m_pKernel->UpdateConfigBlock(HW_BLOCK_GENERAL, &m_General, sizeof m_General);
+    m_pKernel->RemoveBlock(HW_BLOCK_EXPORT);
+    m_pKernel->UpdateConfigBlock(HW_BLOCK_EXPORT, &m_Export, sizeof m_Export);
+    m_pKernel->UpdateConfigBlock(HW_BLOCK_AUTOTHRESH, &m_AutoThresh, sizeof m_AutoThresh);
+}
+
 void CZelkorHard::QueryExit()
 {
     // The devices are switched off while their events can still end the switching-off window;

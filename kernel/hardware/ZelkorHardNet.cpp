@@ -746,8 +746,12 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
                 std::all_of(m_arDevKinds.begin(), m_arDevKinds.end(), [](uint16_t k) { return k != 0; }) &&
                 kind != 0;
         }
-        if (start)
+        if (start) {
+            // The filter-bank loading of the completed list ran before the kinds were known and
+            // took no file (a file is used only for a kind of the system): now it can.
+            StartFilterBankThread();
             StartWorker([this] { InterrogateControllers(); });
+        }
         break;
     }
     case zkdrv::INFO_TEMPERATURE:

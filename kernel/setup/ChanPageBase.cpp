@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CChanPageBase::CChanPageBase(CGenChanSetupMod* sheet, CChanSheetModel* model, QWidget* parent)
     : QWidget(parent), m_pSheet(sheet), m_pModel(model)
 {
@@ -34,8 +36,16 @@ QVBoxLayout* CChanPageBase::BuildFrame(const QStringList& titles, const std::vec
     m_pList->setHeaderLabels(titles);
     m_pList->header()->setStretchLastSection(false);
     m_pList->header()->setSectionsMovable(false);
-    for (size_t i = 0; i < widths.size() && int(i) < titles.size(); ++i)
-        m_pList->setColumnWidth(int(i), widths[i]);
+    // Each column at least as wide as its title needs in the font and style shown, and the list
+    // wide enough for all of them: no title is cut, whatever the screen's scale.
+    int total = 0;
+    for (int i = 0; i < titles.size(); ++i) {
+        const int given = size_t(i) < widths.size() ? widths[size_t(i)] : 0;
+        const int width = std::max(given, m_pList->header()->sectionSizeHint(i));
+        m_pList->setColumnWidth(i, width);
+        total += width;
+    }
+    m_pList->setMinimumWidth(total + 2 * m_pList->frameWidth() + m_pList->verticalScrollBar()->sizeHint().width());
     m_pStrip = new CColorStrip(
         m_pList, [this](int r) { return StripColour(r); }, {}, this);
     row->addWidget(m_pStrip);

@@ -4,7 +4,6 @@
 
 #include "common/TextField.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -145,21 +144,6 @@ void CLinearScheme::SortByPosition(std::vector<CLocalPoint>& points)
     }
 }
 
-namespace
-{
-
-// The leading integer of a text (after white space, an optional sign), 0 when there is none.
-int64_t LeadingInt(const QString& s, bool* ok = nullptr)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
-    const auto m = re.match(s);
-    if (ok)
-        *ok = m.hasMatch();
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
-
-} // namespace
-
 int CLinearScheme::FindSensor(const QString& field, const std::vector<CLocalPoint>& points,
                               const std::function<QString(int32_t, int32_t)>& fullName)
 {
@@ -185,7 +169,7 @@ CLinearScheme::SImport CLinearScheme::Import(const QString& path, std::vector<CL
         const QString rest = at >= 0 ? line.mid(at + 1) : QString();
         const int i = FindSensor(first, points, fullName);
         bool ok = false;
-        const int64_t x = LeadingInt(rest, &ok);
+        const int64_t x = CSensorCoordFile::LeadingInt(rest, &ok);
         if (i < 0 || !ok || x < 0 || x > L) {
             result.skipped << QString::number(n + 1);
             continue;

@@ -48,8 +48,12 @@ void CSchemeChannelLists::FillCentreCombo(QComboBox* combo, const std::vector<CL
             found = true;
         }
     }
-    if (!found)
+    if (!found) {
         centre = -1;
+        // Nothing chosen shows as nothing (the first item added would show as the choice).
+        if (noneText.isEmpty())
+            combo->setCurrentIndex(-1);
+    }
 }
 
 int CSchemeChannelLists::CurrentData(const QComboBox* combo)

@@ -3,6 +3,7 @@
 #include "SchemeStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "location/setup/SchemeCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 
 using namespace schemes;
 
@@ -27,25 +25,6 @@ using namespace vesselctl;
 
 namespace
 {
-// The room of a picture: tells the dialog when its size changed.
-class CPictureRoom : public QWidget
-{
-public:
-    CPictureRoom(QWidget* parent, std::function<void()> resized)
-        : QWidget(parent), m_fnResized(std::move(resized))
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_fnResized();
-    }
-
-private:
-    std::function<void()> m_fnResized;
-};
 
 const std::pair<int, uint32_t> kVesselTexts[] = {
     {IDC_OPTIONS, IDS_VES_OPTIONS},
@@ -139,11 +118,11 @@ QGroupBox* CSchemeDlg::AddZonesBox(QBoxLayout* row)
 
 QGridLayout* CSchemeDlg::AddVesselControls(QBoxLayout* top)
 {
-    // The boxes go side by side, then into as many rows as the screen asks for (ArrangeTopRow).
-    m_pTopRows = new QVBoxLayout;
-    top->addLayout(m_pTopRows);
+    // The boxes go side by side, then into as many rows as the screen asks for.
+    auto* rows = new QVBoxLayout;
+    top->addLayout(rows);
     auto* row = new QHBoxLayout;
-    m_pTopRows->addLayout(row);
+    rows->addLayout(row);
     AddParamsBox(row, IDC_IMAGE_L);
 
     // Coordinate setting.
@@ -178,17 +157,14 @@ QGridLayout* CSchemeDlg::AddVesselControls(QBoxLayout* top)
 
     AddZonesBox(row);
     row->addWidget(MakeOkCancel(true));
-    for (int i = 0; i < row->count(); ++i)
-        m_arrTopItems.push_back(row->itemAt(i)->widget());
-    m_arrTopRowOf.assign(m_arrTopItems.size(), 0);
+    m_TopRows.Take(rows);
     return ol;
 }
 
 void CSchemeDlg::AddPicture(QBoxLayout* top, QWidget* picture, QSize least)
 {
-    auto* room = new CPictureRoom(this, [this] { PlacePicture(); });
+    auto* room = new CCanvasRoom(this, [this] { PlacePicture(); });
     room->setMinimumSize(least);
-    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     picture->setParent(room);
     picture->move(0, 0);
     top->addWidget(room, 1);
@@ -200,124 +176,22 @@ QSize CSchemeDlg::PictureRoom(const QWidget* picture)
     return room && room->isVisible() ? room->size() : QSize(INT_MAX, INT_MAX);
 }
 
-std::vector<int> CSchemeDlg::WrapRows(const std::vector<int>& widths, int spacing, int available)
-{
-    const size_t n = widths.size();
-    std::vector<int> rows(n, 0);
-    if (n == 0)
-        return rows;
-    // The width of items i..j-1 in one row; a row fits when no wider than available or holding one item.
-    auto width = [&](size_t i, size_t j) {
-        const long long w = std::accumulate(widths.begin() + long(i), widths.begin() + long(j), 0LL) +
-                            (long long)spacing * (long long)(j - i - 1);
-        return w;
-    };
-    constexpr long long kNone = LLONG_MAX;
-    // best[k][j]: the narrowest widest row of the first j items in k rows; cut[k][j]: its last row's start.
-    std::vector<std::vector<long long>> best(n + 1, std::vector<long long>(n + 1, kNone));
-    std::vector<std::vector<size_t>> cut(n + 1, std::vector<size_t>(n + 1, 0));
-    best[0][0] = 0;
-    for (size_t k = 1; k <= n; ++k) {
-        for (size_t j = k; j <= n; ++j)
-            for (size_t i = k - 1; i < j; ++i) {
-                if (best[k - 1][i] == kNone)
-                    continue;
-                const long long w = width(i, j);
-                if (w > available && j - i > 1)
-                    continue;
-                const long long widest = std::max(best[k - 1][i], w);
-                if (widest <= best[k][j]) { // on a tie the later cut: the earlier rows fuller
-                    best[k][j] = widest;
-                    cut[k][j] = i;
-                }
-            }
-        if (best[k][n] == kNone)
-            continue;
-        for (size_t j = n, r = k; r > 0; j = cut[r][j], --r)
-            for (size_t i = cut[r][j]; i < j; ++i)
-                rows[i] = int(r - 1);
-        break;
-    }
-    return rows;
-}
-
 void CSchemeDlg::FitToScreen(QSize space)
 {
-    m_FitScreen = space;
-    ArrangeTopRow(space);
-}
-
-QSize CSchemeDlg::ScreenSpace() const
-{
-    if (m_FitScreen.isValid())
-        return m_FitScreen;
-    const QScreen* s = screen();
-    return s ? s->availableGeometry().size() : QSize();
+    m_TopRows.FitToScreen(*this, space);
 }
 
 void CSchemeDlg::setVisible(bool visible)
 {
-    // Arranged before the dialog takes its first size, so that it opens no wider than its screen.
-    if (visible && !isVisible())
-        ArrangeTopRow(ScreenSpace());
+    m_TopRows.OnSetVisible(*this, visible);
     CIdDialog::setVisible(visible);
 }
 
 bool CSchemeDlg::event(QEvent* event)
 {
     const bool done = CIdDialog::event(event);
-    // A box grown or shrunk (its layout asks for a new one) may need the rows shared out anew.
-    if (event->type() == QEvent::LayoutRequest && isVisible()) {
-        const QSize space = ScreenSpace();
-        // The layout has taken the rows shared out at the last request: a dialog that grew past the
-        // screen's width before that comes back within it.
-        const int most = space.width() - FRAME_WIDTH;
-        if (m_bRowsChanged && space.isValid() && width() > most && minimumWidth() <= most)
-            resize(most, height());
-        m_bRowsChanged = ArrangeTopRow(space);
-    }
+    m_TopRows.OnEvent(*this, *event);
     return done;
-}
-
-bool CSchemeDlg::ArrangeTopRow(QSize space)
-{
-    if (!m_pTopRows || m_arrTopItems.empty() || !space.isValid())
-        return false;
-    ensurePolished(); // the sizes as the style will show them
-    std::vector<int> widths;
-    for (QWidget* w : m_arrTopItems)
-        widths.push_back(
-            w->isHidden()
-                ? 0
-                : w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize()).width());
-    int spacing = m_pTopRows->itemAt(0)->layout()->spacing();
-    if (spacing < 0)
-        spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
-    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
-    const int available = space.width() - FRAME_WIDTH - margins.left() - margins.right();
-    const std::vector<int> rowOf = WrapRows(widths, std::max(spacing, 0), available);
-    if (rowOf == m_arrTopRowOf)
-        return false;
-
-    // The rows laid anew: the boxes keep their order; several rows are each packed to the left.
-    while (QLayoutItem* item = m_pTopRows->takeAt(0)) {
-        if (QLayout* row = item->layout())
-            while (QLayoutItem* child = row->takeAt(0))
-                delete child; // the box stays; only its place in the row goes
-        delete item;
-    }
-    const int rows = rowOf.back() + 1;
-    for (int r = 0; r < rows; ++r) {
-        auto* row = new QHBoxLayout;
-        m_pTopRows->addLayout(row);
-        for (size_t i = 0; i < m_arrTopItems.size(); ++i)
-            if (rowOf[i] == r)
-                row->addWidget(m_arrTopItems[i]);
-        if (rows > 1)
-            row->addStretch(1);
-    }
-    m_arrTopRowOf = rowOf;
-    return true;
 }
 
 void CSchemeDlg::SetVesselTexts(std::initializer_list<int> skip)

@@ -5,6 +5,7 @@
 // position boxes and one text table for them all.
 #pragma once
 
+#include "location/setup/BoxRows.h"
 #include "location/setup/IdDialog.h"
 
 #include <QSize>
@@ -53,14 +54,6 @@ public:
     void FitToScreen(QSize space);
     void setVisible(bool visible) override;
 
-    // The row of each of the items whose widths are given, laid side by side spacing apart: the
-    // fewest rows no wider than available (an item wider than that alone in its row), the items
-    // kept in order and shared out so that the widest row is as narrow as it can be.
-    static std::vector<int> WrapRows(const std::vector<int>& widths, int spacing, int available);
-
-    // What the window frame takes of the screen beside the dialog's own area (both sides).
-    static constexpr int FRAME_WIDTH = 16;
-
 protected:
     QLineEdit* AddEdit(int id, int width, bool readOnly = false);
     // A push button that never takes Enter from the dialog's OK.
@@ -93,12 +86,5 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QSize ScreenSpace() const;       // FitToScreen's size, else the screen's space for windows
-    bool ArrangeTopRow(QSize space); // true: the rows changed
-
-    QVBoxLayout* m_pTopRows = nullptr;   // the rows of the top boxes
-    std::vector<QWidget*> m_arrTopItems; // the top boxes, in order
-    std::vector<int> m_arrTopRowOf;      // the row each of them is in now
-    QSize m_FitScreen;                   // the screen FitToScreen gave, if any
-    bool m_bRowsChanged = false;         // while shown, since the last layout request
+    CBoxRows m_TopRows; // the top boxes in the rows the screen asks for
 };

@@ -215,6 +215,12 @@ constexpr uint32_t IDS_GL_NO_CONTEXT = 20019;
 constexpr uint32_t IDS_GL_NO_PIXEL_FORMAT = 20020;
 constexpr uint32_t IDS_GL_PIXEL_FORMAT_NOT_SET = 20021;
 
+// The dialogs' own texts that have no string number: why the sphere's channel choice cannot be
+// taken yet (OK stays disabled until the sector arrangement has both its pole sensors).
+inline constexpr const char* kSectorNeedsBothPoles = "Для секторной развертки выберите датчик сверху и датчик снизу.";
+inline constexpr const char* kSectorNeedsTopPole = "Для секторной развертки выберите датчик сверху.";
+inline constexpr const char* kSectorNeedsBottomPole = "Для секторной развертки выберите датчик снизу.";
+
 using StringEntry = std::pair<uint32_t, const char*>;
 
 // Every text above, UTF-8.

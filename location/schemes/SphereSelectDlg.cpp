@@ -50,7 +50,9 @@ constexpr int32_t kTopCode = 6, kBottomCode = 7;
 
 CSphereSelectDlg::CSphereSelectDlg(QWidget* parent) : CIdDialog(parent)
 {
-    auto* top = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top);
     auto* left = new QGridLayout;
     left->addWidget(Add(28022, new QLabel(this)), 0, 0);
     auto* count = Add(IDC_COUNT, new QLineEdit(this));
@@ -97,6 +99,10 @@ CSphereSelectDlg::CSphereSelectDlg(QWidget* parent) : CIdDialog(parent)
     right->addStretch(1);
     right->addWidget(MakeOkCancel(false));
     top->addLayout(right);
+    // Under both columns: what OK waits for, while it does.
+    m_pReason = new QLabel(this);
+    m_pReason->hide();
+    outer->addWidget(m_pReason);
     connect(edit, &QPushButton::clicked, this, &CSphereSelectDlg::OnEditChannels);
     connect(m_cbTop, &QComboBox::activated, this, &CSphereSelectDlg::OnTopCloseUp);
     connect(m_cbBottom, &QComboBox::activated, this, &CSphereSelectDlg::OnBottomCloseUp);
@@ -149,7 +155,17 @@ void CSphereSelectDlg::UpdateControlStates()
     Enable(1448, true);
     Enable(1449, m_nArrangement == 1 || m_nArrangement == 2);
     Enable(1454, m_nArrangement == 2);
-    Enable(1, !sector || (m_nTop != -1 && m_nBottom != -1));
+    const bool poles = m_nTop != -1 && m_nBottom != -1;
+    Enable(1, !sector || poles);
+    // The operator learns what OK waits for.
+    const char* reason = !sector || poles  ? nullptr
+                         : m_nTop == -1 && m_nBottom == -1 ? kSectorNeedsBothPoles
+                         : m_nTop == -1                    ? kSectorNeedsTopPole
+                                                           : kSectorNeedsBottomPole;
+    m_pReason->setText(reason ? QString::fromUtf8(reason) : QString());
+    m_pReason->setVisible(reason != nullptr);
+    if (QWidget* ok = Control(1))
+        ok->setToolTip(m_pReason->text());
 }
 
 void CSphereSelectDlg::OnLayoutClicked()

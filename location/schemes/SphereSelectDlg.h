@@ -7,6 +7,7 @@
 #include "location/setup/IdDialog.h"
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 
 class CSphereSelectDlg : public CIdDialog
@@ -38,6 +39,7 @@ public:
     QComboBox* m_cbBottom = nullptr;     // 1362
     QComboBox* m_cbTop = nullptr;        // 1361
     QListWidget* m_lbChannels = nullptr; // 1359
+    QLabel* m_pReason = nullptr;         // why OK is disabled (shown only then)
 
 private:
     void PoleCloseUp(bool top);

@@ -204,9 +204,10 @@ CVolumeScheme::SImport CVolumeScheme::Import(const QString& path,
         bool ok = i >= 0 && f.size() >= 4;
         for (int k = 0; ok && k < 3; ++k) {
             const auto m = number.match(f[k + 1]);
+            // A number too long for 64 bits is a bad line, never a 0.
             ok = m.hasMatch();
             if (ok)
-                v[k] = m.captured(1).toLongLong();
+                v[k] = m.captured(1).toLongLong(&ok);
         }
         if (!ok || !IsPointInside(v[0], v[1], v[2])) {
             result.skipped << QString::number(n + 1);

@@ -15,9 +15,13 @@ int Wrap(int column)
     return column < 0 ? column + CZoneTexture::kWidth : column;
 }
 
-int64_t Cross(QPoint o, QPoint a, QPoint b)
+// The sign of the cross product (a - o) x (b - o); any 32-bit coordinates (the products are
+// taken in 128 bits, the differences in 64).
+int Cross(QPoint o, QPoint a, QPoint b)
 {
-    return int64_t(a.x() - o.x()) * (b.y() - o.y()) - int64_t(a.y() - o.y()) * (b.x() - o.x());
+    const __int128 v = __int128(int64_t(a.x()) - o.x()) * (int64_t(b.y()) - o.y()) -
+                       __int128(int64_t(a.y()) - o.y()) * (int64_t(b.x()) - o.x());
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 // Point in triangle (either winding), edges included.
@@ -41,7 +45,17 @@ CZoneTexture::CZoneTexture(int32_t radius) : m_texels(size_t(kWidth) * kHeight, 
 
 void CZoneTexture::SetRadius(int32_t radius)
 {
-    m_nRadius = std::max(radius, 1);
+    m_nRadius = std::clamp(radius, 1, kMaxRadius);
+}
+
+QPoint CZoneTexture::OnSphere(int64_t longitude, int64_t shiftedLatitude) const
+{
+    const int64_t turn = int64_t(std::trunc(2 * PiR()));
+    int64_t x = longitude % turn;
+    if (x < 0)
+        x += turn;
+    const int64_t y = std::clamp<int64_t>(shiftedLatitude, 0, int64_t(std::trunc(PiR())));
+    return QPoint(int(x), int(y));
 }
 
 double CZoneTexture::PiR() const
@@ -79,11 +93,13 @@ bool CZoneTexture::PoleFlag(const std::vector<QPoint>& corners) const
         lo = std::min(lo, c.y());
         hi = std::max(hi, c.y());
     }
-    return double(hi - lo) < double(0.15f) * half;
+    return double(int64_t(hi) - lo) < double(0.15f) * half;
 }
 
 void CZoneTexture::DrawLine(uint32_t value, QPoint a, QPoint b)
 {
+    a = OnSphere(a.x(), a.y());
+    b = OnSphere(b.x(), b.y());
     const double piR = PiR();
     double ax = a.x(), bx = b.x();
     if (std::fabs(ax - bx) > piR) {
@@ -119,6 +135,9 @@ void CZoneTexture::DrawLine(uint32_t value, QPoint a, QPoint b)
 
 void CZoneTexture::FillTriangle(uint32_t value, QPoint a, QPoint b, QPoint c, bool pole)
 {
+    a = OnSphere(a.x(), a.y());
+    b = OnSphere(b.x(), b.y());
+    c = OnSphere(c.x(), c.y());
     const double piR = PiR();
     const double scale = kHeight / piR; // texels per mm, both ways
     if (pole) {
@@ -187,7 +206,7 @@ void CZoneTexture::FillTriangle(uint32_t value, QPoint a, QPoint b, QPoint c, bo
 
 bool CZoneTexture::SegmentsCross(QPoint a, QPoint b, QPoint c, QPoint d)
 {
-    const int64_t d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    const int d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
@@ -196,6 +215,8 @@ void CZoneTexture::DrawOutline(uint32_t value, std::vector<QPoint> corners)
     const int n = int(corners.size());
     if (n < 2)
         return;
+    for (QPoint& c : corners)
+        c = OnSphere(c.x(), c.y());
     const bool pole = PoleFlag(corners);
     // Uncross: a pair of crossing non-adjacent edges has the run of corners between them reversed.
     for (int i = 0; i < n; ++i)
@@ -235,10 +256,13 @@ void CZoneTexture::DrawOutline(uint32_t value, std::vector<QPoint> corners)
     }
 }
 
-void CZoneTexture::FillZone(uint32_t value, const std::vector<QPoint>& corners)
+void CZoneTexture::FillZone(uint32_t value, const std::vector<QPoint>& given)
 {
-    if (corners.size() < 3)
+    if (given.size() < 3)
         return;
+    std::vector<QPoint> corners;
+    for (const QPoint& c : given)
+        corners.push_back(OnSphere(c.x(), c.y()));
     if (PoleFlag(corners)) {
         FillCap(value, corners);
         return;
@@ -248,8 +272,13 @@ void CZoneTexture::FillZone(uint32_t value, const std::vector<QPoint>& corners)
         FillTriangle(value, corners[3], corners[1], corners[2], false);
 }
 
-void CZoneTexture::FillCap(uint32_t value, const std::vector<QPoint>& corners)
+void CZoneTexture::FillCap(uint32_t value, const std::vector<QPoint>& given)
 {
+    if (given.empty())
+        return;
+    std::vector<QPoint> corners;
+    for (const QPoint& c : given)
+        corners.push_back(OnSphere(c.x(), c.y()));
     // In the projection centred on the nearer pole the zone is the polygon of its corners taken
     // round their centre; every texel between the farthest corner and the pole is tested.
     const double piR = PiR(), scale = kHeight / piR;
@@ -314,7 +343,7 @@ void CZoneTexture::Build(const std::vector<CLocalPoint>& points, const std::vect
             if (idx[i] < 0 || size_t(idx[i]) >= points.size())
                 return false;
             const CLocalPoint& p = points[size_t(idx[i])];
-            corners.emplace_back(p.nX, p.nY + shift);
+            corners.push_back(OnSphere(p.nX, int64_t(p.nY) + shift));
         }
         if (k)
             colour = points[size_t(idx[0])].nColor;

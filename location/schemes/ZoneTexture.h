@@ -5,7 +5,10 @@
 // colour; a zone lying near a pole is painted as a cap (in a projection centred on the pole), a
 // zone across the seam of longitude 0 is painted across it, not around the sphere. Columns wrap
 // round the seam in both directions and rows outside the texture are left out, so no input
-// writes outside the buffer.
+// writes outside the buffer. Every point taken is first brought onto the sphere: its longitude arc
+// into one turn (0 to 2 pi R), its shifted latitude arc between the poles (0 to pi R), so that
+// stored coordinates however far outside cost no more than points on the sphere; the radius
+// taken is at most kMaxRadius (a turn then still fits the 32-bit coordinates).
 #pragma once
 
 #include "location/LocRecords.h"
@@ -22,6 +25,7 @@ public:
     static constexpr int kHeight = 768;
     static constexpr uint32_t kBackground = 0xFF969696; // grey 150, opaque (bytes R, G, B, A)
     static constexpr uint32_t kOutline = 0xFFFFFFFF;
+    static constexpr int32_t kMaxRadius = INT32_MAX / 8; // mm
 
     explicit CZoneTexture(int32_t radius = 1000);
     void SetRadius(int32_t radius);
@@ -57,6 +61,8 @@ public:
 
     // Two segments cross: each one's ends strictly on opposite sides of the other's line.
     static bool SegmentsCross(QPoint a, QPoint b, QPoint c, QPoint d);
+    // A point brought onto the sphere (see above).
+    QPoint OnSphere(int64_t longitude, int64_t shiftedLatitude) const;
 
 private:
     void Set(int column, int row, uint32_t value);

@@ -7,7 +7,7 @@
 #include "common/TextField.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 using namespace locsetup;
 
@@ -85,7 +85,7 @@ QString CAttenTableFile::Format(const QString& title, const std::vector<TAGAtten
 bool CAttenTableFile::Write(const QString& path, const std::vector<TAGAttenPoint>& points)
 {
     const QString text = Format(zk::LoadString(IDS_ATT_FILE_TITLE), points, Separator(path));
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const char bom[2] = {char(0xFF), char(0xFE)};

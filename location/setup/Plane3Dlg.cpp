@@ -96,7 +96,10 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
 {
     auto* top = new QVBoxLayout(this);
     top->setSizeConstraint(QLayout::SetMinimumSize); // the controls never squeezed below their texts
+    // The boxes go side by side, then into as many rows as the screen asks for.
+    auto* rows = new QVBoxLayout;
     auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     auto edit = [this](int id, int width, bool readOnly = false) {
         auto* e = Add(id, new QLineEdit(this));
         e->setFixedWidth(width);
@@ -176,12 +179,16 @@ CPlane3Dlg::CPlane3Dlg(QWidget* parent) : CIdDialog(parent), m_LocFilter(this)
     zl->addWidget(Add(IDC_TRIADS, new QRadioButton(zones)), 3, 3);
     row->addWidget(zones);
     row->addWidget(MakeOkCancel(true));
-    top->addLayout(row);
+    top->addLayout(rows);
+    m_TopRows.Take(rows);
 
-    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(this));
+    // The drawing area keeps the scheme's proportions inside the room the layout gives it.
+    auto* room = new CCanvasRoom(this, [this] { LayoutArea(); });
+    room->setMinimumSize(500, 300);
+    m_pDrawArea = Add(IDC_AREA, new CSchemeCanvas(room));
     m_pDrawArea->Follow(*this);
-    m_pDrawArea->setMinimumSize(500, 300);
-    top->addWidget(m_pDrawArea, 1, Qt::AlignLeft | Qt::AlignTop);
+    m_pDrawArea->move(0, 0);
+    top->addWidget(room, 1);
     SetText(IDC_PREV, QStringLiteral("<--"));
     SetText(IDC_NEXT, QStringLiteral("-->"));
     SetText(IDC_ADD, QStringLiteral("+"));
@@ -830,9 +837,9 @@ void CPlane3Dlg::Draw(QPainter& dc)
 
 void CPlane3Dlg::LayoutArea()
 {
-    const QPoint origin = m_pDrawArea->geometry().topLeft();
-    int w = std::max(width() - 10 - origin.x(), 120);
-    int h = std::max(height() - 10 - origin.y(), 120);
+    const QWidget* room = m_pDrawArea->parentWidget();
+    int w = std::max(room->width(), 120);
+    int h = std::max(room->height(), 120);
     if (m_Options.m_nSchemeOpt1 && m_nSchemeWidth > 0 && m_nSchemeHeight > 0) {
         const double r = double(m_nSchemeWidth) / m_nSchemeHeight;
         if (h * r >= w)
@@ -846,10 +853,17 @@ void CPlane3Dlg::LayoutArea()
     m_pDrawArea->update();
 }
 
-void CPlane3Dlg::resizeEvent(QResizeEvent* event)
+void CPlane3Dlg::setVisible(bool visible)
 {
-    CIdDialog::resizeEvent(event);
-    LayoutArea();
+    m_TopRows.OnSetVisible(*this, visible);
+    CIdDialog::setVisible(visible);
+}
+
+bool CPlane3Dlg::event(QEvent* event)
+{
+    const bool done = CIdDialog::event(event);
+    m_TopRows.OnEvent(*this, *event);
+    return done;
 }
 
 void CPlane3Dlg::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include "IdDialog.h"
 #include "LocFilterDlg.h"
 #include "PlanarScheme.h"
+#include "BoxRows.h"
 #include "SchemeCanvas.h"
 
 #include "location/Group.h"
@@ -41,6 +42,10 @@ public:
 
     void OnInitDialog() override;
     void OnOK() override;
+    // The top boxes laid out for a screen of that size (see CBoxRows), rather than for the screen
+    // the dialog opens on.
+    void FitToScreen(QSize space) { m_TopRows.FitToScreen(*this, space); }
+    void setVisible(bool visible) override;
     // store 1: the controls into the members; false when a value was refused (reported).
     bool DoDataExchange(int store);
 
@@ -108,10 +113,11 @@ public:
     QImage m_Bitmap;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    CBoxRows m_TopRows; // the top boxes in the rows the screen asks for
     bool PictureMode() const { return m_nLocType == LOC_TYPE_PICTURE; }
     // The point positions in the channel list's order.
     std::vector<int> ChannelOrder() const;

@@ -47,3 +47,16 @@ void CSchemeCanvas::mouseMoveEvent(QMouseEvent* event)
     if (m_fnMove)
         m_fnMove(event->position().toPoint());
 }
+
+CCanvasRoom::CCanvasRoom(QWidget* parent, std::function<void()> resized)
+    : QWidget(parent), m_fnResized(std::move(resized))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CCanvasRoom::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fnResized)
+        m_fnResized();
+}

@@ -42,3 +42,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 };
+
+// The room a dialog's layout gives its picture: the picture is a child of the room, outside the
+// layout, and the dialog sizes it within the room whenever the room's size changes. A picture
+// sized by hand inside the layout would set the dialog's least size from the dialog's own size,
+// and the dialog would grow on every resize.
+class CCanvasRoom : public QWidget
+{
+public:
+    CCanvasRoom(QWidget* parent, std::function<void()> resized);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::function<void()> m_fnResized;
+};

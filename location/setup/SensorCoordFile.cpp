@@ -39,9 +39,12 @@ int64_t CSensorCoordFile::LeadingInt(const QString& s, bool* ok)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
     const auto m = re.match(s);
+    // A number too long for 64 bits is no number (never a 0 in its place).
+    bool fits = false;
+    const int64_t value = m.hasMatch() ? m.captured(1).toLongLong(&fits) : 0;
     if (ok)
-        *ok = m.hasMatch();
-    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        *ok = m.hasMatch() && fits;
+    return fits ? value : 0;
 }
 
 bool CSensorCoordFile::WholeInt(const QString& s, int64_t* value)

@@ -24,7 +24,8 @@ public:
     // with that full name); -1 for none.
     static int FindSensor(const QString& field, const std::vector<CLocalPoint>& points,
                           const std::function<QString(int32_t channel, int32_t image)>& fullName);
-    // The leading integer of a text (after white space, an optional sign); 0 when there is none.
+    // The leading integer of a text (after white space, an optional sign); 0 when there is none
+    // or when it does not fit 64 bits (*ok false then).
     static int64_t LeadingInt(const QString& s, bool* ok = nullptr);
     // The whole text is one integer (white space around it allowed).
     static bool WholeInt(const QString& s, int64_t* value);

@@ -40,6 +40,19 @@ void CSetupEnv::FromKernel(CKernel& kernel)
     memFailed = [k](const QString& place, uint64_t bytes) { k->MemFailed(place, UINT(bytes)); };
 }
 
+void CSetupEnv::ForgetKernel()
+{
+    chanName = nullptr;
+    boardChanName = nullptr;
+    chanColor = nullptr;
+    isBoardEqual = nullptr;
+    contrVersion = nullptr;
+    systemType = nullptr;
+    isParametChan = nullptr;
+    maxChannel = nullptr;
+    memFailed = nullptr;
+}
+
 CSetupEnv& SetupEnv()
 {
     static CSetupEnv env;

@@ -50,6 +50,8 @@ struct CSetupEnv {
 
     // The kernel's answers (the attenuation accessors and the program version are left alone).
     void FromKernel(CKernel& kernel);
+    // Drops the kernel's answers (the kernel goes): the plain defaults answer again.
+    void ForgetKernel();
 
     // From this controller version on, one group may take channels of different lines.
     static constexpr uint32_t ANY_LINES_VERSION = 0x1006202;

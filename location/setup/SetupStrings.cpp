@@ -321,7 +321,6 @@ const std::vector<StringEntry>& StringEntries()
         {IDS_PLANE_OPEN_FAILED, "Не удалось открыть файл %s"},
         {IDS_PLANE_IMPORT_SKIPPED, "Строки файла, не принятые при импорте (датчик не найден, координата не число или вне схемы): %s"},
         // Refused whole-number input.
-        {IDS_PARSE_INT, "Введите целое число."},
     };
     return entries;
 }

@@ -31,7 +31,7 @@ constexpr uint32_t IDS_INFO_CAPTION = 20223;
 constexpr uint32_t IDS_ITEM = 10500;        // "%s"
 constexpr uint32_t IDS_OTHER_LINES = 10015; // channels of different lines in one group
 // Refused numeric input.
-constexpr uint32_t IDS_PARSE_INT = 61712;  // "Введите целое число."
+constexpr uint32_t IDS_PARSE_INT = viewstr::IDS_PARSE_INT; // the views' text
 using viewstr::IDS_PARSE_REAL_RANGE; // "Введите число в диапазоне от %1 до %2."
 
 // Texts of the scheme dialogs' table that the set-up dialogs use too.

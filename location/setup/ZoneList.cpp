@@ -3,7 +3,7 @@
 #include "common/TextField.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "common/SaveFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -381,7 +381,7 @@ bool CZoneList::Write(const QString& path, const Zones& zones)
     put(96, uint32_t(zones.size()));
     if (!zones.empty())
         bytes.append(reinterpret_cast<const char*>(zones.data()), qsizetype(zones.size() * sizeof(TAGLocCritData)));
-    QSaveFile file(path);
+    zk::CSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size())

@@ -8,7 +8,11 @@
 #include "datafiles/OscFrameTable.h"
 
 
+#include <QFileInfo>
+
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dftest;
 using namespace xtest;
@@ -425,26 +429,31 @@ TEST_F(DataExportTest, TextsOfTheRecordAsWritten)
 TEST_F(DataExportTest, DamagedCutAndForeignChannels)
 {
     k.Pages({0});
-    // A cut last record ends the export normally.
+    const QString stopped = QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.");
+    // A last record the file ends inside: every record before it is exported, and the export
+    // says where reading stopped.
+    uint64_t at = 0;
     ASSERT_TRUE(Export(
-        [](CStream& s) {
-            s.AddHit(HitAt(0, 10, 0));
+        [&](CStream& s) {
+            at = s.AddHit(HitAt(0, 10, 0)) + 56;
             s.AddRaw(QByteArray::fromHex("05003400aabbcc"));
         },
         Path("cut.csv")));
     EXPECT_EQ(DataLines(Path("cut.csv"), 1).size(), 1);
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts, QStringList{stopped.arg(source).arg(at)});
+    boxes.Clear();
 
-    // A damaged head stops the export with the damage shown; nothing is written.
+    // A damaged head stops the export there, says where; the lines before it stay in the output.
     EXPECT_FALSE(Export(
-        [](CStream& s) {
+        [&](CStream& s) {
             s.AddHit(HitAt(0, 10, 0));
+            at = s.AddHit(HitAt(1, 10, 0)) + 56;
             s.AddRaw(QByteArray::fromHex("05001000"));
             s.AddHit(HitAt(0, 10, 0));
         },
         Path("bad.csv")));
-    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Файл с измеренными данными содержит ошибку")}));
-    EXPECT_FALSE(QFile::exists(Path("bad.csv")));
+    EXPECT_EQ(boxes.texts, QStringList{stopped.arg(source).arg(at)});
+    EXPECT_EQ(DataLines(Path("bad.csv"), 1).size(), 2);
     boxes.Clear();
 
     // A hit of a channel the file does not have: its number and the plain values.
@@ -481,7 +490,7 @@ TEST_F(DataExportTest, FailuresLeaveTheSourceAndWhatStoodBefore)
     }
     EXPECT_FALSE(e.DoDataExport(Path("junk.zkd"), Path("junk.txt"), QString()));
     EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Неверный тип файла!\nЧтение невозможно.")}));
-    EXPECT_FALSE(QFile::exists(Path("junk.txt")));
+    EXPECT_EQ(ReadAll(Path("junk.txt")), QByteArray("\xFF\xFE")); // the output keeps its byte-order mark
     boxes.Clear();
 
     // Empty paths, or no export parameters: nothing done, nothing shown.
@@ -492,6 +501,50 @@ TEST_F(DataExportTest, FailuresLeaveTheSourceAndWhatStoodBefore)
     EXPECT_FALSE(none.DoDataExport(source, Path("x.txt"), QString()));
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_FALSE(QFile::exists(Path("x.txt")));
+}
+
+// The output is written in place: a link to a plain file is written through (the link stays a
+// link), and a name that is, or links to, a pipe (or a device) or a folder is refused with a
+// message and stays what it was; a second name of the source (a hard link) is the source.
+TEST_F(DataExportTest, OutputsAreWrittenInPlaceAndOnlyIntoPlainFiles)
+{
+    k.Pages({0});
+    source = Path("m.zkd");
+    WriteDataFile(k.kernel, source, MeasRecord(source, QString()), [](CStream& s) { s.AddHit(HitAt(0, 10, 0)); });
+    const QByteArray before = ReadAll(source);
+    CDataExport e(k.kernel);
+    e.m_bShowProgress = false;
+
+    const QString target = Path("target.txt"), link = Path("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(e.DoDataExport(source, link, QString()));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(DataLines(target, 1).size(), 1);
+
+    // (Pipes and folders of the test's own: a fault here must not replace a device of the system.)
+    const QString pipe = Path("pipe.txt"), pipeLink = Path("pipelink.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, pipeLink));
+    for (const QString& output : {pipe, pipeLink, dir.path()}) {
+        boxes.Clear();
+        EXPECT_FALSE(e.DoDataExport(source, output, QString())) << qPrintable(output);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("%1 не является обычным файлом: запись в него невозможна.\n"
+                                             "Выберите для результата другое имя файла.")
+                                  .arg(output)});
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(pipeLink).isSymLink());
+
+    const QString hard = Path("hard.txt");
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(hard).constData()), 0);
+    boxes.Clear();
+    EXPECT_FALSE(e.DoDataExport(source, hard, QString()));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Исходный файл")));
+    EXPECT_EQ(ReadAll(source), before);
 }
 
 TEST_F(DataExportTest, CancelAsksAndStopsOnlyOnYes)
@@ -527,8 +580,12 @@ TEST_F(DataExportTest, CancelAsksAndStopsOnlyOnYes)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier export");
         } else {
+            // The output keeps what was written up to the stop, in place of the earlier export.
             EXPECT_FALSE(done);
-            EXPECT_EQ(ReadAll(output), QByteArray("earlier export"));
+            const QStringList lines = DataLines(output, 1);
+            EXPECT_GT(lines.size(), 0);
+            EXPECT_LT(lines.size(), 400);
+            EXPECT_TRUE(ReadAll(output).startsWith("\xFF\xFE"));
         }
     }
 }

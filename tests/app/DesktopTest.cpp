@@ -6,8 +6,12 @@
 #include "MainFrame.h"
 
 #include "common/TextField.h"
+#include "desk/AlarmList.h"
 #include "kernel/ConfigMan.h"
+#include "kernel/AlarmRecord.h"
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "location/setup/SetupEnv.h"
 #include "views/2DView.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewMessages.h"
@@ -17,6 +21,8 @@
 #include "windows/TimeWnd.h"
 
 #include <QDir>
+#include <QMdiArea>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -184,6 +190,137 @@ TEST_F(Desktop, DamagedBlocksCountAsMissing)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->IsOnPage(0), 1u);
     EXPECT_FALSE(frame->PostMan()->HasWindows());
+}
+
+// A settings file opened while the program runs brings its whole desktop: the windows its blocks
+// name are made and the others closed, its pages, alarms and measurement record are taken, and the
+// next save writes nothing of the desktop that stood before into it.
+TEST_F(Desktop, OpeningASettingsFileReplacesTheWholeDesktop)
+{
+    // File B: two pages ("Первая", "Вторая", the second current), a total-counts window and one
+    // alarm.
+    const QString fileA = m_cfg, fileB = m_dir.filePath(QStringLiteral("other.cfg"));
+    m_cfg = fileB;
+    Start();
+    QByteArray pages(12 + 256 * 2, '\0');
+    const uint32_t head[3] = {12 + 256 * 2, 2, 1};
+    std::memcpy(pages.data(), head, sizeof head);
+    CopyWideToAnsi(QStringLiteral("Первая"), pages.data() + 12, 256);
+    CopyWideToAnsi(QStringLiteral("Вторая"), pages.data() + 12 + 256, 256);
+    kernel->UpdateConfigBlock(250, pages.constData(), UINT(pages.size()));
+    TAGAlarmData alarm{};
+    CopyWideToAnsi(QStringLiteral("Давление"), alarm.szName, 80);
+    alarm.bEnabled = 1;
+    kernel->UpdateConfigBlock(12, &alarm, sizeof alarm);
+    frame->RestoreState();
+    ASSERT_EQ(frame->Pages().Count(), 2u);
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    EXPECT_EQ(frame->ShowWindowType(8, 1), 0);
+    CopyWideToAnsi(QStringLiteral("Объект Б"), frame->m_MeasData.szObject, 255);
+    Save();
+    const QByteArray alarmsOfB = Block(12);
+
+    // File A, the one the program starts on: one page, two other windows, no alarm.
+    m_cfg = fileA;
+    Start();
+    EXPECT_EQ(frame->ShowWindowType(20, 1), 0);
+    EXPECT_EQ(frame->ShowWindowType(7, 1), 0);
+    CopyWideToAnsi(QStringLiteral("Объект А"), frame->m_MeasData.szObject, 255);
+    Save();
+    Start();
+    ASSERT_NE(frame->FindWindowByType(20), nullptr);
+    ASSERT_EQ(frame->Pages().Count(), 1u);
+    auto* tabs = frame->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+
+    // Not while a data file is being read: nothing changes.
+    kernel->m_bReadingFile = 1;
+    EXPECT_EQ(frame->ConfigFileOpen(fileB), 0);
+    kernel->m_bReadingFile = 0;
+    EXPECT_NE(frame->FindWindowByType(20), nullptr);
+    EXPECT_EQ(frame->Pages().Count(), 1u);
+
+    // Open B from the File menu's command.
+    ASSERT_EQ(frame->ConfigFileOpen(fileB), 1) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(frame->FindWindowByType(20), nullptr);
+    EXPECT_EQ(frame->FindWindowByType(7), nullptr);
+    EXPECT_EQ(kernel->m_bMaxAmpWnd, 0u);
+    ASSERT_NE(frame->FindWindowByType(8), nullptr);
+    EXPECT_EQ(frame->m_arrWindows.size(), 1u);
+    ASSERT_EQ(frame->Pages().Count(), 2u);
+    EXPECT_EQ(frame->Pages().Current(), 1u);
+    EXPECT_EQ(frame->Pages().Name(0), QStringLiteral("Первая"));
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Вторая"));
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    EXPECT_EQ(CopyAnsiToWide(frame->Alarms().Record(0).szName, 80), QStringLiteral("Давление"));
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szObject, 255), QStringLiteral("Объект Б"));
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), fileB);
+
+    // Saved as it stands (the exit does this): B keeps its own desktop.
+    frame->SaveState();
+    ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(fileB));
+    EXPECT_TRUE(Block(20).isEmpty());
+    EXPECT_TRUE(Block(7).isEmpty());
+    EXPECT_FALSE(Block(8).isEmpty());
+    EXPECT_EQ(Block(12), alarmsOfB);
+    EXPECT_EQ(Block(250).size(), 12 + 256 * 2);
+
+    // And back to A: its windows again, one page, no alarm.
+    ASSERT_EQ(frame->ConfigFileOpen(fileA), 1);
+    EXPECT_EQ(frame->FindWindowByType(8), nullptr);
+    EXPECT_NE(frame->FindWindowByType(20), nullptr);
+    EXPECT_NE(frame->FindWindowByType(7), nullptr);
+    EXPECT_EQ(frame->Pages().Count(), 1u);
+    EXPECT_EQ(frame->Alarms().GetCount(), 0u);
+    EXPECT_EQ(tabs->count(), 1);
+}
+
+// An oscillogram window of a configuration without channels (no legend entry) is painted, tiled
+// with the other windows.
+TEST_F(Desktop, OscillogramWindowsWithoutChannelsArePaintedTiled)
+{
+    Start();
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 0u);
+    ASSERT_NE(frame->CreateDataWindow(101), nullptr);
+    ASSERT_NE(frame->CreateDataWindow(151), nullptr);
+    ASSERT_NE(frame->CreateDataWindow(8), nullptr);
+    frame->show();
+    frame->findChild<QMdiArea*>()->tileSubWindows();
+    for (CMyWnd* w : frame->m_arrWindows)
+        EXPECT_FALSE(w->grab().isNull());
+}
+
+// The marker text of an alarm names the parametric input as the operator named it, per-cent signs
+// and digits included.
+TEST_F(Desktop, AnAlarmsMarkerTextKeepsTheInputsNameAsTyped)
+{
+    Start();
+    ASSERT_NE(kernel->GetHardPtr(), nullptr);
+    CopyWideToAnsi(QStringLiteral("Давление %1"), kernel->GetHardPtr()->m_General.szParName[0],
+                   int(sizeof kernel->GetHardPtr()->m_General.szParName[0]));
+    TAGAlarmData alarm{};
+    CopyWideToAnsi(QStringLiteral("Рост"), alarm.szName, 80);
+    kernel->UpdateConfigBlock(12, &alarm, sizeof alarm);
+    frame->InitAlarms();
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    frame->OnAlarmMarker({0, 4, 1001, 7});
+    ASSERT_EQ(frame->m_arrMarkerText.size(), 1);
+    EXPECT_EQ(frame->m_arrMarkerText[0], QStringLiteral("Рост\nДавление %1: 7"));
+}
+
+// The location set-up dialogs ask the frame's kernel; when the frame goes they no longer do (the
+// kernel may go next), and answer with their plain defaults.
+TEST_F(Desktop, TheSetupDialogsForgetTheKernelWithTheFrame)
+{
+    Start();
+    EXPECT_TRUE(bool(SetupEnv().systemType));
+    frame.reset();
+    EXPECT_FALSE(bool(SetupEnv().systemType));
+    EXPECT_FALSE(bool(SetupEnv().chanName));
+    kernel.reset();
+    EXPECT_EQ(SetupEnv().SystemType(), 0);
+    EXPECT_EQ(SetupEnv().ChanName(0), QStringLiteral("01"));
 }
 
 TEST_F(Desktop, TheFactoryRefusesTypesItHasNoWindowFor)

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,3 +396,34 @@ TEST_F(FrameBars, CalibrationStateAndViewBarTotals)
 }
 
 } // namespace
+
+// ---- tool bar images -----------------------------------------------------------------------------
+
+// Every tool bar button of the frame looks plainly different while its command is unavailable:
+// drawn on the bar's background, its darkest pixel is far lighter than the available image's.
+TEST_F(FrameBars, UnavailableButtonsArePlainlyFaded)
+{
+    int buttons = 0;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            if (a->icon().isNull())
+                continue;
+            ++buttons;
+            auto darkest = [&](QIcon::Mode mode) {
+                QImage shown(16, 16, QImage::Format_RGB32);
+                shown.fill(bar->palette().color(QPalette::Button));
+                QPainter p(&shown);
+                p.drawPixmap(0, 0, a->icon().pixmap(QSize(16, 16), 1.0, mode));
+                p.end();
+                int least = 255;
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        least = std::min(least, qGray(shown.pixel(x, y)));
+                return least;
+            };
+            const int on = darkest(QIcon::Normal), off = darkest(QIcon::Disabled);
+            EXPECT_GE(off - on, 60) << a->toolTip().toStdString() << ": " << on << " against " << off;
+            EXPECT_GE(off, 150) << a->toolTip().toStdString();
+        }
+    EXPECT_GE(buttons, 30);
+}

@@ -215,11 +215,14 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     EXPECT_EQ(names, (QStringList{work, test}));
     EXPECT_EQ(CurrentProfile(), work);
 
-    // Start while stopped and without a data file: nothing.
+    // Start while stopped and without a data file: nothing starts, and the operator is told why.
+    boxes->texts.clear();
     Bar(32827);
     frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
     EXPECT_EQ(run, 0);
     EXPECT_EQ(CurrentProfile(), work);
+    ASSERT_EQ(boxes->texts.size(), 1);
+    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Калибровка выполняется во время сбора данных")));
 
     // Running: the start switches to the calibration's profile, the stop back.
     kernel->GetHardPtr()->SetSystemState(SYS_RUNNING);

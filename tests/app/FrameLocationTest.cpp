@@ -16,7 +16,17 @@
 #include <QTemporaryDir>
 
 #include "location/setup/IdDialog.h"
+#include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrSettings.h"
+#include "views/MyWnd.h"
+#include "views/PagesRecord.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cstring>
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/LocFilterDlg.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -124,6 +134,29 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     CIdDialog::SetModalRunner(runner);
 }
 
+// The location filter opened for a running group lists the gate channels of the whole system
+// (off-line: none), not as many as the group has sensors.
+TEST_F(FrameLocation, TheLocationFilterOffersTheSystemsChannels)
+{
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 0u);
+    int shown = 0;
+    const auto runner = CIdDialog::SetModalRunner([&](CIdDialog& d) {
+        auto* filter = dynamic_cast<CLocFilterDlg*>(&d);
+        if (!filter)
+            return IDCANCEL;
+        ++shown;
+        EXPECT_EQ(filter->m_nChannels, kernel->H_GetMaxChannel());
+        EXPECT_EQ(filter->m_strGroupName, QStringLiteral("Plate"));
+        return IDCANCEL;
+    });
+    QString file;
+    EXPECT_EQ(frame->GetLocalMan()->EditLocFilter(0, &file), 0);
+    CIdDialog::SetModalRunner(runner);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)
 {
     boxes->answers = {IDYES};
@@ -139,6 +172,90 @@ TEST_F(FrameLocation, TheKernelsNotificationsReachTheGroups)
     kernel->N_StopLoc(0);
     EXPECT_EQ(static_cast<CLGroup2D*>(g)->LocatedCount(), 0u);
     EXPECT_TRUE(frame->IsLocationOpen());
+}
+
+// A group added through "Изменить локацию" has its windows at once, shown beside the first group's.
+TEST_F(FrameLocation, AGroupAddedByEditingHasItsWindowsAtOnce)
+{
+    frame->show();
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
+    auto shown = [&] {
+        int n = 0;
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            if (qobject_cast<CMyWnd*>(sub->widget()) && !sub->isHidden())
+                ++n;
+        return n;
+    };
+    const int one = shown();
+    ASSERT_GT(one, 0);
+    const auto runner = CIdDialog::SetModalRunner([](CIdDialog& d) {
+        auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+        if (!setup)
+            return IDCANCEL;
+        setup->m_CopyCombo->setCurrentIndex(0);
+        setup->OnCopyLocation(); // the plate once more, as a second group
+        setup->OnOK();
+        return setup->Result();
+    });
+    boxes->answers = {IDYES, IDYES};
+    frame->UpdateCommandStates();
+    A(32868)->trigger(); // "Изменить локацию"
+    CIdDialog::SetModalRunner(runner);
+    ASSERT_EQ(frame->GetLocalMan()->GetGroupCount(), 2u) << boxes->texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown(), 2 * one);
+}
+
+// A page shows only the windows that are on it: the location group's windows live on the group's
+// page and the calibration's on theirs; another page hides them, their own shows them again.
+TEST_F(FrameLocation, APageHidesTheLocationAndCalibrationWindowsNotOnIt)
+{
+    // Two pages, the first current.
+    QByteArray pages(int(CPagesRecord::kHeadSize + 2 * CPagesRecord::kNameSize), '\0');
+    const uint32_t head[3] = {uint32_t(pages.size()), 2, 0};
+    std::memcpy(pages.data(), head, sizeof head);
+    std::memcpy(pages.data() + CPagesRecord::kHeadSize, "One", 3);
+    std::memcpy(pages.data() + CPagesRecord::kHeadSize + CPagesRecord::kNameSize, "Two", 3);
+    kernel->UpdateConfigBlock(CPagesRecord::kBlockId, pages.data(), UINT(pages.size()));
+    frame = std::make_unique<CMainFrame>(*kernel);
+    ASSERT_TRUE(frame->LoadFrame());
+    ASSERT_EQ(frame->Pages().Count(), 2u);
+    frame->show();
+
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
+    // The calibration of channels 0-3, 0 and 1 emitting.
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        set.m_Params.EmitCount = 9;
+        ASSERT_EQ(set.Save(m_dir.filePath(QStringLiteral("c.clb")), env), 1);
+    }
+    boxes->answers = {IDYES, IDYES};
+    ASSERT_EQ(frame->OpenCalibration(m_dir.filePath(QStringLiteral("c.clb")), false), 1)
+        << boxes->texts.join(QLatin1Char('|')).toStdString();
+    std::vector<CMyWnd*> windows;
+    for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+        if (auto* w = qobject_cast<CMyWnd*>(sub->widget()))
+            windows.push_back(w);
+    ASSERT_GE(windows.size(), 2u);
+    auto shown = [&] {
+        QStringList out;
+        for (CMyWnd* w : windows)
+            if (w->Frame() && !w->Frame()->isHidden())
+                out << w->GetTitle();
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    frame->ShowPage(0, 0);
+    const std::string all = shown();
+    EXPECT_EQ(std::count(all.begin(), all.end(), '|') + 1, std::ptrdiff_t(windows.size())) << all;
+    frame->ShowPage(1, 0);
+    EXPECT_EQ(shown(), "");
+    frame->ShowPage(0, 0);
+    EXPECT_EQ(shown(), all);
 }
 
 } // namespace

@@ -195,6 +195,11 @@ TEST_F(FrameSysSetup, TheSystemInformationBlockReadsBack)
     ASSERT_EQ(lines.size(), 2) << "no device and no module texts off-line";
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Zelkor Bерсия 6.10d exe-module build of ")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Orvesk dll-модуль, сборка от ")));
+    // Read back as a file's header shows it: the lines, without the mark.
+    const QString shown = CMainFrame::StoredSystemInfo(p, len);
+    EXPECT_EQ(shown, lines.join(QStringLiteral("\r\n")).chopped(1));
+    EXPECT_FALSE(shown.contains(QChar(0x0101)));
+    EXPECT_EQ(CMainFrame::StoredSystemInfo(nullptr, 0), QString());
 
     const QStringList devices = {QStringLiteral("A"), QStringLiteral("B")};
     const QStringList modules = {QStringLiteral("m")};

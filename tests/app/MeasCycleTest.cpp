@@ -19,17 +19,24 @@
 #include "kernel/ConsoleText.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelRecords.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/Logger.h"
 #include "kernel/RecordStream.h"
 #include "kernel/SdoFrame.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "views/2DView.h"
 #include "views/BarWnd.h"
 #include "views/GraphWnd.h"
-#include "windows/HistWnd.h"
-#include "windows/PostMan.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "views/ScaleWnd.h"
+#include "windows/2DLocalWnd.h"
 #include "windows/FrequencyWnd.h"
+#include "windows/HistWnd.h"
+#include "windows/LocEventsWnd.h"
+#include "windows/PostMan.h"
 #include "windows/PostWnd.h"
 #include "windows/SDOWnd.h"
 #include "windows/SdoMeasHdrShow.h"
@@ -147,6 +154,9 @@ protected:
         QDir::setCurrent(m_root);
         qunsetenv("ZK_SIM_SCENARIO");
         ZKD_Sim_Shutdown();
+        if (const char* scenario = ScenarioText()) {
+            ASSERT_EQ(ZKD_Sim_SetScenarioText(scenario), 0);
+        }
         ASSERT_EQ(ZKD_Sim_SetSeed(kSeed), 0);
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
 
@@ -157,7 +167,8 @@ protected:
             maker.m_pHard = new CZelkorHard(&maker);
             maker.m_pHard->m_General.nInfoTimeout = 10;
             maker.m_pHard->m_General.nCmdAttempts = 1;
-            maker.m_pHard->SaveConfig(0);
+            const bool all = Configure(*maker.m_pHard);
+            maker.m_pHard->SaveConfig(all ? 1 : 0);
             ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(m_root + QStringLiteral("zelkor.cfg")));
         }
         kernel = std::make_unique<CKernel>();
@@ -165,7 +176,7 @@ protected:
         ASSERT_EQ(kernel->IsOffline(), 0);
         hard = kernel->GetHardPtr();
         ASSERT_NE(hard, nullptr);
-        ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
+        ASSERT_TRUE(Run([&] { return hard->IsHardwareInitialised() && hard->RunningThreads() == 0; }));
         m_bCanLogIn = kernel->IsEnableLogin(0) != 0;
         // New measurement and Start are enabled only while the devices can be logged in.
         ASSERT_TRUE(m_bCanLogIn);
@@ -196,6 +207,12 @@ protected:
         g_nNumSdoFile = m_savedCounters.second;
         QDir::setCurrent(m_saved);
     }
+
+    // Another simulated system than the default board (null: the default).
+    virtual const char* ScenarioText() const { return nullptr; }
+    // Changes the workstation's configuration before it is saved; true to save all of its blocks
+    // (the network devices among them).
+    virtual bool Configure(CZelkorHard&) { return false; }
 
     // Serves messages while the simulated clock moves step microseconds at a time, until pred
     // holds or the simulated time runs out.
@@ -400,6 +417,114 @@ private:
 };
 
 } // namespace
+
+// The first data window of a kind in the frame's MDI area.
+template <class W> W* FindWindow(CMainFrame& frame)
+{
+    for (QMdiSubWindow* sub : frame.m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* w = dynamic_cast<W*>(sub->widget()))
+            return w;
+    return nullptr;
+}
+
+// Every measurement and every opened file starts the location windows afresh. The simulated plate's
+// weld defect is located by a square of sensors (channels 1, 2, 5 and 6); the group has an
+// accumulation window. The map of a live measurement does not keep the events of a file opened
+// before it, and the accumulation window of a second measurement, started well after the first,
+// counts its intervals from its own start, not from the first one's.
+TEST_F(MeasCycle, EachMeasurementStartsItsLocationWindowsAfresh)
+{
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup r;
+    r.m_nType = LOC_TYPE_PLANAR;
+    r.m_strName = QStringLiteral("Plate");
+    r.m_nLength = 2000;
+    r.m_nWidth = 1000;
+    r.m_nVelocity = 3000;
+    r.m_nCutoffZone = 3000;
+    r.m_nAntenna = ANTENNA_QUADS;
+    r.m_nChannels = 4;
+    r.m_aPoints = {{0, 0, 100, 100, 0}, {1, 0, 700, 100, 0}, {4, 0, 100, 900, 0}, {5, 0, 700, 900, 0}};
+    r.m_aQuads = {{{0, 1, 2, 3}, {0, 1, 4, 5}, -1}};
+    r.m_nZones = 1;
+    r.m_PackFilter.nDuration = 1500;
+    r.m_PackFilter.nDeadTime = 1;
+    r.m_PackFilter.nMemberMode = 1;
+    r.m_bAccumWindow = 1;
+    setup.m_nSystemChannels = 8;
+    setup.m_pGroups = {r};
+    const QString lfg = m_root + QStringLiteral("plate.lfg");
+    ASSERT_EQ(setup.SaveFile(lfg), 1);
+    boxes.answers = {IDYES}; // the frame learns the channel count at the measurement
+    ASSERT_EQ(frame->LocFileOpen(lfg, 0), 1) << qPrintable(boxes.texts.join('|'));
+    auto* map = FindWindow<C2DLocalWnd>(*frame);
+    auto* accum = FindWindow<CLocEventsWnd>(*frame);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(accum, nullptr);
+    auto located = [&] { return map->m_pGraph->m_Loc.m_nLocPoints; };
+    // The intervals the accumulation window holds (the lines of all channels have as many).
+    auto intervals = [&] {
+        std::vector<TAGLinePoint> points;
+        int minMax[2] = {};
+        unsigned n = 0;
+        accum->m_pGraph->GetLineSeries(minMax, points, &n, 0);
+        return n;
+    };
+    choice.sdo = false;
+
+    // The first measurement: the defect is located.
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(8000000);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    const int live = located();
+    ASSERT_GT(live, 0);
+
+    // Its file opened: the map shows the file's events, as many as the measurement located.
+    ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(located(), live);
+    // As if that file had been measured an hour before (the time origin the frame holds now).
+    frame->m_MeasData.dwStartTime -= 3600;
+
+    // A second measurement: prepared, the map is empty.
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    EXPECT_EQ(located(), 0);
+    ASSERT_TRUE(Start());
+    const uint32_t start = frame->m_MeasData.dwStartTime;
+    Pass(5000000);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    // One-second intervals from its own start: five simulated seconds (and the few the clock
+    // moved meanwhile), not the hour since the file's start.
+    const uint32_t wall = frame->m_MeasData.dwStopTime - start;
+    EXPECT_GE(intervals(), 3u);
+    EXPECT_LE(intervals(), 5 + wall + 2);
+    EXPECT_GT(located(), 0);
+}
+
+// The noise statistics the noise-level control judges the channels by: on the simulated plate every
+// channel's background wanders from one interval to the next, so no channel's spread over the
+// control's window reads 0.00 dB while the others read about a decibel (which named the quiet
+// channels as faulty).
+TEST_F(MeasCycle, EveryChannelsNoiseSpreadIsMeasured)
+{
+    choice.sdo = false;
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    Pass(35000000); // more than the 32 levels of the control's window
+    for (UINT c = 0; c < hard->GetMaxChannel(); ++c) {
+        float mean = 0, meanDb = 0, spread = 0, spreadDb = 0;
+        ASSERT_EQ(kernel->D_GetNoiseStatistics(c, 32, &mean, &meanDb, &spread, &spreadDb), 1);
+        EXPECT_GT(spreadDb, 0.1f) << "channel " << c + 1 << ": mean " << meanDb << " dB";
+        EXPECT_LT(spreadDb, 3.0f) << "channel " << c + 1;
+    }
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+}
 
 TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
 {
@@ -921,5 +1046,409 @@ TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSo
         QCoreApplication::processEvents();
         osc->Frame()->grab().save(shots + QStringLiteral("/oscillogram.png"));
         spectrum->Frame()->grab().save(shots + QStringLiteral("/spectrum.png"));
+    }
+}
+
+namespace
+{
+
+// Two network devices on the enhanced transport (inputs 0 and 1), a line of three modules each,
+// AE sources on both lines, and the link of the second device lost 12 s after the transport opened
+// (and back 5 s later).
+constexpr const char* kTwoNetworkLines = R"([simulation]
+transport = enhanced
+seed = 7
+[object]
+width = 3
+height = 1
+[device]
+kind = 6
+input = 0
+address = 1
+channels = 3
+noise_uv = 0.5
+ch1 = 0.25, 0.5
+ch2 = 0.75, 0.5
+ch3 = 1.25, 0.5
+[device]
+kind = 6
+input = 1
+address = 1
+channels = 3
+noise_uv = 0.5
+ch1 = 1.75, 0.5
+ch2 = 2.25, 0.5
+ch3 = 2.75, 0.5
+[source]
+x = 0.6
+y = 0.4
+rate = 15
+amplitude = 85
+[source]
+x = 2.2
+y = 0.4
+rate = 15
+amplitude = 85
+[outage]
+input = 1
+at = 12
+back = 17
+)";
+
+class LostLink : public MeasCycle
+{
+protected:
+    const char* ScenarioText() const override { return kTwoNetworkLines; }
+    bool Configure(CZelkorHard& hard) override
+    {
+        std::vector<TAGNetDevice> list(2);
+        for (int i = 0; i < 2; ++i) {
+            std::memset(&list[size_t(i)], 0, sizeof(TAGNetDevice));
+            const uint8_t ip[4] = {10, 0, 0, uint8_t(i + 1)};
+            std::memcpy(list[size_t(i)].bAddr, ip, 4);
+        }
+        hard.SetNetDevices(list);
+        return true;
+    }
+};
+
+} // namespace
+
+// A measurement started from the frame on the network modules; the second network device loses
+// its link while the measurement runs. The kernel stops it (reason 6), the operator is asked
+// whether to connect again (no), and the files are left whole: the data file's record says why it
+// stopped and counts the hits its stream holds, and the oscillogram file holds its frames.
+TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
+{
+    OscillographsOn();
+    boxes.answers = {IDYES}; // power the lines
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_EQ(hard->GetMaxChannel(), 6u);
+    ASSERT_TRUE(Start()) << qPrintable(KernelState());
+    uint64_t now = 0;
+    ZKD_Sim_GetTime(&now);
+    ASSERT_LT(now, 10000000u) << "the link must be lost while the measurement runs";
+    Command(cmd::ID_OSC_START);
+    ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
+    Command(cmd::ID_OSC_RECORD);
+
+    // The link goes; the measurement stops by itself and the question follows.
+    boxes.answers = {IDNO};
+    const QString question = QStringLiteral("Потеряна связь с сетевым устройством: 10.0.0.2! Измерение "
+                                            "остановлено!\n Попытаться восстановить связь?");
+    ASSERT_TRUE(Run([&] {
+        return boxes.texts.contains(question) && frame->RunningWorkers() == 0 &&
+               kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile;
+    })) << qPrintable(KernelState());
+    ZKD_Sim_GetTime(&now);
+    EXPECT_GE(now, 12000000u);
+    EXPECT_EQ(boxes.texts.count(question), 1);
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
+
+    // The data file: stopped because the link was lost; its record counts the hits of its stream.
+    const MeasFile d = ReadMeasFile(Data(1), true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_LINK_LOST);
+    EXPECT_GE(+d.rec.dwStopTime, +d.rec.dwStartTime);
+    const qsizetype image = ImageLength(d.bytes, 3960);
+    ASSERT_GT(image, 0);
+    const Stream s = ParseStream(d.bytes, 3960 + image);
+    ASSERT_TRUE(s.ok);
+    const int hits = s.kinds.count(zk::records::REC_HIT) ? s.kinds.at(zk::records::REC_HIT) : 0;
+    EXPECT_GT(hits, 50);
+    CompareTotal(QStringLiteral("stopped by the lost link"), hits, d.rec.dwHitTotal);
+    // The oscillogram file: the same record, its frames whole.
+    const MeasFile o = ReadMeasFile(Sdo(1), false);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(+o.rec.dwStopReason, STOP_BY_LINK_LOST);
+    EXPECT_EQ(+o.rec.dwHitTotal, +d.rec.dwHitTotal);
+    const qsizetype sdoImage = ImageLength(o.bytes, 4044);
+    ASSERT_GT(sdoImage, 0);
+    EXPECT_GT(int(o.sdo.dwFrames), 0);
+    EXPECT_EQ(CountFrames(o.bytes, 4044 + sdoImage), int(o.sdo.dwFrames));
+}
+
+// ---- every data window against the simulation's hit list ----------------------------------------------
+
+namespace
+{
+
+// A board of four channels, two sources emitting every 50 ms from 10.3 s to 12.7 s of simulated
+// time (the measurement runs by then however slowly the machine brings it up, and no hit rings in
+// the interval the stop cuts short); quiet channels; no radio stations, no parametric input.
+constexpr const char* kWindowBoard = R"([simulation]
+seed = 31
+transport = controller
+interval_ms = 1000
+[object]
+shape = plate
+width = 2
+height = 1
+velocity = 3000
+attenuation = 6
+[device]
+kind = 3
+channels = 4
+noise_uv = 8
+ch1 = 0.2, 0.2
+ch2 = 1.8, 0.2
+ch3 = 1.8, 0.8
+ch4 = 0.2, 0.8
+[source]
+x = 0.6
+y = 0.4
+period = 0.05
+amplitude = 82
+spread = 4
+start = 10.3
+stop = 12.7
+[source]
+x = 1.5
+y = 0.6
+period = 0.05
+amplitude = 76
+spread = 4
+rise_us = 10
+decay_us = 150
+start = 10.325
+stop = 12.7
+)";
+
+class WindowTruth : public MeasCycle
+{
+protected:
+    const char* ScenarioText() const override { return kWindowBoard; }
+};
+
+// What one channel's hits of one device interval make, from the simulation's list of hits.
+struct SInterval {
+    int n = 0;
+    double amp = 0, rise = 0, duration = 0, counts = 0, energy = 0;
+    uint16_t maxAmp = 0;
+};
+
+// The extremes of an interval: the first hit of the largest amplitude and the first of the most
+// counts, (amplitude, counts).
+struct SExtremes {
+    std::pair<uint16_t, uint16_t> loudest{0, 0}, busiest{0, 0};
+};
+
+} // namespace
+
+// Every built-in data window the factory makes is open during one measurement; after the stop,
+// each shows what the simulated board's hits make, computed here from the simulation's own list
+// of hits (interval by interval of the device's clock): hit counts, sums, averages and extremes
+// through the windows' formulas, amplitudes and energies converted by the kernel's functions. The
+// noise windows show the level of the simulated background (three standard deviations of the
+// scenario's 8 uV: its mean over the measurement within 1 dB, each interval within the level's
+// wander); the threshold and gain windows stay empty while
+// measuring (their rows are filled from stored files only) and show the channels' settings once
+// the data file is opened; the board sends no service data, RMS or ASL values, and no channel has
+// a parametric input on: those windows show 0.
+TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
+{
+    const int types[] = {1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 14, 17, 18,  20,  26,  28, 29,
+                         30, 32, 39, 41, 42, 43, 44, 45, 46, 48, 49, 50, 200, 201, 202, 203};
+    for (int t : types)
+        ASSERT_EQ(frame->ShowWindowType(t, 1), 0) << t;
+    choice.sdo = false;
+    ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
+    ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
+    ASSERT_TRUE(Start());
+    uint64_t now = 0;
+    ZKD_Sim_GetTime(&now);
+    ASSERT_LT(now, 9000000u);
+    Pass(14600000 - now);
+    boxes.answers = {IDYES};
+    Command(cmd::ID_STOP);
+    ASSERT_TRUE(Stopped());
+    const uint32_t channels = kernel->H_GetMaxChannel();
+    ASSERT_EQ(channels, 4u);
+
+    // The simulation's hits, interval by interval of the device's clock (old record form: time in
+    // milliseconds at 10 and microseconds at 8), as the kernel takes their fields.
+    std::map<std::pair<uint32_t, int>, SInterval> truth; // (channel, interval)
+    std::map<std::pair<uint32_t, int>, SExtremes> extremes;
+    uint32_t logged = 0;
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &logged), 0);
+    std::vector<ZKD_SIM_HIT> log(logged);
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, log.data(), logged, &logged), 0);
+    for (const ZKD_SIM_HIT& e : log) {
+        uint16_t w[16];
+        std::memcpy(w, e.record, sizeof w);
+        const uint32_t c = w[0] - 1u;
+        ASSERT_LT(c, channels);
+        const uint64_t us = (uint64_t(w[5]) | (uint64_t(w[6]) << 16)) * 1000 + w[4];
+        const int k = int(us / 1000000);
+        TAG_EV_DATA_OUT h{};
+        h.wChannel = uint16_t(c);
+        h.wAmp = w[8];
+        h.wDuration = w[7] ? w[7] : 1;
+        h.wFlags = 0; // a board's extension word is not taken (the kernel's rule for older modules)
+        h.wRiseTime = w[9];
+        h.wCounts = w[10];
+        h.wEnergy[0] = w[11];
+        h.wEnergy[1] = w[12];
+        h.wEnergy[2] = w[13];
+        SInterval& s = truth[{c, k}];
+        ++s.n;
+        s.amp += h.wAmp;
+        s.rise += kernel->ExtractData(&h, 16);
+        s.duration += kernel->ExtractData(&h, 15);
+        s.counts += kernel->ExtractData(&h, 17);
+        s.energy += zk::records::ConvertEnergy(h, false);
+        s.maxAmp = std::max(s.maxAmp, h.wAmp);
+        SExtremes& x = extremes[{c, k}];
+        if (h.wAmp > x.loudest.first)
+            x.loudest = {h.wAmp, h.wCounts};
+        if (h.wCounts > x.busiest.second)
+            x.busiest = {h.wAmp, h.wCounts};
+    }
+    ASSERT_GT(log.size(), 300u);
+
+    UINT count = 0, mantissa = 0, measTime = 0, decimals = 0;
+    kernel->D_GetAvgParam(&count, &mantissa, &measTime, &decimals);
+    const double xFactor = std::pow(10.0, -int(decimals));
+    auto line = [&](int type, uint32_t c) -> const TAGGraphLine& {
+        auto* v = qobject_cast<C2DView*>(frame->FindWindowByType(type));
+        EXPECT_NE(v, nullptr) << type;
+        return v->m_pGraph->m_Lines[c];
+    };
+    auto factor = [&](int type) {
+        return qobject_cast<C2DView*>(frame->FindWindowByType(type))->m_pScaleY->m_dLabelFactor;
+    };
+    auto stat = [&](uint32_t c, int k) { return truth.count({c, k}) ? truth[{c, k}] : SInterval{}; };
+    auto mean = [](double sum, int n) { return n ? sum / n : 0.0; };
+    auto ampDb = [&](double adc, uint32_t c) { return kernel->Calc_Amp_dB(adc, c, 0, 0); };
+    auto rate = [&](int type, double n) { return RoundToInt(n / mantissa / xFactor / factor(type)); };
+
+    // The windows' points are the kernel's blocks, one per interval from the start: interval k is
+    // the point k - first, the first interval found by the hit counts.
+    const TAGGraphLine& totals0 = line(8, 0);
+    ASSERT_GE(totals0.nCount, 5u);
+    int first = -1;
+    for (int o = -1; o <= 1 && first < 0; ++o) {
+        bool all = true;
+        for (uint32_t c = 0; c < channels && all; ++c) {
+            int sum = 0;
+            for (uint32_t j = 0; j < line(8, c).nCount && all; ++j) {
+                sum += stat(c, int(j) + o).n;
+                all = line(8, c).pValues[j] == sum;
+            }
+        }
+        if (all)
+            first = o;
+    }
+    ASSERT_GE(first, -1) << "no alignment of the hit totals with the simulation's intervals";
+    const uint32_t points = totals0.nCount;
+
+    // The background of each channel: its level (three standard deviations of the scenario's 8 uV),
+    // wandering by a tenth from interval to interval and read in whole converter steps.
+    const double background = 20 * std::log10(3 * 8.0);
+    std::vector<std::vector<double>> noise(channels);
+    int total = 0;
+    for (uint32_t j = 0; j < points; ++j) {
+        const int k = int(j) + first;
+        double ampSum = 0;
+        double rates = 0;
+        for (uint32_t c = 0; c < channels; ++c) {
+            const SInterval s = stat(c, k);
+            SCOPED_TRACE(testing::Message() << "channel " << c << " point " << j);
+            EXPECT_EQ(line(6, c).pValues[j], rate(6, s.n));
+            EXPECT_EQ(line(4, c).pValues[j], RoundToInt(ampDb(mean(s.amp, s.n), c) / factor(4)));
+            EXPECT_EQ(line(20, c).pValues[j], RoundToInt(ampDb(s.maxAmp, c) / factor(20)));
+            // The board measures rise times and durations finer than its records carry them (whole
+            // microseconds): the mean over the records is off by up to half a microsecond.
+            EXPECT_NEAR(line(10, c).pValues[j], mean(s.rise, s.n) / factor(10), 0.5 / factor(10) + 1);
+            EXPECT_NEAR(line(11, c).pValues[j], mean(s.duration, s.n) / factor(11), 0.5 / factor(11) + 1);
+            EXPECT_NEAR(line(18, c).pValues[j], mean(s.counts, s.n) / factor(18), 1.0);
+            EXPECT_NEAR(line(14, c).pValues[j],
+                        kernel->Calc_Ener_dB(mean(s.energy, s.n), c, 0, 0) / factor(14), 1.0);
+            EXPECT_NEAR(line(41, c).pValues[j], s.counts / mantissa, 1.0);
+            ampSum += kernel->Calc_Amp_mkV(mean(s.amp, s.n), c, 0, 0);
+            rates += rate(9, s.n);
+            noise[c].push_back(line(29, c).pValues[j] * factor(29));
+            for (int zero : {1, 2, 39, 42, 43, 44, 45, 46, 49, 50, 200, 201, 202, 203})
+                if (line(zero, c).nCount > j)
+                    EXPECT_EQ(line(zero, c).pValues[j], 0) << "type " << zero;
+        }
+        EXPECT_EQ(line(5, 0).pValues[j], ampSum > 0 ? RoundToInt(kernel->Calc_Amp_dB(ampSum) / factor(5)) : 0)
+            << j;
+        EXPECT_EQ(line(9, 0).pValues[j], RoundToInt(rates)) << j;
+        total += RoundToInt(rates);
+        EXPECT_EQ(line(48, 0).pValues[j], total) << j;
+    }
+    // Largest amplitude and most counts, amplitude (tenths of a dB) against counts: the loudest and
+    // the busiest hit of each channel's whole measurement are among the window's points, at its
+    // right and top edges. (Which block a hit near the end of an interval is counted in depends
+    // on when the devices started, so the points are not compared block by block.)
+    auto* scatter = qobject_cast<C2DView*>(frame->FindWindowByType(32));
+    ASSERT_NE(scatter, nullptr);
+    for (uint32_t c = 0; c < channels; ++c) {
+        SExtremes all;
+        for (const auto& [key, x] : extremes)
+            if (key.first == c) {
+                if (x.loudest.first > all.loudest.first)
+                    all.loudest = x.loudest;
+                if (x.busiest.second > all.busiest.second)
+                    all.busiest = x.busiest;
+            }
+        const TAGGraphRow& row = scatter->m_pGraph->m_Rows[c];
+        ASSERT_GT(row.nCount, 0u) << c;
+        double right = -1e9, top = -1e9;
+        bool loudest = false, busiest = false;
+        for (uint32_t i = 0; i < row.nCount; ++i) {
+            const double x = row.pPoints[i].x, y = row.pPoints[i].y;
+            right = std::max(right, x);
+            top = std::max(top, y);
+            loudest = loudest ||
+                      (std::fabs(x - ampDb(all.loudest.first, c) / 0.1) < 1e-6 && y == all.loudest.second);
+            busiest = busiest ||
+                      (std::fabs(x - ampDb(all.busiest.first, c) / 0.1) < 1e-6 && y == all.busiest.second);
+        }
+        EXPECT_TRUE(loudest) << c;
+        EXPECT_TRUE(busiest) << c;
+        EXPECT_NEAR(right, ampDb(all.loudest.first, c) / 0.1, 1e-6) << c;
+        EXPECT_EQ(top, all.busiest.second) << c;
+    }
+
+    // The totals of the whole measurement: hits, counts and energies of every channel.
+    auto* hitBars = qobject_cast<CBarWnd*>(frame->FindWindowByType(7));
+    auto* countBars = qobject_cast<CBarWnd*>(frame->FindWindowByType(30));
+    auto* noiseBars = qobject_cast<CBarWnd*>(frame->FindWindowByType(17));
+    for (uint32_t c = 0; c < channels; ++c) {
+        int n = 0;
+        double counts = 0, energy = 0;
+        for (int k = first; k < first + int(points); ++k) {
+            n += stat(c, k).n;
+            counts += stat(c, k).counts;
+            energy += stat(c, k).energy;
+        }
+        EXPECT_EQ(hitBars->m_pBars[c], n) << c;
+        EXPECT_EQ(line(8, c).pValues[points - 1], n) << c;
+        EXPECT_NEAR(countBars->m_pBars[c], counts, 1.0) << c;
+        EXPECT_NEAR(line(28, c).pValues[points - 1], counts / 10, 1.0) << c;
+        EXPECT_NEAR(line(26, c).pValues[points - 1], kernel->Calc_Ener_dB(energy, c, 0, 0) / 0.1, 1.0) << c;
+        EXPECT_NEAR(noiseBars->m_pBars[c] * factor(17), background, 6.0) << c;
+        double mean = 0;
+        for (double v : noise[c]) {
+            EXPECT_NEAR(v, background, 6.0) << c;
+            mean += v / double(noise[c].size());
+        }
+        EXPECT_NEAR(mean, background, 1.0) << c;
+    }
+
+    // The stored file opened: the threshold and gain windows show every channel's settings.
+    ASSERT_EQ(frame->DataFileOpen(Data(1), 0, 0), 1) << qPrintable(boxes.texts.join('|'));
+    for (uint32_t c = 0; c < channels; ++c) {
+        const TAGGraphLine& thresholds = line(1, c);
+        const TAGGraphLine& gains = line(2, c);
+        ASSERT_GT(thresholds.nCount, 0u) << c;
+        ASSERT_EQ(gains.nCount, thresholds.nCount) << c;
+        for (uint32_t j = 0; j < thresholds.nCount; ++j) {
+            EXPECT_EQ(thresholds.pValues[j], RoundToInt(ampDb(hard->GetChannelThresh(c), c) / factor(1)))
+                << c;
+            EXPECT_EQ(gains.pValues[j], RoundToInt(hard->GetChannelGain(c) / factor(2))) << c;
+        }
     }
 }

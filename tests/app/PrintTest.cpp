@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "PrintSheet.h"
 #include "TestProtocol.h"
+#include "ZELKOR16RApp.h"
 
 #include "common/TextField.h"
 #include "desk/PreviewDlg.h"
@@ -24,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -238,6 +240,110 @@ TEST_F(FramePrint, WindowsOneTwoAndFourToASheet)
     EXPECT_EQ(frame->m_arrPrintGraphs.size(), 5);
 }
 
+namespace
+{
+
+// A window that prints its picture: an image of a size nothing else on a sheet has.
+class CPictureProbe : public CProbeWnd
+{
+public:
+    static constexpr int kWidth = 37, kHeight = 23;
+    int PrintView(QPainter* dc, const QRect& rect, int) override
+    {
+        QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        dc->drawImage(rect.adjusted(4, 4, -4, -4), picture);
+        return 1;
+    }
+};
+
+// The images placed on the pages of a PDF file written by Qt, as "width x height".
+QStringList PdfImages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString pdf = QString::fromLatin1(f.readAll());
+    QStringList out;
+    static const QRegularExpression image(QStringLiteral("/Subtype /Image\\s*/Width (\\d+)\\s*/Height (\\d+)"));
+    for (auto it = image.globalMatch(pdf); it.hasNext();) {
+        const auto m = it.next();
+        out << m.captured(1) + QLatin1Char('x') + m.captured(2);
+    }
+    return out;
+}
+
+} // namespace
+
+// Without a printer to print on (none on the machine, no file chosen in the print dialog) the
+// operator names a PDF file, at every print job; the file holds a page with the window's picture.
+// A file that cannot be made is reported with its name; no file named prints nothing, silently.
+TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
+{
+    auto* window = new CPictureProbe;
+    ASSERT_EQ(window->Create(QStringLiteral("Картина"), frame->m_pMdiArea, 0, 99), 1);
+    QPrinter* printer = frame->Printer();
+    printer->setOutputFormat(QPrinter::PdfFormat); // what a machine without printers gives
+    printer->setOutputFileName(QString());
+    QStringList asked;
+    QString answer = m_root + QStringLiteral("named.pdf");
+    auto previous = CZELKOR16RApp::SetFileDialogHook(
+        [&](QString* path, bool open, const QString& filter, const QString& ext, const QString& name,
+            const QString&) {
+            EXPECT_FALSE(open);
+            EXPECT_EQ(ext, QStringLiteral("pdf"));
+            EXPECT_TRUE(filter.contains(QStringLiteral("*.pdf")));
+            asked << name;
+            if (answer.isEmpty())
+                return false;
+            *path = answer;
+            return true;
+        });
+    frame->OnPrint();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(PdfPages(answer), 1);
+    EXPECT_EQ(PdfImages(answer), QStringList{QStringLiteral("37x23")});
+
+    // The next print job asks again, as a file printer does.
+    answer = m_root + QStringLiteral("second.pdf");
+    frame->OnPrint();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(PdfPages(answer), 1);
+
+    // A file that cannot be made: said, with its name.
+    answer = m_root + QStringLiteral("missing/third.pdf");
+    frame->OnPrint();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Ошибка печати"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(answer));
+
+    // No file named: nothing printed, nothing said.
+    boxes.Clear();
+    answer.clear();
+    frame->OnPrint();
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    CZELKOR16RApp::SetFileDialogHook(previous);
+    window->DestroyWindow();
+}
+
+// The print dialogs always offer printing into a file (on a machine without printers, the only
+// choice they have).
+TEST_F(FramePrint, ThePrintDialogsOfferAFile)
+{
+    int options = 0;
+    auto keep = CMainFrame::SetDialogHook([&](QDialog& dlg) {
+        if (auto* print = qobject_cast<QPrintDialog*>(&dlg))
+            options = int(print->options());
+        return IDCANCEL;
+    });
+    frame->OnPrintSetup();
+    CMainFrame::SetDialogHook(keep);
+    EXPECT_TRUE(options & QAbstractPrintDialog::PrintToFile);
+    EXPECT_TRUE(options & QAbstractPrintDialog::PrintShowPageSize);
+}
+
 TEST_F(FramePrint, LegendCopiesAndCancel)
 {
     // A sheet of tables has no channel legend; one with a plot moves the windows right of it.
@@ -332,6 +438,30 @@ TEST_F(FramePrint, ProtocolTextFilePageAndQuestions)
     frame->OnPrintProtocol();
     EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("missing/test.txt")));
+}
+
+// The protocol is that of the measurement the frame holds: after a stored file was opened and a
+// measurement ran, it is named after the measurement's data file, not the file opened before; while
+// a stored file is open, after that file as it was opened.
+TEST_F(FramePrint, ProtocolNamesTheCurrentMeasurementsFile)
+{
+    TAG_MEAS_HEADER& m = frame->m_MeasData;
+    m.dwStartTime = 1700000000;
+    const QString measured = m_root + QStringLiteral("measured.zkd");
+    CopyWideToAnsi(measured, m.szDataFile, sizeof(m.szDataFile));
+    frame->m_strDataFile = m_root + QStringLiteral("opened.zkd"); // opened earlier
+    kernel->m_bFileLoaded = 0;                                   // a measurement ran since
+    frame->OnPrintProtocol();
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("opened.txt")));
+    ASSERT_TRUE(QFileInfo::exists(m_root + QStringLiteral("measured.txt")));
+    EXPECT_TRUE(xtest::ReadUtf16(m_root + QStringLiteral("measured.txt")).endsWith(measured));
+
+    // The stored file open again: its protocol beside it, as opened.
+    kernel->m_bFileLoaded = 1;
+    frame->OnPrintProtocol();
+    ASSERT_TRUE(QFileInfo::exists(m_root + QStringLiteral("opened.txt")));
+    EXPECT_TRUE(xtest::ReadUtf16(m_root + QStringLiteral("opened.txt")).endsWith(QStringLiteral("opened.zkd")));
+    kernel->m_bFileLoaded = 0;
 }
 
 TEST(TestProtocol, FileNames)

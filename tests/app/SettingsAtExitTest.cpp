@@ -1,15 +1,19 @@
 // The settings question at the end of the program: the frame on-line with the simulated board and
-// a fresh configuration file; an exit with nothing changed asks only whether to end and leaves the
-// file as it was; one change made by the operator asks once and is saved; the next start from
-// that file ends without a question again.
+// a fresh configuration file (as a new installation or another build writes it, without the
+// desktop's blocks); an exit with nothing changed by the operator asks only whether to end and
+// leaves the file as it was, also the first time; one change made by the operator asks once and
+// is saved; the next start from that file ends without a question again.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
+
+#include "desk/ProjectDlg.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -59,15 +65,24 @@ protected:
 
     // Starts the kernel and the frame on the configuration, lets the devices come up, runs
     // change (the operator's doing), then closes the frame with Yes to every question.
-    void RunSession(const std::function<void(CMainFrame&)>& change)
+    // config: the start-up file as the program names it (empty: the default name in the current
+    // folder, as when none was found). frameFirst: the frame is made while the devices are still
+    // being prepared (their threads wait for the simulated time), as the program starts.
+    void RunSession(const std::function<void(CMainFrame&)>& change, const QString& config, bool frameFirst = false)
     {
         boxes.Clear();
         boxes.answers = {IDYES, IDYES, IDYES};
         CKernel kernel;
-        ASSERT_EQ(kernel.InitKernel(0, m_cfg, QString()), 1);
+        ASSERT_EQ(kernel.InitKernel(0, config, QString()), 1);
         ASSERT_EQ(kernel.IsOffline(), 0);
         CZelkorHard* hard = kernel.GetHardPtr();
         ASSERT_NE(hard, nullptr);
+        std::unique_ptr<CMainFrame> frame;
+        if (frameFirst) {
+            ASSERT_NE(hard->RunningThreads(), 0u);
+            frame = std::make_unique<CMainFrame>(kernel);
+            ASSERT_TRUE(frame->LoadFrame());
+        }
         for (int i = 0; i < 15000 && hard->RunningThreads() != 0; ++i) {
             ZKD_Sim_Advance(20000);
             platform::PumpMessages();
@@ -75,12 +90,21 @@ protected:
             platform::MsgWaitForEvents({}, false, 1, true);
         }
         ASSERT_EQ(hard->RunningThreads(), 0u);
-        CMainFrame frame(kernel);
-        ASSERT_TRUE(frame.LoadFrame());
-        change(frame);
-        EXPECT_TRUE(frame.close());
-        EXPECT_TRUE(frame.IsClosed());
+        if (frame) {
+            // The frame's update timer takes the state again once the devices are ready.
+            EXPECT_EQ(frame->m_bSettingsBaselinePending, 1);
+            frame->TickSettingsBaseline();
+            EXPECT_EQ(frame->m_bSettingsBaselinePending, 0);
+        }
+        if (!frame) {
+            frame = std::make_unique<CMainFrame>(kernel);
+            ASSERT_TRUE(frame->LoadFrame());
+        }
+        change(*frame);
+        EXPECT_TRUE(frame->close());
+        EXPECT_TRUE(frame->IsClosed());
     }
+    void RunSession(const std::function<void(CMainFrame&)>& change) { RunSession(change, m_cfg); }
 
     BoxRecorder boxes;
     QTemporaryDir m_dir;
@@ -92,19 +116,34 @@ protected:
 
 TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
 {
-    // The first start completes the new installation's file with what the devices report; the
-    // program asks to save that, and the saved file is the fresh configuration of the test.
-    RunSession([](CMainFrame&) {});
-    ASSERT_EQ(boxes.texts.count(kSettingsChanged), 1);
+    // The first start completes the file with the program's own blocks (the desktop, the
+    // defaults of the hardware settings): that is no change of the operator's, nothing is asked
+    // and the file is not touched; so again the next time.
     const QByteArray fresh = CfgBytes();
     const QDateTime freshTime = CfgTime();
     ASSERT_FALSE(fresh.isEmpty());
+    for (int session = 0; session < 2; ++session) {
+        RunSession([](CMainFrame&) {});
+        EXPECT_EQ(boxes.texts, QStringList{kEnd}) << session;
+        EXPECT_EQ(CfgBytes(), fresh) << session;
+        EXPECT_EQ(CfgTime(), freshTime) << session;
+    }
 
-    // Nothing changed: only the end question; the file is not touched.
-    RunSession([](CMainFrame&) {});
+    // The same when the frame appears while the devices are still being prepared: the blocks
+    // their threads write are taken once they are ready (what the devices reported of themselves
+    // is no change either).
+    RunSession([](CMainFrame&) {}, m_cfg, true);
     EXPECT_EQ(boxes.texts, QStringList{kEnd});
     EXPECT_EQ(CfgBytes(), fresh);
-    EXPECT_EQ(CfgTime(), freshTime);
+
+    // The same for a fresh file opened from the File menu.
+    const QString other = QFileInfo(m_cfg).dir().filePath(QStringLiteral("other.cfg"));
+    ASSERT_TRUE(QFile::copy(m_cfg, other));
+    RunSession([&](CMainFrame& frame) { ASSERT_EQ(frame.ConfigFileOpen(other), 1); });
+    EXPECT_EQ(boxes.texts, QStringList{kEnd});
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(otherFile.readAll(), fresh);
 
     // One general setting changed (as the system set-up does): asked once, and saved.
     RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
@@ -121,4 +160,47 @@ TEST_F(SettingsAtExit, OnlyARealChangeIsAskedAboutAndSaved)
     EXPECT_EQ(boxes.texts, QStringList{kEnd});
     EXPECT_EQ(CfgBytes(), changed);
     EXPECT_EQ(CfgTime(), changedTime);
+}
+
+// A first start without a configuration file: the program works on its defaults and, at exit, saves
+// them where it looked for the file (the folder it started in), even after a new project moved the
+// current folder into the project's. The next start reads it from there, and a change is saved into
+// it after the usual questions (the settings changed, the file exists).
+TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
+{
+    ASSERT_TRUE(QFile::remove(m_cfg));
+    const QString project = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/Сосуд");
+    RunSession(
+        [&](CMainFrame& frame) {
+            auto previous = CMainFrame::SetDialogHook([&](QDialog& d) {
+                auto* dlg = dynamic_cast<CProjectDlg*>(&d);
+                if (!dlg)
+                    return int(IDCANCEL);
+                dlg->m_strName = QStringLiteral("Сосуд");
+                dlg->m_strPath = project;
+                dlg->UpdateData(false);
+                return dlg->Validate() ? int(IDOK) : int(IDCANCEL);
+            });
+            frame.UpdateCommandStates();
+            frame.Action(32956)->trigger(); // "Новый проект..."
+            CMainFrame::SetDialogHook(previous);
+            EXPECT_EQ(frame.m_Project.bOpen, 1u);
+            EXPECT_EQ(QDir::current().canonicalPath(), project);
+            frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1;
+        },
+        QString());
+    EXPECT_TRUE(QFileInfo(m_cfg).isFile());
+    EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/zelkor.cfg")));
+    EXPECT_EQ(boxes.texts.count(kSettingsChanged), 1);
+
+    // The next start from there reads it; a change is saved into it when the operator agrees.
+    QDir::setCurrent(m_dir.path());
+    const QByteArray before = CfgBytes();
+    RunSession([](CMainFrame& frame) { frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1; });
+    ASSERT_EQ(boxes.texts.size(), 3);
+    EXPECT_EQ(boxes.texts[0], kEnd);
+    EXPECT_EQ(boxes.texts[1], kSettingsChanged);
+    EXPECT_TRUE(boxes.texts[2].startsWith(QStringLiteral("Файл ")) && boxes.texts[2].contains(m_cfg))
+        << boxes.texts[2].toStdString();
+    EXPECT_NE(CfgBytes(), before);
 }

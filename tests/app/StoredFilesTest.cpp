@@ -23,7 +23,10 @@
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "location/LocCritData.h"
+#include "views/2DView.h"
 #include "views/GraphWnd.h"
+#include "windows/PostMan.h"
+#include "windows/PostWnd.h"
 #include "views/MyWnd.h"
 #include "views/PictureItem.h"
 #include "windows/SdoMeasHdrShow.h"
@@ -37,6 +40,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -251,7 +257,8 @@ protected:
     {
         if (auto* h = dynamic_cast<CMeasHdrShow*>(&d)) {
             ++dataDialogs;
-            (void)h;
+            if (replayChoice >= 0)
+                h->m_bReplay = replayChoice;
             return answer;
         }
         if (auto* s = dynamic_cast<CSdoMeasHdrShow*>(&d)) {
@@ -306,6 +313,7 @@ protected:
     int dataDialogs = 0;
     int sdoDialogs = 0;
     int chooseFrame = 0;
+    int replayChoice = -1; // the header dialog's replay box (-1: as it opens)
 
 private:
     QTemporaryDir m_dir;
@@ -415,6 +423,60 @@ TEST_F(StoredFiles, DataFileOpens)
     ASSERT_EQ(frame->ReloadDataFile(1), 1);
     EXPECT_EQ(kernel->m_nFileLocType, 2);
     EXPECT_EQ(std::memcmp(kernel->m_FileLocScheme, planar, sizeof planar), 0);
+}
+
+// The windows show the data file that is open: a correlation window opened before holds the
+// points of the file opened last (not those of the one before), read with and without the replay.
+TEST_F(StoredFiles, TheCorrelationWindowsShowTheFileOpenedLast)
+{
+    CPostWin post;
+    post.nX = 1; // time
+    post.nY = 5; // amplitude in dB
+    ASSERT_NE(frame->PostMan(), nullptr);
+    ASSERT_TRUE(frame->PostMan()->ApplyDescriptors({post}, {}));
+    ASSERT_EQ(frame->PostMan()->m_arrPostWnd.size(), 1u);
+    CPostWnd* pw = frame->PostMan()->m_arrPostWnd[0];
+    const auto file = [&](const QString& name, uint16_t channel, int hits) {
+        const QString path = root + name;
+        dftest::WriteDataFile(*kernel, path, dftest::MeasRecord(path, QString()), [&](dftest::CStream& s) {
+            for (int i = 0; i < hits; ++i)
+                s.AddHit(dftest::Hit(channel, 200 + uint32_t(i), uint64_t(i) * 100000));
+        });
+        return path;
+    };
+    const QString a = file(QStringLiteral("first.zkd"), 0, 5), b = file(QStringLiteral("second.zkd"), 2, 3);
+    for (const int replay : {1, 0}) {
+        replayChoice = replay;
+        ASSERT_EQ(frame->DataFileOpen(a, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+        EXPECT_EQ(pw->m_pGraph->m_Rows[0].nCount, 5u) << replay;
+        ASSERT_EQ(frame->DataFileOpen(b, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+        EXPECT_EQ(pw->m_pGraph->m_Rows[0].nCount, 0u) << replay;
+        EXPECT_EQ(pw->m_pGraph->m_Rows[2].nCount, 3u) << replay;
+    }
+}
+
+// A file read without the replay (its intervals handed to the windows in batches): the total-counts
+// window's axes hold the whole curve, not only what the batch's first interval reached.
+TEST_F(StoredFiles, WithoutReplayTheAxesHoldTheWholeCurve)
+{
+    ASSERT_EQ(frame->ShowWindowType(8, 1), 0);
+    auto* totals = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+    ASSERT_NE(totals, nullptr);
+    const QString path = root + QStringLiteral("long.zkd");
+    dftest::WriteDataFile(*kernel, path, dftest::MeasRecord(path, QString()), [&](dftest::CStream& s) {
+        // 120 hits in the first moment (the first interval's total steps the axis up once), then
+        // the rest over four seconds.
+        for (int i = 0; i < 490; ++i)
+            s.AddHit(dftest::Hit(0, 200, i < 120 ? uint64_t(i) * 100 : 100000 + uint64_t(i) * 4000000 / 490, 500, 1));
+    });
+    replayChoice = 0;
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    const TAGGraphLine& line = totals->m_pGraph->m_Lines[0];
+    ASSERT_GT(line.nCount, 1u);
+    const int32_t last = line.pValues[line.nCount - 1];
+    EXPECT_GT(last, 150);
+    EXPECT_GE(totals->m_pGraph->GetDataRange().nYTop, last);
+    EXPECT_GE(totals->m_pGraph->GetDataRange().nXTo, int64_t(line.nCount) * totals->m_pGraph->m_nXStep);
 }
 
 TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
@@ -537,6 +599,30 @@ TEST_F(StoredFiles, SettingsFileSavedAndOpened)
     std::memset(frame->m_MeasData.szConfigFile, 0, sizeof frame->m_MeasData.szConfigFile);
     frame->OnOpenConfig();
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
+
+    // A pipe under the chosen name is no place for settings: the path counts as wrong (No ends the
+    // command) and the pipe is never opened. (A reader holds it open, so that a wrong opening
+    // would not wait for one.)
+    const QString pipe = root + QStringLiteral("pipe.cfg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CZELKOR16RApp::SetFileDialogHook([&](QString* out, bool, const QString&, const QString&, const QString&,
+                                         const QString&) {
+        *out = pipe;
+        return true;
+    });
+    boxes->Clear();
+    boxes->answers = {IDYES, IDNO}; // replace the existing name? yes; change the wrong path? no
+    frame->OnSaveConfig();
+    ASSERT_EQ(boxes->texts.size(), 2) << qPrintable(boxes->texts.join('|'));
+    EXPECT_EQ(boxes->texts[1], QStringLiteral("Неверный путь %1.\nИзменить?").arg(pipe));
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0); // nothing was written into it
+    ::close(reader);
     CZELKOR16RApp::SetFileDialogHook(previous);
 }
 

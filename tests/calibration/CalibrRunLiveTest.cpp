@@ -276,10 +276,12 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         ASSERT_TRUE(idle());
         const QStringList ends = {"key 43", "key 45", "key 37", "key 41"};
         bool ended = false;
+        std::vector<int> progress; // the bar in the window's panel after each step
         for (int second = 0; second < 120 && !ended; ++second) {
             ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
             ctl->Post(CCalibrRunner::OP_STEP);
             ASSERT_TRUE(idle());
+            progress.push_back(ctl->Window()->Progress());
             for (const QString& k : run.Events(QStringLiteral("key ")))
                 ended = ended || ends.contains(k);
         }
@@ -287,6 +289,12 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
         live::RunOnWorker([&] { kernel.H_StopSystem(); });
         kernel.SetNotifyWnd(nullptr, 0);
+
+        // The stages showed their progress in the window, not only in its title, rising within a
+        // stage; the bar went away when the run ended.
+        EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](int v) { return v > 0 && v < 100; }), 3);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.begin() + 3));
+        EXPECT_EQ(ctl->Window()->Progress(), -1);
 
         const QStringList questions = run.Questions();
         EXPECT_EQ(run.Events(QStringLiteral("key ")),
@@ -396,9 +404,8 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         CLocEventsWnd* accum = ctl->AccumWindow();
         ASSERT_NE(accum, nullptr);
         EXPECT_EQ(ctl->WindowB(), static_cast<CMyWnd*>(accum));
-        // The caption keeps the title up to its time axis' name, which the view takes for the axis.
-        const QString title = S(clbrun::IDS_ACCUM_TITLE);
-        EXPECT_EQ(accum->GetTitle(), title.left(title.indexOf(QStringLiteral(" / ")) + 3));
+        // The caption: the title, its time axis' name set again by the view from the axis's units.
+        EXPECT_EQ(accum->GetTitle(), S(clbrun::IDS_ACCUM_TITLE));
         ASSERT_NE(accum->Frame(), nullptr);
         const QRect placed = accum->Frame()->geometry();
         EXPECT_EQ(placed.size(), QSize(450, 300));

@@ -4,6 +4,7 @@
 #include "SchemeStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,10 +19,7 @@ const platform::StringTable& ModuleStrings()
             {132, "Файл %s существует. \nПерезаписать его?"},
             // The shared buttons and file and input messages the views and the stored data own.
             {151, "Ошибка ввода"},
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
             {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
-            {10814, "OK"},
-            {10815, "Отмена"},
             // The program's time-marker and file texts the calibration run uses.
             {21049, "Контроль уровня шума начат"},
             {21051, "Контроль уровня шума успешно завершен"},
@@ -33,16 +31,11 @@ const platform::StringTable& ModuleStrings()
             {21065, "Калибровка успешно завершена"},
             {21067, "Калибровка прервана"},
             {10017, "Неверный файл локации!"},
-            {20428, "(мм)"},
-            {20429, "(см)"},
-            {20430, "(дм)"},
-            {20431, "(м)"},
-            {20433, "Расстояние (мм):"},
-            {20436, "Скорость (м/с):"},
         };
         clb::AddCalibrationStrings(t);
         clbrun::AddRunStrings(t);
         schemes::AddSchemeStrings(t);
+        AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();
     return table;

@@ -340,10 +340,61 @@ TEST_F(MergeTest, AResultAmongTheSourcesOrTooLargeForItsVolumeIsRefused)
                                            .arg(Path(QStringLiteral("big.zkd")))});
     fileSystem = QStringLiteral("ext4");
     boxes.Clear();
-    EXPECT_EQ(merger.Merge(Sources(pairs), true, Path(QStringLiteral("big.zkd")), false, QString()), CFileMerger::Done);
-    // The second source holds nothing readable after its own records: the merge says where.
+    // The size is no reason to refuse there; the second source's zeros behind its own records
+    // are a damaged stream: the merge says where and leaves no result.
+    EXPECT_EQ(merger.Merge(Sources(pairs), true, Path(QStringLiteral("big.zkd")), false, QString()),
+              CFileMerger::Failed);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Файл\n%1\nповрежден").arg(pairs[1].data)));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("big.zkd"))));
+}
+
+// A source whose stream holds a damaged head between its records: the merge stops there, says
+// which file and where, reports no success and leaves no result; a source cut inside its last
+// record gives every record before the cut, and the merge says so too.
+TEST_F(MergeTest, ADamagedSourceEndsTheMergeWithoutAResult)
+{
+    const QString a = Path(QStringLiteral("a.zkd")), b = Path(QStringLiteral("b.zkd"));
+    TAG_MEAS_HEADER ra = MeasRecord(a, QString()), rb = MeasRecord(b, QString());
+    rb.dwStartTime = ra.dwStartTime + 1000;
+    rb.dwStopTime = rb.dwStartTime + 500;
+    WriteDataFile(env.kernel, a, ra, [](CStream& s) {
+        for (int h = 0; h < 4; ++h)
+            s.AddHit(Hit(uint16_t(h), 1000, 100 + uint64_t(h)));
+    });
+    uint64_t bad = 0;
+    const SDataFile fb = WriteDataFile(env.kernel, b, rb, [&](CStream& s) {
+        s.AddHit(Hit(0, 1000, 100));
+        bad = s.AddHit(Hit(1, 1000, 200)) + 4 + sizeof(TAG_EV_DATA_OUT);
+        const uint32_t head = MakeRecordHeader(REC_HIT, 8); // a hit head with a wrong length
+        s.AddRaw(QByteArray(reinterpret_cast<const char*>(&head), 4) + QByteArray(8, 'x'));
+        for (int h = 2; h < 8; ++h)
+            s.AddHit(Hit(uint16_t(h % 4), 1000, 300 + uint64_t(h)));
+    });
+    const std::vector<SPair> pairs{{a, QString(), 0}, {b, QString(), fb.firstRecord}};
+    const QString out = Path(QStringLiteral("ab.zkd"));
+    const QString damaged = QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.");
+    boxes.Clear();
+    EXPECT_EQ(merger.Merge(Sources(pairs), true, out, false, QString()), CFileMerger::Failed);
+    EXPECT_EQ(boxes.texts, QStringList{damaged.arg(b).arg(bad)});
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    // Cut inside its last hit: the merge is made of everything before, and says where it stopped.
+    const QByteArray whole = ReadAll(a);
+    WriteDataFile(env.kernel, b, rb, [&](CStream& s) {
+        s.AddHit(Hit(0, 1000, 100));
+        bad = s.AddHit(Hit(1, 1000, 200)) + 4 + sizeof(TAG_EV_DATA_OUT);
+        s.AddHit(Hit(2, 1000, 300));
+    });
+    QFile f(b);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 10));
+    f.close();
+    boxes.Clear();
+    EXPECT_EQ(merger.Merge(Sources(pairs), true, out, false, QString()), CFileMerger::Done);
+    EXPECT_EQ(boxes.texts, QStringList{damaged.arg(b).arg(bad)});
+    EXPECT_EQ(merger.m_nHits, 4u + 2u);
+    EXPECT_EQ(ReadAll(a), whole);
 }
 
 TEST_F(MergeTest, ACancelledMergeLeavesNothingAndSaysSo)

@@ -520,6 +520,69 @@ TEST_F(FilterPassTest, AStreamCutShortGivesItsReadablePart)
         << boxes.texts.join(QLatin1Char('|')).toStdString();
 }
 
+// A damaged head between the records of the source hides what follows it: the pass says which
+// file and where, makes no result and offers none for loading.
+TEST_F(FilterPassTest, ADamagedSourceGivesNoResult)
+{
+    const QString src = Path(QStringLiteral("damaged.zkd"));
+    uint64_t bad = 0;
+    WriteDataFile(env.kernel, src, MeasRecord(src, QString()), [&](CStream& s) {
+        s.AddHit(Hit(0, 1000, 100));
+        bad = s.AddHit(Hit(1, 1000, 200)) + 4 + sizeof(TAG_EV_DATA_OUT);
+        const uint32_t head = zk::records::MakeRecordHeader(zk::records::REC_HIT, 8);
+        s.AddRaw(QByteArray(reinterpret_cast<const char*>(&head), 4) + QByteArray(8, 'x'));
+        for (int h = 0; h < 6; ++h)
+            s.AddHit(Hit(uint16_t(h % 4), 1000, 300 + uint64_t(h)));
+    });
+    auto m = OpenView(src);
+    const QString out = Path(QStringLiteral("damagedout.zkd"));
+    env.files = {out};
+    boxes.Clear();
+    boxes.answers = {IDYES};
+    EXPECT_FALSE(pass->FilterFile(Filter(0, {})));
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.").arg(src).arg(bad)});
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(pass->m_strResult.isEmpty());
+    EXPECT_EQ(m->m_strDataPath, src);
+}
+
+// A condition whose working tables cannot be had ends the pass with the memory message and no
+// result, instead of dropping out of the filter: the over-long duration, the common-mode marks.
+TEST_F(FilterPassTest, AConditionWithoutItsTablesEndsThePass)
+{
+    const QString src = Path(QStringLiteral("tables.zkd"));
+    WriteDataFile(env.kernel, src, MeasRecord(src, QString()), [](CStream& s) {
+        s.AddHit(Hit(0, 1000, 100));
+        s.AddHit(Hit(1, 1000, 150));
+    });
+    SFilterSettings longDur = Filter(1, {});
+    longDur.bLongDur = 1;
+    SFilterSettings commonMode = Filter(1, {});
+    commonMode.bCommonMode = 1;
+    commonMode.nCommonModeWindow = 100;
+    // Room for the two entries of the time-event table, not for the walk over them.
+    for (const SFilterSettings& f : {longDur, commonMode}) {
+        auto m = OpenView(src);
+        const QString out = Path(QStringLiteral("tablesout.zkd"));
+        env.files = {out};
+        pass->m_nMaxTableBytes = 2 * 12;
+        boxes.Clear();
+        EXPECT_FALSE(pass->FilterFile(f));
+        ASSERT_EQ(boxes.texts.size(), 1) << f.bLongDur;
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось выделить"))) << qPrintable(boxes.texts[0]);
+        EXPECT_FALSE(QFileInfo::exists(out));
+        // With the memory the pass runs.
+        pass->m_nMaxTableBytes = SIZE_MAX;
+        env.files = {out};
+        boxes.Clear();
+        boxes.answers = {IDNO};
+        EXPECT_TRUE(pass->FilterFile(f));
+        EXPECT_TRUE(QFileInfo::exists(out));
+        QFile::remove(out);
+    }
+}
+
 TEST_F(FilterPassTest, TheSameFilterTwiceIsOneHistoryEntry)
 {
     const QString src = Path(QStringLiteral("h.zkd"));

@@ -204,6 +204,78 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
     EXPECT_EQ(m->m_strTitle, QStringLiteral("1. run.zkd -> out.zkd"));
 }
 
+// The list's Save never writes over the view's files, and never gives both outputs one name: the
+// data output named as the view's oscillogram file, or as the data file itself, and one name for
+// both outputs are refused with a message, and nothing is written.
+TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
+{
+    const SPair p = WritePair(env.kernel, dir.path());
+    const QByteArray data = ReadAll(p.data), osc = ReadAll(p.sdo);
+    const QString source =
+        QStringLiteral("Результирующий файл\n%1\nсовпадает с исходным файлом.\nВыберите другое имя.");
+    const QString same = Path(QStringLiteral("same"));
+    struct {
+        QString data, sdo, message;
+    } cases[] = {
+        {p.sdo, Path(QStringLiteral("out.osc")), source.arg(p.sdo)},
+        {p.data, QString(), source.arg(p.data)},
+        {Path(QStringLiteral("out.zkd")), p.sdo, source.arg(p.sdo)},
+        {same, same, QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1").arg(same)},
+    };
+    for (const auto& c : cases) {
+        auto m = Open(p.data);
+        ASSERT_TRUE(loaded);
+        ASSERT_GT(m->m_Osc.Count(), 0u);
+        env.files = {c.data, c.sdo};
+        boxes.Clear();
+        m->OnSave();
+        EXPECT_EQ(boxes.texts, QStringList{c.message}) << qPrintable(c.data);
+        EXPECT_TRUE(env.projectFiles.isEmpty());
+    }
+    EXPECT_EQ(ReadAll(p.data), data);
+    EXPECT_EQ(ReadAll(p.sdo), osc);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.zkd"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.osc"))));
+    EXPECT_FALSE(QFileInfo::exists(same));
+}
+
+// A damaged head in the file shown: the list's Save says where reading stopped and writes no copy;
+// a file cut inside its last record is copied up to the cut, which is said as well.
+TEST_F(ViewTest, SavingADamagedFileMakesNoCopy)
+{
+    const QString src = Path(QStringLiteral("damaged.zkd"));
+    const QString damaged = QStringLiteral("Файл\n%1\nповрежден: записи после смещения %2 не прочитаны.");
+    for (const bool cut : {false, true}) {
+        uint64_t bad = 0;
+        WriteDataFile(env.kernel, src, MeasRecord(src, QString()), [&](CStream& s) {
+            s.AddHit(Hit(0, 1000, 100));
+            bad = s.AddHit(Hit(1, 1000, 200)) + 4 + sizeof(TAG_EV_DATA_OUT);
+            if (cut) {
+                s.AddHit(Hit(2, 1000, 300));
+                return;
+            }
+            const uint32_t head = zk::records::MakeRecordHeader(zk::records::REC_HIT, 8);
+            s.AddRaw(QByteArray(reinterpret_cast<const char*>(&head), 4) + QByteArray(8, 'x'));
+            s.AddHit(Hit(2, 1000, 300));
+        });
+        if (cut) {
+            QFile f(src);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() - 10));
+        }
+        auto m = Open(src);
+        const QString out = Path(cut ? QStringLiteral("cutcopy.zkd") : QStringLiteral("copy.zkd"));
+        env.files = {out};
+        boxes.Clear();
+        boxes.answers = {IDNO};
+        EXPECT_EQ(m->SaveCopy(out, QString()), cut ? TRUE : FALSE);
+        EXPECT_EQ(boxes.texts, QStringList{damaged.arg(src).arg(bad)}) << cut;
+        EXPECT_EQ(QFileInfo::exists(out), cut);
+        if (cut)
+            EXPECT_EQ(As<TAG_MEAS_HEADER>(ReadAll(out), 96).dwHitTotal, 2u);
+    }
+}
+
 TEST_F(ViewTest, ClosingWithUnsavedDeletionsAsksToSaveThem)
 {
     const SPair p = WritePair(env.kernel, dir.path());

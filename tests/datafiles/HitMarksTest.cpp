@@ -97,6 +97,25 @@ TEST(CommonMode, HitsOfOtherChannelsWithinTheWindowAreMarkedInPairsWithTheEarlie
     EXPECT_TRUE(Marked(m, CM).empty());
 }
 
+// Marks whose working tables cannot be had are reported as such, never passed off as a table in
+// which simply nothing was marked.
+TEST(CommonMode, WorkingTablesThatCannotBeHadAreReported)
+{
+    CHitMarks m = Table({{0, 1000}, {1, 1100}});
+    m.m_nMaxTableBytes = m.WalkBytes() - 1;
+    EXPECT_FALSE(m.MarkCommonMode(100));
+    TAGPackFilterData pack{};
+    EXPECT_FALSE(m.MarkBursts(pack, {}));
+    m.m_nMaxTableBytes = m.WalkBytes();
+    EXPECT_TRUE(m.MarkCommonMode(100));
+    EXPECT_EQ(Marked(m, CM), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(m.MarkBursts(pack, {}));
+    // No room for the entries a file announces.
+    CHitMarks none;
+    none.m_nMaxTableBytes = 11;
+    EXPECT_FALSE(none.Reset(8, 1));
+}
+
 TEST(CommonMode, TheWalkInTimeOrderMatchesAPlainScanOfTheChannels)
 {
     // Random hits of 8 channels, in file order not quite in time order (devices deliver late).

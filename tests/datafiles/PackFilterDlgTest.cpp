@@ -114,7 +114,7 @@ TEST_F(PackFilterDlg, ValidatesTheChannelListAndTheNumbers)
         {"from the list chosen by the operator", Block(0, 0, "", 0, 10, 0), "4:8", P::IDC_LIST_CHAN, nullptr,
          QString(), 0, "4:8"},
         {"a duration that is no number", Block(0, 0, "", 0, 10, 0), nullptr, 0, "1e3",
-         QStringLiteral("Enter a positive integer."), P::IDC_DURATION, nullptr},
+         QStringLiteral("Введите положительное целое число."), P::IDC_DURATION, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,9 +53,17 @@ public:
     bool HasAudioOutput() override { return true; }
     void PlaySound(const QString& path) override { played << path; }
     uint32_t GroupCount() override { return 2; }
-    QString GroupName(uint32_t g) override { return g == 0 ? QStringLiteral("Днище") : QStringLiteral("Схема"); }
+    QString GroupName(uint32_t g) override { return groupNames.value(int(g)); }
     bool IsPictureGroup(uint32_t g) override { return g == 1; }
-    bool SectionInfo(uint32_t, int32_t, QString*, uint32_t*) override { return false; }
+    // The named section (when one is set) is shown by the picture group 1.
+    bool SectionInfo(uint32_t, int32_t, QString* name, uint32_t* picture) override
+    {
+        if (sectionName.isEmpty())
+            return false;
+        *name = sectionName;
+        *picture = 1;
+        return true;
+    }
     bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
     bool PromptFile(QString* path, bool, const QString&, const QString&) override
     {
@@ -68,6 +76,8 @@ public:
 
     QStringList files;
     QStringList played;
+    QStringList groupNames{QStringLiteral("Днище"), QStringLiteral("Схема")};
+    QString sectionName;
     QString prompt;
     std::function<int(QDialog&)> answer;
 };
@@ -331,6 +341,26 @@ TEST_F(AlarmDialogs, NoticesSoundAndSectionFollowWhatTheMachineHas)
     EXPECT_EQ(Get<QLineEdit>(&d, CAlarmEditDlg::IDC_SOUND_PATH)->text(), wave);
     ASSERT_EQ(boxes.texts.size(), 2);
     EXPECT_TRUE(boxes.texts[1].contains(env.prompt));
+}
+
+// Names the operator typed (of groups and sections) are shown as typed, per-cent signs and digits
+// included.
+TEST_F(AlarmDialogs, GroupAndSectionNamesAreShownAsTyped)
+{
+    env.groupNames = {QStringLiteral("Днище %2"), QStringLiteral("Схема %3 %4")};
+    env.sectionName = QStringLiteral("Люк %1");
+    TAGAlarmData a{};
+    a.bEnabled = 1;
+    a.nPicture = 1;
+    a.nGroup = 0;
+    a.nSection = 4;
+    for (TAGFilterCond& c : a.Cond)
+        c.nParam = -1;
+    CAlarmEditDlg d(env);
+    d.SetAlarmData(a);
+    d.OnInitDialog();
+    EXPECT_EQ(Get<QComboBox>(&d, CAlarmEditDlg::IDC_GROUP)->itemText(1), QStringLiteral("2.Схема %3 %4"));
+    EXPECT_EQ(Get<QLineEdit>(&d, CAlarmEditDlg::IDC_SECTION)->text(), QStringLiteral("2.Схема %3 %4 :: 5.Люк %1"));
 }
 
 TEST_F(AlarmDialogs, TheNameKeepsOnlyWhatItsFieldHolds)

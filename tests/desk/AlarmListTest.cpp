@@ -364,6 +364,12 @@ TEST_F(AlarmListTest, TheManagersRowsTellWhichNoticesWork)
          true,
          {"-- ( + )", "--", "--", "-- ( + )", "", "", ""}},
     };
+    // A group name the operator typed with per-cent signs is shown as typed.
+    {
+        CAlarmList::SRowEnv named = env;
+        named.groupName = [](uint32_t) { return QStringLiteral("Шов %3 A"); };
+        EXPECT_EQ(CAlarmList::RowTexts(alarm(1, 0, 0, {}, 1, 1, 4, 0), named).value(6), QStringLiteral("2.Шов %3 A / 3"));
+    }
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         env.bAudioOutput = c.audio;

@@ -85,6 +85,16 @@ TEST_F(MeasSummTest, OpensWithTheRecordsValuesAndTexts)
     EXPECT_FALSE(Get<QLineEdit>(M::IDC_AVG_TIME)->isReadOnly());
 }
 
+// The dialog leaves room for its title bar and frame on a screen of 1280 x 720 (1920 x 1080 at a
+// scale of 1.5): its least size, which its laid-out controls decide, is below that.
+TEST_F(MeasSummTest, FitsTheSmallestScreenWithItsFrame)
+{
+    Open();
+    const QSize least = dlg->minimumSizeHint().expandedTo(dlg->minimumSize());
+    EXPECT_LE(least.width() + 16, 1280);
+    EXPECT_LE(least.height() + 48, 720 - 60) << "room for the desktop's panel too";
+}
+
 TEST_F(MeasSummTest, BoxesSwitchTheControlsAndKeepTypedTexts)
 {
     Open();

@@ -1,6 +1,7 @@
 // The string table of the project, page-manager and hot-key tests and a GUI application for their
 // widgets, headless.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 #include "desk/DeskStrings.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
             {10600, "zkd"},
             {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
             {10610, "osc"},
@@ -24,12 +24,9 @@ const platform::StringTable& ModuleStrings()
             {10631, "Настройки локации (*.lfg)|*.lfg|Все файлы ( *.* )|*.*||"},
             {10640, "cfg"},
             {10641, "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"},
-            {10660, "*.csv"},
-            {10661, "Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|Все файлы ( *.* )|*.*||"},
-            {10814, "OK"},
-            {10815, "Отмена"},
         };
         prj::AddProjectStrings(t);
+        AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();
     return table;

@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 #include "desk/DeskStrings.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@ const platform::StringTable& ModuleStrings()
         {146, "Неверный тип файла! \nНевозможно загрузить данные."},
         {151, "Ошибка ввода"},
         {159, "Неверная версия файла!\nФайл не загружен."},
-        {10000, "Неверный тип файла!\nЧтение невозможно."},
         {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
         {10600, "zkd"},
         {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
@@ -23,20 +23,10 @@ const platform::StringTable& ModuleStrings()
         {10611, "Данные Zelkor OSC (*.osc)|*.osc|Все файлы ( *.* )|*.*||"},
         {168, "Вы уверены, что хотите удалить выделенные строки?\n     \tОбщее число - %d"},
         {10001, "Указан неверный диапазон.\nИсправьте, пожалуйста."},
-        {10814, "OK"},
-        {20428, "(мм)"},
-        {20429, "(см)"},
-        {20430, "(дм)"},
-        {20431, "(м)"},
-        {10815, "Отмена"},
         {20223, "Сведения об аппаратной и программной части комплекса"},
         {32924, "Заголовок файла изменен.\nСохранить?"},
         {23279, "Скроллинг"},
         // Validation messages of the number edits (%1 and %2: the range).
-        {61712, "Введите целое число."},
-        {61714, "Введите целое число в диапазоне от %1 до %2."},
-        {61715, "Введите число в диапазоне от %1 до %2."},
-        {61719, "Введите положительное целое число."},
     };
     // With the texts of the print dialogs.
     static const platform::StringTable table = [] {
@@ -46,6 +36,7 @@ const platform::StringTable& ModuleStrings()
         hdrs::AddHeaderStrings(t);
         t.Add(20363, QStringLiteral("Линейная"));
         desk::AddDeskStrings(t);
+        AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();
     return table;

@@ -100,9 +100,14 @@ TEST_F(CommandTest, ModuleReportsAnswerItemByItem)
     ASSERT_EQ(reports.size(), items);
     for (uint16_t item = 1; item <= items; ++item)
         EXPECT_EQ(U16(reports[item - 1], 14), item);
-    // Item 5: ADC span (mV) over full range gives the board's step of 2 V / 32768.
+    // Item 5: the board's 16-bit converter: the full range (65536) does not fit its word, which is
+    // 0 (the kernel keeps its default for the kind, 65536); the span over it gives the step of
+    // 4 V / 65536, and the largest threshold is the largest amplitude, half the range less one
+    // (a hit above half the range would be refused by the kernel as beyond full scale).
     const Record& adc = reports[4];
-    EXPECT_DOUBLE_EQ(U16(adc, 16) * 1000.0 / U16(adc, 18), 61.03515625);
+    EXPECT_EQ(U16(adc, 18), 0);
+    EXPECT_DOUBLE_EQ(U16(adc, 16) * 1000.0 / 65536, 61.03515625);
+    EXPECT_EQ(U16(adc, 22), 32767);
 
     // The network module's header names the network form; its device answers device items.
     ASSERT_EQ(Command(0, 1, 2, 15, {0}), 0);

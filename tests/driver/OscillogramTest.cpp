@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -93,4 +94,26 @@ TEST_F(OscillogramTest, SmallBufferKeepsTheBlockAndDisarmedOscillographsCaptureN
     EXPECT_EQ(count, 1020u);
     EXPECT_EQ(U16(buffer.data(), 4), 2);
     EXPECT_EQ(U16(buffer.data(), 14), 500) << "points";
+}
+
+// A module that takes the calibrator commands (module flags 0x2001) is held to the time quantum of
+// its format word: at 1 MHz (1 us, code 0) the word's bits 10-12 are all clear, bit 12 included,
+// which for other devices says that the block names its channel.
+TEST_F(OscillogramTest, ModulesWithCalibratorsGiveTheQuantumOfTheirSampling)
+{
+    std::string text = kOne;
+    text.replace(text.find("kind = 3"), 8, "kind = 1\nmodule_flags = 0x2001");
+    ASSERT_TRUE(Open(text.c_str()));
+    const uint32_t ch1 = (1u << 16) | 1;
+    ASSERT_EQ(ZKD_Drv_M_SetOSize(0, ch1, 1, 500), 0);
+    ASSERT_EQ(ZKD_Drv_M_SetOThresh(0, ch1, 1, 100), 0);
+    ASSERT_EQ(ZKD_Drv_M_Start(0, 0), 0);
+    ASSERT_EQ(ZKD_Drv_M_OStartEx(0, ch1, 1, 0), 0);
+    Advance(1000);
+    std::vector<uint8_t> buffer(0x4020);
+    uint32_t count = 0;
+    ASSERT_EQ(ZKD_Drv_M_GetOsc(0, buffer.data(), static_cast<uint32_t>(buffer.size()), &count), 0);
+    ASSERT_GT(count, 20u);
+    EXPECT_EQ(U16(buffer.data(), 6) & 0x1C00, 0);
+    EXPECT_EQ(U16(buffer.data(), 16), 1000) << "sampled at 1 MHz";
 }

@@ -206,3 +206,17 @@ noise_uv = 0
     Run(300);
     EXPECT_TRUE(OfType(Run(1000), 0xAF01).empty());
 }
+
+// A source with a period emits at fixed intervals from half a period after its start: the hits of a
+// sensor follow each other by the period to the microsecond the board stamps.
+TEST_F(CalibratorTest, ASourceWithAPeriodEmitsAtFixedIntervals)
+{
+    ASSERT_TRUE(
+        Open("[object]\nshape = plate\n[device]\nkind = 3\nchannels = 1\nnoise_uv = 0\nch1 = 0.5, 0.5\n"
+             "[source]\nx = 0.6\ny = 0.5\nperiod = 0.05\namplitude = 80\nspread = 0\n"));
+    ASSERT_EQ(ZKD_Drv_M_Start(0, 0), 0);
+    const auto hits = OfType(Run(1000), 0xAF01);
+    ASSERT_GE(hits.size(), 19u);
+    for (size_t i = 1; i < hits.size(); ++i)
+        EXPECT_NEAR(TimeUs(hits[i]) - TimeUs(hits[i - 1]), 50000.0, 1.0) << i;
+}

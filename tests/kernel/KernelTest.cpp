@@ -301,7 +301,8 @@ TEST_F(KernelLife, EmptyNameReadsTheDefaultFileAndKeepsTheFiltersFolder)
         CKernel kernel;
         const QString folder = QStringLiteral("/фильтры/банки");
         ASSERT_EQ(kernel.InitKernel(1, QString(), folder), 1);
-        EXPECT_EQ(kernel.m_pConfigMan->GetFileName(), QStringLiteral("zelkor.cfg"));
+        // Kept with the folder it was looked for in.
+        EXPECT_EQ(kernel.m_pConfigMan->GetFileName(), QDir::current().absoluteFilePath(QStringLiteral("zelkor.cfg")));
         EXPECT_EQ(kernel.QueryBlock(21), 1);
         EXPECT_EQ(CopyAnsiToWide(kernel.m_szFiltersFolder, int(sizeof(kernel.m_szFiltersFolder))), folder);
     }

@@ -7,9 +7,13 @@
 #include "ThreadCount.h"
 #include "tests/common/SimBoardFixture.h"
 
+#include "kernel/hardware/FilterBankFile.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,7 +32,7 @@ constexpr double kSourcesFromS = 1000.0;
 constexpr double kSourcesToS = 1004.0;
 constexpr uint64_t kStopAtUs = 1006000000;
 
-std::string Scenario(bool enhanced)
+std::string Scenario(bool enhanced, const std::string& moduleKeys = {})
 {
     std::string s = "[simulation]\ntransport = ";
     s += enhanced ? "enhanced\n" : "network\n";
@@ -36,7 +40,7 @@ std::string Scenario(bool enhanced)
     // Line 1 on the left, line 2 on the right; the modules quiet enough that only bursts cross
     // their thresholds.
     for (int line = 0; line < 2; ++line) {
-        s += "[device]\nkind = 6\nchannels = 3\nnoise_uv = 0.5\n";
+        s += "[device]\nkind = 6\nchannels = 3\nnoise_uv = 0.5\n" + moduleKeys;
         s += enhanced ? "input = " + std::to_string(line) + "\naddress = 1\n"
                       : "input = 0\naddress = " + std::to_string(line + 1) + "\n";
         for (int m = 0; m < 3; ++m)
@@ -51,12 +55,15 @@ std::string Scenario(bool enhanced)
 // The workstation's configuration: protocol file, default time-outs and attempts (a command the
 // modules leave unanswered would cost seconds and write its repeat lines), and for the enhanced
 // transport one network device per line.
-bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices)
+bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices,
+                    uint32_t cmdTimeoutMs = 0)
 {
     CKernel maker;
     maker.m_pConfigMan = new CConfigMan(&maker);
     maker.m_pHard = new CZelkorHard(&maker);
     TAGGeneralCfg& g = maker.m_pHard->m_General;
+    if (cmdTimeoutMs != 0)
+        g.nCmdTimeout = cmdTimeoutMs;
     g.bProtocol = 1;
     const QByteArray name = protocol.toUtf8();
     std::memcpy(g.szProtocolFile, name.constData(), size_t(name.size()));
@@ -138,21 +145,22 @@ class NetRoad : public simtest::CSimBoardTest, public ::testing::WithParamInterf
 protected:
     QString Protocol() const { return dir.filePath(QStringLiteral("protocol.txt")); }
     // The scenario and the configuration of the transport, the simulation's hit log on.
-    void Prepare(bool enhanced)
+    void Prepare(bool enhanced, const std::string& moduleKeys = {}, const std::string& extra = {},
+                 uint32_t cmdTimeoutMs = 0)
     {
         // The driver's clock thread lives as long as the process: make it before counting.
         ZKD_Drv_M_DLL(2);
         ZKD_Drv_M_Init(0, nullptr);
         ZKD_Sim_Shutdown();
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
-        ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario(enhanced).c_str()), 0);
-        ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0));
+        ASSERT_EQ(ZKD_Sim_SetScenarioText((Scenario(enhanced, moduleKeys) + extra).c_str()), 0);
+        ASSERT_TRUE(WriteNetConfig(CfgPath(), Protocol(), enhanced ? 2 : 0, cmdTimeoutMs));
         ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
     }
     // The kernel's initialisation brings the lines up; a new measurement restarts them (the first
     // asks whether to power the lines: yes), enables and logs in every line and sets its modules
     // up.
-    void BringUp(CKernel& kernel)
+    void BringUp(CKernel& kernel, const std::function<void(CKernel&)>& beforeNewMeas = {})
     {
         ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
         CZelkorHard& hard = *kernel.GetHardPtr();
@@ -161,6 +169,8 @@ protected:
             return hard.IsHardwareInitialised() && hard.RunningThreads() == 0;
         })) << ProtocolLines(Protocol()).join('\n').toStdString();
         ASSERT_EQ(hard.m_nDevices, 2u);
+        if (beforeNewMeas)
+            beforeNewMeas(kernel);
         boxes.answers = {IDYES};
         ASSERT_EQ(kernel.NewMeas(0, 0), 1);
         ASSERT_TRUE(StartAllowed(kernel))
@@ -178,6 +188,10 @@ protected:
         });
     }
     BoxRecorder boxes;
+};
+
+class NetUpload : public NetRoad
+{
 };
 
 TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
@@ -293,6 +307,195 @@ TEST_P(NetRoad, AHundredStartsAndStopsLeaveNoThreadBehind)
         EXPECT_TRUE(lines.filter(QStringLiteral("Нет подтверждения")).isEmpty()) << lines.join('\n').toStdString();
     }
     EXPECT_TRUE(zktest::ProcessThreadsDownTo(threadsBefore));
+}
+
+// The oscillograms of modules that also take the calibrator commands (module flags 0x3001) are
+// written as those of plain network modules (0x1001) are. The kernel holds such a module's frames
+// to the time quantum of their format word (bits 10-12), which must match the oscillograph's base
+// frequency: the modules on a line sample at 4 MHz, a quantum of 0.25 us. (The frames were all
+// dropped while the simulated modules claimed 1 MHz with a quantum of 0.5 us, the bit that names
+// the channel read as part of the quantum.)
+TEST_P(NetRoad, ModulesWithCalibratorsWriteTheirOscillograms)
+{
+    for (const uint16_t flags : {uint16_t(0x3001), uint16_t(0x1001)}) {
+        SCOPED_TRACE(flags);
+        char keys[40];
+        std::snprintf(keys, sizeof keys, "module_flags = 0x%x\n", flags);
+        ASSERT_NO_FATAL_FAILURE(Prepare(GetParam().enhanced, keys));
+        CKernel kernel;
+        ASSERT_NO_FATAL_FAILURE(BringUp(kernel, [](CKernel& k) { k.GetDataManPtr()->m_bDontWriteSdo = 0; }));
+        CZelkorHard& hard = *kernel.GetHardPtr();
+        CDataMan& dm = *kernel.GetDataManPtr();
+        for (uint32_t c = 0; c < hard.GetMaxChannel(); ++c) {
+            ASSERT_EQ(hard.GetChannel(c)->Rec().Osc[0].nBaseRate, 4000u);
+            for (uint32_t p = 0; p < hard.GetChannel(c)->GetProfileCount(); ++p) {
+                TAGOscSettings& o = hard.GetChannel(c)->Rec(p).Osc[0];
+                o.bOn = 1;
+                o.bRecord = 1;
+            }
+        }
+        QFile data(dir.filePath(QStringLiteral("run.zkd"))), osc(dir.filePath(QStringLiteral("run.osc")));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(osc.open(QIODevice::WriteOnly));
+        kernel.D_SetDataFilePtr(&data);
+        kernel.D_SetSDOFilePtr(&osc);
+        dm.m_nMaxSdo = 100000;
+        kernel.m_bRecordSdo = 1;
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        kernel.H_StartSdo();
+        uint64_t now = 0;
+        ZKD_Sim_GetTime(&now);
+        const uint32_t inputs = GetParam().enhanced ? 2 : 1;
+        while (now < kStopAtUs) {
+            const bool quiet = now + 2000000 < uint64_t(kSourcesFromS * 1e6);
+            ZKD_Sim_Advance(quiet ? 1000000 : 100000);
+            if (!quiet) {
+                ASSERT_TRUE(DrainInputs(inputs));
+            }
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            ZKD_Sim_GetTime(&now);
+        }
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        kernel.D_SetDataFilePtr(nullptr);
+        kernel.D_SetSDOFilePtr(nullptr);
+        data.close();
+        osc.close();
+
+        // The frames, back to back: a burst at every module re-arms its oscillograph (the sources
+        // emit about 120 bursts).
+        const QByteArray frames = ReadAll(osc.fileName());
+        qint64 pos = 0;
+        int count = 0;
+        while (frames.size() - pos >= qint64(sizeof(TAG_SDO_FRAME))) {
+            TAG_SDO_FRAME head;
+            std::memcpy(&head, frames.constData() + pos, sizeof(head));
+            EXPECT_EQ(head.wFormat & 0x1C00, flags == 0x3001 ? 6 << 10 : 0);
+            pos += qint64(sizeof(head)) + qint64(head.nPoints) * 2;
+            ++count;
+        }
+        EXPECT_EQ(pos, frames.size());
+        EXPECT_GE(count, 100);
+    }
+}
+
+// A filter bank of type 51 (a band of 100 to 200 kHz at the modules' 4 MHz sampling) in the
+// filters folder: the kernel loads it once the network devices have told their kind, and hands it
+// to the driver. Uploaded through the hardware manager, every module takes it into a free
+// filter-set slot, reports it back (the upload check gives its band) and filters by it. A hit's
+// counts per microsecond of its duration are its carrier frequency: before, the modules hear the
+// 150 kHz bursts and a 60 kHz source through their own wide set; after, only the 150 kHz ones.
+TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
+{
+    // The bank file: type code 0xAF51 with the long header (the second variant that modules of
+    // firmware 10304 take), cut-offs in Hz as the u32 pair at u32 index (A + B) / 2 + 8. Its table
+    // after the 16-byte head: four sections of 64 words (the modules confirm 64 blocks and the
+    // closing one), then the check word and the four words of the trailer.
+    std::vector<uint8_t> bank(16 + 2 * (4 * 64 + 5), 0);
+    auto put16 = [&](size_t at, uint16_t v) {
+        bank[at] = uint8_t(v);
+        bank[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, uint16_t(v));
+        put16(at + 2, uint16_t(v >> 16));
+    };
+    std::memcpy(bank.data(), "ZKNF", 4);
+    put16(4, 0xAF51);
+    put32(8, 200);
+    put32(12, 4000000);
+    put16(16, 2);
+    put16(20, 4);
+    put32(4 * 11, 100000);
+    put32(4 * 11 + 4, 200000);
+    for (size_t i = 52; i + 4 < bank.size(); i += 2)
+        put16(i, uint16_t(i * 7919u));
+    ASSERT_TRUE(CFilterBankFile::Seal(bank));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("FILTERS")));
+    {
+        QFile f(dir.filePath(QStringLiteral("FILTERS/band.flt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
+    }
+    // Besides the 150 kHz sources of 1000-1004 s, a 60 kHz one just after them, and all of them
+    // again from 2000 s for the second measurement.
+    std::string sources;
+    for (const char* x : {"0.6", "2.2"})
+        sources += std::string("[source]\nx = ") + x +
+                   "\ny = 0.4\nrate = 15\namplitude = 85\nstart = 2000\nstop = 2004\n";
+    for (const char* start : {"1004.2", "2004.2"})
+        sources +=
+            std::string("[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = ") +
+            start + "\nstop = " + std::to_string(std::atof(start) + 1.6) + "\n";
+    // Short command time-outs: the upload's first round always waits for one (the tables go out
+    // with the repetition).
+    ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 300));
+    CKernel kernel;
+    ASSERT_NO_FATAL_FAILURE(BringUp(kernel));
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    const std::vector<SFilterBank> banks = hard.FilterBanks();
+    ASSERT_EQ(banks.size(), 1u) << ProtocolLines(Protocol()).join('\n').toStdString();
+    EXPECT_EQ(banks[0].nType, 51u);
+    EXPECT_EQ(banks[0].nLowCut, 100u);
+    EXPECT_EQ(banks[0].nHighCut, 200u);
+    EXPECT_EQ(banks[0].nAdcFreq, 4000u);
+    const uint32_t channels = hard.GetMaxChannel();
+    ASSERT_EQ(channels, 6u);
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_FALSE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
+
+    // A measurement: the hits the modules send, by carrier (counts per microsecond of duration).
+    const auto measure = [&](uint64_t fromUs, uint64_t stopUs) {
+        std::map<int, int> byCarrier; // 60 or 150 kHz -> hits
+        EXPECT_EQ(ZKD_Sim_SetHitLog(1), 0);
+        RunOnWorker([&] { kernel.H_StartSystem(); });
+        EXPECT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        uint64_t now = 0;
+        ZKD_Sim_GetTime(&now);
+        EXPECT_LT(now, fromUs);
+        while (now < stopUs) {
+            const bool quiet = now + 2000000 < fromUs;
+            ZKD_Sim_Advance(quiet ? 1000000 : 100000);
+            if (!quiet) {
+                EXPECT_TRUE(DrainInputs(2));
+            }
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            ZKD_Sim_GetTime(&now);
+        }
+        RunOnWorker([&] { kernel.H_StopSystem(); });
+        uint32_t logged = 0;
+        ZKD_Sim_GetHitLog(0, nullptr, 0, &logged);
+        std::vector<ZKD_SIM_HIT> sent(logged);
+        ZKD_Sim_GetHitLog(0, sent.data(), logged, &logged);
+        for (const ZKD_SIM_HIT& h : sent) {
+            uint16_t w[16];
+            std::memcpy(w, h.record, sizeof w);
+            const double perUs = double(w[10]) / std::max<uint16_t>(w[7], 1);
+            ++byCarrier[perUs < 0.1 ? 60 : 150];
+        }
+        return byCarrier;
+    };
+    std::map<int, int> before = measure(1000000000, 1006000000);
+    EXPECT_GT(before[150], 20);
+    EXPECT_GT(before[60], 20);
+
+    // The upload of the marked bank (on the hardware manager's worker; no progress window here).
+    hard.SetFilterLoadMarks({1});
+    RunOnWorker([&] { hard.LoadCheckedFilters(); });
+    const QStringList lines = ProtocolLines(Protocol());
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 6)
+        << lines.join('\n').toStdString();
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_TRUE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
+
+    // The modules work with the table they were given.
+    std::map<int, int> after = measure(2000000000, 2006000000);
+    EXPECT_GT(after[150], 20);
+    EXPECT_EQ(after[60], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetRoad,

@@ -198,3 +198,67 @@ TEST_F(SimRoad, TheSimulatedBoardsRecordsReachTheWindowsAndTheFiles)
     EXPECT_GE(count, shown.size());
     EXPECT_EQ(found, shown.size());
 }
+
+// A loud source next to a sensor: the board's converter runs to 32767 counts, and the kernel takes
+// every hit up to its full scale. Each hit the board sends (the simulation's hit log) is in the data
+// file, the loudest above half the converter's range among them; the sources emit only while the
+// measurement runs.
+TEST_F(SimRoad, EveryHitUpToTheConvertersFullScaleIsRecorded)
+{
+    ASSERT_EQ(
+        ZKD_Sim_SetScenarioText("[object]\nshape = plate\nwidth = 1\nheight = 1\nattenuation = 10\n"
+                                "[device]\nkind = 3\nchannels = 2\nnoise_uv = 4\n"
+                                "ch1 = 0.1, 0.1\nch2 = 0.6, 0.1\n"
+                                "[source]\nx = 0.12\ny = 0.1\nperiod = 0.1\namplitude = 104\nspread = 3\n"
+                                "start = 5\nstop = 7\n"),
+        0);
+    ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    QFile data(dir.filePath(QStringLiteral("run.zkd")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+    uint64_t now = 0;
+    ZKD_Sim_GetTime(&now);
+    ASSERT_LT(now, 5000000u);
+    while (now < 8000000) {
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        ZKD_Sim_GetTime(&now);
+    }
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    data.close();
+
+    uint32_t logged = 0;
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &logged), 0);
+    std::vector<ZKD_SIM_HIT> log(logged);
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, log.data(), logged, &logged), 0);
+    std::map<uint16_t, int> sent;
+    for (const ZKD_SIM_HIT& h : log)
+        ++sent[uint16_t(h.record[0] | (h.record[1] << 8))];
+    std::vector<SStreamRecord> records;
+    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &records));
+    std::map<uint16_t, int> stored;
+    uint16_t loudest = 0;
+    for (const SStreamRecord& r : records)
+        if (r.kind == zk::records::REC_HIT) {
+            const auto h = As<TAG_EV_DATA_OUT>(r.payload);
+            ++stored[uint16_t(h.wChannel + 1)];
+            loudest = std::max(loudest, h.wAmp);
+        }
+    EXPECT_EQ(stored, sent);
+    EXPECT_GE(sent[1], 19);
+    EXPECT_GT(loudest, 16384);
+}

@@ -222,6 +222,10 @@ TEST(ZoneReport, DefectiveZonesAndTheLeakWord)
     g.SetZoneList({zone(QStringLiteral("Утечка"), 3, {1}, {2})});
     EXPECT_EQ(g.GetZoneReport(&c2, &leak2, nullptr, 0), QStringLiteral("1. Утечка;\n"));
     EXPECT_EQ(leak2, 1);
+    // A name typed with a per-cent sign and a digit stays as typed in the protocol.
+    int c3 = 0, leak3 = 0;
+    g.SetZoneList({zone(QStringLiteral("Seam %3 A"), 3, {1}, {2})});
+    EXPECT_EQ(g.GetZoneReport(&c3, &leak3, nullptr, 1), QStringLiteral("1. Seam %3 A;\r\n"));
 }
 
 TEST(AccumulationWindow, LocatedHitsPerAveragingInterval)

@@ -283,6 +283,14 @@ TEST(CursorReadout, GridCellsAndBarsUnderTheCursor)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.expected) << c.what;
+    // A name with a per-cent sign and a digit (a parametric input's name) is shown as it is.
+    CLocData w;
+    w.CreateLocalBars(2, 200, 0, 0);
+    w.m_bValueMode = 1;
+    w.m_nValueCombine = 0;
+    const QString typed[4] = {QStringLiteral("Вход %2"), names[1], names[2], names[3]};
+    EXPECT_TRUE(CCursorReadout::BarText(w, 50, 0, 1.0, typed, &units).startsWith(QStringLiteral("Max Вход %2 = 0")))
+        << qPrintable(CCursorReadout::BarText(w, 50, 0, 1.0, typed, &units));
 }
 
 } // namespace

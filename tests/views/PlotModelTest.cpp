@@ -144,7 +144,7 @@ TEST(GraphLines, SmoothingStoresTheMovingMeanHalfAWindowBack)
     EXPECT_EQ(CGraphLines::SmoothedValue(raw, 7, 4), -3);  // -2.5
 }
 
-TEST(GraphLines, LineRangesStepPerLineAndOnlyFreshLinesAreFittedAtTheEndOfABatch)
+TEST(GraphLines, LineRangesStepPerLineAndCoverEveryValueOfABatch)
 {
     CGraphLines lines;
     ASSERT_TRUE(lines.Create(2, 10, 0, 0, nullptr, 0, 0));
@@ -157,12 +157,21 @@ TEST(GraphLines, LineRangesStepPerLineAndOnlyFreshLinesAreFittedAtTheEndOfABatch
     EXPECT_EQ(lines.GetLinesYMax(), 10);
     lines[1].bShown = 0;
     EXPECT_EQ(lines.GetLinesYMax(), 10);
-    // Stored without growth (deferred drawing): the end of the batch fits lines still at index 0.
+    // Stored without growth (deferred drawing): the end of the batch fits every line to its
+    // values, also one an earlier value stepped.
     const int big[] = {400, 400};
     lines.Store(1, big);
     lines.FitStoredY();
-    EXPECT_EQ(lines[0].nYMax, 100); // already stepped: kept
+    EXPECT_EQ(lines[0].nYMax, 500);
     EXPECT_EQ(lines[1].nYMax, 500);
+    // Several positions in one call (line 0: 5, 150, 490; line 1: 1, 2, 3): each line covers the
+    // largest of its values, not only the first.
+    CGraphLines batch;
+    ASSERT_TRUE(batch.Create(2, 10, 0, 0, nullptr, 0, 0));
+    const int values[] = {5, 1, 150, 2, 490, 3};
+    EXPECT_TRUE(batch.GrowY(values, 3));
+    EXPECT_GE(batch[0].nYMax, 490 * 105 / 100);
+    EXPECT_EQ(batch[1].nYMax, 10);
 }
 
 // ---- point rows -----------------------------------------------------------------------------------
@@ -431,6 +440,51 @@ TEST(OscLegend, EntryTextsByMode)
     legend.Clear();
     EXPECT_EQ(legend.Count(), 0u);
     EXPECT_TRUE(legend.m_arrChannels.empty());
+}
+
+// A window without channels (an oscillogram window of a configuration with none) paints an empty
+// legend, or one whose entries are all hidden: nothing is drawn, and nothing is read of entries that
+// do not exist.
+TEST(OscLegend, NoShownEntryDrawsNothing)
+{
+    COscLegend::SEnv env;
+    env.name = [](int channel) { return QString::number(channel + 1); };
+    env.colour = [](int) -> uint32_t { return 0x0000C0; };
+    for (int entries : {0, 2}) {
+        COscLegend legend;
+        for (int i = 0; i < entries; ++i)
+            legend.AddEntry(i, 0);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        legend.Draw(painter, image.rect(), 0, env, {});
+        legend.Draw(painter, image.rect(), 1, env, {});
+        painter.end();
+        EXPECT_EQ(image.pixel(190, 6), QColor(Qt::white).rgb()) << entries;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(image.pixel(x, y), QColor(Qt::white).rgb()) << entries << " at " << x << "," << y;
+    }
+}
+
+// Every box is as wide as the sample text made with the name of channel number 0, not with the name
+// of the first entry's channel.
+TEST(OscLegend, BoxWidthComesFromChannelZero)
+{
+    COscLegend::SEnv env;
+    env.name = [](int channel) { return channel == 0 ? QStringLiteral("1") : QStringLiteral("Длинное имя канала 6"); };
+    env.colour = [](int) -> uint32_t { return 0x0000C0; };
+    auto boxWidth = [&](int channel) {
+        COscLegend legend;
+        legend.AddEntry(channel, 1);
+        QImage image(600, 100, QImage::Format_RGB32);
+        QPainter painter(&image);
+        legend.Draw(painter, image.rect(), 0, env, {});
+        return legend.m_rcBox.width();
+    };
+    const int w0 = boxWidth(0);
+    EXPECT_GT(w0, 0);
+    EXPECT_EQ(boxWidth(5), w0);
 }
 
 // ---- additional line ------------------------------------------------------------------------------

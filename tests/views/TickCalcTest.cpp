@@ -281,3 +281,25 @@ TEST(Ticks, ADamagedStateCannotAskForUnboundedTicks)
 }
 
 } // namespace
+
+// An axis too short for its labels leaves some out: no two drawn labels overlap or come closer than
+// the gap, the first is always drawn, and a long axis draws them all.
+TEST(TickCalc, LabelsThatWouldOverlapAreLeftOut)
+{
+    using E = CTickCalc::SExtent;
+    const struct {
+        const char* what;
+        std::vector<E> extents;
+        double gap;
+        std::vector<bool> shown;
+    } cases[] = {
+        {"room for all", {{0, 10}, {20, 30}, {40, 50}}, 5, {true, true, true}},
+        {"every other", {{0, 10}, {8, 18}, {16, 26}, {24, 34}}, 0, {true, false, true, false}},
+        {"closer than the gap", {{0, 10}, {12, 22}, {24, 34}}, 5, {true, false, true}},
+        {"downwards (a Y axis)", {{90, 100}, {84, 94}, {78, 88}, {70, 80}}, 0, {true, false, true, false}},
+        {"a label kept inside the strip at its end", {{0, 10}, {40, 50}, {45, 55}}, 0, {true, true, false}},
+        {"none", {}, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTickCalc::LabelsShown(c.extents, c.gap), c.shown) << c.what;
+}

@@ -16,13 +16,6 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {10000, "Неверный тип файла!\nЧтение невозможно."},
-            {10814, "OK"},
-            {10815, "Отмена"},
-            {20428, "(мм)"},
-            {20429, "(см)"},
-            {20430, "(дм)"},
-            {20431, "(м)"},
         };
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);

@@ -2,12 +2,18 @@
 // rubber band of the zoom.
 #include "ModelFixture.h"
 
+#include "../kernel/BoxRecorder.h"
 #include "views3d/3DClientWnd.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -130,6 +136,46 @@ TEST(Interact3D, ExportOfRows)
                         .arg(QStringLiteral("2"), 20));
     // A file that cannot be made is reported to the caller.
     EXPECT_FALSE(m.ExportTable(dir.filePath(QStringLiteral("missing/t.csv"))));
+}
+
+// A failed export names the file in the error box and leaves nothing under the name: a write
+// that fails (here the process may not write files beyond 8 bytes) is reported with its own
+// error, and no empty file is made to find one; a pipe under the name is refused and stays a
+// pipe.
+TEST(Interact3D, AFailedExportLeavesNoFileBehind)
+{
+    QTemporaryDir dir;
+    CountingModel m;
+    m.ResetPlot(POINT3D_CELLS);
+    ASSERT_TRUE(m.CreateFullLines(1, 1000, 1, 0, 0));
+    for (int i = 0; i < 20; ++i)
+        m.AddHistValue(0, 1000 * uint32_t(i), 1);
+    BoxRecorder boxes;
+    const QString path = dir.filePath(QStringLiteral("table.csv"));
+    {
+        struct rlimit before;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 8;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = m.ExportGraphTo(path);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, sigxfsz);
+        EXPECT_FALSE(written);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(path));
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    boxes.Clear();
+    EXPECT_FALSE(m.ExportGraphTo(pipe));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Interact3D, ExportOfVolumeCells)

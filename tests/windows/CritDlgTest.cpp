@@ -89,9 +89,9 @@ TEST(ClassAmpDlg, RangesRefusedOnOk)
         const char* text;
         const char* message;
     } cases[] = {
-        {0, "0", "Enter an integer between 1 and 255."},  {0, "256", "Enter an integer between 1 and 255."},
-        {1, "-3", "Enter an integer between 1 and 255."}, {2, "1001", "Enter an integer between 1 and 1000."},
-        {3, "0", "Enter an integer between 1 and 1000."}, {2, "abc", "Enter an integer."},
+        {0, "0", "Введите целое число в диапазоне от 1 до 255."},  {0, "256", "Введите целое число в диапазоне от 1 до 255."},
+        {1, "-3", "Введите целое число в диапазоне от 1 до 255."}, {2, "1001", "Введите целое число в диапазоне от 1 до 1000."},
+        {3, "0", "Введите целое число в диапазоне от 1 до 1000."}, {2, "abc", "Введите целое число."},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
@@ -197,11 +197,11 @@ TEST(CritGbtDlg, BoundsFieldsAndRanges)
         const char* text;
         const char* message;
     } cases[] = {
-        {0, "1000.5", "Enter a number between 0 and 1000."},
-        {1, "-0.1", "Enter a number between 0 and 1000."},
-        {2, "0", "Enter an integer between 1 and 1000000."},
-        {3, "1000001", "Enter an integer between 1 and 1000000."},
-        {0, "6O", "Enter a number."},
+        {0, "1000.5", "Введите число в диапазоне от 0 до 1000."},
+        {1, "-0.1", "Введите число в диапазоне от 0 до 1000."},
+        {2, "0", "Введите целое число в диапазоне от 1 до 1000000."},
+        {3, "1000001", "Введите целое число в диапазоне от 1 до 1000000."},
+        {0, "6O", "Введите число."},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
@@ -212,7 +212,7 @@ TEST(CritGbtDlg, BoundsFieldsAndRanges)
         QLineEdit* edits[] = {dlg.m_edA, dlg.m_edB, dlg.m_edLower, dlg.m_edUpper};
         EXPECT_FALSE(OkWith(dlg, edits[c.field], QString::fromLatin1(c.text))) << c.text;
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_EQ(boxes.texts[0], QString::fromLatin1(c.message));
+        EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.message));
     }
     // A stored a beyond its range brings the message up as the dialog opens.
     BoxRecorder boxes;
@@ -222,7 +222,7 @@ TEST(CritGbtDlg, BoundsFieldsAndRanges)
     dlg.SetParams(rec);
     dlg.show();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Enter a number between 0 and 1000."));
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Введите число в диапазоне от 0 до 1000."));
 }
 
 TEST(CritJbtDlg, ModeChangesScaleTheBounds)
@@ -255,7 +255,7 @@ TEST(CritJbtDlg, ModeChangesScaleTheBounds)
     dlg.OnOK();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Enter a number between 0 and 1000."));
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Введите число в диапазоне от 0 до 1000."));
     ASSERT_TRUE(OkWith(dlg, dlg.m_edA, QStringLiteral("99.5")));
     dlg.GetParams(rec);
     EXPECT_EQ(rec.nMode, 1);
@@ -273,9 +273,9 @@ TEST(CritJbtDlg, RangesRefusedOnOk)
         const char* text;
         const char* message;
     } cases[] = {
-        {1, "10001", "Enter a number between 0 and 10000."},
-        {2, "-1", "Enter a number between 0 and 100000."},
-        {0, "1000.1", "Enter a number between 0 and 1000."},
+        {1, "10001", "Введите число в диапазоне от 0 до 10000."},
+        {2, "-1", "Введите число в диапазоне от 0 до 100000."},
+        {0, "1000.1", "Введите число в диапазоне от 0 до 1000."},
     };
     for (const auto& c : cases) {
         BoxRecorder boxes;
@@ -286,7 +286,7 @@ TEST(CritJbtDlg, RangesRefusedOnOk)
         QLineEdit* edits[] = {dlg.m_edA, dlg.m_edB, dlg.m_edC};
         EXPECT_FALSE(OkWith(dlg, edits[c.field], QString::fromLatin1(c.text))) << c.text;
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_EQ(boxes.texts[0], QString::fromLatin1(c.message));
+        EXPECT_EQ(boxes.texts[0], QString::fromUtf8(c.message));
     }
 }
 

@@ -462,6 +462,35 @@ TEST_F(LinesDlgTest, FilesThroughTheDialog)
     CWndPrompts::SetFilePrompt(previous);
 }
 
+// A table holds at most 32767 rows: a longer file gives its first rows and says how many it left,
+// and a full table takes no row more, neither inserted nor added.
+TEST_F(LinesDlgTest, ATableHoldsAtMost32767Rows)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.nag"));
+    QString text = QStringLiteral("!Длинная\r\n");
+    for (int i = 0; i < CLoadingLineFile::kMaxRows + 5; ++i)
+        text += QStringLiteral("%1\t%2\t\r\n").arg(i).arg(i % 7);
+    WriteBytes(path, Utf16(text));
+    SLoadingLineTable table;
+    ASSERT_EQ(CLoadingLineFile::Read(path, &table), CLoadingLineFile::READ_OK);
+    EXPECT_EQ(table.rows.size(), size_t(CLoadingLineFile::kMaxRows));
+    EXPECT_EQ(table.nNotRead, 5u);
+    EXPECT_EQ(table.rows.back().x, QString::number(CLoadingLineFile::kMaxRows - 1));
+
+    ASSERT_EQ(dlg.LoadFile(path, TRUE), 1);
+    EXPECT_EQ(dlg.m_pGrid->rowCount(), CLinesDlg::kMaxRows);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Файл %1 содержит больше строк, чем вмещает таблица.\n"
+                                                      "Прочитаны первые 32767 строк, не прочитано строк: 5.")
+                                           .arg(path)});
+    Select(2, 2, 1, 1);
+    dlg.OnInsert();
+    dlg.OnAdd();
+    dlg.OnRowSpin(+1);
+    EXPECT_EQ(dlg.m_pGrid->rowCount(), CLinesDlg::kMaxRows);
+    EXPECT_EQ(dlg.CellText(3, 1), QStringLiteral("2"));
+}
+
 TEST_F(LinesDlgTest, ClearAllAndTyping)
 {
     Type(1, 1, "5");

@@ -329,7 +329,7 @@ TEST(ClusterSetupDlg, DefaultsSpinsModesAndSizes)
     dlg.OnOK();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Enter a number between 0.001 and 1000."));
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Введите число в диапазоне от 0.001 до 1000."));
     dlg.m_edWidthY->setText(QStringLiteral("0.35"));
     dlg.m_edHeightZ->setText(QStringLiteral("1.5"));
     dlg.OnOK();

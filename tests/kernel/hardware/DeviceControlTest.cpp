@@ -180,7 +180,8 @@ TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
     const QStringList lines = Lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Подготовка нового измерения.")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Залогинена линия: 1 (адрес: 1), модулей: 4")));
-    // Every channel reported itself: version, gain range (given 34 higher for boards), ADC.
+    // Every channel reported itself: version, gain range (given 34 higher for boards), ADC (the
+    // board's 16-bit converter: its range does not fit the report's word, and the kind's 65536 stays).
     for (uint32_t i = 0; i < 4; ++i) {
         const CChannel* ch = h.GetChannel(i);
         ASSERT_NE(ch, nullptr);
@@ -188,7 +189,7 @@ TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
             << ch->ModuleVersion().toStdString();
         EXPECT_EQ(ch->m_Caps.nMinGain, 20);
         EXPECT_EQ(ch->m_Caps.nMaxGain, 60);
-        EXPECT_EQ(ch->m_Caps.nAdcRange, 32768u);
+        EXPECT_EQ(ch->m_Caps.nAdcRange, 65536u);
         EXPECT_EQ(ch->m_Caps.nHighPassCount, 4u);
         EXPECT_FALSE(ch->IsFailed());
     }

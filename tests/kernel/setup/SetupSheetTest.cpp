@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -322,5 +323,33 @@ TEST_F(Sheet, EveryPageCanBeLookedAt)
             if (!dir.isEmpty())
                 shot.save(QDir(dir).filePath(QStringLiteral("sheet-%1-%2.png").arg(type).arg(i)));
         }
+    }
+}
+
+// No column title of any page is cut: every column is at least as wide as its header needs in the
+// font shown, and the list shows all columns side by side; the sheet fits a screen of 1280 x 720
+// (1920 x 1080 at a scale of 1.5) with its frame.
+TEST_F(Sheet, NoColumnTitleIsCutAndTheSheetFitsTheScreen)
+{
+    for (uint16_t type : {1, 3}) {
+        Open(10, type, 0);
+        for (int i = 0; i < sheet->Tabs()->count(); ++i) {
+            sheet->Tabs()->setCurrentIndex(i);
+            auto* page = static_cast<CChanPageBase*>(sheet->Tabs()->currentWidget());
+            page->OnSetActive();
+            QTreeWidget* list = page->List();
+            int total = 0;
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const QString title = list->headerItem()->text(c);
+                // What the header says the title needs, with its margins, in the font shown.
+                EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c))
+                    << "page " << i << ": " << title.toStdString();
+                total += list->columnWidth(c);
+            }
+            EXPECT_LE(total, list->viewport()->width()) << "page " << i;
+        }
+        const QSize least = sheet->minimumSizeHint().expandedTo(sheet->minimumSize());
+        EXPECT_LE(least.width() + 16, 1280);
+        EXPECT_LE(least.height() + 48, 720);
     }
 }

@@ -92,13 +92,14 @@ TEST(LinearScheme, ImportChecksEveryLine)
             "3;2500\n"        // beyond the line: skipped and reported
             "3;-1\n"          // before it: skipped and reported
             "\n"
-            "2;250\r\n");
+            "2;250\r\n"
+            "3;99999999999999999999\n"); // too long a number: skipped and reported, never a 0
     f.close();
     std::vector<CLocalPoint> p = {{6, 0, 0, 0, 0}, {6, 2, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}};
     const auto r = CLinearScheme::Import(csv, p, 2000, {});
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.taken, 3);
-    EXPECT_EQ(r.skipped, (QStringList{"4", "5", "6"}));
+    EXPECT_EQ(r.skipped, (QStringList{"4", "5", "6", "9"}));
     EXPECT_EQ(Xs(p), (std::vector<int32_t>{1500, 1500, 250, 0}));
     // '|' separates the fields of other files; a full name is matched exactly.
     const QString txt = dir.filePath(QStringLiteral("sensors.txt"));

@@ -19,10 +19,13 @@
 #include "SectorSphereDlg.h"
 #include "SphereCombinedDetailDlg.h"
 #include "SphereSelectDlg.h"
+#include "location/setup/Plane3Dlg.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLayout>
+#include <QOpenGLWidget>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,17 @@ template <typename D> std::unique_ptr<QDialog> Opened(std::unique_ptr<D> d)
 }
 
 const SDialog kDialogs[] = {
+    {"planar",
+     [] {
+         auto d = std::make_unique<CPlane3Dlg>();
+         CGroup g = Shell(LOC_TYPE_PLANAR, 4);
+         for (size_t i = 0; i < g.m_aPoints.size(); ++i) {
+             g.m_aPoints[i].nX = int32_t(i % 2) * 3000;
+             g.m_aPoints[i].nY = int32_t(i / 2) * 1000;
+         }
+         d->TakeGroup(g, 16);
+         return Opened(std::move(d));
+     }},
     {"linear",
      [] {
          auto d = std::make_unique<CDetailedInfoDlg>();
@@ -259,7 +273,7 @@ TEST(SchemeRows, WrapFewestRowsWithTheWidestAsNarrowAsItCanBe)
         {"three rows", {300, 300, 300, 300, 300}, 10, 620, {0, 0, 1, 1, 2}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CSchemeDlg::WrapRows(c.widths, c.spacing, c.available), c.rows) << c.what;
+        EXPECT_EQ(CBoxRows::WrapRows(c.widths, c.spacing, c.available), c.rows) << c.what;
 }
 
 class SchemeFit : public DialogTest
@@ -273,6 +287,8 @@ TEST_F(SchemeFit, EveryDialogFitsTheScreenWithEveryControlWhole)
         std::unique_ptr<QDialog> dlg = entry.open();
         if (auto* scheme = dynamic_cast<CSchemeDlg*>(dlg.get()))
             scheme->FitToScreen(QSize(kScreenWidth, kScreenHeight));
+        if (auto* planar = dynamic_cast<CPlane3Dlg*>(dlg.get()))
+            planar->FitToScreen(QSize(kScreenWidth, kScreenHeight));
         dlg->show();
         Settle(*dlg);
         const QSize least = dlg->minimumSize().expandedTo(dlg->minimumSizeHint());
@@ -293,6 +309,40 @@ TEST_F(SchemeFit, EveryDialogFitsTheScreenWithEveryControlWhole)
         Settle(*opened);
         opened->grab().save(dir + QStringLiteral("/open_") + QLatin1String(entry.name) +
                             QStringLiteral(".png"));
+    }
+}
+
+// A second of events after the dialogs opened changes no dialog's size: a picture laid out by hand
+// never pushes its dialog wider, and every dialog still fits the screen. (The dialogs with a 3-D
+// view are painted only where OpenGL runs.)
+TEST_F(SchemeFit, EveryDialogHoldsItsSizeForASecond)
+{
+    std::vector<std::unique_ptr<QDialog>> open;
+    std::vector<QSize> sizes;
+    std::vector<const char*> names;
+    for (const SDialog& entry : kDialogs) {
+        std::unique_ptr<QDialog> dlg = entry.open();
+        if (!dlg->findChildren<QOpenGLWidget*>().isEmpty())
+            continue;
+        names.push_back(entry.name);
+        open.push_back(std::move(dlg));
+        if (auto* scheme = dynamic_cast<CSchemeDlg*>(open.back().get()))
+            scheme->FitToScreen(QSize(kScreenWidth, kScreenHeight));
+        if (auto* planar = dynamic_cast<CPlane3Dlg*>(open.back().get()))
+            planar->FitToScreen(QSize(kScreenWidth, kScreenHeight));
+        open.back()->show();
+        Settle(*open.back());
+        sizes.push_back(open.back()->size());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (size_t i = 0; i < open.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(open[i]->size(), sizes[i]);
+        EXPECT_LE(open[i]->width() + kFrameWidth, kScreenWidth);
+        EXPECT_LE(open[i]->height() + kFrameHeight, kScreenHeight);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "views/GLSurfaceCheck.h"
+#include "views/ViewStrings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,13 +19,8 @@ const platform::StringTable& ModuleStrings()
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
         // The shared buttons, the input error and the length units' labels (held by lower tables).
-        t.Add(10814, QStringLiteral("OK"));
-        t.Add(10815, QStringLiteral("Отмена"));
         t.Add(151, QStringLiteral("Ошибка ввода"));
-        t.Add(20428, QStringLiteral("(мм)"));
-        t.Add(20429, QStringLiteral("(см)"));
-        t.Add(20430, QStringLiteral("(дм)"));
-        t.Add(20431, QStringLiteral("(м)"));
+        AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();
     return table;

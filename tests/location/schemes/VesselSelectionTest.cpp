@@ -6,6 +6,7 @@
 #include "BottomSelectDlg.h"
 #include "ConeSelectDlg.h"
 #include "SchemeSelectors.h"
+#include "SchemeStrings.h"
 #include "SphereSelectDlg.h"
 #include "VesselChannelSets.h"
 
@@ -14,6 +15,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -269,9 +272,14 @@ TEST_F(Selections, SpherePolesArrangementsAndOk)
     EXPECT_EQ(dlg.m_nBottom, -1);
     EXPECT_EQ(dlg.m_cbBottom->currentIndex(), -1);
     EXPECT_FALSE(dlg.IsEnabled(1));
+    // OK says what it waits for.
+    EXPECT_TRUE(dlg.m_pReason->isVisible());
+    EXPECT_EQ(dlg.m_pReason->text(), QString::fromUtf8(schemes::kSectorNeedsBottomPole));
+    EXPECT_EQ(dlg.Control(1)->toolTip(), dlg.m_pReason->text());
     dlg.m_cbBottom->setCurrentIndex(dlg.m_cbBottom->findText(QStringLiteral("01")));
     dlg.OnBottomCloseUp();
     EXPECT_TRUE(dlg.IsEnabled(1));
+    EXPECT_FALSE(dlg.m_pReason->isVisible());
     EXPECT_EQ(PressOk(dlg), IDOK);
     EXPECT_EQ(Codes(dlg.m_arrPoints), (std::vector<int32_t>{7, 6, 0, 0, 0, 0, 0, 0}));
 
@@ -291,6 +299,19 @@ TEST_F(Selections, SpherePolesArrangementsAndOk)
     boxes.Clear();
     EXPECT_EQ(PressOk(dlg), IDCANCEL);
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Выбрано слишком мало каналов."));
+
+    // Without pole sensors the pole boxes show no choice (not their first channel), and OK says why
+    // it waits.
+    CSphereSelectDlg fresh;
+    fresh.m_nChannelCount = 8;
+    fresh.m_arrPoints = {Pt(0, 0), Pt(1, 0), Pt(2, 0)};
+    fresh.m_nSelected = 3;
+    fresh.OnInitDialog();
+    fresh.show();
+    EXPECT_EQ(fresh.m_cbTop->currentIndex(), -1);
+    EXPECT_EQ(fresh.m_cbBottom->currentIndex(), -1);
+    EXPECT_FALSE(fresh.IsEnabled(1));
+    EXPECT_EQ(fresh.m_pReason->text(), QString::fromUtf8(schemes::kSectorNeedsBothPoles));
 }
 
 // Each dialog lays out and paints with a sample selection (saved for a look when ZK_SHOT_DIR is set).

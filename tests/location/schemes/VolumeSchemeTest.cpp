@@ -105,7 +105,8 @@ TEST(VolumeScheme, ImportChecksEveryLine)
             "0;1;1;1\n"       // no sensor
             "1;100;200;-5\n"  // below the box
             "2;abc;1;1\n"     // not a number
-            "2;10;20;30\n");
+            "2;10;20;30\n"
+            "1;99999999999999999999;1;1\n"); // too long a number: skipped, never a 0
     f.close();
     CVolumeScheme box;
     box.m_nLength = 1000, box.m_nWidth = 500, box.m_nHeight = 400;
@@ -113,7 +114,7 @@ TEST(VolumeScheme, ImportChecksEveryLine)
     const auto r = box.Import(path, {});
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.taken, 2);
-    EXPECT_EQ(r.skipped, (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(r.skipped, (QStringList{"3", "4", "5", "7"}));
     EXPECT_EQ(box.m_aPoints[2].nX, 100);
     EXPECT_EQ(box.m_aPoints[2].nZ, 300);
     EXPECT_EQ(box.m_aPoints[1].nY, 20);

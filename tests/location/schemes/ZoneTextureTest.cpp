@@ -141,6 +141,45 @@ TEST(ZoneTexture, SegmentsCrossOnlyStrictly)
     EXPECT_TRUE(CZoneTexture::SegmentsCross({0, 0}, {10, 10}, {0, 10}, {10, 0}));
     EXPECT_FALSE(CZoneTexture::SegmentsCross({0, 0}, {10, 10}, {10, 10}, {20, 0})); // touching end
     EXPECT_FALSE(CZoneTexture::SegmentsCross({0, 0}, {10, 0}, {0, 5}, {10, 5}));
+    // The whole 32-bit range: no product or difference overflows (the undefined-behaviour
+    // sanitizer watches).
+    constexpr int lo = INT32_MIN + 1, hi = INT32_MAX;
+    EXPECT_TRUE(CZoneTexture::SegmentsCross({lo, 0}, {hi, 0}, {0, lo}, {0, hi}));
+    EXPECT_TRUE(CZoneTexture::SegmentsCross({lo, lo}, {hi, hi}, {lo, hi}, {hi, lo}));
+    EXPECT_FALSE(CZoneTexture::SegmentsCross({lo, lo}, {hi, lo}, {lo, hi}, {hi, hi}));
+}
+
+// Coordinates far outside the sphere are brought onto it: a longitude whole turns away is the same
+// longitude, a latitude beyond a pole is the pole. A line between longitudes a billion millimetres
+// apart costs what a line on the sphere costs and paints what that line paints.
+TEST(ZoneTexture, FarCoordinatesAreTakenOnTheSphere)
+{
+    const int turn = int(std::trunc(2 * kPiR));
+    CZoneTexture near(kR), far(kR);
+    const int y = int(kPiR / 2);
+    near.DrawLine(kRed, {100, y}, {1000000000 % turn, y});
+    far.DrawLine(kRed, {100, y}, {1000000000, y});
+    EXPECT_EQ(Count(far, kRed), Count(near, kRed));
+    EXPECT_LT(Count(far, kRed), CZoneTexture::kWidth * 3);
+    const std::vector<QPoint> zone{Deg(10, 10), Deg(40, 10), Deg(25, 40)};
+    std::vector<QPoint> shifted;
+    for (const QPoint& p : zone)
+        shifted.emplace_back(p.x() - 300 * turn, p.y());
+    CZoneTexture a(kR), b(kR);
+    a.FillZone(kRed, zone);
+    b.FillZone(kRed, shifted);
+    EXPECT_GT(Count(a, kRed), 0);
+    EXPECT_EQ(Count(b, kRed), Count(a, kRed));
+    // Stored points at the ends of the 32-bit range (latitudes beyond both poles) build a texture.
+    std::vector<CLocalPoint> points = {{0, 0, INT32_MAX, INT32_MAX, 0x0000FF},
+                                       {1, 0, INT32_MIN, INT32_MIN, 0x0000FF},
+                                       {2, 0, INT32_MAX / 2, INT32_MIN / 2, 0x0000FF}};
+    const std::vector<CTriad> triads = {{{0, 1, 2}, {0, 1, 2}}};
+    CZoneTexture t(CZoneTexture::kMaxRadius);
+    t.Build(points, triads, {}, 1, 1, true, 0);
+    EXPECT_GT(Count(t, CZoneTexture::kOutline), 0);
+    t.SetRadius(INT32_MAX);
+    EXPECT_EQ(t.Radius(), CZoneTexture::kMaxRadius);
 }
 
 } // namespace
