@@ -1,6 +1,7 @@
 // The export of a measured-data file: the file's heads and configuration, the record loop with its
 // output and progress, the common items and the hit lines.
 #include "DataExport.h"
+#include "common/Log10.h"
 
 #include "ExportStrings.h"
 #include "TextOutput.h"
@@ -451,7 +452,7 @@ void CDataExport::HitLine(const TAG_EV_DATA_OUT& hit, bool old)
     const double v = m_dRefVoltage;
     const double au = a * c.U;
     m_Line.Int(int64_t(a));
-    m_Line.Real(a != 0 ? 20.0 * std::log10(a * 1000.0 * c.S / v) - gh : 0.0, 1);
+    m_Line.Real(a != 0 ? 20.0 * zk::Log10(a * 1000.0 * c.S / v) - gh : 0.0, 1);
     m_Line.Real(a != 0 ? au : 0.0, 1);
     m_Line.Real(a != 0 && counts != 0 ? au / counts : 0.0, 1);
     double lnRatio = 0;
@@ -468,7 +469,7 @@ void CDataExport::HitLine(const TAG_EV_DATA_OUT& hit, bool old)
     const double e = c.U * c.U * raw * 1000.0 / c.F;
     if (raw > 0 && e > 0) {
         m_Line.Exp(e);
-        m_Line.Real(10.0 * std::log10(e), 1);
+        m_Line.Real(10.0 * zk::Log10(e), 1);
         m_Line.Real(au * 0.14, 1);
     } else {
         m_Line.Exp(0);

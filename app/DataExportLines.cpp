@@ -1,6 +1,7 @@
 // The export lines of the sections besides the hits: parametric inputs (page 1), noise and
 // averages (page 2), commands (page 3) and the service records of the modules (page 4).
 #include "DataExport.h"
+#include "common/Log10.h"
 
 #include "ExportStrings.h"
 
@@ -17,7 +18,7 @@ namespace
 // 20 x log10(x x scale / v) - gain, rounded; 0 when x is 0.
 int DbOf(double x, double scale, double v, double gain)
 {
-    return x != 0 ? RoundToInt(20.0 * std::log10(x * scale / v) - gain) : 0;
+    return x != 0 ? RoundToInt(20.0 * zk::Log10(x * scale / v) - gain) : 0;
 }
 
 } // namespace
@@ -100,7 +101,7 @@ void CDataExport::NoiseLine(const TAG_EV_AVG_OUT& rec)
     const double energy = m_Kernel.ConvertEnergy(r);
     const int e = energy > 0 ? RoundToInt(energy * c.U * c.U * 1000.0 / c.F) : 0;
     m_Line.Int(e);
-    m_Line.Int(e > 0 ? RoundToInt(10.0 * std::log10(double(e))) : 0);
+    m_Line.Int(e > 0 ? RoundToInt(10.0 * zk::Log10(double(e))) : 0);
     m_Line.Int(int64_t(d));
     m_Line.Int(int64_t(rise));
     m_Line.Int(int64_t(counts));
@@ -108,7 +109,7 @@ void CDataExport::NoiseLine(const TAG_EV_AVG_OUT& rec)
     m_Line.Int(DbOf(x, 1000.0 * c.S, v, g));
     m_Line.Int(x != 0 ? RoundToInt(x * c.U) : 0);
     if (asl != 0)
-        m_dLastAsl = 20.0 * std::log10(asl * 10.0 * c.S / v) - g;
+        m_dLastAsl = 20.0 * zk::Log10(asl * 10.0 * c.S / v) - g;
     if (rms != 0)
         m_dLastRms = rms / 10.0;
     m_Line.Real(m_dLastAsl, 1);
@@ -143,7 +144,7 @@ void CDataExport::UniNoiseLine(const TAG_UNI_AVG_OUT& rec)
     m_Line.Int(DbOf(m, 1000.0 * c.S, v, c.G));
     const int e = k != 0 ? RoundToInt(k * c.U * c.U * 1000.0 / c.F) : 0;
     m_Line.Int(e);
-    m_Line.Int(e > 0 ? RoundToInt(10.0 * std::log10(double(e))) : 0);
+    m_Line.Int(e > 0 ? RoundToInt(10.0 * zk::Log10(double(e))) : 0);
     m_Line.Int(int64_t(d));
     m_Line.Int(int64_t(rise));
     m_Line.Int(int64_t(counts));
@@ -151,7 +152,7 @@ void CDataExport::UniNoiseLine(const TAG_UNI_AVG_OUT& rec)
     m_Line.Int(DbOf(x, 1000.0 * c.S, v, c.G));
     m_Line.Int(x != 0 ? RoundToInt(x * c.U) : 0);
     if (asl != 0)
-        m_dLastAsl = 20.0 * std::log10(asl * 1000.0 * c.S / v) - c.G;
+        m_dLastAsl = 20.0 * zk::Log10(asl * 1000.0 * c.S / v) - c.G;
     if (rms != 0)
         m_dLastRms = rms / 10.0;
     m_Line.Real(m_dLastAsl, 1);

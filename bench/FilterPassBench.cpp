@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -208,6 +210,55 @@ void BM_PlainRead(benchmark::State& state)
     state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// The floor of a pass whose output is written the way the pass writes it: the same two files read
+// plainly, then as many bytes as the rows filter keeps written into a new file beside each output
+// and committed like the pass's outputs (QSaveFile: written, flushed to disk, renamed).
+void BM_PlainReadWrite(benchmark::State& state)
+{
+    SFixture& f = Fixture();
+    qint64 sizes[2] = {0, 0};
+    {
+        CFilterPass pass(*f.view);
+        if (!pass.FilterFile(BenchFilter(false))) {
+            state.SkipWithError("the pass failed");
+            return;
+        }
+        sizes[0] = QFileInfo(f.view->m_strOutData).size();
+        sizes[1] = QFileInfo(f.view->m_strOutSdo).size();
+    }
+    std::vector<char> buffer(262144, 'x');
+    const QString outputs[2] = {f.dir.filePath(QStringLiteral("plain.zkd")), f.dir.filePath(QStringLiteral("plain.osc"))};
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        for (const QString& path : {f.data, f.sdo}) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+                if (n <= 0)
+                    break;
+                benchmark::DoNotOptimize(buffer.data());
+            }
+            ::close(fd);
+        }
+        for (int k = 0; k < 2; ++k) {
+            QSaveFile out(outputs[k]);
+            out.open(QIODevice::WriteOnly);
+            for (qint64 left = sizes[k]; left > 0;) {
+                const qint64 n = std::min<qint64>(left, qint64(buffer.size()));
+                out.write(buffer.data(), n);
+                left -= n;
+            }
+            if (!out.commit()) {
+                state.SkipWithError("the write failed");
+                return;
+            }
+        }
+        hits += kHits;
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainReadWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

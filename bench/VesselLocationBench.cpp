@@ -101,6 +101,11 @@ void BM_CylinderModel(benchmark::State& state)
         state.SkipWithError("model");
         return;
     }
+    {
+        // The search tables are made at the first location after a set-up (BM_CylinderModelSetup).
+        auto hits = v.Hits(0);
+        m.Locate(hits.data(), int32_t(hits.size()));
+    }
     double err = 0;
     int64_t n = 0;
     int i = 0;
@@ -120,6 +125,23 @@ void BM_CylinderModel(benchmark::State& state)
     state.counters["located"] = double(n) / double(state.iterations());
 }
 BENCHMARK(BM_CylinderModel)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// A set-up: the model made and its first event located (the search tables made).
+void BM_CylinderModelSetup(benchmark::State& state)
+{
+    const SVessel v(double(state.range(0)));
+    const auto hits = v.Hits(0);
+    for (auto _ : state) {
+        CVesselModel m;
+        auto h = hits;
+        if (!m.Init(v.params) || m.Locate(h.data(), int32_t(h.size())) <= 0) {
+            state.SkipWithError("model");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CylinderModelSetup)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- sphere: the latitude-ring grid -------------------------------------------------------------------
 
@@ -142,6 +164,22 @@ void BM_SphereGrid(benchmark::State& state)
     std::vector<std::array<double, 3>> src;
     for (int i = 0; i < kSources; ++i)
         src.push_back(Unit(lat(rng), lon(rng)));
+    auto hitsOf = [&](const std::array<double, 3>& sv) {
+        std::vector<std::pair<double, int>> t;
+        for (size_t s = 0; s < sensors.size(); ++s)
+            t.push_back({Angle(sv, Unit(sensors[s].nY / R, sensors[s].nX / R)) * R / V, int(s)});
+        std::sort(t.begin(), t.end());
+        std::vector<CSphereGrid::Hit> hits;
+        for (const auto& [time, s] : t)
+            hits.push_back({time - t[0].first, s, 0});
+        return hits;
+    };
+    {
+        // The search tables are made at the first location after a set-up.
+        auto hits = hitsOf(src[0]);
+        CSphereGrid::Result r;
+        g.LocateOnGrid(hits.data(), int32_t(hits.size()), &r);
+    }
     double err = 0;
     int64_t n = 0;
     int i = 0;

@@ -80,6 +80,13 @@ int ReadTextField(QFile* file, char16_t* buffer, int m, char16_t separator);
 // beyond the int range give its nearest end.
 inline int RoundToInt(double x)
 {
+    // Inside the int range without a library call: the truncated value and the remainder
+    // (exactly representable) decide the halves (NaN fails both tests).
+    if (x > -2147483648.0 && x < 2147483647.0) {
+        const int i = int(x);
+        const double f = x - double(i);
+        return f >= 0.5 ? i + 1 : (f <= -0.5 ? i - 1 : i);
+    }
     if (!(x == x))
         return 0;
     const double r = std::round(x); // halves away from zero, exact

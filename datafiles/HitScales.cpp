@@ -1,6 +1,7 @@
 #include "HitScales.h"
 
 #include "common/TextField.h"
+#include "common/Log10.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
 
@@ -54,14 +55,13 @@ double CHitScales::GainOf(const TAG_EV_DATA_OUT& hit) const
 
 double CHitScales::Amplitude(const TAG_EV_DATA_OUT& hit) const
 {
-    return m_pKernel ? m_pKernel->ExtractData(const_cast<TAG_EV_DATA_OUT*>(&hit), 5)
-                     : zk::records::ExtractData(hit, 5);
+    // Code 5 takes nothing of the channel: the kernel's decoding and the record's are the same.
+    return zk::records::HitAmpCode(hit);
 }
 
 double CHitScales::Duration(const TAG_EV_DATA_OUT& hit) const
 {
-    return m_pKernel ? m_pKernel->ExtractData(const_cast<TAG_EV_DATA_OUT*>(&hit), 15)
-                     : zk::records::ExtractData(hit, 15);
+    return zk::records::HitDurationCode(hit);
 }
 
 double CHitScales::Energy(const TAG_EV_DATA_OUT& hit) const
@@ -86,7 +86,7 @@ double CHitScales::CalcAmpDB(const TAG_EV_DATA_OUT& hit) const
     const double a = Amplitude(hit);
     if (a == 0 || !IsChannel(hit.wChannel))
         return 0.0;
-    return 20.0 * std::log10(a * 1000.0 * m_arBaseScale[hit.wChannel] / m_dAmpRef) - GainOf(hit);
+    return 20.0 * zk::Log10(a * 1000.0 * m_arBaseScale[hit.wChannel] / m_dAmpRef) - GainOf(hit);
 }
 
 int CHitScales::CalcAmpDBRounded(const TAG_EV_DATA_OUT& hit) const
@@ -101,7 +101,7 @@ double CHitScales::CalcThresholdDB(const TAG_EV_DATA_OUT& hit) const
         return 0.0;
     // The same gain as the amplitude in dB, so that a hit at the threshold shows the threshold's
     // level also in files without per-hit gain.
-    return 20.0 * std::log10(m_arThreshold[c] * 1000.0 * m_arBaseScale[c] / m_dAmpRef) - GainOf(hit);
+    return 20.0 * zk::Log10(m_arThreshold[c] * 1000.0 * m_arBaseScale[c] / m_dAmpRef) - GainOf(hit);
 }
 
 double CHitScales::CalcAmpRmsUV(const TAG_EV_DATA_OUT& hit) const
@@ -129,7 +129,7 @@ double CHitScales::CalcEnergyDB(const TAG_EV_DATA_OUT& hit) const
     const double e = Energy(hit);
     if (!(e > 0) || !IsChannel(hit.wChannel))
         return 0.0;
-    return 10.0 * (2.0 * std::log10(GetChanCoef(hit)) + std::log10(e * 1000.0 / EnergyDiv(hit.wChannel)));
+    return 10.0 * (2.0 * zk::Log10(GetChanCoef(hit)) + zk::Log10(e * 1000.0 / EnergyDiv(hit.wChannel)));
 }
 
 int CHitScales::CalcEnergyDBRounded(const TAG_EV_DATA_OUT& hit) const

@@ -553,7 +553,6 @@ public:
     // channels shown (a hidden channel's entry is overwritten by the next hit).
     std::vector<uint16_t> m_arArrival;
     uint32_t m_nArrivalCount = 0;
-    std::vector<uint8_t> m_arLoadShown; // the channels shown, taken at each call of the loader
     std::vector<uint64_t*> m_arParallel;   // per channel: one zeroed 8-byte entry per buffered hit
     std::vector<uint32_t> m_arHitCount;    // per channel: hits in its buffer
     std::vector<uint32_t> m_arHitCapacity; // per channel: records its buffer holds
@@ -696,6 +695,15 @@ public:
     // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop
     // and the periodic save, read by the window thread.
     std::atomic<int32_t> m_bSaved{1};    // everything written is saved
+    // Clears m_bSaved after a record was written. Only a set flag is written: a full-barrier
+    // store per hit costs the road more than the rest of the hit's work. The writer sets the flag
+    // under the file lock after its flush, and the records are written under that lock before
+    // this: a flag seen clear is still clear.
+    void MarkUnsaved()
+    {
+        if (m_bSaved.load(std::memory_order_relaxed) != 0)
+            m_bSaved = 0;
+    }
     std::atomic<int32_t> m_bSdoSaved{1}; // every oscillogram written is saved
     TAG_AETIME m_tFirstEnd = {};       // loaders: end of the first interval after the start time
     TAG_AETIME m_tSecondEnd = {};      // and of the second
@@ -788,6 +796,11 @@ public:
     // The arrival list takes the channel of a loaded hit (its count advances only for shown
     // channels).
     void AppendArrival(uint32_t channel);
+    // The same with the channel's shown flag already known.
+    void AppendArrival(uint32_t channel, bool shown);
+    // The shown flags of the channels below count (the loaders ask them once per chunk, not once
+    // per hit).
+    void ShownChannels(uint32_t count, std::vector<uint8_t>* shown) const;
     // The stored-hit statistics of the kernel before a file is read again: maxima 0, minima at
     // their largest, the signed-field extremes 0 unless the coordinate ranges are the program's.
     void ResetHitStatistics();

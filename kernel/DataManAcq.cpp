@@ -535,7 +535,7 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
             build(*static_cast<TAG_EV_DATA_OUT*>(at));
         else
             WriteRoadRecord(&hit, zk::records::REC_HIT);
-        m_bSaved = 0;
+        MarkUnsaved();
         const bool withFile = m_pDataFile != nullptr;
         if (m_bHitLimitOn) {
             if (m_nHits >= m_nHitLimit && StopByLimit()) {
@@ -871,7 +871,7 @@ DWORD CDataMan::OnParamRecord(uint32_t input, const uint8_t* rec)
     m_arParam.push_back(out);
     if (!m_bDontWritePar) {
         WriteRoadRecord(&out, zk::records::REC_PARAM);
-        m_bSaved = 0;
+        MarkUnsaved();
     }
     return stride;
 }

@@ -172,17 +172,23 @@ public:
         }
         const int percent =
             m_nLength ? int(std::lround(double(position) * 100.0 / double(m_nLength))) : 100;
-        if (percent > m_nShown) {
+        // The window (and every window it lets repaint) is brought up to date at most every
+        // kShowEvery: a load of a few hundred milliseconds spends its time reading, not painting.
+        const auto now = std::chrono::steady_clock::now();
+        if (percent > m_nShown && (percent >= 100 || now - m_tShown >= kShowEvery)) {
             m_nShown = percent;
+            m_tShown = now;
             m_pDlg->SetPos(std::min(percent, 100));
         }
         return true;
     }
 
 private:
+    static constexpr std::chrono::milliseconds kShowEvery{100};
     std::unique_ptr<CProgressDlg> m_pDlg;
     uint64_t m_nLength = 0;
     int m_nShown = 0;
+    std::chrono::steady_clock::time_point m_tShown{};
 };
 
 } // namespace
@@ -287,6 +293,18 @@ void CDataMan::KeepHitEnergy(uint32_t c, double e)
 
 void CDataMan::AppendArrival(uint32_t c)
 {
+    AppendArrival(c, m_pHard->IsShowedChannel(c) != 0);
+}
+
+void CDataMan::ShownChannels(uint32_t count, std::vector<uint8_t>* shown) const
+{
+    shown->resize(count);
+    for (uint32_t c = 0; c < count; ++c)
+        (*shown)[c] = m_pHard && m_pHard->IsShowedChannel(c) ? 1 : 0;
+}
+
+void CDataMan::AppendArrival(uint32_t c, bool shown)
+{
     // As the acquisition's hits: the entry is written at the count, which advances only for shown
     // channels; the list grows by doubling.
     if (m_nArrivalCount >= m_arArrival.size()) {
@@ -297,7 +315,7 @@ void CDataMan::AppendArrival(uint32_t c)
         }
     }
     m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (c < m_arLoadShown.size() && m_arLoadShown[c])
+    if (shown)
         ++m_nArrivalCount;
 }
 
@@ -331,16 +349,22 @@ public:
     bool Walk(QFile& file, CRecordReader& reader, QStringList* texts, CLoadProgress& progress)
     {
         CRecordReader::SRecord r{};
+        dm.ShownChannels(channels, &shown);
         for (;;) {
             const CRecordReader::Result result = reader.Next(&r);
-            if (reader.TakeChunkMark() && !progress.Step(reader.ReadPosition()))
-                return true; // the user ended the load
+            if (reader.TakeChunkMark()) {
+                if (!progress.Step(reader.ReadPosition()))
+                    return true; // the user ended the load
+                // Messages may have been served meanwhile: the shown flags are asked again.
+                dm.ShownChannels(channels, &shown);
+            }
             if (result != CRecordReader::Record)
                 return !ReportWalkFailure(k, file, result);
             Dispatch(r, texts);
             if (toWindows && fast && blockFull) {
                 SendReadyNew();
                 dm.ResetBlockStorages();
+                dm.ShownChannels(channels, &shown);
             }
             blockFull = false;
             if (!k.m_bReadingFile) {
@@ -481,6 +505,8 @@ private:
         dm.NotifyHandlers(HANDLER_LIST_VIEW, VIEW_BLOCK_READY, 0);
         k.N_SendTime(LONG(clock.nSec));
         Pace();
+        // The windows and the operator may have changed the shown channels meanwhile.
+        dm.ShownChannels(channels, &shown);
     }
 
     void Pace()
@@ -655,7 +681,7 @@ private:
             if (kept) {
                 if (count == 1024)
                     blockFull = true;
-                dm.AppendArrival(c);
+                dm.AppendArrival(c, c < shown.size() && shown[c]);
             }
         }
         const CHitStatFolder::SHitValues v = folder.Fold(stored, options);
@@ -803,6 +829,7 @@ private:
     bool clockSet = false;
     bool blockFull = false;
     CHitStatFolder folder;
+    std::vector<uint8_t> shown; // the channels' shown flags of the current chunk
 };
 
 } // namespace
@@ -815,11 +842,6 @@ BOOL CDataMan::LoadData(QFile* file, int toWindows, int resume, QStringList* tex
     const uint32_t channels = m_pHard->GetMaxChannel();
     if (ReportEmptyFile(k, *file))
         return FALSE;
-    // The channels shown as this part of the file is read: asked once (under the channels'
-    // settings lock, which the operator's switches take), not for every hit.
-    m_arLoadShown.assign(channels, 0);
-    for (uint32_t c = 0; c < channels; ++c)
-        m_arLoadShown[c] = m_pHard->IsShowedChannel(c) ? 1 : 0;
 
     // 2. A new load: the storages, rows and statistics start empty.
     if (!resume) {
@@ -916,10 +938,18 @@ BOOL CDataMan::LoadLocalData(QFile* file, UINT options)
 
     bool sound = true;
     CRecordReader::SRecord r{};
+    // The conversion values and shown flags of the channels, asked once per chunk or change.
+    CHitStatFolder energies;
+    energies.Begin(&k, m_pHard);
+    std::vector<uint8_t> shown;
+    ShownChannels(channels, &shown);
     for (;;) {
         const CRecordReader::Result result = reader.Next(&r);
-        if (reader.TakeChunkMark() && !progress.Step(reader.ReadPosition()))
-            break;
+        if (reader.TakeChunkMark()) {
+            if (!progress.Step(reader.ReadPosition()))
+                break;
+            ShownChannels(channels, &shown);
+        }
         if (result != CRecordReader::Record) {
             sound = !ReportWalkFailure(k, *file, result);
             break;
@@ -951,16 +981,19 @@ BOOL CDataMan::LoadLocalData(QFile* file, UINT options)
                 --count;
             } else {
                 full = full || count == 1024;
-                AppendArrival(c);
+                AppendArrival(c, c < shown.size() && shown[c]);
             }
-            KeepHitEnergy(stored);
+            if (c < m_nRowChannels)
+                KeepHitEnergy(c, energies.Joules(stored));
             break;
         }
         case zk::records::REC_CH_INFO: {
             const auto cmd = Payload<TAG_CH_INFO_OUT>(r.pPayload);
             uint32_t value = 0;
-            if (cmd.wCode == 14 && cmd.wChannel < channels)
+            if (cmd.wCode == 14 && cmd.wChannel < channels) {
+                energies.ChannelChanged(cmd.wChannel);
                 m_pHard->DecodeServiceRecord(&cmd, &value);
+            }
             append(m_arChInfo, cmd);
             break;
         }
@@ -990,6 +1023,7 @@ BOOL CDataMan::LoadLocalData(QFile* file, UINT options)
             SyncEnergyHistory();
             k.N_ReadyNew(0);
             ResetBlockStorages();
+            ShownChannels(channels, &shown);
         }
     }
     // 5. The end.

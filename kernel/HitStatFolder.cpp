@@ -99,10 +99,10 @@ CHitStatFolder::SHitValues CHitStatFolder::Fold(const TAG_EV_DATA_OUT& hit, UINT
         return v;
     CKernel& k = *m_pKernel;
     const uint32_t c = hit.wChannel;
-    v.nAmp = uint32_t(zk::records::ExtractData(hit, 5));
-    v.dDuration = zk::records::ExtractData(hit, 15);
-    v.dRise = zk::records::ExtractData(hit, 16);
-    v.nCounts = uint32_t(zk::records::ExtractData(hit, 17));
+    v.nAmp = zk::records::HitAmpCode(hit);
+    v.dDuration = zk::records::HitDurationCode(hit);
+    v.dRise = zk::records::HitRiseCode(hit);
+    v.nCounts = zk::records::HitCountsCode(hit);
     if (c >= m_Channels.size()) {
         // A channel the configuration lacks: the kernel's own way.
         v.dEnergy = k.ConvertEnergy(const_cast<TAG_EV_DATA_OUT*>(&hit));
@@ -163,7 +163,8 @@ CHitStatFolder::SHitValues CHitStatFolder::Fold(const TAG_EV_DATA_OUT& hit, UINT
     FoldWord(UINT(RoundToInt(v.dDuration)), w[W_MAX_DURATION], w[W_MIN_DURATION]);
     FoldWord(UINT(RoundToInt(v.dRise)), w[W_MAX_DURATION + 1], w[W_MIN_DURATION + 1]);
     FoldWord(v.nCounts, w[W_MAX_DURATION + 2], w[W_MIN_DURATION + 2]);
-    FoldWord(UINT(RoundToInt(zk::records::ExtractData(hit, 18))), w[W_MAX_DURATION + 3], w[W_MIN_DURATION + 3]);
+    FoldWord(UINT(RoundToInt(zk::records::HitFrequencyCode(hit, v.dDuration))), w[W_MAX_DURATION + 3],
+             w[W_MIN_DURATION + 3]);
     w[W_MAX_LOCATION] = std::max<UINT>(w[W_MAX_LOCATION], UINT(hit.wFlagsB >> 4));
 
     // RMS amplitude and the two ratios.
@@ -193,6 +194,19 @@ CHitStatFolder::SHitValues CHitStatFolder::Fold(const TAG_EV_DATA_OUT& hit, UINT
     }
     k.m_pLastHitTime[c] = hit.Time;
     return v;
+}
+
+double CHitStatFolder::Joules(const TAG_EV_DATA_OUT& hit)
+{
+    if (!m_pKernel || !m_pHard)
+        return 0.0;
+    const uint32_t c = hit.wChannel;
+    if (c >= m_Channels.size())
+        return m_pHard->Calc_Exact_Ener_J(&hit);
+    SAmpClass* cls = nullptr;
+    const SFacts& f = FactsOf(c, m_bHitGain ? hit.nGain : 0, &cls);
+    const SChannel& ch = m_Channels[c];
+    return zk::hard::EnergyJ(zk::records::ConvertEnergy(hit, ch.bCorrection), f.dKmkV, ch.dBase);
 }
 
 void CHitStatFolder::FlushChannel(uint32_t channel)

@@ -71,6 +71,9 @@ public:
     // Folds one hit (the flags as for CKernel::UpdateMinMaxStorages; the caller has counted the hit
     // in the kernel's per-channel hit counts).
     SHitValues Fold(const TAG_EV_DATA_OUT& hit, UINT flags);
+    // A hit's exact energy in joules (CZelkorHard::Calc_Exact_Ener_J) with the channel's facts,
+    // without folding anything.
+    double Joules(const TAG_EV_DATA_OUT& hit);
     // The kept dB candidates into the kernel's statistics.
     void Flush();
     // Before a channel's gain or conversion settings change: its candidates are converted with the

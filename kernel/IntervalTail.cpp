@@ -21,12 +21,12 @@ void CIntervalTail::Clear()
 
 void CIntervalTail::Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection)
 {
-    const uint32_t amp = uint32_t(zk::records::ExtractData(hit, 5));
+    const uint32_t amp = zk::records::HitAmpCode(hit);
     ++s.nHits;
     s.nAmp += amp;
-    s.nDuration += uint32_t(RoundToInt(zk::records::ExtractData(hit, 15)));
-    s.nRise += uint32_t(RoundToInt(zk::records::ExtractData(hit, 16)));
-    s.nCounts += uint32_t(zk::records::ExtractData(hit, 17));
+    s.nDuration += zk::records::HitDurationRounded(hit);
+    s.nRise += zk::records::HitRiseRounded(hit);
+    s.nCounts += zk::records::HitCountsCode(hit);
     s.nMaxAmp = std::max(s.nMaxAmp, amp);
     s.dEnergy += zk::records::ConvertEnergy(hit, energyCorrection);
 }

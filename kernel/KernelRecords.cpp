@@ -28,44 +28,7 @@ constexpr uint32_t Bits(uint32_t word, unsigned n, unsigned width)
     return (word >> n) & ((1u << width) - 1);
 }
 
-// Hit fields with their extension bits added back; times still in quanta.
-uint32_t HitAmp(const TAG_EV_DATA_OUT& h)
-{
-    return h.wAmp + Bits(h.wFlags, 3, 1) * 65536u;
-}
-uint32_t HitDurationQ(const TAG_EV_DATA_OUT& h)
-{
-    return h.wDuration + Bits(h.wFlags, 0, 3) * 65536u;
-}
-uint32_t HitRiseTimeQ(const TAG_EV_DATA_OUT& h)
-{
-    return h.wRiseTime + Bits(h.wFlags, 4, 3) * 65536u;
-}
-uint32_t HitCounts(const TAG_EV_DATA_OUT& h)
-{
-    return h.wCounts + Bits(h.wFlags, 7, 1) * 65536u;
-}
-
-double HitQuant(const TAG_EV_DATA_OUT& h)
-{
-    return ExtractTimeQuant(h.wFlags, 10);
-}
-
 } // namespace
-
-double ExtractTimeQuant(uint16_t word, int shift)
-{
-    switch (TimeQuantCode(word, shift)) {
-    case 2:
-        return 2.0;
-    case 4:
-        return 0.5;
-    case 6:
-        return 0.25;
-    default:
-        return 1.0;
-    }
-}
 
 int ExtractTimeDigit(uint16_t word)
 {
@@ -123,10 +86,6 @@ int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int corre
     return magnitude < uint64_t(uint32_t(window)) ? 1 : 0;
 }
 
-double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3)
-{
-    return double(d0) + double(d1) * 65536.0 + double(d2) * 4294967296.0 + double(d3) * 281474976710656.0;
-}
 
 uint32_t RoundToDword(double x)
 {
@@ -143,40 +102,30 @@ double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelF
 {
     switch (code) {
     case 5:
-        return HitAmp(hit);
+        return HitAmpCode(hit);
     case 15:
-        return HitQuant(hit) * HitDurationQ(hit);
+        return HitDurationCode(hit);
     case 16:
-        return HitQuant(hit) * HitRiseTimeQ(hit);
+        return HitRiseCode(hit);
     case 17:
-        return HitCounts(hit);
-    case 18: {
-        const double d = ExtractData(hit, 15, facts);
-        if (d == 0)
-            return 0;
-        if (hit.wFlags == 0)
-            return hit.wCounts * 1000.0 / d;
-        // The second count, when the device gives one, is the count the frequency is taken from.
-        const uint32_t n = Bits(hit.wFlags, 8, 2) * 65536u + hit.wEnergy[0];
-        if (n != 0)
-            return n * 500.0 / d;
-        return HitCounts(hit) * 1000.0 / d;
-    }
+        return HitCountsCode(hit);
+    case 18:
+        return HitFrequencyCode(hit, HitDurationCode(hit));
     case 9: {
         const double r = ExtractData(hit, 16, facts);
         return r == 0 ? 0 : ExtractData(hit, 15, facts) / r;
     }
     case 10: {
-        const uint32_t c = HitCounts(hit);
+        const uint32_t c = HitCountsCode(hit);
         return c == 0 ? 0 : facts.dExactAmpMkV / c;
     }
     case 25: {
-        const uint32_t c = HitCounts(hit);
+        const uint32_t c = HitCountsCode(hit);
         if (c == 0)
             return 0;
         if (facts.nThreshold == 0)
             return c;
-        const uint32_t a = HitAmp(hit);
+        const uint32_t a = HitAmpCode(hit);
         // ln(0) has no value: a hit without amplitude gives 0 instead of minus infinity.
         if (a == 0)
             return 0;
@@ -185,19 +134,6 @@ double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelF
     default:
         return 0;
     }
-}
-
-double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection)
-{
-    if (hit.wFlags != 0) {
-        // 27-bit mantissa in bits 5-31, 5-bit exponent in bits 0-4.
-        const uint32_t v = (uint32_t(hit.wEnergy[2]) << 16) | hit.wEnergy[1];
-        return double(uint64_t(v >> 5) << (v & 31));
-    }
-    double factor = 2.0;
-    if (energyCorrection)
-        factor = hit.wCounts == 0 ? 1.0 : double(hit.wDuration) / hit.wCounts * 0.5;
-    return factor * ComposeEnergy(hit.wEnergy[0], hit.wEnergy[1], hit.wEnergy[2], uint16_t(hit.wFlags >> 12));
 }
 
 void CompleteOldHit(TAG_EV_DATA_OUT& hit)

@@ -195,7 +195,19 @@ inline constexpr unsigned TimeQuantCode(uint16_t word, int shift)
 }
 
 // The time quantum in microseconds of the code at shift: 2 -> 2, 4 -> 0.5, 6 -> 0.25, other -> 1.
-double ExtractTimeQuant(uint16_t word, int shift);
+inline double ExtractTimeQuant(uint16_t word, int shift)
+{
+    switch (TimeQuantCode(word, shift)) {
+    case 2:
+        return 2.0;
+    case 4:
+        return 0.5;
+    case 6:
+        return 0.25;
+    default:
+        return 1.0;
+    }
+}
 
 // Decimal digits a time in microseconds needs, by the hit code at bits 10-12: 4 -> 1, 6 -> 2, else 0.
 int ExtractTimeDigit(uint16_t word);
@@ -232,7 +244,10 @@ inline constexpr uint64_t ShortReal(uint16_t w)
 }
 
 // Four 16-bit digits, least significant first, as a real: d0 + d1 x 2^16 + d2 x 2^32 + d3 x 2^48.
-double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3);
+inline double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3)
+{
+    return double(d0) + double(d1) * 65536.0 + double(d2) * 4294967296.0 + double(d3) * 281474976710656.0;
+}
 
 // A non-negative real rounded half away from zero into 0..0xFFFFFFFF (saturating; NaN gives 0).
 uint32_t RoundToDword(double x);
@@ -256,13 +271,79 @@ inline constexpr bool HitCodeNeedsChannel(uint16_t code)
 // 25 ln(amplitude / threshold) / counts; 0 for any other code.
 double ExtractData(const TAG_EV_DATA_OUT& hit, uint16_t code, const SHitChannelFacts& facts = {});
 
+// The values of codes 5, 15, 16, 17 and 18 as ExtractData gives them, inline for the loops over
+// many hits (ExtractData takes them from here).
+inline uint32_t HitAmpCode(const TAG_EV_DATA_OUT& h)
+{
+    return h.wAmp + ((h.wFlags >> 3) & 1u) * 65536u;
+}
+inline uint32_t HitCountsCode(const TAG_EV_DATA_OUT& h)
+{
+    return h.wCounts + ((h.wFlags >> 7) & 1u) * 65536u;
+}
+inline double HitDurationCode(const TAG_EV_DATA_OUT& h)
+{
+    return ExtractTimeQuant(h.wFlags, 10) * (h.wDuration + (h.wFlags & 7u) * 65536u);
+}
+inline double HitRiseCode(const TAG_EV_DATA_OUT& h)
+{
+    return ExtractTimeQuant(h.wFlags, 10) * (h.wRiseTime + ((h.wFlags >> 4) & 7u) * 65536u);
+}
+// RoundToInt of codes 15 and 16 in integers: a count of quanta times 2, 1, 0.5 or 0.25 rounds
+// (halves away from zero) to 2q, q, (q + 1) / 2 or (q + 2) / 4.
+inline uint32_t RoundedQuanta(uint16_t flags, uint32_t quanta)
+{
+    switch (TimeQuantCode(flags, 10)) {
+    case 2:
+        return 2 * quanta;
+    case 4:
+        return (quanta + 1) / 2;
+    case 6:
+        return (quanta + 2) / 4;
+    default:
+        return quanta;
+    }
+}
+inline uint32_t HitDurationRounded(const TAG_EV_DATA_OUT& h)
+{
+    return RoundedQuanta(h.wFlags, h.wDuration + (h.wFlags & 7u) * 65536u);
+}
+inline uint32_t HitRiseRounded(const TAG_EV_DATA_OUT& h)
+{
+    return RoundedQuanta(h.wFlags, h.wRiseTime + ((h.wFlags >> 4) & 7u) * 65536u);
+}
+// Code 18 of a hit whose code 15 is duration.
+inline double HitFrequencyCode(const TAG_EV_DATA_OUT& h, double duration)
+{
+    if (duration == 0)
+        return 0;
+    if (h.wFlags == 0)
+        return h.wCounts * 1000.0 / duration;
+    // The second count, when the device gives one, is the count the frequency is taken from.
+    const uint32_t n = ((h.wFlags >> 8) & 3u) * 65536u + h.wEnergy[0];
+    if (n != 0)
+        return n * 500.0 / duration;
+    return HitCountsCode(h) * 1000.0 / duration;
+}
+
 // Hit energy in ADC units squared. energyCorrection (the channel's device corrects the raw
 // energy) matters only for hits of older modules (extension word 0).
 inline constexpr bool HitEnergyNeedsChannel(const TAG_EV_DATA_OUT& hit)
 {
     return hit.wFlags == 0;
 }
-double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection);
+inline double ConvertEnergy(const TAG_EV_DATA_OUT& hit, bool energyCorrection)
+{
+    if (hit.wFlags != 0) {
+        // 27-bit mantissa in bits 5-31, 5-bit exponent in bits 0-4.
+        const uint32_t v = (uint32_t(hit.wEnergy[2]) << 16) | hit.wEnergy[1];
+        return double(uint64_t(v >> 5) << (v & 31));
+    }
+    double factor = 2.0;
+    if (energyCorrection)
+        factor = hit.wCounts == 0 ? 1.0 : double(hit.wDuration) / hit.wCounts * 0.5;
+    return factor * ComposeEnergy(hit.wEnergy[0], hit.wEnergy[1], hit.wEnergy[2], uint16_t(hit.wFlags >> 12));
+}
 
 // Completes a hit read in the old 44-byte form: result value 3 empty, gain 0.
 void CompleteOldHit(TAG_EV_DATA_OUT& hit);

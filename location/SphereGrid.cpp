@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <numbers>
 
 namespace
@@ -15,6 +17,9 @@ double Acos(double v)
 {
     return v <= -1 ? kPi : (v >= 1 ? 0 : std::acos(v));
 }
+
+// The search tables are made only up to this size; a finer grid computes its cells.
+constexpr double kMaxTableBytes = double(uint64_t(192) << 20);
 
 int32_t Mod(int64_t v, int32_t n)
 {
@@ -31,6 +36,10 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     m_Sensors.clear();
     m_Queue.clear();
     m_Marks.clear();
+    m_nMark = 0;
+    m_RingStart.clear();
+    m_nTables = 0;
+    m_Times.clear();
     m_nQueueHead = m_nQueueLength = 0;
     if (!(radius > 0) || !(cellSize > 0) || !(velocity > 0) || !(highVelocity > 0) || capacity < 1)
         return false;
@@ -75,7 +84,61 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
         m_Sensors.push_back(s);
     }
     m_Queue.resize(size_t(capacity));
-    m_Marks.assign(size_t(m_nLargestRing) * size_t(m_nRingCount), 0);
+    m_RingStart.resize(size_t(m_nRingCount) + 1);
+    int64_t cells = 0;
+    for (int32_t r = 0; r < m_nRingCount; ++r) {
+        m_RingStart[size_t(r)] = int32_t(cells);
+        cells += m_Rings[size_t(r)].cells;
+    }
+    m_RingStart[size_t(m_nRingCount)] = int32_t(cells);
+    m_Marks.assign(size_t(cells), 0);
+    return true;
+}
+
+void CSphereGrid::SensorTimes(Cell c, const SensorPos& s, double* fastTime, double* slowTime) const
+{
+    const Ring& g = m_Rings[size_t(c.ring)];
+    const double thc = g.theta, phc = c.cell * g.width;
+    const double st = std::sin(thc), ct = std::cos(thc);
+    const double psi = Acos(std::cos(phc - s.phi) * std::sin(s.theta) * st + std::cos(s.theta) * ct);
+    const double tol = s.tol + m_dExtraTol;
+    *fastTime = std::max(0.0, psi - tol) / m_dFastSpeed;
+    *slowTime = (psi + tol) / m_dSurfaceSpeed;
+}
+
+bool CSphereGrid::BuildTables()
+{
+    const size_t cells = size_t(m_RingStart.back());
+    const size_t S = m_Sensors.size();
+    if (S == 0 || double(cells) * double(S) * 16 > kMaxTableBytes)
+        return false;
+    try {
+        m_Times.assign(cells * S * 2, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // SensorTimes with what depends only on the ring or only on the sensor computed once (the
+    // same operations on the same values: the same results).
+    std::vector<double> sinTheta(S), cosTheta(S), tol(S);
+    for (size_t s = 0; s < S; ++s) {
+        sinTheta[s] = std::sin(m_Sensors[s].theta);
+        cosTheta[s] = std::cos(m_Sensors[s].theta);
+        tol[s] = m_Sensors[s].tol + m_dExtraTol;
+    }
+    for (int32_t r = 0; r < m_nRingCount; ++r) {
+        const Ring& g = m_Rings[size_t(r)];
+        const double thc = g.theta;
+        const double st = std::sin(thc), ct = std::cos(thc);
+        for (int32_t k = 0; k < g.cells; ++k) {
+            const double phc = k * g.width;
+            double* t = &m_Times[size_t(CellIndex({r, k})) * S * 2];
+            for (size_t s = 0; s < S; ++s) {
+                const double psi = Acos(std::cos(phc - m_Sensors[s].phi) * sinTheta[s] * st + cosTheta[s] * ct);
+                t[2 * s] = std::max(0.0, psi - tol[s]) / m_dFastSpeed;
+                t[2 * s + 1] = (psi + tol[s]) / m_dSurfaceSpeed;
+            }
+        }
+    }
     return true;
 }
 
@@ -86,9 +149,6 @@ double CSphereGrid::Colatitude(int32_t ring) const
 
 double CSphereGrid::CellMisfit(Cell c, const Hit* hits, int32_t count) const
 {
-    const Ring& g = m_Rings[size_t(c.ring)];
-    const double thc = g.theta, phc = c.cell * g.width;
-    const double st = std::sin(thc), ct = std::cos(thc);
     double latest[64], earliest[64];
     std::vector<double> buf;
     double* lt = latest;
@@ -99,11 +159,10 @@ double CSphereGrid::CellMisfit(Cell c, const Hit* hits, int32_t count) const
         et = buf.data() + count;
     }
     for (int32_t i = 0; i < count; ++i) {
-        const SensorPos& s = m_Sensors[size_t(hits[i].sensor)];
-        const double psi = Acos(std::cos(phc - s.phi) * std::sin(s.theta) * st + std::cos(s.theta) * ct);
-        const double tol = s.tol + m_dExtraTol;
-        lt[i] = hits[i].time - std::max(0.0, psi - tol) / m_dFastSpeed;
-        et[i] = hits[i].time - (psi + tol) / m_dSurfaceSpeed;
+        double fast, slow;
+        SensorTimes(c, m_Sensors[size_t(hits[i].sensor)], &fast, &slow);
+        lt[i] = hits[i].time - fast;
+        et[i] = hits[i].time - slow;
     }
     double misfit = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -114,6 +173,63 @@ double CSphereGrid::CellMisfit(Cell c, const Hit* hits, int32_t count) const
                 misfit += et[i] - lt[j];
         }
     return misfit;
+}
+
+double CSphereGrid::TableMisfit(Cell c, const Hit* hits, int32_t count, double limit) const
+{
+    const size_t S = m_Sensors.size();
+    const double* t = &m_Times[size_t(CellIndex(c)) * S * 2];
+    double latest[64], earliest[64];
+    std::vector<double> buf;
+    double* lt = latest;
+    double* et = earliest;
+    if (count > 64) {
+        buf.resize(size_t(count) * 2);
+        lt = buf.data();
+        et = buf.data() + count;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const double* v = t + 2 * size_t(hits[i].sensor);
+        lt[i] = hits[i].time - v[0];
+        et[i] = hits[i].time - v[1];
+    }
+    double misfit = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t j = i + 1; j < count; ++j) {
+            if (et[j] > lt[i])
+                misfit += et[j] - lt[i];
+            else if (et[i] > lt[j])
+                misfit += et[i] - lt[j];
+        }
+        if (misfit >= limit)
+            return misfit;
+    }
+    return misfit;
+}
+
+CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count) const
+{
+    Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
+    double x = TableMisfit(best, hits, count, std::numeric_limits<double>::infinity());
+    Cell nb[10];
+    for (;;) {
+        if (x == 0)
+            return best; // no neighbour does better
+        const int32_t n = CellNeighbours(best, nb);
+        int32_t pick = -1;
+        double v = x;
+        for (int32_t i = 0; i < n; ++i) {
+            const double m = TableMisfit(nb[i], hits, count, v);
+            if (m < v) {
+                v = m;
+                pick = i;
+            }
+        }
+        if (pick < 0)
+            return best;
+        best = nb[pick];
+        x = v;
+    }
 }
 
 int32_t CSphereGrid::CellNeighbours(Cell c, Cell* out) const
@@ -187,14 +303,25 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
     for (int32_t i = 0; i < count; ++i)
         if (hits[i].sensor < 0 || size_t(hits[i].sensor) >= m_Sensors.size())
             return 0;
-    const Cell best = DescendToBestCell(hits, count);
-    if (CellMisfit(best, hits, count) > 0)
-        return 0;
-    std::fill(m_Marks.begin(), m_Marks.end(), 0);
-    auto mark = [&](Cell c) -> uint8_t& {
-        return m_Marks[size_t(c.cell) * size_t(m_nRingCount) + size_t(c.ring)];
+    if (m_nTables == 0)
+        m_nTables = BuildTables() ? 1 : -1;
+    const bool tables = m_nTables > 0;
+    // A cell agrees when its misfit is 0: the sum is stopped at its first positive term.
+    auto agrees = [&](Cell c) {
+        return tables ? !(TableMisfit(c, hits, count, std::numeric_limits<double>::denorm_min()) > 0)
+                      : !(CellMisfit(c, hits, count) > 0);
     };
-    mark(best) = 1;
+    const Cell best = tables ? TableDescent(hits, count) : DescendToBestCell(hits, count);
+    if (!agrees(best))
+        return 0;
+    // A new number marks this location's cells; the marks are cleared when the numbers wrap.
+    if (++m_nMark == 0) {
+        std::fill(m_Marks.begin(), m_Marks.end(), 0u);
+        m_nMark = 1;
+    }
+    auto marked = [&](Cell c) { return m_Marks[size_t(CellIndex(c))] == m_nMark; };
+    auto mark = [&](Cell c) { m_Marks[size_t(CellIndex(c))] = m_nMark; };
+    mark(best);
     m_Queue[0] = best;
     m_nQueueLength = 1;
     Cell nb[10];
@@ -202,9 +329,9 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
         const Cell c = m_Queue[size_t(m_nQueueHead++)];
         const int32_t n = CellNeighbours(c, nb);
         for (int32_t i = 0; i < n; ++i) {
-            if (mark(nb[i]) || CellMisfit(nb[i], hits, count) > 0)
+            if (marked(nb[i]) || !agrees(nb[i]))
                 continue;
-            mark(nb[i]) = 1;
+            mark(nb[i]);
             if (m_nQueueLength >= int32_t(m_Queue.size()))
                 return 0; // the region is larger than the largest area
             m_Queue[size_t(m_nQueueLength++)] = nb[i];

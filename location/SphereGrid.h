@@ -62,6 +62,20 @@ public:
     double Radius() const { return m_dRadius; }
 
 private:
+    // The emission-time offsets of a hit of sensor s at cell c: over the fastest wave from the
+    // distance less the tolerances, over the slowest from the distance plus them.
+    void SensorTimes(Cell c, const SensorPos& s, double* fastTime, double* slowTime) const;
+    // The search tables, made at the first location after Init: per cell (rings in order) and
+    // sensor the two offsets (the divisions CellMisfit makes), so that a cell's misfit costs no
+    // trigonometry. false (and the cells are computed as CellMisfit computes them) when the grid
+    // is too fine for them.
+    bool BuildTables();
+    int32_t CellIndex(Cell c) const { return m_RingStart[size_t(c.ring)] + c.cell; }
+    // CellMisfit over the tables, its sum stopped as soon as it reaches limit (the sum only grows):
+    // exact below limit, at least limit otherwise.
+    double TableMisfit(Cell c, const Hit* hits, int32_t count, double limit) const;
+    Cell TableDescent(const Hit* hits, int32_t count) const;
+
     struct Ring {
         int32_t cells = 1;
         double theta = 0, sinTheta = 0, width = 0;
@@ -76,6 +90,11 @@ private:
     std::vector<Ring> m_Rings;
     std::vector<SensorPos> m_Sensors;
     std::vector<Cell> m_Queue;
-    std::vector<uint8_t> m_Marks;
+    // Cells of the region: a cell is marked when its entry equals the location's number.
+    std::vector<uint32_t> m_Marks;
+    uint32_t m_nMark = 0;
+    std::vector<int32_t> m_RingStart; // index of each ring's first cell
+    int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
+    std::vector<double> m_Times;      // per cell and sensor: fast and slow offset
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;
 };

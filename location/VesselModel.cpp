@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <numbers>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -169,6 +173,13 @@ void CVesselModel::Free()
     m_Result = CVesselLocResult();
     m_nRows = m_nCols = 0;
     m_nMaxCells = 0;
+    m_nTables = 0;
+    m_TabCell.clear();
+    m_TabXYZ.clear();
+    m_TabTimes.clear();
+    m_Tiles.clear();
+    m_TileCells.clear();
+    m_TileTimes.clear();
 }
 
 int64_t CVesselModel::GridCells() const
@@ -372,18 +383,8 @@ void CVesselModel::AddCell(const CVesselPoint& p)
         r.m_bStop = 1;
 }
 
-void CVesselModel::Scan(const CVesselHit* hits, int32_t count)
+void CVesselModel::ForEachCell(const CellVisitor& visit) const
 {
-    CVesselLocResult& r = m_Result;
-    r.m_Cell = {};
-    r.m_dX = r.m_dY = r.m_dZ = 0;
-    r.m_Point = {};
-    r.m_nCells = 0;
-    r.m_bStop = 0;
-    std::fill(m_pHitMarks.begin(), m_pHitMarks.end(), 0);
-    for (int32_t i = 0; i < count; ++i)
-        m_pHitMarks[size_t(hits[i].m_nSensor)] = 1;
-
     auto headCells = [&](const CVesselHead& h, int part, int32_t ring) {
         const CVesselRing& g = h.m_pRings[size_t(ring)];
         CVesselPoint p;
@@ -398,30 +399,305 @@ void CVesselModel::Scan(const CVesselHit* hits, int32_t count)
             p.m_dS2 = g.m_dArc;
             p.m_dS1 = m_dTotal - p.m_dS2;
         }
-        for (int32_t k = 0; k < g.m_nCells && !r.m_bStop; ++k) {
+        for (int32_t k = 0; k < g.m_nCells; ++k) {
             p.m_dPhi = k * g.m_dCellAngle;
-            if (TestCell(p, hits, count))
-                AddCell(p);
+            if (!visit(p, ring, k))
+                return false;
         }
+        return true;
     };
     if (m_bHead1)
-        for (int32_t j = 0; j < m_Head1.m_nRings && !r.m_bStop; ++j)
-            headCells(m_Head1, VESSEL_HEAD1, j);
+        for (int32_t j = 0; j < m_Head1.m_nRings; ++j)
+            if (!headCells(m_Head1, VESSEL_HEAD1, j))
+                return;
     CVesselPoint p;
     p.m_nPart = VESSEL_SHELL;
     p.m_dTol = m_dCellTol;
-    for (int32_t i = 0; i < m_nRows && !r.m_bStop; ++i) {
+    for (int32_t i = 0; i < m_nRows; ++i) {
         p.m_dS1 = i * m_dRowStep + L1();
         p.m_dS2 = m_dTotal - p.m_dS1;
-        for (int32_t j = 0; j < m_nCols && !r.m_bStop; ++j) {
+        for (int32_t j = 0; j < m_nCols; ++j) {
             p.m_dPhi = j * m_dColStep;
-            if (TestCell(p, hits, count))
-                AddCell(p);
+            if (!visit(p, i, j))
+                return;
         }
     }
     if (m_bHead2)
-        for (int32_t j = m_Head2.m_nRings - 1; j >= 0 && !r.m_bStop; --j)
-            headCells(m_Head2, VESSEL_HEAD2, j);
+        for (int32_t j = m_Head2.m_nRings - 1; j >= 0; --j)
+            if (!headCells(m_Head2, VESSEL_HEAD2, j))
+                return;
+}
+
+void CVesselModel::Scan(const CVesselHit* hits, int32_t count)
+{
+    ForEachCell([&](const CVesselPoint& p, int32_t, int32_t) {
+        if (TestCell(p, hits, count))
+            AddCell(p);
+        return !m_Result.m_bStop;
+    });
+}
+
+namespace
+{
+
+// Tiles of about kTileEdge x kTileEdge cells.
+constexpr int32_t kTileEdge = 8;
+// The tables are made only up to this size; a finer grid is searched by the plain scan.
+constexpr uint64_t kMaxTableBytes = uint64_t(192) << 20;
+// Threads that make the tables of a fine grid.
+constexpr size_t kMaxBuildThreads = 8;
+
+} // namespace
+
+bool CVesselModel::BuildTables()
+{
+    const int64_t cells = GridCells();
+    const uint64_t sensors = uint64_t(std::max(m_nSensors, 1));
+    const uint64_t bytes = uint64_t(cells) * (sizeof(CVesselCell) + 3 * sizeof(double) + sensors * 2 * sizeof(double));
+    if (bytes > kMaxTableBytes)
+        return false;
+    const size_t n = size_t(cells);
+    const size_t S = size_t(m_nSensors);
+    try {
+        m_TabCell.assign(n, {});
+        m_TabXYZ.assign(3 * n, 0.0);
+        m_TabTimes.assign(2 * S * n, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    // The tiles: on the shell blocks of rows and columns; on a head bands of rings cut into
+    // sectors of about the tile edge along the band's longest ring.
+    struct SHeadTiling {
+        std::vector<int32_t> firstTile; // per band
+        std::vector<int32_t> sectors;   // per band
+    };
+    int32_t tiles = 0;
+    auto tileHead = [&](const CVesselHead& h, bool present) {
+        SHeadTiling t;
+        if (!present)
+            return t;
+        const int32_t bands = (h.m_nRings + kTileEdge - 1) / kTileEdge;
+        for (int32_t b = 0; b < bands; ++b) {
+            int32_t widest = 1;
+            for (int32_t j = b * kTileEdge; j < std::min(h.m_nRings, (b + 1) * kTileEdge); ++j)
+                widest = std::max(widest, h.m_pRings[size_t(j)].m_nCells);
+            t.firstTile.push_back(tiles);
+            t.sectors.push_back((widest + kTileEdge - 1) / kTileEdge);
+            tiles += t.sectors.back();
+        }
+        return t;
+    };
+    const SHeadTiling head1 = tileHead(m_Head1, m_bHead1 != 0);
+    const int32_t shellFirst = tiles;
+    const int32_t tileCols = (m_nCols + kTileEdge - 1) / kTileEdge;
+    tiles += ((m_nRows + kTileEdge - 1) / kTileEdge) * tileCols;
+    const SHeadTiling head2 = tileHead(m_Head2, m_bHead2 != 0);
+    auto headTile = [](const SHeadTiling& t, const CVesselHead& h, int32_t ring, int32_t k) {
+        const size_t band = size_t(ring / kTileEdge);
+        const int64_t ringCells = h.m_pRings[size_t(ring)].m_nCells;
+        return t.firstTile[band] + int32_t(int64_t(k) * t.sectors[band] / ringCells);
+    };
+
+    std::vector<int32_t> tileOf(n);
+    std::vector<CVesselPoint> points;
+    try {
+        points.reserve(n);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_Tiles.assign(size_t(tiles), STile{});
+    ForEachCell([&](const CVesselPoint& p, int32_t line, int32_t index) {
+        if (points.size() >= n)
+            return false;
+        int32_t tile;
+        if (p.m_nPart == VESSEL_HEAD1)
+            tile = headTile(head1, m_Head1, line, index);
+        else if (p.m_nPart == VESSEL_HEAD2)
+            tile = headTile(head2, m_Head2, line, index);
+        else
+            tile = shellFirst + (line / kTileEdge) * tileCols + index / kTileEdge;
+        tileOf[points.size()] = tile;
+        m_Tiles[size_t(tile)].nPart = p.m_nPart;
+        ++m_Tiles[size_t(tile)].nCount;
+        points.push_back(p);
+        return true;
+    });
+    if (points.size() != n)
+        return false;
+
+    // Every cell's position and times, on several threads for a fine grid (each its own range of
+    // cells; the results are the same however the cells are shared).
+    auto fill = [&](size_t from, size_t to) {
+        for (size_t c = from; c < to; ++c) {
+            const CVesselPoint& p = points[c];
+            m_TabCell[c] = PointToCell(p);
+            PointToXYZ(p, &m_TabXYZ[3 * c], &m_TabXYZ[3 * c + 1], &m_TabXYZ[3 * c + 2]);
+            double* t = &m_TabTimes[2 * S * c];
+            for (size_t k = 0; k < S; ++k) {
+                const CVesselPoint& s = m_pSensors[k];
+                if (Opposite(p, s))
+                    continue; // never asked
+                double lo, hi;
+                DistanceBounds(p, s, &lo, &hi);
+                t[2 * k] = hi / m_dVelLow;
+                t[2 * k + 1] = lo / m_dVelHigh;
+            }
+        }
+    };
+    const size_t work = n * std::max<size_t>(S, 1);
+    const size_t threads =
+        work < 200000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxBuildThreads);
+    if (threads <= 1) {
+        fill(0, n);
+    } else {
+        std::vector<std::thread> pool;
+        try {
+            for (size_t i = 1; i < threads; ++i)
+                pool.emplace_back(fill, n * i / threads, n * (i + 1) / threads);
+        } catch (const std::system_error&) {
+            // fewer threads: this one takes what the others did not start on
+        }
+        const size_t started = pool.size() + 1;
+        fill(0, n / threads);
+        for (size_t i = started; i < threads; ++i)
+            fill(n * i / threads, n * (i + 1) / threads);
+        for (std::thread& t : pool)
+            t.join();
+    }
+
+    // The tiles' cells (in scan order within a tile) and their extremes.
+    int32_t first = 0;
+    for (STile& t : m_Tiles) {
+        t.nFirst = first;
+        first += t.nCount;
+        t.nCount = 0;
+        t.bBounded = true;
+    }
+    m_TileCells.assign(n, 0);
+    m_TileTimes.assign(2 * S * m_Tiles.size(), 0.0);
+    for (size_t tile = 0; tile < m_Tiles.size(); ++tile) {
+        double* e = &m_TileTimes[2 * S * tile];
+        for (size_t k = 0; k < S; ++k) {
+            e[2 * k] = -std::numeric_limits<double>::infinity();
+            e[2 * k + 1] = std::numeric_limits<double>::infinity();
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        STile& t = m_Tiles[size_t(tileOf[i])];
+        m_TileCells[size_t(t.nFirst + t.nCount++)] = int32_t(i);
+        double* e = &m_TileTimes[2 * S * size_t(tileOf[i])];
+        const double* v = &m_TabTimes[2 * S * i];
+        for (size_t k = 0; k < S; ++k) {
+            if (!std::isfinite(v[2 * k]) || !std::isfinite(v[2 * k + 1]))
+                t.bBounded = false;
+            e[2 * k] = std::max(e[2 * k], v[2 * k]);
+            e[2 * k + 1] = std::min(e[2 * k + 1], v[2 * k + 1]);
+        }
+    }
+    return true;
+}
+
+int CVesselModel::TestTableCell(int32_t cell, int32_t part, const CVesselHit* hits, int32_t count,
+                                const int32_t* used, int32_t nUsed) const
+{
+    const size_t S = size_t(m_nSensors);
+    const double* v = &m_TabTimes[2 * S * size_t(cell)];
+    double earliest = 0, latest = 0;
+    for (int32_t u = 0; u < nUsed; ++u) {
+        const CVesselHit& h = hits[used[u]];
+        const size_t s = size_t(h.m_nSensor);
+        const double e = h.m_dTime - v[2 * s];
+        const double l = h.m_dTime - v[2 * s + 1];
+        if (u == 0) {
+            earliest = e;
+            latest = l;
+        } else {
+            earliest = std::max(earliest, e);
+            latest = std::min(latest, l);
+            if (earliest > latest)
+                return 0;
+        }
+    }
+    if (nUsed < 3)
+        return 0;
+    if (m_nMaxSilent >= 0 && count > 0) {
+        const double g = hits[count - 1].m_dTime - latest;
+        CVesselPoint at;
+        at.m_nPart = part;
+        int silent = 0;
+        for (size_t k = 0; k < S; ++k) {
+            if (m_pHitMarks[k] || Opposite(at, m_pSensors[k]))
+                continue;
+            if (g > v[2 * k] && ++silent > m_nMaxSilent)
+                return 0;
+        }
+    }
+    return nUsed;
+}
+
+void CVesselModel::LocateOnTables(const CVesselHit* hits, int32_t count)
+{
+    // The hits each part hears, in hit order.
+    std::vector<int32_t> used[3];
+    for (int32_t part : {VESSEL_SHELL, VESSEL_HEAD1, VESSEL_HEAD2}) {
+        CVesselPoint at;
+        at.m_nPart = part;
+        for (int32_t i = 0; i < count; ++i)
+            if (!Opposite(at, m_pSensors[size_t(hits[i].m_nSensor)]))
+                used[part].push_back(i);
+    }
+    const size_t S = size_t(m_nSensors);
+    m_Accepted.clear();
+    for (size_t tile = 0; tile < m_Tiles.size(); ++tile) {
+        const STile& t = m_Tiles[tile];
+        const std::vector<int32_t>& u = used[t.nPart];
+        const int32_t nUsed = int32_t(u.size());
+        if (nUsed < 3)
+            continue; // no cell of the part hears enough hits
+        if (t.bBounded) {
+            const double* e = &m_TileTimes[2 * S * tile];
+            double earliest = 0, latest = 0;
+            bool empty = false;
+            for (int32_t k = 0; k < nUsed; ++k) {
+                const CVesselHit& h = hits[u[size_t(k)]];
+                const size_t s = size_t(h.m_nSensor);
+                const double a = h.m_dTime - e[2 * s];
+                const double b = h.m_dTime - e[2 * s + 1];
+                if (k == 0) {
+                    earliest = a;
+                    latest = b;
+                } else {
+                    earliest = std::max(earliest, a);
+                    latest = std::min(latest, b);
+                    if (earliest > latest) {
+                        empty = true;
+                        break;
+                    }
+                }
+            }
+            if (empty)
+                continue;
+        }
+        for (int32_t i = 0; i < t.nCount; ++i) {
+            const int32_t cell = m_TileCells[size_t(t.nFirst + i)];
+            if (TestTableCell(cell, t.nPart, hits, count, u.data(), nUsed))
+                m_Accepted.push_back(cell);
+        }
+    }
+    // The scan's order, up to the table's room.
+    std::sort(m_Accepted.begin(), m_Accepted.end());
+    CVesselLocResult& r = m_Result;
+    for (const int32_t cell : m_Accepted) {
+        r.m_pCells[size_t(r.m_nCells)] = m_TabCell[size_t(cell)];
+        r.m_dX += m_TabXYZ[3 * size_t(cell)];
+        r.m_dY += m_TabXYZ[3 * size_t(cell) + 1];
+        r.m_dZ += m_TabXYZ[3 * size_t(cell) + 2];
+        if (++r.m_nCells >= m_nMaxCells) {
+            r.m_bStop = 1;
+            break;
+        }
+    }
 }
 
 int32_t CVesselModel::Locate(CVesselHit* hits, int32_t count)
@@ -435,8 +711,21 @@ int32_t CVesselModel::Locate(CVesselHit* hits, int32_t count)
             m_Result.m_nCells = 0;
             return 0;
         }
-    Scan(hits, count);
     CVesselLocResult& r = m_Result;
+    r.m_Cell = {};
+    r.m_dX = r.m_dY = r.m_dZ = 0;
+    r.m_Point = {};
+    r.m_nCells = 0;
+    r.m_bStop = 0;
+    std::fill(m_pHitMarks.begin(), m_pHitMarks.end(), 0);
+    for (int32_t i = 0; i < count; ++i)
+        m_pHitMarks[size_t(hits[i].m_nSensor)] = 1;
+    if (m_nTables == 0)
+        m_nTables = BuildTables() ? 1 : -1;
+    if (m_nTables > 0)
+        LocateOnTables(hits, count);
+    else
+        Scan(hits, count);
     if (r.m_nCells == 0)
         return 0;
     r.m_dX /= r.m_nCells;

@@ -13,6 +13,7 @@
 #include "VesselHead.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // How a sensor's position along the meridian is measured.
@@ -126,8 +127,44 @@ public:
     CVesselLocResult m_Result;
 
 private:
+    // One cell of the grid as the scan meets it: its part, the index of its row or ring and its
+    // index along that row or ring.
+    using CellVisitor = std::function<bool(const CVesselPoint& p, int32_t line, int32_t index)>;
+    // Visits every cell in scan order (head 1 pole to rim, shell rows, head 2 rim to pole) until
+    // the visitor returns false.
+    void ForEachCell(const CellVisitor& visit) const;
     void Scan(const CVesselHit* hits, int32_t count);
     void AddCell(const CVesselPoint& p);
+
+    // ---- search tables ----------------------------------------------------------------------
+    // What depends only on the geometry and the sensors, made at the first Locate after Init:
+    // every cell's grid position and surface point, and per cell and sensor the longest and the
+    // shortest travel time its distance bounds allow (the divisions the cell test makes). The
+    // cells are grouped into tiles of neighbouring cells of one part that keep, per sensor, the
+    // longest and the shortest of their cells' times: the emission intervals over the tile's
+    // extremes contain every cell's, so a tile whose widened intervals cannot overlap holds no
+    // cell that passes, and the cells of the other tiles are tested exactly as the scan tests
+    // them. Accepted cells are taken in scan order, so the result is the scan's.
+    struct STile {
+        int32_t nPart = VESSEL_SHELL;
+        int32_t nFirst = 0; // into m_TileCells
+        int32_t nCount = 0;
+        bool bBounded = false; // every time of its cells is finite: the extremes bound them
+    };
+    bool BuildTables();
+    // The scan's cell test over the tables; used: the hits the cell's part hears, in hit order.
+    int TestTableCell(int32_t cell, int32_t part, const CVesselHit* hits, int32_t count, const int32_t* used,
+                      int32_t nUsed) const;
+    void LocateOnTables(const CVesselHit* hits, int32_t count);
+
+    int32_t m_nTables = 0; // 0 not made, 1 made, -1 too large: the plain scan
+    std::vector<CVesselCell> m_TabCell;
+    std::vector<double> m_TabXYZ;   // 3 per cell
+    std::vector<double> m_TabTimes; // per cell and sensor: longest, shortest travel time
+    std::vector<STile> m_Tiles;
+    std::vector<int32_t> m_TileCells;
+    std::vector<double> m_TileTimes; // per tile and sensor: the longest longest, the shortest shortest
+    std::vector<int32_t> m_Accepted; // scratch of one location
     double L1() const { return m_bHead1 ? m_Head1.m_dArc : 0; }
     double L2() const { return m_bHead2 ? m_Head2.m_dArc : 0; }
     bool Opposite(const CVesselPoint& a, const CVesselPoint& b) const

@@ -154,6 +154,9 @@ void CClientWnd::paintEvent(QPaintEvent*)
 
 bool CClientWnd::PaintOnBacking(const std::function<void(QPainter&)>& draw)
 {
+    // A hidden window keeps no picture (its size in pixels is not even asked).
+    if (!m_bBackingValid || !isVisible())
+        return false;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(qMax(1, int(std::ceil(width() * dpr))), qMax(1, int(std::ceil(height() * dpr))));
     if (!m_bBackingValid || m_Backing.size() != pixels || !isVisible())

@@ -1118,11 +1118,68 @@ void CGraphWnd::AddPointXY(unsigned row, double x, double y, unsigned hits, cons
     }
 }
 
+void CGraphWnd::BeginPointBatch()
+{
+    ++m_nPointBatch;
+}
+
+void CGraphWnd::EndPointBatch()
+{
+    if (m_nPointBatch > 0 && --m_nPointBatch == 0)
+        FlushPointBatch();
+}
+
+void CGraphWnd::FlushPointBatch()
+{
+    if (m_arrBatchPoints.empty())
+        return;
+    // The points in the order they came, as DrawNewRowPoint paints them one by one: markers of
+    // consecutive points of one row are filled together (one opaque brush: the same pixels), and
+    // the count text, which each point writes over the last, once at the end.
+    PaintOnBacking([&](QPainter& p) {
+        std::vector<int32_t> marks;
+        unsigned markRow = 0;
+        auto fill = [&] {
+            if (!marks.empty())
+                FillMarkers(p, marks, ChannelBrush(int(markRow)));
+            marks.clear();
+        };
+        for (const auto& [row, index] : m_arrBatchPoints) {
+            if (row >= m_Rows.Count())
+                continue;
+            const TAGGraphRow& r = m_Rows[row];
+            if (index >= r.nCount || index >= r.pPoints.size())
+                continue;
+            const TAGDPOINT& pt = r.pPoints[index];
+            const QPointF now(LogToX(pt.x), LogToY(pt.y));
+            if (!m_bPoints) {
+                const QPointF from = index > 0 ? QPointF(LogToX(r.pPoints[index - 1].x), LogToY(r.pPoints[index - 1].y))
+                                               : QPointF(now.x(), LogToY(0));
+                p.setPen(ChannelPen(int(row)));
+                DrawPolyline(p, {from, now});
+            } else {
+                if (row != markRow)
+                    fill();
+                markRow = row;
+                marks.push_back(int32_t(now.x()));
+                marks.push_back(int32_t(now.y()));
+            }
+        }
+        fill();
+        DrawCountText(p, CGraphRows::CountText(m_Rows.m_nPointsTotal, m_Rows.m_nPointsNew), true);
+    });
+    m_arrBatchPoints.clear();
+}
+
 void CGraphWnd::DrawNewRowPoint(unsigned row)
 {
     const TAGGraphRow& r = m_Rows[row];
     if (r.nCount == 0)
         return;
+    if (m_nPointBatch > 0) {
+        m_arrBatchPoints.emplace_back(row, r.nCount - 1);
+        return;
+    }
     PaintOnBacking([&](QPainter& p) {
         const TAGDPOINT& pt = r.pPoints[r.nCount - 1];
         const QPointF now(LogToX(pt.x), LogToY(pt.y));

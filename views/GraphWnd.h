@@ -153,6 +153,10 @@ public:
     void SetSinglePoint(unsigned row, double x, double y);
     void DrawNewPoints();
     void RedrawPoints(int keepOld);
+    // Between these the new points that AddPointXY draws at once are painted together at the end
+    // (one painter for a block of points instead of one per point; the same picture).
+    void BeginPointBatch();
+    void EndPointBatch();
 
     // ---- Oscillogram and spectrum buffers (graph types 0 and 12) ----
     int CreateBuffers(unsigned count);
@@ -363,6 +367,7 @@ private:
     // The series of a new block or batch painted on the kept picture.
     void DrawNewLinePiece(const std::vector<uint32_t>& before, unsigned perLine);
     void DrawNewRowPoint(unsigned row);
+    void FlushPointBatch();
     // Fills markers at logical points with a brush (one call over their union).
     void FillMarkers(QPainter& painter, const std::vector<int32_t>& logicalXY, const QBrush& brush);
     // Draws a polyline of logical points in batches.
@@ -449,4 +454,7 @@ private:
     CMarkerSpans m_Spans;
     QString m_strTip;
     std::vector<int32_t> m_arrWork; // device points of the marker painting
+    // The point batch: its depth and the new points (row, index) waiting to be painted.
+    int m_nPointBatch = 0;
+    std::vector<std::pair<unsigned, uint32_t>> m_arrBatchPoints;
 };

@@ -1,15 +1,31 @@
 #include "KernelHitConv.h"
 
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
+
+CKernelHitConv::CKernelHitConv(CKernel& kernel) : m_Kernel(kernel), m_pHard(kernel.GetHardPtr()) {}
+
+const CChannel* CKernelHitConv::Channel(unsigned channel)
+{
+    if (channel >= m_Known.size()) {
+        m_Known.resize(channel + 1, false);
+        m_Channels.resize(channel + 1, nullptr);
+    }
+    if (!m_Known[channel]) {
+        m_Channels[channel] = m_pHard->ConvChannel(channel);
+        m_Known[channel] = true;
+    }
+    return m_Channels[channel];
+}
 
 double CKernelHitConv::AmpDb(const TAG_EV_DATA_OUT& hit)
 {
-    return m_Kernel.Calc_Exact_Amp_dB(Raw(&hit));
+    return m_pHard ? m_pHard->ExactAmpDb(Channel(hit.wChannel), &hit) : 0.0;
 }
 
 double CKernelHitConv::AmpMkV(const TAG_EV_DATA_OUT& hit)
 {
-    return m_Kernel.Calc_Exact_Amp_mkV(Raw(&hit));
+    return m_pHard ? m_pHard->ExactAmpMkV(Channel(hit.wChannel), &hit) : 0.0;
 }
 
 double CKernelHitConv::AmpRms(const TAG_EV_DATA_OUT& hit)
@@ -21,17 +37,17 @@ double CKernelHitConv::AmpRms(const TAG_EV_DATA_OUT& hit)
 
 double CKernelHitConv::EnerDb(const TAG_EV_DATA_OUT& hit)
 {
-    return m_Kernel.Calc_Exact_Ener_dB(Raw(&hit));
+    return m_pHard ? m_pHard->ExactEnerDb(Channel(hit.wChannel), &hit) : 0.0;
 }
 
 double CKernelHitConv::EnerJ(const TAG_EV_DATA_OUT& hit)
 {
-    return m_Kernel.Calc_Exact_Ener_J(Raw(&hit));
+    return m_pHard ? m_pHard->ExactEnerJ(Channel(hit.wChannel), &hit) : 0.0;
 }
 
 double CKernelHitConv::Marse(const TAG_EV_DATA_OUT& hit)
 {
-    return m_Kernel.Calc_Exact_Ener_MARSE(Raw(&hit));
+    return m_pHard ? m_pHard->ExactMarse(Channel(hit.wChannel), &hit) : 0.0;
 }
 
 double CKernelHitConv::Extract(const TAG_EV_DATA_OUT& hit, int field)

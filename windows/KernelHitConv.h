@@ -4,12 +4,19 @@
 
 #include "PostValues.h"
 
-class CKernel;
+#include <vector>
 
+class CChannel;
+class CKernel;
+class CZelkorHard;
+
+// One converter serves one block (one notice): each channel is looked up in the hardware manager
+// once, at its first hit, not at every hit (the block's hits are converted with the channel
+// objects of the block's time, as the kernel's own conversions take them).
 class CKernelHitConv : public IHitConv
 {
 public:
-    explicit CKernelHitConv(CKernel& kernel) : m_Kernel(kernel) {}
+    explicit CKernelHitConv(CKernel& kernel);
     double AmpDb(const TAG_EV_DATA_OUT& hit) override;
     double AmpMkV(const TAG_EV_DATA_OUT& hit) override;
     double AmpRms(const TAG_EV_DATA_OUT& hit) override;
@@ -26,5 +33,9 @@ public:
 
 private:
     static void* Raw(const void* p) { return const_cast<void*>(p); }
+    const CChannel* Channel(unsigned channel);
     CKernel& m_Kernel;
+    CZelkorHard* m_pHard = nullptr;
+    std::vector<const CChannel*> m_Channels; // looked up so far, by channel number
+    std::vector<bool> m_Known;
 };

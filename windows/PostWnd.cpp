@@ -211,6 +211,8 @@ void CPostWnd::OnNewData(uint32_t flags, int final)
     const SPostBlock block = KernelBlock(*kernel);
     const bool positions = kernel->m_bFileLoaded != 0 && dm;
     CKernelHitConv conv(*kernel);
+    // The block's new points are painted together when the walk is done.
+    m_pGraph->BeginPointBatch();
     m_Values.Walk(conv, block, flags, [&](unsigned row, double x, double y, int channel, int index) {
         ++m_nPoints;
         if (positions && channel >= 0 && size_t(channel) < dm->m_arParallel.size() && dm->m_arParallel[size_t(channel)]) {
@@ -220,6 +222,7 @@ void CPostWnd::OnNewData(uint32_t flags, int final)
             m_pGraph->AddPointXY(row, x, y);
         }
     });
+    m_pGraph->EndPointBatch();
     if (final)
         m_pGraph->RefreshImportLine();
     if (!(kernel->m_bFileLoaded && kernel->m_bReadingFile))

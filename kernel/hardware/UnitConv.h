@@ -5,6 +5,8 @@
 // be undefined give 0. They run for every hit: inline, no allocation.
 #pragma once
 
+#include "common/Log10.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -39,7 +41,7 @@ inline double AmpDbFromMkV(double x, double V)
 {
     if (!(x > 0.0) || !(V > 0.0))
         return 0.0;
-    return 20.0 * std::log10(x * 1000.0 / V);
+    return 20.0 * zk::Log10(x * 1000.0 / V);
 }
 
 // dB of an amplitude in ADC counts: 20 x log10(x x 1000 x S / V) - gain; 0 unless x > 0.
@@ -47,7 +49,7 @@ inline double AmpDbFromAdc(double x, double S, double V, double gain)
 {
     if (!(x > 0.0) || !(S > 0.0) || !(V > 0.0))
         return 0.0;
-    return 20.0 * std::log10(x * 1000.0 * S / V) - gain;
+    return 20.0 * zk::Log10(x * 1000.0 * S / V) - gain;
 }
 
 // Energy in ADC units to joule-like units: k x x x k x 1000 / F.
@@ -59,7 +61,7 @@ inline double EnergyJ(double x, double k, double F)
 // Energy in dB: 10 x log10(j) when j > 0, else 0.
 inline double EnergyDb(double j)
 {
-    return j > 0.0 ? 10.0 * std::log10(j) : 0.0;
+    return j > 0.0 ? 10.0 * zk::Log10(j) : 0.0;
 }
 
 // Averaged energy in dB: 10 x log10(x x 1000 / F) + 20 x log10(S) - gain; 0 unless x > 0.
@@ -67,7 +69,7 @@ inline double AvgEnergyDb(double x, double F, double S, double gain)
 {
     if (!(x > 0.0) || !(F > 0.0) || !(S > 0.0))
         return 0.0;
-    return 10.0 * std::log10(x * 1000.0 / F) + 20.0 * std::log10(S) - gain;
+    return 10.0 * zk::Log10(x * 1000.0 / F) + 20.0 * zk::Log10(S) - gain;
 }
 
 // dB of an oscillogram sample: 20 x log10(s x 1000 x K / V); 0 for s = 0.
@@ -75,7 +77,7 @@ inline double SdoDb(uint32_t s, double K, double V)
 {
     if (s == 0 || !(K > 0.0) || !(V > 0.0))
         return 0.0;
-    return 20.0 * std::log10(double(s) * 1000.0 * K / V);
+    return 20.0 * zk::Log10(double(s) * 1000.0 * K / V);
 }
 
 // RMS amplitude of a hit in microvolts: sqrt(k x E x k x 1000 / D / F), the duration D (us)

@@ -431,6 +431,18 @@ public:
     double GetChannelKmkV(int64_t channel, double gain) const;
     double GetOscBase(int64_t channel) const;
     bool HasEnergyCorrection(int64_t channel) const;
+    // The same conversions with the channel already looked up (Chan: null for a channel that does
+    // not exist), for loops over many hits of few channels that look each channel up once.
+    double ExactAmpDb(const CChannel* ch, const void* hit) const;
+    double ExactAmpMkV(const CChannel* ch, const void* hit) const;
+    double ExactEnerJ(const CChannel* ch, const void* hit) const;
+    double ExactEnerDb(const CChannel* ch, const void* hit) const;
+    double ExactMarse(const CChannel* ch, const void* hit) const;
+    // The channel object the conversions take for a channel number (null: none, or no records).
+    const CChannel* ConvChannel(int64_t channel) const { return Chan(channel); }
+    double ChannelKmkV(const CChannel* ch, double gain) const;
+    double OscBase(const CChannel* ch) const;
+    bool EnergyCorrection(const CChannel* ch) const;
     void UpdateMinMaxThreshold(int64_t channel);
     void UpdateMinMaxThresholds();
 

@@ -125,21 +125,30 @@ double CZelkorHard::Calc_AvgEnergy_dB(double energy, int64_t channel, double gai
 
 double CZelkorHard::Calc_Exact_Amp_dB(const void* hit) const
 {
+    return ExactAmpDb(Chan(HitChannel(hit)), hit);
+}
+
+double CZelkorHard::ExactAmpDb(const CChannel* ch, const void* hit) const
+{
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const double a = zk::records::ExtractData(h, 5);
+    const double a = zk::records::HitAmpCode(h);
     if (a == 0.0)
         return 0.0;
-    const CChannel* ch = Chan(h.wChannel);
     return AmpDbFromAdc(a, ConvStep(ch), m_General.nDin, FileRule() ? HitGain(hit) : ConvGain(ch));
 }
 
 double CZelkorHard::Calc_Exact_Amp_mkV(const void* hit) const
 {
+    return ExactAmpMkV(Chan(HitChannel(hit)), hit);
+}
+
+double CZelkorHard::ExactAmpMkV(const CChannel* ch, const void* hit) const
+{
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const double a = zk::records::ExtractData(h, 5);
+    const double a = zk::records::HitAmpCode(h);
     if (a == 0.0)
         return 1.0;
-    return GetChannelKmkV(h.wChannel, HitGain(hit)) * a;
+    return ChannelKmkV(ch, HitGain(hit)) * a;
 }
 
 double CZelkorHard::Calc_Exact_AmpRms_dB(const void* hit, double* rms) const
@@ -163,20 +172,34 @@ double CZelkorHard::Calc_Exact_AmpRms_dB(const void* hit, double* rms) const
 
 double CZelkorHard::Calc_Exact_Ener_J(const void* hit) const
 {
+    return ExactEnerJ(Chan(HitChannel(hit)), hit);
+}
+
+double CZelkorHard::ExactEnerJ(const CChannel* ch, const void* hit) const
+{
     const auto& h = *static_cast<const TAG_EV_DATA_OUT*>(hit);
-    const uint32_t channel = HitChannel(hit);
-    const double E = zk::records::ConvertEnergy(h, HasEnergyCorrection(channel));
-    return EnergyJ(E, GetChannelKmkV(channel, HitGain(hit)), GetOscBase(channel));
+    const double E = zk::records::ConvertEnergy(h, EnergyCorrection(ch));
+    return EnergyJ(E, ChannelKmkV(ch, HitGain(hit)), OscBase(ch));
 }
 
 double CZelkorHard::Calc_Exact_Ener_dB(const void* hit) const
 {
-    return EnergyDb(Calc_Exact_Ener_J(hit));
+    return ExactEnerDb(Chan(HitChannel(hit)), hit);
+}
+
+double CZelkorHard::ExactEnerDb(const CChannel* ch, const void* hit) const
+{
+    return EnergyDb(ExactEnerJ(ch, hit));
 }
 
 double CZelkorHard::Calc_Exact_Ener_MARSE(const void* hit) const
 {
-    return 0.14 * Calc_Exact_Amp_mkV(hit);
+    return ExactMarse(Chan(HitChannel(hit)), hit);
+}
+
+double CZelkorHard::ExactMarse(const CChannel* ch, const void* hit) const
+{
+    return 0.14 * ExactAmpMkV(ch, hit);
 }
 
 double CZelkorHard::Calc_Param(double raw, int64_t channel, uint32_t input) const
@@ -197,7 +220,11 @@ double CZelkorHard::Get_K_mkV_sdo(int64_t channel) const
 
 double CZelkorHard::GetChannelKmkV(int64_t channel, double gain) const
 {
-    const CChannel* ch = Chan(channel);
+    return ChannelKmkV(Chan(channel), gain);
+}
+
+double CZelkorHard::ChannelKmkV(const CChannel* ch, double gain) const
+{
     if (!ch)
         return CONV_DEFAULT_KMKV;
     return FileRule() ? ch->GetKmkVForGain(gain) : ch->Rec().Osc[0].dKmkV;
@@ -205,7 +232,11 @@ double CZelkorHard::GetChannelKmkV(int64_t channel, double gain) const
 
 double CZelkorHard::GetOscBase(int64_t channel) const
 {
-    const CChannel* ch = Chan(channel);
+    return OscBase(Chan(channel));
+}
+
+double CZelkorHard::OscBase(const CChannel* ch) const
+{
     if (!ch)
         return CONV_DEFAULT_BASE;
     const uint32_t f = ManagerRec(*ch).Osc[0].nBaseRate;
@@ -214,7 +245,11 @@ double CZelkorHard::GetOscBase(int64_t channel) const
 
 bool CZelkorHard::HasEnergyCorrection(int64_t channel) const
 {
-    const CChannel* ch = Chan(channel);
+    return EnergyCorrection(Chan(channel));
+}
+
+bool CZelkorHard::EnergyCorrection(const CChannel* ch) const
+{
     if (!ch)
         return false;
     const uint16_t kind = ch->GetDeviceKind();

@@ -32,6 +32,9 @@
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -477,6 +480,69 @@ TEST_F(StoredFiles, WithoutReplayTheAxesHoldTheWholeCurve)
     EXPECT_GT(last, 150);
     EXPECT_GE(totals->m_pGraph->GetDataRange().nYTop, last);
     EXPECT_GE(totals->m_pGraph->GetDataRange().nXTo, int64_t(line.nCount) * totals->m_pGraph->m_nXStep);
+}
+
+// Counts the progress windows shown (and runs a hook at each).
+class CProgressWatch : public QObject
+{
+public:
+    int shown = 0;
+    std::function<void()> onShow;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // By name: the kernel has its own copy of the class.
+        if (e->type() == QEvent::Show && o->inherits("CProgressDlg")) {
+            ++shown;
+            if (onShow)
+                onShow();
+        }
+        return false;
+    }
+};
+
+TEST_F(StoredFiles, ACorrelationWindowAddedOverAStoredFileShowsItsProgressAndTakesEveryHit)
+{
+    // A file of several read chunks (20000 hits), read at once; then a correlation window of
+    // amplitude against time is added: the window manager reads the file again for it, with the
+    // progress window, and every hit becomes a point.
+    const QString path = root + QStringLiteral("big.zkd");
+    const TAG_MEAS_HEADER rec = dftest::MeasRecord(path, QString());
+    dftest::WriteDataFile(*kernel, path, rec, [](dftest::CStream& s) {
+        for (uint32_t i = 0; i < 20000; ++i)
+            s.AddHit(dftest::Hit(uint16_t(i % 8), 100 + i % 900, uint64_t(i) * 500));
+    });
+    // ZK_SHOT_DIR names a folder for pictures of the screen while the file is read again and of the
+    // frame with the window (run under Xvfb).
+    const QString shots = qEnvironmentVariable("ZK_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        frame->resize(1400, 900);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    ASSERT_EQ(kernel->m_bFastRead, 1u);
+    CProgressWatch watch;
+    if (!shots.isEmpty())
+        watch.onShow = [&] {
+            // Taken when the reading lets the window thread serve its queue.
+            QTimer::singleShot(0, [&] {
+                if (QScreen* screen = QGuiApplication::primaryScreen())
+                    screen->grabWindow(0).save(QDir(shots).filePath(QStringLiteral("correlation-progress.png")));
+            });
+        };
+    qApp->installEventFilter(&watch);
+    CPostWin post;
+    post.nX = 1;
+    post.nY = 5;
+    frame->PostMan()->ApplyDescriptors({post}, {});
+    qApp->removeEventFilter(&watch);
+    EXPECT_GE(watch.shown, 1);
+    ASSERT_EQ(frame->PostMan()->m_arrPostWnd.size(), 1u);
+    EXPECT_EQ(frame->PostMan()->m_arrPostWnd.front()->m_nPoints, 20000u);
+    if (!shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        frame->grab().save(QDir(shots).filePath(QStringLiteral("correlation-window.png")));
+    }
 }
 
 TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)

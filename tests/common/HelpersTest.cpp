@@ -43,6 +43,42 @@ TEST(RoundToInt, OutOfRangeIsDefined)
     EXPECT_EQ(RoundToInt(std::nan("")), 0);
 }
 
+TEST(RoundToInt, AgreesWithTheLibrarysRoundingEverywhere)
+{
+    // The library's rounding (halves away from zero) clamped to the int range, for values of every
+    // size, halves, their neighbours and the ends of the range.
+    auto expected = [](double x) {
+        if (!(x == x))
+            return 0;
+        const double r = std::round(x);
+        if (r >= double(std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        if (r <= double(std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
+        return int(r);
+    };
+    std::vector<double> xs = {2147483647.0, 2147483647.5, 2147483646.9999998, -2147483648.0, -2147483648.5,
+                              -2147483647.4999998, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), -0.0, 0.5000000000000001};
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double m = double(next() >> 11) / 9007199254740992.0; // [0, 1)
+        const int e = int(next() % 70) - 20;
+        double x = std::ldexp(m, e) * ((next() & 1) ? 1 : -1);
+        if (i % 4 == 0)
+            x = std::floor(x) + 0.5; // a half
+        xs.push_back(x);
+        xs.push_back(std::nextafter(x, 0.0));
+        xs.push_back(std::nextafter(x, 1e300));
+    }
+    for (double x : xs)
+        ASSERT_EQ(RoundToInt(x), expected(x)) << x;
+}
+
 TEST(ParseDecimal, ReadsTheLeadingNumberLikeTheCLibrary)
 {
     const struct {

@@ -211,3 +211,72 @@ TEST(SphereGrid, SourcesLocatedBack)
 }
 
 } // namespace
+
+// The search over the tables finds the cell and the region the plain search finds: the descent
+// with CellMisfit from the first hit's sensor and the growth of the agreeing cells around it, for
+// exact and disturbed times, tolerances, events with some hits missing and a full region table.
+TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
+{
+    const double R = 1500, V = 3.1;
+    std::vector<CLocalPoint3D> sensors;
+    for (double lat : {-0.7, 0.1, 0.8})
+        for (int k = 0; k < 3; ++k)
+            sensors.push_back({k, 0, RoundToInt((k * 2.1 + lat) * R), RoundToInt(lat * R), (k % 2) * 25, 0});
+    for (const int32_t capacity : {10000, 6}) {
+        CSphereGrid g;
+        ASSERT_TRUE(g.Init(R, 25, V, 3500, sensors, capacity));
+        for (int e = 0; e < 24; ++e) {
+            const auto sv = Unit(-1.3 + 0.11 * e, 0.7 * e);
+            std::vector<std::pair<double, int>> arrivals;
+            for (size_t i = 0; i < sensors.size(); ++i) {
+                if (e % 3 == 1 && i % 4 == 2)
+                    continue; // not heard
+                const auto v = Unit(sensors[i].nY / R, sensors[i].nX / R);
+                arrivals.push_back({Angle(sv, v) * R / V + (e % 2 ? 0.7 * std::sin(3.0 * i + e) : 0), int(i)});
+            }
+            std::sort(arrivals.begin(), arrivals.end());
+            std::vector<CSphereGrid::Hit> hits;
+            for (const auto& [t, s] : arrivals)
+                hits.push_back({t - arrivals[0].first, s, 0});
+            const int32_t n = int32_t(hits.size());
+
+            // The plain search.
+            const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n);
+            std::vector<CSphereGrid::Cell> region;
+            bool full = false;
+            if (!(g.CellMisfit(best, hits.data(), n) > 0)) {
+                std::set<std::pair<int32_t, int32_t>> seen = {{best.ring, best.cell}};
+                region.push_back(best);
+                CSphereGrid::Cell nb[10];
+                for (size_t head = 0; head < region.size() && !full; ++head) {
+                    const int32_t k = g.CellNeighbours(region[head], nb);
+                    for (int32_t i = 0; i < k && !full; ++i) {
+                        if (seen.count({nb[i].ring, nb[i].cell}) || g.CellMisfit(nb[i], hits.data(), n) > 0)
+                            continue;
+                        seen.insert({nb[i].ring, nb[i].cell});
+                        if (int32_t(region.size()) >= capacity)
+                            full = true;
+                        else
+                            region.push_back(nb[i]);
+                    }
+                }
+            }
+
+            CSphereGrid::Result r;
+            const int located = g.LocateOnGrid(hits.data(), n, &r);
+            EXPECT_EQ(located, !region.empty() && !full ? 1 : 0) << e;
+            if (region.empty())
+                continue;
+            ASSERT_GE(g.RegionLength(), 1) << e;
+            EXPECT_EQ(g.Region()[0].ring, best.ring) << e;
+            EXPECT_EQ(g.Region()[0].cell, best.cell) << e;
+            if (full)
+                continue;
+            ASSERT_EQ(g.RegionLength(), int32_t(region.size())) << e;
+            for (size_t i = 0; i < region.size(); ++i) {
+                EXPECT_EQ(g.Region()[i].ring, region[i].ring) << e << " " << i;
+                EXPECT_EQ(g.Region()[i].cell, region[i].cell) << e << " " << i;
+            }
+        }
+    }
+}

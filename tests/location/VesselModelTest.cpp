@@ -252,3 +252,151 @@ TEST(VesselModel, TableFullStopsTheScanAtHeadOneEnd)
 }
 
 } // namespace
+
+namespace
+{
+
+// The exhaustive scan, written out from the model's public parts: every cell in scan order (head 1
+// pole to rim, the shell's rows, head 2 rim to pole), tested with TestCell; the accepted cells and
+// their summed positions up to the model's room.
+struct SScan {
+    std::vector<CVesselCell> cells;
+    double x = 0, y = 0, z = 0;
+};
+
+SScan ExhaustiveScan(const CVesselModel& m, const std::vector<CVesselHit>& hits)
+{
+    SScan out;
+    bool stop = false;
+    auto take = [&](const CVesselPoint& p) {
+        if (stop || !m.TestCell(p, hits.data(), int32_t(hits.size())))
+            return;
+        out.cells.push_back(m.PointToCell(p));
+        double x, y, z;
+        m.PointToXYZ(p, &x, &y, &z);
+        out.x += x;
+        out.y += y;
+        out.z += z;
+        stop = int32_t(out.cells.size()) >= m.m_nMaxCells;
+    };
+    auto head = [&](const CVesselHead& h, int part, int32_t ring) {
+        const CVesselRing& g = h.m_pRings[size_t(ring)];
+        CVesselPoint p;
+        p.m_nPart = part;
+        p.m_dTol = m.m_dCellTol;
+        p.m_dPolar = g.m_dAngle;
+        p.m_dRingRadius = g.m_dRadius;
+        if (part == VESSEL_HEAD1) {
+            p.m_dS1 = g.m_dArc;
+            p.m_dS2 = m.m_dTotal - p.m_dS1;
+        } else {
+            p.m_dS2 = g.m_dArc;
+            p.m_dS1 = m.m_dTotal - p.m_dS2;
+        }
+        for (int32_t k = 0; k < g.m_nCells; ++k) {
+            p.m_dPhi = k * g.m_dCellAngle;
+            take(p);
+        }
+    };
+    if (m.m_bHead1)
+        for (int32_t j = 0; j < m.m_Head1.m_nRings; ++j)
+            head(m.m_Head1, VESSEL_HEAD1, j);
+    CVesselPoint p;
+    p.m_nPart = VESSEL_SHELL;
+    p.m_dTol = m.m_dCellTol;
+    const double l1 = m.m_bHead1 ? m.m_Head1.m_dArc : 0;
+    for (int32_t i = 0; i < m.m_nRows; ++i) {
+        p.m_dS1 = i * m.m_dRowStep + l1;
+        p.m_dS2 = m.m_dTotal - p.m_dS1;
+        for (int32_t j = 0; j < m.m_nCols; ++j) {
+            p.m_dPhi = j * m.m_dColStep;
+            take(p);
+        }
+    }
+    if (m.m_bHead2)
+        for (int32_t j = m.m_Head2.m_nRings - 1; j >= 0; --j)
+            head(m.m_Head2, VESSEL_HEAD2, j);
+    return out;
+}
+
+} // namespace
+
+TEST(VesselModel, TheSearchAcceptsExactlyTheCellsOfTheExhaustiveScan)
+{
+    // A vessel fine enough for its search tables to be made on several threads, sensors on both
+    // heads and the shell with tolerances, unequal wave speeds and the silent-sensor check; events
+    // from sources on every part, with and without every hit, and one of arbitrary times: the
+    // located cells, their order and their summed positions are those of the exhaustive scan, bit
+    // for bit.
+    CVesselParams p = Vessel(1000, 3000, 600, 400, 15);
+    p.m_dVelLow = 2900;
+    p.m_dVelHigh = 3200;
+    p.m_nMaxSilent = 1;
+    p.m_pSensors = {{VESSEL_FROM_SEAM1, -400, 0, 10},    {VESSEL_FROM_SEAM1, -200, 3000, 0},
+                    {VESSEL_FROM_SEAM1, 500, 1500, 5},   {VESSEL_FROM_SEAM1, 1500, -1500, 0},
+                    {VESSEL_FROM_SEAM1, 2500, 800, 20},  {VESSEL_FROM_SEAM2, -300, 2000, 0},
+                    {VESSEL_FROM_HEAD2_END, 0, 0, 0},    {VESSEL_FROM_SEAM1, 1500, 4500, 8},
+                    {VESSEL_FROM_SEAM1, 3000, -3000, 0}, {VESSEL_FROM_SEAM1, 0, -700, 0}};
+    CVesselModel m;
+    ASSERT_TRUE(m.Init(p));
+    ASSERT_GT(m.GridCells() * int64_t(p.m_pSensors.size()), 200000);
+    const double v = (m.m_dVelLow + m.m_dVelHigh) / 2;
+    struct SSource {
+        int part;
+        double s1, phi;
+        int drop; // every drop-th hit left out (0: none)
+    };
+    const SSource sources[] = {{VESSEL_SHELL, 0, 1.0, 0},        {VESSEL_SHELL, 0, 4.0, 3},
+                               {VESSEL_HEAD1, 0.4, 2.0, 0},      {VESSEL_HEAD2, 0.3, 5.5, 0},
+                               {VESSEL_SHELL, 0, 0.2, 2},        {VESSEL_HEAD1, 0.05, 0.0, 4}};
+    int located = 0;
+    for (const SSource& s : sources) {
+        CVesselPoint src;
+        src.m_nPart = s.part;
+        src.m_dPhi = s.phi;
+        if (s.part == VESSEL_HEAD1) {
+            src.m_dS1 = s.s1;
+            src.m_dPolar = src.m_dS1 / m.m_Head1.m_dSphere;
+            src.m_dRingRadius = std::sin(src.m_dPolar) * m.m_Head1.m_dSphere;
+            src.m_dS2 = m.m_dTotal - src.m_dS1;
+        } else if (s.part == VESSEL_HEAD2) {
+            src.m_dS2 = s.s1;
+            src.m_dPolar = src.m_dS2 / m.m_Head2.m_dSphere;
+            src.m_dRingRadius = std::sin(src.m_dPolar) * m.m_Head2.m_dSphere;
+            src.m_dS1 = m.m_dTotal - src.m_dS2;
+        } else {
+            src.m_dS1 = m.m_Head1.m_dArc + 0.3 + s.phi / 3;
+            src.m_dS2 = m.m_dTotal - src.m_dS1;
+        }
+        std::vector<double> dist;
+        for (int k = 0; k < m.m_nSensors; ++k) {
+            double lo, hi;
+            m.DistanceBounds(src, m.m_pSensors[size_t(k)], &lo, &hi);
+            dist.push_back((lo + hi) / 2 + (s.drop && k % s.drop == 0 ? 1e6 : 0));
+        }
+        std::vector<CVesselHit> hits = HitsFrom(dist, v * 1000);
+        if (s.drop)
+            while (!hits.empty() && hits.back().m_dTime > 1e5)
+                hits.pop_back();
+        // Located first: TestCell's silent-sensor check reads the marks of the event's sensors.
+        const int32_t n = m.Locate(hits.data(), int32_t(hits.size()));
+        const SScan expected = ExhaustiveScan(m, hits);
+        ASSERT_EQ(n, int32_t(expected.cells.size()));
+        located += n > 0;
+        if (n == 0)
+            continue;
+        const CVesselLocResult& r = m.Result();
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(r.m_pCells[size_t(i)].m_nMer, expected.cells[size_t(i)].m_nMer);
+            EXPECT_EQ(r.m_pCells[size_t(i)].m_nCirc, expected.cells[size_t(i)].m_nCirc);
+        }
+        EXPECT_EQ(r.m_dX, expected.x / n);
+        EXPECT_EQ(r.m_dY, expected.y / n);
+        EXPECT_EQ(r.m_dZ, expected.z / n);
+    }
+    EXPECT_GE(located, 4);
+    // Arbitrary times: no cell, or the scan's.
+    std::vector<CVesselHit> noise = {{0, 0, 0}, {3, 17, 0}, {5, 900, 0}, {8, 1200, 0}};
+    const int32_t n = m.Locate(noise.data(), 4);
+    EXPECT_EQ(n, int32_t(ExhaustiveScan(m, noise).cells.size()));
+}

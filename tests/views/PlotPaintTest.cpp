@@ -348,6 +348,34 @@ TEST_F(PlotPaint, ScatterMarkersAndLinesFollowThePoints)
     EXPECT_FALSE(Near(image, At(70, 20), kColours[0], 2));
 }
 
+TEST_F(PlotPaint, NewPointsPaintedTogetherGiveThePictureOfPointsPaintedOneByOne)
+{
+    // The same points of three rows (interleaved, some on top of others, some under the count
+    // text) painted as each arrives and painted together at the end of a batch: the same picture,
+    // with markers and with lines.
+    Fixed(6, 0, 0, 100, 100, 0);
+    auto run = [&](bool batch, int markers, QImage* empty) {
+        plot->SetPointMode(markers, 0);
+        EXPECT_TRUE(plot->CreateLinesDiff(3, 0, 0, 1));
+        view->SetRanges(0, 100, 100, 0, 0);
+        *empty = Paint();
+        if (batch)
+            plot->BeginPointBatch();
+        for (int i = 0; i < 90; ++i)
+            plot->AddPointXY(unsigned(i % 3), (i * 37) % 101, i < 80 ? (i * 53) % 97 : 95);
+        if (batch)
+            plot->EndPointBatch();
+        return plot->grab().toImage();
+    };
+    for (int markers : {1, 0}) {
+        QImage empty;
+        const QImage one = run(false, markers, &empty);
+        const QImage together = run(true, markers, &empty);
+        EXPECT_NE(one, empty) << markers; // something was painted
+        EXPECT_EQ(one, together) << markers;
+    }
+}
+
 TEST_F(PlotPaint, HistogramsAreOutlinesOfTheirBins)
 {
     Fixed(7, 0, 0, 5, 100, -1);

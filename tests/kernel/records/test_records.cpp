@@ -1,6 +1,7 @@
 // The kernel records and their decoders, checked against records built byte by byte from the
 // layout tables (little-endian, by offset), so a wrong field order or width shows up here.
 #include "KernelRecords.h"
+#include "common/TextField.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -252,6 +253,29 @@ TEST(ExtractData, QuantumCodesScaleDurationAndRiseTime)
         EXPECT_DOUBLE_EQ(ExtractData(hit, 5), 1000); // amplitude is not a time
         EXPECT_DOUBLE_EQ(ExtractData(hit, 17), 30);
     }
+}
+
+TEST(ExtractData, InlineCodesAndIntegerRoundingAgreeWithTheDecoder)
+{
+    // Every quantum code and extension bit pattern, durations and rise times over the 19-bit range:
+    // the inline decoders give ExtractData's values, and the integer roundings RoundToInt of them.
+    for (uint32_t flags = 0; flags < 0x2000; flags += 7)
+        for (uint32_t q : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 9u, 255u, 4097u, 65535u}) {
+            TAG_EV_DATA_OUT hit{};
+            hit.wFlags = uint16_t(flags);
+            hit.wDuration = uint16_t(q);
+            hit.wRiseTime = uint16_t(q * 3);
+            hit.wAmp = uint16_t(q * 5);
+            hit.wCounts = uint16_t(q * 7);
+            hit.wEnergy[0] = uint16_t(q);
+            EXPECT_EQ(double(HitAmpCode(hit)), ExtractData(hit, 5));
+            EXPECT_EQ(HitDurationCode(hit), ExtractData(hit, 15));
+            EXPECT_EQ(HitRiseCode(hit), ExtractData(hit, 16));
+            EXPECT_EQ(double(HitCountsCode(hit)), ExtractData(hit, 17));
+            EXPECT_EQ(HitFrequencyCode(hit, HitDurationCode(hit)), ExtractData(hit, 18));
+            EXPECT_EQ(int(HitDurationRounded(hit)), RoundToInt(ExtractData(hit, 15))) << flags << " " << q;
+            EXPECT_EQ(int(HitRiseRounded(hit)), RoundToInt(ExtractData(hit, 16))) << flags << " " << q;
+        }
 }
 
 TEST(ConvertEnergy, HitBothForms)

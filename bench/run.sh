@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every benchmark with its reference in the same process, the repetitions of all the cases of a
+# program interleaved at random (so that a change of the machine's load falls on a figure and its
+# reference alike), and prints one table: each figure's median rate over the repetitions, its
+# spread (lowest to highest, in % of the median), its reference's median, the ratio of the medians
+# with the spread of the per-repetition ratios, and the goal. The machine's load is printed before
+# and after.
+#
+#   bench/run.sh                      every program, 5 repetitions
+#   REPS=9 bench/run.sh               more repetitions
+#   BENCH_DIR=build-x/bin bench/run.sh
+#   bench/run.sh location exports     only bench_location and bench_exports
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN="${BENCH_DIR:-$ROOT/build/bin}"
+REPS="${REPS:-5}"
+OUT="$(mktemp -d)"
+trap 'rm -rf "$OUT"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+programs=(location location_vessels loaders filterpass filterview windows exports acqroad)
+if (($#)); then programs=("$@"); fi
+
+echo "load before: $(uptime)"
+echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores; repetitions: $REPS"
+for p in "${programs[@]}"; do
+    exe="$BIN/bench_$p"
+    if [ ! -x "$exe" ]; then
+        echo "missing: $exe (build it first)" >&2
+        exit 1
+    fi
+    echo "running bench_$p ..." >&2
+    "$exe" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+        --benchmark_out="$OUT/$p.json" --benchmark_out_format=json >"$OUT/$p.log" 2>&1 ||
+        { echo "bench_$p failed:" >&2; tail -20 "$OUT/$p.log" >&2; exit 1; }
+done
+echo "load after:  $(uptime)"
+python3 "$ROOT/bench/summary.py" "$OUT"
