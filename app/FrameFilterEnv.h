@@ -20,6 +20,12 @@ public:
     void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override;
     int DataFileOpen(const QString& path) override;
     void FilterViewClosed(int number, int final) override;
+    // The frame's dialog runner, several-file dialog, header dialog, oscillogram frames and project.
+    int RunModal(QDialog& dialog) override;
+    BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt) override;
+    int ShowHeader(SHeaderRequest& request) override;
+    int LoadNumOSC(const QString& sdoPath, int frame) override;
+    void AddProjectFile(const QString& file, const QString& source) override;
 
     // The frame's filter history.
     CFilterHistory m_FilterHist;

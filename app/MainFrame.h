@@ -178,6 +178,9 @@ public:
     UINT OnGeneralSettings();
     void ApplySettingsChanges(UINT flags);
     void OnRestart();
+    // Command 32832 (a hot key): a loading plateau fixed or released.
+    void OnFixPlateau();
+    int m_bPlateauFixed = 0;
     // Radio tuning switched; the location windows cleared (restore 0) or restored (1).
     void OnRadioTuning();
     void OnLocWindows(int restore);
@@ -272,6 +275,8 @@ public:
     // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
     int EditCalibrCfg();
     void CloseCalibration();
+    // A calibration made or opened: the page shown again with its windows, the calibration bar shown.
+    void ShowCalibration();
     // The status word of the calibration stages (the frame sets all ones at a new measurement).
     uint32_t CalibrStatus() const;
     void SetCalibrStatus(uint32_t word);
@@ -287,8 +292,18 @@ public:
     CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
     CCalibrControl* CalibrControl() const;
     CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
+    // A stored-data view on a data file (empty: chosen in the file dialog, its header shown first);
+    // with an output file and a filter history it filters at once and closes. 1 when a view was
+    // made or shown again.
     int OpenFilterView(const QString& data, const QString& data2, const QString& filterHistory,
                        const QString& sdo);
+    // Commands 32821 and 32917: a stored-data view of a chosen file or of the file loaded.
+    void OnFilterView();
+    void OnFilterCurrentFile();
+    // Command 32897: the file-merging dialog.
+    void OnConcaten();
+    // The system information text of the configuration image last read from a file.
+    static QString StoredSysInfo(CKernel& kernel);
     // ---- exports and recovery (MainFrameExports.cpp) ----
     int DoDataExport(const QString& data, const QString& output, const QString& text);
     int DoSDOExport(const QString& sdo, const QString& output, const QString& text);
@@ -365,6 +380,8 @@ public:
     // Time markers shown or hidden in the 2-D windows.
     void OnShowMarkers();
     QAction* Action(UINT command) const;
+    // True when the command has a handler (a command without one stays disabled).
+    bool HasCommandHandler(UINT command) const { return m_Commands.contains(command); }
     CMainMenu* Menu() const { return m_pMenu.get(); }
     void RelabelMenu();
     void SetMenuItemText(UINT command, UINT stringId);
@@ -377,6 +394,10 @@ public:
     void OnClockClick();
     void OnRestoreAll();
     void OnTile();
+    // Window menu command 57649: the minimised windows lined up along the bottom.
+    void OnArrangeIcons();
+    // The data window of the active MDI child (null when none or another kind of child).
+    CMyWnd* ActiveDataWindow() const;
     void OnCascade();
     // The Window menu lists the windows shown on the page, the active one checked; choosing one
     // brings it forward (filled anew each time the menu opens).
@@ -409,6 +430,8 @@ public:
     void OnClassAmp();
     void OnClassGbt();
     void OnClassJbt();
+    // The hit-count bar window of the JB/T criterion's zonal mode, brought forward.
+    void ShowZonalBarWnd();
     void OnClassEntropy();
     void OnClassLocDyn();
     void OnClassSHDiagram();
@@ -448,6 +471,9 @@ public:
     CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
     // The Location menu's new (or edit) command.
     void OnNewLocation();
+    // After a location, calibration or window-manager command: the group list filled again and the
+    // current page shown again, so that the windows made stand on it.
+    void PageDisplay();
 
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;
@@ -475,7 +501,7 @@ public:
     void LocalSetCalibrDataHeader() override;
     void PostManQueryStart(uint32_t startTime) override;
     void EntropyQueryStart() override;
-    void SetWindowsCleared(bool cleared) override { m_bWindowsCleared = cleared ? 1 : 0; }
+    void SetWindowsCleared(bool cleared) override { m_bWindowsCleared = m_bLocWindowsCleared = cleared ? 1 : 0; }
     void LocalSaveLocFilterFiles() override;
     void LocalSaveCalibrFilterFile() override;
     void ApplyCommonAxis(LPARAM selector) override;
@@ -815,6 +841,7 @@ private:
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
     friend class CFrameLocEnv;
+    friend class CFrameFilterEnv;
     // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
     void CreateLocation();

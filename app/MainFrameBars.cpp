@@ -304,6 +304,8 @@ bool CMainFrame::CreateViewBar()
     filter->setEnabled(false);
     connect(showAll, &QCheckBox::clicked, this, [this] { OnShowAllClick(); });
     connect(oscAll, &QCheckBox::clicked, this, [this] { OnOscAllClick(); });
+    // The location filter of the group chosen in the list.
+    connect(filter, &QPushButton::clicked, this, [this] { DispatchCommand(cmd::IDC_VIEWBAR_FILTER); });
     auto* groups = static_cast<QComboBox*>(m_ViewBarCtrls.value(IDC_VB_GROUPS));
     groups->setMinimumWidth(120);
     connect(groups, &QComboBox::activated, this, [this](int index) { OnGroupSelected(index); });
@@ -363,7 +365,17 @@ void CMainFrame::ShowClock()
     QWidget* clock = m_ViewBarCtrls.value(int(cmd::IDC_CLOCK));
     if (!clock)
         return;
-    const uint32_t elapsed = m_nCurTime - m_nStartTime;
+    uint32_t elapsed = m_nCurTime - m_nStartTime;
+    // With an oscillogram file shown and no replay, the time of the frame shown from the file's
+    // start (never negative).
+    if (!m_Kernel.m_bReadingFile && !m_bReadPaused && m_Kernel.m_bFileConfig) {
+        const CDataMan* dm = m_Kernel.GetDataManPtr();
+        const uint32_t number = dm ? dm->m_nOscNumber : 0;
+        if (number >= 1 && number <= m_arOscFrames.size()) {
+            const int64_t s = int64_t(m_arOscFrames[number - 1].Time.nSec) - int64_t(m_nSdoStartTime);
+            elapsed = s > 0 ? uint32_t(s) : 0u;
+        }
+    }
     QString text =
         m_bClockHms ? QString::asprintf("%02u:%02u:%02u''", elapsed / 3600, elapsed % 3600 / 60, elapsed % 60)
                     : QString::asprintf("%u''", elapsed);

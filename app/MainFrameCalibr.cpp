@@ -31,8 +31,10 @@
 #include "windows/WndPrompts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -60,17 +62,38 @@ void HandCalibrLayout(CLocalMan* man, CCalibratDlg& dlg)
 
 void CMainFrame::RegisterCalibrCommands()
 {
-    OnCommand(cmd::ID_NEW_CALIBRATION, [this] { NewCalibration(); });
-    OnCommand(cmd::ID_OPEN_CALIBRATION, [this] { OpenCalibration(QString(), true); });
-    OnCommand(cmd::ID_EDIT_CALIBRATION, [this] { EditCalibrCfg(); });
-    OnCommand(cmd::ID_CLOSE_CALIBRATION, [this] { CloseCalibration(); });
+    // A calibration made or opened: its windows placed on the page and the calibration bar shown;
+    // closed: the bar hidden.
+    OnCommand(cmd::ID_NEW_CALIBRATION, [this] {
+        if (NewCalibration())
+            ShowCalibration();
+    });
+    OnCommand(cmd::ID_OPEN_CALIBRATION, [this] {
+        if (OpenCalibration(QString(), true))
+            ShowCalibration();
+    });
+    OnCommand(cmd::ID_EDIT_CALIBRATION, [this] {
+        if (EditCalibrCfg())
+            PageDisplay();
+    });
+    OnCommand(cmd::ID_CLOSE_CALIBRATION, [this] {
+        CloseCalibration();
+        m_wndCalibrBar->hide();
+    });
     OnCommand(cmd::ID_NEW_VELOCITY, [this] {
-        if (IsVelocityOpen())
+        if (IsVelocityOpen() && IsFileReadingIdle())
             EditVelocityCfg(0);
         else
             NewVelocity(QString());
     });
-    OnCommand(cmd::ID_OPEN_VELOCITY, [this] { OpenVelocity(QString(), true); });
+    OnCommand(cmd::ID_OPEN_VELOCITY, [this] {
+        if (m_Project.bOpen) {
+            const QString folder = CProjectFile::Folder(m_Project);
+            if (!folder.isEmpty())
+                QDir::setCurrent(folder);
+        }
+        OpenVelocity(QString(), true);
+    });
     OnCommand(cmd::ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
     CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
 }
@@ -238,9 +261,22 @@ void CMainFrame::CloseCalibration()
     }
 }
 
+void CMainFrame::ShowCalibration()
+{
+    PageDisplay();
+    m_wndCalibrBar->show();
+}
+
 int CMainFrame::ClbFileOpen(const QString& path, int)
 {
+    if (m_Project.bOpen) {
+        const QString folder = CProjectFile::Folder(m_Project);
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+    }
     const int ok = OpenCalibration(path, false);
+    if (ok)
+        ShowCalibration();
     m_Kernel.WriteReportStr(
         zk::FormatStringOf<ids::IDS_CALIBR_LOADED, ids::IDS_CALIBR_FAILED>(
             ok ? ids::IDS_CALIBR_LOADED : ids::IDS_CALIBR_FAILED, path));
@@ -410,6 +446,8 @@ int CMainFrame::NewVelocity(const QString& path)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    ReloadDataFile(0);
     SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
@@ -434,6 +472,8 @@ int CMainFrame::OpenVelocity(const QString& path, bool interactive)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    ReloadDataFile(0);
     SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
@@ -457,6 +497,7 @@ int CMainFrame::EditVelocityCfg(int saveOnly)
         return 0;
     m_bVelModified = dlg.m_Set.m_bModified;
     m_pVelocity->Start(false);
+    ReloadDataFile(0);
     return 1;
 }
 

@@ -8,6 +8,9 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "views/MyWnd.h"
+#include "desk/SyncView.h"
+#include "windows/PostMan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +57,8 @@ void CMainFrame::RegisterCommands()
     });
     OnCommand(cmd::ID_WINDOW_CASCADE, [this] { OnCascade(); });
     OnCommand(cmd::ID_WINDOW_TILE_HORZ, [this] { OnTile(); });
+    OnCommand(cmd::ID_WINDOW_ARRANGE, [this] { OnArrangeIcons(); });
+    OnCommand(cmd::ID_MODULES_INFO, [this] { m_Kernel.H_BoardInform(); });
     OnCommand(cmd::ID_RESTORE_ALL, [this] { OnRestoreAll(); });
     // The tool modes' states come from the command-state table; the region tool draws in
     // correlation and histogram windows only.
@@ -81,9 +86,15 @@ void CMainFrame::RegisterCommands()
         {cmd::ID_CONFIGURE_TIMERS, &CKernel::H_ConfigureTimers},
         {cmd::ID_CONFIGURE_CALIBR, &CKernel::H_ConfigureCalibr},
         {cmd::ID_PARAM_INPUTS, &CKernel::H_Parameterssettings}};
+    // None opens while a channel calibration runs; the channel sheet's changes reach the location
+    // windows too.
     for (const auto& [command, open] : setups)
-        OnCommand(command, [this, open] {
+        OnCommand(command, [this, command, open] {
+            if (IsCalibrRunning())
+                return;
             (m_Kernel.*open)();
+            if (command == cmd::ID_SETUP_CHANNELS)
+                LocalUpdateWindows(3);
             RefreshViewBar();
             DrawChannelColors(-1);
         });
@@ -165,10 +176,14 @@ SCommandConditions CMainFrame::GatherConditions()
     c.nSdoCount = MeasKernel().SdoCount();
     c.nSdoLimit = MeasKernel().SdoLimit();
     c.bAutoThreshold = m_Kernel.H_IsAutoThreshold() ? 1 : 0;
+    c.bSyncViewVisible = m_pSyncView && m_pSyncView->isVisible() ? 1 : 0;
+    if (m_pPostMan) {
+        c.bPostHasWindows = m_pPostMan->HasWindows() ? 1 : 0;
+        const CMyWnd* active = ActiveDataWindow();
+        c.bActiveIsPost2D = active && m_pPostMan->IsPost2DWnd(active) ? 1 : 0;
+    }
     GatherCriteriaConditions(c);
     GatherBarConditions(c);
-    // The criterion windows, the synchronised view, the correlation manager's windows and the
-    // oscillogram frames of a loaded file join with their subsystems; until then none exists.
     return c;
 }
 
@@ -255,14 +270,56 @@ void CMainFrame::OnZoomIn()
     m_bZoomMode = !m_bZoomMode;
     if (!m_bZoomMode)
         return;
-    if (m_bRegionMode)
+    // The active data window zooms to its rubber band: in X with Ctrl, in Y with Shift, else both.
+    CMyWnd* wnd = ActiveDataWindow();
+    if (wnd) {
+        const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+        const bool ctrl = keys & Qt::ControlModifier;
+        const bool shift = keys & Qt::ShiftModifier;
+        wnd->ZoomIn(ctrl || !shift ? 1 : 0, shift || !ctrl ? 1 : 0);
+    }
+    if (m_bRegionMode) {
         m_bRegionMode = 0;
+        if (wnd)
+            wnd->CancelPolygon();
+    }
     m_bShiftMode = 0;
 }
 
 void CMainFrame::OnZoomOut()
 {
+    // The active data window goes back one zoom step and drops its polygon.
     m_bZoomMode = 0;
+    if (CMyWnd* wnd = ActiveDataWindow()) {
+        wnd->ZoomBack();
+        wnd->CancelPolygon();
+    }
+}
+
+CMyWnd* CMainFrame::ActiveDataWindow() const
+{
+    QMdiSubWindow* sub = m_pMdiArea ? m_pMdiArea->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<CMyWnd*>(sub->widget()) : nullptr;
+}
+
+void CMainFrame::OnArrangeIcons()
+{
+    // The minimised children in a row along the bottom of the client area, left to right, a new
+    // row above when one is full.
+    const QRect area = m_pMdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+        if (!w->isMinimized() || !w->isVisible())
+            continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        w->move(x, y - size.height() + 1);
+        x += size.width();
+    }
 }
 
 void CMainFrame::OnShiftMode()
@@ -281,6 +338,8 @@ void CMainFrame::OnRegionMode()
         m_bZoomMode = 0;
         m_bShiftMode = 0;
     }
+    if (CMyWnd* wnd = ActiveDataWindow())
+        wnd->CancelPolygon();
 }
 
 void CMainFrame::OnRestoreAll()

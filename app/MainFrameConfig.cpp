@@ -166,8 +166,25 @@ void CMainFrame::RegisterConfigCommands()
     });
     OnCommand(cmd::ID_PROFILES, [this] { OnProfiles(); });
     OnCommand(cmd::ID_CREATE_CONFIG, [this] { OnCreateConfig(); });
+    // Not in the menus: reached by a hot key only.
+    OnCommand(cmd::ID_FIX_SHELF, [this] { OnFixPlateau(); });
     if (m_wndProfileCombo)
         connect(m_wndProfileCombo, &QComboBox::activated, this, [this](int index) { OnProfileSelChange(index); });
+}
+
+void CMainFrame::OnFixPlateau()
+{
+    // Fixing a loading plateau clears the plateau and first-interval bits and raises the alarm
+    // actions of key 54; releasing it sets them again and raises key 55.
+    constexpr UINT kPlateauBits = 0x300000;
+    constexpr UINT kKeyFixed = 54;
+    constexpr UINT kKeyReleased = 55;
+    m_bPlateauFixed = m_bPlateauFixed ? 0 : 1;
+    UINT flags = m_Kernel.m_nFlags.load();
+    while (!m_Kernel.m_nFlags.compare_exchange_weak(
+        flags, m_Kernel.BitsWithMask(flags, kPlateauBits, m_bPlateauFixed ? 0u : kPlateauBits))) {
+    }
+    m_Kernel.H_CommandProcessing(m_bPlateauFixed ? kKeyFixed : kKeyReleased);
 }
 
 void CMainFrame::OnRadioTuning()
@@ -180,7 +197,9 @@ void CMainFrame::OnLocWindows(int restore)
 {
     // The dispatcher clears (4) or restores (5) the correlation, histogram and location windows.
     PostNotify(NOTIFY_LOC_WINDOWS, restore ? 5 : 4);
+    // One flag for both names: the restore command is enabled while the windows stand cleared.
     m_bLocWindowsCleared = restore ? 0 : 1;
+    m_bWindowsCleared = m_bLocWindowsCleared;
 }
 
 // ---- The system set-up sheet and what the windows do after it ----------------------------------------

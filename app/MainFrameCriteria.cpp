@@ -187,9 +187,35 @@ void CMainFrame::OnClassJbt()
     if (RunModal(dlg) != IDOK)
         return;
     dlg.GetParams(*rec);
-    // In zonal mode the frame brings up the per-channel bar window; it joins with the data
-    // windows.
+    if (rec->nShow && rec->nMode == 1)
+        ShowZonalBarWnd();
     RereadForCriterion(rec->nShow);
+}
+
+void CMainFrame::ShowZonalBarWnd()
+{
+    // Zonal location counts the hits per channel: the hit-count bar window, made when missing,
+    // stands on the current page at the top left.
+    constexpr int kHitBarWndType = 7;
+    CMyWnd* wnd = FindWindowByType(kHitBarWndType);
+    if (!wnd)
+        wnd = CreateDataWindow(kHitBarWndType);
+    if (!wnd || !wnd->Frame())
+        return;
+    const int current = int(m_Pages.Current());
+    if (wnd->IsOnPage(current) == SW_HIDE) {
+        wnd->SetPageCount(std::max<uint32_t>(m_Pages.Count(), 1));
+        wnd->SwitchPage(current, 1);
+        wnd->RemoveFromAllPages();
+        wnd->AddToPage(current, 1);
+    }
+    QMdiSubWindow* frame = wnd->Frame();
+    frame->setGeometry(0, 0, kCritWndWidth, kCritWndHeight);
+    frame->showNormal();
+    wnd->setFocus();
+    if (m_pMdiArea)
+        m_pMdiArea->setActiveSubWindow(frame);
+    frame->raise();
 }
 
 void CMainFrame::OnClassEntropy()

@@ -23,6 +23,7 @@
 #include "windows/SdoMeasHdrShow.h"
 #include "windows/TimeWnd.h"
 #include "datafiles/FilterStrings.h"
+#include "views/2DView.h"
 #include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
 
@@ -54,6 +55,20 @@ void CMainFrame::RegisterFileCommands()
     OnCommand(cmd::ID_SHOW_SDO_HEADER, [this] { OnShowSdoHeader(); });
     OnCommand(cmd::ID_SAVE_CONFIG, [this] { OnSaveConfig(); });
     OnCommand(cmd::ID_OPEN_CONFIG, [this] { OnOpenConfig(); });
+    OnCommand(cmd::ID_FILTER_VIEW, [this] { OnFilterView(); });
+    OnCommand(cmd::ID_FILTER_CURRENT, [this] { OnFilterCurrentFile(); });
+    OnCommand(cmd::ID_MERGE_FILES, [this] { OnConcaten(); });
+    // The recent-file entries open their files through the application object.
+    for (UINT i = 0; i < UINT(RECENT_FILE_COUNT); ++i)
+        OnCommand(cmd::ID_FILE_MRU_FILE1 + i, [this, i] {
+            if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+                app->OnOpenRecentData(cmd::ID_FILE_MRU_FILE1 + i, this);
+        });
+    for (UINT i = 0; i < UINT(RECENT_SDO_COUNT); ++i)
+        OnCommand(cmd::ID_FILE_MRU_SDO1 + i, [this, i] {
+            if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+                app->OnOpenRecentSdo(cmd::ID_FILE_MRU_SDO1 + i, this);
+        });
 }
 
 // ---- data files -----------------------------------------------------------------------------------
@@ -70,6 +85,16 @@ QString FileSysInfo(CKernel& kernel)
     const void* block = kernel.GetFileBlockPtr_T(CFG_BLOCK_SYSINFO, &length);
     return CMainFrame::StoredSystemInfo(block, length);
 }
+
+} // namespace
+
+QString CMainFrame::StoredSysInfo(CKernel& kernel)
+{
+    return FileSysInfo(kernel);
+}
+
+namespace
+{
 
 // A limit value of 0 in a stored record is taken as the default.
 void DefaultLimits(TAG_MEAS_HEADER& rec)
@@ -314,6 +339,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
             if (CRecentFileList* list = app->RecentFileList())
                 list->Add(path);
+        FillRecentMenus();
         QDir::setCurrent(QFileInfo(path).absolutePath());
     }
     // 30. The title.
@@ -600,6 +626,7 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
         if (CRecentFileList* list = app->RecentSdoList())
             list->Add(m_strSdoFilePath);
+    FillRecentMenus();
     file.close();
 
     // 14. An oscillogram file that does not fit the data loaded ends the data's display.
@@ -632,9 +659,19 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     return 1;
 }
 
-void CMainFrame::PictureFileOpen(const QString&)
+void CMainFrame::PictureFileOpen(const QString& path)
 {
-    // Pictures go to the open background-picture windows; there are none.
+    // Every background-picture window shows the picture and is shown maximised; nothing happens
+    // while none is open.
+    constexpr int kPictureWndType = 33;
+    for (CMyWnd* w : m_arrWindows) {
+        auto* view = qobject_cast<C2DView*>(w);
+        if (!view || w->m_nWndType != kPictureWndType)
+            continue;
+        view->LoadPicture(path);
+        if (QMdiSubWindow* frame = w->Frame())
+            frame->showMaximized();
+    }
 }
 
 // ---- stored-data views in the Window menu ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "windows/EFSetupDlg.h"
 #include "windows/WndStrings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -95,12 +96,22 @@ void CMainFrame::OnNewLocation()
 {
     if (!m_pLocalMan)
         return;
-    if (!m_pLocalMan->IsLocationOpen() || m_bReadPaused) {
+    if (!m_pLocalMan->IsLocationOpen() || m_Kernel.m_bReadingFile || m_bReadPaused) {
         SaveState();
-        m_pLocalMan->NewLocation(QString());
+        if (!m_pLocalMan->NewLocation(QString()))
+            return;
     } else {
-        m_pLocalMan->EditLocalCfg(0);
+        if (!m_pLocalMan->EditLocalCfg(0))
+            return;
     }
+    PageDisplay();
+}
+
+void CMainFrame::PageDisplay()
+{
+    // The group list follows the location; the windows the command made are placed on the page.
+    FillGroupCombo();
+    ShowPage(int(m_Pages.Current()), 0);
 }
 
 int CMainFrame::LocFileOpen(const QString& path, int flag)
@@ -108,7 +119,14 @@ int CMainFrame::LocFileOpen(const QString& path, int flag)
     if (!m_pLocalMan)
         return 0;
     SaveState();
+    if (m_Project.bOpen) {
+        const QString folder = CProjectFile::Folder(m_Project);
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+    }
     const int ok = m_pLocalMan->OpenLocation(path, flag);
+    if (ok)
+        PageDisplay();
     const QString name = path.isEmpty() ? m_pLocalMan->GetLocFile() : path;
     m_Kernel.WriteReportStr(zk::FormatStringOf<ids::IDS_LOCATION_LOADED, ids::IDS_LOCATION_FAILED>(
         ok ? ids::IDS_LOCATION_LOADED : ids::IDS_LOCATION_FAILED, name));

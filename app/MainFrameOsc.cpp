@@ -166,19 +166,8 @@ void CMainFrame::ShowOscFramePos()
     const uint32_t number = dm ? dm->m_nOscNumber : 0;
     if (QWidget* w = m_ViewBarCtrls.value(IDC_VB_FRAME))
         w->setProperty("text", QString::number(int(number)));
-    if (!m_Kernel.m_bFileConfig || number == 0 || number > m_arOscFrames.size())
-        return;
-    const uint32_t s = m_arOscFrames[number - 1].Time.nSec - m_nSdoStartTime;
-    QString text;
-    if (m_bClockHms) {
-        const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(s), Qt::UTC);
-        const int hours = (t.date().day() - 1) * 24 + t.time().hour();
-        text = QString::asprintf("%02d:%02d:%02d''", hours, t.time().minute(), t.time().second());
-    } else {
-        text = QString::asprintf("%u''", s);
-    }
-    if (QWidget* clock = m_ViewBarCtrls.value(int(cmd::IDC_CLOCK)))
-        clock->setProperty("text", text);
+    // The clock tells the frame's time.
+    ShowClock();
 }
 
 void CMainFrame::ClearOscDisplay()
@@ -312,6 +301,7 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
             if (CRecentFileList* list = app->RecentSdoList())
                 list->Add(m_strSdoFilePath);
+        FillRecentMenus();
         if (reset) {
             ShowHitTotal(-1);
             ShowCountTotal(-1.0);

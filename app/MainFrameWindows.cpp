@@ -589,8 +589,9 @@ void CMainFrame::RegisterWindowCommands()
         });
     }
     OnCommand(kWindowsManCommand, [this] {
-        if (m_pPostMan)
-            m_pPostMan->RunWindowsMan();
+        // The windows the manager made are placed on the page.
+        if (m_pPostMan && m_pPostMan->RunWindowsMan())
+            PageDisplay();
     });
 }
 

@@ -150,14 +150,7 @@ BOOL CZELKOR16RApp::InitInstance()
     if (!m_Kernel.InitKernel(cmd.m_bOffline ? 1 : 0, config, cmd.m_strFiltersFolder) && !m_Kernel.IsOffline())
         return FALSE;
 
-    m_pRecentFileList =
-        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"),
-                                          QStringLiteral("File%d"), RECENT_FILE_COUNT, 0);
-    m_pRecentFileList->ReadList();
-    m_pRecentSdoList =
-        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_SDO1, QStringLiteral("Recent SDO File List"),
-                                          QStringLiteral("SDOFile%d"), RECENT_SDO_COUNT, 30);
-    m_pRecentSdoList->ReadList();
+    CreateRecentLists();
 
     LoadFileNaming(TodayBaseName());
 
@@ -352,24 +345,40 @@ void CZELKOR16RApp::AddRecentDataFile(const QString& path)
         m_pRecentFileList->Add(path);
 }
 
-void CZELKOR16RApp::OnOpenRecentData(UINT id)
+void CZELKOR16RApp::CreateRecentLists()
 {
-    if (!m_pRecentFileList || !m_pMainFrame)
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"),
+                                          QStringLiteral("File%d"), RECENT_FILE_COUNT, 0);
+    m_pRecentFileList->ReadList();
+    m_pRecentSdoList =
+        std::make_unique<CRecentFileList>(cmd::ID_FILE_MRU_SDO1, QStringLiteral("Recent SDO File List"),
+                                          QStringLiteral("SDOFile%d"), RECENT_SDO_COUNT, 30);
+    m_pRecentSdoList->ReadList();
+}
+
+void CZELKOR16RApp::OnOpenRecentData(UINT id, CMainFrame* frame)
+{
+    if (!frame)
+        frame = m_pMainFrame;
+    if (!m_pRecentFileList || !frame)
         return;
     const int index = int(id) - int(cmd::ID_FILE_MRU_FILE1);
     if (index < 0 || index >= m_pRecentFileList->GetCount())
         return;
-    m_pMainFrame->DataFileOpen(m_pRecentFileList->GetPath(index), 0, 0);
+    frame->DataFileOpen(m_pRecentFileList->GetPath(index), 0, 0);
 }
 
-void CZELKOR16RApp::OnOpenRecentSdo(UINT id)
+void CZELKOR16RApp::OnOpenRecentSdo(UINT id, CMainFrame* frame)
 {
-    if (!m_pRecentSdoList || !m_pMainFrame)
+    if (!frame)
+        frame = m_pMainFrame;
+    if (!m_pRecentSdoList || !frame)
         return;
     const int index = int(id) - int(cmd::ID_FILE_MRU_SDO1);
     if (index < 0 || index >= m_pRecentSdoList->GetCount())
         return;
-    m_pMainFrame->SdoFileOpen(m_pRecentSdoList->GetPath(index), 0);
+    frame->SdoFileOpen(m_pRecentSdoList->GetPath(index), 0);
 }
 
 void CZELKOR16RApp::OnAbout()

@@ -64,9 +64,12 @@ public:
     CRecentFileList* RecentFileList() const { return m_pRecentFileList.get(); }
     CRecentFileList* RecentSdoList() const { return m_pRecentSdoList.get(); }
 
-    // Commands of the application object.
-    void OnOpenRecentData(UINT id);
-    void OnOpenRecentSdo(UINT id);
+    // The two recent-file lists, read from the profile (start-up).
+    void CreateRecentLists();
+    // Commands of the application object: the file of a recent-file entry opened in frame (null:
+    // the program's frame).
+    void OnOpenRecentData(UINT id, CMainFrame* frame = nullptr);
+    void OnOpenRecentSdo(UINT id, CMainFrame* frame = nullptr);
     void OnAbout();
 
     // ---- folders and paths ----

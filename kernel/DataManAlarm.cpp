@@ -158,7 +158,7 @@ int CDataMan::CombineAlarm(const TAGAlarmData& a, std::vector<UINT>& pairs, bool
 bool CDataMan::AlarmHitCondition(const TAGFilterCond& c, const TAG_EV_DATA_OUT& hit, int located, double* value)
 {
     using zk::records::ExtractData;
-    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags : 0;
+    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags.load() : 0u;
     const uint8_t flagsB = uint8_t(hit.wFlagsB & 0xFF);
     double x = 0;
     switch (c.nParam) {
@@ -227,7 +227,7 @@ bool CDataMan::AlarmHitCondition(const TAGFilterCond& c, const TAG_EV_DATA_OUT& 
 
 bool CDataMan::AlarmIntervalCondition(const TAGFilterCond& c, uint32_t ch, double* value)
 {
-    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags : 0;
+    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags.load() : 0u;
     const UINT row = m_nCurRow;
     const double gain = m_pHard ? double(m_pHard->GetChannelGain(ch)) : 0.0;
     double x = 0;

@@ -436,7 +436,7 @@ bool CDataMan::EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT
 {
     using zk::records::ExtractData;
     const uint8_t flagsB = uint8_t(hit.wFlagsB & 0xFF);
-    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags : 0;
+    const uint32_t options = m_pKernel ? m_pKernel->m_nFlags.load() : 0u;
     double x = 0;
     switch (cond.nParam) {
     case kCodeChannel:

@@ -11,6 +11,7 @@
 #include "OrveskApp.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "hardware/HardDialogs.h"
 #include "hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
@@ -392,7 +393,19 @@ void CKernel::SetHelpFile(const QString& path)
     GetOrveskApp().SetHelpFilePath(path);
 }
 
-void CKernel::H_BoardInform() {}
+void CKernel::H_BoardInform()
+{
+    // The devices' and the reporting modules' lines, as the system information block holds them.
+    if (!m_pHard)
+        return;
+    QStringList lines;
+    if (const QStringList* devices = m_pHard->GetDeviceStrArray())
+        lines << *devices;
+    if (const QStringList* modules = m_pHard->GetModuleStrArray())
+        lines << *modules;
+    if (CHardDialogs* dialogs = m_pHard->GetDialogs())
+        dialogs->ModuleInfo(lines);
+}
 
 UINT CKernel::zknxm_get_hard_version()
 {

@@ -84,7 +84,9 @@ public:
     TAG_AETIME m_tVelFar = {};            // arrival time at the far sensor
     WORD m_nVelChannel[2] = {};           // channels of the near and far sensor
     char m_szFiltersFolder[260] = {};     // folder of the filter-bank files (fixed 8-bit text field)
-    UINT m_nFlags = 0;                    // option bits shared by the program and the kernel
+    // Option bits shared by the program and the kernel: the program changes them on its own thread
+    // while the acquisition thread reads and marks them.
+    std::atomic<UINT> m_nFlags{0};
     char16_t m_szBanner[260] = {};        // the kernel's banner line
     CMsgMan m_MsgMan;                     // the kernel's message boxes
     // The location information of the data file shown: its location type and, for a location-filtered

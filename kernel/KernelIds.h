@@ -73,6 +73,7 @@ constexpr Id IDS_DEFAULT_CFG = 10702;
 constexpr Id IDS_BAD_HELP_FILE = 20000;
 constexpr Id IDS_CHAN_SETUP_TITLE = 20005;
 constexpr Id IDS_SYS_SETUP_TITLE = 20006;
+constexpr Id IDS_MODULES_INFO_TITLE = 27113; // "Информация о модулях"
 constexpr Id IDS_NO_LOAD_STATUS = 20008; // "Нет статуса загрузки устройств! код: %d."
 constexpr Id IDS_NO_FILTER_INFO = 20018;
 constexpr Id IDS_NO_CONTROLLER_INFO = 20023; // "Информация о контроллере %d не получена!"

@@ -68,6 +68,7 @@ const platform::StringTable& ModuleStrings()
         {IDS_BAD_HELP_FILE, "Указано неверное имя файла справки."},
         {IDS_CHAN_SETUP_TITLE, "Параметры каналов"},
         {IDS_SYS_SETUP_TITLE, "Общие параметры комплекса"},
+        {IDS_MODULES_INFO_TITLE, "Информация о модулях"},
         {IDS_NO_LOAD_STATUS, "Нет статуса загрузки устройств! код: %d."},
         {IDS_NO_FILTER_INFO, "Информация об аппаратных фильтрах не получена!"},
         {IDS_NO_CONTROLLER_INFO, "Информация о контроллере %d не получена!"},

@@ -263,6 +263,12 @@ void C2DView::SetRowLabel(const QString& text, int index)
         m_pGraph->SetInfoText(text, index);
 }
 
+void C2DView::LoadPicture(const QString& path)
+{
+    if (m_pGraph)
+        m_pGraph->LoadBackgroundFile(path);
+}
+
 void C2DView::SetBackground(uint32_t colour)
 {
     m_crBrush = colour;

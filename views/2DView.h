@@ -43,6 +43,8 @@ public:
     void SetAxisRange(int isX, int low, int high);
     void SetSecondAxisRange(int high, int low);
     void SetRowLabel(const QString& text, int index);
+    // A metafile picture as the plot's background (the background-picture window, type 33).
+    void LoadPicture(const QString& path);
     // Background of the view around its children.
     void SetBackground(uint32_t colour);
     // Scrolling of the X axis on every page.

@@ -781,12 +781,17 @@ void CScaleWnd::UpdateUnits()
 
 void CScaleWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
+    // The menu is not a child of the axis: the window may go while the menu waits (a notice of the
+    // kernel served in the menu's loop closes it), and then nothing of it is touched.
+    QMenu menu;
+    const QPointer<CScaleWnd> self(this);
     QAction* properties = menu.addAction(zk::LoadString(viewstr::IDS_SCALE_PROPERTIES));
     QAction* hide = menu.addAction(zk::LoadString(viewstr::IDS_SCALE_HIDE));
     QAction* other = menu.addAction(zk::LoadString(viewstr::IDS_SCALE_SHOW_OTHER));
     other->setEnabled(IsLive(m_pPartner) && m_pPartner->isHidden());
     QAction* chosen = menu.exec(event->globalPos());
+    if (!self)
+        return;
     if (chosen == properties)
         OnProperties();
     else if (chosen == hide)

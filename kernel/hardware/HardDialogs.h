@@ -74,4 +74,6 @@ public:
         std::vector<uint32_t> shownNumbers;
     };
     virtual bool Wizard(SWizard& out) = 0;
+    // The module information: one line per device, then one per reporting module (read only).
+    virtual void ModuleInfo(const QStringList& /*lines*/) {}
 };

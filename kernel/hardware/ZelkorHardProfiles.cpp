@@ -570,7 +570,9 @@ void CZelkorHard::CreateConfig()
     m_arModulesPerLine.clear();
     m_arDisplayNums.clear();
     m_nMaxChannel = 0;
-    m_nDevices = 0;
+    // The devices the driver found stay this workstation's devices: the next new measurement
+    // and a restart log them in with the new channels (a connected network device is counted
+    // again when it reports).
     m_General.nSingleNumber = type.numbering;
 
     // 5. Units and their channels.

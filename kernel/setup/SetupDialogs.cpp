@@ -12,7 +12,11 @@
 #include "kernel/hardware/ZelkorHard.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMetaObject>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -131,6 +135,26 @@ bool CSetupDialogs::Wizard(SWizard& out)
     out.nType = wizard.m_Data.m_nType;
     out.units = wizard.m_Data.Result();
     return true;
+}
+
+void CSetupDialogs::ModuleInfo(const QStringList& lines)
+{
+    QDialog dlg(nullptr);
+    dlg.setObjectName(QStringLiteral("ModuleInfo"));
+    dlg.setWindowTitle(zk::LoadString(IDS_MODULES_INFO_TITLE));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* list = new QListWidget(&dlg);
+    list->addItems(lines);
+    // Wide enough for the longest line, within a screen.
+    int width = 560;
+    for (const QString& line : lines)
+        width = std::max(width, list->fontMetrics().horizontalAdvance(line) + 40);
+    list->setMinimumSize(std::min(width, 1000), 300);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    layout->addWidget(buttons);
+    dlg.exec();
 }
 
 std::unique_ptr<CHardDialogs> MakeSetupDialogs(CKernel* kernel)

@@ -26,6 +26,7 @@ public:
     bool ChannelSheet(SChannelSheet& io) override;
     bool SystemSheet(SSystemSheet& io) override;
     bool Wizard(SWizard& out) override;
+    void ModuleInfo(const QStringList& lines) override;
     void ChannelReported(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps, int keepSelection,
                          uint32_t filterId) override;
     void TimerStateChanged() override;

@@ -1,0 +1,752 @@
+// Commands of the real frame that reach a stored file or a subsystem, each driven from the frame's
+// own action as the operator gives it: the stored-data view of a chosen file and of the file
+// loaded (also from the tool bar), the merging of two measurements, the recent-file entries, the
+// module information, the minimised windows lined up, the loading-plateau key, the zoom steps of
+// the active plot, the picture of the background-picture windows, the group list after a location
+// file, the zonal JB/T criterion's bar window, the velocity measurement fed from the file loaded,
+// the set-up commands during a calibration, the configuration wizard followed by a measurement,
+// and the clock over an oscillogram frame.
+#include "FrameHarness.h"
+
+#include "RecentFileList.h"
+
+#include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrSettings.h"
+#include "calibration/VelocityDlg.h"
+#include "calibration/VelocityMeas.h"
+#include "common/ModuleStrings.h"
+#include "common/ProgressDlg.h"
+#include "datafiles/Concaten.h"
+#include "datafiles/ConcatenModel.h"
+#include "datafiles/FilterView.h"
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmList.h"
+#include "desk/AlarmMan.h"
+#include "desk/MeasHdrShow.h"
+#include "kernel/ConsoleText.h"
+#include "kernel/DataMan.h"
+#include "kernel/Logger.h"
+#include "kernel/setup/CfgCreateDlg.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "views/2DView.h"
+#include "views/ClientWnd.h"
+#include "views/GraphWnd.h"
+#include "views/ScaleWnd.h"
+#include "windows/2DLocalWnd.h"
+#include "windows/CritData.h"
+#include "windows/CritJbtDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+// Where the screenshots go when ZK_SHOTS names a folder (none otherwise).
+void Shot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ZK_SHOTS");
+    if (folder.isEmpty() || !w)
+        return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class FrameOnline : public FrameHarness
+{
+protected:
+    void SetUp() override { SetUpFrame(true); }
+
+    // The data file loaded through its header dialog (OK).
+    bool Load(const QString& path)
+    {
+        answer = [](QWidget* w) {
+            if (auto* hdr = qobject_cast<CMeasHdrShow*>(w)) {
+                hdr->accept();
+                return true;
+            }
+            return false;
+        };
+        const int ok = frame->DataFileOpen(path, 0, 0);
+        answer = nullptr;
+        return ok && kernel->m_bFileLoaded;
+    }
+    std::vector<CFilterView*> FilterViews() const
+    {
+        std::vector<CFilterView*> views;
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            if (auto* v = qobject_cast<CFilterView*>(sub->widget()))
+                views.push_back(v);
+        return views;
+    }
+    QAction* ToolButton(UINT command) const
+    {
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->data().toUInt() == command)
+                    return a;
+        return nullptr;
+    }
+};
+
+// The measurement record of a data file moved back in time by seconds (start and stop): the
+// measurements of a test follow each other within the same wall-clock second.
+void MoveBack(const QString& path, uint32_t seconds)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 field : {offsetof(TAG_MEAS_HEADER, dwStartTime), offsetof(TAG_MEAS_HEADER, dwStopTime)}) {
+        const qint64 at = qint64(sizeof(TAG_FILE_HEADER)) + field;
+        uint32_t t = 0;
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.read(reinterpret_cast<char*>(&t), 4), 4);
+        t -= seconds;
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(&t), 4), 4);
+    }
+}
+
+// A planar group on channels 0-2.
+CGroup Plate(const QString& name)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_PLANAR;
+    r.m_strName = name;
+    r.m_nLength = r.m_nWidth = 1000;
+    r.m_nChannels = 3;
+    r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
+    r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+    r.m_nZones = 1;
+    return r;
+}
+
+// A location settings file of the groups.
+QString WriteLocation(const QString& root, std::vector<CGroup> groups)
+{
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    setup.m_pGroups = std::move(groups);
+    const QString path = root + QStringLiteral("planar.lfg");
+    EXPECT_EQ(setup.SaveFile(path), 1);
+    return path;
+}
+
+class FrameOffline : public FrameHarness
+{
+protected:
+    void SetUp() override { SetUpFrame(false); }
+};
+
+} // namespace
+
+TEST_F(FrameOnline, FilterAndViewOpensTheChosenFileAfterItsHeader)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    int headers = 0;
+    answer = [&](QWidget* w) {
+        if (auto* hdr = qobject_cast<CMeasHdrShow*>(w)) {
+            ++headers;
+            hdr->accept();
+            return true;
+        }
+        return false;
+    };
+    chooseFile = [&](bool open, const QString& ext) { return open && ext == QStringLiteral("zkd") ? data : QString(); };
+    ASSERT_TRUE(Enabled(cmd::ID_FILTER_VIEW));
+    Command(cmd::ID_FILTER_VIEW);
+    EXPECT_EQ(headers, 1);
+    ASSERT_EQ(FilterViews().size(), 1u);
+    CFilterView* view = FilterViews()[0];
+    EXPECT_EQ(view->m_Model.m_strDataPath, data);
+    EXPECT_GT(view->m_Model.RowCount(), 0);
+    EXPECT_EQ(frame->m_nFilterViews, 1);
+    // The view's own header button shows the file's header through the frame.
+    headers = 0;
+    qobject_cast<QPushButton*>(view->findChild<QPushButton*>(QString::number(CFilterView::IDC_HEADER)))->click();
+    EXPECT_EQ(headers, 1);
+    // The view is listed in the Window menu under its title.
+    EXPECT_EQ(A(cmd::ID_FILTER_VIEW1)->text(), view->parentWidget()->windowTitle());
+    frame->m_pMdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->parentWidget()->showMaximized();
+    Idle();
+    Shot(frame.get(), QStringLiteral("list-view-from-menu"));
+
+    // Cancelling the header leaves no view; a cancelled file dialog neither.
+    answer = nullptr;
+    Command(cmd::ID_FILTER_VIEW);
+    chooseFile = nullptr;
+    Command(cmd::ID_FILTER_VIEW);
+    EXPECT_EQ(FilterViews().size(), 1u);
+    EXPECT_TRUE(boxes.texts.filter(QStringLiteral("Ошибка")).isEmpty());
+}
+
+TEST_F(FrameOnline, FilterOfTheCurrentFileFromTheToolBarShowsOneViewPerFile)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_FALSE(Enabled(cmd::ID_FILTER_CURRENT)); // nothing loaded yet
+    ASSERT_TRUE(Load(data));
+    QAction* funnel = ToolButton(cmd::ID_FILTER_CURRENT);
+    ASSERT_NE(funnel, nullptr);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(funnel->isEnabled());
+    funnel->trigger();
+    ASSERT_EQ(FilterViews().size(), 1u);
+    EXPECT_EQ(FilterViews()[0]->m_Model.m_strDataPath, data);
+    EXPECT_EQ(fileDialogs, 0);
+    // The same file again: the view is shown, no second one.
+    FilterViews()[0]->parentWidget()->showMinimized();
+    funnel->trigger();
+    ASSERT_EQ(FilterViews().size(), 1u);
+    EXPECT_FALSE(FilterViews()[0]->parentWidget()->isMinimized());
+}
+
+TEST_F(FrameOnline, MergeJoinsTwoMeasurementsFromTheCommand)
+{
+    // Longer measurements when pictures are taken, so that the progress window is seen moving.
+    const uint64_t us = qEnvironmentVariableIsEmpty("ZK_SHOTS") ? 2000000 : 60000000;
+    const QString first = Measure(us);
+    const QString second = Measure(us);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    MoveBack(first, 100);
+    const QString merged = root + QStringLiteral("merged.zkd");
+    chooseFiles = [&](const QString&) { return QStringList{first, second}; };
+    chooseFile = [&](bool open, const QString&) { return open ? QString() : merged; };
+    bool progressSeen = false;
+    int merges = 0;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CConcaten*>(w);
+        if (!dlg)
+            return false;
+        ++merges;
+        qobject_cast<QPushButton*>(dlg->Control(CConcatenModel::IDC_ADD))->click();
+        EXPECT_EQ(dlg->m_Data.m_arRows.size(), 2u) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+        qobject_cast<QPushButton*>(dlg->Control(CConcatenModel::IDC_BROWSE_DATA))->click();
+        Shot(dlg, QStringLiteral("merge-dialog"));
+        // The progress window while the files are merged.
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<CProgressDlg*>(top); p && p->isVisible()) {
+                    const QProgressBar* bar = p->findChild<QProgressBar*>();
+                    const int value = bar ? bar->value() : 0;
+                    if (!progressSeen || (value > 20 && value < 90)) {
+                        progressSeen = true;
+                        Shot(p, QStringLiteral("merge-in-progress"));
+                    }
+                }
+        });
+        probe.start(0);
+        qobject_cast<QPushButton*>(dlg->Control(CConcatenModel::IDC_OK))->click();
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_MERGE_FILES));
+    Command(cmd::ID_MERGE_FILES);
+    EXPECT_EQ(merges, 1);
+    ASSERT_TRUE(boxes.texts.contains(QStringLiteral("Объединение файлов успешно завершено")))
+        << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    ASSERT_TRUE(QFileInfo::exists(merged));
+    // The merged file is a data file the program opens, longer than either source.
+    EXPECT_GT(QFileInfo(merged).size(), QFileInfo(first).size());
+    EXPECT_GT(QFileInfo(merged).size(), QFileInfo(second).size());
+    EXPECT_TRUE(Load(merged));
+    // The result in the stored-data view: the hits of both measurements.
+    ASSERT_EQ(frame->OpenFilterView(merged, QString(), QString(), QString()), 1);
+    ASSERT_FALSE(FilterViews().empty());
+    CFilterView* view = FilterViews().back();
+    view->parentWidget()->showMaximized();
+    Idle();
+    Shot(frame.get(), QStringLiteral("merge-done"));
+}
+
+TEST_F(FrameOnline, ARecentEntryOpensItsFileAgainRightAfterTheFirstOpening)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(Load(data));
+    CRecentFileList* list = CZELKOR16RApp::GetApp()->RecentFileList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetPath(0), data);
+    QAction* entry = A(cmd::ID_FILE_MRU_FILE1);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(entry->isVisible());
+    ASSERT_TRUE(entry->isEnabled());
+    int headers = 0;
+    answer = [&](QWidget* w) {
+        if (auto* hdr = qobject_cast<CMeasHdrShow*>(w)) {
+            ++headers;
+            EXPECT_EQ(hdr->m_strPath, data);
+            hdr->reject();
+            return true;
+        }
+        return false;
+    };
+    entry->trigger();
+    EXPECT_EQ(headers, 1);
+}
+
+TEST_F(FrameOnline, ModuleInformationListsTheDevicesAndModules)
+{
+    QStringList lines;
+    answer = [&](QWidget* w) {
+        if (w->objectName() != QStringLiteral("ModuleInfo"))
+            return false;
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            for (int i = 0; i < l->count(); ++i)
+                lines << l->item(i)->text();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Информация о модулях"));
+        Shot(w, QStringLiteral("module-info"));
+        static_cast<QDialog*>(w)->accept();
+        return true;
+    };
+    // The item stands in the greyed hardware popup and is never enabled; a hot key reaches it.
+    EXPECT_FALSE(Enabled(cmd::ID_MODULES_INFO));
+    frame->OnHotKey(cmd::ID_MODULES_INFO);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Устройство 01"))) << qPrintable(lines[0]);
+}
+
+TEST_F(FrameOnline, FixingALoadingPlateauRaisesItsAlarmKey)
+{
+    // An alarm with a time marker, made in the manager, then turned in the kernel's copy to the
+    // plateau key (the editor offers only the calibration keys; stored alarms may hold any).
+    answer = [&](QWidget* w) {
+        if (auto* editor = qobject_cast<CAlarmEditDlg*>(w)) {
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_ACTIVE))->setChecked(true);
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_MARKER))->setChecked(true);
+            auto* param = editor->findChild<QComboBox*>(QStringLiteral("1172"));
+            param->setCurrentIndex(param->findData(59));
+            editor->findChild<QPushButton*>(QString::number(IDOK))->click();
+            if (editor->isVisible())
+                editor->reject();
+            return true;
+        }
+        if (auto* man = qobject_cast<CAlarmMan*>(w)) {
+            man->OnAdd();
+            man->accept();
+            return true;
+        }
+        return false;
+    };
+    Command(cmd::ID_ALARM_MAN);
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    ASSERT_EQ(kernel->GetDataManPtr()->m_nAlarms, 1u);
+    TAGAlarmData plateau = frame->Alarms().Record(0);
+    plateau.Cond[0].nParam = 54;
+    ASSERT_TRUE(kernel->H_UpdateAlarmStorage(1, &plateau));
+    answer = nullptr;
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(1000000);
+    const qsizetype markers = frame->m_arrMarkerText.size();
+    kernel->m_nFlags |= 0x300000u;
+    frame->OnHotKey(cmd::ID_FIX_SHELF);
+    EXPECT_EQ(frame->m_bPlateauFixed, 1);
+    EXPECT_EQ(kernel->m_nFlags.load() & 0x300000u, 0u);
+    ASSERT_TRUE(Run([&] { return frame->m_arrMarkerText.size() > markers; }));
+    // Released: the bits come back (key 55 has no alarm here).
+    frame->OnHotKey(cmd::ID_FIX_SHELF);
+    EXPECT_EQ(frame->m_bPlateauFixed, 0);
+    EXPECT_EQ(kernel->m_nFlags.load() & 0x300000u, 0x300000u);
+    ASSERT_TRUE(Stop());
+}
+
+TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
+{
+    int wizards = 0;
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            ++wizards;
+            wiz->m_pTypes[2]->click(); // boards of 8 channels, as the simulated board
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
+    Command(cmd::ID_CREATE_CONFIG);
+    ASSERT_EQ(wizards, 1);
+    EXPECT_EQ(kernel->H_GetMaxChannel(), 8u);
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    ASSERT_TRUE(Prepare()) << "start allowed " << kernel->m_bStartAllowed.load();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Stop());
+
+    // The restart logs the devices in again; the start waits for the next new measurement.
+    boxes.answers = {IDYES};
+    const int lines = kernel->m_pLogger->GetText().GetLineCount();
+    const auto said = [&](const char* text) {
+        const CConsoleText& console = kernel->m_pLogger->GetText();
+        for (int i = std::max(0, lines - 1); i < console.GetLineCount(); ++i)
+            if (console.GetLine(i).contains(QString::fromUtf8(text)))
+                return true;
+        return false;
+    };
+    Command(cmd::ID_RESTART);
+    ASSERT_TRUE(Run([&] { return said("Перезапуск системы"); }));
+    ASSERT_TRUE(Run([&] { return said("Залогинена линия") && frame->RunningWorkers() == 0; }));
+    ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+}
+
+TEST_F(FrameOnline, TheClockShowsTheTimeOfTheOscillogramFrameShown)
+{
+    ASSERT_TRUE(Prepare());
+    for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+        for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
+            TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
+            o.bOn = 1;
+            o.bRecord = 1;
+        }
+    ASSERT_TRUE(Start());
+    Command(cmd::ID_OSC_START);
+    Command(cmd::ID_OSC_RECORD);
+    Pass(4000000);
+    ASSERT_TRUE(Stop());
+    const QString sdo = root + QStringLiteral("vessel#01.osc");
+    answer = [](QWidget* w) {
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CSdoMeasHdrShow")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_EQ(frame->SdoFileOpen(sdo, 0), 1);
+    ASSERT_GE(frame->m_nOscFrames, 2u);
+    // The last frame: its time from the file's start, whatever the measurement's clock says.
+    CDataMan* dm = kernel->GetDataManPtr();
+    while (dm->m_bNextFrame)
+        Command(cmd::ID_NEXT_OSC_FRAME);
+    const uint32_t n = dm->m_nOscNumber;
+    ASSERT_GE(n, 2u);
+    const uint32_t s = frame->m_arOscFrames[n - 1].Time.nSec - frame->m_nSdoStartTime;
+    frame->m_nStartTime = 0;
+    frame->m_nCurTime = 100000;
+    frame->m_bClockHms = 0;
+    frame->ShowClock();
+    EXPECT_EQ(frame->ViewBarText(int(cmd::IDC_CLOCK)), QStringLiteral("%1''").arg(s));
+    // A frame before the file's start shows 0, never a wrapped count.
+    frame->m_nSdoStartTime = frame->m_arOscFrames[n - 1].Time.nSec + 5;
+    frame->ShowClock();
+    EXPECT_EQ(frame->ViewBarText(int(cmd::IDC_CLOCK)), QStringLiteral("0''"));
+}
+
+TEST_F(FrameOnline, ANewVelocityMeasurementIsFedFromTheFileLoaded)
+{
+    const QString data = Measure(4000000);
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(Load(data));
+    int dialogs = 0;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        ++dialogs;
+        if (dialogs == 1) {
+            // The weld defect at (0.5, 0.4) m reaches the sensor at (0.7, 0.1) some 47 us before the
+            // one at (0.1, 0.1): over a 150 mm base that is about 3200 m/s.
+            dlg->m_grpAction->button(0)->click();
+            dlg->m_pNearList->setCurrentIndex(1);
+            dlg->m_pFarList->setCurrentIndex(0);
+            dlg->m_edKnown->setText(QStringLiteral("150"));
+        }
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_EQ(dialogs, 1);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    EXPECT_GT(frame->GetVelocityMeas()->m_nPairs, 0u);
+    // Edited: fed again from the start.
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_EQ(dialogs, 2);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr);
+    EXPECT_GT(frame->GetVelocityMeas()->m_nPairs, 0u);
+}
+
+TEST_F(FrameOffline, MinimisedWindowsLineUpAlongTheBottom)
+{
+    std::vector<CMyWnd*> made;
+    for (int type : {1, 2, 4}) {
+        CMyWnd* w = frame->CreateDataWindow(type);
+        ASSERT_NE(w, nullptr);
+        w->Frame()->show();
+        w->Frame()->showMinimized();
+        made.push_back(w);
+    }
+    Idle();
+    // The icons dragged about the client area.
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->Frame()->move(300 + int(i) * 40, 100 + int(i) * 30);
+    ASSERT_TRUE(Enabled(cmd::ID_WINDOW_ARRANGE));
+    Command(cmd::ID_WINDOW_ARRANGE);
+    const QRect area = frame->m_pMdiArea->viewport()->rect();
+    int x = 0;
+    for (CMyWnd* w : made) {
+        const QRect g = w->Frame()->geometry();
+        EXPECT_EQ(g.left(), x);
+        EXPECT_EQ(g.bottom(), area.bottom());
+        x += g.width();
+    }
+}
+
+TEST_F(FrameOffline, ZoomOutStepsTheActivePlotBack)
+{
+    CMyWnd* w = frame->CreateDataWindow(1);
+    ASSERT_NE(w, nullptr);
+    auto* view = qobject_cast<C2DView*>(w);
+    ASSERT_NE(view, nullptr);
+    w->Frame()->showMaximized();
+    frame->m_pMdiArea->setActiveSubWindow(w->Frame());
+    Idle();
+    CScaleWnd* x = view->m_pScaleX;
+    const int from = x->m_State.nFrom, to = x->m_State.nTo;
+    // A rubber band over the middle of the plot, then "&Крупнее" zooms to it.
+    CGraphWnd* graph = view->m_pGraph;
+    const QRect r = graph->rect();
+    graph->m_bBand = 1;
+    graph->m_rcBandStart = QPoint(r.width() / 4, r.height() / 4);
+    graph->m_rcBandEnd = QPoint(r.width() / 2, r.height() / 2);
+    Command(cmd::ID_ZOOM_IN);
+    EXPECT_EQ(frame->m_bZoomMode, 1);
+    ASSERT_TRUE(x->m_State.nFrom != from || x->m_State.nTo != to);
+    Command(cmd::ID_ZOOM_OUT);
+    EXPECT_EQ(frame->m_bZoomMode, 0);
+    EXPECT_EQ(x->m_State.nFrom, from);
+    EXPECT_EQ(x->m_State.nTo, to);
+}
+
+TEST_F(FrameOffline, APictureFileGoesToTheBackgroundPictureWindows)
+{
+    // A picture group (its window is the background-picture window, type 33) beside a plate.
+    CGroup picture = Plate(QStringLiteral("Scheme"));
+    picture.m_nType = LOC_TYPE_PICTURE;
+    picture.m_nChannels = 1;
+    picture.m_nAntenna = 1;
+    picture.m_aPoints = {{0, 0, 100, 100, 0}};
+    picture.m_aTriads.clear();
+    boxes.answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {picture, Plate(QStringLiteral("Plate"))}), 0), 1);
+    std::vector<CMyWnd*> pictures, others;
+    for (CMyWnd* w : frame->m_arrWindows)
+        (w->m_nWndType == 33 ? pictures : others).push_back(w);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_FALSE(others.empty());
+    const QString path = root + QStringLiteral("scheme.emf");
+    frame->PictureFileOpen(path);
+    auto* view = qobject_cast<C2DView*>(pictures[0]);
+    ASSERT_NE(view, nullptr);
+    const TAGPictureData& p = view->m_pGraph->m_Picture;
+    EXPECT_EQ(p.bShow, 1);
+    EXPECT_EQ(CopyAnsiToWide(p.szPath, int(sizeof p.szPath)), path);
+    EXPECT_TRUE(pictures[0]->Frame()->isMaximized());
+    for (CMyWnd* w : others)
+        if (auto* v = qobject_cast<C2DView*>(w); v && v->m_pGraph) {
+            const TAGPictureData& q = v->m_pGraph->m_Picture;
+            EXPECT_NE(CopyAnsiToWide(q.szPath, int(sizeof q.szPath)), path);
+        }
+}
+
+TEST_F(FrameOffline, AnOpenedLocationFillsTheGroupListAndItsFilterCommandWorks)
+{
+    const QString path = WriteLocation(root, {Plate(QStringLiteral("Plate"))});
+    boxes.answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(path, 0), 1);
+    auto* groups = frame->findChild<QComboBox*>(QStringLiteral("1437"));
+    if (!groups)
+        for (QComboBox* c : frame->findChildren<QComboBox*>())
+            if (c->count() > 0 && c->itemText(0).startsWith(QStringLiteral("1. ")))
+                groups = c;
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("1. Plate"));
+    EXPECT_TRUE(groups->isEnabled());
+    EXPECT_FALSE(Enabled(cmd::IDC_VIEWBAR_FILTER));
+    QPushButton* filter = frame->findChild<QPushButton*>(QString::number(cmd::IDC_VIEWBAR_FILTER));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(filter->isEnabled());
+    // The group chosen: the filter button opens the group's location filter.
+    groups->setCurrentIndex(0);
+    emit groups->activated(0);
+    EXPECT_EQ(frame->m_nSelGroup, 0);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(filter->isEnabled());
+    watcher.Clear();
+    filter->click();
+    EXPECT_FALSE(watcher.seen.isEmpty());
+}
+
+TEST_F(FrameOffline, TheZonalJbtCriterionBringsUpTheHitCountBars)
+{
+    const auto answerJbt = [this](int mode) {
+        answer = [mode](QWidget* w) {
+            auto* dlg = qobject_cast<CCritJbtDlg*>(w);
+            if (!dlg)
+                return false;
+            dlg->m_chkShow->setChecked(true);
+            (mode == 1 ? dlg->m_radH : dlg->m_radE)->click();
+            dlg->OnOK();
+            if (dlg->isVisible())
+                dlg->reject();
+            return true;
+        };
+    };
+    // By location (mode 0): no bar window.
+    answerJbt(0);
+    Command(cmd::ID_CLASS_JBT);
+    EXPECT_EQ(frame->GetJbtCrit()->nShow, 1);
+    EXPECT_EQ(frame->FindWindowByType(7), nullptr);
+    // Zonal (mode 1): the hit-count bars on the current page, at the top left, 450 x 300, active.
+    answerJbt(1);
+    Command(cmd::ID_CLASS_JBT);
+    ASSERT_EQ(frame->GetJbtCrit()->nMode, 1);
+    CMyWnd* bars = frame->FindWindowByType(7);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_NE(bars->IsOnPage(int(frame->Pages().Current())), SW_HIDE);
+    EXPECT_EQ(bars->Frame()->geometry(), QRect(0, 0, 450, 300));
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), bars->Frame());
+    // Again: the same window, moved back and brought forward.
+    bars->Frame()->move(200, 100);
+    Command(cmd::ID_CLASS_JBT);
+    EXPECT_EQ(frame->FindWindowByType(7), bars);
+    EXPECT_EQ(bars->Frame()->geometry(), QRect(0, 0, 450, 300));
+}
+
+TEST_F(FrameOnline, ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWindows)
+{
+    // A plate location and a calibration of channels 0-3.
+    boxes.answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {Plate(QStringLiteral("Plate"))}), 0), 1);
+    C2DLocalWnd* map = nullptr;
+    for (CMyWnd* w : frame->m_arrWindows)
+        if (auto* m = qobject_cast<C2DLocalWnd*>(w); m && !map)
+            map = m;
+    ASSERT_NE(map, nullptr);
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        set.m_Params.NT.Enable = 0;
+        set.m_Params.CT.Enable = 0;
+        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
+    }
+    ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+
+    int sheets = 0;
+    const uint32_t colour = 0x0000C0u;
+    answer = [&](QWidget* w) {
+        if (QString::fromLatin1(w->metaObject()->className()) != QStringLiteral("CGenChanSetupMod"))
+            return false;
+        ++sheets;
+        // The operator gives channel 0 another colour.
+        for (uint32_t p = 0; p < hard->GetChannel(0)->GetProfileCount(); ++p)
+            hard->GetChannel(0)->Rec(p).crColor = colour;
+        static_cast<QDialog*>(w)->reject();
+        return true;
+    };
+    // The calibration runs: none of the set-up commands opens.
+    frame->SetCalibrModes(1, -1, -1, -1);
+    ASSERT_EQ(frame->IsCalibrRunning(), 1);
+    watcher.Clear();
+    for (UINT c : {cmd::ID_SETUP_CHANNELS, cmd::ID_CONFIGURE_OSC, cmd::ID_CONFIGURE_TIMERS, cmd::ID_CONFIGURE_CALIBR,
+                   cmd::ID_PARAM_INPUTS})
+        Command(c);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_TRUE(watcher.seen.isEmpty()) << qPrintable(watcher.seen.join(QLatin1Char(',')));
+    // Stopped calibration: the channel sheet opens and the location windows take its colours.
+    frame->SetCalibrModes(0, -1, -1, -1);
+    Command(cmd::ID_SETUP_CHANNELS);
+    EXPECT_EQ(sheets, 1);
+    const auto& sensors = map->m_pGraph->m_Loc.m_pSensors;
+    ASSERT_FALSE(sensors.empty());
+    bool recoloured = false;
+    for (const TAGSensorImage& s : sensors)
+        if (s.nChannel == 0)
+            recoloured = s.crBrush == colour;
+    EXPECT_TRUE(recoloured);
+    ASSERT_TRUE(Stop());
+}
+
+TEST_F(FrameOnline, AnOpenedCalibrationShowsItsBarAndItsClosingHidesIt)
+{
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
+    }
+    chooseFile = [this](bool open, const QString& ext) {
+        return open && ext == QStringLiteral("clb") ? root + QStringLiteral("plate.clb") : QString();
+    };
+    answer = [](QWidget* w) {
+        if (QString::fromLatin1(w->metaObject()->className()) != QStringLiteral("CCalibratDlg"))
+            return false;
+        static_cast<QDialog*>(w)->accept();
+        return true;
+    };
+    EXPECT_FALSE(frame->m_wndCalibrBar->isVisible());
+    Command(cmd::ID_OPEN_CALIBRATION);
+    ASSERT_TRUE(frame->IsCalibrationOpen());
+    EXPECT_TRUE(frame->m_wndCalibrBar->isVisible());
+    Command(cmd::ID_CLOSE_CALIBRATION);
+    EXPECT_FALSE(frame->IsCalibrationOpen());
+    EXPECT_FALSE(frame->m_wndCalibrBar->isVisible());
+}
+
+TEST_F(FrameOffline, AWindowClosedWhileItsAxisMenuIsOpenLeavesTheMenuWhole)
+{
+    // The window goes while the menu of its axis waits (as when a notice served in the menu's loop
+    // closes it); the menu then ends without touching it.
+    CMyWnd* w = frame->CreateDataWindow(1);
+    ASSERT_NE(w, nullptr);
+    auto* view = qobject_cast<C2DView*>(w);
+    ASSERT_NE(view, nullptr);
+    w->Frame()->showNormal();
+    QPointer<QMdiSubWindow> sub = w->Frame();
+    int menus = 0;
+    answer = [&](QWidget* m) {
+        auto* menu = qobject_cast<QMenu*>(m);
+        if (!menu)
+            return false;
+        ++menus;
+        frame->RemoveWindow(w);
+        w->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->close();
+        return true;
+    };
+    CScaleWnd* axis = view->m_pScaleX;
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), axis->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(axis, &e);
+    Idle();
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(sub.isNull());
+}

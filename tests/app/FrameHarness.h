@@ -1,0 +1,394 @@
+// The real main frame driven as an operator drives it, headless: the kernel on the simulated board
+// (known seed, the clock moved by the test) or off-line, the frame offscreen, every message box
+// answered by a BoxRecorder, every file dialog by a script, and every other modal window (the
+// frame's and the subsystems' dialogs, Qt's own colour, font and file dialogs, popup menus)
+// answered by a watcher that runs inside their modal loops. A message box that reaches the screen
+// without the program's box handler is counted as unanswered.
+#pragma once
+
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+#include "ZELKOR16RApp.h"
+
+#include "desk/FieldEdit.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
+#include "driver/ZKD_Drv_M.h"
+#include "kernel/ConfigMan.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
+#include "platform/Win.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Answers the modal windows that open while it watches. The script sees each modal window once it
+// is shown; returning false leaves it to the default answer: a dialog is rejected, a popup menu
+// closed. It ticks by a chain of single-shot timers, so that a modal loop opened from a script
+// (a dialog opening another) is served too.
+class ModalWatcher
+{
+public:
+    using Script = std::function<bool(QWidget*)>;
+
+    ModalWatcher() : m_pAlive(std::make_shared<bool>(true)) { Arm(); }
+    ~ModalWatcher() { *m_pAlive = false; }
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+    Script script;
+    QStringList seen;   // class names of the modal windows met, in order
+    QStringList titles; // their titles
+    int unanswered = 0; // message boxes shown without the program's handler
+
+    bool Saw(const char* className) const { return seen.contains(QString::fromLatin1(className)); }
+    void Clear()
+    {
+        seen.clear();
+        titles.clear();
+    }
+
+private:
+    void Arm()
+    {
+        std::weak_ptr<bool> alive = m_pAlive;
+        QTimer::singleShot(2, [this, alive] {
+            const auto a = alive.lock();
+            if (!a || !*a)
+                return;
+            Arm();
+            Tick();
+        });
+    }
+    void Tick()
+    {
+        m_Handled.removeIf([](const QPointer<QWidget>& p) { return !p; });
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_Handled.contains(w))
+            return;
+        m_Handled.append(w);
+        // A window answered and hidden may be shown again (the channel sheet is kept): it is
+        // answered again then.
+        w->installEventFilter(&m_HideFilter);
+        seen << QString::fromLatin1(w->metaObject()->className());
+        titles << w->windowTitle();
+        if (qobject_cast<QMessageBox*>(w)) {
+            ++unanswered;
+            static_cast<QMessageBox*>(w)->done(QMessageBox::Cancel);
+            return;
+        }
+        QPointer<QWidget> guard(w);
+        if (script && script(w))
+            return;
+        if (!guard)
+            return;
+        if (auto* menu = qobject_cast<QMenu*>(w))
+            menu->close();
+        else if (auto* dlg = qobject_cast<QDialog*>(w))
+            dlg->reject();
+        else
+            w->close();
+    }
+
+    class HideFilter : public QObject
+    {
+    public:
+        explicit HideFilter(QList<QPointer<QWidget>>& handled) : m_rHandled(handled) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) {
+                m_rHandled.removeIf([o](const QPointer<QWidget>& p) { return !p || p == o; });
+                o->removeEventFilter(this);
+            }
+            return false;
+        }
+
+    private:
+        QList<QPointer<QWidget>>& m_rHandled;
+    };
+
+    std::shared_ptr<bool> m_pAlive;
+    QList<QPointer<QWidget>> m_Handled;
+    HideFilter m_HideFilter{m_Handled};
+};
+
+// A frame on the simulated board (online) or without devices (off-line).
+class FrameHarness : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t kSeed = 20251214;
+
+    void SetUpFrame(bool online)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        QDir::setCurrent(root);
+        qunsetenv("ZK_SIM_SCENARIO");
+        ZKD_Sim_Shutdown();
+        ASSERT_EQ(ZKD_Sim_SetSeed(kSeed), 0);
+        ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
+        {
+            CKernel maker;
+            maker.m_pConfigMan = new CConfigMan(&maker);
+            maker.m_pHard = new CZelkorHard(&maker);
+            maker.m_pHard->m_General.nInfoTimeout = 10;
+            maker.m_pHard->m_General.nCmdAttempts = 1;
+            maker.m_pHard->SaveConfig(0);
+            ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(root + QStringLiteral("zelkor.cfg")));
+        }
+        kernel = std::make_unique<CKernel>();
+        ASSERT_EQ(kernel->InitKernel(online ? 0 : 1, root + QStringLiteral("zelkor.cfg"), QString()), 1);
+        hard = kernel->GetHardPtr();
+        if (online) {
+            ASSERT_EQ(kernel->IsOffline(), 0);
+            ASSERT_NE(hard, nullptr);
+            ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
+            ASSERT_TRUE(kernel->IsEnableLogin(0));
+        }
+        m_savedNames = {g_strDataBaseName, g_strSdoBaseName};
+        m_savedCounters = {g_nNumDataFile, g_nNumSdoFile};
+        g_strDataBaseName = root + QStringLiteral("vessel");
+        g_strSdoBaseName = g_strDataBaseName;
+        g_nNumDataFile = 1;
+        g_nNumSdoFile = 1;
+        if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
+            app->CreateRecentLists();
+        frame = std::make_unique<CMainFrame>(*kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->resize(1400, 900);
+        frame->show();
+        watcher.script = [this](QWidget* w) { return Answer(w); };
+        CZELKOR16RApp::SetFileDialogHook([this](QString* path, bool open, const QString& filter,
+                                                const QString& ext, const QString&, const QString&) {
+            ++fileDialogs;
+            lastFilter = filter;
+            lastExt = ext;
+            if (!chooseFile)
+                return false;
+            const QString chosen = chooseFile(open, ext);
+            if (chosen.isEmpty())
+                return false;
+            *path = chosen;
+            return true;
+        });
+        CZELKOR16RApp::SetFilesDialogHook(
+            [this](QStringList* paths, const QString&, const QString& ext, const QString&) {
+                ++fileDialogs;
+                lastExt = ext;
+                if (!chooseFiles)
+                    return false;
+                *paths = chooseFiles(ext);
+                return !paths->isEmpty();
+            });
+        boxes.Clear();
+    }
+    void TearDown() override
+    {
+        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        CZELKOR16RApp::SetFilesDialogHook(nullptr);
+        watcher.script = nullptr;
+        // A worker left behind by a failed test is not waited for again: the kernel's end stops
+        // its threads.
+        const bool idle = !frame || Run([&] { return frame->RunningWorkers() == 0; }, 20000, 30000000);
+        if (idle && kernel && kernel->GetSystemState() != SYS_STOPPED)
+            kernel->H_StopSystem();
+        frame.reset();
+        kernel.reset();
+        ZKD_Sim_Shutdown();
+        g_strDataBaseName = m_savedNames.first;
+        g_strSdoBaseName = m_savedNames.second;
+        g_nNumDataFile = m_savedCounters.first;
+        g_nNumSdoFile = m_savedCounters.second;
+        QDir::setCurrent(m_saved);
+    }
+
+    // Serves messages while the simulated clock moves, until pred holds or the simulated time
+    // runs out.
+    bool Run(const std::function<bool()>& pred, uint32_t step = 20000, uint64_t maxSimUs = 300000000)
+    {
+        uint64_t simulated = 0;
+        while (!pred()) {
+            if (simulated > maxSimUs)
+                return false;
+            ZKD_Sim_Advance(step);
+            simulated += step;
+            platform::PumpMessages();
+            ServeEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        return true;
+    }
+    void Pass(uint64_t us, uint32_t step = 20000)
+    {
+        uint64_t passed = 0;
+        Run(
+            [&] {
+                passed += step;
+                return passed > us;
+            },
+            step);
+    }
+    void Idle()
+    {
+        platform::PumpMessages();
+        ServeEvents();
+    }
+    // The events the program's loop would serve now, the deferred deletions of closed windows too
+    // (a test's own loop leaves those to the next modal loop otherwise).
+    static void ServeEvents()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QAction* A(UINT command) const { return frame->Action(command); }
+    bool Enabled(UINT command)
+    {
+        frame->UpdateCommandStates();
+        QAction* a = A(command);
+        return a && a->isEnabled();
+    }
+    // The operator chooses the command (nothing happens while it is disabled).
+    void Command(UINT command)
+    {
+        frame->UpdateCommandStates();
+        if (QAction* a = A(command))
+            a->trigger();
+    }
+
+    // The modal windows the test answers itself; everything else is cancelled.
+    bool Answer(QWidget* w)
+    {
+        if (answer && answer(w))
+            return true;
+        if (auto* meas = qobject_cast<CMeasSumm*>(w))
+            return AnswerMeas(meas);
+        return false;
+    }
+    // New measurement: data and oscillograms, an hour's time limit, the operator's texts, OK.
+    bool AnswerMeas(CMeasSumm* meas)
+    {
+        using Model = CMeasSummModel;
+        auto check = [&](int id, bool on) {
+            auto* box = qobject_cast<QCheckBox*>(meas->Control(id));
+            if (box && box->isChecked() != on)
+                box->click();
+        };
+        check(Model::IDC_NO_DATA, false);
+        check(Model::IDC_NO_SDO, false);
+        for (int id : {Model::IDC_TIME_LIMIT, Model::IDC_HIT_LIMIT, Model::IDC_COUNT_LIMIT, Model::IDC_SIZE_LIMIT,
+                       Model::IDC_SDO_LIMIT})
+            check(id, id == Model::IDC_TIME_LIMIT);
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("1"));
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("0"));
+        static_cast<CFieldEdit*>(meas->Control(Model::IDC_OBJECT))->SetText(QStringLiteral("Сосуд Р-12"));
+        static_cast<CFieldEdit*>(meas->Control(Model::IDC_OPERATOR))->SetText(QStringLiteral("Иванов И.И."));
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+        return true;
+    }
+
+    // New measurement, then OK: true once the devices allow the start.
+    bool Prepare()
+    {
+        if (!Run([&] { return Enabled(cmd::ID_NEW_MEAS); }))
+            return false;
+        Command(cmd::ID_NEW_MEAS);
+        return Run([&] { return frame->RunningWorkers() == 0 && Enabled(cmd::ID_START); });
+    }
+    bool Start()
+    {
+        Command(cmd::ID_START);
+        return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; });
+    }
+    bool Stop()
+    {
+        boxes.answers.push_back(IDYES);
+        Command(cmd::ID_STOP);
+        return Run([&] {
+            return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile &&
+                   !frame->m_pSdoFile;
+        });
+    }
+    // A short measurement on the simulated board: its data file (empty when it failed).
+    QString Measure(uint64_t us = 3000000)
+    {
+        const int n = g_nNumDataFile;
+        if (!Prepare() || !Start())
+            return QString();
+        Pass(us);
+        if (!Stop())
+            return QString();
+        return root + QStringLiteral("vessel#%1.zkd").arg(n, 2, 10, QLatin1Char('0'));
+    }
+
+    // Every action of the frame's menus (sub-menus included) and tool bars, each once.
+    std::vector<QAction*> AllActions() const
+    {
+        std::vector<QAction*> all;
+        auto add = [&all](QAction* a) {
+            if (a && !a->isSeparator() && !a->menu() && a->data().toUInt() != 0 &&
+                std::find(all.begin(), all.end(), a) == all.end())
+                all.push_back(a);
+        };
+        std::function<void(QMenu*)> walk = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu())
+                    walk(a->menu());
+                else
+                    add(a);
+            }
+        };
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->menu())
+                walk(a->menu());
+        for (QToolBar* bar : frame->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                add(a);
+        return all;
+    }
+
+    BoxRecorder boxes;
+    ModalWatcher watcher;
+    std::unique_ptr<CKernel> kernel;
+    CZelkorHard* hard = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    QString root;
+    // The test's own answers (before the default ones); the file dialogs' choices.
+    std::function<bool(QWidget*)> answer;
+    std::function<QString(bool open, const QString& ext)> chooseFile;
+    std::function<QStringList(const QString& ext)> chooseFiles;
+    int fileDialogs = 0;
+    QString lastFilter, lastExt;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved;
+    std::pair<QString, QString> m_savedNames;
+    std::pair<int, int> m_savedCounters;
+};
