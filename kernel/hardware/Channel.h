@@ -171,7 +171,9 @@ public:
     // The three pairs are complete; then cancels the timer and signals the reply event.
     bool CheckReplyComplete();
     bool ReportNoReply(uint16_t command, uint16_t count, const uint32_t* block);
-    void CommandThreadProc(int32_t type, int32_t a, int32_t b);
+    // The command thread of one exchange; round: the round of channel events its caller waits in
+    // (CZelkorHard::ChannelEventRound), the only one whose event of this channel it may touch.
+    void CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round);
     void CalibThreadProc();
     // The command timer: armed with a relative due time, cancelled, and whether it has passed.
     void ArmTimer(uint32_t ms);

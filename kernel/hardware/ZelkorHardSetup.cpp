@@ -111,6 +111,7 @@ bool CZelkorHard::AcquireChannelEvents(uint32_t count)
         platform::MsgWaitForEvents({}, false, 10);
     }
     std::lock_guard lock(m_ChanEventLock);
+    NextChannelEventRound();
     m_arChanEvents.clear();
     try {
         for (uint32_t i = 0; i < count; ++i)
@@ -121,6 +122,26 @@ bool CZelkorHard::AcquireChannelEvents(uint32_t count)
         return false;
     }
     return true;
+}
+
+void CZelkorHard::RearmChannelEvents()
+{
+    std::lock_guard lock(m_ChanEventLock);
+    NextChannelEventRound();
+    for (const auto& e : m_arChanEvents)
+        e->Reset();
+}
+
+void CZelkorHard::NextChannelEventRound()
+{
+    if (++m_nChanEventRound == kAnyRound)
+        m_nChanEventRound = 0;
+}
+
+uint32_t CZelkorHard::ChannelEventRound()
+{
+    std::lock_guard lock(m_ChanEventLock);
+    return m_nChanEventRound;
 }
 
 void CZelkorHard::ReleaseChannelEvents()
@@ -358,8 +379,8 @@ void CZelkorHard::SetupDevices()
                     ReleaseChannelEvents();
                     return;
                 }
+                RearmChannelEvents();
                 for (uint32_t i = 0; i < channels; ++i) {
-                    events[i]->Reset();
                     CChannel* ch = m_Channels[i].get();
                     if (!ch || !ch->StartModeSwitch(1))
                         events[i]->Set();

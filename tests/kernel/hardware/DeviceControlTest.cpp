@@ -263,6 +263,79 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     EXPECT_EQ(Count(failed), before);
 }
 
+// A channel's command thread whose caller stopped waiting for it (the module's confirmation came
+// while the thread was repeating after a time-out) must leave the next caller's events alone: the
+// next oscillograph switch, which starts nothing on that channel and so sets its event itself,
+// waited for ever once the old thread's repetition reset that event, and every later channel
+// command waited behind it (the stop too). The interleaving is made by hand: the clock stands, so
+// only the confirmations the test hands over arrive, and the test holds the protocol file, where
+// the repeating thread writes its line after its time-out and before it touches its event.
+TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEventsAlone)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    CChannel* first = h.GetChannel(0);
+    CChannel* second = h.GetChannel(1);
+    ASSERT_TRUE(first && second);
+    {
+        const auto settings = CChannel::LockSettings();
+        first->Rec().Osc[0].bOn = 1;
+        second->Rec().Osc[0].bOn = 1;
+    }
+    const auto confirmOscStop = [&](uint32_t channel) { h.OnChannelCommand(channel, 24); };
+
+    // The first channel's oscillograph is stopped (command 24); the thread times out, counts its
+    // repetition and stops at the protocol, which the test holds.
+    ASSERT_EQ(h.m_ProtocolEvent.Wait(10000), DWORD(WAIT_OBJECT_0));
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
+    const uint32_t firstExchange = first->m_nExchange.load();
+    std::atomic<bool> firstDone{false};
+    std::thread firstCall([&] {
+        h.CommandToAllDevices(12, 0);
+        firstDone = true;
+    });
+    const bool repeating =
+        PumpUntil([&] { return first->m_nExchange.load() != firstExchange && first->m_nRetry.load() == 1; });
+    // Its confirmation arrives now: the first caller's wait ends while the thread lives on.
+    confirmOscStop(0);
+    const bool firstEnded = repeating && PumpUntil([&] { return firstDone.load(); });
+
+    // The second channel's oscillograph: nothing starts on the first channel, whose event the
+    // caller sets itself.
+    h.m_General.nCmdTimeout = 60000;
+    const uint32_t exchange = second->m_nExchange.load();
+    std::atomic<bool> secondDone{false};
+    std::thread secondCall([&] {
+        h.CommandToAllDevices(12, 1);
+        secondDone = true;
+    });
+    // Its thread has sent the command once it expects the confirmation.
+    const bool secondStarted = PumpUntil([&] {
+        return second->m_nExchange.load() != exchange && (second->m_nExpected.load() & (1u << 24)) != 0;
+    });
+    // The old thread goes on: it writes its line, repeats its command and ends.
+    h.m_ProtocolEvent.Set();
+    const bool oldEnded = PumpUntil([&] { return first->m_bCmdRunning.load() == 0; });
+    confirmOscStop(1);
+    const bool secondEnded = PumpUntil([&] { return secondDone.load(); }, {}, 5000);
+    if (!firstEnded || !secondEnded)
+        h.StopThreads(); // ends the waits, so the threads can be joined
+    firstCall.join();
+    secondCall.join();
+    ASSERT_TRUE(repeating);
+    ASSERT_TRUE(firstEnded);
+    ASSERT_TRUE(secondStarted);
+    ASSERT_TRUE(oldEnded);
+    EXPECT_TRUE(secondEnded) << "the second oscillograph switch waits for the first channel's event";
+    // Later channel commands are not held up: the stop's commands run.
+    if (secondEnded) {
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+        EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    }
+}
+
 TEST_F(Control, OscillographAndThresholdSwitchesReachTheDevicesWhileRunning)
 {
     Bring(kBoard);
