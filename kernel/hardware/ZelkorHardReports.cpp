@@ -685,6 +685,19 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
             v[7] = w[4];
             v[8] = w[6];
             ch.m_nReportedSlot = w[4];
+            // A slot beyond the module's own filter sets that it works with holds a set uploaded
+            // earlier (the module keeps it over a restart): the channel, made anew for the
+            // measurement, knows only the module's own sets from the filter items, so the slot
+            // takes the set reported here. Without it the uploaded set was forgotten and loaded
+            // again by the next upload.
+            if (const uint32_t s = w[4]; s >= count && s < std::min<uint32_t>(ch.GetSlotCount(), 20) &&
+                                         w[0] != 0 && w[1] != 0) {
+                caps.nHighPass[s] = w[0];
+                caps.nLowPass[s] = w[1];
+                caps.nSampling[s] = w[2];
+                if (s < 16)
+                    caps.nSlotRemoved = uint16_t(caps.nSlotRemoved & ~(1u << s));
+            }
             const uint16_t flags = ch.Rec().nModuleFlags;
             if (Has(flags, 0x0801)) {
                 for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {
