@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -334,6 +335,79 @@ TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEv
         ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
         EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
     }
+}
+
+// The same crossing within one caller's wait: the record handler completes the exchange and sets
+// the channel's event, the thread, already repeating after its time-out, resets it and then ends on
+// the completed exchange. Its caller, busy for that moment with a message sent to it (as a waiting
+// worker serves them), must still see the event set. The test holds the protocol file as above and
+// holds the caller in a message of its own.
+TEST_F(Control, AChannelCommandThreadThatCrossedItsConfirmationStillEndsItsCallersWait)
+{
+    // A receiver on the caller's thread whose message waits until the test opens it.
+    struct SGate : CMsgTarget {
+        ~SGate() override { DestroyHandle(); }
+        LRESULT WindowProc(UINT, WPARAM, LPARAM) override
+        {
+            entered = true;
+            open.get_future().wait();
+            return 1;
+        }
+        std::atomic<bool> entered{false};
+        std::promise<void> open;
+    };
+
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    CChannel* first = h.GetChannel(0);
+    ASSERT_TRUE(first);
+    {
+        const auto settings = CChannel::LockSettings();
+        first->Rec().Osc[0].bOn = 1;
+    }
+    ASSERT_EQ(h.m_ProtocolEvent.Wait(10000), DWORD(WAIT_OBJECT_0));
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
+    const uint32_t exchange = first->m_nExchange.load();
+    std::atomic<HWND> gateWnd{nullptr};
+    SGate* gate = nullptr;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        SGate g;
+        gate = &g;
+        gateWnd = g.GetSafeHwnd();
+        h.CommandToAllDevices(12, 0);
+        done = true;
+        gateWnd = nullptr;
+    });
+    const bool repeating = PumpUntil(
+        [&] { return gateWnd.load() && first->m_nExchange.load() != exchange && first->m_nRetry.load() == 1; });
+    std::thread sender;
+    bool held = false;
+    if (repeating) {
+        sender = std::thread([&, hwnd = gateWnd.load()] { SendMessage(hwnd, WM_USER + 1, 0, 0); });
+        held = PumpUntil([&] { return gate->entered.load(); });
+    }
+    bool oldEnded = false;
+    if (held) {
+        h.OnChannelCommand(0, 24); // the confirmation: the exchange is complete, the event set
+        h.m_ProtocolEvent.Set();   // the repetition goes on: the event reset, the command again
+        oldEnded = PumpUntil([&] { return first->m_bCmdRunning.load() == 0; });
+    } else if (repeating) {
+        h.m_ProtocolEvent.Set();
+    }
+    if (sender.joinable())
+        gate->open.set_value(); // the caller looks at its events again
+    const bool ended = held && PumpUntil([&] { return done.load(); }, {}, 5000);
+    if (!ended)
+        h.StopThreads();
+    if (sender.joinable())
+        sender.join();
+    caller.join();
+    ASSERT_TRUE(repeating);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(oldEnded);
+    EXPECT_TRUE(ended) << "the oscillograph switch waits for the channel whose thread has ended";
 }
 
 TEST_F(Control, OscillographAndThresholdSwitchesReachTheDevicesWhileRunning)
