@@ -15,6 +15,8 @@ extern "C" const char* __tsan_default_suppressions()
     // whose event-reader thread hands the events it reads to the window thread. Their calls stay
     // seen (the X libraries' locks are taken in one library and released in another); only the
     // races reported with those libraries on the stack are dropped.
+    // The print dialog asks the print system over D-Bus, whose library shares its connection
+    // between the threads that use it under its own locks: its races are dropped the same way.
     // Only the accesses made inside those libraries are ignored; the project's code stays checked.
     return "race:tzset_internal\n"
            "called_from_lib:libQt6Core.so.6\n"
@@ -24,5 +26,6 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libpulsecommon-16.1.so\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "race:swrast_dri.so\n"
-           "race:libQt6XcbQpa.so.6\n";
+           "race:libQt6XcbQpa.so.6\n"
+           "race:libdbus-1.so.3\n";
 }
