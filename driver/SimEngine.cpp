@@ -2,6 +2,7 @@
 
 #include "HitModel.h"
 #include "RecordEncoder.h"
+#include "common/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ CSimDevice* CSimEngine::FindDevice(uint32_t input, uint32_t number)
 
 void CSimEngine::AdvanceTo(uint64_t simNs)
 {
+    zk::ClearUpperVectorState();
     if (simNs < m_nowNs)
         return;
     // One time-ordered walk over the generators and the outputs due, so that what an output

@@ -1,5 +1,7 @@
 #include "VesselGeodesic.h"
 
+#include "common/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,24 +63,6 @@ double LineElement(double depth, double theta)
 }
 
 constexpr double kTol = 1e-13;
-
-// Code elsewhere in the process may leave the upper halves of the vector registers in use; until
-// they are cleared, the processor runs the SSE code of the integrals many times slower (seen at 25
-// times). Clearing them costs a few cycles.
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void ZeroUpper()
-{
-    __builtin_ia32_vzeroupper();
-}
-void ClearUpperVectorState()
-{
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx)
-        ZeroUpper();
-}
-#else
-void ClearUpperVectorState() {}
-#endif
 
 } // namespace
 
@@ -229,7 +213,7 @@ CVesselGeodesic::SweepLength CVesselGeodesic::Family(int family, double c, const
 
 double CVesselGeodesic::Distance(double phiA, double mA, double phiB, double mB) const
 {
-    ClearUpperVectorState();
+    zk::ClearUpperVectorState();
     const SPoint a = At(mA / m_R), b = At(mB / m_R);
     double dphi = std::fabs(std::remainder(phiA - phiB, 2.0 * M_PI));
     const double total = m_L1 + m_Ls + m_L2;

@@ -426,7 +426,8 @@ inline bool StateDrops(const CZelkorHard* hard, const std::atomic<int>& stop)
 // The start-number check of hits, averages and noise. The extension word (for noise the flag
 // byte) is taken as 0 for a channel whose device does not write the extended records. False when
 // the record belongs to another start.
-inline bool StartNumberMatches(const CZelkorHard& hard, const SRoadChannel& ch, uint16_t& ext, uint8_t* noiseFlag)
+inline bool StartNumberMatches(const CZelkorHard& hard, const SRoadChannel& ch, uint16_t& ext,
+                               uint8_t* noiseFlag)
 {
     if (!ch.bExtended) {
         if (noiseFlag)
@@ -436,6 +437,41 @@ inline bool StartNumberMatches(const CZelkorHard& hard, const SRoadChannel& ch, 
         return true;
     }
     return !ch.bStartStamped || zk::records::StartNumber(ext) == hard.GetStartNumber();
+}
+
+// CommitHit's work, inline on the road (every hit it stores passes here). maxima: the window of
+// the channels' largest hits is open.
+inline BOOL CommitBuiltHit(CDataMan& dm, uint32_t c, bool shown, bool maxima)
+{
+    uint32_t& count = dm.m_arHitCount[c];
+    // The maxima's values, read before a growing buffer moves.
+    const TAG_EV_DATA_OUT& built = dm.m_arHitBuf[c][count];
+    const int32_t amp = int32_t(built.wAmp + ((built.wFlags >> 3) & 1u) * 65536u);
+    const int32_t counts = int32_t(built.wCounts + ((built.wFlags >> 7) & 1u) * 65536u);
+    ++count;
+    if (count == dm.m_arHitCapacity[c] && !dm.GrowChannelBuffer(c)) {
+        --count; // the hit that filled the buffer is lost
+        return FALSE;
+    }
+    // The arrival list grows by doubling; an entry is written at the count, which advances only for
+    // shown channels.
+    if (dm.m_nArrivalCount >= dm.m_arArrival.size() && !dm.GrowArrivalList())
+        return TRUE;
+    dm.m_arArrival[dm.m_nArrivalCount] = uint16_t(c);
+    if (shown)
+        ++dm.m_nArrivalCount;
+    if (maxima && dm.m_pStat && c < dm.m_nChanCount) {
+        SChanStat& s = dm.m_pStat[c];
+        if (amp > s.nMaxHitAmp) {
+            s.nMaxHitAmp = amp;
+            s.nMaxHitCounts = counts;
+        }
+        if (counts > s.nMaxCounts) {
+            s.nMaxCounts = counts;
+            s.nMaxCntAmp = amp;
+        }
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -568,42 +604,14 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
     if (!noStore && c < m_arHitBuf.size()) {
         if (m_arHitCount[c] + 1 >= m_arHitCapacity[c] || m_nArrivalCount >= m_arArrival.size())
             LeaveFileBatch();
-        CommitHit(c, ch.bShown != 0);
+        CommitBuiltHit(*this, c, ch.bShown != 0, m_pKernel && m_pKernel->m_bMaxCountWnd);
     }
     return stride;
 }
 
 BOOL CDataMan::CommitHit(uint32_t c, bool shown)
 {
-    uint32_t& count = m_arHitCount[c];
-    // The maxima's values, read before a growing buffer moves.
-    const TAG_EV_DATA_OUT& built = m_arHitBuf[c][count];
-    const int32_t amp = int32_t(built.wAmp + ((built.wFlags >> 3) & 1u) * 65536u);
-    const int32_t counts = int32_t(built.wCounts + ((built.wFlags >> 7) & 1u) * 65536u);
-    ++count;
-    if (count == m_arHitCapacity[c] && !GrowChannelBuffer(c)) {
-        --count; // the hit that filled the buffer is lost
-        return FALSE;
-    }
-    // The arrival list grows by doubling; an entry is written at the count, which advances only for
-    // shown channels.
-    if (m_nArrivalCount >= m_arArrival.size() && !GrowArrivalList())
-        return TRUE;
-    m_arArrival[m_nArrivalCount] = uint16_t(c);
-    if (shown)
-        ++m_nArrivalCount;
-    if (m_pKernel && m_pKernel->m_bMaxCountWnd && m_pStat && c < m_nChanCount) {
-        SChanStat& s = m_pStat[c];
-        if (amp > s.nMaxHitAmp) {
-            s.nMaxHitAmp = amp;
-            s.nMaxHitCounts = counts;
-        }
-        if (counts > s.nMaxCounts) {
-            s.nMaxCounts = counts;
-            s.nMaxCntAmp = amp;
-        }
-    }
-    return TRUE;
+    return CommitBuiltHit(*this, c, shown, m_pKernel && m_pKernel->m_bMaxCountWnd);
 }
 
 // ---- Averages and noise -------------------------------------------------------------------------
@@ -649,8 +657,8 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     }
 
     // 2. Time and its plausibility against the last two accepted times of this kind.
-    const TAG_AETIME t = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 8), 0, noise ? noiseFlag : ext,
-                                    nullptr);
+    const TAG_AETIME t =
+        RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 8), 0, noise ? noiseFlag : ext, nullptr);
     if (IsZeroTime(t))
         return stride;
     SLastTimes& times = noise ? m_pNoiseTimes[c] : m_pAvgTimes[c];
@@ -836,8 +844,7 @@ bool CDataMan::CloseBlockStatistics()
             for (uint32_t j = 0; j < m_nChanCount; ++j)
                 m_pPrevStat[j].wMissing = 3;
             m_pKernel->N_StopSystem(6);
-            m_pHard->WriteReportStr(
-                zk::FormatString<IDS_SYNC_MASTER>(3), 0);
+            m_pHard->WriteReportStr(zk::FormatString<IDS_SYNC_MASTER>(3), 0);
             return false;
         }
         const uint16_t missing = uint16_t(prev.wMissing + 1);
@@ -866,8 +873,8 @@ DWORD CDataMan::OnParamRecord(uint32_t input, const uint8_t* rec)
     const uint32_t c = uint32_t(found);
     const SRoadChannel& ch = road[c];
     TAG_EV_PARAM_OUT out{};
-    out.Time = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 10), int64_t(ch.nTimeOffset) + W(rec, 8),
-                          ch.bExtended, nullptr);
+    out.Time = RecordTime(m_tStart, ch.nQuant, ch.bWideTime != 0, D(rec, 10),
+                          int64_t(ch.nTimeOffset) + W(rec, 8), ch.bExtended, nullptr);
     out.wChannel = uint16_t(c);
     out.wWeight = W(rec, 20);
     SParamSums& sums = m_pParamSums[c];
@@ -1015,10 +1022,10 @@ DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
         if (code == 30) {
             // The version of a MAX input expander, in the bit fields of D4.
             const uint16_t v = data[4];
-            m_pHard->WriteReportStr(
-                zk::FormatString<IDS_MAX_EXPANDER_VERSION>(int(m_pHard->FindModuleIndex(input, module)), int((v >> 9) & 0x1F),
-                                  int((v >> 5) & 0xF), int(v & 0x1F), int(v >> 14)),
-                0);
+            m_pHard->WriteReportStr(zk::FormatString<IDS_MAX_EXPANDER_VERSION>(
+                                        int(m_pHard->FindModuleIndex(input, module)), int((v >> 9) & 0x1F),
+                                        int((v >> 5) & 0xF), int(v & 0x1F), int(v >> 14)),
+                                    0);
         }
     } else {
         switch (code) {

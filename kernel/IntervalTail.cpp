@@ -19,18 +19,6 @@ void CIntervalTail::Clear()
     m_Channels.clear();
 }
 
-void CIntervalTail::Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection)
-{
-    const uint32_t amp = zk::records::HitAmpCode(hit);
-    ++s.nHits;
-    s.nAmp += amp;
-    s.nDuration += zk::records::HitDurationRounded(hit);
-    s.nRise += zk::records::HitRiseRounded(hit);
-    s.nCounts += zk::records::HitCountsCode(hit);
-    s.nMaxAmp = std::max(s.nMaxAmp, amp);
-    s.dEnergy += zk::records::ConvertEnergy(hit, energyCorrection);
-}
-
 void CIntervalTail::Reported(uint32_t c, int64_t endUs)
 {
     if (c >= m_Channels.size())
@@ -69,7 +57,8 @@ CIntervalTail::SSums CIntervalTail::Of(uint32_t c) const
     return s;
 }
 
-CIntervalTail::SInterval CIntervalTail::Join(const SInterval& row, const SSums& tail, bool maxAmp, uint32_t runBefore)
+CIntervalTail::SInterval CIntervalTail::Join(const SInterval& row, const SSums& tail, bool maxAmp,
+                                             uint32_t runBefore)
 {
     if (tail.nHits == 0)
         return row;

@@ -40,7 +40,7 @@ public:
         double dMaxAmp = 0;   // code 10 maximum (kept only while a maximum window is open)
         double dEnergySum = 0;
         uint32_t nCountsSum = 0;
-        int32_t nFreq = 0;      // 1000000 / the duration sum
+        int32_t nFreq = 0;       // 1000000 / the duration sum
         uint32_t nRunLength = 0; // consecutive intervals with hits
     };
 
@@ -84,7 +84,18 @@ private:
         SSums open;  // hits of the interval after the reported one
         SSums later; // hits measured beyond that interval before it was reported
     };
-    static void Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection);
+    // Inline: the acquisition road adds every hit it takes.
+    static void Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection)
+    {
+        const uint32_t amp = zk::records::HitAmpCode(hit);
+        ++s.nHits;
+        s.nAmp += amp;
+        s.nDuration += zk::records::HitDurationRounded(hit);
+        s.nRise += zk::records::HitRiseRounded(hit);
+        s.nCounts += zk::records::HitCountsCode(hit);
+        s.nMaxAmp = s.nMaxAmp < amp ? amp : s.nMaxAmp;
+        s.dEnergy += zk::records::ConvertEnergy(hit, energyCorrection);
+    }
 
     std::vector<SChannel> m_Channels;
     int64_t m_nIntervalUs = 0;

@@ -1,6 +1,7 @@
 #include "ConeDevelop.h"
 
 #include "common/TextField.h"
+#include "common/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ bool CConeDevelop::Setup(double length, double diameter1, double diameter2)
 
 void CConeDevelop::ToConeCoords(ZPOINT& p, int orientation) const
 {
+    zk::ClearUpperVectorState();
     double c, b;
     if (orientation) {
         c = -double(p.y);

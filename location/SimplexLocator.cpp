@@ -1,5 +1,7 @@
 #include "SimplexLocator.h"
 
+#include "common/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +198,7 @@ int CSimplexLocator::SimplexSearch()
 
 int CSimplexLocator::Locate(const double (*sensors)[3], const double* timesUs, uint32_t count)
 {
+    zk::ClearUpperVectorState();
     if (count < 1 || !(m_dVelocity > 0))
         return 0;
     m_nHits = count;

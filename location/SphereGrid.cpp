@@ -1,12 +1,20 @@
 #include "SphereGrid.h"
 
 #include "common/TextField.h"
+#include "common/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <numbers>
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -23,11 +31,50 @@ constexpr double kMaxTableBytes = double(uint64_t(192) << 20);
 
 int32_t Mod(int64_t v, int32_t n)
 {
+    // The neighbour searches ask for a cell at most a few cells outside the ring: no division.
+    if (v >= 0 && v < n)
+        return int32_t(v);
+    if (v < 0 && v >= -int64_t(n))
+        return int32_t(v + n);
+    if (v >= n && v < 2 * int64_t(n))
+        return int32_t(v - n);
     const int64_t r = v % n;
     return int32_t(r < 0 ? r + n : r);
 }
 
 } // namespace
+
+void* CSphereGrid::AllocateTable(size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < kHugePage) {
+        if (void* p = std::malloc(bytes ? bytes : 1))
+            return p;
+        throw std::bad_alloc();
+    }
+    // Fresh pages aligned to a huge page, marked before they are first touched.
+    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* m = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        throw std::bad_alloc();
+    char* const base = static_cast<char*>(m);
+    char* const p = base + (kHugePage - reinterpret_cast<uintptr_t>(base) % kHugePage) % kHugePage;
+    if (p > base)
+        munmap(base, size_t(p - base));
+    if (p + size < base + size + kHugePage)
+        munmap(p + size, size_t(base + size + kHugePage - (p + size)));
+    madvise(p, size, MADV_HUGEPAGE);
+    return p;
+}
+
+void CSphereGrid::FreeTable(void* p, size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < kHugePage)
+        std::free(p);
+    else
+        munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
 
 bool CSphereGrid::Init(double radius, double cellSize, double velocity, double highVelocity,
                        const std::vector<CLocalPoint3D>& sensors, int32_t capacity)
@@ -40,6 +87,8 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     m_RingStart.clear();
     m_nTables = 0;
     m_Times.clear();
+    m_Kept.clear();
+    m_nKeptStamp = 0;
     m_nQueueHead = m_nQueueLength = 0;
     if (!(radius > 0) || !(cellSize > 0) || !(velocity > 0) || !(highVelocity > 0) || capacity < 1)
         return false;
@@ -108,12 +157,14 @@ void CSphereGrid::SensorTimes(Cell c, const SensorPos& s, double* fastTime, doub
 
 bool CSphereGrid::BuildTables()
 {
+    zk::ClearUpperVectorState();
     const size_t cells = size_t(m_RingStart.back());
     const size_t S = m_Sensors.size();
     if (S == 0 || double(cells) * double(S) * 16 > kMaxTableBytes)
         return false;
     try {
         m_Times.assign(cells * S * 2, 0.0);
+        m_Kept.assign(size_t(1) << kKeptBits, KeptSum{});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -133,7 +184,8 @@ bool CSphereGrid::BuildTables()
             const double phc = k * g.width;
             double* t = &m_Times[size_t(CellIndex({r, k})) * S * 2];
             for (size_t s = 0; s < S; ++s) {
-                const double psi = Acos(std::cos(phc - m_Sensors[s].phi) * sinTheta[s] * st + cosTheta[s] * ct);
+                const double psi =
+                    Acos(std::cos(phc - m_Sensors[s].phi) * sinTheta[s] * st + cosTheta[s] * ct);
                 t[2 * s] = std::max(0.0, psi - tol[s]) / m_dFastSpeed;
                 t[2 * s + 1] = (psi + tol[s]) / m_dSurfaceSpeed;
             }
@@ -193,6 +245,68 @@ double CSphereGrid::TableMisfit(Cell c, const Hit* hits, int32_t count, double l
         lt[i] = hits[i].time - v[0];
         et[i] = hits[i].time - v[1];
     }
+    // CellMisfit's pair terms: for finite or infinite times x > y exactly when x - y > 0 (and a
+    // NaN is never above), so a pair's term is et[j] - lt[i] when that is above 0, else
+    // et[i] - lt[j] when that is, else +0 (which leaves a sum as it is).
+    const int32_t pairs = count * (count - 1) / 2;
+    if (count > 32)
+        return OrderedSum(lt, et, count, limit);
+    double terms[32 * 31 / 2];
+    double quick = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d zero = _mm_setzero_pd();
+        __m128d sum = zero;
+        int32_t k = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const __m128d li = _mm_set1_pd(lt[i]), ei = _mm_set1_pd(et[i]);
+            int32_t j = i + 1;
+            for (; j + 1 < count; j += 2, k += 2) {
+                const __m128d a = _mm_sub_pd(_mm_loadu_pd(et + j), li);
+                const __m128d b = _mm_sub_pd(ei, _mm_loadu_pd(lt + j));
+                const __m128d ma = _mm_cmpgt_pd(a, zero), mb = _mm_cmpgt_pd(b, zero);
+                const __m128d term = _mm_or_pd(_mm_and_pd(ma, a), _mm_andnot_pd(ma, _mm_and_pd(mb, b)));
+                _mm_storeu_pd(terms + k, term);
+                sum = _mm_add_pd(sum, term);
+            }
+            if (j < count) {
+                const double a = et[j] - lt[i], b = et[i] - lt[j];
+                terms[k] = a > 0 ? a : (b > 0 ? b : 0.0);
+                sum = _mm_add_sd(sum, _mm_set_sd(terms[k++]));
+            }
+        }
+        quick = _mm_cvtsd_f64(_mm_add_sd(sum, _mm_unpackhi_pd(sum, sum)));
+    }
+#else
+    for (int32_t i = 0, k = 0; i < count; ++i)
+        for (int32_t j = i + 1; j < count; ++j, ++k) {
+            const double a = et[j] - lt[i], b = et[i] - lt[j];
+            terms[k] = a > 0 ? a : (b > 0 ? b : 0.0);
+            quick += terms[k];
+        }
+#endif
+    // The terms are not negative: a sum in any order is 0 only when every term is, and then the
+    // ordered sum is +0.
+    if (!(quick > 0))
+        return 0.0;
+    // Both the quick sum and the ordered one are within (pairs - 1) units of rounding, relative,
+    // of the true sum: when the quick sum lowered by twice that (and a margin) reaches the limit,
+    // so does the ordered sum, and the quick sum (above the limit) answers as well.
+    const double lowered = 1 - double(4 * pairs + 8) * std::numeric_limits<double>::epsilon() / 2;
+    if (quick < std::numeric_limits<double>::infinity() && quick * lowered >= limit)
+        return quick;
+    double misfit = 0;
+    for (int32_t i = 0, k = 0; i < count; ++i) {
+        for (int32_t j = i + 1; j < count; ++j)
+            misfit += terms[k++];
+        if (misfit >= limit)
+            return misfit;
+    }
+    return misfit;
+}
+
+double CSphereGrid::OrderedSum(const double* lt, const double* et, int32_t count, double limit)
+{
     double misfit = 0;
     for (int32_t i = 0; i < count; ++i) {
         for (int32_t j = i + 1; j < count; ++j) {
@@ -207,19 +321,57 @@ double CSphereGrid::TableMisfit(Cell c, const Hit* hits, int32_t count, double l
     return misfit;
 }
 
-CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count) const
+double CSphereGrid::KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit)
+{
+    const int32_t index = CellIndex(c);
+    const uint32_t mask = (1u << kKeptBits) - 1;
+    uint32_t slot = (uint32_t(index) * 2654435761u) >> (32 - kKeptBits);
+    KeptSum* free = nullptr;
+    for (int probe = 0; probe < 8; ++probe, slot = (slot + 1) & mask) {
+        KeptSum& e = m_Kept[slot];
+        if (e.stamp != m_nKeptStamp) {
+            free = &e;
+            break;
+        }
+        if (e.index == index) {
+            if (e.value < e.limit || limit <= e.limit)
+                return e.value;
+            free = &e;
+            break;
+        }
+    }
+    const double v = TableMisfit(c, hits, count, limit);
+    if (free)
+        *free = {index, m_nKeptStamp, v, limit};
+    return v;
+}
+
+void CSphereGrid::PrefetchRows(const Cell* cells, int32_t n) const
+{
+    const size_t bytes = m_Sensors.size() * 2 * sizeof(double);
+    for (int32_t i = 0; i < n; ++i) {
+        const char* row =
+            reinterpret_cast<const char*>(&m_Times[size_t(CellIndex(cells[i])) * m_Sensors.size() * 2]);
+        for (size_t off = 0; off < bytes; off += 64)
+            __builtin_prefetch(row + off);
+        __builtin_prefetch(row + bytes - 1);
+    }
+}
+
+CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count)
 {
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
-    double x = TableMisfit(best, hits, count, std::numeric_limits<double>::infinity());
+    double x = KeptMisfit(best, hits, count, std::numeric_limits<double>::infinity());
     Cell nb[10];
     for (;;) {
         if (x == 0)
             return best; // no neighbour does better
         const int32_t n = CellNeighbours(best, nb);
+        PrefetchRows(nb, n);
         int32_t pick = -1;
         double v = x;
         for (int32_t i = 0; i < n; ++i) {
-            const double m = TableMisfit(nb[i], hits, count, v);
+            const double m = KeptMisfit(nb[i], hits, count, v);
             if (m < v) {
                 v = m;
                 pick = i;
@@ -297,6 +449,7 @@ CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count)
 
 int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
 {
+    zk::ClearUpperVectorState();
     m_nQueueHead = m_nQueueLength = 0;
     if (count < 1 || m_Queue.empty())
         return 0;
@@ -306,9 +459,13 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
     if (m_nTables == 0)
         m_nTables = BuildTables() ? 1 : -1;
     const bool tables = m_nTables > 0;
+    if (tables && ++m_nKeptStamp == 0) {
+        std::fill(m_Kept.begin(), m_Kept.end(), KeptSum{});
+        m_nKeptStamp = 1;
+    }
     // A cell agrees when its misfit is 0: the sum is stopped at its first positive term.
     auto agrees = [&](Cell c) {
-        return tables ? !(TableMisfit(c, hits, count, std::numeric_limits<double>::denorm_min()) > 0)
+        return tables ? !(KeptMisfit(c, hits, count, std::numeric_limits<double>::denorm_min()) > 0)
                       : !(CellMisfit(c, hits, count) > 0);
     };
     const Cell best = tables ? TableDescent(hits, count) : DescendToBestCell(hits, count);
@@ -328,6 +485,8 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
     while (m_nQueueHead < m_nQueueLength) {
         const Cell c = m_Queue[size_t(m_nQueueHead++)];
         const int32_t n = CellNeighbours(c, nb);
+        if (tables)
+            PrefetchRows(nb, n);
         for (int32_t i = 0; i < n; ++i) {
             if (marked(nb[i]) || !agrees(nb[i]))
                 continue;

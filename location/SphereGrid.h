@@ -9,6 +9,7 @@
 
 #include "LocRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -72,9 +73,19 @@ private:
     bool BuildTables();
     int32_t CellIndex(Cell c) const { return m_RingStart[size_t(c.ring)] + c.cell; }
     // CellMisfit over the tables, its sum stopped as soon as it reaches limit (the sum only grows):
-    // exact below limit, at least limit otherwise.
+    // exact below limit, at least limit otherwise (then possibly a sum in another order, when
+    // that is certainly at least limit).
     double TableMisfit(Cell c, const Hit* hits, int32_t count, double limit) const;
-    Cell TableDescent(const Hit* hits, int32_t count) const;
+    // CellMisfit's sum over the intervals' latest and earliest emission times, stopped as
+    // TableMisfit's.
+    static double OrderedSum(const double* lt, const double* et, int32_t count, double limit);
+    // TableMisfit through the sums already made for this location: a cell's exact sum, or a sum
+    // stopped at a limit not below the one asked, is reused (the callers decide the same from
+    // either); otherwise the sum is made and kept.
+    double KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit);
+    // Asks the processor to fetch the table rows of cells about to be summed.
+    void PrefetchRows(const Cell* cells, int32_t n) const;
+    Cell TableDescent(const Hit* hits, int32_t count);
 
     struct Ring {
         int32_t cells = 1;
@@ -95,6 +106,29 @@ private:
     uint32_t m_nMark = 0;
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
-    std::vector<double> m_Times;      // per cell and sensor: fast and slow offset
+    // Memory for large tables on huge pages where the system gives them (the searches jump
+    // between rings far apart in the table; with small pages most of their reads miss the
+    // address translation caches).
+    static void* AllocateTable(size_t bytes);
+    static void FreeTable(void* p, size_t bytes);
+    template <class T> struct HugePageAllocator {
+        using value_type = T;
+        HugePageAllocator() = default;
+        template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(AllocateTable(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
+        template <class U> bool operator==(const HugePageAllocator<U>&) const { return true; }
+    };
+    std::vector<double, HugePageAllocator<double>> m_Times; // per cell and sensor: fast and slow offset
+    // The sums made for the current location: an open-addressed table keyed by cell index, its
+    // entries valid when their stamp is the location's.
+    struct KeptSum {
+        int32_t index = -1;
+        uint32_t stamp = 0;
+        double value = 0, limit = 0; // exact when value < limit
+    };
+    static constexpr int32_t kKeptBits = 10;
+    std::vector<KeptSum> m_Kept;
+    uint32_t m_nKeptStamp = 0;
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;
 };

@@ -1,5 +1,7 @@
 #include "VesselHead.h"
 
+#include "common/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -44,6 +46,7 @@ double CapAngle(double L)
 
 void CVesselHead::Build(double depth, double step)
 {
+    zk::ClearUpperVectorState();
     Clear();
     m_dArc = CalcQuarterEllipseArc(depth, 1000000);
     m_dAngle = CapAngle(m_dArc);

@@ -1,5 +1,7 @@
 #include "VesselModel.h"
 
+#include "common/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -121,6 +123,7 @@ int32_t FloorRound(double v)
 
 bool CVesselModel::Init(const CVesselParams& p)
 {
+    zk::ClearUpperVectorState();
     Free();
     if (!(p.m_dRadius > 0) || !(p.m_dShellLength >= 0) || !(p.m_dCellSize >= 1) || !(p.m_dVelLow > 0) ||
         !(p.m_dVelHigh > 0))
@@ -702,6 +705,7 @@ void CVesselModel::LocateOnTables(const CVesselHit* hits, int32_t count)
 
 int32_t CVesselModel::Locate(CVesselHit* hits, int32_t count)
 {
+    zk::ClearUpperVectorState();
     if (m_nRows <= 0 || !hits || count <= 0) {
         m_Result.m_nCells = 0;
         return 0;

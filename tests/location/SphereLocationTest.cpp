@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <random>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -212,9 +217,57 @@ TEST(SphereGrid, SourcesLocatedBack)
 
 } // namespace
 
-// The search over the tables finds the cell and the region the plain search finds: the descent
-// with CellMisfit from the first hit's sensor and the growth of the agreeing cells around it, for
-// exact and disturbed times, tolerances, events with some hits missing and a full region table.
+namespace
+{
+
+// The plain search: the descent with CellMisfit from the first hit's sensor and the growth of the
+// agreeing cells around it. The search over the tables must find the same cell and region.
+void ExpectThePlainSearch(CSphereGrid& g, std::vector<CSphereGrid::Hit> hits, int32_t capacity,
+                          const std::string& what)
+{
+    const int32_t n = int32_t(hits.size());
+    const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n);
+    std::vector<CSphereGrid::Cell> region;
+    bool full = false;
+    if (!(g.CellMisfit(best, hits.data(), n) > 0)) {
+        std::set<std::pair<int32_t, int32_t>> seen = {{best.ring, best.cell}};
+        region.push_back(best);
+        CSphereGrid::Cell nb[10];
+        for (size_t head = 0; head < region.size() && !full; ++head) {
+            const int32_t k = g.CellNeighbours(region[head], nb);
+            for (int32_t i = 0; i < k && !full; ++i) {
+                if (seen.count({nb[i].ring, nb[i].cell}) || g.CellMisfit(nb[i], hits.data(), n) > 0)
+                    continue;
+                seen.insert({nb[i].ring, nb[i].cell});
+                if (int32_t(region.size()) >= capacity)
+                    full = true;
+                else
+                    region.push_back(nb[i]);
+            }
+        }
+    }
+
+    CSphereGrid::Result r;
+    const int located = g.LocateOnGrid(hits.data(), n, &r);
+    EXPECT_EQ(located, !region.empty() && !full ? 1 : 0) << what;
+    if (region.empty())
+        return;
+    ASSERT_GE(g.RegionLength(), 1) << what;
+    EXPECT_EQ(g.Region()[0].ring, best.ring) << what;
+    EXPECT_EQ(g.Region()[0].cell, best.cell) << what;
+    if (full)
+        return;
+    ASSERT_EQ(g.RegionLength(), int32_t(region.size())) << what;
+    for (size_t i = 0; i < region.size(); ++i) {
+        EXPECT_EQ(g.Region()[i].ring, region[i].ring) << what << " " << i;
+        EXPECT_EQ(g.Region()[i].cell, region[i].cell) << what << " " << i;
+    }
+}
+
+} // namespace
+
+// The search over the tables finds the cell and the region of the plain search, for exact and
+// disturbed times, tolerances, events with some hits missing and a full region table.
 TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
 {
     const double R = 1500, V = 3.1;
@@ -232,51 +285,63 @@ TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
                 if (e % 3 == 1 && i % 4 == 2)
                     continue; // not heard
                 const auto v = Unit(sensors[i].nY / R, sensors[i].nX / R);
-                arrivals.push_back({Angle(sv, v) * R / V + (e % 2 ? 0.7 * std::sin(3.0 * i + e) : 0), int(i)});
+                arrivals.push_back(
+                    {Angle(sv, v) * R / V + (e % 2 ? 0.7 * std::sin(3.0 * i + e) : 0), int(i)});
             }
             std::sort(arrivals.begin(), arrivals.end());
             std::vector<CSphereGrid::Hit> hits;
             for (const auto& [t, s] : arrivals)
                 hits.push_back({t - arrivals[0].first, s, 0});
-            const int32_t n = int32_t(hits.size());
+            ExpectThePlainSearch(g, hits, capacity, std::to_string(e));
+        }
+    }
+}
 
-            // The plain search.
-            const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n);
-            std::vector<CSphereGrid::Cell> region;
-            bool full = false;
-            if (!(g.CellMisfit(best, hits.data(), n) > 0)) {
-                std::set<std::pair<int32_t, int32_t>> seen = {{best.ring, best.cell}};
-                region.push_back(best);
-                CSphereGrid::Cell nb[10];
-                for (size_t head = 0; head < region.size() && !full; ++head) {
-                    const int32_t k = g.CellNeighbours(region[head], nb);
-                    for (int32_t i = 0; i < k && !full; ++i) {
-                        if (seen.count({nb[i].ring, nb[i].cell}) || g.CellMisfit(nb[i], hits.data(), n) > 0)
-                            continue;
-                        seen.insert({nb[i].ring, nb[i].cell});
-                        if (int32_t(region.size()) >= capacity)
-                            full = true;
-                        else
-                            region.push_back(nb[i]);
-                    }
-                }
+// The same on random set-ups and events: cell sizes, speeds (also a fastest wave slower than the
+// surface wave), tolerances, 3 to 12 sensors of which some are not heard, times disturbed or
+// nonsense. ZK_SPHERE_RANDOM_EVENTS sets the number of events (a long run: 100000).
+TEST(SphereGrid, TheSearchFindsThePlainSearchOnRandomEvents)
+{
+    const char* env = std::getenv("ZK_SPHERE_RANDOM_EVENTS");
+    const int events = env ? std::max(1, std::atoi(env)) : 300;
+    std::mt19937 rng(56);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::normal_distribution<double> noise(0, 1);
+    int done = 0;
+    for (int setup = 0; done < events; ++setup) {
+        const double R = 800 + 2000 * u(rng), V = 2.8 + 0.5 * u(rng);
+        const double high = setup % 5 == 4 ? V * 1000 * 0.98 : V * 1000 * (1 + 0.2 * u(rng));
+        const double cell = 15 + 60 * u(rng);
+        const int32_t capacity = setup % 4 == 3 ? 4 : 100000;
+        std::vector<CLocalPoint3D> sensors;
+        const int S = 3 + int(u(rng) * 10);
+        for (int k = 0; k < S; ++k)
+            sensors.push_back({k, 0, RoundToInt(u(rng) * 2 * kPi * R), RoundToInt((u(rng) * 2.8 - 1.4) * R),
+                               u(rng) < 0.3 ? int32_t(u(rng) * 40) : 0, 0});
+        CSphereGrid g;
+        ASSERT_TRUE(g.Init(R, cell, V, high, sensors, capacity)) << setup;
+        for (int e = 0; e < 50 && done < events; ++e, ++done) {
+            const auto sv = Unit(u(rng) * 2.8 - 1.4, u(rng) * 2 * kPi);
+            const double jitter = e % 3 == 0 ? 0 : 3 * u(rng);
+            std::vector<std::pair<double, int>> arrivals;
+            for (int i = 0; i < S; ++i) {
+                if (e % 4 == 1 && u(rng) < 0.3)
+                    continue;
+                double t = Angle(sv, Unit(sensors[size_t(i)].nY / R, sensors[size_t(i)].nX / R)) * R / V +
+                           jitter * noise(rng);
+                if (e % 17 == 16)
+                    t = u(rng) * 3000;
+                arrivals.push_back({t, i});
             }
-
-            CSphereGrid::Result r;
-            const int located = g.LocateOnGrid(hits.data(), n, &r);
-            EXPECT_EQ(located, !region.empty() && !full ? 1 : 0) << e;
-            if (region.empty())
+            if (arrivals.empty())
                 continue;
-            ASSERT_GE(g.RegionLength(), 1) << e;
-            EXPECT_EQ(g.Region()[0].ring, best.ring) << e;
-            EXPECT_EQ(g.Region()[0].cell, best.cell) << e;
-            if (full)
-                continue;
-            ASSERT_EQ(g.RegionLength(), int32_t(region.size())) << e;
-            for (size_t i = 0; i < region.size(); ++i) {
-                EXPECT_EQ(g.Region()[i].ring, region[i].ring) << e << " " << i;
-                EXPECT_EQ(g.Region()[i].cell, region[i].cell) << e << " " << i;
-            }
+            std::sort(arrivals.begin(), arrivals.end());
+            std::vector<CSphereGrid::Hit> hits;
+            for (const auto& [t, s] : arrivals)
+                hits.push_back({t - arrivals[0].first, s, 0});
+            ExpectThePlainSearch(g, hits, capacity, std::to_string(setup) + "/" + std::to_string(e));
+            if (HasFailure())
+                return;
         }
     }
 }
