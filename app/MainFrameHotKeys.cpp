@@ -105,9 +105,9 @@ void CMainFrame::OnHotKey(uint32_t command)
     // The hot-key rules are the only guard of a command started by a key.
     if (!CCommandStates::HotKeyAllowed(command, GatherConditions()))
         return;
-    const auto it = m_Commands.constFind(command);
-    if (it != m_Commands.constEnd())
-        (*it)();
+    // From a copy, as DispatchCommand.
+    if (const std::function<void()> handler = m_Commands.value(command))
+        handler();
 }
 
 void CMainFrame::OnHotKeys()
