@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernel/KernelRecords.h"
+#include "windows/HitTime.h" // FormatEventTime
 
 #include <QString>
 
@@ -27,12 +28,6 @@ int TimeDiffWithin(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, int corre
 // |a - b| in microseconds; 0x7FFFFFFE when the seconds differ by more than 4293 or the magnitude
 // does not fit a signed 32-bit value.
 int AbsTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b);
-
-// The local date ("dd.mm.yy") and time of a hit. With a date output the time is
-// "hh:mm:ss.uuuuuu", without one "ss.uuuuuu"; a tenths digit ".d" follows when the hit's time
-// quantum needs one. Either output may be null. A time that cannot be converted gives string 20211
-// in both outputs.
-void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time);
 
 // out = t as local time formatted by the C library with format (at most 127 characters); empty
 // when the formatting fails or the format is empty.

@@ -2,6 +2,7 @@
 #include "AppStrings.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include "ClbStrings.h"
@@ -32,7 +33,6 @@ void AddFrameStrings(platform::StringTable& t)
         {IDS_BAD_PATH, "Неверный путь %s.\nИзменить?"},
         {IDS_ASK_NEW_MEAS, "Вы действительно хотите завершить сбор данных и запустить новое измерение?"},
         {IDS_ASK_RESTART, "Вы действительно хотите перезапустить комплекс?"},
-        {zk::locstr::FILE_EXISTS, "Файл %s существует. \nПерезаписать его?"},
         {IDS_FILTERS_LOST, "\nВнешние загруженные фильтры будут недоступны!"},
         {IDS_ASK_EXIT, "Вы действительно хотите закончить работу?"},
         {IDS_ASK_STOP_MEAS, "Вы действительно хотите завершить сбор данных?"},
@@ -210,8 +210,6 @@ void AddFrameStrings(platform::StringTable& t)
 
         {IDS_APP_TITLE, "Zelkor"},
         // Measurement dialogs.
-        {IDS_WRONG_KIND, "Неверный тип файла! \nНевозможно загрузить данные."},
-        {IDS_WRONG_VERSION, "Неверная версия файла!\nФайл не загружен."},
         {zk::ids::IDS_DATA_SAVE_FILTER, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
         {zk::ids::IDS_SDO_FILTER, "Данные Zelkor OSC (*.osc)|*.osc|Все файлы ( *.* )|*.*||"},
         {locsetup::IDS_INFO_CAPTION, "Сведения об аппаратной и программной части комплекса"},
@@ -337,8 +335,8 @@ void AddFrameStrings(platform::StringTable& t)
         {zk::ids::IDS_COPY_CSV, "Копировать в буфер обмена в csv-формате"},
         {zk::ids::IDS_COPY_TXT, "Копировать в буфер обмена в txt-формате\tCtrl+C"},
         // Location.
-        {IDS_LOCATION_LOADED, "Загружен локационный файл %s."},
-        {IDS_LOCATION_FAILED, "Локационный файл %s не удалось загрузить."},
+        {zk::locstr::LOCATION_LOADED, "Загружен локационный файл %s."},
+        {zk::locstr::LOCATION_FAILED, "Локационный файл %s не удалось загрузить."},
         {IDS_CALIBR_LOADED, "Загружен калибровочный файл %s."},
         {IDS_CALIBR_FAILED, "Калибровочный файл %s не удалось загрузить."},
         {zk::locstr::DELETE_GROUPS, "Удалить имеющиеся сформированные группы?"},
@@ -378,6 +376,7 @@ const std::vector<SStringSource>& ProgramStringSources()
     // merging dialogs, of the exports and of printing. Each source owns its ids.
     static const std::vector<SStringSource> sources{
         {"app", AddFrameStrings},
+        {"files", filestr::AddFileStrings},
         {"views", AddViewStrings},
         {"windows", wnds::AddWindowsStrings},
         {"windows/data", dwnd::AddDataWndStrings},

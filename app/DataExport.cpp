@@ -12,6 +12,7 @@
 #include "common/TextField.h"
 #include "datafiles/FileIdentity.h"
 #include "datafiles/OscFrameTable.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
@@ -124,7 +125,7 @@ bool CDataExport::ReadHeads(QFile& in, const QString& source)
 {
     m_nFileLength = uint64_t(in.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     int gain = 0;

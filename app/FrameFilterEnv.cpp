@@ -1,22 +1,9 @@
 #include "FrameFilterEnv.h"
 
-#include "AppHelpers.h"
 #include "MainFrame.h"
-#include "ZELKOR16RApp.h"
 
 #include "desk/MeasHdrShow.h"
 #include "kernel/KernelRecords.h"
-
-BOOL CFrameFilterEnv::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                     const QString& fileName, const QString& initialFolder)
-{
-    return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, initialFolder);
-}
-
-void CFrameFilterEnv::FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time)
-{
-    ::FormatEventTime(hit, date, time);
-}
 
 int CFrameFilterEnv::DataFileOpen(const QString& path)
 {
@@ -28,16 +15,6 @@ void CFrameFilterEnv::FilterViewClosed(int number, int final)
     // Posted: the frame takes the view out of its list (and deletes it) after the view's own
     // handling has ended.
     ::PostMessage(m_Frame.GetSafeHwnd(), WM_FILTERVIEW_CLOSED, WPARAM(number), LPARAM(final));
-}
-
-int CFrameFilterEnv::RunModal(QDialog& dialog)
-{
-    return m_Frame.RunFileDialog(dialog);
-}
-
-BOOL CFrameFilterEnv::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt)
-{
-    return CZELKOR16RApp::PromptFileNames(paths, filter, defaultExt, QString());
 }
 
 int CFrameFilterEnv::ShowHeader(SHeaderRequest& request)

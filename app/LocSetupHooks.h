@@ -1,7 +1,6 @@
-// Hands the location set-up dialogs what they use of the program (kernel, version, the current
-// attenuation table) and gives the channel calibration its location filter and options dialogs.
+// Hands the location set-up dialogs what they use of the program itself: its version and the
+// attenuation table the application object keeps (the kernel and the scheme editors are set by the
+// location module).
 #pragma once
 
-class CKernel;
-
-void InstallLocSetupHooks(CKernel& kernel);
+void InstallLocSetupHooks();

@@ -5,7 +5,9 @@
 #include "desk/HotKeyTable.h"
 
 #include "FrameFilterEnv.h"
-#include "FrameLocEnv.h"
+#include "FrameServices.h"
+#include "location/module/LocationModule.h"
+#include "calibration/module/VelocityModule.h"
 #include "KernelMeasPort.h"
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
@@ -13,17 +15,13 @@
 #include "calibration/CalibrControl.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/VelocityKernelEnv.h"
 #include "calibration/CalibrSettings.h"
-#include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "desk/AlarmEnv.h"
 #include "desk/AlarmList.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
-#include "location/LocalMan.h"
-#include "location/setup/SetupEnv.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "views/LengthUnits.h"
@@ -83,14 +81,8 @@ CMainFrame::~CMainFrame()
     // and the kernel, which lives longer, must not keep a pointer to it.
     WaitForWorkers();
     DestroyHandle();
-    if (GetViewFrame() == this) {
+    if (GetViewFrame() == this)
         SetViewFrame(nullptr);
-        RemoveEventHitHooks();
-    }
-    CTimeWnd::s_fnShowHitTotal = nullptr;
-    CTimeWnd::s_fnShowCountTotal = nullptr;
-    // The set-up dialogs asked this frame's kernel, which may go before the next frame comes.
-    SetupEnv().ForgetKernel();
     CLengthUnits::s_fnUnitSource = [] { return 0; };
     if (m_Kernel.GetNotifyWnd() == this)
         m_Kernel.SetNotifyWnd(nullptr, 0);
@@ -154,6 +146,7 @@ int CMainFrame::OnCreate()
     InstallLengthUnitSource();
     CreateCriteria();
     CreateLocation(); // before the desktop windows
+    CreateVelocity();
     CreatePostMan();
     CreateDesk();
     RegisterCommands();
@@ -257,6 +250,9 @@ BOOL CMainFrame::QueryExit()
     }
     if (!CMsgMan::YesNoMsg(ids::IDS_ASK_EXIT))
         return FALSE;
+    for (const auto& [module, ids] : m_Modules)
+        if (!module->QueryClose())
+            return FALSE;
     SaveState();
     CloseMeasFiles();
     return m_Kernel.QueryExit();

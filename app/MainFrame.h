@@ -5,10 +5,12 @@
 // and stops measurements on worker threads (CMeasControl, whose hooks it carries out on the
 // user-interface thread); and it closes the program with the exit question.
 //
-// Commands are QActions carrying their command numbers. A command is enabled by the update pass
-// (run while the program is idle and before a menu opens) through the command-state table
-// (CCommandStates) or its own state handler; a command with a handler and no state is enabled; a
-// command without a handler stays disabled, whatever the table says.
+// Commands are QActions carrying their command numbers, run through the frame's command table
+// (shell/CommandTable.h), to which the subsystems' modules (location/module, calibration/module)
+// add their own rows. A command is enabled by the update pass (run while the program is idle and
+// before a menu opens) through the command-state table (CCommandStates), its row's own rules or
+// its own state handler; a command with a handler and no state is enabled; a command without a
+// handler stays disabled, whatever the table says.
 #pragma once
 
 #include "CommandStates.h"
@@ -20,6 +22,7 @@
 #include "ProgramIds.h"
 
 #include "platform/Win.h"
+#include "shell/CommandTable.h"
 #include "views/GDIContainer.h"
 #include "views/PagesRecord.h"
 #include "views/ViewFrame.h"
@@ -64,7 +67,12 @@ class CVelocityMeas;
 class CVelocitySettings;
 class CCritRecords;
 class ICalibrEnv;
-class CFrameLocEnv;
+class CFrameLocationPort;
+class CFrameVelocityPort;
+class CVelocityModule;
+class CFrameServices;
+class CLocationModule;
+class IFrameModule;
 class CLocalMan;
 class CMyWnd;
 class CPostMan;
@@ -214,7 +222,8 @@ public:
     // Frame index (0-based) of oscillogram file name (empty: the one shown) into the oscillogram
     // windows; activate shows the frame's window maximised. 1 when shown.
     int LoadNumOSC(const QString& name, uint32_t index, int activate);
-    // The frame of a hit in frames (from the channel's cursor when given).
+    // The frame of a hit in frames (from the channel's cursor when given): the stored-data search
+    // (COscFrameTable::FindOscFrame) with the hit's duration.
     static int FindOscFrame(CKernel& kernel, const TAG_EV_DATA_OUT& hit, uint32_t* index, const TAG_SDO_FRAME* frames,
                             uint32_t count, std::vector<uint32_t>* cursors);
     static int32_t GetTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b);
@@ -291,7 +300,7 @@ public:
     // The open calibration, which the location manager holds (null when none).
     CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
     CCalibrControl* CalibrControl() const;
-    CVelocityMeas* GetVelocityMeas() const { return m_pVelocity.get(); }
+    CVelocityMeas* GetVelocityMeas() const;
     // A stored-data view on a data file (empty: chosen in the file dialog, its header shown first);
     // with an output file and a filter history it filters at once and closes. 1 when a view was
     // made or shown again.
@@ -356,10 +365,6 @@ public:
     const COscFrameTable* m_pOscFrames = nullptr;
 
     // ---- measurement workers (CMeasControl) ----
-    // Replaces the modal run of the frame's dialogs (tests, batch runs): called with the opened
-    // dialog in place of its message loop, it returns IDOK or IDCANCEL. Returns the previous hook.
-    using DialogHook = std::function<int(QDialog& dialog)>;
-    static DialogHook SetDialogHook(DialogHook hook);
     // Runs fn on a worker thread (created suspended, deleting itself, then resumed); false when
     // the thread could not be started.
     static bool RunWorker(std::function<void()> fn);
@@ -381,7 +386,7 @@ public:
     void OnShowMarkers();
     QAction* Action(UINT command) const;
     // True when the command has a handler (a command without one stays disabled).
-    bool HasCommandHandler(UINT command) const { return m_Commands.contains(command); }
+    bool HasCommandHandler(UINT command) const { return m_Commands.Contains(command); }
     CMainMenu* Menu() const { return m_pMenu.get(); }
     void RelabelMenu();
     void SetMenuItemText(UINT command, UINT stringId);
@@ -467,10 +472,14 @@ public:
     void ToggleChannelShow(int channel);
     void ToggleChannelOsc(int channel);
 
-    // ---- location (MainFrameLocation.cpp) ----
-    CLocalMan* GetLocalMan() const { return m_pLocalMan.get(); }
-    // The Location menu's new (or edit) command.
-    void OnNewLocation();
+    // ---- location (the location module, location/module; MainFrameLocation.cpp) ----
+    CLocalMan* GetLocalMan() const;
+    CLocationModule* Location() const { return m_pLocation.get(); }
+    // A subsystem's module plugged in (not owned): its commands join the command table at once
+    // (the menu entries of their ids run them), its blocks are stored with the desktop, and it is
+    // asked before the frame closes. Removed before it goes: its commands leave the table.
+    void AddModule(IFrameModule& module);
+    void RemoveModule(IFrameModule& module);
     // After a location, calibration or window-manager command: the group list filled again and the
     // current page shown again, so that the windows made stand on it.
     void PageDisplay();
@@ -555,11 +564,7 @@ public:
     QStringList PictureFolders() override;
     CGraphWnd* FindGraphByType(int wndType) override;
 
-    // ---- the hits of a picked located event and the views' hooks (MainFrameEventHits.cpp) ----
-    void InstallEventHitHooks();
-    void RemoveEventHitHooks();
-    // A zone record of a picture group as the plot area paints it.
-    static bool ReadPictureItem(const void* item, SPictureItem& out);
+    // ---- the hits of a picked located event (MainFrameEventHits.cpp) ----
     void ClearSelections() override;
     void LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items) override;
     void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,
@@ -825,8 +830,6 @@ private:
     QString LocationReport(int crlf);
     // An alarm lights (or puts out) a picture section.
     void LocalPictureAlarm(int group, int section, int putOut);
-    // The view bar's location-filter command for the group chosen in its list.
-    void OnLocFilter();
     QString ProtocolDataFile() const;
     void GatherCriteriaConditions(SCommandConditions& c);
     void StoreCriteriaBlocks();
@@ -840,13 +843,14 @@ private:
     SEntropyStartInfo EntropyStartInfo() const;
     // Reports that an operation of the program is not available in this build.
     static int ReportUnavailable(const QString& what);
-    friend class CFrameLocEnv;
+    friend class CFrameServices;
+    friend class CFrameLocationPort;
+    friend class CFrameVelocityPort;
     friend class CFrameFilterEnv;
-    // The location manager (MainFrameLocation.cpp): made before the desktop windows, ended first
+    // The location module (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
     void CreateLocation();
     void DestroyLocation();
-    void RegisterLocationCommands();
     void RegisterCalibrCommands();
     // The commands of the stored files (MainFrameFiles.cpp).
     void RegisterFileCommands();
@@ -860,7 +864,12 @@ private:
     bool IsMeasuringOrReading();
 
     // The bars, pages, replay, calibration bar, projects and hot keys (the files named above).
-    void RegisterFrameBarCommands();
+    // The file-reading and calibration bars and the calibration bar's commands
+    // (MainFrameCalibrBar.cpp); the commands of the pages, the projects and the hot keys.
+    void RegisterCalibrBarCommands();
+    void RegisterPageCommands();
+    void RegisterProjectCommands();
+    void RegisterHotKeyCommands();
     int AllSomeNone(const std::function<bool(uint32_t)>& on);
     static Qt::CheckState BoxState(int state);
     void ClearGroupSelection();
@@ -883,7 +892,7 @@ private:
     int m_bOpenSdoFile = 0;       // header dialog option "Открыть соответствующий файл OSC"
     std::unique_ptr<CMainMenu> m_pMenu;
     QHash<int, QWidget*> m_ViewBarCtrls;
-    QMap<UINT, std::function<void()>> m_Commands;
+    CCommandTable m_Commands;
     QMap<UINT, std::function<void(QAction*)>> m_Updates;
     QTimer m_UpdateTimer;
     bool m_bCreated = false;
@@ -897,7 +906,12 @@ private:
     QPointer<CEntropyWnd> m_pEntropyWnd;
     QPointer<CLocalDynamicWnd> m_pLocDynWnd;
     QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
-    std::unique_ptr<CFrameLocEnv> m_pLocEnv;
+    // The services the modules get, what the location module asks of the frame, and the modules
+    // (their commands registered with the frame's, their blocks stored with the desktop).
+    std::unique_ptr<CFrameServices> m_pServices;
+    std::unique_ptr<CFrameLocationPort> m_pLocPort;
+    // The modules plugged in, each with the ids of the commands it added.
+    std::vector<std::pair<IFrameModule*, std::vector<uint32_t>>> m_Modules;
     void DestroyDataWindows();
     std::unique_ptr<CPostMan> m_pPostMan;
     void CreatePostMan();
@@ -917,25 +931,21 @@ private:
     // calibration and closes it when it goes.
     std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
     std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
-    std::unique_ptr<CLocalMan> m_pLocalMan;
+    std::unique_ptr<CLocationModule> m_pLocation;
     std::unique_ptr<CCalibrSettings> m_pCalibrSet;
     QString m_strCalibrFile;
     QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
-    uint32_t m_nVelChannels = 0;     // channels the open velocity measurement needs
-    std::unique_ptr<CVelocityKernelEnv> m_pVelEnv;
-    std::unique_ptr<CVelocitySettings> m_pVelSet;
-    std::unique_ptr<CVelocityMeas> m_pVelocity;
-    CVelocityHistWnd* m_pVelWnd = nullptr;
-    CVelocityHistWnd* m_pVelAttenWnd = nullptr;
-    int m_bVelModified = 0;
+    // The velocity measurement's module (calibration/module) and what it asks of the frame; it goes
+    // before the location module and the calibration's environment it uses.
+    std::unique_ptr<CFrameVelocityPort> m_pVelPort;
+    std::unique_ptr<CVelocityModule> m_pVelocity;
     // Builds the calibration from the settings kept; false when it could not be built.
     bool BuildCalibration();
     // The calibration's hardware profile made when it is named and missing (not switched to).
     void CopyProfileIfNamed();
-    // Builds the measurement and its windows from the settings (validated first).
-    bool BuildVelocity(const CVelocitySettings& set);
+    // The velocity module made (after the location module) and its measurement removed.
+    void CreateVelocity();
     void DeleteVelocity();
-    void QuerySaveVelocity();
     struct SPrinterDeleter {
         void operator()(QPrinter* printer) const;
     };
@@ -943,8 +953,5 @@ private:
     std::unique_ptr<CAlarmList> m_pAlarms;
     std::unique_ptr<IAlarmEnv> m_pAlarmEnv;
     CSyncView* m_pSyncView = nullptr; // a child of the frame
-    // The start second the location groups count their intervals from in this measurement (0: not
-    // given to them yet since they restarted).
-    uint32_t m_nLocStartTime = 0;
     CViewWnd* m_pViewWnd = nullptr;   // in the view bar
 };

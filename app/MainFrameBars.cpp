@@ -9,7 +9,7 @@
 #include "desk/ViewWnd.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -520,11 +520,11 @@ void CMainFrame::FillGroupCombo()
     if (!groups)
         return;
     groups->clear();
-    if (m_pLocalMan) {
-        const QStringList& names = m_pLocalMan->GetGroupNames();
-        for (int i = 0; i < int(m_pLocalMan->GetGroupCount()); ++i)
+    if (m_pLocation) {
+        const QStringList& names = m_pLocation->GetGroupNames();
+        for (int i = 0; i < int(m_pLocation->GetGroupCount()); ++i)
             groups->addItem(QStringLiteral("%1. %2").arg(QString::number(i + 1), i < names.size() ? names[i] : QString()));
-        if (m_pLocalMan->IsCalibrationOpen())
+        if (m_pLocation->IsCalibrationOpen())
             groups->addItem(QStringLiteral("*. %1").arg(zk::LoadString(ids::IDS_CALIBRATION)));
     }
     groups->setEnabled(groups->count() > 0);
@@ -535,10 +535,10 @@ void CMainFrame::FillGroupCombo()
 
 void CMainFrame::EnableGroupView(int group)
 {
-    if (!m_pLocalMan)
+    if (!m_pLocation)
         return;
     std::vector<uint32_t> members;
-    if (m_pLocalMan->GetGroupSensorCount(group) == 0 || !m_pLocalMan->GetGroupChannels(group, &members))
+    if (m_pLocation->GetGroupSensorCount(group) == 0 || !m_pLocation->GetGroupChannels(group, &members))
         return;
     const uint32_t count = m_Kernel.H_GetMaxChannel();
     std::vector<char> wasShown(count, 0);
@@ -557,7 +557,7 @@ void CMainFrame::EnableGroupView(int group)
     if (changed)
         m_Kernel.D_UpdateShowChannel();
     if (m_pSyncView)
-        m_pSyncView->SetLocColumns(m_pLocalMan->GetGroupType(group));
+        m_pSyncView->SetLocColumns(m_pLocation->GetGroupType(group));
     RefreshViewBar();
 }
 void CMainFrame::OnClockClick()

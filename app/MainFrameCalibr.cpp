@@ -7,28 +7,26 @@
 // histogram windows, fed by the block notifications.
 #include "MainFrame.h"
 
-#include "FrameLocEnv.h"
 
 #include "calibration/CalibrControl.h"
 #include "calibration/CalibrGroup.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrKernelRun.h"
-#include "calibration/ClbStrings.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/CalibrWnd.h"
 #include "calibration/CalibratDlg.h"
-#include "calibration/VelocityDlg.h"
-#include "calibration/VelocityHistWnd.h"
-#include "calibration/VelocityKernelEnv.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "calibration/module/VelocityModule.h"
+#include "FrameServices.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
-#include "windows/SDOWnd.h"
-#include "windows/WndPrompts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -80,22 +78,6 @@ void CMainFrame::RegisterCalibrCommands()
         CloseCalibration();
         m_wndCalibrBar->hide();
     });
-    OnCommand(cmd::ID_NEW_VELOCITY, [this] {
-        if (IsVelocityOpen() && IsFileReadingIdle())
-            EditVelocityCfg(0);
-        else
-            NewVelocity(QString());
-    });
-    OnCommand(cmd::ID_OPEN_VELOCITY, [this] {
-        if (m_Project.bOpen) {
-            const QString folder = CProjectFile::Folder(m_Project);
-            if (!folder.isEmpty())
-                QDir::setCurrent(folder);
-        }
-        OpenVelocity(QString(), true);
-    });
-    OnCommand(cmd::ID_CLOSE_VELOCITY, [this] { CloseVelocity(); });
-    CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
 }
 
 ICalibrEnv& CMainFrame::CalibrEnv()
@@ -142,8 +124,8 @@ int CMainFrame::NewCalibration()
 {
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    HandCalibrLayout(GetLocalMan(), dlg);
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -155,10 +137,10 @@ int CMainFrame::OpenCalibration(const QString& path, bool interactive)
         return EditCalibrCfg();
     CCalibratDlg dlg(CalibrEnv(), this);
     dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
+    HandCalibrLayout(GetLocalMan(), dlg);
     if (!dlg.LoadClbFile(path, 1))
         return 0;
-    if (interactive && dlg.exec() != QDialog::Accepted)
+    if (interactive && platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -175,8 +157,8 @@ int CMainFrame::EditCalibrCfg()
     const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
     for (int i = 0; i < 4; ++i)
         dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
-    HandCalibrLayout(m_pLocalMan.get(), dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    HandCalibrLayout(GetLocalMan(), dlg);
+    if (platform::RunModal(dlg) != IDOK)
         return 0;
     KeepCalibration(dlg);
     return BuildCalibration() ? 1 : 0;
@@ -190,30 +172,30 @@ void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
 
 CCalibrControl* CMainFrame::CalibrControl() const
 {
-    return m_pLocalMan ? dynamic_cast<CCalibrControl*>(m_pLocalMan->GetCalibration()) : nullptr;
+    return GetLocalMan() ? dynamic_cast<CCalibrControl*>(GetLocalMan()->GetCalibration()) : nullptr;
 }
 
 bool CMainFrame::BuildCalibration()
 {
     // The old calibration goes (its layout kept by the manager) before the new one is built.
-    if (m_pLocalMan)
-        m_pLocalMan->CloseCalibration();
-    if (!m_pCalibrSet || !m_pLocalMan) {
+    if (GetLocalMan())
+        GetLocalMan()->CloseCalibration();
+    if (!m_pCalibrSet || !GetLocalMan()) {
         FillGroupCombo();
         return false;
     }
     CCalibrControl::SWindowList list;
     list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
     list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
-    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, m_pLocEnv.get());
+    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, &m_pLocation->Env());
     if (!ctl->Open(*m_pCalibrSet)) {
         FillGroupCombo();
         return false;
     }
     CCalibrControl* open = ctl.get();
-    m_pLocalMan->AttachCalibration(std::move(ctl), m_strCalibrFile);
+    GetLocalMan()->AttachCalibration(std::move(ctl), m_strCalibrFile);
     // The windows come back where the last calibration (or the settings file) had them.
-    m_pLocalMan->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
+    GetLocalMan()->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
                                     m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
                                     m_pCalibrSet->CfgLength(1));
     FillGroupCombo();
@@ -255,8 +237,8 @@ void CMainFrame::SwitchCalibrProfile(int toCalibration)
 void CMainFrame::CloseCalibration()
 {
     // The layout stays with the location manager for the next calibration; nothing is asked.
-    if (m_pLocalMan) {
-        m_pLocalMan->CloseCalibration();
+    if (GetLocalMan()) {
+        GetLocalMan()->CloseCalibration();
         FillGroupCombo();
     }
 }
@@ -287,37 +269,37 @@ int CMainFrame::ClbFileOpen(const QString& path, int)
 
 bool CMainFrame::IsCalibrationOpen() const
 {
-    return m_pLocalMan && m_pLocalMan->IsCalibrationOpen() && m_pLocalMan->GetCalibration();
+    return GetLocalMan() && GetLocalMan()->IsCalibrationOpen() && GetLocalMan()->GetCalibration();
 }
 
 void CMainFrame::StartCalibration()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibration();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibration();
 }
 
 void CMainFrame::StartNoiseControl()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartNoiseControl();
+    if (GetLocalMan())
+        GetLocalMan()->StartNoiseControl();
 }
 
 void CMainFrame::StartCalibrTest()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibrTest();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibrTest();
 }
 
 void CMainFrame::StartCalibrStep()
 {
-    if (m_pLocalMan)
-        m_pLocalMan->StartCalibrStep();
+    if (GetLocalMan())
+        GetLocalMan()->StartCalibrStep();
 }
 
 void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->OnCalibrCommand(subState, modeWord, view, flag);
+    if (GetLocalMan())
+        GetLocalMan()->OnCalibrCommand(subState, modeWord, view, flag);
 }
 
 void CMainFrame::PassCalibrModes()
@@ -347,215 +329,84 @@ void CMainFrame::SetCalibrStatus(uint32_t word)
 
 void CMainFrame::LocalProcessCalibrData(int group, int flag)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->ProcessCalibrData(group, flag);
+    if (GetLocalMan())
+        GetLocalMan()->ProcessCalibrData(group, flag);
 }
 
 void CMainFrame::LocalSetCalibrDataHeader()
 {
-    if (!m_pLocalMan)
+    if (!GetLocalMan())
         return;
-    m_pLocalMan->SetCalibrDataHeader(&m_MeasData);
+    GetLocalMan()->SetCalibrDataHeader(&m_MeasData);
 }
 
 void CMainFrame::LocalSaveCalibrFilterFile()
 {
-    if (!m_pLocalMan)
+    if (!GetLocalMan())
         return;
-    m_pLocalMan->SaveCalibrFilterFile(&m_MeasData);
+    GetLocalMan()->SaveCalibrFilterFile(&m_MeasData);
 }
 
-// ---- velocity measurement -----------------------------------------------------------------------------
+// ---- velocity measurement (the velocity module, calibration/module) ------------------------------------
 
-bool CMainFrame::IsVelocityOpen() const
+void CMainFrame::CreateVelocity()
 {
-    return m_pVelocity != nullptr;
-}
-
-bool CMainFrame::BuildVelocity(const CVelocitySettings& set)
-{
-    if (m_pLocalMan)
-        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
-    DeleteVelocity();
-    if (m_pLocalMan)
-        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
-    if (set.Validate().stringId != 0)
-        return false;
-    if (!m_pVelEnv) {
-        m_pVelEnv = std::make_unique<CVelocityKernelEnv>(m_Kernel);
-        m_pVelEnv->m_SetMark = [this](uint32_t v) {
-            for (CMyWnd* w : m_arrWindows)
-                if (auto* osc = qobject_cast<CSDOWnd*>(w))
-                    osc->SetMarkerVelocity(int(v));
-        };
-    }
-    const int32_t mode = set.m_nAction == 0 ? 0 : 1;
-    auto make = [this](uint32_t titleId, const QPoint& at) -> CVelocityHistWnd* {
-        auto* w = new CVelocityHistWnd;
-        const QRect rc(at, QSize(450, 300));
-        if (!w->Create(zk::LoadString(titleId), m_pMdiArea, 6, 0, &rc)) {
-            delete w;
-            return nullptr;
-        }
-        if (w->Frame())
-            w->Frame()->show();
-        m_arrWindows.push_back(w);
-        return w;
-    };
-    m_pVelWnd = make(mode == 0 ? clbrun::IDS_VEL_HIST : clbrun::IDS_DIST_HIST, QPoint(0, 0));
-    if (set.m_bAttenWnd && mode == 0) {
-        const int d = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
-                      style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-        m_pVelAttenWnd = make(clbrun::IDS_ATTEN_HIST, QPoint(d, d));
-    }
-    m_pVelocity = std::make_unique<CVelocityMeas>(CalibrEnv(), *m_pVelEnv, m_pVelWnd, m_pVelAttenWnd, mode);
-    m_pVelocity->Configure(set);
-    m_pVelSet = std::make_unique<CVelocitySettings>(set);
-    // Channels are 0-based: the measurement needs one more than its higher sensor channel.
-    m_nVelChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
-    if (m_pLocalMan) {
-        m_pLocalMan->SetVelocityOpen(1, set.m_strFileName, m_nVelChannels, m_pVelAttenWnd ? 1 : 0);
-        m_pLocalMan->PlaceVelocityWindows(m_pVelWnd, m_pVelAttenWnd);
-    }
-    return true;
+    m_pVelPort = std::make_unique<CFrameVelocityPort>(*this);
+    m_pVelocity = std::make_unique<CVelocityModule>(m_Kernel, *m_pServices, *m_pVelPort);
+    AddModule(*m_pVelocity);
 }
 
 void CMainFrame::DeleteVelocity()
 {
     if (m_pVelocity)
-        m_pVelocity->CloseWindows();
-    m_pVelocity.reset();
-    for (CVelocityHistWnd** w : {&m_pVelWnd, &m_pVelAttenWnd}) {
-        if (*w) {
-            RemoveWindow(*w);
-            (*w)->DestroyWindow();
-            *w = nullptr;
-        }
-    }
+        m_pVelocity->Delete();
+}
+
+CVelocityMeas* CMainFrame::GetVelocityMeas() const
+{
+    return m_pVelocity ? m_pVelocity->Measurement() : nullptr;
+}
+
+bool CMainFrame::IsVelocityOpen() const
+{
+    return m_pVelocity && m_pVelocity->IsOpen();
 }
 
 int CMainFrame::NewVelocity(const QString& path)
 {
-    CVelocityDlg dlg(CalibrEnv(), this);
-    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    if (!path.isEmpty())
-        return dlg.SaveVfgFile(path);
-    if (dlg.exec() != QDialog::Accepted)
-        return 0;
-    if (!BuildVelocity(dlg.m_Set))
-        return 0;
-    m_bVelModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(true);
-    // The measurement takes the hits of the data file open, read again.
-    ReloadDataFile(0);
-    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
-    return 1;
+    return m_pVelocity ? m_pVelocity->New(path) : 0;
 }
 
 int CMainFrame::OpenVelocity(const QString& path, bool interactive)
 {
-    if (interactive && IsVelocityOpen() && !path.isEmpty() && m_pVelSet && path == m_pVelSet->m_strFileName)
-        return EditVelocityCfg(0);
-    QuerySaveVelocity();
-    CVelocityDlg dlg(CalibrEnv(), this);
-    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    if (!dlg.LoadVfgFile(path, true))
-        return 0;
-    if (path.isEmpty() || interactive) {
-        if (dlg.exec() != QDialog::Accepted)
-            return 0;
-    } else if (dlg.m_Set.Validate().stringId != 0) {
-        CMsgMan::ErrMsg(dlg.m_Set.Validate().stringId);
-        return 0;
-    }
-    if (!BuildVelocity(dlg.m_Set))
-        return 0;
-    m_bVelModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(true);
-    // The measurement takes the hits of the data file open, read again.
-    ReloadDataFile(0);
-    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
-    return 1;
+    return m_pVelocity ? m_pVelocity->Open(path, interactive) : 0;
 }
 
 int CMainFrame::EditVelocityCfg(int saveOnly)
 {
-    if (!IsVelocityOpen() || !m_pVelSet)
-        return 0;
-    CVelocityDlg dlg(CalibrEnv(), this);
-    dlg.m_Set = *m_pVelSet;
-    dlg.m_Set.m_bModified = m_bVelModified;
-    if (saveOnly) {
-        if (!dlg.SaveVfgFile(m_pVelSet->m_strFileName))
-            return 0;
-        m_bVelModified = 0;
-        return 1;
-    }
-    if (dlg.exec() != QDialog::Accepted)
-        return 0;
-    if (!BuildVelocity(dlg.m_Set))
-        return 0;
-    m_bVelModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(false);
-    ReloadDataFile(0);
-    return 1;
-}
-
-void CMainFrame::QuerySaveVelocity()
-{
-    if (!IsVelocityOpen() || !m_bVelModified)
-        return;
-    if (!CMsgMan::YesNoMsg(clbrun::IDS_VEL_NOT_SAVED)) {
-        m_bVelModified = 0;
-        return;
-    }
-    QString path = m_pVelSet->m_strFileName;
-    if (path.isEmpty() &&
-        !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
-                                     zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
-        return;
-    m_pVelSet->m_strFileName = path;
-    EditVelocityCfg(1);
+    return m_pVelocity ? m_pVelocity->Edit(saveOnly) : 0;
 }
 
 void CMainFrame::VelocityChannelCount(uint32_t count)
 {
-    if (!IsVelocityOpen() || !m_pVelSet)
-        return;
-    if (count < m_nVelChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
-        CloseVelocity();
-        return;
-    }
-    m_pVelocity->UpdateMaxChan();
-    m_nVelChannels = count;
-    if (m_pLocalMan)
-        m_pLocalMan->SetVelChannels(count);
+    if (m_pVelocity)
+        m_pVelocity->ChannelCount(count);
 }
 
 void CMainFrame::CloseVelocity()
 {
-    QuerySaveVelocity();
-    if (m_pLocalMan) {
-        m_pLocalMan->SaveVelWindow(m_pVelWnd, m_pVelAttenWnd);
-        m_pLocalMan->SetVelocityOpen(0, QString(), 0, 0);
-    }
-    DeleteVelocity();
-    m_pVelSet.reset();
-    SetMenuItemText(cmd::ID_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+    if (m_pVelocity)
+        m_pVelocity->Close();
 }
 
 void CMainFrame::LocalProcessVelocityData(int flag)
 {
-    if (!m_pVelocity)
-        return;
-    if (flag)
-        m_pVelocity->ShowOscVelocity();
-    else
-        m_pVelocity->OnNewData();
+    if (m_pVelocity)
+        m_pVelocity->ProcessData(flag);
 }
 
 void CMainFrame::LocalRestartVelocity()
 {
     if (m_pVelocity)
-        m_pVelocity->Start(false);
+        m_pVelocity->Restart();
 }

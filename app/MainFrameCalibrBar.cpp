@@ -11,7 +11,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "desk/ProjectWnd.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "calibration/ClbStrings.h"
 
@@ -197,7 +197,7 @@ void CMainFrame::OnCalibrContinue()
     m_Kernel.H_CommandProcessing(CMD_CALIBR_CONTINUED);
 }
 
-void CMainFrame::RegisterFrameBarCommands()
+void CMainFrame::RegisterCalibrBarCommands()
 {
     CreateReadAndCalibrBars();
     struct Button {
@@ -246,16 +246,6 @@ void CMainFrame::RegisterFrameBarCommands()
     OnCommand(cmd::ID_CALIBR_PAUSE, [this] { OnCalibrPause(); });
     OnCommand(cmd::ID_CALIBR_CONTINUE, [this] { OnCalibrContinue(); });
     OnCommand(cmd::ID_CALIBR_BAR, [this] { m_wndCalibrBar->setVisible(!m_wndCalibrBar->isVisible()); });
-
-    // Pages, projects, hot keys.
-    OnCommand(cmd::ID_PAGE_MAN, [this] { OnPageMan(); });
-    OnCommand(cmd::ID_VIEW_PAGEBAR, [this] { OnPageBar(); });
-    OnCommand(cmd::ID_NEW_PROJECT, [this] { OnNewProject(); });
-    OnCommand(cmd::ID_OPEN_PROJECT, [this] { OnOpenProject(); });
-    OnCommand(cmd::ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
-    OnCommand(cmd::ID_PROJECT_WND, [this] { OnProjectWnd(); });
-    OnCommand(cmd::ID_HOT_KEYS, [this] { OnHotKeys(); });
-    CreateProjectWnd();
 }
 
 void CMainFrame::GatherBarConditions(SCommandConditions& c)
@@ -279,6 +269,6 @@ void CMainFrame::GatherBarConditions(SCommandConditions& c)
     c.bSyncScroll = m_Kernel.m_bSyncScroll ? 1 : 0;
     c.bPageBar = m_bPageBar;
     c.bViewBar = m_bViewBar;
-    if (m_nSelGroup >= 0 && m_pLocalMan)
-        c.nSelGroupType = m_pLocalMan->GetGroupType(m_nSelGroup);
+    if (m_nSelGroup >= 0 && m_pLocation)
+        c.nSelGroupType = m_pLocation->GetGroupType(m_nSelGroup);
 }

@@ -9,6 +9,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
+#include "shell/FrameModule.h"
 #include "desk/SyncView.h"
 #include "windows/PostMan.h"
 
@@ -21,16 +22,35 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 // ---- commands ----------------------------------------------------------------------------------
 
 void CMainFrame::OnCommand(UINT command, std::function<void()> handler)
 {
-    m_Commands.insert(command, std::move(handler));
+    m_Commands.Add(command, std::move(handler));
 }
 
 void CMainFrame::OnUpdate(UINT command, std::function<void(QAction*)> update)
 {
     m_Updates.insert(command, std::move(update));
+}
+
+void CMainFrame::AddModule(IFrameModule& module)
+{
+    CCommandTable rows;
+    module.RegisterCommands(rows);
+    m_Modules.emplace_back(&module, m_Commands.Merge(std::move(rows)));
+}
+
+void CMainFrame::RemoveModule(IFrameModule& module)
+{
+    const auto it = std::find_if(m_Modules.begin(), m_Modules.end(), [&](const auto& m) { return m.first == &module; });
+    if (it == m_Modules.end())
+        return;
+    for (uint32_t id : it->second)
+        m_Commands.Remove(id);
+    m_Modules.erase(it);
 }
 
 void CMainFrame::DispatchCommand(UINT command)
@@ -42,10 +62,7 @@ void CMainFrame::DispatchCommand(UINT command)
     QAction* action = Action(command);
     if (action && !action->isEnabled())
         return;
-    // The handler runs from a copy: what it does (a window that registers its commands) may
-    // insert into the table and move the entry it was called through.
-    if (const std::function<void()> handler = m_Commands.value(command))
-        handler();
+    m_Commands.Run(command);
 }
 
 void CMainFrame::RegisterCommands()
@@ -114,11 +131,13 @@ void CMainFrame::RegisterCommands()
     RegisterCriteriaCommands();
     RegisterExportCommands();
     RegisterPrintCommands();
-    RegisterLocationCommands();
     RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();
-    RegisterFrameBarCommands();
+    RegisterCalibrBarCommands();
+    RegisterPageCommands();
+    RegisterProjectCommands();
+    RegisterHotKeyCommands();
     OnCommand(cmd::ID_VIEW_VIEWBAR, [this] { OnViewViewBar(); });
     OnUpdate(cmd::ID_VIEW_VIEWBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -194,14 +213,14 @@ void CMainFrame::UpdateCommandStates()
         return;
     SCommandConditions c = GatherConditions();
     // The oscillograph stops as soon as the kernel no longer allows recording while it runs.
-    if (CCommandStates::OscStopNeeded(c) && m_Commands.contains(cmd::ID_OSC_STOP)) {
+    if (CCommandStates::OscStopNeeded(c) && m_Commands.Contains(cmd::ID_OSC_STOP)) {
         OnOscStop();
         c.nSdoState = m_Kernel.GetSdoState();
     }
     for (auto it = m_pMenu->Actions().constBegin(); it != m_pMenu->Actions().constEnd(); ++it) {
         const UINT command = it.key();
         QAction* action = it.value();
-        const bool handled = m_Commands.contains(command);
+        const bool handled = m_Commands.Contains(command);
         if (CCommandStates::Has(command)) {
             const SCommandState state = CCommandStates::Query(command, c);
             action->setEnabled(handled && state.nEnabled != 0);
@@ -211,14 +230,23 @@ void CMainFrame::UpdateCommandStates()
             }
             continue;
         }
-        // From a copy, as the command handlers (DispatchCommand).
+        // A command that states its own rules in the table (a module's command).
+        if (const int enabled = m_Commands.Enabled(command); enabled >= 0) {
+            action->setEnabled(enabled != 0);
+            if (const int checked = m_Commands.Checked(command); checked >= 0) {
+                action->setCheckable(true);
+                action->setChecked(checked != 0);
+            }
+            continue;
+        }
+        // From a copy, as the table runs its commands (the update may change the table).
         if (const std::function<void(QAction*)> update = m_Updates.value(command))
             update(action);
         else
             action->setEnabled(handled);
     }
     if (QWidget* filter = m_ViewBarCtrls.value(int(cmd::IDC_VIEWBAR_FILTER)))
-        filter->setEnabled(m_Commands.contains(cmd::IDC_VIEWBAR_FILTER) &&
+        filter->setEnabled(m_Commands.Contains(cmd::IDC_VIEWBAR_FILTER) &&
                            CCommandStates::Query(cmd::IDC_VIEWBAR_FILTER, c).nEnabled != 0);
 }
 

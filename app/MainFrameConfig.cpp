@@ -14,18 +14,19 @@
 #include "desk/DeskStrings.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
+#include "files/FileStrings.h"
 #include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "location/setup/SetupStrings.h"
+#include "platform/MsgBox.h"
 #include "views/GraphWnd.h"
+#include "views/MyWnd.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewMessages.h"
 #include "windows/FrequencyWnd.h"
-#include "platform/MsgBox.h"
-#include "views/MyWnd.h"
 #include "windows/DataWndFactory.h"
 #include "desk/ProjectFile.h"
-#include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +58,7 @@ void CMainFrame::OnSaveConfig()
             return;
         const bool existed = QFileInfo::exists(path);
         if (existed) {
-            const QString ask = zk::LoadString(zk::locstr::FILE_EXISTS)
+            const QString ask = zk::LoadString(filestr::IDS_FILE_EXISTS)
                                     .replace(QLatin1String("%s"), QFileInfo(path).fileName());
             if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 continue;
@@ -252,13 +253,13 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
         }
     }
     // 3. The synchronised view's location columns follow the unit.
-    if ((flags & R::CH_LENGTH_UNIT) && m_pSyncView && m_pLocalMan)
-        m_pSyncView->SetLocColumns(m_pLocalMan->GetGroupType(SelectedGroup()));
+    if ((flags & R::CH_LENGTH_UNIT) && m_pSyncView && m_pLocation)
+        m_pSyncView->SetLocColumns(m_pLocation->GetGroupType(SelectedGroup()));
     // 4. New channel names.
     if (flags & R::CH_NUMBERING) {
         ShowPage(int(m_Pages.Current()), 0);
-        if (m_pLocalMan)
-            m_pLocalMan->UpdateWindows(3);
+        if (m_pLocation)
+            m_pLocation->UpdateWindows(3);
         if (m_pViewWnd) {
             m_pViewWnd->Rebuild(UINT(m_Kernel.H_GetMaxChannel()));
             m_pViewWnd->UpdateButtons();
@@ -320,8 +321,8 @@ void CMainFrame::OnProfileSelChange(int index)
     if (index < 0)
         return;
     m_Kernel.H_SetCurProfile(index);
-    if (m_pLocalMan)
-        m_pLocalMan->UpdateWindows(3);
+    if (m_pLocation)
+        m_pLocation->UpdateWindows(3);
     RefreshViewBar();
     DrawChannelColors(-1);
 }
@@ -333,8 +334,8 @@ void CMainFrame::OnProfiles()
         return;
     m_Kernel.H_ConfigureProfiles();
     FillProfileCombo();
-    if (m_pLocalMan)
-        m_pLocalMan->UpdateWindows(3);
+    if (m_pLocation)
+        m_pLocation->UpdateWindows(3);
     RefreshViewBar();
     DrawChannelColors(-1);
 }

@@ -16,17 +16,17 @@
 #include "LocalDynamicWnd.h"
 #include "SHDiagramWnd.h"
 #include "WndStrings.h"
-#include "WndPrompts.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
-#include "kernel/Kernel.h"
 #include "kernel/DataMessages.h"
+#include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
-#include "views/ViewMessages.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "views/ViewMessages.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,20 +42,6 @@ constexpr int kClassCorrelation = 3;
 // The criterion windows are made at the top left at this size.
 constexpr int kCritWndWidth = 450;
 constexpr int kCritWndHeight = 300;
-
-// A modal run: through the frame's dialog hook when one is installed (tests, batch runs).
-int RunModal(QDialog& dlg)
-{
-    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-    CMainFrame::SetDialogHook(hook);
-    if (hook) {
-        dlg.show();
-        const int result = hook(dlg);
-        dlg.hide();
-        return result;
-    }
-    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
 
 } // namespace
 
@@ -73,11 +59,6 @@ void CMainFrame::CreateCriteria()
     m_pLinesDlg->SetApplyHook([this](uint32_t count, const QString& path, int thickness, uint32_t colour,
                                      const QString& name, int shown, double decimals) {
         SetLoadingLine(count, path, thickness, colour, name, shown, decimals);
-    });
-    // The criterion dialogs ask for files through the program's own prompt.
-    CWndPrompts::SetFilePrompt([](QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                  const QString& fileName, const QString& folder) {
-        return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, folder);
     });
 }
 
@@ -158,7 +139,7 @@ void CMainFrame::OnClassAmp()
         return;
     CClassAmpDlg dlg(this);
     dlg.SetParams(*rec);
-    if (RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     dlg.GetParams(*rec);
     RereadForCriterion(rec->nShow);
@@ -171,7 +152,7 @@ void CMainFrame::OnClassGbt()
         return;
     CCritGbtDlg dlg(this);
     dlg.SetParams(*rec);
-    if (RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     dlg.GetParams(*rec);
     RereadForCriterion(rec->nShow);
@@ -184,7 +165,7 @@ void CMainFrame::OnClassJbt()
         return;
     CCritJbtDlg dlg(this);
     dlg.SetParams(*rec);
-    if (RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     dlg.GetParams(*rec);
     if (rec->nShow && rec->nMode == 1)
@@ -239,7 +220,7 @@ void CMainFrame::OnClassEntropy()
             env.channelNames << m_Kernel.H_GetChanString(c, 0, 1, -1);
     CEntropyDlg dlg(env, this);
     dlg.SetParams(&rec);
-    if (RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     if (!rec.nShow) {
         if (m_pEntropyWnd) {

@@ -7,6 +7,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "desk/AlarmConditions.h"
 #include "desk/AlarmEnv.h"
 #include "desk/AlarmList.h"
@@ -15,9 +16,9 @@
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "platform/Dialogs.h"
 #include "views/ZKNXMComboBox.h"
-#include "datafiles/FilterStrings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,37 +79,22 @@ public:
     }
     uint32_t GroupCount() override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc ? loc->GetGroupCount() : 0;
     }
     QString GroupName(uint32_t group) override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc ? loc->GetGroupNames().value(int(group)) : QString();
     }
     bool IsPictureGroup(uint32_t group) override
     {
-        CLocalMan* loc = m_Frame.GetLocalMan();
+        CLocationModule* loc = m_Frame.Location();
         return loc && group < loc->GetGroupCount() && loc->IsPictureGroup(int(group));
     }
     // The location groups do not name sections of pictures: only "all sections" can be chosen.
     bool SectionInfo(uint32_t, int32_t, QString*, uint32_t*) override { return false; }
     bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
-    bool PromptFile(QString* path, bool open, const QString& filter, const QString& ext) override
-    {
-        const QString name = open ? *path : QString();
-        const QString folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
-        return CZELKOR16RApp::FileDialog(path, open ? TRUE : FALSE, filter, ext, name, folder) != FALSE;
-    }
-    int RunModal(QDialog& dialog) override
-    {
-        // The frame's dialog hook (tests, batch runs) answers in place of the operator.
-        CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-        CMainFrame::SetDialogHook(hook);
-        if (hook)
-            return hook(dialog);
-        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
 
 private:
     CMainFrame& m_Frame;
@@ -175,7 +161,7 @@ void CMainFrame::OnAlarmman()
     if (!dlg.SetAlarmData(m_pAlarms->GetCount(), m_pAlarms->GetData()))
         return;
     dlg.OnInitDialog();
-    if (m_pAlarmEnv->RunModal(dlg) == IDOK) {
+    if (platform::RunModal(dlg) == IDOK) {
         UINT count = 0;
         const TAGAlarmData* records = dlg.GetAlarmData(&count);
         if (!m_pAlarms->SetAlarmData(count, records, QStringLiteral("CMainFrame::OnAlarmman")))
@@ -227,7 +213,7 @@ void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)
     if (values.empty() || values[0] >= m_pAlarms->GetCount())
         return;
     const TAGAlarmData& alarm = m_pAlarms->Record(values[0]);
-    CLocalMan* loc = GetLocalMan();
+    CLocationModule* loc = Location();
     if (!loc || alarm.nGroup >= loc->GetGroupCount() || alarm.nSection == -1)
         return;
     LocalPictureAlarm(alarm.nGroup, alarm.nSection, alarm.bPutOut);

@@ -10,8 +10,7 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
-#include "location/LocCritData.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "views/GraphWnd.h"
 #include "views/MyWnd.h"
 #include "views/PictureItem.h"
@@ -43,47 +42,6 @@ int32_t ResultValue(double v)
 
 } // namespace
 
-bool CMainFrame::ReadPictureItem(const void* item, SPictureItem& out)
-{
-    // The picture groups hand their zone records to the plot area.
-    if (!item)
-        return false;
-    const auto& z = *static_cast<const TAGLocCritData*>(item);
-    std::copy(z.anDispX, z.anDispX + 4, out.nX);
-    std::copy(z.anDispY, z.anDispY + 4, out.nY);
-    out.crColor = z.acrAccumColor[zk::zones::DisplayLevel(z)];
-    out.nCount = z.nAccumCount;
-    out.bNameShown = z.byShow & 1;
-    out.strLabel = zk::zones::Label(z);
-    out.bCountShown = z.byShow2 & 1;
-    out.byNamePos = z.byNamePos;
-    return true;
-}
-
-void CMainFrame::InstallEventHitHooks()
-{
-    CPictureItem::s_fnRead = &CMainFrame::ReadPictureItem;
-    // The low four bits of a zone's light byte are its highlight marks.
-    CPictureItem::s_fnClearHighlight = [](void* item) {
-        auto& z = *static_cast<TAGLocCritData*>(item);
-        const bool set = (z.byLit & 0x0F) != 0;
-        z.byLit = uint8_t(z.byLit & 0xF0);
-        return set;
-    };
-    // The oscillogram windows ask the frame whether a velocity measurement is open and hand it the
-    // arrival times the operator moves.
-    CSDOWnd::s_fnVelocityOpen = [this] { return IsVelocityOpen(); };
-    CSDOWnd::s_fnShiftHitTime = [this](int channel, int microseconds) { ShiftHitTime(channel, microseconds); };
-}
-
-void CMainFrame::RemoveEventHitHooks()
-{
-    CPictureItem::s_fnRead = nullptr;
-    CPictureItem::s_fnClearHighlight = nullptr;
-    CSDOWnd::s_fnVelocityOpen = nullptr;
-    CSDOWnd::s_fnShiftHitTime = nullptr;
-}
-
 void CMainFrame::ForEachOscWindow(const std::function<void(CSDOWnd&)>& fn)
 {
     if (!m_pMdiArea)
@@ -107,8 +65,8 @@ void CMainFrame::ClearSelections()
 {
     if (m_pPostMan)
         m_pPostMan->ClearMarks();
-    if (m_pLocalMan)
-        m_pLocalMan->ClearWindowsOverlay();
+    if (m_pLocation)
+        m_pLocation->ClearWindowsOverlay();
 }
 
 void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, const std::vector<QPointF>& items)
@@ -138,9 +96,9 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
     }
     // 4. The group that owns the active window and its antenna size.
     int group = -1;
-    if (m_pLocalMan && m_pMdiArea)
+    if (m_pLocation && m_pMdiArea)
         if (QMdiSubWindow* sub = m_pMdiArea->activeSubWindow())
-            group = m_pLocalMan->FindGroupWindow(sub->widget());
+            group = m_pLocation->FindGroupWindow(sub->widget());
     if (group >= 0 && group != m_nSelGroup) {
         // The view bar's group list follows, and the group's channels are shown.
         // (The bar's only list is the group list; it reports the operator's choices only.)
@@ -149,7 +107,7 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
                 groups->setCurrentIndex(group);
         OnGroupSelected(group);
     }
-    int antenna = group >= 0 && m_pLocalMan ? m_pLocalMan->GetAntennaSize(group) : 1;
+    int antenna = group >= 0 && m_pLocation ? m_pLocation->GetAntennaSize(group) : 1;
     if (antenna < 1)
         antenna = 1;
     // 5-6. The hits at their positions; one that cannot be read uses no slot.
@@ -206,8 +164,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
         // 8. The oscillogram windows and the synchronised view.
         if (m_pSyncView)
             m_pSyncView->show();
-        if (found && m_pLocalMan && group >= 0 &&
-            m_pLocalMan->ComputeOSCData(group, m_nHits, m_arrHits.data()))
+        if (found && m_pLocation && group >= 0 &&
+            m_pLocation->ComputeOSCData(group, m_nHits, m_arrHits.data()))
             SetOscLocation(1, m_nHits, m_arrHits.data());
         if (m_pSyncView)
             m_nSyncRow = m_pSyncView->AddRecords(m_arrHits.data(), int(m_nHits), 1, m_arrHitOscNums.data());
@@ -219,8 +177,8 @@ void CMainFrame::LoadEventHits(int count, const std::vector<int64_t>& values, co
             points[k] = double(values[k]);
         m_pPostMan->MarkPoints(count, points.data());
     }
-    if (m_pLocalMan)
-        m_pLocalMan->SetWindowsOverlay(count, values.data());
+    if (m_pLocation)
+        m_pLocation->SetWindowsOverlay(count, values.data());
 }
 
 void CMainFrame::ShiftHitTime(int channel, int microseconds)
@@ -238,7 +196,7 @@ void CMainFrame::ShiftHitTime(int channel, int microseconds)
         return;
     hit->Time.nMicroSec += microseconds;
     m_Kernel.Normalize(&hit->Time);
-    if (!m_pLocalMan || !m_pLocalMan->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
+    if (!m_pLocation || !m_pLocation->ComputeOSCData(m_nSelGroup, m_nHits, m_arrHits.data())) {
         SetOscLocation(0, 0, nullptr);
         return;
     }

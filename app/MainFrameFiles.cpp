@@ -11,6 +11,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "desk/HardInfoDlg.h"
 #include "desk/MeasHdrShow.h"
 #include "kernel/DataMan.h"
@@ -18,13 +19,13 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "views/2DView.h"
+#include "views/ViewStrings.h"
 #include "windows/PostMan.h"
 #include "windows/SdoMeasHdrShow.h"
 #include "windows/TimeWnd.h"
-#include "datafiles/FilterStrings.h"
-#include "views/2DView.h"
-#include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
 
 #include <QAction>
@@ -116,15 +117,7 @@ void DefaultLimitSwitch(TAG_MEAS_HEADER& rec)
 
 int CMainFrame::RunFileDialog(QDialog& dlg)
 {
-    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-    CMainFrame::SetDialogHook(hook);
-    if (hook) {
-        dlg.show();
-        const int result = hook(dlg);
-        dlg.hide();
-        return result;
-    }
-    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(dlg);
 }
 
 int CMainFrame::FindLinkedFile(const QString& current, const QString&, const QString& storedLinked, QString* out)

@@ -105,9 +105,7 @@ void CMainFrame::OnHotKey(uint32_t command)
     // The hot-key rules are the only guard of a command started by a key.
     if (!CCommandStates::HotKeyAllowed(command, GatherConditions()))
         return;
-    // From a copy, as DispatchCommand.
-    if (const std::function<void()> handler = m_Commands.value(command))
-        handler();
+    m_Commands.Run(command);
 }
 
 void CMainFrame::OnHotKeys()
@@ -116,4 +114,9 @@ void CMainFrame::OnHotKeys()
         InitHotKeys();
     CHotKeyDlg dlg(menuBar(), *m_pHotKeys, [this](uint32_t command) { return ApplyHotKey(command); }, this);
     RunPostDialog(dlg);
+}
+
+void CMainFrame::RegisterHotKeyCommands()
+{
+    OnCommand(cmd::ID_HOT_KEYS, [this] { OnHotKeys(); });
 }

@@ -8,6 +8,7 @@
 #include "common/MsgMan.h"
 #include "desk/MarkerTextDlg.h"
 #include "desk/MeasSumm.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 // ---- measurement workers -------------------------------------------------------------------------
@@ -43,24 +44,6 @@ void CMainFrame::StartNewMeasWorker(int autoFlag)
     CMeasControl::StartNewMeasWorker(autoFlag);
 }
 
-namespace
-{
-
-CMainFrame::DialogHook& FrameDialogHook()
-{
-    static CMainFrame::DialogHook hook;
-    return hook;
-}
-
-} // namespace
-
-CMainFrame::DialogHook CMainFrame::SetDialogHook(DialogHook hook)
-{
-    DialogHook previous = std::move(FrameDialogHook());
-    FrameDialogHook() = std::move(hook);
-    return previous;
-}
-
 IMeasSummEnv& CMainFrame::MeasEnv()
 {
     return *m_pMeasEnv;
@@ -70,13 +53,8 @@ int CMainFrame::RunMeasDialog(CMeasSummModel& values)
 {
     CMeasSumm dlg(this, *m_pMeasEnv);
     dlg.m_Data = values;
-    int result = IDCANCEL;
-    if (FrameDialogHook()) {
-        dlg.OnInitDialog();
-        result = FrameDialogHook()(dlg);
-    } else {
-        result = dlg.DoModal();
-    }
+    dlg.OnInitDialog();
+    const int result = platform::RunModal(dlg);
     values = dlg.m_Data;
     return result;
 }
@@ -85,13 +63,8 @@ int CMainFrame::RunMarkerDialog(LONG time, QString* text)
 {
     CMarkerTextDlg dlg(this);
     dlg.m_nTime = time;
-    int result = IDCANCEL;
-    if (FrameDialogHook()) {
-        dlg.OnInitDialog();
-        result = FrameDialogHook()(dlg);
-    } else {
-        result = dlg.DoModal();
-    }
+    dlg.OnInitDialog();
+    const int result = platform::RunModal(dlg);
     *text = dlg.m_strText;
     return result;
 }

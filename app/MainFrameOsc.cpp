@@ -9,8 +9,10 @@
 #include "RecentFileList.h"
 
 #include "common/ModuleStrings.h"
-#include "common/TextField.h"
 #include "common/ProgressDlg.h"
+#include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
+#include "datafiles/OscFrameTable.h"
 #include "desk/HardInfoDlg.h"
 #include "desk/MeasHdrShow.h"
 #include "kernel/DataMan.h"
@@ -21,7 +23,6 @@
 #include "platform/MsgBox.h"
 #include "views/MyWnd.h"
 #include "windows/SdoMeasHdrShow.h"
-#include "datafiles/FilterStrings.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -194,36 +195,9 @@ int32_t CMainFrame::GetTimeDiff(const TAG_AETIME& a, const TAG_AETIME& b)
 int CMainFrame::FindOscFrame(CKernel& kernel, const TAG_EV_DATA_OUT& hit, uint32_t* index,
                              const TAG_SDO_FRAME* frames, uint32_t count, std::vector<uint32_t>* cursors)
 {
-    if (!frames)
-        return 0;
-    const uint32_t channel = hit.wChannel;
-    uint32_t from = 0;
-    if (cursors && channel < cursors->size())
-        from = (*cursors)[channel];
     TAG_EV_DATA_OUT copy = hit;
-    const int64_t dur = int64_t(std::ceil(kernel.ExtractData(&copy, HIT_DURATION)));
-    for (uint32_t i = from; i < count; ++i) {
-        const TAG_SDO_FRAME& f = frames[i];
-        if (f.nChannel != channel)
-            continue;
-        const int32_t dsec = int32_t(f.Time.nSec - hit.Time.nSec);
-        if (dsec > 2)
-            return 0;
-        if (dsec < -2)
-            continue;
-        const int64_t start = int64_t(dsec) * 1000000 + f.Time.nMicroSec - hit.Time.nMicroSec;
-        const int64_t end = start + int64_t(f.nDuration);
-        if (start < 0 && end < 0)
-            continue;
-        if (start - dur <= 0 || end - dur <= 0) {
-            if (cursors && channel < cursors->size())
-                (*cursors)[channel] = i;
-            if (index)
-                *index = i;
-            return 1;
-        }
-    }
-    return 0;
+    const double duration = kernel.ExtractData(&copy, HIT_DURATION);
+    return COscFrameTable::FindOscFrame(frames, count, hit, duration, index, cursors) ? 1 : 0;
 }
 
 int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)

@@ -4,7 +4,7 @@
 
 #include "desk/PageMan.h"
 #include "kernel/Kernel.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "views/MyWnd.h"
 #include "windows/FrequencyWnd.h"
 #include "windows/PostMan.h"
@@ -33,7 +33,7 @@ void CMainFrame::OnPageMan()
             kind.type = w->m_nWndType;
             kind.post = m_pPostMan && m_pPostMan->IsPostWnd(w);
             kind.hist = m_pPostMan && m_pPostMan->IsHistWnd(w);
-            kind.group = m_pLocalMan && m_pLocalMan->FindGroupWindow(w) >= 0;
+            kind.group = m_pLocation && m_pLocation->FindGroupWindow(w) >= 0;
             if (auto* sdo = qobject_cast<CSDOWnd*>(w))
                 entry.channels = sdo->GetChannelListText();
             else if (auto* spectrum = qobject_cast<CSpectrWnd*>(w))
@@ -112,4 +112,10 @@ void CMainFrame::OnPageBar()
     m_wndPageBar->setVisible(m_bPageBar != 0);
     if (m_bPageBar)
         m_wndPageBar->setFocus();
+}
+
+void CMainFrame::RegisterPageCommands()
+{
+    OnCommand(cmd::ID_PAGE_MAN, [this] { OnPageMan(); });
+    OnCommand(cmd::ID_VIEW_PAGEBAR, [this] { OnPageBar(); });
 }

@@ -14,11 +14,13 @@
 #include "desk/PreviewDlg.h"
 #include "desk/PrintData.h"
 #include "desk/PrintSetupDlg.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "location/setup/SetupStrings.h"
+#include "platform/Dialogs.h"
 #include "views/ColorRef.h"
 #include "views/MyWnd.h"
-#include "location/setup/SetupStrings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -38,17 +40,12 @@ namespace
 
 constexpr int kProtocolWndType = 33; // the background picture window
 
-// A modal run of a dialog of the printing: through the frame's dialog hook when one is installed
-// (tests, batch runs), which answers it in place of the operator.
+// A modal run of a dialog of the printing (the dialog seam, which tests and batch runs answer).
 int RunPrintModal(QDialog& dlg, const std::function<void()>& init = {})
 {
-    CMainFrame::DialogHook hook = CMainFrame::SetDialogHook({});
-    CMainFrame::SetDialogHook(hook);
     if (init)
         init();
-    if (hook)
-        return hook(dlg);
-    return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(dlg);
 }
 
 // The data window shown in an MDI child, if it is one.
@@ -283,7 +280,7 @@ void CMainFrame::OnPrintProtocol()
     // is reported. Printing is offered either way.
     bool write = true;
     if (QFileInfo::exists(path)) {
-        QString question = zk::LoadString(zk::locstr::FILE_EXISTS);
+        QString question = zk::LoadString(filestr::IDS_FILE_EXISTS);
         question.replace(question.indexOf(QLatin1String("%s")), 2, path);
         write = CMsgMan::YesNoMsg(question) != 0;
     }

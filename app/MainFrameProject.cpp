@@ -11,10 +11,11 @@
 #include "desk/ProjectDlg.h"
 #include "desk/DeskStrings.h"
 #include "desk/ProjectWnd.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "location/LocStrings.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 #include "platform/MsgBox.h"
 #include "windows/LinesDlg.h"
 
@@ -113,7 +114,7 @@ void CMainFrame::OnNewProject()
         // An existing file is replaced only when the operator agrees; else another name is chosen.
         bool skip = false;
         while (QFileInfo::exists(path)) {
-            const QString ask = Format(zk::locstr::FILE_EXISTS, QFileInfo(path).fileName());
+            const QString ask = Format(filestr::IDS_FILE_EXISTS, QFileInfo(path).fileName());
             if (platform::MessageBox(ask, GetSystemTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES)
                 break;
             QString chosen;
@@ -128,7 +129,7 @@ void CMainFrame::OnNewProject()
         bool made = false;
         switch (c) {
         case CProjectWnd::kLocation:
-            made = m_pLocalMan && m_pLocalMan->NewLocation(path) != 0;
+            made = m_pLocation && m_pLocation->NewLocation(path) != 0;
             break;
         case CProjectWnd::kVelocity:
             made = NewVelocity(path) != 0 && QFileInfo::exists(path);
@@ -173,7 +174,7 @@ int CMainFrame::LoadProject(const QString& path)
     CFileException error;
     const CProjectFile::Result result = CProjectFile::Read(path, &data, &records, &error);
     if (result == CProjectFile::kWrongKind)
-        CMsgMan::ErrMsg(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE));
+        CMsgMan::ErrMsg(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE));
     else if (result != CProjectFile::kOk)
         m_Kernel.ShowFileError(path, &error);
     if (result != CProjectFile::kOk) {
@@ -224,4 +225,13 @@ void CMainFrame::CloseProject()
 void CMainFrame::OnProjectWnd()
 {
     m_pProjectWnd->setVisible(!m_pProjectWnd->isVisible());
+}
+
+void CMainFrame::RegisterProjectCommands()
+{
+    OnCommand(cmd::ID_NEW_PROJECT, [this] { OnNewProject(); });
+    OnCommand(cmd::ID_OPEN_PROJECT, [this] { OnOpenProject(); });
+    OnCommand(cmd::ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
+    OnCommand(cmd::ID_PROJECT_WND, [this] { OnProjectWnd(); });
+    CreateProjectWnd();
 }

@@ -6,7 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
-#include "location/ClusterLegend.h"
+#include "location/module/LocationModule.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/LengthUnits.h"
 #include "views/ViewMessages.h"
@@ -80,13 +80,9 @@ void CMainFrame::InstallLengthUnitSource()
 bool CMainFrame::CreateViewParts()
 {
     SetViewFrame(this);
-    InstallEventHitHooks();
     RegisterOscWindows();
     if (!m_GDIContainer.Create(this, m_Kernel))
         return false;
-    // The totals of the cumulative windows go to the view bar.
-    CTimeWnd::s_fnShowHitTotal = [this](int64_t n) { ShowHitTotal(n); };
-    CTimeWnd::s_fnShowCountTotal = [this](double x) { ShowCountTotal(x); };
     // The per-channel objects exist before the first measurement.
     PostMessage(m_GDIContainer.GetSafeHwnd(), WM_GDI_DATA, QUERYSTART, 0);
     return true;
@@ -113,7 +109,7 @@ void CMainFrame::SetStatusText(int pane, const QString& text)
 
 const TAGClusterParams& CMainFrame::ClusterSettings()
 {
-    return ProgramClusterLegend();
+    return CLocationModule::ClusterLegend();
 }
 
 void CMainFrame::SelectUserFont(int index)

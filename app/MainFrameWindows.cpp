@@ -7,13 +7,15 @@
 
 #include "FramePlacement.h"
 #include "MeasBlock.h"
+#include "platform/Dialogs.h"
 #include "views3d/Post3DHooks.h"
 
 #include "common/ModuleStrings.h"
 #include "desk/SyncView.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
-#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "shell/FrameModule.h"
 #include "platform/MsgBox.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/DataMan.h"
@@ -256,8 +258,8 @@ void CMainFrame::ShowPage(int page, int restore)
     PostManSetPage(page);
     // The location manager only learns the page: its windows are among the frame's and were shown
     // or hidden for the page above (placing them anew would show them on their group's page).
-    if (m_pLocalMan)
-        m_pLocalMan->SetCurrentPage(page, 0);
+    if (m_pLocation)
+        m_pLocation->SetCurrentPage(page, 0);
 
     // Windows that asked to come forward on this page, cascaded when they wish.
     int moved = 0;
@@ -478,6 +480,8 @@ void CMainFrame::SaveState()
     // The criterion records, alarms, hot keys and the synchronised view are stored by their owners.
     StoreCriteriaBlocks();
     StoreDeskBlocks();
+    for (const auto& [module, ids] : m_Modules)
+        module->StoreBlocks();
     StoreHotKeys();
     m_GDIContainer.SaveFonts();
     for (CMyWnd* w : m_arrWindows)
@@ -542,18 +546,18 @@ void CMainFrame::UpdateParamTitle(int input)
 
 void CMainFrame::LocalSetPages(int count)
 {
-    if (!m_pLocalMan)
+    if (!m_pLocation)
         return;
     QStringList names;
     for (uint32_t i = 0; i < m_Pages.Count(); ++i)
         names.append(m_Pages.Name(i));
-    m_pLocalMan->SetPages(count, names, 1);
+    m_pLocation->SetPages(count, names);
 }
 
 void CMainFrame::LocalSetCurrentPage(int page)
 {
-    if (m_pLocalMan)
-        m_pLocalMan->SetCurrentPage(page, 1);
+    if (m_pLocation)
+        m_pLocation->SetCurrentPage(page, 1);
 }
 
 void CMainFrame::CreatePostMan()
@@ -597,15 +601,7 @@ void CMainFrame::RegisterWindowCommands()
 
 int CMainFrame::RunPostDialog(QDialog& dialog)
 {
-    DialogHook hook = SetDialogHook({});
-    SetDialogHook(hook);
-    if (hook) {
-        dialog.show();
-        const int result = hook(dialog);
-        dialog.hide();
-        return result;
-    }
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(dialog);
 }
 
 void CMainFrame::PostManCloseAll()
@@ -658,10 +654,8 @@ void CMainFrame::SetStartTimeAll(uint32_t startTime)
     // correlation windows.
     if (m_pSyncView)
         m_pSyncView->SetStartTime(startTime);
-    if (m_pLocalMan && startTime != m_nLocStartTime) {
-        m_pLocalMan->SetStartTime(startTime);
-        m_nLocStartTime = startTime;
-    }
+    if (m_pLocation)
+        m_pLocation->SetStartTime(startTime);
     if (m_pPostMan)
         m_pPostMan->SetStartTime(startTime);
 }

@@ -6,13 +6,14 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "datafiles/FilterStrings.h"
 #include "desk/DeskStrings.h"
 #include "desk/MeasSummModel.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/KernelTypes.h"
-#include "platform/MsgBox.h"
-#include "datafiles/FilterStrings.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/MsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -493,7 +494,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     QString name = CopyAnsiToWide(field, NAME_FIELD);
     // An existing file is overwritten only when the operator agrees.
     while (k.IsFileExist(name)) {
-        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(zk::locstr::FILE_EXISTS), name)))
+        if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(filestr::IDS_FILE_EXISTS), name)))
             break;
         if (!prompt(&name))
             return FALSE;

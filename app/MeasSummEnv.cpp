@@ -29,12 +29,6 @@ void CMeasSummEnv::StoreFolder(const QString& path, const QString& type, int mod
     CZELKOR16RApp::StoreFolder(path, type, mode);
 }
 
-BOOL CMeasSummEnv::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                  const QString& fileName, const QString& initialFolder)
-{
-    return CZELKOR16RApp::PromptFileName(path, open, filter, defaultExt, fileName, initialFolder);
-}
-
 bool CMeasSummEnv::EditPreFilter(uint8_t* preFilter, int size)
 {
     if (!preFilter || size != int(sizeof(TAGPreFilterData)))

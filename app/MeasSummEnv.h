@@ -1,5 +1,5 @@
 // What the new-measurement dialog needs of the program: the kernel's fast ability, the
-// application object's folder, path and file-dialog helpers, and the pre-filter editor (the
+// application object's folder and path helpers, and the pre-filter editor (the
 // filtering parameters dialog in its pre-filter use).
 #pragma once
 
@@ -16,8 +16,6 @@ public:
     BOOL SplitFilePath(const QString& path, QString* folder, QString* name) override;
     QString GetFolder(const QString& type, int forSave, const QString& path) override;
     void StoreFolder(const QString& path, const QString& type, int mode) override;
-    BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                        const QString& fileName, const QString& initialFolder) override;
     bool HasPreFilterEditor() override { return true; }
     bool EditPreFilter(uint8_t* preFilter, int size) override;
 

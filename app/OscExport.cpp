@@ -11,6 +11,7 @@
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
 #include "datafiles/OscFrameTable.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"
@@ -147,7 +148,7 @@ bool COscExport::ReadInput(QFile& in, const QString& input, bool* empty)
         return false;
     }
     if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     int32_t version = 0;

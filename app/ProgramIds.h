@@ -1,10 +1,11 @@
 // The program's string and command ids: every id of the frame's string table and of the exports'
 // table, and every command number of the frame, named once. Ids whose texts or names belong to a
-// lower library (views, windows, datafiles, location, calibration, desk) are used by that
-// library's names. Header only: the stored-file headers (FileHeaders.cpp), which are built into a
-// lower library, name their messages here too.
+// lower library (files, views, windows, datafiles, location, calibration, desk) are used by
+// that library's names. Header only.
 #pragma once
 
+#include "calibration/ClbStrings.h"
+#include "location/LocStrings.h"
 #include "platform/Win.h"
 
 #include <cstdint>
@@ -177,18 +178,12 @@ constexpr Id IDS_MENU_SHOW_MARKERS = 27129;     // "&Временные марк
 constexpr Id IDS_MENU_SCALE_Y = 32808;          // "Шкала Y"
 constexpr Id IDS_APP_TITLE = 57344;             // "Zelkor"
 
-// Measurement dialogs.
-constexpr Id IDS_WRONG_KIND = 146; // "Неверный тип файла! \nНевозможно загрузить да..."
-constexpr Id IDS_WRONG_VERSION = 159; // "Неверная версия файла!\nФайл не загружен."
-
 // Opening stored files and settings files.
 constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осциллограмм ..."
 constexpr Id IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr Id IDS_READING_SDO_LIST = 20353; // "Чтение списка OSC кадров ..."
 
-// Location.
-constexpr Id IDS_LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
-constexpr Id IDS_LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
+// Location (its report lines are zk::locstr::LOCATION_LOADED and LOCATION_FAILED).
 constexpr Id IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
 constexpr Id IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
 
@@ -331,13 +326,13 @@ constexpr UINT ID_NEW_MEAS = 32810;
 constexpr UINT ID_RESTART = 32948;
 constexpr UINT ID_MARKER = 32777;
 // Location menu (its first item, new location, is zk::locstr::CMD_LOCATION).
-constexpr UINT ID_OPEN_LOCATION = 32866;
-constexpr UINT ID_CLOSE_LOCATION = 32885;
+constexpr UINT ID_OPEN_LOCATION = zk::locstr::CMD_OPEN_LOCATION;
+constexpr UINT ID_CLOSE_LOCATION = zk::locstr::CMD_CLOSE_LOCATION;
 constexpr UINT ID_CLEAR_WINDOWS = 32953;
 constexpr UINT ID_RESTORE_WINDOWS = 32954;
-constexpr UINT ID_NEW_VELOCITY = 32886;
-constexpr UINT ID_OPEN_VELOCITY = 32887;
-constexpr UINT ID_CLOSE_VELOCITY = 32889;
+constexpr UINT ID_NEW_VELOCITY = clbrun::CMD_NEW_VELOCITY;
+constexpr UINT ID_OPEN_VELOCITY = clbrun::CMD_OPEN_VELOCITY;
+constexpr UINT ID_CLOSE_VELOCITY = clbrun::CMD_CLOSE_VELOCITY;
 constexpr UINT ID_NEW_CALIBRATION = 32930;  // also prj::ID_PAGE_ADD_WINDOW: another menu (page manager)
 constexpr UINT ID_OPEN_CALIBRATION = 32931; // also prj::ID_PAGE_REMOVE_WINDOW: another menu (page manager)
 constexpr UINT ID_EDIT_CALIBRATION = 32932;
@@ -400,7 +395,7 @@ constexpr UINT ID_REPLAY_CANCEL = 32966;
 constexpr UINT ID_REPLAY_PAUSE = 32967;
 constexpr UINT ID_REPLAY_CONTINUE = 32969;
 // Controls of the bars that are commands too.
-constexpr UINT IDC_VIEWBAR_FILTER = 1423;
+constexpr UINT IDC_VIEWBAR_FILTER = zk::locstr::CMD_LOCATION_FILTER;
 constexpr UINT IDC_CLOCK = 1221;
 constexpr UINT IDC_PROFILE_COMBO = 59393; // also ID_VIEW_STATUS_BAR: a control id, not a command
 } // namespace cmd

@@ -5,6 +5,7 @@
 #include "common/MsgMan.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
@@ -203,7 +204,7 @@ bool CRecovery::Scan(const QString& source)
             return false;
         }
         if (in.size() < qint64(sizeof(TAG_FILE_HEADER))) {
-            CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+            CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
             return false;
         }
         if (!CFileHeaders::ReadFileHeader(&in, &m_Header, 1, nullptr, nullptr, &m_Kernel))

@@ -4,14 +4,16 @@
 #include "AppHelpers.h"
 #include "MainFrame.h"
 
-#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
-#include "platform/Profile.h"
+#include "files/FilePrompt.h"
+#include "files/FileStrings.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/Dialogs.h"
+#include "platform/FileFilter.h"
+#include "platform/Profile.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,12 +35,6 @@ namespace
 {
 
 CZELKOR16RApp* s_pApp = nullptr;
-
-CZELKOR16RApp::FileDialogHook& DialogHook()
-{
-    static CZELKOR16RApp::FileDialogHook hook;
-    return hook;
-}
 
 QString WithSlash(QString folder)
 {
@@ -384,7 +380,7 @@ void CZELKOR16RApp::OnOpenRecentSdo(UINT id, CMainFrame* frame)
 void CZELKOR16RApp::OnAbout()
 {
     CAboutDlg dlg(m_pMainFrame);
-    dlg.exec();
+    platform::RunModal(dlg);
 }
 
 // ---- folders and paths --------------------------------------------------------------------------
@@ -470,126 +466,33 @@ void CZELKOR16RApp::StoreFolder(const QString& path, const QString& type, int mo
 
 // ---- file dialog ----------------------------------------------------------------------------------
 
-CZELKOR16RApp::FileDialogHook CZELKOR16RApp::SetFileDialogHook(FileDialogHook hook)
-{
-    FileDialogHook previous = std::move(DialogHook());
-    DialogHook() = std::move(hook);
-    return previous;
-}
-
 QStringList CZELKOR16RApp::ConvertFilter(const QString& filter)
 {
-    return zk::FileDialogFilters(filter);
-}
-
-namespace
-{
-
-bool RunFileDialog(QString* path, bool open, const QString& filter, const QString& defaultExt,
-                   const QString& fileName, const QString& initialFolder)
-{
-    if (DialogHook())
-        return DialogHook()(path, open, filter, defaultExt, fileName, initialFolder);
-    QFileDialog dialog(nullptr);
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    const QStringList filters = CZELKOR16RApp::ConvertFilter(filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(defaultExt);
-    if (!initialFolder.isEmpty())
-        dialog.setDirectory(initialFolder);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    *path = dialog.selectedFiles().first();
-    return true;
-}
-
-} // namespace
-
-namespace
-{
-
-CZELKOR16RApp::FilesDialogHook& FilesHook()
-{
-    static CZELKOR16RApp::FilesDialogHook hook;
-    return hook;
-}
-
-} // namespace
-
-CZELKOR16RApp::FilesDialogHook CZELKOR16RApp::SetFilesDialogHook(FilesDialogHook hook)
-{
-    FilesDialogHook previous = std::move(FilesHook());
-    FilesHook() = std::move(hook);
-    return previous;
+    return platform::FileDialogFilters(filter);
 }
 
 BOOL CZELKOR16RApp::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,
                                     const QString& initialFolder)
 {
-    if (!paths)
-        return FALSE;
-    QStringList chosen;
-    if (FilesHook()) {
-        if (!FilesHook()(&chosen, filter, defaultExt, initialFolder))
-            return FALSE;
-    } else {
-        QFileDialog dialog(nullptr);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        const QStringList filters = ConvertFilter(filter);
-        if (!filters.isEmpty())
-            dialog.setNameFilters(filters);
-        dialog.setDefaultSuffix(defaultExt);
-        if (!initialFolder.isEmpty())
-            dialog.setDirectory(initialFolder);
-        if (dialog.exec() != QDialog::Accepted)
-            return FALSE;
-        chosen = dialog.selectedFiles();
-    }
-    if (chosen.isEmpty())
-        return FALSE;
-    *paths = chosen;
-    return TRUE;
+    return CFilePrompt::AskMany(paths, filter, defaultExt, initialFolder) ? TRUE : FALSE;
 }
 
 BOOL CZELKOR16RApp::FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& initialFolder)
 {
-    if (!path)
-        return FALSE;
-    QString chosen;
-    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
-        return FALSE;
-    *path = chosen;
-    return TRUE;
+    platform::FileNameRequest request;
+    request.mode = open ? platform::FileNameRequest::openFile : platform::FileNameRequest::saveFile;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
+    request.fileName = fileName;
+    request.folder = initialFolder;
+    return platform::AskFileName(request, path) ? TRUE : FALSE;
 }
 
 BOOL CZELKOR16RApp::PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                    const QString& fileName, const QString& initialFolder)
 {
-    if (!path)
-        return FALSE;
-    QString chosen;
-    if (!RunFileDialog(&chosen, open, filter, defaultExt, fileName, initialFolder))
-        return FALSE;
-    if (!open) {
-        while (QFileInfo::exists(chosen)) {
-            if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(zk::locstr::FILE_EXISTS), chosen)))
-                break;
-            QString again;
-            if (!RunFileDialog(&again, open, filter, defaultExt, QFileInfo(chosen).fileName(), initialFolder))
-                return FALSE;
-            chosen = again;
-        }
-    }
-    *path = chosen;
-    return TRUE;
+    return CFilePrompt::Ask(path, open != FALSE, filter, defaultExt, fileName, initialFolder) ? TRUE : FALSE;
 }
 
 // ---- message pump ---------------------------------------------------------------------------------

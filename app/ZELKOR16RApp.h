@@ -93,25 +93,15 @@ public:
     // again on No. filter is in the "Text|*.a;*.b|...||" form. TRUE with the chosen path.
     static BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& initialFolder);
-    // The dialog alone, without the overwrite question (the hook, when installed, answers). TRUE
-    // with the chosen path.
+    // The dialog alone (the file-name seam's), without the overwrite question. TRUE with the
+    // chosen path.
     static BOOL FileDialog(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                            const QString& fileName, const QString& initialFolder);
-    // Replaces the dialog itself (tests, batch runs): returns true with the chosen path, false
-    // for a cancelled dialog. Returns the previous hook.
-    using FileDialogHook =
-        std::function<bool(QString* path, bool open, const QString& filter, const QString& defaultExt,
-                           const QString& fileName, const QString& initialFolder)>;
-    static FileDialogHook SetFileDialogHook(FileDialogHook hook);
     // "Text|*.a;*.b|All|*.*||" as the dialog's filter list.
     static QStringList ConvertFilter(const QString& filter);
     // The open dialog with several files to choose; TRUE with the chosen paths in their order.
     static BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt,
                                 const QString& initialFolder);
-    // Replaces that dialog (tests, batch runs): true with the chosen paths. Returns the previous hook.
-    using FilesDialogHook = std::function<bool(QStringList* paths, const QString& filter,
-                                               const QString& defaultExt, const QString& initialFolder)>;
-    static FilesDialogHook SetFilesDialogHook(FilesDialogHook hook);
 
     // ---- message pump ----
     // Keeps the windows alive during long work on the user-interface thread: serves the waiting

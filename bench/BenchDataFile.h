@@ -3,7 +3,7 @@
 // configuration image, then records).
 #pragma once
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"

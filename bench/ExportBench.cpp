@@ -2,12 +2,12 @@
 // exported to text: the fixed-width text form and the semicolon form, every hit column on; beside
 // them, in the same run, a plain read() of the same file's bytes in 256 KB chunks and a plain
 // write() of as many bytes as the text export writes.
+#include "BenchDataFile.h"
 #include "app/DataExport.h"
 #include "app/ExportStrings.h"
-#include "BenchDataFile.h"
-#include "app/FileHeaders.h"
 #include "common/Log10.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"

@@ -15,6 +15,7 @@
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -45,18 +46,8 @@ class CBenchEnv : public IFilterEnv
 {
 public:
     CKernel* Kernel() override { return &kernel; }
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&,
-                        const QString&) override
-    {
-        return FALSE;
-    }
     CFilterHistory& FilterHistory() override { return history; }
     void PumpMessages() override {}
-    void FormatEventTime(const TAG_EV_DATA_OUT&, QString* date, QString* time) override
-    {
-        date->clear();
-        time->clear();
-    }
     CKernel kernel;
     CFilterHistory history;
 };
@@ -267,6 +258,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nothing waits for a person: file prompts are cancelled.
+    platform::SetFileNameHandler([](const platform::FileNameRequest&, QStringList*) { return false; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,14 +3,15 @@
 // values and the first page of 1000 rows with every column) and a page in the middle shown again;
 // beside them, in the same run, a plain read() of the same file's bytes in 256 KB chunks.
 #include "BenchDataFile.h"
-#include "app/FileHeaders.h"
 #include "datafiles/FilterEnv.h"
 #include "datafiles/FilterHistory.h"
 #include "datafiles/FilterViewModel.h"
+#include "files/FileHeaders.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>
@@ -37,16 +38,7 @@ class CBenchEnv : public IFilterEnv
 {
 public:
     CKernel* Kernel() override { return &kernel; }
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return FALSE;
-    }
     CFilterHistory& FilterHistory() override { return history; }
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
-    {
-        *date = QString::number(hit.Time.nSec / 86400);
-        *time = QString::number(hit.Time.nSec % 86400) + QLatin1Char('.') + QString::number(hit.Time.nMicroSec);
-    }
     CKernel kernel;
     CFilterHistory history;
 };
@@ -141,6 +133,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Nothing waits for a person: file prompts are cancelled.
+    platform::SetFileNameHandler([](const platform::FileNameRequest&, QStringList*) { return false; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

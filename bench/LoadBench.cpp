@@ -5,6 +5,7 @@
 #include "BenchDataFile.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
+#include "kernel/HitStatFolder.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
 #include "kernel/RecordStream.h"
@@ -148,6 +149,86 @@ void BM_PlainRead(benchmark::State& state)
     state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The two parts of the load that every hit goes through, each alone. The floor: the file walked
+// with the loader's reader and every hit copied with its file position into per-channel blocks of
+// 1024, as the load hands them to the windows. The statistics: the same hits, taken from memory
+// 256 at a time, folded into the stored-hit statistics the load keeps.
+void BM_ReadAndCopy(benchmark::State& state)
+{
+    SLoader& l = Loader();
+    CRecordReader reader;
+    reader.Allocate();
+    std::vector<std::vector<TAG_EV_DATA_OUT>> blocks(kChannels, std::vector<TAG_EV_DATA_OUT>(1024));
+    std::vector<std::vector<uint64_t>> positions(kChannels, std::vector<uint64_t>(1024));
+    std::vector<uint32_t> counts(kChannels, 0);
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        QFile f(l.path);
+        f.open(QIODevice::ReadOnly);
+        reader.Begin(&f);
+        CRecordReader::SRecord r{};
+        while (reader.Next(&r) == CRecordReader::Record) {
+            if (r.nKind != zk::records::REC_HIT)
+                continue;
+            uint16_t c = 0;
+            std::memcpy(&c, r.pPayload + offsetof(TAG_EV_DATA_OUT, wChannel), sizeof c);
+            if (c >= kChannels)
+                continue;
+            uint32_t& n = counts[c];
+            std::memcpy(&blocks[c][n], r.pPayload, sizeof(TAG_EV_DATA_OUT));
+            positions[c][n] = r.nPosition;
+            if (++n == 1024) {
+                benchmark::DoNotOptimize(blocks[c].data());
+                n = 0;
+            }
+            ++hits;
+        }
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadAndCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FoldStatistics(benchmark::State& state)
+{
+    SLoader& l = Loader();
+    CKernel& k = l.kernel;
+    std::vector<TAG_EV_DATA_OUT> hits;
+    {
+        QFile f(l.path);
+        f.open(QIODevice::ReadOnly);
+        CRecordReader reader;
+        reader.Allocate();
+        reader.Begin(&f);
+        CRecordReader::SRecord r{};
+        while (reader.Next(&r) == CRecordReader::Record)
+            if (r.nKind == zk::records::REC_HIT) {
+                TAG_EV_DATA_OUT h;
+                std::memcpy(&h, r.pPayload, sizeof h);
+                hits.push_back(h);
+            }
+    }
+    std::vector<CHitStatFolder::SHitValues> values(CHitStatFolder::kBlock);
+    std::vector<TAG_EV_DATA_OUT> pending(CHitStatFolder::kBlock);
+    uint64_t folded = 0;
+    for (auto _ : state) {
+        k.m_pDataMan->ResetHitStatistics();
+        std::fill_n(k.m_pHitCounts, kChannels, 0u);
+        CHitStatFolder folder;
+        folder.Begin(&k, k.GetHardPtr());
+        for (size_t i = 0; i < hits.size(); i += CHitStatFolder::kBlock) {
+            // Gathered as the load gathers them (from the read buffer), then folded.
+            const size_t n = std::min(CHitStatFolder::kBlock, hits.size() - i);
+            std::memcpy(pending.data(), hits.data() + i, n * sizeof(TAG_EV_DATA_OUT));
+            folder.FoldBlock(pending.data(), n, 1, values.data());
+            benchmark::DoNotOptimize(values.data());
+        }
+        folder.Flush();
+        folded += hits.size();
+    }
+    state.counters["hits/s"] = benchmark::Counter(double(folded), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FoldStatistics)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // parameters: a wide cloud with a dense core) painted whole as markers into a 1600 x 1000 image;
 // beside it, in the same run, QPainter::drawPoints of the same points (their device positions
 // computed once) into the same image.
+#include "files/FileStrings.h"
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
@@ -30,6 +31,7 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t;
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         return t;
     }();

@@ -752,17 +752,8 @@ class CFilterBenchEnv : public IFilterEnv
 {
 public:
     CKernel* Kernel() override { return &kernel; }
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&, const QString&) override
-    {
-        return FALSE;
-    }
     CFilterHistory& FilterHistory() override { return history; }
     void PumpMessages() override {}
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
-    {
-        *date = QString::number(hit.Time.nSec / 86400);
-        *time = QString::number(hit.Time.nSec % 86400) + QLatin1Char('.') + QString::number(hit.Time.nMicroSec);
-    }
     CKernel kernel;
     CFilterHistory history;
 };

@@ -10,6 +10,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "views/GraphWnd.h"
 #include "windows/PostMan.h"
@@ -61,7 +62,7 @@ struct SFixture {
         frame->resize(1600, 1000);
         frame->show();
         // The header of a stored file is confirmed as it stands, read at once (no replay).
-        CMainFrame::SetDialogHook([](QDialog& d) {
+        platform::SetDialogHandler([](QDialog& d) {
             if (auto* h = dynamic_cast<CMeasHdrShow*>(&d)) {
                 h->m_bReplay = 0;
                 return int(IDOK);
@@ -83,7 +84,7 @@ struct SFixture {
     }
     ~SFixture()
     {
-        CMainFrame::SetDialogHook({});
+        platform::SetDialogHandler({});
         frame.reset();
         kernel.reset();
     }

@@ -3,9 +3,9 @@
 #include "CalibrEnv.h"
 #include "ClbStrings.h"
 
-#include "app/FileHeaders.h"
-#include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 
 #include <QFile>
@@ -19,6 +19,11 @@ static_assert(sizeof(TAG_FILE_HEADER) == 96);
 
 namespace
 {
+
+// A calibration settings file of this version, any sub-version.
+constexpr SHeadRule kClbHead{.kind = FILE_KIND_CALIBR,
+                             .version = {SVersionRule::equal, CCalibrSettings::CLB_VERSION},
+                             .kindText = clb::IDS_BAD_CLB_FILE};
 
 // Reads the body of a file: never past its end, so that a file that declares more than it holds
 // is found before anything is taken from it.
@@ -155,17 +160,18 @@ int CCalibrSettings::Read(QFileDevice& file, ICalibrEnv& env)
     const QString path = file.fileName();
     CBoundedReader in(file);
 
-    TAG_FILE_HEADER head{};
-    if (!in.Read(&head, sizeof(head))) {
-        env.ShowFileError(path, in.Error(path));
+    int osError = 0;
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kClbHead, nullptr, &osError);
+    if (head == CHeadReader::kReadFailed) {
+        env.ShowFileError(path, CFileException::FromFile(file, osError));
         return 0;
     }
-    if (head.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
-    if (head.dwKind != FILE_KIND_CALIBR)
-        return CMsgMan::ErrMsg(clb::IDS_BAD_CLB_FILE);
-    if (head.dwVersion != CLB_VERSION)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+    if (head == CHeadReader::kShort) {
+        env.ShowFileError(path, CFileException(CFileException::endOfFile, 0, path));
+        return 0;
+    }
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kClbHead);
 
     // The body, into temporaries: the set changes only when all of it was read.
     uint32_t channels = 0;

@@ -15,6 +15,11 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/hardware/ChanRecord.h"
+#include "location/Group.h"
+#include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/LocFilterDlg.h"
+#include "location/setup/SchemeBundles.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,16 +43,82 @@ using namespace clb;
 namespace
 {
 
-CCalibratDlg::LocFilterPrompt& FilterHook()
+// The calibration's location filter: the location filter dialog without coordinates (the events
+// kept), the calibration's values carried in a group record through the scheme bundles.
+bool RunLocFilter(QWidget* parent, SClbLocFilter& v)
 {
-    static CCalibratDlg::LocFilterPrompt hook;
-    return hook;
+    CGroup g;
+    g.m_nCoordAction = 1;
+    g.m_aCoordFilter = {};
+    g.m_bSaveFiltered = uint8_t(v.bSaveToFile ? 1 : 0);
+    g.m_bKeepUnlocated = uint8_t(v.bKeepUnlocated ? 1 : 0);
+    g.m_strFilteredFile = v.strResultFile;
+    g.m_bAmpCriterion = v.bAmpCritOn;
+    g.m_nAmpCriterionTol = v.nAmpCritResidual;
+    g.m_bAmpDifference = 0;
+    g.m_bTimeDifference = v.bMinDtOn;
+    g.m_nTimeDifference = v.nMinDt;
+    g.m_bDeadTime = v.bDeadTimeOn;
+    g.m_nDeadTime = v.nDeadTime;
+    g.m_bParamGate = uint16_t(v.bGateOn);
+    g.m_nGateMode = int16_t(v.nGateMode);
+    g.m_nGateFrom = v.nGateLow;
+    g.m_nGateTo = v.nGateHigh;
+    g.m_nGateInput = uint16_t(v.nGateInput);
+    g.m_nGateChannel = uint16_t(v.nGateChannel);
+    CLocFilterDlg dlg(parent);
+    CSchemeBundles::FillFilter(dlg, g, 0, v.nChannels);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    CSchemeBundles::TakeFilter(dlg, g);
+    v.bSaveToFile = g.m_bSaveFiltered;
+    v.bKeepUnlocated = g.m_bKeepUnlocated;
+    v.strResultFile = g.m_strFilteredFile;
+    v.bAmpCritOn = g.m_bAmpCriterion;
+    v.nAmpCritResidual = g.m_nAmpCriterionTol;
+    v.bMinDtOn = g.m_bTimeDifference;
+    v.nMinDt = g.m_nTimeDifference;
+    v.bDeadTimeOn = g.m_bDeadTime;
+    v.nDeadTime = std::max(g.m_nDeadTime, 0);
+    v.bGateOn = g.m_bParamGate;
+    v.nGateMode = g.m_nGateMode;
+    v.nGateLow = g.m_nGateFrom;
+    v.nGateHigh = g.m_nGateTo;
+    v.nGateInput = g.m_nGateInput;
+    v.nGateChannel = g.m_nGateChannel;
+    return true;
 }
 
-CCalibratDlg::LocOptionsPrompt& OptionsHook()
+// The calibration's additional location options: the reduced options dialog, burst filtering
+// always on; the burst-filter words are the calibration's own (the last one its whole dead-time
+// word, not the scheme records' switch), so they are written and read here directly.
+bool RunLocOptions(QWidget* parent, SClbLocOptions& v)
 {
-    static CCalibratDlg::LocOptionsPrompt hook;
-    return hook;
+    CAmpLocWndDlg dlg(parent);
+    dlg.m_bCalibration = 1;
+    dlg.m_bCalibAtLeastTwo = v.bManualEmission;
+    dlg.m_bPackFilter = 1;
+    dlg.m_bOfferPackFilter = 0;
+    dlg.m_bAmpWindow = 0;
+    dlg.m_bEfClusters = 0;
+    dlg.m_nMaxDistance = 1;
+    dlg.m_bAccumWindow = v.bShowAccum;
+    dlg.m_nLocTimeRef = v.nByPeakTime;
+    dlg.m_nMinBurstHits = v.nMinHits;
+    dlg.m_PackFilter.nStartAmp = v.nPackStartAmp;
+    dlg.m_PackFilter.nMemberMode = v.nPackHits;
+    dlg.m_PackFilter.nDuration = v.nMaxSensorDist;
+    dlg.m_PackFilter.nDeadTime = v.nDeadTime;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    v.bShowAccum = dlg.m_bAccumWindow;
+    v.nByPeakTime = dlg.m_nLocTimeRef;
+    v.nMinHits = dlg.m_nMinBurstHits;
+    v.nPackStartAmp = dlg.m_PackFilter.nStartAmp;
+    v.nPackHits = dlg.m_PackFilter.nMemberMode;
+    v.nMaxSensorDist = dlg.m_PackFilter.nDuration;
+    v.nDeadTime = dlg.m_PackFilter.nDeadTime;
+    return true;
 }
 
 // A calibrator amplitude in volts of code x: x F5 F6 / (F4 1000) in single precision, halves up.
@@ -64,18 +135,6 @@ uint32_t Clamp(uint32_t v, uint32_t lo, uint32_t hi)
 }
 
 } // namespace
-
-CCalibratDlg::LocFilterPrompt CCalibratDlg::SetLocFilterPrompt(LocFilterPrompt prompt)
-{
-    std::swap(FilterHook(), prompt);
-    return prompt;
-}
-
-CCalibratDlg::LocOptionsPrompt CCalibratDlg::SetLocOptionsPrompt(LocOptionsPrompt prompt)
-{
-    std::swap(OptionsHook(), prompt);
-    return prompt;
-}
 
 CCalibratDlg::CCalibratDlg(ICalibrEnv& env, QWidget* parent) : QDialog(parent), m_Env(env)
 {
@@ -269,11 +328,6 @@ void CCalibratDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int CCalibratDlg::ExecDialog(QDialog& dlg)
-{
-    return dlg.exec();
-}
-
 QString CCalibratDlg::Caption() const
 {
     QString caption = zk::LoadString(IDS_CD_TITLE);
@@ -432,9 +486,8 @@ void CCalibratDlg::UpdateControls()
     m_radModule->setChecked(m_nEmitMode == 1);
     m_btnOK->setEnabled(m_nEmitChecked > 1);
     m_cbListMode->setEnabled(false);
-    // The location set-up's dialogs are reachable only when the program handed them in.
-    m_btnFilter->setEnabled(bool(FilterHook()));
-    m_btnAdditional->setEnabled(bool(OptionsHook()));
+    m_btnFilter->setEnabled(true);
+    m_btnAdditional->setEnabled(true);
 }
 
 // ---- channels and emission --------------------------------------------------------------------
@@ -510,7 +563,7 @@ void CCalibratDlg::OnChooseChannels()
             std::find(m_Set.m_ChanList.begin(), m_Set.m_ChanList.end(), c) != m_Set.m_ChanList.end();
         (used ? dlg.m_arrSelected : dlg.m_arrAvailable).push_back(point);
     }
-    if (ExecDialog(dlg) != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     m_Set.m_ChanList.clear();
     for (const CLocalPoint3D& p : dlg.m_arrSelected)
@@ -609,7 +662,7 @@ void CCalibratDlg::OnNoiseTest()
 {
     CNoiseTestSetup dlg(this);
     dlg.SetParams(m_Set.m_Params);
-    if (ExecDialog(dlg) == QDialog::Accepted)
+    if (platform::RunModal(dlg) == IDOK)
         dlg.GetParams(&m_Set.m_Params);
 }
 
@@ -617,7 +670,7 @@ void CCalibratDlg::OnCalibrTest()
 {
     CCalibrTestSetup dlg(this);
     dlg.m_Params = m_Set.m_Params;
-    if (ExecDialog(dlg) == QDialog::Accepted)
+    if (platform::RunModal(dlg) == IDOK)
         m_Set.m_Params = dlg.m_Params;
 }
 
@@ -627,7 +680,7 @@ void CCalibratDlg::OnQuality()
     dlg.m_Params = m_Set.m_Params;
     dlg.m_strProfile = m_Set.m_strProfile;
     dlg.m_strStatFile = m_Set.m_strStatFile;
-    if (ExecDialog(dlg) != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     m_Set.m_Params = dlg.m_Params;
     m_Set.m_strProfile = dlg.m_strProfile;
@@ -636,7 +689,7 @@ void CCalibratDlg::OnQuality()
 
 void CCalibratDlg::OnLocFilter()
 {
-    if (!CollectSettings() || !FilterHook())
+    if (!CollectSettings())
         return;
     TAGCalibrParams& p = m_Set.m_Params;
     SClbLocFilter v;
@@ -656,7 +709,7 @@ void CCalibratDlg::OnLocFilter()
     v.nGateHigh = p.LocGateHigh;
     v.nGateInput = p.LocGateInput;
     v.nGateChannel = p.LocGateChannel;
-    if (!FilterHook()(this, v))
+    if (!RunLocFilter(this, v))
         return;
     m_bLocSaveToFile = v.bSaveToFile;
     m_bLocKeepUnlocated = v.bKeepUnlocated;
@@ -676,8 +729,6 @@ void CCalibratDlg::OnLocFilter()
 
 void CCalibratDlg::OnLocOptions()
 {
-    if (!OptionsHook())
-        return;
     TAGCalibrParams& p = m_Set.m_Params;
     const bool manual = m_nEmitMode == 0;
     SClbLocOptions v;
@@ -689,7 +740,7 @@ void CCalibratDlg::OnLocOptions()
     v.nPackHits = std::clamp(p.PackHits, 1, 2);
     v.nMaxSensorDist = p.MaxSensorDist;
     v.nDeadTime = p.DeadTime;
-    if (!OptionsHook()(this, v))
+    if (!RunLocOptions(this, v))
         return;
     p.ShowAccum = v.bShowAccum;
     p.ByPeakTime = v.nByPeakTime;

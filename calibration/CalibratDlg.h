@@ -70,13 +70,6 @@ public:
     static constexpr uint32_t COUNT_LOW = 7, COUNT_HIGH = 200;
     static constexpr uint32_t MULT_LOW = 1, MULT_HIGH = 1000;
 
-    // The location filter and options dialogs belong to the location set-up; the program hands
-    // them in. true when the dialog was closed with OK (the values then changed).
-    using LocFilterPrompt = std::function<bool(QWidget* parent, SClbLocFilter& values)>;
-    using LocOptionsPrompt = std::function<bool(QWidget* parent, SClbLocOptions& values)>;
-    static LocFilterPrompt SetLocFilterPrompt(LocFilterPrompt prompt);
-    static LocOptionsPrompt SetLocOptionsPrompt(LocOptionsPrompt prompt);
-
     explicit CCalibratDlg(ICalibrEnv& env, QWidget* parent = nullptr);
 
     // ---- the settings set and its files ----
@@ -171,8 +164,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs a sub-dialog modally (tests answer it instead).
-    virtual int ExecDialog(QDialog& dlg);
 
 private:
     // Members into the controls (the class library's data exchange, direction out).

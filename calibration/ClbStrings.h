@@ -20,8 +20,8 @@ namespace clb
 using viewstr::IDS_CANCEL;
 using viewstr::IDS_OK;
 
-// Calibration settings files (a file of another kind and a file of another version are the views'
-// viewstr::IDS_WRONG_FILE_TYPE and the stored data's zk::ids::IDS_BAD_FILE_VERSION).
+// Calibration settings files (a file of another kind and a file of another version are the file
+// heads' filestr::IDS_WRONG_FILE_TYPE and filestr::IDS_BAD_FILE_VERSION).
 constexpr uint32_t IDS_BAD_CLB_FILE = 150; // "Неверный файл калибровки!"
 constexpr uint32_t IDS_CLB_DEF_EXT = 10624; // "clb"
 constexpr uint32_t IDS_CLB_FILTER = 10625;  // the file dialog's filter
@@ -284,6 +284,11 @@ constexpr uint32_t IDS_VFG_EXT = 10620;
 constexpr uint32_t IDS_VFG_FILTER = 10621;
 constexpr uint32_t IDS_NEW_VELOCITY = 27088;  // program texts
 constexpr uint32_t IDS_EDIT_VELOCITY = 27090; // program texts
+
+// The velocity measurement's commands (the Location menu's velocity items).
+constexpr uint32_t CMD_NEW_VELOCITY = 32886;
+constexpr uint32_t CMD_OPEN_VELOCITY = 32887;
+constexpr uint32_t CMD_CLOSE_VELOCITY = 32889;
 
 // Adds the texts above that this module owns to a string table.
 void AddRunStrings(platform::StringTable& table);

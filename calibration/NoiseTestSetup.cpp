@@ -7,6 +7,7 @@
 #include "UpDown.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -175,11 +176,6 @@ void CNoiseTestSetup::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int CNoiseTestSetup::ExecDialog(QDialog& dlg)
-{
-    return dlg.exec();
-}
-
 void CNoiseTestSetup::OnInitDialog()
 {
     setWindowTitle(zk::LoadString(IDS_NT_CAPTION));
@@ -321,7 +317,7 @@ void CNoiseTestSetup::OnClickedQualSetup()
 {
     CNoiseTestQualSetup dlg(this);
     dlg.m_Params = m_Params;
-    if (ExecDialog(dlg) == QDialog::Accepted)
+    if (platform::RunModal(dlg) == IDOK)
         dlg.GetParams(&m_Params);
 }
 

@@ -75,8 +75,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Runs a sub-dialog modally (tests answer it instead).
-    virtual int ExecDialog(QDialog& dlg);
 
 private:
     std::vector<QWidget*> m_Dependent; // enabled with the test

@@ -3,9 +3,10 @@
 #include "CalibrEnv.h"
 #include "ClbStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileHeaders.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 #include "location/LocStrings.h"
 #include "location/schemes/SchemeStrings.h"
@@ -15,6 +16,17 @@
 
 #include <cerrno>
 #include <cstring>
+
+namespace
+{
+
+// A velocity settings file of this version, any sub-version; a file of another kind is told as the
+// location settings are.
+constexpr SHeadRule kVfgHead{.kind = FILE_KIND_VELOCITY,
+                             .version = {SVersionRule::equal, CVelocitySettings::VFG_VERSION},
+                             .kindText = zk::locstr::WRONG_LOCATION_FILE};
+
+} // namespace
 
 void CVelocitySettings::SetNew(uint32_t channels)
 {
@@ -125,19 +137,13 @@ int CVelocitySettings::Load(const QString& path, ICalibrEnv& env)
         env.ShowFileError(path, CFileException::FromFile(file, errno));
         return 0;
     }
-    const QByteArray head96 = file.read(int64_t(sizeof(TAG_FILE_HEADER)));
-    if (head96.size() != int(sizeof(TAG_FILE_HEADER))) {
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kVfgHead, nullptr);
+    if (head == CHeadReader::kReadFailed || head == CHeadReader::kShort) {
         env.ShowFileError(path, CFileException(CFileException::endOfFile, -1, path));
         return 0;
     }
-    TAG_FILE_HEADER head{};
-    std::memcpy(&head, head96.constData(), sizeof(head));
-    if (head.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
-    if (head.dwKind != FILE_KIND_VELOCITY)
-        return CMsgMan::ErrMsg(zk::locstr::WRONG_LOCATION_FILE);
-    if (head.dwVersion != VFG_VERSION)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kVfgHead);
     // The body without its 5 reserved bytes must be there: a short file is refused whole.
     const qint64 need = qint64(offsetof(TAGVfgBody, bReserved));
     const QByteArray raw = file.read(need);

@@ -1,6 +1,6 @@
 #include "ClusterGrid.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelRecords.h"
 
 #include <new>

@@ -1,10 +1,10 @@
 #include "Concaten.h"
 
-#include "FilterEnv.h"
 #include "FilterProgress.h"
 #include "FilterStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -269,9 +269,7 @@ void CConcaten::OnInitDialog()
 int CConcaten::DoModal()
 {
     OnInitDialog();
-    if (IFilterEnv* env = IFilterEnv::Get())
-        return env->RunModal(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 void CConcaten::OnOk()

@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "files/FilePrompt.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>
@@ -267,10 +268,10 @@ bool CConcatenModel::AddFiles(int* position, bool replacing)
     QStringList paths;
     if (replacing) {
         QString path;
-        if (!m_pEnv || !m_pEnv->PromptFileName(&path, TRUE, m_strFilter, m_strExt, QString(), QString()))
+        if (!m_pEnv || !CFilePrompt::Ask(&path, TRUE, m_strFilter, m_strExt, QString(), QString()))
             return false;
         paths << path;
-    } else if (!m_pEnv || !m_pEnv->PromptFileNames(&paths, m_strFilter, m_strExt)) {
+    } else if (!m_pEnv || !CFilePrompt::AskMany(&paths, m_strFilter, m_strExt)) {
         return true;
     }
     const bool sdoKind = m_nKind == KIND_SDO;
@@ -469,7 +470,7 @@ void CConcatenModel::OnSetTemplate()
 {
     SetFilter();
     QString path;
-    if (!m_pEnv || !m_pEnv->PromptFileName(&path, TRUE, m_strFilter, m_strExt, QString(), QString()))
+    if (!m_pEnv || !CFilePrompt::Ask(&path, TRUE, m_strFilter, m_strExt, QString(), QString()))
         return;
     const qsizetype slash = LastSeparator(path);
     m_strFolder = slash >= 0 ? path.left(slash) : QString();
@@ -523,8 +524,8 @@ void CConcatenModel::OnBrowseData()
 {
     QString path;
     const QString name = m_strDataResult.isEmpty() ? QStringLiteral("*.zkd") : QFileInfo(m_strDataResult).fileName();
-    if (m_pEnv && m_pEnv->PromptFileName(&path, FALSE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
-                                         zk::LoadString(ids::IDS_DATA_EXT), name, QString()))
+    if (m_pEnv && CFilePrompt::Ask(&path, FALSE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
+                                   zk::LoadString(ids::IDS_DATA_EXT), name, QString()))
         m_strDataResult = path;
     UpdateControls();
 }
@@ -533,8 +534,8 @@ void CConcatenModel::OnBrowseSdo()
 {
     QString path;
     const QString name = m_strSdoResult.isEmpty() ? QStringLiteral("*.osc") : QFileInfo(m_strSdoResult).fileName();
-    if (m_pEnv && m_pEnv->PromptFileName(&path, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
-                                         zk::LoadString(ids::IDS_SDO_EXT), name, QString()))
+    if (m_pEnv && CFilePrompt::Ask(&path, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
+                                   zk::LoadString(ids::IDS_SDO_EXT), name, QString()))
         m_strSdoResult = path;
     UpdateControls();
 }

@@ -97,8 +97,7 @@ const std::pair<UINT, const char*> kEntries[] = {
     {IDS_FLT_COUNTING, "Подсчет импульсов..."},
     {IDS_FLT_WRITING_SDO, "Записываю осциллограммы..."},
     {IDS_SOURCE_CUT, "Файл\n%s\nповрежден: записи после смещения %s не прочитаны."},
-    // Shared input and file messages.
-    {IDS_BAD_FILE_VERSION, "Неверная версия файла.\nЗагрузка не осуществлена."},
+    // Shared input messages.
     {IDS_INPUT_ERROR, "Ошибка ввода"},
     {IDS_BAD_RANGE, "Указан неверный диапазон.\nИсправьте, пожалуйста."},
 };

@@ -7,6 +7,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"
@@ -105,7 +106,7 @@ bool CFileMerger::ReadFileHdr(const QString& path, SMergeHead* head, CKernel* ke
     SMergeHead h;
     h.nLength = uint64_t(file.size());
     if (!ReadAll(file, &h.Header, sizeof h.Header) || h.Header.dwMagic != ZK_FILE_MAGIC) {
-        Box(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE));
+        Box(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE));
         return false;
     }
     // The kind read decides how the rest is read; a file of another kind is refused by the

@@ -13,7 +13,7 @@
 
 #include "FilterViewModel.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "platform/Win.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "FilterDlg.h"
 
-#include "FilterEnv.h"
 #include "FilterStrings.h"
 #include "PackFilterDlg.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "views/ZKNXMComboBox.h"
 
 #include <QButtonGroup>
@@ -378,10 +378,7 @@ void CFilterDlg::OnInitDialog()
 int CFilterDlg::DoModal()
 {
     OnInitDialog();
-    IFilterEnv* env = IFilterEnv::Get();
-    if (env)
-        return env->RunModal(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 void CFilterDlg::OnOk()

@@ -10,7 +10,7 @@
 #include "FilterRecords.h"
 #include "HitParams.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "platform/Win.h"
 #include "views/LengthUnits.h"
 

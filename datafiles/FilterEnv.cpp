@@ -1,7 +1,6 @@
 #include "FilterEnv.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 
 namespace
 {
@@ -18,20 +17,6 @@ IFilterEnv* IFilterEnv::Set(IFilterEnv* env)
     IFilterEnv* previous = g_pEnv;
     g_pEnv = env;
     return previous;
-}
-
-int IFilterEnv::RunModal(QDialog& dialog)
-{
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-BOOL IFilterEnv::PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt)
-{
-    QString path;
-    if (!paths || !PromptFileName(&path, TRUE, filter, defaultExt, QString(), QString()))
-        return FALSE;
-    *paths = QStringList{path};
-    return TRUE;
 }
 
 void IFilterEnv::PumpMessages()

@@ -1,6 +1,7 @@
 // What the stored-data view and the filter dialogs need of the rest of the program: the kernel,
-// the program's file dialog, the main frame's filter history and data windows, and the frame's
-// file commands. The program installs its implementation at start; tests install their own.
+// the main frame's filter history and data windows, and the frame's file commands. The program
+// installs its implementation at start; tests install their own. (Their dialogs run and ask for
+// file names through the dialog seams, platform/Dialogs.h and files/FilePrompt.h.)
 #pragma once
 
 #include "platform/MsgBox.h"
@@ -14,9 +15,7 @@
 
 class CFilterHistory;
 class CKernel;
-class QDialog;
 class QWidget;
-struct TAG_EV_DATA_OUT;
 struct TAG_MEAS_HEADER;
 struct TAGRegionAxes;
 
@@ -41,16 +40,8 @@ public:
     static IFilterEnv* Set(IFilterEnv* env); // returns the previous one
 
     virtual CKernel* Kernel() = 0;
-    // The program's file dialog (a save over an existing file asks first); TRUE with the path.
-    virtual BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                const QString& fileName, const QString& initialFolder) = 0;
     // The main frame's filter history.
     virtual CFilterHistory& FilterHistory() = 0;
-    // Runs a dialog modally: IDOK or IDCANCEL (tests answer in place of a person).
-    virtual int RunModal(QDialog& dialog);
-    // Several existing files at once (the merge's source list); TRUE with at least one path. By
-    // default one file through PromptFileName.
-    virtual BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& defaultExt);
     // Lets waiting messages through (long work on the UI thread).
     virtual void PumpMessages();
 
@@ -59,8 +50,6 @@ public:
     // The frame's region: the points of the polygon last closed in a plot and that plot's axes;
     // false when there is none.
     virtual bool GetRegion(std::vector<QPoint>* /*points*/, TAGRegionAxes* /*axes*/) { return false; }
-    // The date and time texts of a hit.
-    virtual void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) = 0;
 
     // ---- The stored-data view's commands that reach the frame ----------------------------------
     // Opens a data file in the ordinary data windows; 0 when it could not.

@@ -3,9 +3,12 @@
 #include "FilterEnv.h"
 #include "FilterStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileHeaders.h"
+#include "files/FilePrompt.h"
+#include "files/FileStrings.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 
@@ -17,6 +20,13 @@
 
 namespace
 {
+
+// A filter history of this sub-version, any version; a file too short for its header is not of
+// this system.
+constexpr SHeadRule kFltHead{.kind = FILE_KIND_FILTER,
+                             .subVersion = {SVersionRule::equal, CFilterHistory::kSubVersion},
+                             .shortText = filestr::IDS_WRONG_FILE_TYPE,
+                             .kindText = zk::ids::IDS_NOT_FILTER_FILE};
 
 // A file error through the kernel (its console and box), or a plain box without a kernel.
 void ShowFileError(CKernel* kernel, const QString& path, const QFileDevice& file, int osError)
@@ -79,16 +89,14 @@ int CFilterHistory::Read(const QString& path, CKernel* kernel)
         return got == bytes ? 1 : 0;
     };
 
-    TAG_FILE_HEADER header{};
-    const int gotHeader = read(&header, sizeof(header));
-    if (gotHeader < 0)
+    int osError = 0;
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kFltHead, nullptr, &osError);
+    if (head == CHeadReader::kReadFailed) {
+        ShowFileError(kernel, path, file, osError);
         return 0;
-    if (gotHeader == 0 || header.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
-    if (header.dwKind != FILE_KIND_FILTER)
-        return CMsgMan::ErrMsg(zk::ids::IDS_NOT_FILTER_FILE);
-    if (header.dwSubVersion != kSubVersion)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+    }
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kFltHead);
 
     uint32_t sizes[2] = {}; // count, record size
     const int gotSizes = read(sizes, sizeof(sizes));
@@ -154,9 +162,8 @@ int CFilterHistory::Write(const QString& path, CKernel* kernel) const
 int CFilterHistory::LoadFilterHistory(IFilterEnv& env, const QString& path)
 {
     QString name = path;
-    if (name.isEmpty() &&
-        !env.PromptFileName(&name, TRUE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
-                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
+    if (name.isEmpty() && !CFilePrompt::Ask(&name, TRUE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
+                                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
         return 0;
     return Read(name, env.Kernel());
 }
@@ -164,8 +171,8 @@ int CFilterHistory::LoadFilterHistory(IFilterEnv& env, const QString& path)
 void CFilterHistory::SaveFilterHistory(IFilterEnv& env) const
 {
     QString name;
-    if (!env.PromptFileName(&name, FALSE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
-                            zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&name, FALSE, zk::LoadString(zk::ids::IDS_FLT_FILTER),
+                          zk::LoadString(zk::ids::IDS_FLT_EXT), QString(), QString()))
         return;
     Write(name, env.Kernel());
 }

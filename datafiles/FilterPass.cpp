@@ -13,6 +13,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FilePrompt.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"
@@ -169,8 +170,8 @@ bool CFilterPass::ChooseResults(QString* data, QString* sdo)
         *data = m_View.m_strOutData;
     } else {
         const QString proposal = zk::filtername::MakeResultName(m_View.m_strDataPath, m_Filter);
-        if (!env || !env->PromptFileName(data, FALSE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
-                                         zk::LoadString(ids::IDS_DATA_EXT), proposal, QString()))
+        if (!env || !CFilePrompt::Ask(data, FALSE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
+                                      zk::LoadString(ids::IDS_DATA_EXT), proposal, QString()))
             return false;
     }
     sdo->clear();
@@ -183,8 +184,8 @@ bool CFilterPass::ChooseResults(QString* data, QString* sdo)
             const QString proposal = info.path() == QStringLiteral(".") && !data->contains(QLatin1Char('/'))
                                          ? info.completeBaseName()
                                          : info.dir().filePath(info.completeBaseName());
-            if (!env->PromptFileName(sdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER), zk::LoadString(ids::IDS_SDO_EXT),
-                                     proposal, QString()))
+            if (!CFilePrompt::Ask(sdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
+                                  zk::LoadString(ids::IDS_SDO_EXT), proposal, QString()))
                 sdo->clear();
         }
     }

@@ -18,7 +18,6 @@ namespace zk::ids
 constexpr UINT IDS_BAD_RANGE = 10001;         // "Указан неверный диапазон.\nИсправьте, пожалуйста."
 using locwnd::IDS_LOAD_RESULT; // "Загрузить полученный файл?"
 constexpr UINT IDS_SIZE_TOO_SMALL = 10005;    // characteristic size question (burst dialog)
-constexpr UINT IDS_BAD_FILE_VERSION = 10016;  // "Неверная версия файла.\nЗагрузка не осуществлена."
 constexpr UINT IDS_CHOOSE_FILTER = 10018;     // "Выберите параметры фильтрации!"
 constexpr UINT IDS_NOT_FILTER_FILE = 214;     // "Неверный файл фильтров!"
 constexpr UINT IDS_ENTER_CHAN_LIST = 160;     // "Введите список каналов!"

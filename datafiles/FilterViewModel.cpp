@@ -8,16 +8,19 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FilePrompt.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordReader.h"
 #include "kernel/RecordStream.h"
 #include "platform/MsgBox.h"
 
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include "common/SaveFile.h"
+#include "windows/HitTime.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -188,7 +191,7 @@ bool CFilterViewModel::ReadHeads(QFile& file)
         m_pProgress->SetStatus(zk::LoadString(ids::IDS_LOADING_HEADER));
     m_nFileLength = uint64_t(file.size());
     if (m_nFileLength < sizeof(TAG_FILE_HEADER)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     TAG_FILE_HEADER header;
@@ -346,8 +349,8 @@ void CFilterViewModel::PairOscillograms()
         if (platform::MessageBox(question, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
         if (m_pEnv)
-            m_pEnv->PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_SDO_FILTER),
-                                   zk::LoadString(ids::IDS_SDO_EXT), path, QString());
+            CFilePrompt::Ask(&path, TRUE, zk::LoadString(ids::IDS_SDO_FILTER),
+                             zk::LoadString(ids::IDS_SDO_EXT), path, QString());
     }
 }
 
@@ -628,8 +631,7 @@ BOOL CFilterViewModel::InsertRecord(const TAG_EV_DATA_OUT& hit, int row)
     if (hit.wChannel >= m_nChannels)
         return TRUE;
     QString date, time;
-    if (m_pEnv)
-        m_pEnv->FormatEventTime(hit, &date, &time);
+    FormatEventTime(hit, &date, &time);
     SHitRow r;
     r.nItem = LPARAM(uint64_t(m_nPageSize) * m_nCurPage + uint64_t(row) + 1);
     r.wChannel = hit.wChannel;
@@ -969,13 +971,12 @@ void CFilterViewModel::OnSave()
     if (!m_pEnv)
         return;
     QString outData;
-    if (!m_pEnv->PromptFileName(&outData, FALSE, zk::LoadString(ids::IDS_DATA_SAVE_FILTER),
-                                zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&outData, FALSE, zk::LoadString(ids::IDS_DATA_SAVE_FILTER),
+                          zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
         return;
     QString outSdo;
-    if (m_Osc.Count() > 0 &&
-        !m_pEnv->PromptFileName(&outSdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
-                                zk::LoadString(ids::IDS_SDO_EXT), QString(), QString()))
+    if (m_Osc.Count() > 0 && !CFilePrompt::Ask(&outSdo, FALSE, zk::LoadString(ids::IDS_SDO_FILTER),
+                                               zk::LoadString(ids::IDS_SDO_EXT), QString(), QString()))
         outSdo.clear();
     if (!SaveCopy(outData, outSdo))
         return;
@@ -993,8 +994,8 @@ void CFilterViewModel::OnLoad()
     if (!m_pEnv || !ConfirmDiscard())
         return;
     QString path;
-    if (!m_pEnv->PromptFileName(&path, TRUE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
-                                zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
+    if (!CFilePrompt::Ask(&path, TRUE, zk::LoadString(ids::IDS_DATA_OPEN_FILTER),
+                          zk::LoadString(ids::IDS_DATA_EXT), QString(), QString()))
         return;
     CKernel* kernel = Kernel();
     QFile file(path);
@@ -1006,7 +1007,7 @@ void CFilterViewModel::OnLoad()
     TAG_FILE_HEADER header;
     TAG_MEAS_HEADER hdr;
     if (file.size() < qint64(sizeof header)) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return;
     }
     if (!CFileHeaders::ReadFileHeader(&file, &header, 1, nullptr, nullptr, kernel))

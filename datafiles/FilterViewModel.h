@@ -11,8 +11,8 @@
 #include "HitScales.h"
 #include "OscFrameTable.h"
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelRecords.h"
 #include "platform/Win.h"
 #include "views/LengthUnits.h"

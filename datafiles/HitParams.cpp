@@ -2,8 +2,8 @@
 
 #include "FilterStrings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
+#include "files/FileHeaders.h"
 
 namespace zk::hitparams
 {

@@ -6,6 +6,8 @@
 #include "kernel/KernelRecords.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 
 double CHitScales::EnergyDiv(uint32_t c) const
@@ -81,12 +83,34 @@ int CHitScales::CalcAmpUVRounded(const TAG_EV_DATA_OUT& hit) const
     return RoundToInt(CalcAmpUV(hit));
 }
 
+double CHitScales::AmpLevel(uint32_t c, uint32_t a) const
+{
+    const auto level = [&] { return 20.0 * zk::Log10(double(a) * 1000.0 * m_arBaseScale[c] / m_dAmpRef); };
+    if (a >= kLevelsKept)
+        return level();
+    if (m_arLevels.size() != m_arBaseScale.size())
+        m_arLevels.assign(m_arBaseScale.size(), SLevels{});
+    SLevels& l = m_arLevels[c];
+    uint64_t base, ref;
+    std::memcpy(&base, &m_arBaseScale[c], sizeof base);
+    std::memcpy(&ref, &m_dAmpRef, sizeof ref);
+    if (l.values.empty() || l.nBase != base || l.nRef != ref) {
+        l.values.assign(kLevelsKept, std::numeric_limits<double>::quiet_NaN());
+        l.nBase = base;
+        l.nRef = ref;
+    }
+    double& v = l.values[a];
+    if (std::isnan(v))
+        v = level();
+    return v;
+}
+
 double CHitScales::CalcAmpDB(const TAG_EV_DATA_OUT& hit) const
 {
-    const double a = Amplitude(hit);
+    const uint32_t a = zk::records::HitAmpCode(hit);
     if (a == 0 || !IsChannel(hit.wChannel))
         return 0.0;
-    return 20.0 * zk::Log10(a * 1000.0 * m_arBaseScale[hit.wChannel] / m_dAmpRef) - GainOf(hit);
+    return AmpLevel(hit.wChannel, a) - GainOf(hit);
 }
 
 int CHitScales::CalcAmpDBRounded(const TAG_EV_DATA_OUT& hit) const

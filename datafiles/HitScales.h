@@ -63,4 +63,16 @@ public:
     std::vector<uint32_t> m_arColor;
     std::vector<uint16_t> m_arRadioNum;
     std::vector<uint32_t> m_arEnergyDiv;
+
+private:
+    // 20 x log10(a x 1000 x K0 / reference) of an amplitude a of a channel: kept for the amplitudes
+    // below kLevelsKept of each channel, with the K0 and reference they were computed with (other
+    // values of these make the channel's entries computed again).
+    double AmpLevel(uint32_t c, uint32_t a) const;
+    static constexpr uint32_t kLevelsKept = 4096;
+    struct SLevels {
+        uint64_t nBase = 0, nRef = 0; // the bits of K0 and the reference
+        std::vector<double> values;   // NaN: not computed yet
+    };
+    mutable std::vector<SLevels> m_arLevels;
 };

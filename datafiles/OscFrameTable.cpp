@@ -1,12 +1,13 @@
 #include "OscFrameTable.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelRecords.h"
 
 #include <QFileDevice>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -154,11 +155,16 @@ void COscFrameTable::BuildIndex() const
     m_bIndexed = true;
     m_bSorted = true;
     m_arByChannel.clear();
-    m_arShiftMin.clear();
-    m_arShiftMax.clear();
+    m_arLongest.clear();
     m_arHint.clear();
-    for (uint32_t i = 1; i < Count() && m_bSorted; ++i)
-        m_bSorted = Micros(m_arFrames[i - 1].Time) <= Micros(m_arFrames[i].Time);
+    // Microseconds outside their second would let the time order of the frames differ from the
+    // order of their seconds, which the search's rule reads: such tables are searched plainly.
+    const auto inSecond = [](const TAG_SDO_FRAME& f) {
+        return f.Time.nMicroSec >= 0 && f.Time.nMicroSec < 1000000;
+    };
+    for (uint32_t i = 0; i < Count() && m_bSorted; ++i)
+        m_bSorted = inSecond(m_arFrames[i]) &&
+                    (i == 0 || Micros(m_arFrames[i - 1].Time) <= Micros(m_arFrames[i].Time));
     if (!m_bSorted)
         return;
     for (uint32_t i = 0; i < Count(); ++i) {
@@ -167,14 +173,11 @@ void COscFrameTable::BuildIndex() const
             continue; // no hit has such a channel
         if (f.nChannel >= m_arByChannel.size()) {
             m_arByChannel.resize(f.nChannel + 1);
-            m_arShiftMin.resize(f.nChannel + 1, INT64_MAX);
-            m_arShiftMax.resize(f.nChannel + 1, INT64_MIN);
+            m_arLongest.resize(f.nChannel + 1, 0);
             m_arHint.resize(f.nChannel + 1, 0);
         }
-        const int64_t shift = int32_t(f.nDuration);
         m_arByChannel[f.nChannel].push_back(i);
-        m_arShiftMin[f.nChannel] = std::min(m_arShiftMin[f.nChannel], shift);
-        m_arShiftMax[f.nChannel] = std::max(m_arShiftMax[f.nChannel], shift);
+        m_arLongest[f.nChannel] = std::max(m_arLongest[f.nChannel], int64_t(f.nDuration));
     }
 }
 
@@ -210,69 +213,119 @@ void COscFrameTable::SetAllKeep(bool keep)
     std::fill(m_arKeep.begin(), m_arKeep.end(), keep ? 1 : 0);
 }
 
-bool COscFrameTable::FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs, uint32_t* index,
-                                  std::vector<uint32_t>* cursors) const
+namespace
 {
+
+// The hit's duration in whole microseconds, rounded up.
+int64_t WholeMicros(double durationUs)
+{
+    if (!(durationUs > 0))
+        return 0;
+    return int64_t(std::ceil(std::min(durationUs, 1e15)));
+}
+
+bool Found(uint32_t i, uint32_t channel, uint32_t* index, std::vector<uint32_t>* cursors)
+{
+    if (cursors && channel < cursors->size())
+        (*cursors)[channel] = i;
+    if (index)
+        *index = i;
+    return true;
+}
+
+} // namespace
+
+COscFrameTable::EFit COscFrameTable::Fit(const TAG_SDO_FRAME& f, const TAG_EV_DATA_OUT& hit,
+                                         int64_t durationUs)
+{
+    // In 64 bits: stamps whatever their distance compare as they stand.
+    const int64_t dsec = int64_t(f.Time.nSec) - int64_t(hit.Time.nSec);
+    if (dsec > 2)
+        return EFit::stop;
+    if (dsec < -2)
+        return EFit::pass;
+    const int64_t start = dsec * 1000000 + f.Time.nMicroSec - hit.Time.nMicroSec;
+    const int64_t end = start + int64_t(f.nDuration);
+    if (start < 0 && end < 0)
+        return EFit::pass;
+    if (start - durationUs <= 0 || end - durationUs <= 0)
+        return EFit::belongs;
+    return EFit::pass;
+}
+
+bool COscFrameTable::FindOscFrame(const TAG_SDO_FRAME* frames, uint32_t count, const TAG_EV_DATA_OUT& hit,
+                                  double durationUs, uint32_t* index, std::vector<uint32_t>* cursors)
+{
+    if (!frames)
+        return false;
     const uint32_t channel = hit.wChannel;
     uint32_t from = 0;
     if (cursors && channel < cursors->size())
         from = (*cursors)[channel];
-    const int64_t start = Micros(hit.Time);
-    const int64_t end = start + int64_t(durationUs);
-    const auto found = [&](uint32_t i) {
-        if (cursors && channel < cursors->size())
-            (*cursors)[channel] = i;
-        if (index)
-            *index = i;
-        return true;
-    };
-    const auto matches = [&](const TAG_SDO_FRAME& f, int64_t t) {
-        const int64_t shifted = t + int64_t(int32_t(f.nDuration));
-        return (t >= start && t <= end) || (shifted >= start && shifted <= end);
-    };
+    const int64_t dur = WholeMicros(durationUs);
+    for (uint32_t i = from; i < count; ++i) {
+        if (frames[i].nChannel != channel)
+            continue;
+        switch (Fit(frames[i], hit, dur)) {
+        case EFit::stop:
+            return false;
+        case EFit::belongs:
+            return Found(i, channel, index, cursors);
+        case EFit::pass:
+            break;
+        }
+    }
+    return false;
+}
+
+bool COscFrameTable::FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs, uint32_t* index,
+                                  std::vector<uint32_t>* cursors) const
+{
     if (!m_bIndexed)
         BuildIndex();
-    if (m_bSorted) {
-        // Frames in time order: only the channel's own frames whose time (or time plus offset)
-        // can reach the hit's span are looked at, in the order of the file.
-        if (channel >= m_arByChannel.size())
-            return false;
-        const std::vector<uint32_t>& list = m_arByChannel[channel];
-        const int64_t lowest = start - std::max<int64_t>(m_arShiftMax[channel], 0);
-        const int64_t highest = std::min(end - std::min<int64_t>(m_arShiftMin[channel], 0), start + 2000000);
-        // The first of the channel's frames at or after the cursor: the place found last time when
-        // the cursor has not moved past it (hits come in time order), else a search.
-        size_t& hint = m_arHint[channel];
-        if (!(hint <= list.size() && (hint == list.size() || list[hint] >= from) &&
-              (hint == 0 || list[hint - 1] < from)))
-            hint = size_t(std::lower_bound(list.begin(), list.end(), from) - list.begin());
-        auto it = list.begin() + ptrdiff_t(hint);
-        // Then the first that can reach the hit's span: a few steps forward, else a search.
-        const auto early = [this, lowest](uint32_t i) { return Micros(m_arFrames[i].Time) < lowest; };
-        for (int step = 0; it != list.end() && early(*it); ++it)
-            if (++step == 8) {
-                it = std::partition_point(it, list.end(), early);
-                break;
-            }
-        for (; it != list.end(); ++it) {
-            const TAG_SDO_FRAME& f = m_arFrames[*it];
-            const int64_t t = Micros(f.Time);
-            if (t > highest)
-                break;
-            if (matches(f, t)) {
-                hint = size_t(it - list.begin()); // where the moved cursor now points
-                return found(*it);
-            }
-        }
+    if (!m_bSorted || hit.Time.nMicroSec < 0 || hit.Time.nMicroSec >= 1000000)
+        return FindOscFrame(m_arFrames.data(), Count(), hit, durationUs, index, cursors);
+    // Frames in time order: the channel's own frames in file order, from the cursor, without those
+    // that ended before the hit began (they are passed over) and without those that begin after the
+    // hit's end (neither they nor any later frame can belong to it).
+    const uint32_t channel = hit.wChannel;
+    if (channel >= m_arByChannel.size())
         return false;
-    }
-    for (uint32_t i = from; i < Count(); ++i) {
-        const TAG_SDO_FRAME& f = m_arFrames[i];
-        const int64_t t = Micros(f.Time);
-        if (t > start + 2000000)
+    uint32_t from = 0;
+    if (cursors && channel < cursors->size())
+        from = (*cursors)[channel];
+    const int64_t dur = WholeMicros(durationUs);
+    const int64_t start = Micros(hit.Time);
+    const int64_t lowest = start - m_arLongest[channel];
+    const int64_t highest = start + dur;
+    const std::vector<uint32_t>& list = m_arByChannel[channel];
+    // The first of the channel's frames at or after the cursor: the place found last time when
+    // the cursor has not moved past it (hits come in time order), else a search.
+    size_t& hint = m_arHint[channel];
+    if (!(hint <= list.size() && (hint == list.size() || list[hint] >= from) &&
+          (hint == 0 || list[hint - 1] < from)))
+        hint = size_t(std::lower_bound(list.begin(), list.end(), from) - list.begin());
+    auto it = list.begin() + ptrdiff_t(hint);
+    // Then the first that can reach the hit: a few steps forward, else a search.
+    const auto early = [this, lowest](uint32_t i) { return Micros(m_arFrames[i].Time) < lowest; };
+    for (int step = 0; it != list.end() && early(*it); ++it)
+        if (++step == 8) {
+            it = std::partition_point(it, list.end(), early);
             break;
-        if (f.nChannel == channel && matches(f, t))
-            return found(i);
+        }
+    for (; it != list.end(); ++it) {
+        const TAG_SDO_FRAME& f = m_arFrames[*it];
+        if (Micros(f.Time) > highest)
+            break;
+        switch (Fit(f, hit, dur)) {
+        case EFit::stop:
+            return false;
+        case EFit::belongs:
+            hint = size_t(it - list.begin()); // where the moved cursor now points
+            return Found(*it, channel, index, cursors);
+        case EFit::pass:
+            break;
+        }
     }
     return false;
 }

@@ -28,10 +28,21 @@ public:
     uint32_t Count() const { return uint32_t(m_arFrames.size()); }
     const TAG_SDO_FRAME& Frame(uint32_t i) const { return m_arFrames[i]; }
 
-    // The frame of a hit: a frame of the hit's channel whose time, or that time plus its offset,
-    // lies between the hit's start and its end (start + duration); the search starts at the
-    // channel's cursor (from 0 without cursors), stops at a frame more than 2 s after the hit, and
-    // moves the cursor to the frame found.
+    // How a frame of the hit's channel stands to the hit (durationUs: the hit's duration rounded up
+    // to whole microseconds). With dsec the frame's start second less the hit's: beyond 2 s the
+    // search stops (a channel's frames are in time order); before -2 s the frame is passed over.
+    // Otherwise, with the frame's start and end in microseconds from the hit's start, a frame that
+    // ended before the hit began is passed over, and a frame that began or ended no later than the
+    // hit's end belongs to the hit: a hit 50 us into a 1000 us frame belongs to it.
+    enum class EFit { pass, belongs, stop };
+    static EFit Fit(const TAG_SDO_FRAME& frame, const TAG_EV_DATA_OUT& hit, int64_t durationUs);
+    // The frame of a hit, the one search for every caller: from the channel's cursor (from 0
+    // without cursors) the first frame of the hit's channel that belongs to the hit (Fit), the
+    // cursor then moved to it. frames in file order; durationUs the hit's duration.
+    static bool FindOscFrame(const TAG_SDO_FRAME* frames, uint32_t count, const TAG_EV_DATA_OUT& hit,
+                             double durationUs, uint32_t* index, std::vector<uint32_t>* cursors);
+    // The same search in this table's frames; frames in time order are searched through an index
+    // of each channel's frames, which finds what the plain search finds.
     bool FindOscFrame(const TAG_EV_DATA_OUT& hit, double durationUs, uint32_t* index,
                       std::vector<uint32_t>* cursors) const;
 
@@ -53,7 +64,8 @@ public:
 
 private:
     // The frames of each channel, for a search that does not walk the frames of other channels
-    // (built on first use; only while the frames are in time order).
+    // (built on first use; only while the frames are in time order with their microseconds inside
+    // their second).
     void BuildIndex() const;
 
     std::vector<TAG_SDO_FRAME> m_arFrames;
@@ -61,6 +73,6 @@ private:
     mutable bool m_bIndexed = false;
     mutable bool m_bSorted = false;
     mutable std::vector<std::vector<uint32_t>> m_arByChannel;
-    mutable std::vector<int64_t> m_arShiftMin, m_arShiftMax; // least and largest offset per channel
+    mutable std::vector<int64_t> m_arLongest; // per channel: its longest frame (microseconds)
     mutable std::vector<size_t> m_arHint; // per channel: where in its list the last search began
 };

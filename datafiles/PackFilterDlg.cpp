@@ -1,9 +1,9 @@
 #include "PackFilterDlg.h"
 
-#include "FilterEnv.h"
 #include "FilterStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -196,10 +196,7 @@ void CPackFilterDlg::OnInitDialog()
 int CPackFilterDlg::DoModal()
 {
     OnInitDialog();
-    IFilterEnv* env = IFilterEnv::Get();
-    if (env)
-        return env->RunModal(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 void CPackFilterDlg::OnOk()

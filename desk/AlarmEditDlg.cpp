@@ -472,7 +472,8 @@ void CAlarmEditDlg::OnBrowse()
 {
     ReadControls();
     QString path = m_strSound;
-    if (m_Env.PromptFile(&path, true, zk::LoadString(desk::IDS_WAV_FILTER), zk::LoadString(desk::IDS_WAV_EXT))) {
+    if (CAlarmList::PromptFile(&path, true, zk::LoadString(desk::IDS_WAV_FILTER),
+                               zk::LoadString(desk::IDS_WAV_EXT))) {
         // A path the record cannot hold whole would name another file: it is refused.
         if (!CFieldText::Fits(path, SOUND_FIELD)) {
             CMsgMan::ErrMsg(QString::fromUtf8(kPathTooLong).arg(path));

@@ -1,6 +1,7 @@
 // What the alarm editor and the alarm manager need of the program around them: the parameter
-// names, the channel texts, the sound output, the location groups and their sections, the file
-// prompt and the modal run of the editor. The main frame gives the real one; tests give their own.
+// names, the channel texts, the sound output, the location groups and their sections. The main
+// frame gives the real one; tests give their own. (They run the editor and ask for files through
+// the dialog seams, platform/Dialogs.h.)
 #pragma once
 
 #include "AlarmList.h"
@@ -8,8 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-
-class QDialog;
 
 class IAlarmEnv
 {
@@ -34,11 +33,6 @@ public:
     virtual bool SectionInfo(uint32_t group, int32_t section, QString* name, uint32_t* pictureGroup) = 0;
     // The operator picks a section of the group; false when nothing was chosen.
     virtual bool SelectSection(uint32_t group, int32_t* section, uint32_t* pictureGroup) = 0;
-
-    // The file dialog: true with the chosen path.
-    virtual bool PromptFile(QString* path, bool open, const QString& filter, const QString& ext) = 0;
-    // Runs a dialog that has been initialised; IDOK or IDCANCEL.
-    virtual int RunModal(QDialog& dialog) = 0;
 
     // What the manager's rows need of the above.
     CAlarmList::SRowEnv RowEnv()

@@ -1,16 +1,20 @@
 #include "AlarmList.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "common/SaveFile.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
 #include "desk/DeskStrings.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 
 #include <QFile>
-#include "common/SaveFile.h"
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +26,11 @@ namespace
 
 constexpr uint64_t kRecordBytes = sizeof(TAGAlarmData);
 static_assert(CAlarmList::FILE_RECORDS_OFFSET == int64_t(sizeof(TAG_FILE_HEADER)) + 4);
+
+// An alarm list of version 1.0 exactly; a file of another kind is no alarm list.
+constexpr SHeadRule kAlrHead{.kind = FILE_KIND_ALARMS,
+                             .version = {SVersionRule::equal, CAlarmList::FILE_VERSION},
+                             .subVersion = {SVersionRule::equal, CAlarmList::FILE_SUB_VERSION}};
 
 } // namespace
 
@@ -264,6 +273,19 @@ QStringList CAlarmList::RowTexts(const TAGAlarmData& a, const SRowEnv& env)
 
 // ---- Alarm list files --------------------------------------------------------------------------------
 
+bool CAlarmList::PromptFile(QString* path, bool open, const QString& filter, const QString& ext)
+{
+    if (!path)
+        return false;
+    platform::FileNameRequest request;
+    request.mode = open ? platform::FileNameRequest::openFile : platform::FileNameRequest::saveFile;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = open ? *path : QString();
+    request.folder = path->isEmpty() ? QString() : QFileInfo(*path).absolutePath();
+    return platform::AskFileName(request, path);
+}
+
 bool CAlarmList::LoadFile(const QString& path)
 {
     QFile file(path);
@@ -276,22 +298,19 @@ bool CAlarmList::LoadFile(const QString& path)
     // The header: the system's magic and the alarm list kind, then version 1.0.
     TAG_FILE_HEADER header{};
     uint32_t count = 0;
-    const qint64 got = file.read(reinterpret_cast<char*>(&header), sizeof header);
-    if (got < 0) {
-        const CFileException e = CFileException::FromFile(file, errno);
+    int osError = 0;
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kAlrHead, &header, &osError);
+    if (head == CHeadReader::kReadFailed) {
+        const CFileException e = CFileException::FromFile(file, osError);
         FileError(path, e.m_cause, e.m_lOsError);
         return false;
     }
-    if (got != qint64(sizeof header)) {
+    if (head == CHeadReader::kShort) {
         FileError(path, CFileException::endOfFile, -1);
         return false;
     }
-    if (header.dwMagic != ZK_FILE_MAGIC || header.dwKind != FILE_KIND_ALARMS) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
-        return false;
-    }
-    if (header.dwVersion != FILE_VERSION || header.dwSubVersion != FILE_SUB_VERSION) {
-        CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
+    if (head != CHeadReader::kOk) {
+        CHeadReader::Refuse(head, kAlrHead);
         return false;
     }
     if (file.read(reinterpret_cast<char*>(&count), sizeof count) != qint64(sizeof count)) {
@@ -307,7 +326,7 @@ bool CAlarmList::LoadFile(const QString& path)
         return false;
     }
     if (length > expected) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     std::vector<TAGAlarmData> records;

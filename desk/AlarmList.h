@@ -24,6 +24,11 @@ class CKernel;
 class CAlarmList
 {
 public:
+    // The file dialog of the alarm files and sounds (the file-name seam's): the folder of *path is
+    // shown first, and for a file to open its name is proposed; true with the chosen path. A file
+    // to save is not questioned when it exists.
+    static bool PromptFile(QString* path, bool open, const QString& filter, const QString& ext);
+
     static constexpr uint32_t FILE_VERSION = 1;
     static constexpr uint32_t FILE_SUB_VERSION = 0;
     static constexpr int64_t FILE_RECORDS_OFFSET = 100; // the header and the count

@@ -5,6 +5,7 @@
 #include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
@@ -189,7 +190,7 @@ void CAlarmMan::OnAdd()
     for (int& j : dlg.m_nJoin)
         j = 0;
     dlg.OnInitDialog();
-    if (m_Env.RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     TAGAlarmData record{};
     dlg.GetAlarmData(&record);
@@ -209,7 +210,7 @@ void CAlarmMan::OnEdit()
     CAlarmEditDlg dlg(m_Env, this);
     dlg.SetAlarmData(m_List.Record(rows[0]));
     dlg.OnInitDialog();
-    if (m_Env.RunModal(dlg) != IDOK)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     dlg.GetAlarmData(&m_List.Record(rows[0]));
     FillList(false);
@@ -275,7 +276,8 @@ void CAlarmMan::SetFileCaption(const QString& path)
 void CAlarmMan::OnLoad()
 {
     QString path;
-    if (!m_Env.PromptFile(&path, true, zk::LoadString(desk::IDS_ALR_FILTER), zk::LoadString(desk::IDS_ALR_EXT)))
+    if (!CAlarmList::PromptFile(&path, true, zk::LoadString(desk::IDS_ALR_FILTER),
+                                zk::LoadString(desk::IDS_ALR_EXT)))
         return;
     if (!m_List.LoadFile(path))
         return;
@@ -287,7 +289,8 @@ void CAlarmMan::OnLoad()
 void CAlarmMan::OnSave()
 {
     QString path;
-    if (!m_Env.PromptFile(&path, false, zk::LoadString(desk::IDS_ALR_FILTER), zk::LoadString(desk::IDS_ALR_EXT)))
+    if (!CAlarmList::PromptFile(&path, false, zk::LoadString(desk::IDS_ALR_FILTER),
+                                zk::LoadString(desk::IDS_ALR_EXT)))
         return;
     if (m_List.SaveFile(path))
         SetFileCaption(path);

@@ -3,7 +3,7 @@
 // 3864 bytes at offset 96 of the data file, nothing else of the file touched.
 #pragma once
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 #include "FieldEdit.h"
 #include "HardInfoDlg.h"
 
-#include "app/LinkedFile.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "files/LinkedFile.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"

@@ -3,11 +3,12 @@
 #include "DeskStrings.h"
 #include "FieldText.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
+#include "files/FileHeaders.h"
+#include "files/FilePrompt.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>
@@ -514,9 +515,8 @@ int CMeasSummModel::Browse(int sdo, IMeasSummEnv& env)
     if (!env.SplitFilePath(name, &folder, &file) || folder.isEmpty())
         folder = env.GetFolder(type, 1, name);
     QString path = JoinPath(folder, file);
-    if (!env.PromptFileName(&path, FALSE,
-                            zk::LoadString(sdo ? IDS_SDO_FILTER : zk::ids::IDS_DATA_SAVE_FILTER),
-                            zk::LoadString(sdo ? IDS_SDO_EXT : IDS_DATA_EXT), path, QString()))
+    if (!CFilePrompt::Ask(&path, false, zk::LoadString(sdo ? IDS_SDO_FILTER : zk::ids::IDS_DATA_SAVE_FILTER),
+                          zk::LoadString(sdo ? IDS_SDO_EXT : IDS_DATA_EXT), path, QString()))
         return 0;
     name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     env.StoreFolder(path, type, 2);

@@ -16,7 +16,8 @@
 struct TAG_MEAS_HEADER;
 
 // What the dialog needs of the rest of the program. The main frame hands in an implementation
-// over the kernel and the application object's folder and file-dialog helpers; tests use fakes.
+// over the kernel and the application object's folder helpers; tests use fakes. (The file dialog
+// is the program's prompt, files/FilePrompt.h, through the file-name seam.)
 class IMeasSummEnv
 {
 public:
@@ -32,9 +33,6 @@ public:
     virtual QString GetFolder(const QString& type, int forSave, const QString& path) = 0;
     // Remembers the folder of path for type: mode 1 for loading, 0 for saving, 2 both.
     virtual void StoreFolder(const QString& path, const QString& type, int mode) = 0;
-    // The file dialog (a save on an existing file asks whether to overwrite); TRUE with the path.
-    virtual BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                                const QString& fileName, const QString& initialFolder) = 0;
     // The pre-filter editor over the 672-byte pre-filter record; true when it ended with OK and
     // changed the record. Without an editor the dialog's settings button stays disabled.
     virtual bool HasPreFilterEditor() { return false; }

@@ -3,13 +3,13 @@
 #include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 #include "views/ViewStrings.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -71,9 +71,6 @@ CProjectDlg::CProjectDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pName, &QLineEdit::textEdited, this, [this] { OnNameChanged(); });
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    m_fnBrowse = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, QString(), start);
-    };
     EnableFiles();
 }
 
@@ -121,8 +118,12 @@ void CProjectDlg::OnBrowse()
 {
     UpdateData(true);
     const QString start = QFileInfo(m_strPath).isDir() ? m_strPath : m_strBaseFolder;
-    const QString chosen = m_fnBrowse ? m_fnBrowse(start) : QString();
-    if (chosen.isEmpty())
+    platform::FileNameRequest request;
+    request.mode = platform::FileNameRequest::chooseFolder;
+    request.folder = start;
+    request.parent = this;
+    QString chosen;
+    if (!platform::AskFileName(request, &chosen))
         return;
     m_strBaseFolder = chosen;
     m_strPath = QDir(m_strBaseFolder).filePath(m_strName);

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -23,14 +22,11 @@ public:
     void UpdateData(bool save);
     // The name edited: the path becomes base folder / name, the four files the name.
     void OnNameChanged();
-    // The folder chosen in the browser.
+    // The folder chosen in the folder dialog (the dialog seam's).
     void OnBrowse();
     // "Создать": true when the dialog may close (the folder exists or was made).
     bool Validate();
     void accept() override;
-
-    // The browser (tests replace it): the chosen folder, empty when cancelled.
-    std::function<QString(const QString& start)> m_fnBrowse;
 
     QString m_strName;
     QString m_strPath;

@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
-#include "FileHeaders.h"
+#include "files/FileHeaders.h"
+#include "files/HeadReader.h"
 
 #include "common/TextField.h"
 #include "kernel/FileException.h"
@@ -10,6 +11,15 @@
 
 #include <cerrno>
 #include <cstring>
+
+namespace
+{
+
+// A project file of any version (every version holds the same records); the caller tells the
+// refusals.
+constexpr SHeadRule kZkpHead{.kind = CProjectFile::kKind, .magicText = 0, .kindText = 0, .versionText = 0};
+
+} // namespace
 
 CProjectFile::Result CProjectFile::Read(const QString& path, TAGProjectData* data,
                                         std::vector<TAGProjectTreeRec>* records, CFileException* error)
@@ -26,13 +36,16 @@ CProjectFile::Result CProjectFile::Read(const QString& path, TAGProjectData* dat
             *error = CFileException(CFileException::endOfFile, -1, path);
         return kReadFailed;
     };
-    TAG_FILE_HEADER header{};
-    static_assert(sizeof header == kHeaderSize);
-    if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header))
+    static_assert(sizeof(TAG_FILE_HEADER) == kHeaderSize);
+    switch (CHeadReader::Read(file, kZkpHead, nullptr)) {
+    case CHeadReader::kOk:
+        break;
+    case CHeadReader::kReadFailed:
+    case CHeadReader::kShort:
         return readFailed();
-    // Versions are not checked: every version holds the same records.
-    if (header.dwMagic != ZK_FILE_MAGIC || header.dwKind != kKind)
+    default:
         return kWrongKind;
+    }
     TAGProjectData record{};
     if (file.read(reinterpret_cast<char*>(&record), sizeof record) != qint64(sizeof record))
         return readFailed();

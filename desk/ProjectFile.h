@@ -6,6 +6,7 @@
 // the writer replaces a project file only with a complete one.
 #pragma once
 
+#include "files/FileHeaders.h"
 #include "views/ViewRecords.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ class CProjectFile
 {
 public:
     static constexpr uint32_t kHeaderSize = 96;
-    static constexpr uint32_t kKind = 0xAA06;
+    static constexpr uint32_t kKind = FILE_KIND_PROJECT;
 
     enum Result {
         kOk,          // read (or written) whole

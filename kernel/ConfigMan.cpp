@@ -2,12 +2,11 @@
 
 #include "FileException.h"
 #include "Kernel.h"
-#include "common/FileFilter.h"
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
+#include "platform/Dialogs.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include "common/SaveFile.h"
 
@@ -454,19 +453,12 @@ BOOL CConfigMan::SaveConfig(const QString& path)
 
 BOOL CConfigMan::AskFileName(QString* path, BOOL open)
 {
-    if (!path)
-        return FALSE;
-    QFileDialog dialog(nullptr, QString(), QString(),
-                       zk::FileDialogFilters(zk::LoadString(IDS_CFG_FILTER)).join(QStringLiteral(";;")));
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("cfg"));
-    if (!open)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite); // the caller asks itself
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return FALSE;
-    *path = dialog.selectedFiles().constFirst();
-    return TRUE;
+    // The dialog seam's file dialog; a save is not questioned there (the caller asks itself).
+    platform::FileNameRequest request;
+    request.mode = open ? platform::FileNameRequest::openFile : platform::FileNameRequest::saveFile;
+    request.filter = zk::LoadString(IDS_CFG_FILTER);
+    request.defaultExt = QStringLiteral("cfg");
+    return platform::AskFileName(request, path) ? TRUE : FALSE;
 }
 
 void CConfigMan::AcceptAsSaved()

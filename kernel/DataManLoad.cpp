@@ -353,13 +353,16 @@ public:
         for (;;) {
             const CRecordReader::Result result = reader.Next(&r);
             if (reader.TakeChunkMark()) {
+                Drain();
                 if (!progress.Step(reader.ReadPosition()))
                     return true; // the user ended the load
                 // Messages may have been served meanwhile: the shown flags are asked again.
                 dm.ShownChannels(channels, &shown);
             }
-            if (result != CRecordReader::Record)
+            if (result != CRecordReader::Record) {
+                Drain();
                 return !ReportWalkFailure(k, file, result);
+            }
             Dispatch(r, texts);
             if (toWindows && fast && blockFull) {
                 SendReadyNew();
@@ -368,6 +371,7 @@ public:
             }
             blockFull = false;
             if (!k.m_bReadingFile) {
+                Drain();
                 dm.m_nResumePos = reader.UnwalkedPosition();
                 return true;
             }
@@ -377,6 +381,7 @@ public:
     // The end of the load: the intervals still open, the end notices.
     void Finish()
     {
+        Drain();
         if (online) {
             std::vector<uint32_t> runBefore;
             if (dm.m_pRunLength)
@@ -418,6 +423,7 @@ private:
     // Before anyone may read the statistics: the energy histories and the dB extremes current.
     void BeforeSend()
     {
+        Drain();
         dm.SyncEnergyHistory();
         folder.Flush();
     }
@@ -462,8 +468,14 @@ private:
         if (!clockSet || intervalUs <= 0)
             return;
         const int64_t end = online ? Us(dm.m_tBlock) + halfUs : Us(dm.m_tSecondEnd);
-        if (Us(clock) < end)
-            return;
+        if (Us(clock) >= end)
+            CompleteIntervals(end);
+    }
+
+    // The intervals up to the clock, which has reached the end of the current one.
+    [[gnu::noinline]] void CompleteIntervals(int64_t end)
+    {
+        Drain(); // the intervals take the hits before this record
         if ((Us(clock) - end) / intervalUs > kMaxGapIntervals) {
             const int64_t t = Us(clock);
             dm.m_tBlock = FromUs(t - intervalUs);
@@ -535,6 +547,9 @@ private:
     void Dispatch(const CRecordReader::SRecord& r, QStringList* texts)
     {
         using namespace zk::records;
+        // Every other record sees the statistics of the hits before it.
+        if (r.nKind != REC_HIT && r.nKind != REC_OLD_HIT)
+            Drain();
         switch (r.nKind) {
         case REC_OLD_HIT:
         case REC_HIT: {
@@ -661,16 +676,17 @@ private:
             blockFull = true;
     }
 
+    // A hit into the block storages at once; into the statistics with the pending hits (Drain).
     void ApplyHit(const TAG_EV_DATA_OUT& stored, uint64_t position)
     {
         const uint32_t c = stored.wChannel;
-        if (k.m_pHitCounts && c < tableChannels)
-            ++k.m_pHitCounts[c];
         if (toWindows && c < dm.m_arHitBuf.size()) {
-            TAG_EV_DATA_OUT hit = stored;
-            ApplyOptions(hit, options);
             uint32_t& count = dm.m_arHitCount[c];
-            dm.m_arHitBuf[c][count] = hit;
+            // Copied whole, then the options applied in place (a copy of a hit just changed field
+            // by field would wait for those writes).
+            TAG_EV_DATA_OUT& hit = dm.m_arHitBuf[c][count];
+            hit = stored;
+            ApplyOptions(hit, options);
             dm.m_arParallel[c][count] = position;
             ++count;
             bool kept = true;
@@ -684,7 +700,28 @@ private:
                 dm.AppendArrival(c, c < shown.size() && shown[c]);
             }
         }
-        const CHitStatFolder::SHitValues v = folder.Fold(stored, options);
+        pending[nPending++] = stored;
+        if (nPending == CHitStatFolder::kBlock)
+            Drain();
+    }
+
+    // The pending hits into the hit counts, the statistics, the energy histories and the interval
+    // sums, in their order. Done before anything else may look at these: every record other than
+    // a hit, every interval completed, every notice and progress step.
+    void Drain()
+    {
+        if (nPending == 0)
+            return;
+        folder.FoldBlock(pending.data(), nPending, options, values.data());
+        const size_t n = nPending;
+        nPending = 0;
+        for (size_t i = 0; i < n; ++i)
+            Sum(pending[i], values[i]);
+    }
+
+    void Sum(const TAG_EV_DATA_OUT& stored, const CHitStatFolder::SHitValues& v)
+    {
+        const uint32_t c = stored.wChannel;
         dm.KeepHitEnergy(c, v.dJoules);
         if (c >= dm.m_nChanCount || !dm.m_pStat)
             return;
@@ -698,8 +735,8 @@ private:
         ++s.nHitSum;
         s.nAmpSum += v.nAmp;
         s.dEnergy += v.dEnergy;
-        s.nDurSum += uint32_t(RoundToInt(v.dDuration));
-        s.nRiseSum += uint32_t(RoundToInt(v.dRise));
+        s.nDurSum += zk::records::HitDurationRounded(stored);
+        s.nRiseSum += zk::records::HitRiseRounded(stored);
         s.nCountsSum += v.nCounts;
         if (k.m_bMaxAmpWnd)
             s.nMaxAmp10 = std::max(s.nMaxAmp10, v.nAmp);
@@ -830,6 +867,10 @@ private:
     bool blockFull = false;
     CHitStatFolder folder;
     std::vector<uint8_t> shown; // the channels' shown flags of the current chunk
+    // Hits read but not yet in the statistics, and their folded values.
+    std::vector<TAG_EV_DATA_OUT> pending = std::vector<TAG_EV_DATA_OUT>(CHitStatFolder::kBlock);
+    std::vector<CHitStatFolder::SHitValues> values = std::vector<CHitStatFolder::SHitValues>(CHitStatFolder::kBlock);
+    size_t nPending = 0;
 };
 
 } // namespace
@@ -1042,7 +1083,6 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
         return FALSE;
     CKernel& k = *m_pKernel;
     const uint32_t channels = m_pHard->GetMaxChannel();
-    const uint32_t table = std::min(channels, k.GetTableChannels());
     if (ReportEmptyFile(k, *file))
         return FALSE;
 
@@ -1059,27 +1099,36 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
     reader.Begin(file);
     CHitStatFolder folder;
     folder.Begin(&k, m_pHard);
+    // The hits are folded in blocks (counted there), a block before every gain command.
+    std::vector<TAG_EV_DATA_OUT> pending(CHitStatFolder::kBlock);
+    size_t nPending = 0;
+    const auto drain = [&] {
+        folder.FoldBlock(pending.data(), nPending, options, nullptr);
+        nPending = 0;
+    };
 
     // 2. Hits and the gain commands; everything else is walked over.
     CRecordReader::SRecord r{};
     for (;;) {
         const CRecordReader::Result result = reader.Next(&r);
         if (result != CRecordReader::Record) {
+            drain();
             folder.Flush();
             return ReportWalkFailure(k, *file, result) ? FALSE : TRUE;
         }
         if (r.nKind == zk::records::REC_HIT || r.nKind == zk::records::REC_OLD_HIT) {
-            TAG_EV_DATA_OUT hit = HitOf(r);
+            TAG_EV_DATA_OUT& hit = pending[nPending];
+            hit = HitOf(r);
             if (hit.wChannel >= channels)
                 continue;
-            if (k.m_pHitCounts && hit.wChannel < table)
-                ++k.m_pHitCounts[hit.wChannel];
-            folder.Fold(hit, options);
+            if (++nPending == CHitStatFolder::kBlock)
+                drain();
         } else if (r.nKind == zk::records::REC_CH_INFO) {
             const auto cmd = Payload<TAG_CH_INFO_OUT>(r.pPayload);
             if (cmd.wCode != 14 || cmd.wChannel >= channels)
                 continue;
             uint32_t value = 0;
+            drain();
             folder.ChannelChanged(cmd.wChannel);
             m_pHard->DecodeServiceRecord(&cmd, &value);
             try {

@@ -26,7 +26,25 @@ inline int EnergyDbRounded(double joules)
 // classified by computing their dB.
 const double kNegJ = std::pow(10.0, -0.05);
 
+// RoundToInt without a branch on the halves (the frequencies' fractions are anything): the same
+// result inside the int range, RoundToInt itself beyond it.
+inline int RoundToIntFlat(double x)
+{
+    if (!(x > -2147483648.0 && x < 2147483647.0))
+        return RoundToInt(x);
+    const int i = int(x);
+    const double f = x - double(i);
+    return i + int(f >= 0.5) - int(f <= -0.5);
+}
+
+constexpr size_t kWords = sizeof(CKernel::m_nHitStat) / sizeof(UINT);
+constexpr size_t kReals = sizeof(CKernel::m_dHitStat) / sizeof(double);
+
 } // namespace
+
+CHitStatFolder::CHitStatFolder() : m_pMath(std::make_unique<SHitBlockMath>()) {}
+
+CHitStatFolder::~CHitStatFolder() = default;
 
 void CHitStatFolder::Begin(CKernel* kernel, CZelkorHard* hard)
 {
@@ -49,23 +67,20 @@ int CHitStatFolder::AmpDb(uint32_t channel, int32_t gain, uint32_t amp) const
     return RoundToInt(m_pHard->Calc_Exact_Amp_dB(&h));
 }
 
-const CHitStatFolder::SFacts& CHitStatFolder::FactsOf(uint32_t channel, int32_t gain, SAmpClass** cls)
+size_t CHitStatFolder::FactsOf(uint32_t channel, int32_t gain)
 {
     SChannel& ch = m_Channels[channel];
+    if (ch.nLast < ch.facts.size() && ch.facts[ch.nLast].nGain == gain)
+        return ch.nLast;
     if (!ch.bKnown) {
         ch.bKnown = true;
         ch.bCorrection = m_pHard->HasEnergyCorrection(channel);
         ch.dBase = m_pHard->GetOscBase(channel);
     }
-    if (ch.nLast < ch.facts.size() && ch.facts[ch.nLast].nGain == gain) {
-        *cls = &ch.classes[ch.nLast];
-        return ch.facts[ch.nLast];
-    }
     for (size_t i = 0; i < ch.facts.size(); ++i)
         if (ch.facts[i].nGain == gain) {
             ch.nLast = i;
-            *cls = &ch.classes[i];
-            return ch.facts[i];
+            return i;
         }
     SFacts f;
     f.nGain = gain;
@@ -88,112 +103,206 @@ const CHitStatFolder::SFacts& CHitStatFolder::FactsOf(uint32_t channel, int32_t 
     c.nGain = gain;
     ch.classes.push_back(c);
     ch.nLast = ch.facts.size() - 1;
-    *cls = &ch.classes.back();
-    return ch.facts.back();
+    return ch.nLast;
+}
+
+CHitStatFolder::SHitValues CHitStatFolder::FoldForeign(const TAG_EV_DATA_OUT& hit, UINT flags)
+{
+    CKernel& k = *m_pKernel;
+    SHitValues v{};
+    v.nAmp = zk::records::HitAmpCode(hit);
+    v.dDuration = zk::records::HitDurationCode(hit);
+    v.dRise = zk::records::HitRiseCode(hit);
+    v.nCounts = zk::records::HitCountsCode(hit);
+    v.dEnergy = k.ConvertEnergy(const_cast<TAG_EV_DATA_OUT*>(&hit));
+    v.dJoules = m_pHard->Calc_Exact_Ener_J(&hit);
+    k.UpdateMinMaxStorages(const_cast<TAG_EV_DATA_OUT*>(&hit), flags);
+    return v;
+}
+
+void CHitStatFolder::FoldBlock(const TAG_EV_DATA_OUT* hits, size_t n, UINT flags, SHitValues* values)
+{
+    FoldHits(hits, n, flags, values, true);
 }
 
 CHitStatFolder::SHitValues CHitStatFolder::Fold(const TAG_EV_DATA_OUT& hit, UINT flags)
 {
     SHitValues v{};
-    if (!m_pKernel || !m_pHard)
-        return v;
-    CKernel& k = *m_pKernel;
-    const uint32_t c = hit.wChannel;
-    v.nAmp = zk::records::HitAmpCode(hit);
-    v.dDuration = zk::records::HitDurationCode(hit);
-    v.dRise = zk::records::HitRiseCode(hit);
-    v.nCounts = zk::records::HitCountsCode(hit);
-    if (c >= m_Channels.size()) {
-        // A channel the configuration lacks: the kernel's own way.
-        v.dEnergy = k.ConvertEnergy(const_cast<TAG_EV_DATA_OUT*>(&hit));
-        v.dJoules = m_pHard->Calc_Exact_Ener_J(&hit);
-        k.UpdateMinMaxStorages(const_cast<TAG_EV_DATA_OUT*>(&hit), flags);
-        return v;
-    }
-    SAmpClass* cls = nullptr;
-    const SFacts& f = FactsOf(c, m_bHitGain ? hit.nGain : 0, &cls);
-    const SChannel& ch = m_Channels[c];
-    UINT* w = k.m_nHitStat;
-    double* d = k.m_dHitStat;
-
-    // Amplitude: the word, microvolts, and the dB candidates.
-    const uint32_t a = v.nAmp;
-    FoldWord(a, w[W_MAX_AMP], w[W_MIN_AMP]);
-    const double mkV = a == 0 ? 1.0 : f.dKmkV * a;
-    FoldReal(mkV, d[D_AMP_MKV], d[D_MIN + D_AMP_MKV]);
-    if (a == 0) {
-        m_bZeroAmp = true;
-    } else {
-        cls->nMax = std::max(cls->nMax, a);
-        cls->nMin = std::min(cls->nMin, a);
-        if (a <= f.nNegAmpLimit)
-            cls->nMaxNeg = std::max(cls->nMaxNeg, a);
-        else
-            cls->nMinNonNeg = std::min(cls->nMinNonNeg, a);
-    }
-
-    // Energy: joules and the dB candidates.
-    v.dEnergy = zk::records::ConvertEnergy(hit, ch.bCorrection);
-    v.dJoules = zk::hard::EnergyJ(v.dEnergy, f.dKmkV, ch.dBase);
-    const double j = v.dJoules;
-    if (!(j > 0.0)) {
-        m_bZeroJ = true;
-    } else {
-        if (!m_bAnyJ) {
-            m_dMaxJ = m_dMinJ = j;
-            m_bAnyJ = true;
-        } else {
-            m_dMaxJ = std::max(m_dMaxJ, j);
-            m_dMinJ = std::min(m_dMinJ, j);
-        }
-        bool negative = j < kNegJ;
-        if (std::fabs(j - kNegJ) <= kNegJ * 1e-9)
-            negative = EnergyDbRounded(j) < 0;
-        if (negative) {
-            m_dMaxNegJ = m_bAnyNegJ ? std::max(m_dMaxNegJ, j) : j;
-            m_bAnyNegJ = true;
-        } else {
-            m_dMinNonNegJ = m_bAnyNonNegJ ? std::min(m_dMinNonNegJ, j) : j;
-            m_bAnyNonNegJ = true;
-        }
-    }
-    FoldReal(j, d[D_ENERGY_J], d[D_MIN + D_ENERGY_J]);
-
-    // Times, counts and frequency.
-    FoldWord(UINT(RoundToInt(v.dDuration)), w[W_MAX_DURATION], w[W_MIN_DURATION]);
-    FoldWord(UINT(RoundToInt(v.dRise)), w[W_MAX_DURATION + 1], w[W_MIN_DURATION + 1]);
-    FoldWord(v.nCounts, w[W_MAX_DURATION + 2], w[W_MIN_DURATION + 2]);
-    FoldWord(UINT(RoundToInt(zk::records::HitFrequencyCode(hit, v.dDuration))), w[W_MAX_DURATION + 3],
-             w[W_MIN_DURATION + 3]);
-    w[W_MAX_LOCATION] = std::max<UINT>(w[W_MAX_LOCATION], UINT(hit.wFlagsB >> 4));
-
-    // RMS amplitude and the two ratios.
-    const double rms = v.dEnergy == 0.0 ? 1.0 : zk::hard::HitRmsMkV(v.dEnergy, f.dKmkV, v.dDuration, ch.dBase);
-    FoldReal(rms, d[D_RMS], d[D_MIN + D_RMS]);
-    FoldReal(rms != 0.0 ? mkV / rms : 0.0, d[D_PEAK_RMS], d[D_MIN + D_PEAK_RMS]);
-    FoldReal(v.dDuration / std::max(v.dRise, 1.0), d[D_DUR_RISE], d[D_MIN + D_DUR_RISE]);
-
-    // The signed result fields.
-    if (flags != 0 && k.m_nCoordMode == 0) {
-        if (flags & 2)
-            FoldSigned(hit.nResult[1], w[W_MAX_FIELD40], w[W_MIN_FIELD40]);
-        FoldSigned(hit.nResult[0], w[W_MAX_FIELD36], w[W_MIN_FIELD36]);
-    }
-
-    // Time since the channel's previous hit.
-    if (!k.m_pHitCounts || !k.m_pLastHitTime || c >= k.GetTableChannels())
-        return v;
-    if (k.m_pHitCounts[c] > 1) {
-        const TAG_AETIME& last = k.m_pLastHitTime[c];
-        int64_t dt = (int64_t(hit.Time.nSec) - int64_t(last.nSec)) * 1000000 + int64_t(hit.Time.nMicroSec) -
-                     int64_t(last.nMicroSec);
-        if (dt <= 0)
-            return v;
-        dt = std::min<int64_t>(dt, MAX_INTERVAL_US);
-        FoldWord(UINT(dt), w[W_MAX_INTERVAL], w[W_MIN_INTERVAL]);
-    }
-    k.m_pLastHitTime[c] = hit.Time;
+    FoldHits(&hit, 1, flags, &v, false);
     return v;
+}
+
+void CHitStatFolder::FoldHits(const TAG_EV_DATA_OUT* hits, size_t n, UINT flags, SHitValues* values, bool countHits)
+{
+    if (!m_pKernel || !m_pHard)
+        return;
+    CKernel& k = *m_pKernel;
+    const size_t channels = m_Channels.size();
+    UINT* const hitCounts = k.m_pHitCounts;
+    TAG_AETIME* const lastTime = k.m_pLastHitTime;
+    const size_t table = countHits && hitCounts ? std::min<size_t>(channels, k.GetTableChannels()) : 0;
+    const size_t timeTable = hitCounts && lastTime ? k.GetTableChannels() : 0;
+    const bool signedFields = flags != 0 && k.m_nCoordMode == 0;
+    const bool field40 = signedFields && (flags & 2) != 0;
+    SHitBlockMath& m = *m_pMath;
+    for (size_t first = 0; first < n; first += kBlock) {
+        const TAG_EV_DATA_OUT* h = hits + first;
+        const size_t count = std::min(kBlock, n - first);
+
+        // 1. Each hit's codes and its channel's facts.
+        for (size_t i = 0; i < count; ++i) {
+            const TAG_EV_DATA_OUT& hit = h[i];
+            const uint32_t c = hit.wChannel;
+            if (c >= channels) {
+                // Computed beside the others, not folded (the kernel folds it in step 3).
+                m.dAmp[i] = m.dEnergy[i] = m.dDur[i] = m.dRise[i] = m.dFreqNum[i] = 0.0;
+                m.dKmkV[i] = m.dBase[i] = 1.0;
+                continue;
+            }
+            const size_t e = FactsOf(c, m_bHitGain ? hit.nGain : 0);
+            const SChannel& ch = m_Channels[c];
+            m_nEntry[i] = uint16_t(e);
+            m_nNegLimit[i] = ch.facts[e].nNegAmpLimit;
+            m.dAmp[i] = double(zk::records::HitAmpCode(hit));
+            m.dKmkV[i] = ch.facts[e].dKmkV;
+            m.dBase[i] = ch.dBase;
+            m.dEnergy[i] = zk::records::ConvertEnergy(hit, ch.bCorrection);
+            m.dDur[i] = zk::records::HitDurationCode(hit);
+            m.dRise[i] = zk::records::HitRiseCode(hit);
+            // Code 18's numerator (HitFrequencyCode).
+            if (hit.wFlags == 0) {
+                m.dFreqNum[i] = hit.wCounts * 1000.0;
+            } else {
+                const uint32_t second = ((hit.wFlags >> 8) & 3u) * 65536u + hit.wEnergy[0];
+                m.dFreqNum[i] = second != 0 ? second * 500.0 : zk::records::HitCountsCode(hit) * 1000.0;
+            }
+        }
+
+        // The classes (a later hit of the block may have added one to its channel's list).
+        for (size_t i = 0; i < count; ++i)
+            m_pClass[i] = h[i].wChannel < channels ? &m_Channels[h[i].wChannel].classes[m_nEntry[i]] : nullptr;
+
+        // 2. The divisions and square roots of the block.
+        m.Compute(count);
+
+        // 3. The extremes, in the hits' order, in local copies (nothing else is written meanwhile).
+        UINT w[kWords];
+        double d[kReals];
+        bool zeroAmp = m_bZeroAmp, zeroJ = m_bZeroJ;
+        bool anyJ = m_bAnyJ, anyNegJ = m_bAnyNegJ, anyNonNegJ = m_bAnyNonNegJ;
+        double maxJ = m_dMaxJ, minJ = m_dMinJ, maxNegJ = m_dMaxNegJ, minNonNegJ = m_dMinNonNegJ;
+        const auto load = [&] {
+            std::copy(std::begin(k.m_nHitStat), std::end(k.m_nHitStat), w);
+            std::copy(std::begin(k.m_dHitStat), std::end(k.m_dHitStat), d);
+        };
+        const auto store = [&] {
+            std::copy(w, w + kWords, k.m_nHitStat);
+            std::copy(d, d + kReals, k.m_dHitStat);
+        };
+        load();
+        for (size_t i = 0; i < count; ++i) {
+            const TAG_EV_DATA_OUT& hit = h[i];
+            const uint32_t c = hit.wChannel;
+            SAmpClass* const cls = m_pClass[i];
+            if (!cls) {
+                store();
+                const SHitValues v = FoldForeign(hit, flags);
+                if (values)
+                    values[first + i] = v;
+                load();
+                continue;
+            }
+            if (c < table)
+                ++hitCounts[c];
+
+            // Amplitude: the word, microvolts, and the dB candidates.
+            const uint32_t a = zk::records::HitAmpCode(hit);
+            FoldWord(a, w[W_MAX_AMP], w[W_MIN_AMP]);
+            FoldReal(m.dMkV[i], d[D_AMP_MKV], d[D_MIN + D_AMP_MKV]);
+            if (a == 0) {
+                zeroAmp = true;
+            } else {
+                cls->nMax = std::max(cls->nMax, a);
+                cls->nMin = std::min(cls->nMin, a);
+                if (a <= m_nNegLimit[i])
+                    cls->nMaxNeg = std::max(cls->nMaxNeg, a);
+                else
+                    cls->nMinNonNeg = std::min(cls->nMinNonNeg, a);
+            }
+
+            // Energy: joules and the dB candidates.
+            const double j = m.dJoules[i];
+            if (!(j > 0.0)) {
+                zeroJ = true;
+            } else {
+                if (!anyJ) {
+                    maxJ = minJ = j;
+                    anyJ = true;
+                } else {
+                    maxJ = std::max(maxJ, j);
+                    minJ = std::min(minJ, j);
+                }
+                bool negative = j < kNegJ;
+                if (std::fabs(j - kNegJ) <= kNegJ * 1e-9)
+                    negative = EnergyDbRounded(j) < 0;
+                if (negative) {
+                    maxNegJ = anyNegJ ? std::max(maxNegJ, j) : j;
+                    anyNegJ = true;
+                } else {
+                    minNonNegJ = anyNonNegJ ? std::min(minNonNegJ, j) : j;
+                    anyNonNegJ = true;
+                }
+            }
+            FoldReal(j, d[D_ENERGY_J], d[D_MIN + D_ENERGY_J]);
+
+            // Times, counts and frequency.
+            const uint32_t counts = zk::records::HitCountsCode(hit);
+            FoldWord(UINT(zk::records::HitDurationRounded(hit)), w[W_MAX_DURATION], w[W_MIN_DURATION]);
+            FoldWord(UINT(zk::records::HitRiseRounded(hit)), w[W_MAX_DURATION + 1], w[W_MIN_DURATION + 1]);
+            FoldWord(counts, w[W_MAX_DURATION + 2], w[W_MIN_DURATION + 2]);
+            FoldWord(UINT(RoundToIntFlat(m.dFreq[i])), w[W_MAX_DURATION + 3], w[W_MIN_DURATION + 3]);
+            w[W_MAX_LOCATION] = std::max<UINT>(w[W_MAX_LOCATION], UINT(hit.wFlagsB >> 4));
+
+            // RMS amplitude and the two ratios.
+            FoldReal(m.dRms[i], d[D_RMS], d[D_MIN + D_RMS]);
+            FoldReal(m.dPeakRms[i], d[D_PEAK_RMS], d[D_MIN + D_PEAK_RMS]);
+            FoldReal(m.dDurRise[i], d[D_DUR_RISE], d[D_MIN + D_DUR_RISE]);
+
+            // The signed result fields.
+            if (signedFields) {
+                if (field40)
+                    FoldSigned(hit.nResult[1], w[W_MAX_FIELD40], w[W_MIN_FIELD40]);
+                FoldSigned(hit.nResult[0], w[W_MAX_FIELD36], w[W_MIN_FIELD36]);
+            }
+
+            if (values)
+                values[first + i] = SHitValues{a, m.dDur[i], m.dRise[i], counts, m.dEnergy[i], j};
+
+            // Time since the channel's previous hit.
+            if (c >= timeTable)
+                continue;
+            if (hitCounts[c] > 1) {
+                const TAG_AETIME& last = lastTime[c];
+                int64_t dt = (int64_t(hit.Time.nSec) - int64_t(last.nSec)) * 1000000 + int64_t(hit.Time.nMicroSec) -
+                             int64_t(last.nMicroSec);
+                if (dt <= 0)
+                    continue;
+                dt = std::min<int64_t>(dt, MAX_INTERVAL_US);
+                FoldWord(UINT(dt), w[W_MAX_INTERVAL], w[W_MIN_INTERVAL]);
+            }
+            lastTime[c] = hit.Time;
+        }
+        store();
+        m_bZeroAmp = zeroAmp;
+        m_bZeroJ = zeroJ;
+        m_bAnyJ = anyJ;
+        m_bAnyNegJ = anyNegJ;
+        m_bAnyNonNegJ = anyNonNegJ;
+        m_dMaxJ = maxJ;
+        m_dMinJ = minJ;
+        m_dMaxNegJ = maxNegJ;
+        m_dMinNonNegJ = minNonNegJ;
+    }
 }
 
 double CHitStatFolder::Joules(const TAG_EV_DATA_OUT& hit)
@@ -203,10 +312,9 @@ double CHitStatFolder::Joules(const TAG_EV_DATA_OUT& hit)
     const uint32_t c = hit.wChannel;
     if (c >= m_Channels.size())
         return m_pHard->Calc_Exact_Ener_J(&hit);
-    SAmpClass* cls = nullptr;
-    const SFacts& f = FactsOf(c, m_bHitGain ? hit.nGain : 0, &cls);
+    const size_t e = FactsOf(c, m_bHitGain ? hit.nGain : 0);
     const SChannel& ch = m_Channels[c];
-    return zk::hard::EnergyJ(zk::records::ConvertEnergy(hit, ch.bCorrection), f.dKmkV, ch.dBase);
+    return zk::hard::EnergyJ(zk::records::ConvertEnergy(hit, ch.bCorrection), ch.facts[e].dKmkV, ch.dBase);
 }
 
 void CHitStatFolder::FlushChannel(uint32_t channel)

@@ -16,7 +16,9 @@
 #include "KernelRecords.h"
 #include "platform/Win.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CKernel;
@@ -53,6 +55,31 @@ inline void FoldSigned(int32_t value, UINT& maximum, UINT& minimum)
 }
 } // namespace zk::hitstat
 
+// The arithmetic of a block of hits (HitStatMath.cpp: divisions and square roots over arrays, in
+// the IEEE forms the single-hit formulas use, so every value is the same double).
+struct SHitBlockMath {
+    static constexpr size_t kSize = 256;
+    // In: per hit.
+    double dAmp[kSize];    // code 5
+    double dKmkV[kSize];   // the channel's microvolt factor
+    double dBase[kSize];   // the channel's base frequency
+    double dEnergy[kSize]; // ConvertEnergy
+    double dDur[kSize];    // code 15
+    double dRise[kSize];   // code 16
+    double dFreqNum[kSize]; // the numerator of code 18 (counts x 1000 or the second count x 500)
+    // Out: per hit.
+    double dMkV[kSize];    // amplitude in microvolts (1 for an amplitude of 0)
+    double dJoules[kSize]; // zk::hard::EnergyJ
+    double dRms[kSize];    // RMS amplitude (1 for an energy of 0)
+    double dPeakRms[kSize];
+    double dDurRise[kSize];
+    double dFreq[kSize];   // code 18
+    // The out values of hits [0, n): the widest vector form the processor has, or the one named
+    // (Sse2 where the processor has no vector form of its own; Scalar one hit at a time).
+    enum Path { Best, Sse2, Scalar };
+    void Compute(size_t n, Path path = Best);
+};
+
 class CHitStatFolder
 {
 public:
@@ -65,11 +92,22 @@ public:
         double dEnergy;   // the hit's energy (ConvertEnergy)
         double dJoules;   // its exact energy in joules
     };
+    // Hits folded together at most.
+    static constexpr size_t kBlock = SHitBlockMath::kSize;
+
+    CHitStatFolder();
+    ~CHitStatFolder();
+    CHitStatFolder(const CHitStatFolder&) = delete;
+    CHitStatFolder& operator=(const CHitStatFolder&) = delete;
 
     // Starts folding for the kernel's present channels and conversion mode.
     void Begin(CKernel* kernel, CZelkorHard* hard);
-    // Folds one hit (the flags as for CKernel::UpdateMinMaxStorages; the caller has counted the hit
-    // in the kernel's per-channel hit counts).
+    // Folds hits[0..n) in their order (the flags as for CKernel::UpdateMinMaxStorages). Each hit of
+    // a configured channel is first counted in the kernel's per-channel hit counts (channels within
+    // the count table), as the statistics' interval needs; what the statistics computed of hit i
+    // goes to values[i] (values may be null).
+    void FoldBlock(const TAG_EV_DATA_OUT* hits, size_t n, UINT flags, SHitValues* values);
+    // Folds one hit the caller has counted in the kernel's per-channel hit counts.
     SHitValues Fold(const TAG_EV_DATA_OUT& hit, UINT flags);
     // A hit's exact energy in joules (CZelkorHard::Calc_Exact_Ener_J) with the channel's facts,
     // without folding anything.
@@ -105,10 +143,14 @@ private:
         size_t nLast = 0;               // the entry used last
     };
 
-    const SFacts& FactsOf(uint32_t channel, int32_t gain, SAmpClass** cls);
+    // The entry of the channel's facts and classes for a gain.
+    size_t FactsOf(uint32_t channel, int32_t gain);
     void FlushChannel(uint32_t channel);
     // Rounded dB of an amplitude of a channel at a gain, as the hardware manager computes it.
     int AmpDb(uint32_t channel, int32_t gain, uint32_t amp) const;
+    void FoldHits(const TAG_EV_DATA_OUT* hits, size_t n, UINT flags, SHitValues* values, bool countHits);
+    // A hit of a channel the configuration lacks: the kernel's own way.
+    SHitValues FoldForeign(const TAG_EV_DATA_OUT& hit, UINT flags);
 
     CKernel* m_pKernel = nullptr;
     CZelkorHard* m_pHard = nullptr;
@@ -124,4 +166,10 @@ private:
     bool m_bAnyNegJ = false;
     bool m_bAnyNonNegJ = false;
     bool m_bZeroJ = false;
+    // The block's arithmetic, each hit's amplitude class (null: a channel the configuration lacks)
+    // and the largest amplitude of a negative dB of its class.
+    std::unique_ptr<SHitBlockMath> m_pMath;
+    uint16_t m_nEntry[kBlock];
+    SAmpClass* m_pClass[kBlock];
+    uint32_t m_nNegLimit[kBlock];
 };

@@ -5,6 +5,7 @@
 // Without the manager (before InitKernel) every member answers the same way.
 #include "Kernel.h"
 
+#include "platform/Dialogs.h"
 #include "setup/ServSetup.h"
 
 #include "DataMan.h"
@@ -97,7 +98,7 @@ UINT CKernel::H_ServSettings()
 {
     // The controllers dialog on the data manager's service-channel records.
     CServSetup dlg(this, nullptr);
-    dlg.exec();
+    platform::RunModal(dlg);
     return 1;
 }
 

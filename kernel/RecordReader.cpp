@@ -84,7 +84,7 @@ bool CRecordReader::Refill()
     return true;
 }
 
-CRecordReader::Result CRecordReader::Next(SRecord* rec)
+CRecordReader::Result CRecordReader::NextRecord(SRecord* rec)
 {
     for (;;) {
         const uint32_t remain = m_nWords - m_nPos;

@@ -13,6 +13,8 @@
 // verdict; nothing is ever read past the words the file held.
 #pragma once
 
+#include "RecordStream.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -46,7 +48,24 @@ public:
     void Free();
     // Starts a walk at the file's present position.
     void Begin(QFile* file);
-    Result Next(SRecord* rec);
+    Result Next(SRecord* rec)
+    {
+        // The common case inline: a hit record with more than 28 words left in the buffer (its
+        // head is sound and the whole record lies in the words read).
+        if (m_nWords - m_nPos > kCarryWords) {
+            const uint32_t head = m_pBuffer[m_nPos];
+            if (zk::records::RecordKindOf(head) == zk::records::REC_HIT &&
+                zk::records::RecordLengthOf(head) == sizeof(TAG_EV_DATA_OUT)) {
+                rec->nKind = zk::records::REC_HIT;
+                rec->nLength = uint16_t(sizeof(TAG_EV_DATA_OUT));
+                rec->pPayload = reinterpret_cast<const uint8_t*>(m_pBuffer.get() + m_nPos + 1);
+                rec->nPosition = UnwalkedPosition();
+                m_nPos += 1 + uint32_t(sizeof(TAG_EV_DATA_OUT)) / 4;
+                return Record;
+            }
+        }
+        return NextRecord(rec);
+    }
     // True once after every read of a chunk (the place for progress and a cancel question).
     bool TakeChunkMark()
     {
@@ -69,6 +88,8 @@ public:
     static bool IsSoundHead(uint16_t kind, uint16_t length);
 
 private:
+    // Next for every record.
+    Result NextRecord(SRecord* rec);
     // Reads the next chunk behind the unwalked words; false on a read error.
     bool Refill();
 

@@ -3,10 +3,11 @@
 #include "LGroup.h"
 
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/RecordStream.h"
 
@@ -222,7 +223,7 @@ int CLGroup::OpenFilterFile(const TAG_MEAS_HEADER& measRecord)
             CMsgMan::ErrMsg(Format<FILTER_FILE_FOREIGN>(path));
             return 0;
         }
-        if (!CMsgMan::YesNoMsg(Format<FILE_EXISTS>(path)))
+        if (!CMsgMan::YesNoMsg(Format<filestr::IDS_FILE_EXISTS>(path)))
             return 0;
     }
     auto file = std::make_unique<QFile>(path);

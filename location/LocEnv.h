@@ -84,9 +84,14 @@ public:
     virtual uint32_t DataFileFlags() { return 0; }
     // The texts of the current measurement's time markers (empty texts included), in order.
     virtual QStringList MarkerTexts() { return {}; }
-    // The open (open true) or save prompt for a location settings file, starting from *path; false
-    // when cancelled or unavailable.
-    virtual bool PromptFileName(QString* /*path*/, bool /*open*/) { return false; }
+    // The folder the file dialogs offer for files of type ("LFG"): the one remembered for saving
+    // (forSave) or loading, else the folder of path (empty: the current folder); and the
+    // remembering of the folder of path (mode 1 the load folder, 0 the save folder).
+    virtual QString GetFolder(const QString& /*type*/, int /*forSave*/, const QString& /*path*/)
+    {
+        return QString();
+    }
+    virtual void StoreFolder(const QString& /*path*/, const QString& /*type*/, int /*mode*/) {}
     // Shows the location set-up of the records; 1 OK, 0 cancelled, -1 not available.
     virtual int RunSetupDialog(CLocSetupData& /*setup*/) { return -1; }
     // Tells the operator that a function is not available in this program.

@@ -2,10 +2,12 @@
 
 #include "LocEnv.h"
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/FilePrompt.h"
+#include "files/HeadReader.h"
 #include "kernel/FileException.h"
 
 #include <QFile>
@@ -19,6 +21,15 @@ namespace
 
 // The largest location settings file read (far above any real set-up).
 constexpr qint64 kMaxFileSize = qint64(256) << 20;
+
+// A location settings file: this version, a sub-version up to this system's, at most kMaxFileSize
+// bytes; another kind or a larger file is no location file.
+constexpr SHeadRule kLfgHead{.kind = FILE_KIND_LOCATION,
+                             .version = {SVersionRule::equal, CLocSetupData::kVersion},
+                             .subVersion = {SVersionRule::atMost, CLocSetupData::kSubVersion},
+                             .maxFileSize = kMaxFileSize,
+                             .kindText = zk::locstr::WRONG_LOCATION_FILE,
+                             .sizeText = zk::locstr::WRONG_LOCATION_FILE};
 
 constexpr uint32_t FLAG_BLOCK8 = 0x08;
 constexpr uint32_t FLAG_SCHEME_WORD = 0x10;
@@ -661,12 +672,23 @@ bool CLocSetupData::RestoreData(const QByteArray& body, uint32_t sub, bool calle
     return r.Ok();
 }
 
+bool CLocSetupData::PromptFile(CLocEnv& env, QString* path, bool open)
+{
+    const QString type = QStringLiteral("LFG");
+    const QString folder = env.GetFolder(type, open ? 0 : 1, *path);
+    if (!CFilePrompt::Ask(path, open, zk::LoadString(zk::locstr::LFG_FILTER),
+                          zk::LoadString(zk::locstr::LFG_EXT), *path, folder))
+        return false;
+    env.StoreFolder(*path, type, open ? 1 : 0);
+    return true;
+}
+
 int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
 {
     using namespace zk::locstr;
     QString path = givenPath;
     const bool prompted = path.isEmpty();
-    if (prompted && !(m_pEnv && m_pEnv->PromptFileName(&path, true)))
+    if (prompted && !(m_pEnv && PromptFile(*m_pEnv, &path, true)))
         return 0;
 
     QFile file(path);
@@ -678,19 +700,14 @@ int CLocSetupData::LoadFile(const QString& givenPath, int /*flag*/)
     }
     const qint64 size = file.size();
     TAG_FILE_HEADER h{};
-    if (size < qint64(sizeof h) || file.read(reinterpret_cast<char*>(&h), sizeof h) != qint64(sizeof h)) {
+    const CHeadReader::Verdict head = CHeadReader::Read(file, kLfgHead, &h);
+    if (head == CHeadReader::kReadFailed || head == CHeadReader::kShort) {
         if (m_pEnv)
             m_pEnv->ShowFileError(path, CFileException(CFileException::endOfFile, 0, path));
         return 0;
     }
-    if (h.dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
-    if (h.dwKind != FILE_KIND_LOCATION)
-        return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
-    if (h.dwVersion != kVersion || h.dwSubVersion > kSubVersion)
-        return CMsgMan::ErrMsg(zk::ids::IDS_BAD_FILE_VERSION);
-    if (size > kMaxFileSize)
-        return CMsgMan::ErrMsg(WRONG_LOCATION_FILE);
+    if (head != CHeadReader::kOk)
+        return CHeadReader::Refuse(head, kLfgHead);
     const QByteArray body = file.read(size - qint64(sizeof h));
     if (body.size() != size - qint64(sizeof h)) {
         if (m_pEnv)

@@ -58,6 +58,10 @@ public:
     static void CopyGroup(CGroup& destination, const CGroup& source) { destination = source; }
     int CheckDimensions(uint32_t index) const;
 
+    // The operator's choice of a location settings file to open (open) or to save, starting from
+    // *path in the folder the environment offers for them (the program's file prompt); false when
+    // cancelled.
+    static bool PromptFile(CLocEnv& env, QString* path, bool open);
     // Reads a location settings file (an empty path asks for one in the open prompt); non-zero on
     // success, 0 with its own messages on failure or cancel. The flag is not used.
     int LoadFile(const QString& path, int flag = 0);

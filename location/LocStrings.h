@@ -1,6 +1,6 @@
 // String and command ids of the program's texts that the location engine shows (the texts are in
 // the program's string table). Ids the lower libraries already name are used under their names:
-// viewstr::IDS_WRONG_FILE_TYPE, zk::ids::IDS_BAD_FILE_VERSION, zk::ids::IDS_DATA_EXT.
+// filestr::IDS_WRONG_FILE_TYPE, filestr::IDS_BAD_FILE_VERSION, zk::ids::IDS_DATA_EXT.
 #pragma once
 
 #include "datafiles/FilterStrings.h"
@@ -10,7 +10,6 @@
 
 namespace zk::locstr
 {
-inline constexpr uint32_t FILE_EXISTS = 132; // "Файл %s существует. \nПерезаписать его?"
 inline constexpr uint32_t DELETE_GROUPS = 198; // "Удалить имеющиеся сформированные группы?"
 inline constexpr uint32_t SAVE_LOCATION = 269; // "Параметры локации не сохранены! Сохранить?"
 inline constexpr uint32_t MISSING_CHANNELS = 10008; // "В составленных схемах локации использованы ..."
@@ -45,6 +44,14 @@ inline constexpr uint32_t SETUP_DIALOG = 20263;
 // names, as its filtered-data file, a file of another kind).
 inline constexpr uint32_t FILTER_FILE_FOREIGN = 29980;
 
-// The location command of the main menu.
+// The location commands of the main menu (new or changed location, open, close) and the view
+// bar's location filter.
 inline constexpr uint32_t CMD_LOCATION = 32868;
+inline constexpr uint32_t CMD_OPEN_LOCATION = 32866;
+inline constexpr uint32_t CMD_CLOSE_LOCATION = 32885;
+inline constexpr uint32_t CMD_LOCATION_FILTER = 1423;
+
+// The report lines of a location file opened or not.
+inline constexpr uint32_t LOCATION_LOADED = 10510; // "Загружен локационный файл %s."
+inline constexpr uint32_t LOCATION_FAILED = 10511; // "Локационный файл %s не удалось загрузить."
 } // namespace zk::locstr

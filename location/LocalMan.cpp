@@ -2,6 +2,7 @@
 
 #include "LGroupPicture.h"
 
+#include "CalibrSession.h"
 #include "LGroup2.h"
 #include "LGroup3.h"
 #include "LGroup3DCalc.h"
@@ -10,12 +11,12 @@
 #include "LGroupSphere.h"
 #include "LGroupVol.h"
 #include "LGroupZon.h"
-#include "CalibrSession.h"
 #include "LocStrings.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
+#include "files/FileStrings.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
 
@@ -413,11 +414,10 @@ void CLocalMan::QuerySaveLocation()
     QString name = m_strLocFile;
     bool prompt = name.isEmpty();
     if (!prompt && QFileInfo::exists(name)) {
-        const QString question =
-            zk::FormatString<FILE_EXISTS>(name.toUtf8().constData());
+        const QString question = zk::FormatString<filestr::IDS_FILE_EXISTS>(name.toUtf8().constData());
         prompt = !CMsgMan::YesNoMsg(question);
     }
-    if (prompt && !m_Env.PromptFileName(&name, false))
+    if (prompt && !CLocSetupData::PromptFile(m_Env, &name, false))
         return; // nothing written: the location stays marked as changed
     if (WriteLocation(name)) {
         m_strLocFile = name;

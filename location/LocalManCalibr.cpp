@@ -3,7 +3,7 @@
 // and files, and the page layouts of their windows kept across rebuilds and closes.
 #include "LocalMan.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelTypes.h"
 #include "views/MyWnd.h"
 

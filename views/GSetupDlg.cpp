@@ -12,9 +12,9 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,17 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace
-{
-CGSetupDlg::ColourHook g_ColourHook;
-}
-
-CGSetupDlg::ColourHook CGSetupDlg::SetColourHook(ColourHook hook)
-{
-    std::swap(g_ColourHook, hook);
-    return hook;
-}
 
 CGSetupDlg::CGSetupDlg(QWidget* plot, int mode, int variant, int option)
     : QDialog(plot), m_n3DMode(mode), m_n3DVariant(variant), m_n3DOption(option)
@@ -343,13 +332,8 @@ void CGSetupDlg::OnScale(int which)
 
 static bool PickColour(uint32_t initial, uint32_t* chosen, QWidget* parent)
 {
-    if (g_ColourHook)
-        return g_ColourHook(initial, chosen);
-    const QColor c = QColorDialog::getColor(ColorFromRef(initial), parent);
-    if (!c.isValid())
-        return false;
-    *chosen = RefFromColor(c);
-    return true;
+    *chosen = initial;
+    return platform::ChooseColour(chosen, parent);
 }
 
 void CGSetupDlg::OnBackColour()

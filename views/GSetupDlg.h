@@ -78,10 +78,6 @@ public:
     // The up-down control moved to a radius.
     void OnRadius(int radius);
 
-    // The colour prompt (initial, chosen); true when a colour was chosen.
-    using ColourHook = std::function<bool(uint32_t, uint32_t*)>;
-    static ColourHook SetColourHook(ColourHook hook);
-
     // The 3-D plot's services: its axis dialogs (0 X, 1 Y, 2 Z), its clear and restore of the
     // located points (1 when done) and its cleared flag.
     std::function<void(int)> m_fn3DAxis;

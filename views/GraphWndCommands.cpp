@@ -13,6 +13,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -244,7 +245,7 @@ void CGraphWnd::OnProperties()
     dlg.m_dFactorX = m_pXScale ? m_pXScale->m_dLabelFactor : 1.0;
     dlg.m_dFactorY = m_pYScale ? m_pYScale->m_dLabelFactor : 1.0;
     dlg.m_ImportLine = m_ImportLine;
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     if (dlg.m_clrBack != m_crBack)
         SetBkColor(dlg.m_clrBack, 1);

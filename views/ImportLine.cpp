@@ -7,13 +7,12 @@
 #include "common/ModuleStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,58 +50,8 @@ constexpr ControlText kTexts[] = {
     {CImportLine::IDC_NAME_LABEL, viewstr::IDS_LINE_NAME},
 };
 
-CImportLine::RunHook& RunHookRef()
-{
-    static CImportLine::RunHook hook;
-    return hook;
-}
-
-CImportLine::PromptHook& PromptHookRef()
-{
-    static CImportLine::PromptHook hook;
-    return hook;
-}
-
-CImportLine::ColourHook& ColourHookRef()
-{
-    static CImportLine::ColourHook hook;
-    return hook;
-}
-
 // "Name (*.a)|*.a|Other|*.b||" as the file dialog's filter list.
-QString DialogFilter(const QString& table)
-{
-    const QStringList parts = table.trimmed().split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i] + QLatin1String(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return out.join(QLatin1String(";;"));
-}
-
 } // namespace
-
-CImportLine::RunHook CImportLine::SetRunHook(RunHook hook)
-{
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    return previous;
-}
-
-CImportLine::PromptHook CImportLine::SetPromptHook(PromptHook hook)
-{
-    PromptHook previous = std::move(PromptHookRef());
-    PromptHookRef() = std::move(hook);
-    return previous;
-}
-
-CImportLine::ColourHook CImportLine::SetColourHook(ColourHook hook)
-{
-    ColourHook previous = std::move(ColourHookRef());
-    ColourHookRef() = std::move(hook);
-    return previous;
-}
 
 CImportLine::CImportLine(QWidget* parent) : QDialog(parent)
 {
@@ -224,10 +173,7 @@ void CImportLine::OnInitDialog()
 int CImportLine::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 bool CImportLine::UpdateData(bool save)
@@ -325,16 +271,12 @@ void CImportLine::OnBrowse()
     QString path = m_strPath;
     const QString filter = zk::LoadString(viewstr::IDS_LINE_FILTER);
     const QString ext = zk::LoadString(viewstr::IDS_LINE_EXT);
-    bool chosen = false;
-    if (PromptHookRef()) {
-        chosen = PromptHookRef()(&path, filter, ext);
-    } else {
-        const QString picked = QFileDialog::getOpenFileName(this, QString(), path, DialogFilter(filter));
-        chosen = !picked.isEmpty();
-        if (chosen)
-            path = picked;
-    }
-    if (chosen) {
+    platform::FileNameRequest request;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = path;
+    request.parent = this;
+    if (platform::AskFileName(request, &path)) {
         m_strPath = path;
         static_cast<QLineEdit*>(Control(IDC_PATH))->setText(path.left(kMaxPath));
     }
@@ -343,16 +285,8 @@ void CImportLine::OnBrowse()
 void CImportLine::OnColour()
 {
     uint32_t chosen = m_crColor;
-    if (ColourHookRef()) {
-        if (!ColourHookRef()(m_crColor, &chosen))
-            return;
-    } else {
-        const QColor c = QColorDialog::getColor(
-            QColor(int(m_crColor & 0xFF), int((m_crColor >> 8) & 0xFF), int((m_crColor >> 16) & 0xFF)), this);
-        if (!c.isValid())
-            return;
-        chosen = uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-    }
+    if (!platform::ChooseColour(&chosen, this))
+        return;
     m_crColor = chosen;
 }
 

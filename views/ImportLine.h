@@ -40,16 +40,8 @@ public:
 
     // Texts, enabling and the two lists.
     void OnInitDialog();
-    // Runs the dialog (or the installed hook); IDOK or IDCANCEL.
+    // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
-    using RunHook = std::function<int(CImportLine&)>;
-    static RunHook SetRunHook(RunHook hook);
-    // The file prompt (path in and out, filter, default extension); true when a file was chosen.
-    using PromptHook = std::function<bool(QString* path, const QString& filter, const QString& ext)>;
-    static PromptHook SetPromptHook(PromptHook hook);
-    // The colour prompt; true with the chosen colour.
-    using ColourHook = std::function<bool(uint32_t initial, uint32_t* chosen)>;
-    static ColourHook SetColourHook(ColourHook hook);
 
     // Controls to members (save, false with the validation message when the thickness is not 1 to
     // 5) or members to controls.

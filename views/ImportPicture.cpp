@@ -6,10 +6,11 @@
 #include "ViewStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,29 +46,6 @@ constexpr ControlText kTexts[] = {
     {CImportPicture::IDC_KEEP_LABEL, viewstr::IDS_PICTURE_KEEP},
 };
 
-CImportPicture::RunHook& RunHookRef()
-{
-    static CImportPicture::RunHook hook;
-    return hook;
-}
-
-CImportPicture::PromptHook& PromptHookRef()
-{
-    static CImportPicture::PromptHook hook;
-    return hook;
-}
-
-QString DialogFilter(const QString& table)
-{
-    const QStringList parts = table.trimmed().split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i] + QLatin1String(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return out.join(QLatin1String(";;"));
-}
-
 void RangeMessage(int min, int max)
 {
     platform::MessageBox(zk::LoadString(viewstr::IDS_PARSE_INT_RANGE).arg(min).arg(max), zk::ModuleAppName(),
@@ -75,20 +53,6 @@ void RangeMessage(int min, int max)
 }
 
 } // namespace
-
-CImportPicture::RunHook CImportPicture::SetRunHook(RunHook hook)
-{
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    return previous;
-}
-
-CImportPicture::PromptHook CImportPicture::SetPromptHook(PromptHook hook)
-{
-    PromptHook previous = std::move(PromptHookRef());
-    PromptHookRef() = std::move(hook);
-    return previous;
-}
 
 CImportPicture::CImportPicture(QWidget* parent) : QDialog(parent)
 {
@@ -193,10 +157,7 @@ void CImportPicture::OnInitDialog()
 int CImportPicture::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 bool CImportPicture::UpdateData(bool save)
@@ -280,16 +241,12 @@ void CImportPicture::OnBrowse()
     const QString filter =
         zk::LoadString(m_bPictureMode ? viewstr::IDS_PICTURE_FILTER : viewstr::IDS_MESH_FILTER);
     const QString ext = zk::LoadString(m_bPictureMode ? viewstr::IDS_PICTURE_EXT : viewstr::IDS_MESH_EXT);
-    bool chosen = false;
-    if (PromptHookRef()) {
-        chosen = PromptHookRef()(&path, filter, ext);
-    } else {
-        const QString picked = QFileDialog::getOpenFileName(this, QString(), path, DialogFilter(filter));
-        chosen = !picked.isEmpty();
-        if (chosen)
-            path = picked;
-    }
-    if (chosen) {
+    platform::FileNameRequest request;
+    request.filter = filter;
+    request.defaultExt = ext;
+    request.fileName = path;
+    request.parent = this;
+    if (platform::AskFileName(request, &path)) {
         m_strPath = path;
         static_cast<QLineEdit*>(Control(IDC_PATH))->setText(path.left(kMaxPath));
     }
@@ -302,7 +259,7 @@ void CImportPicture::OnOK()
     if (m_bShow && m_bPictureMode) {
         const int kind = CPictureOverlay::DetectKind(m_strPath);
         if (kind < 0) {
-            platform::MessageBox(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
+            platform::MessageBox(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
                                  MB_OK | MB_ICONWARNING);
             return;
         }

@@ -45,12 +45,8 @@ public:
     explicit CImportPicture(QWidget* parent = nullptr);
 
     void OnInitDialog();
+    // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
-    using RunHook = std::function<int(CImportPicture&)>;
-    static RunHook SetRunHook(RunHook hook);
-    // The file prompt (path in and out, filter, default extension); true when a file was chosen.
-    using PromptHook = std::function<bool(QString* path, const QString& filter, const QString& ext)>;
-    static PromptHook SetPromptHook(PromptHook hook);
 
     // Controls to members (save; false with the validation message when a size is out of 1 to
     // 10^9 or a shift is no number) or members to controls.

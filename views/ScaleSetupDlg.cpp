@@ -11,11 +11,11 @@
 #include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,33 +112,7 @@ bool AskFewerDivisions(int64_t width)
     return platform::MessageBox(text, zk::ModuleAppName(), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-CScaleSetupDlg::RunHook& RunHookRef()
-{
-    static CScaleSetupDlg::RunHook hook;
-    return hook;
-}
-
-CScaleSetupDlg::ColourHook& ColourHookRef()
-{
-    static CScaleSetupDlg::ColourHook hook;
-    return hook;
-}
-
 } // namespace
-
-CScaleSetupDlg::RunHook CScaleSetupDlg::SetRunHook(RunHook hook)
-{
-    RunHook previous = std::move(RunHookRef());
-    RunHookRef() = std::move(hook);
-    return previous;
-}
-
-CScaleSetupDlg::ColourHook CScaleSetupDlg::SetColourHook(ColourHook hook)
-{
-    ColourHook previous = std::move(ColourHookRef());
-    ColourHookRef() = std::move(hook);
-    return previous;
-}
 
 CScaleSetupDlg::CScaleSetupDlg(CScaleWnd* axis, QWidget* parent) : QDialog(parent), m_pScale(axis)
 {
@@ -467,10 +441,7 @@ void CScaleSetupDlg::OnInitDialog()
 int CScaleSetupDlg::DoModal()
 {
     OnInitDialog();
-    if (RunHookRef())
-        return RunHookRef()(*this);
-    exec();
-    return result() == IDOK ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 // ---- data exchange ------------------------------------------------------------------------------------
@@ -635,13 +606,8 @@ void CScaleSetupDlg::OnRangeTextChanged(int id)
 
 bool CScaleSetupDlg::ChooseColour(uint32_t initial, uint32_t* chosen)
 {
-    if (ColourHookRef())
-        return ColourHookRef()(initial, chosen);
-    const QColor c = QColorDialog::getColor(ColorFromRef(initial), this);
-    if (!c.isValid())
-        return false;
-    *chosen = RefFromColor(c);
-    return true;
+    *chosen = initial;
+    return platform::ChooseColour(chosen, this);
 }
 
 void CScaleSetupDlg::OnBackColour()

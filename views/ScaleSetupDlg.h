@@ -76,10 +76,8 @@ public:
 
     // Fills the controls; the opener sets the value kind and the logarithm permission first.
     void OnInitDialog();
-    // Runs the dialog (or the installed hook, for tests and batch runs); IDOK or IDCANCEL.
+    // Runs the dialog (platform::RunModal, which tests and batch runs answer); IDOK or IDCANCEL.
     int DoModal();
-    using RunHook = std::function<int(CScaleSetupDlg&)>;
-    static RunHook SetRunHook(RunHook hook);
 
     // Controls to members (save) or members to controls; false (with the range message) when a
     // value is out of its range.
@@ -103,10 +101,6 @@ public:
     void OnRangeToAll();
     void OnOK();
     void OnCancel();
-
-    // The colour dialog (tests replace it): the chosen colour, or false when cancelled.
-    using ColourHook = std::function<bool(uint32_t initial, uint32_t* chosen)>;
-    static ColourHook SetColourHook(ColourHook hook);
 
     int m_bTimeAxis = 0;
     TAGScaleData m_Rec;

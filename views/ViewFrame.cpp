@@ -1,9 +1,6 @@
 #include "ViewFrame.h"
 
-#include "common/FileFilter.h"
-
-#include <QFileDialog>
-#include <QFileInfo>
+#include "files/FilePrompt.h"
 
 namespace
 {
@@ -12,12 +9,9 @@ CViewFrame* g_pViewFrame = nullptr;
 
 QString CViewFrame::PromptFileName(int save, const QString& filter, const QString& defaultExt)
 {
-    const QString filters = zk::FileDialogFilters(filter).join(QStringLiteral(";;"));
-    QString path = save ? QFileDialog::getSaveFileName(FrameWidget(), QString(), QString(), filters)
-                        : QFileDialog::getOpenFileName(FrameWidget(), QString(), QString(), filters);
-    // A name typed without an extension takes the default one.
-    if (!path.isEmpty() && !defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + defaultExt;
+    QString path;
+    if (!CFilePrompt::Ask(&path, !save, filter, defaultExt, QString(), QString(), FrameWidget()))
+        return QString();
     return path;
 }
 

@@ -81,9 +81,22 @@ public:
         (void)values;
         (void)items;
     }
-    // - the file prompt of the program (save 1: a file to write, asking before it replaces one);
-    //   the filter in the "text|pattern|...||" form; empty when cancelled;
-    virtual QString PromptFileName(int save, const QString& filter, const QString& defaultExt);
+    // - the view bar's totals: the hits the hit-rate window counted, the count-sum window's total;
+    virtual void ShowHitTotal(int64_t n) { (void)n; }
+    virtual void ShowCountTotal(double x) { (void)x; }
+    // - the velocity measurement: whether one is open, and an arrival time the operator moved in a
+    //   location oscillogram window (channel, microseconds);
+    virtual bool IsVelocityOpen() const { return false; }
+    virtual void ShiftHitTime(int channel, int microseconds)
+    {
+        (void)channel;
+        (void)microseconds;
+    }
+    // The file prompt of the program over the frame's window (files/FilePrompt.h; save 1: a file to
+    // write, asking before it replaces one); the filter in the "text|pattern|...||" form; empty
+    // when cancelled.
+    QString PromptFileName(int save, const QString& filter, const QString& defaultExt);
+    // Services with a default, continued:
     // - keeps the additional line the window-parameters dialog made (the frame's copy, which new
     //   time windows take);
     virtual void StoreImportLine(const TAGImportLineData& line, int points, const std::vector<TAGImpPoint>& list,

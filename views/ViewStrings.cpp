@@ -14,8 +14,10 @@ const std::pair<uint32_t, const char*> kViewStrings[] = {
     {IDS_SAME_COLOURS, "Warning. Background color is \nthe same as foreground."},
     {IDS_TOO_MANY_DIVISIONS, "Слишком много делений шкалы.\nУменьшить до %lu?"},
     {IDS_CANNOT_REGISTER, "Невозможно зарегистрировать окно."},
-    {IDS_RANGE_ORDER, "Минимальное значение не может быть больше или равно максимальному.\nПожалуйста, исправьте!"},
-    {IDS_TICKS_NO_MEMORY, "Невозможно выделить требуемое количество памяти.\nНекоторые функции будут недоступны."},
+    {IDS_RANGE_ORDER,
+     "Минимальное значение не может быть больше или равно максимальному.\nПожалуйста, исправьте!"},
+    {IDS_TICKS_NO_MEMORY,
+     "Невозможно выделить требуемое количество памяти.\nНекоторые функции будут недоступны."},
     {IDS_BAD_SCROLL_WIDTH, "Недопустимое значение участка скроллинга!"},
     {IDS_CANNOT_CREATE_VIEW, "Невозможно создать окно View"},
     {IDS_CANNOT_CREATE_WND, "Невозможно создать окно CMyWnd"},
@@ -120,7 +122,8 @@ const std::pair<uint32_t, const char*> kViewStrings[] = {
     {IDS_GSETUP_SMOOTH_RADIUS, "Параметр\nсглаж."},
 
     // The imported-graphics dialog.
-    {IDS_PICTURE_FILTER, "Графические файлы (*.emf, *.wmf, *.png, *.jpg, *.bmp)|*.emf;*.wmf;*.png;*.jpg;*.bmp|Все файлы ( *.* )|*.*||\n"},
+    {IDS_PICTURE_FILTER, "Графические файлы (*.emf, *.wmf, *.png, *.jpg, "
+                         "*.bmp)|*.emf;*.wmf;*.png;*.jpg;*.bmp|Все файлы ( *.* )|*.*||\n"},
     {IDS_PICTURE_EXT, "*.emf;*.wmf"},
     {IDS_MESH_FILTER, "Файлы 3D-графики (*.ase)|*.ase|Все файлы ( *.* )|*.*||"},
     {IDS_PICTURE_CAPTION, "Настройка импортируемой графики"},
@@ -149,10 +152,11 @@ const std::pair<uint32_t, const char*> kViewStrings[] = {
     {IDS_LINE_PARAMS_GROUP, "Параметры линии"},
     {IDS_LINE_NAME, "Наименование:"},
     {IDS_LINE_EXT, "*.csv"},
-    {IDS_LINE_FILTER, "Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|Все файлы ( *.* )|*.*||"},
-    {IDS_LINE_READ, "Название: %s\n%ld строк данных считано из файла.\nМинимальное значение = %.2f,\nмаксимальное значение = %.2f."},
-    // Shared buttons, file and input messages and the length units' labels.
-    {IDS_WRONG_FILE_TYPE, "Неверный тип файла!\nЧтение невозможно."},
+    {IDS_LINE_FILTER,
+     "Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|Все файлы ( *.* )|*.*||"},
+    {IDS_LINE_READ, "Название: %s\n%ld строк данных считано из файла.\nМинимальное значение = "
+                    "%.2f,\nмаксимальное значение = %.2f."},
+    // Shared buttons, input messages and the length units' labels.
     {IDS_OK, "OK"},
     {IDS_CANCEL, "Отмена"},
     {IDS_UNIT_MM, "(мм)"},

@@ -8,6 +8,7 @@
 
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FileStrings.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "views/ViewStrings.h"
@@ -173,7 +174,7 @@ bool C3DGraphModel::LoadMesh(const QString& fileName)
     }
     file.close();
     if (mesh.IsDamaged()) {
-        CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+        CMsgMan::ErrMsg(filestr::IDS_WRONG_FILE_TYPE);
         return false;
     }
     m_arrVertices = std::move(mesh.m_arrVertices);

@@ -6,8 +6,10 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "common/TextField.h"
+#include "files/FilePrompt.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
 #include "views/LengthUnits.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -1034,15 +1035,11 @@ void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
 
 QString C3DGraphWnd::PromptExportPath()
 {
-    // The program's file prompt (it asks before it replaces a file); a dialog of its own without one.
+    // The program's file prompt (it asks before it replaces a file).
     QString path;
-    if (CViewFrame* frame = GetViewFrame())
-        path = frame->PromptFileName(1, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
-                                     zk::LoadString(viewstr::IDS_EXPORT_EXT));
-    else
-        path = QFileDialog::getSaveFileName(
-            this, QString(), QString(),
-            QStringLiteral("Табличные файлы (*.csv);;Текстовые файлы (*.txt);;Все файлы ( *.* )"));
+    if (!CFilePrompt::Ask(&path, false, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
+                          zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString(), this))
+        return QString();
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
     return path;
@@ -1433,7 +1430,7 @@ void C3DGraphWnd::ShowProperties()
 {
     CGSetupDlg dlg(this, m_nGraphMode, m_nOrientation, int(m_arrRows.size()));
     FillSetupDialog(dlg);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     ApplySetupDialog(dlg);
 }

@@ -1,11 +1,11 @@
 #include "ClusterSetupDlg.h"
 
 #include "DlgExchange.h"
-#include "WndPrompts.h"
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "platform/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -291,7 +291,7 @@ void CClusterSetupDlg::OnColorButton(int index)
 {
     int32_t& colour = index < 5 ? m_crCount[index] : m_crAmp[index - 5];
     uint32_t c = uint32_t(colour);
-    if (CWndPrompts::ChooseColor(&c, this) && c != uint32_t(colour)) {
+    if (platform::ChooseColour(&c, this) && c != uint32_t(colour)) {
         colour = int32_t(c);
         PaintSwatches();
     }

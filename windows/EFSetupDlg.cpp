@@ -3,10 +3,10 @@
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "views/ColorRef.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-std::function<bool(QWidget*, uint32_t*)> EFSetupDlg::s_fnChooseColor;
 
 namespace
 {
@@ -149,15 +147,7 @@ void EFSetupDlg::OnSpin(int spinner, int step)
 void EFSetupDlg::OnColor(int cluster)
 {
     uint32_t colour = uint32_t(m_Rules.m_Clusters[cluster][4]);
-    bool chosen = false;
-    if (s_fnChooseColor) {
-        chosen = s_fnChooseColor(this, &colour);
-    } else {
-        const QColor c = QColorDialog::getColor(ColorFromRef(colour), this);
-        chosen = c.isValid();
-        if (chosen)
-            colour = RefFromColor(c);
-    }
+    const bool chosen = platform::ChooseColour(&colour, this);
     if (chosen && colour != uint32_t(m_Rules.m_Clusters[cluster][4])) {
         m_Rules.m_Clusters[cluster][4] = int32_t(colour);
         Show();
@@ -174,5 +164,5 @@ void EFSetupDlg::OnOK()
 int EFSetupDlg::DoModal()
 {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return platform::RunModal(*this);
 }

@@ -32,9 +32,6 @@ public:
     void OnColor(int cluster);
     int DoModal();
 
-    // The colour chooser (a test may answer it); returns false when cancelled.
-    static std::function<bool(QWidget*, uint32_t*)> s_fnChooseColor;
-
     CEfSetupRules m_Rules;
     int32_t m_bWH = 0, m_bWC = 0;
 

@@ -5,6 +5,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -388,7 +389,7 @@ void CLinesDlg::OnSave()
 void CLinesDlg::OnColor()
 {
     uint32_t colour = m_crColour;
-    if (CWndPrompts::ChooseColor(&colour, this)) {
+    if (platform::ChooseColour(&colour, this)) {
         m_crColour = colour;
         UpdateColorButton();
     }

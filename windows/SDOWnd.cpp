@@ -20,9 +20,6 @@
 #include <new>
 #include <thread>
 
-std::function<void(int, int)> CSDOWnd::s_fnShiftHitTime;
-std::function<bool()> CSDOWnd::s_fnVelocityOpen;
-
 namespace
 {
 // Gain-coded samples (a gain code in the two low bits of each sample).
@@ -309,8 +306,8 @@ void CSDOWnd::SetMarkerVelocity(int velocity)
 void CSDOWnd::MoveArrivalMarker(int channel, int shift)
 {
     if (m_bLocation) {
-        if (s_fnShiftHitTime)
-            s_fnShiftHitTime(channel, shift);
+        if (CViewFrame* frame = GetViewFrame())
+            frame->ShiftHitTime(channel, shift);
         return;
     }
     CKernel* kernel = GetViewKernel();
@@ -341,7 +338,8 @@ bool CSDOWnd::GetLocationText(QString* text)
         *text = t;
         return true;
     }
-    if (m_nVelocity != 0 && s_fnVelocityOpen && s_fnVelocityOpen()) {
+    const CViewFrame* frame = GetViewFrame();
+    if (m_nVelocity != 0 && frame && frame->IsVelocityOpen()) {
         *text = zk::LoadString(oscs::IDS_VELOCITY).replace(QLatin1String("%d"), QString::number(m_nVelocity));
         return true;
     }

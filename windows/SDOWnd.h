@@ -44,10 +44,6 @@ public:
     // " [labels]" of the records' channels, empty without records.
     QString GetChannelListText();
 
-    // The frame's services the window asks for (none set: not asked).
-    static std::function<void(int channel, int microseconds)> s_fnShiftHitTime;
-    static std::function<bool()> s_fnVelocityOpen;
-
     int m_nNumber = 0;
     unsigned m_nRecords = 0;
     uint32_t m_nRefRate = 1000;

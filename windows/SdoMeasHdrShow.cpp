@@ -3,10 +3,10 @@
 #include "WndStrings.h"
 #include "SdoFrameRows.h"
 
-#include "app/LinkedFile.h"
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "files/LinkedFile.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "platform/MsgBox.h"

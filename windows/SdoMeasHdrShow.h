@@ -3,7 +3,7 @@
 // measurement settings record and writes the record back into the file.
 #pragma once
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/SdoFrame.h"
 #include "platform/Win.h"
 

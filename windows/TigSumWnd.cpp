@@ -2,6 +2,7 @@
 
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewFrame.h"
 
 void CTigSumWnd::InitWnd()
 {
@@ -15,6 +16,6 @@ void CTigSumWnd::InitWnd()
 
 void CTigSumWnd::AfterBlocks()
 {
-    if (s_fnShowCountTotal)
-        s_fnShowCountTotal(m_Values.Total());
+    if (CViewFrame* frame = GetViewFrame())
+        frame->ShowCountTotal(m_Values.Total());
 }

@@ -16,9 +16,6 @@
 #include <cmath>
 #include <new>
 
-std::function<void(int64_t)> CTimeWnd::s_fnShowHitTotal;
-std::function<void(double)> CTimeWnd::s_fnShowCountTotal;
-
 CTimeWnd::CTimeWnd() = default;
 
 CTimeWnd::~CTimeWnd()
@@ -179,6 +176,8 @@ void CTimeWnd::OnBlocks(LPARAM count)
 
 void CTimeWnd::AfterBlocks()
 {
-    if (m_nWndType == 8 && s_fnShowHitTotal)
-        s_fnShowHitTotal(int64_t(m_Values.Total()));
+    if (m_nWndType != 8)
+        return;
+    if (CViewFrame* frame = GetViewFrame())
+        frame->ShowHitTotal(int64_t(m_Values.Total()));
 }

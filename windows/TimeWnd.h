@@ -30,10 +30,6 @@ public:
     // and logarithmic scale; type 20 draws points.
     virtual void InitWnd();
 
-    // The view bar's hit-total and count-total fields (set by the main frame; none in tests).
-    static std::function<void(int64_t)> s_fnShowHitTotal;
-    static std::function<void(double)> s_fnShowCountTotal;
-
     // Sets the Y axis's decimals d and factor 10^-d.
     void SetYDecimals(int decimals);
 

@@ -1,6 +1,5 @@
-// The file and colour prompts the criterion dialogs open. The program installs its own file prompt
-// (folders remembered per file type, the overwrite question); tests install scripted answers.
-// Without a hook the standard Qt dialogs are shown.
+// The file prompt the criterion and set-up dialogs open: the program's (files/FilePrompt.h,
+// through the file-name seam that tests answer).
 #pragma once
 
 #include "platform/Win.h"
@@ -16,19 +15,6 @@ class CWndPrompts
 {
 public:
     // path in/out; open 0 asks for a file to save. filter in the "text|patterns|...||" form.
-    using FilePrompt =
-        std::function<BOOL(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                           const QString& fileName, const QString& folder)>;
-    // colour in/out as 0x00BBGGRR; true when a colour was chosen.
-    using ColorPrompt = std::function<bool(uint32_t* colour, QWidget* parent)>;
-
-    static FilePrompt SetFilePrompt(FilePrompt prompt);
-    static ColorPrompt SetColorPrompt(ColorPrompt prompt);
-
     static BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                                const QString& fileName, const QString& folder);
-    static bool ChooseColor(uint32_t* colour, QWidget* parent);
-
-    // "Text (*.a)|*.a|All|*.*||" as Qt's ";;"-separated name filters.
-    static QString QtFilter(const QString& filter);
 };

@@ -9,6 +9,7 @@
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -465,7 +466,7 @@ void CChanSetupMod::EditAutoParams()
     dlg.m_nLowest = a.nParams[4];
     dlg.m_bEditable = m_pModel->IsLive() || m_pModel->m_nMode != 0;
     dlg.Load();
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     a.nParams[0] = dlg.m_nMargin;
     a.nParams[1] = dlg.m_nNoNoise;
@@ -486,7 +487,7 @@ void CChanSetupMod::OnLoadAll()
         if (!m_pModel->Unavailable(c))
             taken = std::min(taken, m_pModel->m_Info[c].nHighPassCount);
     CLoadAllDlg dlg(&table, m_pModel->m_Env.nSlotCount, taken, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return;
     // Every marked bank marks the later entries with the same filters too.
     for (size_t i = 0; i < table.size(); ++i)

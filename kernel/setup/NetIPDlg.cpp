@@ -4,6 +4,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
+#include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -135,7 +136,7 @@ void CNetIPDlg::UpdateButtons()
 
 bool CNetIPDlg::RunAddress(CIPInputDlg& dlg)
 {
-    return m_fnRunAddress ? m_fnRunAddress(dlg) : dlg.exec() == QDialog::Accepted;
+    return platform::RunModal(dlg) == IDOK;
 }
 
 void CNetIPDlg::OnAdd()

@@ -31,8 +31,6 @@ public:
     void OnChange();
     void OnDelete();
 
-    // How the address dialog is run (tests answer it); true for OK.
-    std::function<bool(CIPInputDlg&)> m_fnRunAddress;
 
     QTreeWidget* m_pList;
     QPushButton* m_pAdd;
@@ -45,6 +43,7 @@ public:
 
 private:
     void UpdateButtons();
+    // Runs the address dialog (the dialog seam, which tests answer); true for OK.
     bool RunAddress(CIPInputDlg& dlg);
     CNetSetupData* m_pData;
 };

@@ -10,6 +10,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -107,7 +108,7 @@ bool CSetupDialogs::Profiles(SProfiles& io)
         return kernel && kernel->m_pHard && !records.empty() &&
                kernel->m_pHard->SetupChannels(0, mode, records.data());
     };
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return false;
     io.names = data.m_Names;
     io.nCurrent = io.nSelected = uint32_t(std::max(0, data.m_nCurrent));
@@ -121,7 +122,7 @@ bool CSetupDialogs::SystemSheet(SSystemSheet& io)
     sheet.Init(io, m_pKernel ? int(m_pKernel->GetSystemType()) : 0);
     if (m_pKernel)
         sheet.m_pGeneral->m_fnSelectFont = [kernel = m_pKernel] { kernel->N_SelectFont(0); };
-    if (sheet.exec() != QDialog::Accepted)
+    if (platform::RunModal(sheet) != IDOK)
         return false;
     sheet.Result(io);
     return true;
@@ -130,7 +131,7 @@ bool CSetupDialogs::SystemSheet(SSystemSheet& io)
 bool CSetupDialogs::Wizard(SWizard& out)
 {
     CCfgCreateDlg wizard(nullptr);
-    if (wizard.exec() != QDialog::Accepted)
+    if (platform::RunModal(wizard) != IDOK)
         return false;
     out.nType = wizard.m_Data.m_nType;
     out.units = wizard.m_Data.Result();

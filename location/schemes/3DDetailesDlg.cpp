@@ -5,14 +5,15 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/VesselHead.h"
-#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/ConfirmCutoff.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/ReportImport.h"
 #include "location/setup/RunSchemeDialog.h"
 #include "location/setup/SchemeBundles.h"
 #include "location/setup/SetupEnv.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/Dialogs.h"
 #include "windows/WndPrompts.h"
 
 #include <QComboBox>
@@ -445,7 +446,7 @@ void C3DDetailesDlg::OnFilter()
 {
     if (PictureVariant()) {
         uint32_t colour = m_crBackground;
-        if (CWndPrompts::ChooseColor(&colour, this)) {
+        if (platform::ChooseColour(&colour, this)) {
             m_crBackground = colour;
             m_pPreview->m_crBackground = colour;
             m_pPreview->update();

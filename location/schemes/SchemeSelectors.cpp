@@ -9,6 +9,7 @@
 
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/SetupEnv.h"
+#include "platform/Dialogs.h"
 
 #include <algorithm>
 
@@ -219,7 +220,7 @@ int CSchemeSelectors::SelectVolume(CLinearLocSetupDlg& setup, CGroup& g)
         if (!used)
             dlg.m_arrAvailable.push_back({int32_t(j), 0, 0, 0, 0, 0});
     }
-    if (dlg.exec() != QDialog::Accepted)
+    if (platform::RunModal(dlg) != IDOK)
         return IDCANCEL;
     g.m_nChannels = int32_t(dlg.m_arrSelected.size());
     g.m_aPoints3D = dlg.m_arrSelected;

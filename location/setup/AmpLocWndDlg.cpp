@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "datafiles/PackFilterDlg.h"
+#include "windows/EFSetupDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -82,18 +83,36 @@ const struct {
     {IDC_ATTEN_PARAMS, IDS_OPT_ATTEN_PARAMS},
 };
 
-CAmpLocWndDlg::EfPrompt& EfHook()
+// The Ef-cluster set-up of the location options: the three clusters (the low words) and the
+// bearing-capacity settings.
+bool EditEfClusters(QWidget* parent, CEfClusterWords::Words& low, SEfSettings& s)
 {
-    static CAmpLocWndDlg::EfPrompt hook;
-    return hook;
+    EFSetupDlg dlg(parent);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i)
+            dlg.m_Rules.m_Clusters[k][i] = low[size_t(k * 5 + i)];
+    dlg.m_Rules.m_nWH = s.nWhPercent;
+    dlg.m_Rules.m_nWHMax = s.nWhMax;
+    dlg.m_Rules.m_nWC = s.nWcPercent;
+    dlg.m_Rules.m_nWCMin = s.nWcMin;
+    dlg.m_Rules.m_nSmoothing = s.nSmoothing;
+    dlg.m_bWH = s.bWh;
+    dlg.m_bWC = s.bWc;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i)
+            low[size_t(k * 5 + i)] = dlg.m_Rules.m_Clusters[k][i];
+    s.nWhPercent = dlg.m_Rules.m_nWH;
+    s.nWhMax = dlg.m_Rules.m_nWHMax;
+    s.nWcPercent = dlg.m_Rules.m_nWC;
+    s.nWcMin = dlg.m_Rules.m_nWCMin;
+    s.nSmoothing = dlg.m_Rules.m_nSmoothing;
+    s.bWh = dlg.m_bWH;
+    s.bWc = dlg.m_bWC;
+    return true;
 }
 } // namespace
-
-CAmpLocWndDlg::EfPrompt CAmpLocWndDlg::SetEfPrompt(EfPrompt prompt)
-{
-    std::swap(EfHook(), prompt);
-    return prompt;
-}
 
 CAmpLocWndDlg::CAmpLocWndDlg(QWidget* parent) : CIdDialog(parent)
 {
@@ -441,15 +460,10 @@ void CAmpLocWndDlg::OnZones()
 
 void CAmpLocWndDlg::OnEfParams()
 {
-    if (!EfHook()) {
-        platform::MessageBox(zk::LoadString(IDS_DIALOG_ABSENT).arg(zk::LoadString(IDS_OPT_EF)),
-                             zk::ModuleAppName(), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
     CEfClusterWords::Words low;
     SEfSettings settings;
     CEfClusterWords::Split(m_EfClusters, &low, &settings);
-    if (EfHook()(this, low, settings))
+    if (EditEfClusters(this, low, settings))
         m_EfClusters = CEfClusterWords::Join(low, settings);
 }
 

@@ -25,10 +25,6 @@ class CAmpLocWndDlg : public CIdDialog
 public:
     static constexpr int IDD = 217;
 
-    // The E-f cluster parameters (the program hands them in; none: not available). True on OK.
-    using EfPrompt = std::function<bool(QWidget* parent, CEfClusterWords::Words& low, SEfSettings& settings)>;
-    static EfPrompt SetEfPrompt(EfPrompt prompt);
-
     explicit CAmpLocWndDlg(QWidget* parent = nullptr);
 
     void OnInitDialog() override;

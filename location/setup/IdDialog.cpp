@@ -3,6 +3,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Dialogs.h"
 #include "views/LengthUnits.h"
 
 #include <QAbstractButton>
@@ -19,30 +20,13 @@
 
 using namespace locsetup;
 
-namespace
-{
-CIdDialog::ModalRunner& Runner()
-{
-    static CIdDialog::ModalRunner runner;
-    return runner;
-}
-} // namespace
-
-CIdDialog::ModalRunner CIdDialog::SetModalRunner(ModalRunner runner)
-{
-    std::swap(Runner(), runner);
-    return runner;
-}
-
 CIdDialog::CIdDialog(QWidget* parent) : QDialog(parent) {}
 
 int CIdDialog::DoModal()
 {
     setResult(QDialog::Rejected);
     OnInitDialog();
-    if (Runner())
-        return Runner()(*this);
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return platform::RunModal(*this);
 }
 
 QString CIdDialog::Text(int id) const

@@ -35,10 +35,6 @@ class CIdDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using ModalRunner = std::function<int(CIdDialog& dialog)>;
-    // Installs a runner for every modal run (none: the dialog's event loop); returns the previous.
-    static ModalRunner SetModalRunner(ModalRunner runner);
-
     explicit CIdDialog(QWidget* parent = nullptr);
 
     // Opens the dialog (OnInitDialog) and runs it: IDOK or IDCANCEL.

@@ -10,6 +10,7 @@
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "location/LocStrings.h"
+#include "platform/Dialogs.h"
 #include "windows/ClusterSetupDlg.h"
 #include "windows/WndPrompts.h"
 
@@ -62,12 +63,6 @@ std::map<int, CLinearLocSetupDlg::ChannelSelector>& Selectors()
     return selectors;
 }
 
-CLinearLocSetupDlg::LegendPrompt& LegendHook()
-{
-    static CLinearLocSetupDlg::LegendPrompt hook;
-    return hook;
-}
-
 QColor Bgr(uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -92,12 +87,6 @@ CLinearLocSetupDlg::ChannelSelector CLinearLocSetupDlg::SetChannelSelector(int t
     ChannelSelector previous = Selectors()[type];
     Selectors()[type] = std::move(selector);
     return previous;
-}
-
-CLinearLocSetupDlg::LegendPrompt CLinearLocSetupDlg::SetLegendPrompt(LegendPrompt prompt)
-{
-    std::swap(LegendHook(), prompt);
-    return prompt;
 }
 
 CLinearLocSetupDlg::CLinearLocSetupDlg(CLocSetupData& data, QWidget* parent) : CIdDialog(parent), m_Data(data)
@@ -621,17 +610,12 @@ void CLinearLocSetupDlg::UpdateSwatches()
 
 void CLinearLocSetupDlg::OnClusterParams()
 {
-    if (LegendHook()) {
-        if (!LegendHook()(this, m_Data.m_Legend))
-            return;
-    } else {
-        CClusterSetupDlg dlg(this);
-        dlg.SetParams(m_Data.m_Legend);
-        dlg.OnInitDialog();
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        dlg.GetParams(m_Data.m_Legend);
-    }
+    CClusterSetupDlg dlg(this);
+    dlg.SetParams(m_Data.m_Legend);
+    dlg.OnInitDialog();
+    if (platform::RunModal(dlg) != IDOK)
+        return;
+    dlg.GetParams(m_Data.m_Legend);
     SetText(IDC_COUNT_LABEL,
             zk::LoadString(m_Data.m_Legend.nCountMode ? wnds::IDS_CLU_COUNT_TOTAL : IDS_GRP_COUNT_EVENTS));
     m_Data.m_bChanged = 1;

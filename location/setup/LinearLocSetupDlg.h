@@ -40,10 +40,6 @@ public:
     using ChannelSelector = std::function<int(CLinearLocSetupDlg& setup, CGroup& record)>;
     static ChannelSelector SetChannelSelector(int type, ChannelSelector selector);
 
-    // The cluster legend's dialog (none: the program's own); true when it closed with OK.
-    using LegendPrompt = std::function<bool(QWidget* parent, TAGClusterLegend& legend)>;
-    static LegendPrompt SetLegendPrompt(LegendPrompt prompt);
-
     explicit CLinearLocSetupDlg(CLocSetupData& data, QWidget* parent = nullptr);
 
     void OnInitDialog() override;

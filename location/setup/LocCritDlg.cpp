@@ -5,7 +5,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
-#include "windows/WndPrompts.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -352,7 +352,7 @@ void CLocCritDlg::OnColor(int which)
 {
     uint32_t* colour = which < 3 ? &m_acrAccumColor[which] : &m_acrRateColor[which - 3];
     uint32_t c = *colour;
-    if (CWndPrompts::ChooseColor(&c, this)) {
+    if (platform::ChooseColour(&c, this)) {
         *colour = c;
         UpdateSwatches();
     }

@@ -5,6 +5,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
+#include "files/FileStrings.h"
 #include "windows/WndPrompts.h"
 
 #include <QGridLayout>
@@ -335,12 +336,12 @@ bool CLocDistListDlg::LoadZonesFile(const QString& path)
         platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
         return false;
     case CZoneList::ReadResult::WrongVersion:
-        platform::MessageBox(zk::LoadString(zk::ids::IDS_BAD_FILE_VERSION), zk::ModuleAppName(),
+        platform::MessageBox(zk::LoadString(filestr::IDS_BAD_FILE_VERSION), zk::ModuleAppName(),
                              MB_OK | MB_ICONERROR);
         return false;
     case CZoneList::ReadResult::WrongType:
     case CZoneList::ReadResult::Damaged: // shorter than its count: refused, the list stays
-        platform::MessageBox(zk::LoadString(viewstr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
+        platform::MessageBox(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
                              MB_OK | MB_ICONERROR);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
+#include "platform/Dialogs.h"
 #include "windows/WndPrompts.h"
 
 #include <QCheckBox>
@@ -464,7 +465,7 @@ void CPlane3Dlg::OnFilter()
 {
     if (PictureMode()) {
         uint32_t colour = m_crBackground;
-        if (CWndPrompts::ChooseColor(&colour, this)) {
+        if (platform::ChooseColour(&colour, this)) {
             m_crBackground = colour;
             m_pDrawArea->update();
         }

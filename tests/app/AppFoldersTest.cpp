@@ -1,5 +1,6 @@
 // Folders, paths and remembered folders, the file dialog's overwrite question, the attenuation
 // table and the recent-file lists.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "RecentFileList.h"
 #include "ZELKOR16RApp.h"
@@ -127,9 +128,9 @@ TEST_F(Folders, SaveOnAnExistingFileAsksAndShowsTheDialogAgain)
 
     QStringList offered;
     QStringList answers = {m_root + QStringLiteral("old.zkd"), m_root + QStringLiteral("new.zkd")};
-    auto previous =
-        CZELKOR16RApp::SetFileDialogHook([&](QString* path, bool open, const QString&, const QString& ext,
-                                             const QString& name, const QString&) {
+    auto previous = platform::SetFileNameHandler(
+        FileNameHandlerOf([&](QString* path, bool open, const QString&, const QString& ext,
+                              const QString& name, const QString&) {
             EXPECT_FALSE(open);
             EXPECT_EQ(ext, QStringLiteral("zkd"));
             offered << name;
@@ -137,7 +138,7 @@ TEST_F(Folders, SaveOnAnExistingFileAsksAndShowsTheDialogAgain)
                 return false;
             *path = answers.takeFirst();
             return true;
-        });
+        }));
     BoxRecorder boxes;
     boxes.answers = {IDNO};
     QString path = QStringLiteral("unchanged");
@@ -165,15 +166,15 @@ TEST_F(Folders, SaveOnAnExistingFileAsksAndShowsTheDialogAgain)
         CZELKOR16RApp::PromptFileName(&path, FALSE, QString(), QStringLiteral("zkd"), QString(), QString()));
     EXPECT_EQ(path, m_root + QStringLiteral("old.zkd"));
     const qsizetype asked = boxes.texts.size();
-    CZELKOR16RApp::SetFileDialogHook(
+    platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* p, bool open, const QString&, const QString&, const QString&, const QString&) {
             EXPECT_TRUE(open);
             *p = m_root + QStringLiteral("old.zkd");
             return true;
-        });
+        }));
     EXPECT_TRUE(CZELKOR16RApp::PromptFileName(&path, TRUE, QString(), QString(), QString(), QString()));
     EXPECT_EQ(boxes.texts.size(), asked);
-    CZELKOR16RApp::SetFileDialogHook(previous);
+    platform::SetFileNameHandler(previous);
 }
 
 TEST(FileDialog, FilterTextBecomesTheDialogsFilters)

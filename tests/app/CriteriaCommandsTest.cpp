@@ -16,6 +16,7 @@
 #include "SHDiagramWnd.h"
 
 #include "kernel/Kernel.h"
+#include "platform/Dialogs.h"
 #include "platform/Win.h"
 
 #include <QAction>
@@ -44,11 +45,11 @@ protected:
         kernel = std::make_unique<CKernel>();
         ASSERT_EQ(kernel->InitKernel(1, m_dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
         NewFrame();
-        m_previous = CMainFrame::SetDialogHook([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
+        m_previous = platform::SetDialogHandler([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previous);
+        platform::SetDialogHandler(m_previous);
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -69,7 +70,7 @@ protected:
     std::unique_ptr<CKernel> kernel;
     std::unique_ptr<CMainFrame> frame;
     std::function<int(QDialog&)> answer;
-    CMainFrame::DialogHook m_previous;
+    platform::DialogHandler m_previous;
 };
 
 TEST_F(CriteriaCommands, CriterionDialogsEditTheRecordsThatTheBlocksKeep)

@@ -9,6 +9,7 @@
 #include "NotifyDispatcher.h"
 #include "ZELKOR16RApp.h"
 
+#include "common/TextField.h"
 #include "desk/AlarmEditDlg.h"
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
@@ -17,12 +18,12 @@
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "driver/ZKD_Drv_M.h"
-#include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -79,11 +80,12 @@ protected:
         g_strSdoBaseName = g_strDataBaseName;
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
+        m_previousHook =
+            platform::SetDialogHandler([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
+        platform::SetDialogHandler(m_previousHook);
         if (kernel && kernel->GetSystemState() != SYS_STOPPED)
             kernel->H_StopSystem();
         frame.reset();
@@ -161,7 +163,7 @@ private:
     QString m_root;
     QString m_saved;
     QString m_savedName;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
 };
 
 TEST_F(DeskFrame, AnAlarmMadeInTheManagerFiresOnTheBoardsHits)

@@ -1,5 +1,6 @@
 // The frame's export and recovery commands as the operator meets them: the file dialogs, the
 // questions, the names proposed and the files written; their enabling; the alarm parameters' names.
+#include "../kernel/DialogScript.h"
 #include "ExportFixture.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -29,25 +30,26 @@ protected:
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
         boxes.Clear();
-        m_prevOne = CZELKOR16RApp::SetFileDialogHook([this](QString* path, bool open, const QString& filter,
-                                                            const QString& ext, const QString& name, const QString&) {
-            prompts << QStringLiteral("%1|%2|%3|%4").arg(open ? 1 : 0).arg(filter, ext, QFileInfo(name).fileName());
-            if (answers.isEmpty())
-                return false;
-            *path = answers.takeFirst();
-            return true;
-        });
-        m_prevMany = CZELKOR16RApp::SetFilesDialogHook(
-            [this](QStringList* paths, const QString& filter, const QString& ext, const QString&) {
-                prompts << QStringLiteral("many|%1|%2").arg(filter, ext);
-                *paths = chosen;
-                return !chosen.isEmpty();
+        m_prevFiles =
+            platform::SetFileNameHandler([this](const platform::FileNameRequest& r, QStringList* out) {
+                if (r.mode == platform::FileNameRequest::openFiles) {
+                    prompts << QStringLiteral("many|%1|%2").arg(r.filter, r.defaultExt);
+                    *out = chosen;
+                    return !chosen.isEmpty();
+                }
+                const bool open = r.mode != platform::FileNameRequest::saveFile;
+                prompts << QStringLiteral("%1|%2|%3|%4")
+                               .arg(open ? 1 : 0)
+                               .arg(r.filter, r.defaultExt, QFileInfo(r.fileName).fileName());
+                if (answers.isEmpty())
+                    return false;
+                *out = QStringList{answers.takeFirst()};
+                return true;
             });
     }
     void TearDown() override
     {
-        CZELKOR16RApp::SetFileDialogHook(m_prevOne);
-        CZELKOR16RApp::SetFilesDialogHook(m_prevMany);
+        platform::SetFileNameHandler(m_prevFiles);
         frame.reset();
         kernel.reset();
         QDir::setCurrent(m_saved);
@@ -75,8 +77,7 @@ protected:
     QStringList chosen;  // the files of the several-file dialog
     QStringList answers; // the paths of the next file dialogs; then Cancel
     QStringList prompts;
-    CZELKOR16RApp::FileDialogHook m_prevOne;
-    CZELKOR16RApp::FilesDialogHook m_prevMany;
+    platform::FileNameHandler m_prevFiles;
 };
 
 TAG_EV_DATA_OUT HitAt(uint16_t channel, uint32_t sec)

@@ -3,6 +3,7 @@
 // windows after the page manager's result, hot keys as shortcuts of the active program, projects
 // written, reopened (also empty) and refused, the calibration bar's state, and the view bar's
 // totals and its box of all channels.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -62,13 +63,14 @@ protected:
         kernel->H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return hook ? hook(d) : int(IDCANCEL); });
+        m_previousHook =
+            platform::SetDialogHandler([this](QDialog& d) { return hook ? hook(d) : int(IDCANCEL); });
         boxes->texts.clear();
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        platform::SetDialogHandler(m_previousHook);
+        platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -108,7 +110,7 @@ protected:
 private:
     QTemporaryDir m_dir;
     QString m_saved;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
 };
 
 // ---- replay ------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // A calibration's settings set the calibration bar and make its hardware profile; the bar's start
 // switches to that profile and its stop (or the calibration's worker) back to the one left, and the
 // worker's hooks reach the bar on the user-interface thread.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -156,13 +157,13 @@ TEST_F(FrameCalibration, MenuCommandsShowTheSettingsDialog)
 
     // Open: the file chosen in the file dialog, then the dialog on it; Cancel keeps nothing.
     const QString path = WriteClb(QStringLiteral("vessel.clb"));
-    CZELKOR16RApp::SetFileDialogHook(
+    platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* p, bool open, const QString&, const QString& ext, const QString&, const QString&) {
             EXPECT_TRUE(open);
             EXPECT_EQ(ext, QStringLiteral("clb"));
             *p = path;
             return true;
-        });
+        }));
     CancelNextDialog();
     A(32931)->trigger();
     EXPECT_EQ(shownCaption, QStringLiteral("Параметры калибровки- vessel.clb"));

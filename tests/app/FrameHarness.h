@@ -18,6 +18,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "platform/Win.h"
 
 #include <QAbstractButton>
@@ -184,34 +185,34 @@ protected:
         frame->resize(1400, 900);
         frame->show();
         watcher.script = [this](QWidget* w) { return Answer(w); };
-        CZELKOR16RApp::SetFileDialogHook([this](QString* path, bool open, const QString& filter,
-                                                const QString& ext, const QString&, const QString&) {
+        // Every file-name question of the program, on the file-name seam; a folder choice is
+        // cancelled.
+        platform::SetFileNameHandler([this](const platform::FileNameRequest& request, QStringList* chosen) {
+            using R = platform::FileNameRequest;
+            if (request.mode == R::chooseFolder)
+                return false;
             ++fileDialogs;
-            lastFilter = filter;
-            lastExt = ext;
-            if (!chooseFile)
-                return false;
-            const QString chosen = chooseFile(open, ext);
-            if (chosen.isEmpty())
-                return false;
-            *path = chosen;
-            return true;
-        });
-        CZELKOR16RApp::SetFilesDialogHook(
-            [this](QStringList* paths, const QString&, const QString& ext, const QString&) {
-                ++fileDialogs;
-                lastExt = ext;
+            lastFilter = request.filter;
+            lastExt = request.defaultExt;
+            if (request.mode == R::openFiles) {
                 if (!chooseFiles)
                     return false;
-                *paths = chooseFiles(ext);
-                return !paths->isEmpty();
-            });
+                *chosen = chooseFiles(request.defaultExt);
+                return !chosen->isEmpty();
+            }
+            if (!chooseFile)
+                return false;
+            const QString path = chooseFile(request.mode == R::openFile, request.defaultExt);
+            if (path.isEmpty())
+                return false;
+            *chosen = QStringList{path};
+            return true;
+        });
         boxes.Clear();
     }
     void TearDown() override
     {
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
-        CZELKOR16RApp::SetFilesDialogHook(nullptr);
+        platform::SetFileNameHandler({});
         watcher.script = nullptr;
         // A worker left behind by a failed test is not waited for again: the kernel's end stops
         // its threads.

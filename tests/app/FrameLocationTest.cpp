@@ -1,6 +1,7 @@
 // The frame's location: a location settings file opened from the File menu's opener and from the
 // Location menu, the menu label that follows it, the protocol lines, the kernel's notifications
 // that reach the location groups, and the set-up dialog that this program does not have yet.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        CZELKOR16RApp::SetFileDialogHook(nullptr);
+        platform::SetFileNameHandler({});
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -98,18 +99,19 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     // Editing opens the groups set-up with the open location's groups; Cancel keeps the location.
     boxes->texts.clear();
     int setups = 0;
-    const auto runner = CIdDialog::SetModalRunner([&setups](CIdDialog& d) {
-        auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
-        if (!setup)
-            return IDCANCEL;
-        ++setups;
-        EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
-        EXPECT_EQ(setup->m_List->rowCount(), 1);
-        if (setups == 1)
-            return IDCANCEL; // the edit is cancelled
-        setup->OnOK();       // the opened file is accepted as it stands
-        return setup->Result();
-    });
+    const auto runner =
+        platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&setups](CIdDialog& d) {
+            auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+            if (!setup)
+                return IDCANCEL;
+            ++setups;
+            EXPECT_EQ(setup->m_Data.GroupCount(), 1u);
+            EXPECT_EQ(setup->m_List->rowCount(), 1);
+            if (setups == 1)
+                return IDCANCEL; // the edit is cancelled
+            setup->OnOK();       // the opened file is accepted as it stands
+            return setup->Result();
+        }));
     A(32868)->trigger();
     EXPECT_EQ(setups, 1);
     EXPECT_TRUE(boxes->texts.isEmpty());
@@ -120,18 +122,18 @@ TEST_F(FrameLocation, OpenAndCloseFromTheMenus)
     EXPECT_EQ(A(32868)->text(), QStringLiteral("&Новая локация"));
 
     // The Location menu's open command asks for the file.
-    CZELKOR16RApp::SetFileDialogHook(
+    platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* p, bool open, const QString&, const QString& ext, const QString&, const QString&) {
             EXPECT_TRUE(open);
             EXPECT_EQ(ext, QStringLiteral("lfg"));
             *p = path;
             return true;
-        });
+        }));
     boxes->answers = {IDYES};
     A(32866)->trigger();
     EXPECT_EQ(setups, 2);
     EXPECT_TRUE(frame->IsLocationOpen()) << boxes->texts.join(QLatin1Char('|')).toStdString();
-    CIdDialog::SetModalRunner(runner);
+    platform::SetDialogHandler(runner);
 }
 
 // The location filter opened for a running group lists the gate channels of the whole system
@@ -142,7 +144,7 @@ TEST_F(FrameLocation, TheLocationFilterOffersTheSystemsChannels)
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
     ASSERT_EQ(kernel->H_GetMaxChannel(), 0u);
     int shown = 0;
-    const auto runner = CIdDialog::SetModalRunner([&](CIdDialog& d) {
+    const auto runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&](CIdDialog& d) {
         auto* filter = dynamic_cast<CLocFilterDlg*>(&d);
         if (!filter)
             return IDCANCEL;
@@ -150,10 +152,10 @@ TEST_F(FrameLocation, TheLocationFilterOffersTheSystemsChannels)
         EXPECT_EQ(filter->m_nChannels, kernel->H_GetMaxChannel());
         EXPECT_EQ(filter->m_strGroupName, QStringLiteral("Plate"));
         return IDCANCEL;
-    });
+    }));
     QString file;
     EXPECT_EQ(frame->GetLocalMan()->EditLocFilter(0, &file), 0);
-    CIdDialog::SetModalRunner(runner);
+    platform::SetDialogHandler(runner);
     EXPECT_EQ(shown, 1);
 }
 
@@ -189,7 +191,7 @@ TEST_F(FrameLocation, AGroupAddedByEditingHasItsWindowsAtOnce)
     };
     const int one = shown();
     ASSERT_GT(one, 0);
-    const auto runner = CIdDialog::SetModalRunner([](CIdDialog& d) {
+    const auto runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([](CIdDialog& d) {
         auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
         if (!setup)
             return IDCANCEL;
@@ -197,11 +199,11 @@ TEST_F(FrameLocation, AGroupAddedByEditingHasItsWindowsAtOnce)
         setup->OnCopyLocation(); // the plate once more, as a second group
         setup->OnOK();
         return setup->Result();
-    });
+    }));
     boxes->answers = {IDYES, IDYES};
     frame->UpdateCommandStates();
     A(32868)->trigger(); // "Изменить локацию"
-    CIdDialog::SetModalRunner(runner);
+    platform::SetDialogHandler(runner);
     ASSERT_EQ(frame->GetLocalMan()->GetGroupCount(), 2u) << boxes->texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(shown(), 2 * one);
 }

@@ -519,11 +519,6 @@ public:
     }
     QString GetFolder(const QString&, int, const QString&) override { return folder; }
     void StoreFolder(const QString&, const QString&, int) override {}
-    BOOL PromptFileName(QString*, BOOL, const QString&, const QString&, const QString&,
-                        const QString&) override
-    {
-        return FALSE;
-    }
 };
 
 // The frame's side: everything on the calling thread, the dialogs scripted.

@@ -31,6 +31,7 @@
 #include "views/GraphWnd.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
+#include "platform/Dialogs.h"
 #include "views/ScaleWnd.h"
 #include "windows/2DLocalWnd.h"
 #include "windows/FrequencyWnd.h"
@@ -190,12 +191,12 @@ protected:
 
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return Answer(d); });
+        m_previousHook = platform::SetDialogHandler([this](QDialog& d) { return Answer(d); });
         boxes.texts.clear();
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
+        platform::SetDialogHandler(m_previousHook);
         if (kernel && kernel->GetSystemState() != SYS_STOPPED)
             kernel->H_StopSystem(); // a failed test: the kernel lets go of the files first
         frame.reset();
@@ -411,7 +412,7 @@ private:
     QTemporaryDir m_dir;
     QString m_saved;
     bool m_bCanLogIn = false;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
     std::pair<QString, QString> m_savedNames;
     std::pair<int, int> m_savedCounters;
 };

@@ -1,7 +1,7 @@
 // Reads the heads of a measured-data or oscillogram file back through the program's own readers.
 #pragma once
 
-#include "FileHeaders.h"
+#include "files/FileHeaders.h"
 
 #include "common/TextField.h"
 

@@ -1,14 +1,14 @@
 // Printing: the sheet geometry (margins, frame, cells, orientation), the frame's printing of data
 // windows one, two and four to a sheet into a PDF file, and the test protocol (its text, its file
 // and its printed page).
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
-#include "ProbeWnd.h"
 #include "ExportFixture.h"
-#include "FileHeaders.h"
 #include "MainFrame.h"
 #include "PrintSheet.h"
+#include "ProbeWnd.h"
 #include "TestProtocol.h"
-#include "ZELKOR16RApp.h"
+#include "files/FileHeaders.h"
 
 #include "common/TextField.h"
 #include "desk/PreviewDlg.h"
@@ -132,11 +132,11 @@ protected:
         printer->setPageSize(QPageSize(QPageSize::A4));
         printer->setFullPage(true);
         printer->setOutputFileName(Pdf());
-        m_prevHook = CMainFrame::SetDialogHook([this](QDialog& dlg) { return Answer(dlg); });
+        m_prevHook = platform::SetDialogHandler([this](QDialog& dlg) { return Answer(dlg); });
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_prevHook);
+        platform::SetDialogHandler(m_prevHook);
         for (CPrintProbe* w : windows)
             w->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -182,7 +182,7 @@ protected:
     int perSheet = 1;
     int previewAnswer = IDOK;
     int printAnswer = IDOK;
-    CMainFrame::DialogHook m_prevHook;
+    platform::DialogHandler m_prevHook;
 };
 
 TEST_F(FramePrint, WindowsOneTwoAndFourToASheet)
@@ -287,7 +287,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
     printer->setOutputFileName(QString());
     QStringList asked;
     QString answer = m_root + QStringLiteral("named.pdf");
-    auto previous = CZELKOR16RApp::SetFileDialogHook(
+    auto previous = platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* path, bool open, const QString& filter, const QString& ext, const QString& name,
             const QString&) {
             EXPECT_FALSE(open);
@@ -298,7 +298,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
                 return false;
             *path = answer;
             return true;
-        });
+        }));
     frame->OnPrint();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
@@ -324,7 +324,7 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
     frame->OnPrint();
     EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(boxes.texts.isEmpty());
-    CZELKOR16RApp::SetFileDialogHook(previous);
+    platform::SetFileNameHandler(previous);
     window->DestroyWindow();
 }
 
@@ -333,13 +333,13 @@ TEST_F(FramePrint, WithoutAPrinterThePrintGoesIntoANamedPdf)
 TEST_F(FramePrint, ThePrintDialogsOfferAFile)
 {
     int options = 0;
-    auto keep = CMainFrame::SetDialogHook([&](QDialog& dlg) {
+    auto keep = platform::SetDialogHandler([&](QDialog& dlg) {
         if (auto* print = qobject_cast<QPrintDialog*>(&dlg))
             options = int(print->options());
         return IDCANCEL;
     });
     frame->OnPrintSetup();
-    CMainFrame::SetDialogHook(keep);
+    platform::SetDialogHandler(keep);
     EXPECT_TRUE(options & QAbstractPrintDialog::PrintToFile);
     EXPECT_TRUE(options & QAbstractPrintDialog::PrintShowPageSize);
 }
@@ -363,9 +363,9 @@ TEST_F(FramePrint, LegendCopiesAndCancel)
     // Cancel prints nothing.
     printed.clear();
     dialogs.clear();
-    auto keep = CMainFrame::SetDialogHook([](QDialog&) { return IDCANCEL; });
+    auto keep = platform::SetDialogHandler([](QDialog&) { return IDCANCEL; });
     frame->OnPrint();
-    CMainFrame::SetDialogHook(keep);
+    platform::SetDialogHandler(keep);
     EXPECT_TRUE(printed.empty());
 }
 

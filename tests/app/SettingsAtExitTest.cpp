@@ -12,6 +12,7 @@
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -172,7 +173,7 @@ TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
     const QString project = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/Сосуд");
     RunSession(
         [&](CMainFrame& frame) {
-            auto previous = CMainFrame::SetDialogHook([&](QDialog& d) {
+            auto previous = platform::SetDialogHandler([&](QDialog& d) {
                 auto* dlg = dynamic_cast<CProjectDlg*>(&d);
                 if (!dlg)
                     return int(IDCANCEL);
@@ -183,7 +184,7 @@ TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
             });
             frame.UpdateCommandStates();
             frame.Action(32956)->trigger(); // "Новый проект..."
-            CMainFrame::SetDialogHook(previous);
+            platform::SetDialogHandler(previous);
             EXPECT_EQ(frame.m_Project.bOpen, 1u);
             EXPECT_EQ(QDir::current().canonicalPath(), project);
             frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1;

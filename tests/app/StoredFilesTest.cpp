@@ -3,8 +3,8 @@
 // configuration image of another size, damaged data and oscillogram files refused with their
 // messages and nothing of the program changed, an oscillogram file's frames stepped through and
 // found by time, settings files saved and opened, the hits of an event picked in a stored file
-// read back, a picture group's zone record read for painting, and the location information of a
-// location-filtered file.
+// read back, and the location information of a location-filtered file.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "DataFileRewrite.h"
 #include "FileLocation.h"
@@ -22,13 +22,11 @@
 #include "kernel/Kernel.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
-#include "location/LocCritData.h"
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
 #include "windows/PostMan.h"
 #include "windows/PostWnd.h"
 #include "views/MyWnd.h"
-#include "views/PictureItem.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QDir>
@@ -245,12 +243,12 @@ protected:
         kernel->H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
-        m_previousHook = CMainFrame::SetDialogHook([this](QDialog& d) { return Answer(d); });
+        m_previousHook = platform::SetDialogHandler([this](QDialog& d) { return Answer(d); });
         boxes->texts.clear();
     }
     void TearDown() override
     {
-        CMainFrame::SetDialogHook(m_previousHook);
+        platform::SetDialogHandler(m_previousHook);
         frame.reset();
         kernel.reset();
         boxes.reset();
@@ -321,7 +319,7 @@ protected:
 private:
     QTemporaryDir m_dir;
     QString m_saved;
-    CMainFrame::DialogHook m_previousHook;
+    platform::DialogHandler m_previousHook;
 };
 
 struct Damage {
@@ -654,11 +652,11 @@ TEST_F(StoredFiles, ConfigurationSavedIntoTheDataFileKeepsItsRecords)
 TEST_F(StoredFiles, SettingsFileSavedAndOpened)
 {
     const QString path = root + QStringLiteral("mine.cfg");
-    CZELKOR16RApp::FileDialogHook previous = CZELKOR16RApp::SetFileDialogHook(
+    platform::FileNameHandler previous = platform::SetFileNameHandler(FileNameHandlerOf(
         [&](QString* out, bool, const QString&, const QString&, const QString&, const QString&) {
             *out = path;
             return true;
-        });
+        }));
     frame->OnSaveConfig();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), path);
@@ -673,11 +671,11 @@ TEST_F(StoredFiles, SettingsFileSavedAndOpened)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    CZELKOR16RApp::SetFileDialogHook([&](QString* out, bool, const QString&, const QString&, const QString&,
-                                         const QString&) {
+    platform::SetFileNameHandler(FileNameHandlerOf([&](QString* out, bool, const QString&, const QString&,
+                                                       const QString&, const QString&) {
         *out = pipe;
         return true;
-    });
+    }));
     boxes->Clear();
     boxes->answers = {IDYES, IDNO}; // replace the existing name? yes; change the wrong path? no
     frame->OnSaveConfig();
@@ -689,7 +687,7 @@ TEST_F(StoredFiles, SettingsFileSavedAndOpened)
     char byte = 0;
     EXPECT_EQ(::read(reader, &byte, 1), 0); // nothing was written into it
     ::close(reader);
-    CZELKOR16RApp::SetFileDialogHook(previous);
+    platform::SetFileNameHandler(previous);
 }
 
 TEST_F(StoredFiles, APickedEventsHitsAreReadBackFromTheDataFile)
@@ -777,34 +775,6 @@ TEST_F(StoredFiles, ThresholdAndGainWindowsFollowTheOpeningsOptionsAndAReloadRea
     EXPECT_EQ(frame->ReloadDataFile(1), 1);
     EXPECT_EQ(dataDialogs, dialogs + 1);
     EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
-}
-
-TEST(PictureItems, AZoneRecordIsPaintedInItsDisplayLevelWithItsLabel)
-{
-    TAGLocCritData z;
-    zk::zones::InitDefaults(z, 0);
-    CopyWideToAnsi(QStringLiteral("Шов %u из %u %s"), z.szName, int(sizeof z.szName));
-    const int32_t xs[4] = {1, 2, 3, 4}, ys[4] = {5, 6, 7, 8};
-    std::copy(xs, xs + 4, z.anDispX);
-    std::copy(ys, ys + 4, z.anDispY);
-    z.abAccumOn[0] = z.abAccumOn[1] = 1;
-    z.nAccumCount = 12; // past level 2 (10), level 3 off
-    z.byNamePos = ZONE_NAME_BELOW;
-    SPictureItem item;
-    ASSERT_TRUE(CMainFrame::ReadPictureItem(&z, item));
-    EXPECT_EQ(item.crColor, z.acrAccumColor[1]);
-    EXPECT_EQ(item.strLabel, QStringLiteral("Шов 12 из 10 %s")); // the name is never a formatter
-    EXPECT_EQ(item.nX[3], 4);
-    EXPECT_EQ(item.nY[0], 5);
-    EXPECT_EQ(item.bNameShown, 1);
-    EXPECT_EQ(item.bCountShown, 1);
-    EXPECT_EQ(item.byNamePos, ZONE_NAME_BELOW);
-    // Nothing counted: the first level's colour even with it off.
-    z.abAccumOn[0] = 0;
-    z.nAccumCount = 0;
-    ASSERT_TRUE(CMainFrame::ReadPictureItem(&z, item));
-    EXPECT_EQ(item.crColor, z.acrAccumColor[0]);
-    EXPECT_FALSE(CMainFrame::ReadPictureItem(nullptr, item));
 }
 
 } // namespace

@@ -20,8 +20,8 @@
 
 #include "../kernel/AcqRoadFixture.h"
 #include "../views/ViewFixture.h"
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
+#include "files/FileHeaders.h"
 #include "location/KernelLocEnv.h"
 #include "location/LocalMan.h"
 #include "platform/MsgBox.h"

@@ -1,6 +1,7 @@
 // The calibration settings dialog, headless: the channel list with its emitters and the
 // "two emitters" rule for OK, the emission ranges from the calibrators, the values collected on OK,
 // the profile box, loading and saving .clb files, and the sub-dialogs and location dialogs it opens.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "FakeCalibrEnv.h"
 
@@ -11,6 +12,9 @@
 #include "NoiseTestSetup.h"
 #include "UpDown.h"
 #include "WndPrompts.h"
+
+#include "location/setup/AmpLocWndDlg.h"
+#include "location/setup/LocFilterDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +33,8 @@
 namespace
 {
 
-// Answers the sub-dialogs with a function instead of a person.
+// Answers the sub-dialogs with a function instead of a person (on the dialog seam, while the
+// dialog lives).
 class ScriptedCalibratDlg : public CCalibratDlg
 {
 public:
@@ -37,13 +42,18 @@ public:
     std::function<int(QDialog&)> answer;
     int opened = 0;
 
-protected:
-    int ExecDialog(QDialog& dlg) override
-    {
-        ++opened;
-        dlg.show();
-        return answer ? answer(dlg) : QDialog::Rejected;
-    }
+private:
+    struct Answers {
+        explicit Answers(ScriptedCalibratDlg& d)
+        {
+            m_previous = platform::SetDialogHandler([&d](QDialog& dlg) {
+                ++d.opened;
+                return d.answer ? d.answer(dlg) : int(IDCANCEL);
+            });
+        }
+        ~Answers() { platform::SetDialogHandler(m_previous); }
+        platform::DialogHandler m_previous;
+    } m_Answers{*this};
 };
 
 class CalibratDlgTest : public ::testing::Test
@@ -55,12 +65,7 @@ protected:
             env.calib[c] = FakeCalibrEnv::DefaultCalib();
         env.profiles = {"Основной", "Калибровка"};
     }
-    ~CalibratDlgTest() override
-    {
-        CWndPrompts::SetFilePrompt({});
-        CCalibratDlg::SetLocFilterPrompt({});
-        CCalibratDlg::SetLocOptionsPrompt({});
-    }
+    ~CalibratDlgTest() override { platform::SetFileNameHandler({}); }
 
     // A new calibration of channels 0-3 (and 9, beyond the channel count) with the given emitters.
     std::unique_ptr<ScriptedCalibratDlg> Open(std::vector<uint32_t> emitters = {0, 1},
@@ -114,9 +119,9 @@ TEST_F(CalibratDlgTest, OpeningListsTheChannelsAndTheirEmitters)
     EXPECT_EQ(dlg->m_spInterval->Lower(), 1);
     EXPECT_EQ(dlg->m_spInterval->Upper(), 60);
     EXPECT_EQ(dlg->m_edMultiplier->text(), QStringLiteral("5"));
-    // Without the location set-up's dialogs their buttons stay off.
-    EXPECT_FALSE(dlg->m_btnFilter->isEnabled());
-    EXPECT_FALSE(dlg->m_btnAdditional->isEnabled());
+    // The location set-up's dialogs are the calibration's own to open.
+    EXPECT_TRUE(dlg->m_btnFilter->isEnabled());
+    EXPECT_TRUE(dlg->m_btnAdditional->isEnabled());
 }
 
 TEST_F(CalibratDlgTest, OkNeedsTwoEmitters)
@@ -368,31 +373,42 @@ TEST_F(CalibratDlgTest, SubDialogsChangeTheRecordOnlyOnOK)
 
 TEST_F(CalibratDlgTest, LocationFilterValuesGoBothWays)
 {
-    SClbLocFilter seen;
-    CCalibratDlg::SetLocFilterPrompt([&seen](QWidget*, SClbLocFilter& v) {
-        seen = v;
-        v.bDeadTimeOn = 0;
-        v.nDeadTime = 5000;
-        v.nGateMode = -1;
-        v.nGateChannel = 0x12345;
-        v.strResultFile = QStringLiteral("/d/out.zkd");
-        v.bSaveToFile = 1;
-        return true;
-    });
+    // The location filter dialog of the location set-up, without coordinates and the events kept.
+    struct Seen {
+        int axes = -1, coordAction = -1, deadTimeOn = -1, ampCritOn = -1, ampCritResidual = 0;
+        uint32_t deadTime = 0, channels = 0;
+        int gateMode = 0;
+    } seen;
     auto dlg = Open({0, 1}, [](CCalibrSettings& s) {
         s.m_Params.DeadTime = 0x80000000u | 1234;
         s.m_Params.LocGateMode = -2;
         s.m_Params.LocAmpCritOn = 1;
         s.m_Params.LocAmpCritResidual = -7;
     });
+    dlg->answer = [&seen](QDialog& d) {
+        auto* f = dynamic_cast<CLocFilterDlg*>(&d);
+        if (!f)
+            return int(IDCANCEL);
+        seen = {f->m_nAxes,     f->m_nCoordAction, f->m_bDeadTime, f->m_bAmpCriterion, f->m_nAmpCriterionTol,
+                f->m_nDeadTime, f->m_nChannels,    f->m_nGateMode};
+        f->m_bDeadTime = 0;
+        f->m_nDeadTime = 5000;
+        f->m_nGateMode = -1;
+        f->m_nGateChannel = 0x12345;
+        f->m_strFilteredFile = QStringLiteral("/d/out.zkd");
+        f->m_bSaveFiltered = 1;
+        return int(IDOK);
+    };
     EXPECT_TRUE(dlg->m_btnFilter->isEnabled());
     dlg->m_btnFilter->click();
-    EXPECT_EQ(seen.bDeadTimeOn, 1);
-    EXPECT_EQ(seen.nDeadTime, 1234);
-    EXPECT_EQ(seen.nGateMode, -2);
-    EXPECT_EQ(seen.bAmpCritOn, 1);
-    EXPECT_EQ(seen.nAmpCritResidual, -7);
-    EXPECT_EQ(seen.nChannels, 8u);
+    EXPECT_EQ(seen.axes, 0);
+    EXPECT_EQ(seen.coordAction, 1);
+    EXPECT_EQ(seen.deadTimeOn, 1);
+    EXPECT_EQ(seen.deadTime, 1234u);
+    EXPECT_EQ(seen.gateMode, -2);
+    EXPECT_EQ(seen.ampCritOn, 1);
+    EXPECT_EQ(seen.ampCritResidual, -7);
+    EXPECT_EQ(seen.channels, 8u);
     const TAGCalibrParams& p = dlg->m_Set.m_Params;
     EXPECT_EQ(p.DeadTime, 5000u);
     EXPECT_EQ(p.LocGateMode, -1);
@@ -400,38 +416,53 @@ TEST_F(CalibratDlgTest, LocationFilterValuesGoBothWays)
     EXPECT_EQ(dlg->m_strLocResultFile, QStringLiteral("/d/out.zkd"));
     EXPECT_EQ(dlg->m_bLocSaveToFile, 1);
     // A refused minimum velocity stops it before the filter.
-    seen = SClbLocFilter{};
+    seen = Seen{};
     dlg->m_edMinVelocity->setText(QStringLiteral("0"));
     dlg->m_btnFilter->click();
-    EXPECT_EQ(seen.nChannels, 0u);
+    EXPECT_EQ(seen.channels, 0u);
 }
 
 TEST_F(CalibratDlgTest, LocationOptionsCountTheEmitterInManualEmission)
 {
-    SClbLocOptions seen;
-    CCalibratDlg::SetLocOptionsPrompt([&seen](QWidget*, SClbLocOptions& v) {
-        seen = v;
-        v.nMinHits = 4;
-        v.nPackHits = 2;
-        v.nMaxSensorDist = 2500;
-        return true;
-    });
+    // The location options dialog of the location set-up in its calibration form.
+    struct Seen {
+        int calibration = -1, atLeastTwo = -1, packFilter = -1;
+        int32_t minHits = 0, packHits = 0;
+        uint32_t maxSensorDist = 0;
+    } seen;
     auto dlg = Open({0, 1}, [](CCalibrSettings& s) {
         s.m_Params.MinReceivers = 2;
         s.m_Params.PackHits = 5;
     });
+    dlg->answer = [&seen](QDialog& d) {
+        auto* o = dynamic_cast<CAmpLocWndDlg*>(&d);
+        if (!o)
+            return int(IDCANCEL);
+        seen = {o->m_bCalibration,
+                o->m_bCalibAtLeastTwo,
+                o->m_bPackFilter,
+                o->m_nMinBurstHits,
+                int32_t(o->m_PackFilter.nMemberMode),
+                o->m_PackFilter.nDuration};
+        o->m_nMinBurstHits = 4;
+        o->m_PackFilter.nMemberMode = 2;
+        o->m_PackFilter.nDuration = 2500;
+        return int(IDOK);
+    };
     dlg->m_lbChannels->item(2)->setCheckState(Qt::Checked);
     dlg->m_radManual->click();
     dlg->m_btnAdditional->click();
-    EXPECT_EQ(seen.bManualEmission, 1);
-    EXPECT_EQ(seen.nMinHits, 3);
-    EXPECT_EQ(seen.nPackHits, 2);
-    EXPECT_EQ(seen.nMaxSensorDist, 1000u);
+    EXPECT_EQ(seen.calibration, 1);
+    EXPECT_EQ(seen.atLeastTwo, 1);
+    EXPECT_EQ(seen.packFilter, 1);
+    EXPECT_EQ(seen.minHits, 3);
+    EXPECT_EQ(seen.packHits, 2);
+    EXPECT_EQ(seen.maxSensorDist, 1000u);
     EXPECT_EQ(dlg->m_Set.m_Params.MinReceivers, 3u);
     EXPECT_EQ(dlg->m_Set.m_Params.MaxSensorDist, 2500u);
     dlg->m_radModule->click();
     dlg->m_btnAdditional->click();
-    EXPECT_EQ(seen.nMinHits, 3);
+    EXPECT_EQ(seen.minHits, 3);
     EXPECT_EQ(dlg->m_Set.m_Params.MinReceivers, 4u);
 }
 
@@ -439,15 +470,16 @@ TEST_F(CalibratDlgTest, SaveAndLoadThroughTheButtons)
 {
     const QString path = dir.filePath(QStringLiteral("run.clb"));
     QString offered;
-    CWndPrompts::SetFilePrompt([&](QString* p, BOOL, const QString& filter, const QString& ext,
-                                   const QString& name, const QString&) {
+    platform::SetFileNameHandler(FileNameHandlerOf([&](QString* p, BOOL, const QString& filter,
+                                                       const QString& ext, const QString& name,
+                                                       const QString&) {
         EXPECT_EQ(filter,
                   QStringLiteral("Настройки калибровки каналов (*.clb)|*.clb|Все файлы ( *.* )|*.*||"));
         EXPECT_EQ(ext, QStringLiteral("clb"));
         offered = name;
         *p = path;
         return TRUE;
-    });
+    }));
     auto dlg = Open({1, 2, 3});
     dlg->m_spCount->StepBy(5);
     dlg->m_btnSave->click();
@@ -471,8 +503,8 @@ TEST_F(CalibratDlgTest, SaveAndLoadThroughTheButtons)
     EXPECT_EQ(ItemTexts(other->m_lbChannels).size(), 4); // channel 9 was dropped on reading (N was 8)
 
     // A cancelled or refused load leaves the set and runs the opening again.
-    CWndPrompts::SetFilePrompt(
-        [](QString*, BOOL, const QString&, const QString&, const QString&, const QString&) { return FALSE; });
+    platform::SetFileNameHandler(FileNameHandlerOf([](QString*, BOOL, const QString&, const QString&,
+                                                      const QString&, const QString&) { return FALSE; }));
     other->m_btnLoad->click();
     EXPECT_EQ(other->m_Set.m_EmitList, (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_TRUE(boxes.texts.isEmpty());

@@ -6,7 +6,7 @@
 #include "CalibrParams.h"
 #include "CalibrSettings.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,6 +9,7 @@
 #include "NoiseTestSetup.h"
 #include "SelSlider.h"
 #include "UpDown.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -224,19 +225,23 @@ TEST(CalibrTestSetupTest, EnablingFollowsTheSwitchesAndModes)
 
 // ---- noise test ------------------------------------------------------------------------------
 
-// Answers the evaluation dialog with a function instead of a person.
+// Answers the evaluation dialog with a function instead of a person (on the dialog seam, while the
+// dialog lives).
 class ScriptedNoiseTestSetup : public CNoiseTestSetup
 {
 public:
     std::function<int(CNoiseTestQualSetup&)> answer;
 
-protected:
-    int ExecDialog(QDialog& dlg) override
-    {
-        auto& q = static_cast<CNoiseTestQualSetup&>(dlg);
-        q.show();
-        return answer ? answer(q) : QDialog::Rejected;
-    }
+private:
+    struct Answers {
+        explicit Answers(ScriptedNoiseTestSetup& d)
+        {
+            m_previous = platform::SetDialogHandler(platform::DialogHandlerFor<CNoiseTestQualSetup>(
+                [&d](CNoiseTestQualSetup& q) { return d.answer ? d.answer(q) : int(IDCANCEL); }));
+        }
+        ~Answers() { platform::SetDialogHandler(m_previous); }
+        platform::DialogHandler m_previous;
+    } m_Answers{*this};
 };
 
 TEST(NoiseTestSetupTest, OpeningClamps)

@@ -4,6 +4,7 @@
 #include "SchemeStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -16,10 +17,8 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {132, "Файл %s существует. \nПерезаписать его?"},
-            // The shared buttons and file and input messages the views and the stored data own.
+            // The input message the stored data own.
             {151, "Ошибка ввода"},
-            {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
             // The program's time-marker and file texts the calibration run uses.
             {21049, "Контроль уровня шума начат"},
             {21051, "Контроль уровня шума успешно завершен"},
@@ -35,6 +34,7 @@ const platform::StringTable& ModuleStrings()
         clb::AddCalibrationStrings(t);
         clbrun::AddRunStrings(t);
         schemes::AddSchemeStrings(t);
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

@@ -7,8 +7,8 @@
 #include "VelocityMeas.h"
 #include "VelocitySettings.h"
 
-#include "app/FileHeaders.h"
 #include "common/ModuleStrings.h"
+#include "files/FileHeaders.h"
 #include "kernel/KernelTypes.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // current channels), then the record stream, record by record with the stream's own heads.
 #pragma once
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelRecords.h"
 #include "kernel/RecordStream.h"

@@ -341,3 +341,38 @@ TEST_F(Conditions, ClusterCountsAreHitsPerCellDividedByHitsPerEvent)
     ASSERT_TRUE(grid.Build(h));
     EXPECT_FALSE(grid.Allocate(&bytes));
 }
+
+// The amplitude in dB as the formula gives it for every amplitude, kept values or not, also after
+// the channel's base scale, the amplitude reference or the gain changed between two calls.
+TEST_F(Conditions, TheAmplitudeInDbFollowsTheScalesAtEveryCall)
+{
+    const auto formula = [&](uint32_t c, uint32_t a, double gain) {
+        return 20.0 * std::log10(double(a) * 1000.0 * scales.m_arBaseScale[c] / scales.m_dAmpRef) - gain;
+    };
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    size_t differing = 0, checked = 0;
+    const auto check = [&](uint32_t c, double gain) {
+        for (uint32_t a : {1u, 2u, 99u, 1000u, 4095u, 4096u, 65535u, 65536u, 131071u}) {
+            TAG_EV_DATA_OUT h = Hit(uint16_t(c), a, 0);
+            h.wAmp = uint16_t(a & 0xFFFF);
+            h.wFlags = a > 0xFFFF ? 0x0008 : 0;
+            for (int twice = 0; twice < 2; ++twice) {
+                ++checked;
+                if (!same(scales.CalcAmpDB(h), formula(c, a, gain)))
+                    ++differing;
+            }
+        }
+    };
+    check(2, 0.0);
+    scales.m_arBaseScale[2] = 0.37;
+    check(2, 0.0);
+    scales.m_dAmpRef = 316.0;
+    check(2, 0.0);
+    check(3, 0.0);
+    scales.m_arGain[2] = 20.0;
+    check(2, 20.0);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(checked, 90u);
+    // An amplitude of 0 has no level.
+    EXPECT_EQ(scales.CalcAmpDB(Hit(2, 0, 0)), 0.0);
+}

@@ -5,11 +5,11 @@
 // pre-filter edited through it.
 #include "FilterFixture.h"
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
 #include "datafiles/FilterDlg.h"
 #include "datafiles/PackFilterDlg.h"
 #include "datafiles/PreFilterEdit.h"
+#include "files/FileHeaders.h"
 #include "views/LengthUnits.h"
 #include "views/ZKNXMComboBox.h"
 

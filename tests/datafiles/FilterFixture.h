@@ -6,12 +6,12 @@
 
 #include "BoxRecorder.h"
 
-#include "app/AppHelpers.h"
 #include "datafiles/FilterEnv.h"
 #include "datafiles/FilterHistory.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -30,12 +30,42 @@ public:
         kernel.m_pConfigMan = new CConfigMan(&kernel);
         kernel.m_pHard = new CZelkorHard(&kernel);
         SetDevices({8}, {1});
+        // The dialogs' file prompts and modal runs, answered on the dialog seams.
+        m_previousFiles =
+            platform::SetFileNameHandler([this](const platform::FileNameRequest& r, QStringList* out) {
+                QString path;
+                if (r.mode == platform::FileNameRequest::openFiles) {
+                    if (several.empty()) {
+                        if (!PromptFileName(&path, TRUE, r.filter, r.defaultExt, QString()))
+                            return false;
+                        *out = QStringList{path};
+                        return true;
+                    }
+                    prompts << QStringLiteral("several|%1|%2").arg(r.filter, r.defaultExt);
+                    *out = several.front();
+                    several.pop_front();
+                    return !out->isEmpty();
+                }
+                const BOOL open = r.mode == platform::FileNameRequest::saveFile ? FALSE : TRUE;
+                if (!PromptFileName(&path, open, r.filter, r.defaultExt, r.fileName))
+                    return false;
+                *out = QStringList{path};
+                return true;
+            });
+        m_previousDialogs = platform::SetDialogHandler([this](QDialog& d) {
+            ++modalRuns;
+            return modal ? modal(d) : IDCANCEL;
+        });
     }
     ~CFakeFilterEnv() override
     {
+        platform::SetDialogHandler(m_previousDialogs);
+        platform::SetFileNameHandler(m_previousFiles);
         delete kernel.m_pHard;
         kernel.m_pHard = nullptr;
     }
+    CFakeFilterEnv(const CFakeFilterEnv&) = delete;
+    CFakeFilterEnv& operator=(const CFakeFilterEnv&) = delete;
 
     // Devices as the discovery leaves them (kind 0, device numbers 1, 2, ... on input 0).
     void SetDevices(const std::vector<uint32_t>& channels, const std::vector<uint32_t>& displays)
@@ -56,8 +86,9 @@ public:
     }
 
     CKernel* Kernel() override { return pKernel; }
-    BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& ext, const QString& name,
-                        const QString&) override
+    // One file: the next of files, the prompt kept as "open|filter|ext|name".
+    BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& ext,
+                        const QString& name)
     {
         prompts << QStringLiteral("%1|%2|%3|%4").arg(open ? 1 : 0).arg(filter, ext, name);
         if (files.empty())
@@ -67,26 +98,8 @@ public:
         return TRUE;
     }
     CFilterHistory& FilterHistory() override { return history; }
-    BOOL PromptFileNames(QStringList* paths, const QString& filter, const QString& ext) override
-    {
-        if (several.empty())
-            return IFilterEnv::PromptFileNames(paths, filter, ext);
-        prompts << QStringLiteral("several|%1|%2").arg(filter, ext);
-        *paths = several.front();
-        several.pop_front();
-        return !paths->isEmpty();
-    }
     void PumpMessages() override {}
-    int RunModal(QDialog& d) override
-    {
-        ++modalRuns;
-        return modal ? modal(d) : IDCANCEL;
-    }
     QString RegionWindowTitle() override { return regionWindow; }
-    void FormatEventTime(const TAG_EV_DATA_OUT& hit, QString* date, QString* time) override
-    {
-        ::FormatEventTime(hit, date, time);
-    }
     int DataFileOpen(const QString& path) override
     {
         opened << path;
@@ -120,6 +133,10 @@ public:
     QString regionWindow;
     QStringList opened, oscShown, headers, projectFiles;
     std::vector<int> viewNotices;
+
+private:
+    platform::FileNameHandler m_previousFiles;
+    platform::DialogHandler m_previousDialogs;
 };
 
 // Installs the environment for one test and a recorder for its message boxes.

@@ -3,7 +3,7 @@
 // touching the history.
 #include "FilterFixture.h"
 
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 
 #include <QFile>
 

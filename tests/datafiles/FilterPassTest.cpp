@@ -450,8 +450,16 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
         if (!c.sdo.isEmpty())
             env.files.push_back(c.sdo);
         boxes.Clear();
+        // A name that exists is first asked about, as every file to write is; replacing it is agreed.
+        QStringList expected;
+        for (const QString& name : {c.data, c.sdo})
+            if (!name.isEmpty() && QFileInfo::exists(name)) {
+                expected << QStringLiteral("Файл %1 существует. \nПерезаписать его?").arg(name);
+                boxes.answers.push_back(IDYES);
+            }
+        expected << c.message;
         EXPECT_FALSE(pass->FilterFile(Filter(0, {})));
-        EXPECT_EQ(boxes.texts, QStringList{c.message});
+        EXPECT_EQ(boxes.texts, expected);
         EXPECT_EQ(status.shown, 0); // refused before anything started
         EXPECT_EQ(env.history.Count(), 0);
     }
@@ -619,59 +627,6 @@ TEST_F(FilterPassTest, AClusterTableTooLargeEndsThePassBeforeAnyResult)
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("Failed allocate claster buffer")));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("c_out.zkd"))));
-}
-
-TEST(OscFrameSearch, TheChannelIndexFindsWhatAPlainScanFinds)
-{
-    // Frames of 6 channels in time order with offsets; hits searched with and without cursors.
-    std::mt19937 rng(11);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("f.osc"));
-    std::vector<TAG_SDO_FRAME> frames;
-    uint64_t t = 0;
-    for (int i = 0; i < 2000; ++i) {
-        t += rng() % 3000;
-        TAG_SDO_FRAME f = Frame(rng() % 6, t, 2);
-        f.nDuration = uint32_t(int32_t(rng() % 800) - 100);
-        frames.push_back(f);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const TAG_SDO_FRAME& f : frames) {
-        file.write(reinterpret_cast<const char*>(&f), sizeof f);
-        file.write(QByteArray(4, 0));
-    }
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    COscFrameTable table;
-    ASSERT_TRUE(table.Read(file, 0));
-    auto plain = [&](const TAG_EV_DATA_OUT& hit, double duration, uint32_t from) -> int64_t {
-        const int64_t start = int64_t(hit.Time.nSec) * 1000000 + hit.Time.nMicroSec;
-        const int64_t end = start + int64_t(duration);
-        for (uint32_t i = from; i < frames.size(); ++i) {
-            const int64_t ft = int64_t(frames[i].Time.nSec) * 1000000 + frames[i].Time.nMicroSec;
-            if (ft > start + 2000000)
-                break;
-            const int64_t shifted = ft + int32_t(frames[i].nDuration);
-            if (frames[i].nChannel == hit.wChannel &&
-                ((ft >= start && ft <= end) || (shifted >= start && shifted <= end)))
-                return i;
-        }
-        return -1;
-    };
-    std::vector<uint32_t> cursors(6, 0), plainCursors(6, 0);
-    for (int i = 0; i < 3000; ++i) {
-        const TAG_EV_DATA_OUT hit = Hit(uint16_t(rng() % 6), 1000, uint64_t(i) * 2000 + rng() % 1000, 300);
-        uint32_t found = 0;
-        const bool any = table.FindOscFrame(hit, 300, &found, nullptr);
-        const int64_t expected = plain(hit, 300, 0);
-        ASSERT_EQ(any ? int64_t(found) : -1, expected) << "hit " << i;
-        const bool withCursor = table.FindOscFrame(hit, 300, &found, &cursors);
-        const int64_t expectedCursor = plain(hit, 300, plainCursors[hit.wChannel]);
-        ASSERT_EQ(withCursor ? int64_t(found) : -1, expectedCursor) << "hit " << i;
-        if (expectedCursor >= 0)
-            plainCursors[hit.wChannel] = uint32_t(expectedCursor);
-    }
 }
 
 TEST(OscFrameCopy, KeptFramesArriveWholeWhereverTheReadsBreakThem)

@@ -196,7 +196,7 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
     // Saving again (the list still lacks hit 6) and loading the result.
     env.files = {outData, QString()};
     boxes.Clear();
-    boxes.answers = {IDYES};
+    boxes.answers = {IDYES, IDYES}; // the result replaced, then loaded
     m->OnSave();
     EXPECT_EQ(m->m_strDataPath, outData);
     EXPECT_EQ(m->m_MeasHdr.dwHitTotal, 6u);
@@ -228,8 +228,16 @@ TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
         ASSERT_GT(m->m_Osc.Count(), 0u);
         env.files = {c.data, c.sdo};
         boxes.Clear();
+        // A name that exists is first asked about, as every file to write is; replacing it is agreed.
+        QStringList expected;
+        for (const QString& name : {c.data, c.sdo})
+            if (!name.isEmpty() && QFileInfo::exists(name)) {
+                expected << QStringLiteral("Файл %1 существует. \nПерезаписать его?").arg(name);
+                boxes.answers.push_back(IDYES);
+            }
+        expected << c.message;
         m->OnSave();
-        EXPECT_EQ(boxes.texts, QStringList{c.message}) << qPrintable(c.data);
+        EXPECT_EQ(boxes.texts, expected) << qPrintable(c.data);
         EXPECT_TRUE(env.projectFiles.isEmpty());
     }
     EXPECT_EQ(ReadAll(p.data), data);

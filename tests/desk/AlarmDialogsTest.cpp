@@ -9,6 +9,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "platform/Dialogs.h"
 #include "views/LengthUnits.h"
 
 #include <QCheckBox>
@@ -65,14 +66,26 @@ public:
         return true;
     }
     bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
-    bool PromptFile(QString* path, bool, const QString&, const QString&) override
+    // The file prompt and the modal runs, answered on the dialog seams while the environment lives.
+    FakeAlarmEnv()
     {
-        if (prompt.isEmpty())
-            return false;
-        *path = prompt;
-        return true;
+        m_previousFiles =
+            platform::SetFileNameHandler([this](const platform::FileNameRequest&, QStringList* chosen) {
+                if (prompt.isEmpty())
+                    return false;
+                *chosen = QStringList{prompt};
+                return true;
+            });
+        m_previousDialogs =
+            platform::SetDialogHandler([this](QDialog& d) { return answer ? answer(d) : IDCANCEL; });
     }
-    int RunModal(QDialog& d) override { return answer ? answer(d) : IDCANCEL; }
+    ~FakeAlarmEnv() override
+    {
+        platform::SetDialogHandler(m_previousDialogs);
+        platform::SetFileNameHandler(m_previousFiles);
+    }
+    FakeAlarmEnv(const FakeAlarmEnv&) = delete;
+    FakeAlarmEnv& operator=(const FakeAlarmEnv&) = delete;
 
     QStringList files;
     QStringList played;
@@ -80,6 +93,10 @@ public:
     QString sectionName;
     QString prompt;
     std::function<int(QDialog&)> answer;
+
+private:
+    platform::FileNameHandler m_previousFiles;
+    platform::DialogHandler m_previousDialogs;
 };
 
 template <class T> T* Get(QWidget* dlg, int id)

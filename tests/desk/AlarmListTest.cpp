@@ -3,8 +3,8 @@
 #include "AlarmList.h"
 #include "BoxRecorder.h"
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/Kernel.h"
 
 #include <QByteArray>

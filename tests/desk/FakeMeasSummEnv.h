@@ -4,6 +4,8 @@
 
 #include "MeasSummModel.h"
 
+#include "platform/Dialogs.h"
+
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -13,6 +15,27 @@
 class FakeMeasSummEnv : public IMeasSummEnv
 {
 public:
+    // The file dialog answers on the file-name seam while the environment lives.
+    FakeMeasSummEnv()
+    {
+        m_previous =
+            platform::SetFileNameHandler([this](const platform::FileNameRequest& r, QStringList* chosen) {
+                promptOpen = r.mode == platform::FileNameRequest::saveFile ? FALSE : TRUE;
+                promptFilter = r.filter;
+                promptExt = r.defaultExt;
+                promptFile = r.fileName;
+                promptFolder = r.folder;
+                ++prompts;
+                if (!promptAccept)
+                    return false;
+                *chosen = QStringList{promptPath};
+                return true;
+            });
+    }
+    ~FakeMeasSummEnv() override { platform::SetFileNameHandler(m_previous); }
+    FakeMeasSummEnv(const FakeMeasSummEnv&) = delete;
+    FakeMeasSummEnv& operator=(const FakeMeasSummEnv&) = delete;
+
     struct Stored {
         QString path;
         QString type;
@@ -36,20 +59,6 @@ public:
         stored.push_back({path, type, mode});
         if (mode != 1)
             folders[type] = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    }
-    BOOL PromptFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
-                        const QString& fileName, const QString& initialFolder) override
-    {
-        promptOpen = open;
-        promptFilter = filter;
-        promptExt = defaultExt;
-        promptFile = fileName;
-        promptFolder = initialFolder;
-        ++prompts;
-        if (!promptAccept)
-            return FALSE;
-        *path = promptPath;
-        return TRUE;
     }
     bool HasPreFilterEditor() override { return editor; }
     bool EditPreFilter(uint8_t* preFilter, int size) override
@@ -80,4 +89,7 @@ public:
     bool editor = false;
     bool editorAccept = false;
     QHash<QString, QPair<double, QString>> disks; // folder -> (free bytes, volume root)
+
+private:
+    platform::FileNameHandler m_previous;
 };

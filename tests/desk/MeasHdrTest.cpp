@@ -6,8 +6,8 @@
 #include "desk/MeasHdrModel.h"
 #include "desk/MeasHdrShow.h"
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 
 #include <QCheckBox>
 #include <QFile>

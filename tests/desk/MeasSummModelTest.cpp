@@ -4,8 +4,8 @@
 #include "FakeMeasSummEnv.h"
 
 #include "MeasSummModel.h"
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 
 #include <QDir>
 

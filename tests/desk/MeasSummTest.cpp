@@ -5,8 +5,8 @@
 
 #include "FieldEdit.h"
 #include "MeasSumm.h"
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 
 #include <QCheckBox>
 #include <QComboBox>

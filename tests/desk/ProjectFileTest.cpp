@@ -2,6 +2,7 @@
 // files refused by kind or cut short with nothing taken, the window's placing of files (bare names
 // in the project folder, one item per text, parents found by text), its context menu's offers and
 // the opening of a file by its extension.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 
 #include "common/TextField.h"
@@ -268,6 +269,19 @@ TEST_F(ProjectFiles, NewProjectDialogMakesItsFolder)
     EXPECT_FALSE(dlg.Validate());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Недопустимое имя проекта: Сосуд 1!"));
+
+    // The folder dialog starts in the project's folder when it exists, else in the base folder;
+    // the folder chosen becomes the base of the path, a cancelled one changes nothing.
+    FileNameScript folders;
+    folders.Answer(Path(QStringLiteral("other")));
+    folders.Answer(QString());
+    dlg.OnBrowse();
+    dlg.OnBrowse();
+    ASSERT_EQ(folders.requests.size(), 2u);
+    EXPECT_EQ(folders.requests[0].mode, platform::FileNameRequest::chooseFolder);
+    EXPECT_EQ(folders.requests[0].folder, folder);
+    EXPECT_EQ(dlg.m_strBaseFolder, Path(QStringLiteral("other")));
+    EXPECT_EQ(dlg.m_strPath, Path(QStringLiteral("other/Сосуд 1")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The string table of the project, page-manager and hot-key tests and a GUI application for their
 // widgets, headless.
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 #include "desk/DeskStrings.h"
 
@@ -26,6 +27,7 @@ const platform::StringTable& ModuleStrings()
             {10641, "Настройки Zelkor (*.cfg)|*.cfg|Все файлы ( *.* )|*.*||"},
         };
         prj::AddProjectStrings(t);
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

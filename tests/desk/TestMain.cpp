@@ -1,6 +1,7 @@
 // The string table of the desk tests (the program's texts these dialogs and heads use) and a GUI
 // application for the widget tests, headless.
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 #include "desk/DeskStrings.h"
 
@@ -13,10 +14,7 @@ namespace zk
 const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable base{
-        {146, "Неверный тип файла! \nНевозможно загрузить данные."},
         {151, "Ошибка ввода"},
-        {159, "Неверная версия файла!\nФайл не загружен."},
-        {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
         {10600, "zkd"},
         {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
         {10610, "osc"},
@@ -36,6 +34,7 @@ const platform::StringTable& ModuleStrings()
         hdrs::AddHeaderStrings(t);
         t.Add(20363, QStringLiteral("Линейная"));
         desk::AddDeskStrings(t);
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

@@ -3,6 +3,7 @@
 // their own work.
 #include "kernel/Kernel.h"
 #include "BoxRecorder.h"
+#include "DialogScript.h"
 #include "ThreadCount.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -291,6 +293,32 @@ TEST_F(KernelLife, OffLineStartReadsTheConfigurationAndShutsDownClean)
     QCoreApplication::processEvents();
     EXPECT_EQ(WorkerThreads(), workersBefore);
     EXPECT_TRUE(ProcessThreadsDownTo(threadsBefore));
+}
+
+TEST_F(KernelLife, AtExitTheChangedSettingsGoWhereTheOperatorSays)
+{
+    // Yes to saving, No to replacing the file read: the file dialog names another file, which is
+    // written; the file read stays as it was. Cancelling the dialog saves nothing.
+    const QString read = dir.filePath(QStringLiteral("zelkor.cfg"));
+    const QString other = dir.filePath(QStringLiteral("other.cfg"));
+    const QByteArray before = ReadAll(read);
+    for (const bool cancel : {false, true}) {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(1, read, QString()), 1);
+        boxes.Clear();
+        boxes.answers = {IDYES, IDNO};
+        FileNameScript files;
+        files.Answer(cancel ? QString() : other);
+        EXPECT_EQ(kernel.QueryExit(), 1); // the program ends either way
+        ASSERT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(boxes.texts[1], QStringLiteral("Файл %1 существует. Перезаписать?").arg(read));
+        ASSERT_EQ(files.requests.size(), 1u);
+        EXPECT_EQ(files.requests[0].mode, platform::FileNameRequest::saveFile);
+        EXPECT_EQ(files.requests[0].defaultExt, QStringLiteral("cfg"));
+        EXPECT_EQ(QFileInfo::exists(other), !cancel);
+        EXPECT_EQ(ReadAll(read), before);
+        QFile::remove(other);
+    }
 }
 
 TEST_F(KernelLife, EmptyNameReadsTheDefaultFileAndKeepsTheFiltersFolder)

@@ -10,6 +10,7 @@
 #include "common/TextField.h"
 
 #include "kernel/HitStatFolder.h"
+#include "kernel/hardware/UnitConv.h"
 
 #include <limits>
 #include <random>
@@ -551,6 +552,148 @@ TEST_F(Loader, TheLoadersFoldHitsIntoTheStatisticsAsTheKernelDoes)
         EXPECT_LT(int32_t(kernel->m_nHitStat[W_MAX_AMP_DB]), 0);
         EXPECT_LT(int32_t(kernel->m_nHitStat[W_MAX_ENERGY_DB]), 0);
     }
+}
+
+TEST_F(Loader, TheFolderFoldsBlocksOfHitsAsTheKernelDoesHitByHit)
+{
+    // Blocks of 1 to 1000 hits (the folder's own block is 256), every hit counted by the folder,
+    // hits of a channel the configuration lacks among them, a channel gain changed between blocks;
+    // the statistics, hit counts, last hit times and each hit's values as the kernel gives them.
+    using namespace zk::hitstat;
+    const uint32_t channels = Hard().GetMaxChannel();
+    for (int hitGain : {0, 1}) {
+        SCOPED_TRACE(hitGain);
+        kernel->m_bLiveConversion = hitGain;
+        std::mt19937 rng(11);
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (uint32_t i = 0; i < 5000; ++i) {
+            const uint16_t channel = uint16_t(rng() % 50 == 0 ? channels + rng() % 3 : rng() % 4);
+            TAG_EV_DATA_OUT h = MakeHit(channel, kStartSec + i / 100, int32_t(rng() % 1000000),
+                                        uint16_t(rng() % 4 == 0 ? rng() % 3 : rng() % 3000), uint16_t(rng() % 40));
+            h.wFlags = uint16_t(rng() % 3 == 0 ? (rng() & 0x1FFF) : 0);
+            h.wDuration = uint16_t(rng() % 6 == 0 ? 0 : rng() % 500);
+            h.wRiseTime = uint16_t(rng() % 300);
+            h.wEnergy[0] = uint16_t(rng() % 5 == 0 ? 0 : rng() % 50);
+            h.wEnergy[1] = uint16_t(rng() % 7 == 0 ? rng() : 0);
+            h.wEnergy[2] = uint16_t(rng() % 9 == 0 ? rng() : 0);
+            h.nGain = int32_t(rng() % 4) * 30;
+            h.nResult[0] = int32_t(rng() % 2000) - 1000;
+            h.nResult[1] = rng() % 5 == 0 ? HIT_NO_VALUE : int32_t(rng() % 100);
+            hits.push_back(h);
+        }
+        const size_t half = 2600;
+        std::vector<CHitStatFolder::SHitValues> expected(hits.size()), got(hits.size());
+        auto run = [&](bool folded) {
+            Hard().SetChannelGain(80, 1);
+            Data().ResetHitStatistics();
+            std::fill_n(kernel->m_pHitCounts, kernel->GetTableChannels(), 0u);
+            std::fill_n(kernel->m_pLastHitTime, kernel->GetTableChannels(), TAG_AETIME{});
+            CHitStatFolder folder;
+            folder.Begin(kernel.get(), &Hard());
+            const size_t sizes[] = {1, 7, 256, 300, 1000, 3};
+            for (size_t i = 0, b = 0; i < hits.size(); ++b) {
+                if (i == half) {
+                    if (folded)
+                        folder.ChannelChanged(1);
+                    Hard().SetChannelGain(10, 1);
+                }
+                const size_t end = std::min({hits.size(), i + sizes[b % std::size(sizes)], i < half ? half : hits.size()});
+                if (folded) {
+                    folder.FoldBlock(hits.data() + i, end - i, 3, got.data() + i);
+                } else {
+                    for (size_t j = i; j < end; ++j) {
+                        TAG_EV_DATA_OUT& h = hits[j];
+                        if (h.wChannel < channels && h.wChannel < kernel->GetTableChannels())
+                            ++kernel->m_pHitCounts[h.wChannel];
+                        expected[j] = {uint32_t(zk::records::ExtractData(h, 5)), zk::records::ExtractData(h, 15),
+                                       zk::records::ExtractData(h, 16),
+                                       uint32_t(zk::records::ExtractData(h, 17)), kernel->ConvertEnergy(&h),
+                                       Hard().Calc_Exact_Ener_J(&h)};
+                        kernel->UpdateMinMaxStorages(&h, 3);
+                    }
+                }
+                i = end;
+            }
+            folder.Flush();
+            std::vector<uint8_t> out(sizeof kernel->m_dHitStat + sizeof kernel->m_nHitStat);
+            std::memcpy(out.data(), kernel->m_dHitStat, sizeof kernel->m_dHitStat);
+            std::memcpy(out.data() + sizeof kernel->m_dHitStat, kernel->m_nHitStat, sizeof kernel->m_nHitStat);
+            const size_t table = kernel->GetTableChannels();
+            const auto* counts = reinterpret_cast<const uint8_t*>(kernel->m_pHitCounts);
+            out.insert(out.end(), counts, counts + table * sizeof(UINT));
+            const auto* times = reinterpret_cast<const uint8_t*>(kernel->m_pLastHitTime);
+            out.insert(out.end(), times, times + table * sizeof(TAG_AETIME));
+            return out;
+        };
+        const std::vector<uint8_t> direct = run(false);
+        EXPECT_TRUE(run(true) == direct);
+        EXPECT_GT(kernel->m_pHitCounts[1], 100u);
+        size_t differing = 0;
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (std::memcmp(&expected[i].nAmp, &got[i].nAmp, sizeof(uint32_t)) != 0 ||
+                std::memcmp(&expected[i].dDuration, &got[i].dDuration, sizeof(double)) != 0 ||
+                std::memcmp(&expected[i].dRise, &got[i].dRise, sizeof(double)) != 0 ||
+                expected[i].nCounts != got[i].nCounts ||
+                std::memcmp(&expected[i].dEnergy, &got[i].dEnergy, sizeof(double)) != 0 ||
+                std::memcmp(&expected[i].dJoules, &got[i].dJoules, sizeof(double)) != 0)
+                ++differing;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST(HitBlockMath, EveryFormGivesTheSingleHitFormulasValuesBitForBit)
+{
+    // Ordinary values and the edges the formulas treat apart: amplitude 0, energy 0, base 0 and
+    // negative, durations and rise times below 1 and 0, NaN and infinite inputs, odd counts.
+    std::mt19937 rng(5);
+    auto m = std::make_unique<SHitBlockMath>();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double amps[] = {0.0, 1.0, 37.0, 131071.0};
+    const double factors[] = {0.0, 1e-3, 0.0316, 2.5, -0.5, nan};
+    const double bases[] = {1000.0, 0.0, -1000.0, 2000.0, nan, inf};
+    const double energies[] = {0.0, 1.0, 3.5e9, 123456.0, nan, -2.0};
+    const double times[] = {0.0, 0.25, 0.5, 1.0, 2.0, 77.5, 524287.0, nan};
+    const size_t n = SHitBlockMath::kSize - 1; // an odd count: every form's tail
+    for (size_t i = 0; i < n; ++i) {
+        m->dAmp[i] = i % 5 == 4 ? double(rng() % 3000) : amps[rng() % std::size(amps)];
+        m->dKmkV[i] = i % 3 == 2 ? double(rng() % 1000) / 7.0 : factors[rng() % std::size(factors)];
+        m->dBase[i] = bases[rng() % std::size(bases)];
+        m->dEnergy[i] = i % 4 == 3 ? double(rng()) : energies[rng() % std::size(energies)];
+        m->dDur[i] = i % 3 == 1 ? double(rng() % 5000) * 0.25 : times[rng() % std::size(times)];
+        m->dRise[i] = times[rng() % std::size(times)];
+        m->dFreqNum[i] = double(rng() % 40) * (rng() % 2 ? 1000.0 : 500.0);
+    }
+    const auto outputs = [&] {
+        std::vector<double> out;
+        for (const double* a : {m->dMkV, m->dJoules, m->dRms, m->dPeakRms, m->dDurRise, m->dFreq})
+            out.insert(out.end(), a, a + n);
+        return out;
+    };
+    const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    m->Compute(n, SHitBlockMath::Scalar);
+    const std::vector<double> scalar = outputs();
+    m->Compute(n, SHitBlockMath::Sse2);
+    EXPECT_TRUE(sameBits(outputs(), scalar));
+    m->Compute(n, SHitBlockMath::Best);
+    EXPECT_TRUE(sameBits(outputs(), scalar));
+
+    // The one-hit form against the formulas' owners.
+    size_t differing = 0;
+    const auto differs = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) != 0; };
+    for (size_t i = 0; i < n; ++i) {
+        const double a = m->dAmp[i], k = m->dKmkV[i], F = m->dBase[i], E = m->dEnergy[i], D = m->dDur[i];
+        const double mkV = a == 0.0 ? 1.0 : k * a;
+        const double rms = E == 0.0 ? 1.0 : zk::hard::HitRmsMkV(E, k, D, F);
+        differing += differs(m->dMkV[i], mkV);
+        differing += differs(m->dJoules[i], zk::hard::EnergyJ(E, k, F));
+        differing += differs(m->dRms[i], rms);
+        differing += differs(m->dPeakRms[i], rms != 0.0 ? mkV / rms : 0.0);
+        differing += differs(m->dDurRise[i], D / std::max(m->dRise[i], 1.0));
+        differing += differs(m->dFreq[i], D == 0 ? 0.0 : m->dFreqNum[i] / D);
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 // ---- The location's blocks and the energy histories ---------------------------------------------------

@@ -7,7 +7,7 @@
 
 #include "../app/ProbeWnd.h"
 #include "../kernel/BoxRecorder.h"
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "location/LocalMan.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "LocTestEnv.h"
 
 #include "../kernel/BoxRecorder.h"
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "kernel/RecordStream.h"
 #include "location/LGroup3.h"
 

@@ -18,7 +18,7 @@
 
 #include "../kernel/AcqRoadFixture.h"
 #include "../views/ViewFixture.h"
-#include "app/FileHeaders.h"
+#include "files/FileHeaders.h"
 #include "location/KernelLocEnv.h"
 #include "location/LGroupZon.h"
 #include "location/LocGroupWindows.h"

@@ -8,6 +8,7 @@
 #include "location/LocGroupViews.h"
 
 #include "kernel/KernelTypes.h"
+#include "platform/Dialogs.h"
 
 #include <QStringList>
 
@@ -64,6 +65,19 @@ public:
 class CTestEnv : public CLocEnv
 {
 public:
+    // The file prompts answer on the file-name seam while the environment lives.
+    CTestEnv()
+    {
+        m_previousFiles =
+            platform::SetFileNameHandler([this](const platform::FileNameRequest&, QStringList* chosen) {
+                *chosen = QStringList{promptPath};
+                return promptAnswer;
+            });
+    }
+    ~CTestEnv() override { platform::SetFileNameHandler(m_previousFiles); }
+    CTestEnv(const CTestEnv&) = delete;
+    CTestEnv& operator=(const CTestEnv&) = delete;
+
     uint32_t channels = 8;
     uint32_t state = SYS_RUNNING;
     uint32_t startTime = kSec;
@@ -135,15 +149,12 @@ public:
     void LightZone(int group, int zone) override { litZones.emplace_back(group, zone); }
     void ReportUnavailable(const QString& what) override { unavailable << what; }
     int RunSetupDialog(CLocSetupData&) override { return setupAnswer; }
-    bool PromptFileName(QString* path, bool) override
-    {
-        if (promptAnswer)
-            *path = promptPath;
-        return promptAnswer;
-    }
     CLocGroupViews* CreateGroupViews(CLGroup&) override { return views; }
     SLocBlockRecords BlockRecords() override { return records; }
     QStringList MarkerTexts() override { return markers; }
+
+private:
+    platform::FileNameHandler m_previousFiles;
 };
 
 // Arrival times (us) at a sensor of a source at (x, y) emitted at t0, speed v mm/us.

@@ -4,8 +4,8 @@
 #include "LocTestEnv.h"
 
 #include "../kernel/BoxRecorder.h"
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "location/LGroupPicture.h"
 #include "location/LocalMan.h"
 

@@ -2,6 +2,7 @@
 // marker exports byte for byte, the context menu's checks and grey states by graph, the hits
 // collected with the rubber band and handed over, the window-parameters dialog's location and
 // smoothing controls, and the read-out panes a mouse move writes.
+#include "../kernel/DialogScript.h"
 #include "ViewFixture.h"
 
 #include "views/2DView.h"
@@ -39,13 +40,6 @@ class CRecordingFrame : public CTestViewFrame
 public:
     using CTestViewFrame::CTestViewFrame;
     void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
-    QString PromptFileName(int save, const QString&, const QString& ext) override
-    {
-        ++prompts;
-        lastSave = save;
-        lastExt = ext;
-        return answer;
-    }
     QString GetMarkerText(int index) override
     {
         return index < markerTexts.size() ? markerTexts[index] : QString();
@@ -60,6 +54,21 @@ public:
     int prompts = 0;
     int lastSave = -1;
     QString lastExt;
+    // The file prompts, answered on the file-name seam while the frame lives.
+    struct Answers {
+        explicit Answers(CRecordingFrame& f)
+        {
+            m_previous = platform::SetFileNameHandler([&f](const platform::FileNameRequest& r, QStringList* chosen) {
+                ++f.prompts;
+                f.lastSave = r.mode == platform::FileNameRequest::saveFile ? 1 : 0;
+                f.lastExt = r.defaultExt;
+                *chosen = QStringList{f.answer};
+                return !f.answer.isEmpty();
+            });
+        }
+        ~Answers() { platform::SetFileNameHandler(m_previous); }
+        platform::FileNameHandler m_previous;
+    } answers{*this};
     QStringList markerTexts;
     int handed = -1;
     std::vector<int64_t> handedValues;
@@ -365,29 +374,29 @@ TEST_F(GraphCommands, WindowParametersPictureAndLineRecords)
     dlg.m_dFactorY = 2;
     dlg.OnInitDialog();
     int shown[4] = {};
-    auto previous = CImportPicture::SetRunHook([&](CImportPicture& p) {
+    auto previous = platform::SetDialogHandler(platform::DialogHandlerFor<CImportPicture>([&](CImportPicture& p) {
         shown[0] = p.m_nShiftX;
         shown[1] = p.m_nShiftY;
         shown[2] = p.m_nSizeH;
         shown[3] = p.m_nSizeV;
         p.m_nShiftX = 60;
         return 1;
-    });
+    }));
     dlg.OnPicture();
-    CImportPicture::SetRunHook(previous);
+    platform::SetDialogHandler(previous);
     EXPECT_EQ(std::vector<int>(shown, shown + 4), (std::vector<int>{50, 100, 100, 200}));
     EXPECT_EQ(dlg.m_bPictureChanged, 1);
     EXPECT_EQ(dlg.m_Picture.nLeft, 120);
     EXPECT_EQ(dlg.m_Picture.nRight, 320);
 
     // A line name ending in CR LF is stored without both.
-    auto previousLine = CImportLine::SetRunHook([](CImportLine& l) {
+    auto previousLine = platform::SetDialogHandler(platform::DialogHandlerFor<CImportLine>([](CImportLine& l) {
         l.m_strName = QStringLiteral("Давление\r\n");
         l.m_bShow = 1;
         return 1;
-    });
+    }));
     dlg.OnLine();
-    CImportLine::SetRunHook(previousLine);
+    platform::SetDialogHandler(previousLine);
     EXPECT_EQ(dlg.m_bLineChanged, 1);
     EXPECT_EQ(CopyAnsiToWide(dlg.m_ImportLine.szName, 260), QStringLiteral("Давление"));
 }

@@ -2,6 +2,7 @@
 // enables, the file read on OK with its summary, the refusals that keep the dialog open, and the
 // kind found for a picture.
 #include "../kernel/BoxRecorder.h"
+#include "../kernel/DialogScript.h"
 
 #include "views/ImportLine.h"
 #include "views/ImportPicture.h"
@@ -161,6 +162,27 @@ TEST(ImportPictureDlg, ControlsFollowTheModeAndTheProportion)
         EXPECT_EQ(dlg.Control(CImportPicture::IDC_SIZE_H)->isEnabled(), s.sizeH);
         EXPECT_EQ(dlg.Control(CImportPicture::IDC_SIZE_V)->isEnabled(), s.sizeV);
     }
+}
+
+TEST(ImportPictureDlg, BrowseAsksForThePictureOrMeshFile)
+{
+    FileNameScript files;
+    CImportPicture dlg;
+    dlg.m_bShow = 1;
+    dlg.m_bPictureMode = 0;
+    dlg.m_strPath = QStringLiteral("/old/mesh.ase");
+    dlg.OnInitDialog();
+    files.Answer(QStringLiteral("/new/tank.ase"));
+    files.Answer(QString()); // then cancelled
+    dlg.OnBrowse();
+    dlg.OnBrowse();
+    ASSERT_EQ(files.requests.size(), 2u);
+    EXPECT_EQ(files.requests[0].mode, platform::FileNameRequest::openFile);
+    EXPECT_EQ(files.requests[0].filter, QStringLiteral("Файлы 3D-графики (*.ase)|*.ase|Все файлы ( *.* )|*.*||"));
+    EXPECT_EQ(files.requests[0].fileName, QStringLiteral("/old/mesh.ase"));
+    EXPECT_EQ(files.requests[1].fileName, QStringLiteral("/new/tank.ase"));
+    EXPECT_EQ(dlg.m_strPath, QStringLiteral("/new/tank.ase"));
+    EXPECT_EQ(static_cast<QLineEdit*>(dlg.Control(CImportPicture::IDC_PATH))->text(), QStringLiteral("/new/tank.ase"));
 }
 
 TEST(ImportPictureDlg, OkFindsThePicturesKindOrRefusesTheFile)

@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "../kernel/BoxRecorder.h"
+#include "../kernel/DialogScript.h"
 
 #include "views/2DView.h"
 #include "views/KernelViewWords.h"
@@ -219,28 +220,19 @@ TEST_F(ScaleDialog, TheRangeBroadcastPublishesWholeStepDivisions)
 TEST_F(ScaleDialog, ColoursBroadcastStaysAfterCancel)
 {
     auto dlg = Open(view->m_pScaleY);
-    const auto previous = CScaleSetupDlg::SetColourHook([](uint32_t, uint32_t* chosen) {
-        *chosen = 0x112233;
-        return true;
-    });
+    const auto previous = platform::SetDialogHandler(ColourAnswer(0x112233));
     dlg->OnBackColour();
-    CScaleSetupDlg::SetColourHook([](uint32_t, uint32_t* chosen) {
-        *chosen = 0x112233;
-        return true;
-    });
+    platform::SetDialogHandler(ColourAnswer(0x112233));
     dlg->OnScaleColour();
     // The same colour for both: a warning, and the colour stays.
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], zk::LoadString(144));
     EXPECT_EQ(dlg->m_Rec.crScale, 0x112233u);
-    CScaleSetupDlg::SetColourHook([](uint32_t, uint32_t* chosen) {
-        *chosen = 0x00FF00;
-        return true;
-    });
+    platform::SetDialogHandler(ColourAnswer(0x00FF00));
     dlg->OnScaleColour();
     dlg->OnColoursToAll();
     dlg->OnCancel();
-    CScaleSetupDlg::SetColourHook(previous);
+    platform::SetDialogHandler(previous);
     EXPECT_EQ(kwords::ClrBack(kernel), 0x112233u);
     EXPECT_EQ(kwords::ClrScale(kernel), 0x00FF00u);
     ASSERT_EQ(frame->m_Notices.size(), 1u);

@@ -1,6 +1,7 @@
 // The string table of the test program (the texts of the data windows, and the few program texts
 // their dialogs use) and a GUI application for the widget tests.
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t;
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         return t;
     }();

@@ -3,6 +3,7 @@
 // location views showing located sources, and pictures of each window for looking at
 // (ZK_SHOT_DIR names a folder to write them to).
 #include "../kernel/BoxRecorder.h"
+#include "../kernel/DialogScript.h"
 #include "../views/ViewFixture.h"
 
 #include "views3d/3DHistWnd.h"
@@ -67,14 +68,23 @@ class C3DTestFrame : public CTestViewFrame
 public:
     using CTestViewFrame::CTestViewFrame;
     void SetStatusText(int pane, const QString& text) override { panes[pane] = text; }
-    QString PromptFileName(int save, const QString& filter, const QString& ext) override
-    {
-        prompts << QStringLiteral("%1|%2|%3").arg(save).arg(filter, ext);
-        return answer;
-    }
     QString panes[4];
     QStringList prompts;
     QString answer;
+    // The file prompts, answered on the file-name seam while the frame lives.
+    struct Answers {
+        explicit Answers(C3DTestFrame& f)
+        {
+            m_previous = platform::SetFileNameHandler([&f](const platform::FileNameRequest& r, QStringList* chosen) {
+                const int save = r.mode == platform::FileNameRequest::saveFile ? 1 : 0;
+                f.prompts << QStringLiteral("%1|%2|%3").arg(save).arg(r.filter, r.defaultExt);
+                *chosen = QStringList{f.answer};
+                return !f.answer.isEmpty();
+            });
+        }
+        ~Answers() { platform::SetFileNameHandler(m_previous); }
+        platform::FileNameHandler m_previous;
+    } answers{*this};
 };
 
 class Windows3D : public ::testing::Test
@@ -255,21 +265,22 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
         for (int a = 0; a < 3; ++a)
             before[a] = g->m_pScales[a]->m_Data.nDivisions;
         const int divisions = before[axis] == 2 ? 3 : 2;
-        const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& d) {
-            static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
-                ->setText(QString::number(divisions));
-            if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
-                d.show();
-                Settle(&d);
-                Shot(&d, "scale3d_z");
-            }
-            d.OnOK();
-            return d.result() == IDOK ? IDOK : IDCANCEL;
-        });
+        const auto previous =
+            platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& d) {
+                static_cast<QLineEdit*>(d.Control(CScaleSetupDlg::IDC_DIVISIONS))
+                    ->setText(QString::number(divisions));
+                if (axis == 2 && !qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
+                    d.show();
+                    Settle(&d);
+                    Shot(&d, "scale3d_z");
+                }
+                d.OnOK();
+                return d.result() == IDOK ? IDOK : IDCANCEL;
+            }));
         auto* button = qobject_cast<QPushButton*>(dlg.Control(id));
         ASSERT_TRUE(button && button->isEnabled());
         button->click();
-        CScaleSetupDlg::SetRunHook(previous);
+        platform::SetDialogHandler(previous);
         for (int a = 0; a < 3; ++a)
             EXPECT_EQ(g->m_pScales[a]->m_Data.nDivisions, a == axis ? divisions : before[a]) << "axis " << a;
     }

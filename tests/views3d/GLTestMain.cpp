@@ -1,9 +1,9 @@
 // The string table of the GL test program and a GUI application on the X server the tests run
 // under (the GL windows need one).
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 #include "views3d/Views3DStrings.h"
-#include "windows/WndStrings.h"
 #include "windows/WndStrings.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@ const platform::StringTable& ModuleStrings()
     static const platform::StringTable table = [] {
         platform::StringTable t{
         };
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);

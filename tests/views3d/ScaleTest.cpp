@@ -1,6 +1,7 @@
 // The 3-D axis: its defaults, its axis dialog, the shared validation with its messages, the logarithmic
 // factors, applying a record and the precision per parameter.
 #include "../kernel/BoxRecorder.h"
+#include "../kernel/DialogScript.h"
 #include "ModelFixture.h"
 
 #include "common/TextField.h"
@@ -179,28 +180,29 @@ TEST(Scale3D, AxisDialogEditsTheAxis)
         QString shownFrom, shownTo;
         int valueKind = -1, returned = -1;
         bool logEnabled = true, normaliseShown = false;
-        const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& dlg) {
-            auto* from = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_FROM));
-            auto* to = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_TO));
-            shownFrom = from->text();
-            shownTo = to->text();
-            valueKind = dlg.m_nValueKind;
-            logEnabled = dlg.Control(CScaleSetupDlg::IDC_LOG)->isEnabled();
-            normaliseShown = !dlg.Control(CScaleSetupDlg::IDC_NORMALISE)->isHidden();
-            static_cast<QAbstractButton*>(dlg.Control(CScaleSetupDlg::IDC_AUTO))->setChecked(c.autoRange);
-            if (c.to)
-                to->setText(QString::fromUtf8(c.to));
-            if (c.from)
-                from->setText(QString::fromUtf8(c.from));
-            if (c.pressOk)
-                dlg.OnOK();
-            else
-                dlg.OnCancel();
-            returned = dlg.result() == IDOK ? IDOK : IDCANCEL;
-            return returned;
-        });
+        const auto previous =
+            platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
+                auto* from = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_FROM));
+                auto* to = static_cast<QLineEdit*>(dlg.Control(CScaleSetupDlg::IDC_TO));
+                shownFrom = from->text();
+                shownTo = to->text();
+                valueKind = dlg.m_nValueKind;
+                logEnabled = dlg.Control(CScaleSetupDlg::IDC_LOG)->isEnabled();
+                normaliseShown = !dlg.Control(CScaleSetupDlg::IDC_NORMALISE)->isHidden();
+                static_cast<QAbstractButton*>(dlg.Control(CScaleSetupDlg::IDC_AUTO))->setChecked(c.autoRange);
+                if (c.to)
+                    to->setText(QString::fromUtf8(c.to));
+                if (c.from)
+                    from->setText(QString::fromUtf8(c.from));
+                if (c.pressOk)
+                    dlg.OnOK();
+                else
+                    dlg.OnCancel();
+                returned = dlg.result() == IDOK ? IDOK : IDCANCEL;
+                return returned;
+            }));
         s.ShowSetupDialog();
-        CScaleSetupDlg::SetRunHook(previous);
+        platform::SetDialogHandler(previous);
         EXPECT_EQ(shownFrom, QStringLiteral("0.0"));
         EXPECT_EQ(shownTo, QStringLiteral("46.0"));
         EXPECT_EQ(valueKind, c.axisKind);
@@ -227,14 +229,15 @@ TEST(Scale3D, LocationAxisRangeIsReadOnly)
     C3DScale& s = *model.scales[0];
     s.SetAxisKind(6);
     bool editable = true, autoEditable = true;
-    const auto previous = CScaleSetupDlg::SetRunHook([&](CScaleSetupDlg& dlg) {
-        editable = dlg.Control(CScaleSetupDlg::IDC_TO)->isEnabled() ||
-                   dlg.Control(CScaleSetupDlg::IDC_FROM)->isEnabled();
-        autoEditable = dlg.Control(CScaleSetupDlg::IDC_AUTO)->isEnabled();
-        return IDCANCEL;
-    });
+    const auto previous =
+        platform::SetDialogHandler(platform::DialogHandlerFor<CScaleSetupDlg>([&](CScaleSetupDlg& dlg) {
+            editable = dlg.Control(CScaleSetupDlg::IDC_TO)->isEnabled() ||
+                       dlg.Control(CScaleSetupDlg::IDC_FROM)->isEnabled();
+            autoEditable = dlg.Control(CScaleSetupDlg::IDC_AUTO)->isEnabled();
+            return IDCANCEL;
+        }));
     s.ShowSetupDialog();
-    CScaleSetupDlg::SetRunHook(previous);
+    platform::SetDialogHandler(previous);
     EXPECT_FALSE(editable);
     EXPECT_FALSE(autoEditable);
 }

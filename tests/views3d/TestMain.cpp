@@ -1,6 +1,7 @@
 // The string table of the test program (the texts of the 3-D views and the view framework, and
 // the program texts they use) and a GUI application for the message boxes.
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 #include "views3d/Views3DStrings.h"
 
@@ -14,6 +15,7 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t;
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         AddViews3DStrings(t);
         return t;

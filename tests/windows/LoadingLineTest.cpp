@@ -1,5 +1,6 @@
 // Loading-line files in their three forms, the rules of reading one line, the loading-lines dialog
 // (apply, rows, files, typing) and the frame's loading line with its report.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 
 #include "LinesDlg.h"
@@ -445,21 +446,23 @@ TEST_F(LinesDlgTest, FilesThroughTheDialog)
     EXPECT_EQ(dlg.m_bReport, 1);
 
     // Open and Save through the prompt.
-    auto previous = CWndPrompts::SetFilePrompt([&](QString* p, BOOL open, const QString& filter,
-                                                   const QString& ext, const QString&, const QString&) {
+    auto previous = platform::SetFileNameHandler(FileNameHandlerOf([&](QString* p, BOOL open,
+                                                                       const QString& filter,
+                                                                       const QString& ext, const QString&,
+                                                                       const QString&) {
         EXPECT_EQ(filter,
                   QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt, *.nag)|*.txt;*.nag|"
                                  "Все файлы ( *.* )|*.*||"));
         EXPECT_EQ(ext, QStringLiteral("*.csv"));
         *p = open ? path : dir.filePath(QStringLiteral("out.csv"));
         return TRUE;
-    });
+    }));
     dlg.OnOpen();
     EXPECT_EQ(dlg.m_pGrid->rowCount(), 3);
     dlg.OnSave();
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("out.csv"))),
               Utf16(QStringLiteral("!Нагрузка\r\n0;0.00;\r\n60;1.50;первый\r\n120;3.00;\r\n")));
-    CWndPrompts::SetFilePrompt(previous);
+    platform::SetFileNameHandler(previous);
 }
 
 // A table holds at most 32767 rows: a longer file gives its first rows and says how many it left,

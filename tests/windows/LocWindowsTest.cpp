@@ -1,6 +1,7 @@
 // The location windows as widgets: the zone table's tabs, grid and page records, the location
 // map's set-up of its plot, and the Ef-cluster set-up's arrows. Screenshots are kept when
 // ZK_SHOT_DIR is set.
+#include "../kernel/DialogScript.h"
 #include "windows/2DLocalWnd.h"
 #include "windows/EFSetupDlg.h"
 #include "windows/TableWnd.h"
@@ -204,12 +205,9 @@ TEST(EFSetupDlg, ArrowsChangeTheFieldsTheRulesAllow)
     }
     EXPECT_EQ(texts.count(QStringLiteral("41")), 2); // the middle lower bound and the lower upper bound
     EXPECT_EQ(dlg.m_Rules.m_Clusters[0][1], 41);
-    EFSetupDlg::s_fnChooseColor = [](QWidget*, uint32_t* c) {
-        *c = 0x123456;
-        return true;
-    };
+    const auto previous = platform::SetDialogHandler(ColourAnswer(0x123456));
     dlg.OnColor(2);
-    EFSetupDlg::s_fnChooseColor = nullptr;
+    platform::SetDialogHandler(previous);
     EXPECT_EQ(dlg.m_Rules.m_Clusters[2][4], 0x123456);
     dlg.adjustSize();
     Keep(&dlg, "ef_setup");

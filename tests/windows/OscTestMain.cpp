@@ -3,6 +3,7 @@
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ const platform::StringTable& ModuleStrings()
             {21214, "слейв"},
             {21215, "м./сл."},
         };
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         oscs::AddOscStrings(t);
         return t;

@@ -1,4 +1,5 @@
 // The statistical criterion's settings dialog and the cluster parameters dialog, headless.
+#include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 
 #include "views/ClusterParams.h"
@@ -211,15 +212,16 @@ TEST_F(EntropyDlgTest, ExportName)
     // file's export name sets "Имя то же".
     QString proposed;
     QString answer = QStringLiteral("/tmp/stats.txt");
-    auto previous = CWndPrompts::SetFilePrompt([&](QString* p, BOOL open, const QString& filter,
-                                                   const QString& ext, const QString& name, const QString&) {
-        EXPECT_FALSE(open);
-        EXPECT_EQ(filter, QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||"));
-        EXPECT_EQ(ext, QStringLiteral("txt"));
-        proposed = name;
-        *p = answer;
-        return TRUE;
-    });
+    auto previous = platform::SetFileNameHandler(
+        FileNameHandlerOf([&](QString* p, BOOL open, const QString& filter, const QString& ext,
+                              const QString& name, const QString&) {
+            EXPECT_FALSE(open);
+            EXPECT_EQ(filter, QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||"));
+            EXPECT_EQ(ext, QStringLiteral("txt"));
+            proposed = name;
+            *p = answer;
+            return TRUE;
+        }));
     dlg->OnBrowse();
     EXPECT_EQ(proposed, QStringLiteral("mine.txt"));
     EXPECT_EQ(dlg->m_edFileName->text(), answer);
@@ -229,7 +231,7 @@ TEST_F(EntropyDlgTest, ExportName)
     dlg->OnBrowse();
     EXPECT_TRUE(dlg->m_chkSameName->isChecked());
     EXPECT_EQ(settings.m_strOwnName, QStringLiteral("/tmp/stats.txt"));
-    CWndPrompts::SetFilePrompt(previous);
+    platform::SetFileNameHandler(previous);
 
     dlg->OnOK();
     ASSERT_EQ(dlg->result(), QDialog::Accepted);
@@ -317,12 +319,9 @@ TEST(ClusterSetupDlg, DefaultsSpinsModesAndSizes)
     EXPECT_EQ(dlg.m_lblCountCaption[4]->text(), QStringLiteral("% от общего числа"));
 
     // A colour chosen for amplitude interval 2.
-    auto previous = CWndPrompts::SetColorPrompt([](uint32_t* c, QWidget*) {
-        *c = 0x123456;
-        return true;
-    });
+    auto previous = platform::SetDialogHandler(ColourAnswer(0x123456));
     dlg.m_btnColor[6]->click();
-    CWndPrompts::SetColorPrompt(previous);
+    platform::SetDialogHandler(previous);
 
     // A size of 0 is refused; sizes typed in metres are kept in millimetres.
     dlg.m_edWidthY->setText(QStringLiteral("0"));

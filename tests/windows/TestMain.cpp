@@ -3,6 +3,7 @@
 #include "WndStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -15,11 +16,11 @@ const platform::StringTable& ModuleStrings()
 {
     static const platform::StringTable table = [] {
         platform::StringTable t{
-            {132, "Файл %s существует. \nПерезаписать его?"},
             // The program's own names of the axes.
             {21020, "Активность импульсов АЭ"},
             {21026, "Амплитуда шума (дБ)"},
         };
+        filestr::AddFileStrings(t);
         AddViewStrings(t);
         wnds::AddWindowsStrings(t);
         dwnd::AddDataWndStrings(t);

@@ -1,6 +1,7 @@
 // The system set-up sheet, the profiles dialog, the configuration wizard and the radio-station
 // panel offscreen: what their controls show, what OK gives back, what is refused, and the kernel's
 // dialogs driven through the hardware manager.
+#include "../DialogScript.h"
 #include "BoxRecorder.h"
 
 #include "kernel/ConfigMan.h"
@@ -187,13 +188,14 @@ TEST(SystemSheet, TheNetworkPageAddsChangesAndDeletesDevices)
     data.FromRecord(Sheet().general, Sheet().netDevices);
     CNetIPDlg page(&data);
     std::vector<uint32_t> answers;
-    page.m_fnRunAddress = [&](CIPInputDlg& dlg) {
-        if (answers.empty())
-            return false; // Cancel
-        dlg.SetAddress(answers.front());
+    DialogScript dialogs([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CIPInputDlg*>(&d);
+        if (!dlg || answers.empty())
+            return int(IDCANCEL);
+        dlg->SetAddress(answers.front());
         answers.erase(answers.begin());
-        return true;
-    };
+        return int(IDOK);
+    });
     page.Load();
     EXPECT_FALSE(page.m_pDelete->isEnabled());
     answers = {0xC0A80002, 0xC0A80002};

@@ -4,6 +4,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ const platform::StringTable& ModuleStrings()
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
         t.Add(151, QStringLiteral("Ошибка ввода"));
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

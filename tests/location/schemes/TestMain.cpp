@@ -3,6 +3,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/GLSurfaceCheck.h"
 #include "views/ViewStrings.h"
 
@@ -20,6 +21,7 @@ const platform::StringTable& ModuleStrings()
         locsetup::AddSetupStrings(t);
         // The shared buttons, the input error and the length units' labels (held by lower tables).
         t.Add(151, QStringLiteral("Ошибка ввода"));
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

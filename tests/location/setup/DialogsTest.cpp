@@ -5,7 +5,6 @@
 #include "LinearLocSetupDlg.h"
 #include "ZoneList.h"
 
-#include "common/TextField.h"
 #include "AttenuationDlg.h"
 #include "LocCritDlg.h"
 #include "LocDistListDlg.h"
@@ -16,6 +15,8 @@
 #include "ShiftDlg.h"
 #include "ZonaryDetailesDlg.h"
 #include "ZoneSelectDlg.h"
+#include "common/TextField.h"
+#include "windows/EFSetupDlg.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -765,3 +766,33 @@ TEST(SetupDialogs, EachDialogPaints)
 }
 
 } // namespace
+
+// The options dialog opens the Ef-cluster set-up itself: the clusters (their low words) are shown
+// there and what it ends with on OK comes back into the words; Cancel keeps them.
+TEST(AmpLocWndEf, TheClustersAreSetUpInTheirOwnDialog)
+{
+    CAmpLocWndDlg dlg;
+    for (size_t i = 0; i < dlg.m_EfClusters.size(); ++i)
+        dlg.m_EfClusters[i] = int32_t(i + 1);
+    const CEfClusterWords::Words before = dlg.m_EfClusters;
+    int shown = 0;
+    int answer = IDOK;
+    DialogScript dialogs(platform::DialogHandlerFor<EFSetupDlg>([&](EFSetupDlg& ef) {
+        shown = ef.m_Rules.m_Clusters[1][2];
+        ef.m_Rules.m_Clusters[2][4] = 0x123456;
+        return answer;
+    }));
+    answer = IDCANCEL;
+    dlg.OnEfParams();
+    EXPECT_EQ(shown, 8); // cluster 1, word 2: the eighth word
+    EXPECT_EQ(dlg.m_EfClusters, before);
+    answer = IDOK;
+    dlg.OnEfParams();
+    CEfClusterWords::Words low{};
+    SEfSettings settings{};
+    CEfClusterWords::Split(dlg.m_EfClusters, &low, &settings);
+    EXPECT_EQ(low[14], 0x123456);
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(low[i], before[i]) << i;
+    EXPECT_EQ(dialogs.runs, (QStringList{QStringLiteral("EFSetupDlg"), QStringLiteral("EFSetupDlg")}));
+}

@@ -7,6 +7,8 @@
 #include "SensorSelectDlg.h"
 #include "ZonaryDetailesDlg.h"
 
+#include "windows/ClusterSetupDlg.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,14 +32,15 @@ protected:
     {
         data.m_nSystemChannels = 8;
         data.m_Legend.nLengthX = data.m_Legend.nWidthY = data.m_Legend.nHeightZ = 100;
-        legend = CLinearLocSetupDlg::SetLegendPrompt([this](QWidget*, TAGClusterLegend&) {
-            ++legendRuns;
-            return false;
-        });
+        legend = platform::SetDialogHandler(
+            platform::DialogHandlerFor<CClusterSetupDlg>([this](CClusterSetupDlg&) {
+                ++legendRuns;
+                return int(IDCANCEL);
+            }));
         dlg = std::make_unique<CLinearLocSetupDlg>(data);
         dlg->OnInitDialog();
     }
-    ~GroupsSetup() override { CLinearLocSetupDlg::SetLegendPrompt(legend); }
+    ~GroupsSetup() override { platform::SetDialogHandler(legend); }
 
     // A planar group of w x h mm with n channels, selected.
     void AddPlanar(int w, int h, int n)
@@ -62,7 +65,8 @@ protected:
     BoxRecorder boxes;
     CLocSetupData data;
     std::unique_ptr<CLinearLocSetupDlg> dlg;
-    CLinearLocSetupDlg::LegendPrompt legend;
+    platform::DialogHandler legend; // the handler before: the cluster legend dialog is cancelled
+
     int legendRuns = 0;
 };
 

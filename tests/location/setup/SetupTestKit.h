@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../../kernel/BoxRecorder.h"
+#include "../../kernel/DialogScript.h"
 
 #include "IdDialog.h"
 #include "SetupEnv.h"
@@ -36,15 +37,15 @@ class ModalScript
 public:
     ModalScript()
     {
-        m_previous = CIdDialog::SetModalRunner([this](CIdDialog& d) {
+        m_previous = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([this](CIdDialog& d) {
             const auto it = scripts.find(typeid(d).name());
             ++runs[typeid(d).name()];
             if (it == scripts.end())
-                return IDCANCEL;
+                return int(IDCANCEL);
             return it->second(d);
-        });
+        }));
     }
-    ~ModalScript() { CIdDialog::SetModalRunner(m_previous); }
+    ~ModalScript() { platform::SetDialogHandler(m_previous); }
     template <typename D> void On(std::function<int(D&)> script)
     {
         scripts[typeid(D).name()] = [script](CIdDialog& d) { return script(static_cast<D&>(d)); };
@@ -58,7 +59,7 @@ public:
     std::map<std::string, int> runs;
 
 private:
-    CIdDialog::ModalRunner m_previous;
+    platform::DialogHandler m_previous;
 };
 
 // OK pressed on the dialog (its own checks run): IDOK when it closed.
@@ -88,20 +89,20 @@ class PromptScope
 public:
     explicit PromptScope(QString path)
     {
-        m_previous = CWndPrompts::SetFilePrompt([this](QString* p, BOOL, const QString&, const QString&,
-                                                       const QString&, const QString&) -> BOOL {
-            if (answer.isEmpty())
-                return FALSE;
-            *p = answer;
-            return TRUE;
-        });
+        m_previous = platform::SetFileNameHandler(FileNameHandlerOf(
+            [this](QString* p, BOOL, const QString&, const QString&, const QString&, const QString&) -> BOOL {
+                if (answer.isEmpty())
+                    return FALSE;
+                *p = answer;
+                return TRUE;
+            }));
         answer = std::move(path);
     }
-    ~PromptScope() { CWndPrompts::SetFilePrompt(m_previous); }
+    ~PromptScope() { platform::SetFileNameHandler(m_previous); }
     QString answer;
 
 private:
-    CWndPrompts::FilePrompt m_previous;
+    platform::FileNameHandler m_previous;
 };
 
 // A fresh environment for the test: channel i on board i / 4, colour 0x10000 * i + 1.

@@ -4,6 +4,7 @@
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "files/FileStrings.h"
 #include "views/ViewStrings.h"
 
 #include <QApplication>
@@ -19,12 +20,10 @@ const platform::StringTable& ModuleStrings()
         schemes::AddSchemeStrings(t);
         locsetup::AddSetupStrings(t);
         const std::pair<uint32_t, const char*> shared[] = {
-            {132, "Файл %s существует. \nПерезаписать его?"},
             {151, "Ошибка ввода"},
             {155, "% от общего числа"},
             {168, "Вы уверены, что хотите удалить выделенные строки?\n     \tОбщее число - %d"},
             {198, "Удалить имеющиеся сформированные группы?"},
-            {10016, "Неверная версия файла.\nЗагрузка не осуществлена."},
             {10017, "Неверный файл локации!"},
             {10600, "zkd"},
             {10601, "Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||"},
@@ -47,6 +46,7 @@ const platform::StringTable& ModuleStrings()
         };
         for (const auto& [id, text] : shared)
             t.Add(id, QString::fromUtf8(text));
+        filestr::AddFileStrings(t);
         AddViewStrings(t); // the views own the shared buttons, units and input messages
         return t;
     }();

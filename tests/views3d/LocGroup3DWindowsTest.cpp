@@ -1,9 +1,8 @@
 // A vessel group's 3-D model window takes its model from the group's map scheme: the cylinder's
 // and the cone's length and radius whatever their orientation, the heads' lengths, the cone's rim
 // radii from the rims' half circumferences, the sphere's sectors, and a head without depth.
-#include "LocGroup3DWindows.h"
-
 #include "views3d/3DLocalWnd.h"
+#include "views3d/LocGroup3DWindows.h"
 
 #include <gtest/gtest.h>
 

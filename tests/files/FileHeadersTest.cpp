@@ -2,8 +2,8 @@
 // check of the common header, damaged and short files, write failures and the rewrite at stop.
 #include "BoxRecorder.h"
 
-#include "app/FileHeaders.h"
 #include "common/TextField.h"
+#include "files/FileHeaders.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 

@@ -4,7 +4,8 @@
 
 QString CLinkedFile::FileName(const QString& stored)
 {
-    const qsizetype cut = std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(stored.lastIndexOf(QLatin1Char('/')), stored.lastIndexOf(QLatin1Char('\\')));
     return stored.mid(cut + 1);
 }
 

@@ -1,8 +1,8 @@
 // The program's way to the stored-data views and the filter dialogs: the main frame opens a view
 // of a data file in an MDI child window (once per file, at most five), takes it out of its list
 // when it closes, and its environment runs the filtering dialog for the measurement pre-filter.
-#include "DataFileMaker.h"
-#include "FilterFixture.h"
+#include "../datafiles/DataFileMaker.h"
+#include "../datafiles/FilterFixture.h"
 
 #include "app/MainFrame.h"
 #include "datafiles/FilterDlg.h"
@@ -17,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace dftest;
 
@@ -100,15 +99,18 @@ TEST_F(FrameViews, ThePreFilterEditorRunsThroughTheProgram)
     std::memset(&f, 0, sizeof f);
     f.nAction = 1; // keep the matching hits
     // The operator picks the amplitude in dB from 45 and presses OK.
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<CFilterDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+    env.modal = [](QDialog& dialog) {
+        auto* d = qobject_cast<CFilterDlg*>(&dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(IDCANCEL);
         auto* picker = static_cast<QComboBox*>(d->Control(1172));
         picker->setCurrentIndex(picker->findText(QStringLiteral("Амплитуда (дБ)")));
         emit picker->activated(picker->currentIndex());
         static_cast<QLineEdit*>(d->Control(1173))->setText(QStringLiteral("45"));
         d->findChild<QPushButton*>(QStringLiteral("1"))->click();
-    });
+        return d->result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+    };
     ASSERT_EQ(CPreFilterEdit::Edit(frame.get(), &f), 1);
     EXPECT_EQ(f.Cond[0].nParam, 5);
     EXPECT_EQ(f.Cond[0].bUse, 1);

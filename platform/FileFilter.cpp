@@ -1,6 +1,6 @@
 #include "FileFilter.h"
 
-namespace zk
+namespace platform
 {
 
 QStringList FileDialogFilters(const QString& filter)
@@ -29,4 +29,4 @@ QStringList FileDialogFilters(const QString& filter)
     return result;
 }
 
-} // namespace zk
+} // namespace platform

@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace zk
+namespace platform
 {
 
 // Each pair becomes "Description (*.a *.b)": a parenthesised pattern list that closes the
 // description is replaced by the pair's own patterns, which the dialog filters by.
 QStringList FileDialogFilters(const QString& filter);
 
-} // namespace zk
+} // namespace platform

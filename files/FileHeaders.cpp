@@ -1,10 +1,9 @@
 #include "FileHeaders.h"
+#include "FileStrings.h"
+#include "HeadReader.h"
 
-#include "common/MsgMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
-#include "views/ViewStrings.h"
-#include "ProgramIds.h"
 
 #include <QFile>
 
@@ -14,7 +13,19 @@
 namespace
 {
 
-constexpr int DISK_FULL_OS_ERROR = -1;      // system code of a short write
+constexpr int DISK_FULL_OS_ERROR = -1; // system code of a short write
+
+// A measured-data file of any version up to this system's and any sub-version; an oscillogram file
+// of any version up to this system's and sub-version 0.
+constexpr SHeadRule kDataHead{.kind = FILE_KIND_DATA,
+                              .version = {SVersionRule::atMost, DATA_FILE_VERSION},
+                              .kindText = filestr::IDS_WRONG_KIND,
+                              .versionText = filestr::IDS_WRONG_VERSION};
+constexpr SHeadRule kSdoHead{.kind = FILE_KIND_SDO,
+                             .version = {SVersionRule::atMost, SDO_FILE_VERSION},
+                             .subVersion = {SVersionRule::equal, 0},
+                             .kindText = filestr::IDS_WRONG_KIND,
+                             .versionText = filestr::IDS_WRONG_VERSION};
 
 enum class ReadResult { complete, shortRead, failed };
 
@@ -148,23 +159,16 @@ int CFileHeaders::CheckFileHeader(const TAG_FILE_HEADER* header, int dataFile, i
 {
     if (!header)
         return 0;
-    if (header->dwMagic != ZK_FILE_MAGIC)
-        return CMsgMan::ErrMsg(viewstr::IDS_WRONG_FILE_TYPE);
+    const SHeadRule& rule = dataFile ? kDataHead : kSdoHead;
+    const CHeadReader::Verdict verdict = CHeadReader::Check(*header, 0, rule);
+    if (verdict != CHeadReader::kOk)
+        return CHeadReader::Refuse(verdict, rule);
     if (dataFile) {
-        if (header->dwKind != FILE_KIND_DATA)
-            return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
-        if (header->dwVersion > DATA_FILE_VERSION)
-            return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
         if (gain)
             *gain = int(header->dwFlags & 1u);
-        return 1;
-    }
-    if (header->dwKind != FILE_KIND_SDO)
-        return CMsgMan::ErrMsg(ids::IDS_WRONG_KIND);
-    if (header->dwVersion > SDO_FILE_VERSION || header->dwSubVersion != 0)
-        return CMsgMan::ErrMsg(ids::IDS_WRONG_VERSION);
-    if (sdoVersion)
+    } else if (sdoVersion) {
         *sdoVersion = int32_t(header->dwVersion);
+    }
     return 1;
 }
 

@@ -1,6 +1,6 @@
 // Block 25 of the desktop: the current record with its interval conversion, the old packed layout
 // with its texts and default limits, and damaged old blocks that are taken as missing.
-#include "MeasBlock.h"
+#include "files/MeasBlock.h"
 
 #include <QByteArray>
 

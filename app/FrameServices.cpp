@@ -1,0 +1,165 @@
+#include "FrameServices.h"
+
+#include "AppHelpers.h"
+#include "MainFrame.h"
+#include "ZELKOR16RApp.h"
+
+#include "kernel/Kernel.h"
+#include "windows/SDOWnd.h"
+#include "views3d/LocGroup3DWindows.h"
+
+// ---- the services of every module -------------------------------------------------------------------
+
+QWidget* CFrameServices::DialogParent()
+{
+    return m_Frame.window();
+}
+
+QMdiArea* CFrameServices::WindowArea()
+{
+    return m_Frame.m_pMdiArea;
+}
+
+void CFrameServices::AddWindow(CMyWnd* window)
+{
+    m_Frame.m_arrWindows.push_back(window);
+}
+
+void CFrameServices::RemoveWindow(CMyWnd* window)
+{
+    m_Frame.RemoveWindow(window);
+}
+
+void CFrameServices::SetStatusText(const QString& text)
+{
+    m_Frame.SetStatusText(0, text);
+}
+
+void CFrameServices::UpdateTitle()
+{
+    m_Frame.RebuildTitle();
+}
+
+void CFrameServices::SetMenuItemText(uint32_t command, uint32_t stringId)
+{
+    m_Frame.SetMenuItemText(command, stringId);
+}
+
+QString CFrameServices::ProjectFolder()
+{
+    return m_Frame.m_Project.bOpen ? CProjectFile::Folder(m_Frame.m_Project) : QString();
+}
+
+void CFrameServices::AddProjectFile(const QString& file, const QString& source)
+{
+    m_Frame.AddProjectFile(file, source);
+}
+
+void CFrameServices::SaveState()
+{
+    m_Frame.SaveState();
+}
+
+// ---- what the location module asks of the frame ---------------------------------------------------------
+
+TAG_MEAS_HEADER* CFrameLocationPort::MeasRecord()
+{
+    return &m_Frame.m_MeasData;
+}
+
+uint32_t CFrameLocationPort::MeasStartTime()
+{
+    return m_Frame.MeasStartTime();
+}
+
+const TAGGbtCritData* CFrameLocationPort::GbtCrit()
+{
+    return m_Frame.GetGbtCrit();
+}
+
+bool CFrameLocationPort::IsReadingFile()
+{
+    return m_Frame.m_Kernel.m_bReadingFile || m_Frame.m_bReadPaused;
+}
+
+int CFrameLocationPort::SelectedGroup()
+{
+    return m_Frame.m_nSelGroup;
+}
+
+void CFrameLocationPort::FillGroupCombo()
+{
+    m_Frame.FillGroupCombo();
+}
+
+void CFrameLocationPort::ShowCurrentPage()
+{
+    m_Frame.ShowPage(int(m_Frame.m_Pages.Current()), 0);
+}
+
+int CFrameLocationPort::DataFileOpen(const QString& path)
+{
+    return m_Frame.DataFileOpen(path, 0, 0);
+}
+
+int CFrameLocationPort::ReloadDataFile(int reopen)
+{
+    return m_Frame.ReloadDataFile(reopen);
+}
+
+CLocGroupViews* CFrameLocationPort::MakeGroupViews(CLGroup& group, SLocWndHost host)
+{
+    auto* views = new CLocGroup3DWindows(group, std::move(host));
+    views->CreateWindows();
+    views->Create3DWindow();
+    return views;
+}
+
+QString CFrameLocationPort::GetFolder(const QString& type, int forSave, const QString& path)
+{
+    return CZELKOR16RApp::GetFolder(type, forSave, path);
+}
+
+void CFrameLocationPort::StoreFolder(const QString& path, const QString& type, int mode)
+{
+    CZELKOR16RApp::StoreFolder(path, type, mode);
+}
+
+uint32_t CFrameLocationPort::ProgramVersion()
+{
+    return GetProgramVersion();
+}
+
+void CFrameLocationPort::ReportUnavailable(const QString& what)
+{
+    CMainFrame::ReportUnavailable(what);
+}
+
+// ---- what the velocity module asks of the frame ---------------------------------------------------------
+
+ICalibrEnv& CFrameVelocityPort::CalibrEnv()
+{
+    return m_Frame.CalibrEnv();
+}
+
+bool CFrameVelocityPort::IsFileReadingIdle()
+{
+    return m_Frame.IsFileReadingIdle() != 0;
+}
+
+int CFrameVelocityPort::ReloadDataFile(int reopen)
+{
+    return m_Frame.ReloadDataFile(reopen);
+}
+
+void CFrameVelocityPort::MarkOscVelocity(uint32_t velocity)
+{
+    for (CMyWnd* w : m_Frame.m_arrWindows)
+        if (auto* osc = qobject_cast<CSDOWnd*>(w))
+            osc->SetMarkerVelocity(int(velocity));
+}
+
+CLocationModule* CFrameVelocityPort::Location()
+{
+    return m_Frame.Location();
+}

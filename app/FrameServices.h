@@ -1,0 +1,69 @@
+// The frame's side of its modules: the services every module gets (CFrameServices) and what the
+// location and velocity modules ask of the frame (CFrameLocationPort, CFrameVelocityPort), all
+// carried out by the main frame.
+#pragma once
+
+#include "calibration/module/VelocityModule.h"
+#include "location/module/LocationFrame.h"
+#include "shell/FrameModule.h"
+
+class CMainFrame;
+
+class CFrameServices : public IFrameServices
+{
+public:
+    explicit CFrameServices(CMainFrame& frame) : m_Frame(frame) {}
+
+    QWidget* DialogParent() override;
+    QMdiArea* WindowArea() override;
+    void AddWindow(CMyWnd* window) override;
+    void RemoveWindow(CMyWnd* window) override;
+    void SetStatusText(const QString& text) override;
+    void UpdateTitle() override;
+    void SetMenuItemText(uint32_t command, uint32_t stringId) override;
+    QString ProjectFolder() override;
+    void AddProjectFile(const QString& file, const QString& source) override;
+    void SaveState() override;
+
+private:
+    CMainFrame& m_Frame;
+};
+
+class CFrameLocationPort : public ILocationFrame
+{
+public:
+    explicit CFrameLocationPort(CMainFrame& frame) : m_Frame(frame) {}
+
+    TAG_MEAS_HEADER* MeasRecord() override;
+    uint32_t MeasStartTime() override;
+    const TAGGbtCritData* GbtCrit() override;
+    bool IsReadingFile() override;
+    int SelectedGroup() override;
+    void FillGroupCombo() override;
+    void ShowCurrentPage() override;
+    int DataFileOpen(const QString& path) override;
+    int ReloadDataFile(int reopen) override;
+    CLocGroupViews* MakeGroupViews(CLGroup& group, SLocWndHost host) override;
+    QString GetFolder(const QString& type, int forSave, const QString& path) override;
+    void StoreFolder(const QString& path, const QString& type, int mode) override;
+    uint32_t ProgramVersion() override;
+    void ReportUnavailable(const QString& what) override;
+
+private:
+    CMainFrame& m_Frame;
+};
+
+class CFrameVelocityPort : public IVelocityFrame
+{
+public:
+    explicit CFrameVelocityPort(CMainFrame& frame) : m_Frame(frame) {}
+
+    ICalibrEnv& CalibrEnv() override;
+    bool IsFileReadingIdle() override;
+    int ReloadDataFile(int reopen) override;
+    void MarkOscVelocity(uint32_t velocity) override;
+    CLocationModule* Location() override;
+
+private:
+    CMainFrame& m_Frame;
+};

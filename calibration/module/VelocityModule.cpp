@@ -1,0 +1,247 @@
+#include "VelocityModule.h"
+
+#include "calibration/CalibrEnv.h"
+#include "calibration/ClbStrings.h"
+#include "calibration/VelocityDlg.h"
+#include "calibration/VelocityHistWnd.h"
+#include "calibration/VelocityKernelEnv.h"
+#include "calibration/VelocityMeas.h"
+#include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
+#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "platform/Dialogs.h"
+#include "platform/MsgBox.h"
+#include "shell/CommandTable.h"
+#include "windows/WndPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace
+{
+
+CLocalMan* LocalMan(IVelocityFrame& frame)
+{
+    CLocationModule* location = frame.Location();
+    return location ? &location->Manager() : nullptr;
+}
+
+} // namespace
+
+CVelocityModule::CVelocityModule(CKernel& kernel, IFrameServices& services, IVelocityFrame& frame)
+    : m_Kernel(kernel), m_Services(services), m_Frame(frame)
+{
+}
+
+CVelocityModule::~CVelocityModule() = default;
+
+void CVelocityModule::RegisterCommands(CCommandTable& table)
+{
+    // Enabled by the frame's command rules.
+    table.Add(clbrun::CMD_NEW_VELOCITY, [this] {
+        if (IsOpen() && m_Frame.IsFileReadingIdle())
+            Edit(0);
+        else
+            New(QString());
+    });
+    table.Add(clbrun::CMD_OPEN_VELOCITY, [this] {
+        // A settings file named without a folder is looked for in the open project's folder.
+        const QString folder = m_Services.ProjectFolder();
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+        Open(QString(), true);
+    });
+    table.Add(clbrun::CMD_CLOSE_VELOCITY, [this] { Close(); });
+}
+
+bool CVelocityModule::Build(const CVelocitySettings& set)
+{
+    if (CLocalMan* man = LocalMan(m_Frame))
+        man->SaveVelWindow(m_pWnd, m_pAttenWnd);
+    Delete();
+    if (CLocalMan* man = LocalMan(m_Frame))
+        man->SetVelocityOpen(0, QString(), 0, 0);
+    if (set.Validate().stringId != 0)
+        return false;
+    if (!m_pEnv) {
+        m_pEnv = std::make_unique<CVelocityKernelEnv>(m_Kernel);
+        m_pEnv->m_SetMark = [this](uint32_t v) { m_Frame.MarkOscVelocity(v); };
+    }
+    const int32_t mode = set.m_nAction == 0 ? 0 : 1;
+    auto make = [this](uint32_t titleId, const QPoint& at) -> CVelocityHistWnd* {
+        auto* w = new CVelocityHistWnd;
+        const QRect rc(at, QSize(450, 300));
+        if (!w->Create(zk::LoadString(titleId), m_Services.WindowArea(), 6, 0, &rc)) {
+            delete w;
+            return nullptr;
+        }
+        if (w->Frame())
+            w->Frame()->show();
+        m_Services.AddWindow(w);
+        return w;
+    };
+    m_pWnd = make(mode == 0 ? clbrun::IDS_VEL_HIST : clbrun::IDS_DIST_HIST, QPoint(0, 0));
+    if (set.m_bAttenWnd && mode == 0) {
+        // The second window one title bar below and right of the first.
+        QWidget* parent = m_Services.DialogParent();
+        QStyle* style = parent ? parent->style() : QApplication::style();
+        const int d = style->pixelMetric(QStyle::PM_TitleBarHeight) +
+                      style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        m_pAttenWnd = make(clbrun::IDS_ATTEN_HIST, QPoint(d, d));
+    }
+    m_pVelocity = std::make_unique<CVelocityMeas>(m_Frame.CalibrEnv(), *m_pEnv, m_pWnd, m_pAttenWnd, mode);
+    m_pVelocity->Configure(set);
+    m_pSet = std::make_unique<CVelocitySettings>(set);
+    // Channels are 0-based: the measurement needs one more than its higher sensor channel.
+    m_nChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    if (CLocalMan* man = LocalMan(m_Frame)) {
+        man->SetVelocityOpen(1, set.m_strFileName, m_nChannels, m_pAttenWnd ? 1 : 0);
+        man->PlaceVelocityWindows(m_pWnd, m_pAttenWnd);
+    }
+    return true;
+}
+
+void CVelocityModule::Delete()
+{
+    if (m_pVelocity)
+        m_pVelocity->CloseWindows();
+    m_pVelocity.reset();
+    for (CVelocityHistWnd** w : {&m_pWnd, &m_pAttenWnd}) {
+        if (*w) {
+            m_Services.RemoveWindow(*w);
+            (*w)->DestroyWindow();
+            *w = nullptr;
+        }
+    }
+}
+
+int CVelocityModule::New(const QString& path)
+{
+    CVelocityDlg dlg(m_Frame.CalibrEnv(), m_Services.DialogParent());
+    dlg.m_Set.SetNew(m_Frame.CalibrEnv().MaxChannel());
+    if (!path.isEmpty())
+        return dlg.SaveVfgFile(path);
+    if (platform::RunModal(dlg) != IDOK)
+        return 0;
+    if (!Build(dlg.m_Set))
+        return 0;
+    m_bModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    m_Frame.ReloadDataFile(0);
+    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    return 1;
+}
+
+int CVelocityModule::Open(const QString& path, bool interactive)
+{
+    if (interactive && IsOpen() && !path.isEmpty() && m_pSet && path == m_pSet->m_strFileName)
+        return Edit(0);
+    QuerySave();
+    CVelocityDlg dlg(m_Frame.CalibrEnv(), m_Services.DialogParent());
+    dlg.m_Set.SetNew(m_Frame.CalibrEnv().MaxChannel());
+    if (!dlg.LoadVfgFile(path, true))
+        return 0;
+    if (path.isEmpty() || interactive) {
+        if (platform::RunModal(dlg) != IDOK)
+            return 0;
+    } else if (dlg.m_Set.Validate().stringId != 0) {
+        CMsgMan::ErrMsg(dlg.m_Set.Validate().stringId);
+        return 0;
+    }
+    if (!Build(dlg.m_Set))
+        return 0;
+    m_bModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(true);
+    // The measurement takes the hits of the data file open, read again.
+    m_Frame.ReloadDataFile(0);
+    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
+    return 1;
+}
+
+int CVelocityModule::Edit(int saveOnly)
+{
+    if (!IsOpen() || !m_pSet)
+        return 0;
+    CVelocityDlg dlg(m_Frame.CalibrEnv(), m_Services.DialogParent());
+    dlg.m_Set = *m_pSet;
+    dlg.m_Set.m_bModified = m_bModified;
+    if (saveOnly) {
+        if (!dlg.SaveVfgFile(m_pSet->m_strFileName))
+            return 0;
+        m_bModified = 0;
+        return 1;
+    }
+    if (platform::RunModal(dlg) != IDOK)
+        return 0;
+    if (!Build(dlg.m_Set))
+        return 0;
+    m_bModified = dlg.m_Set.m_bModified;
+    m_pVelocity->Start(false);
+    m_Frame.ReloadDataFile(0);
+    return 1;
+}
+
+void CVelocityModule::QuerySave()
+{
+    if (!IsOpen() || !m_bModified)
+        return;
+    if (!CMsgMan::YesNoMsg(clbrun::IDS_VEL_NOT_SAVED)) {
+        m_bModified = 0;
+        return;
+    }
+    QString path = m_pSet->m_strFileName;
+    if (path.isEmpty() &&
+        !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
+                                     zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
+        return;
+    m_pSet->m_strFileName = path;
+    Edit(1);
+}
+
+void CVelocityModule::ChannelCount(uint32_t count)
+{
+    if (!IsOpen() || !m_pSet)
+        return;
+    if (count < m_nChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
+        Close();
+        return;
+    }
+    m_pVelocity->UpdateMaxChan();
+    m_nChannels = count;
+    if (CLocalMan* man = LocalMan(m_Frame))
+        man->SetVelChannels(count);
+}
+
+void CVelocityModule::Close()
+{
+    QuerySave();
+    if (CLocalMan* man = LocalMan(m_Frame)) {
+        man->SaveVelWindow(m_pWnd, m_pAttenWnd);
+        man->SetVelocityOpen(0, QString(), 0, 0);
+    }
+    Delete();
+    m_pSet.reset();
+    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+}
+
+void CVelocityModule::ProcessData(int flag)
+{
+    if (!m_pVelocity)
+        return;
+    if (flag)
+        m_pVelocity->ShowOscVelocity();
+    else
+        m_pVelocity->OnNewData();
+}
+
+void CVelocityModule::Restart()
+{
+    if (m_pVelocity)
+        m_pVelocity->Start(false);
+}

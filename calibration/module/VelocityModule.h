@@ -1,0 +1,84 @@
+// The velocity measurement's part of the main frame: it owns the measurement (CVelocityMeas), its
+// settings, its kernel environment and its two histogram windows, adds the three commands of the
+// Location menu's velocity items (new or changed measurement, open, close), opens and saves its
+// .vfg settings files, and carries out what the kernel's notifications ask of it (new data, the
+// oscillogram's velocity, a restart, the channel count). The location manager keeps where its
+// windows stand and whether it is open (for the location's settings file).
+#pragma once
+
+#include "shell/FrameModule.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class CKernel;
+class CLocationModule;
+class CVelocityHistWnd;
+class CVelocityKernelEnv;
+class CVelocityMeas;
+class CVelocitySettings;
+class ICalibrEnv;
+
+// What the velocity module needs of the frame beyond the common services.
+class IVelocityFrame
+{
+public:
+    virtual ~IVelocityFrame() = default;
+    // The program's calibration environment (the channels, the kernel's calibration records).
+    virtual ICalibrEnv& CalibrEnv() = 0;
+    // No data file is being read (nor its reading paused).
+    virtual bool IsFileReadingIdle() = 0;
+    // The open data file read again (the measurement takes its hits).
+    virtual int ReloadDataFile(int reopen) = 0;
+    // The velocity marked in the frame's oscillogram windows.
+    virtual void MarkOscVelocity(uint32_t velocity) = 0;
+    // The location module (null without one).
+    virtual CLocationModule* Location() = 0;
+};
+
+class CVelocityModule : public IFrameModule
+{
+public:
+    CVelocityModule(CKernel& kernel, IFrameServices& services, IVelocityFrame& frame);
+    ~CVelocityModule() override;
+    CVelocityModule(const CVelocityModule&) = delete;
+    CVelocityModule& operator=(const CVelocityModule&) = delete;
+
+    void RegisterCommands(CCommandTable& table) override;
+
+    bool IsOpen() const { return m_pVelocity != nullptr; }
+    CVelocityMeas* Measurement() const { return m_pVelocity.get(); }
+
+    // A new measurement from the settings dialog (with a path: only its settings file written).
+    int New(const QString& path);
+    // Opens a settings file (empty path: asks for one); interactive: the dialog is shown on it.
+    int Open(const QString& path, bool interactive);
+    // The settings dialog on the open measurement (saveOnly: its file written, no dialog).
+    int Edit(int saveOnly);
+    // Asks to save changed settings, then closes the measurement and its windows.
+    void Close();
+    // The measurement and its windows removed (the frame's end).
+    void Delete();
+
+    // ---- what the kernel's notifications ask ----
+    void ProcessData(int flag);
+    void Restart();
+    void ChannelCount(uint32_t count);
+
+private:
+    bool Build(const CVelocitySettings& set);
+    void QuerySave();
+
+    CKernel& m_Kernel;
+    IFrameServices& m_Services;
+    IVelocityFrame& m_Frame;
+    uint32_t m_nChannels = 0; // channels the open measurement needs
+    std::unique_ptr<CVelocityKernelEnv> m_pEnv;
+    std::unique_ptr<CVelocitySettings> m_pSet;
+    std::unique_ptr<CVelocityMeas> m_pVelocity;
+    CVelocityHistWnd* m_pWnd = nullptr;
+    CVelocityHistWnd* m_pAttenWnd = nullptr;
+    int m_bModified = 0;
+};

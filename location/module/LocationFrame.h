@@ -1,0 +1,46 @@
+// What the location module needs of the main frame beyond the services every module gets
+// (IFrameServices): the measurement's record and start second, the criteria, whether a data file
+// is being read, the group list of the view bar and the page shown, a data file opened or read
+// again, a group's windows made by the 3-D views (which lie above the location), and the
+// program's folders and version. The frame implements it; the module's tests use a fake.
+#pragma once
+
+#include "location/LocGroupWindows.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CLGroup;
+struct TAG_MEAS_HEADER;
+struct TAGGbtCritData;
+
+class ILocationFrame
+{
+public:
+    virtual ~ILocationFrame() = default;
+
+    // The measurement record the groups and the filtered files are given, and its start second.
+    virtual TAG_MEAS_HEADER* MeasRecord() = 0;
+    virtual uint32_t MeasStartTime() = 0;
+    // The GB/T criterion's settings (null without them).
+    virtual const TAGGbtCritData* GbtCrit() = 0;
+    // A data file is being read (or its reading is paused).
+    virtual bool IsReadingFile() = 0;
+    // The location group chosen in the view bar's list, -1 for none; the list refilled.
+    virtual int SelectedGroup() = 0;
+    virtual void FillGroupCombo() = 0;
+    // The current page shown again (the windows a command made are placed on it).
+    virtual void ShowCurrentPage() = 0;
+    // A data file opened (1 when it was), or the open one read again.
+    virtual int DataFileOpen(const QString& path) = 0;
+    virtual int ReloadDataFile(int reopen) = 0;
+    // A group's windows, its 3-D model window with them, hosted by host.
+    virtual CLocGroupViews* MakeGroupViews(CLGroup& group, SLocWndHost host) = 0;
+    // The program's remembered folders (by file type) and its version.
+    virtual QString GetFolder(const QString& type, int forSave, const QString& path) = 0;
+    virtual void StoreFolder(const QString& path, const QString& type, int mode) = 0;
+    virtual uint32_t ProgramVersion() = 0;
+    // Tells the operator that a part of the program is not available.
+    virtual void ReportUnavailable(const QString& what) = 0;
+};

@@ -1,0 +1,162 @@
+#include "Dialogs.h"
+#include "FileFilter.h"
+#include "MsgBox.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace platform
+{
+
+namespace
+{
+
+template <class Handler> struct Slot {
+    std::mutex m;
+    Handler handler;
+
+    Handler Get()
+    {
+        std::lock_guard lk(m);
+        return handler;
+    }
+    Handler Swap(Handler h)
+    {
+        std::lock_guard lk(m);
+        std::swap(handler, h);
+        return h;
+    }
+};
+
+Slot<DialogHandler>& dialogSlot()
+{
+    static auto* s = new Slot<DialogHandler>;
+    return *s;
+}
+
+Slot<FileNameHandler>& fileSlot()
+{
+    static auto* s = new Slot<FileNameHandler>;
+    return *s;
+}
+
+bool HasGuiApplication()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool ShowFileDialog(const FileNameRequest& r, QStringList* chosen)
+{
+    QFileDialog dialog(r.parent);
+    switch (r.mode) {
+    case FileNameRequest::openFile:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileNameRequest::saveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        break;
+    case FileNameRequest::openFiles:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FileNameRequest::chooseFolder:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    const QStringList filters = FileDialogFilters(r.filter);
+    if (r.mode != FileNameRequest::chooseFolder && !filters.isEmpty())
+        dialog.setNameFilters(filters);
+    QString ext = r.defaultExt;
+    ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+    dialog.setDefaultSuffix(ext);
+    if (!r.folder.isEmpty())
+        dialog.setDirectory(r.folder);
+    // A proposed name that is a pattern ("*.zkd") proposes nothing.
+    if (!r.fileName.isEmpty() && !r.fileName.contains(QLatin1Char('*')))
+        dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *chosen = dialog.selectedFiles();
+    return true;
+}
+
+} // namespace
+
+DialogHandler SetDialogHandler(DialogHandler handler)
+{
+    return dialogSlot().Swap(std::move(handler));
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (DialogHandler handler = dialogSlot().Get()) {
+        dialog.show();
+        const int result = handler(dialog);
+        dialog.hide();
+        return result;
+    }
+    if (!HasGuiApplication())
+        return IDCANCEL;
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool ChooseColour(uint32_t* colour, QWidget* parent)
+{
+    if (!colour)
+        return false;
+    const uint32_t c = *colour;
+    QColorDialog dialog(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), parent);
+    if (RunModal(dialog) != IDOK)
+        return false;
+    const QColor chosen = dialog.currentColor();
+    if (!chosen.isValid())
+        return false;
+    *colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+    return true;
+}
+
+FileNameHandler SetFileNameHandler(FileNameHandler handler)
+{
+    return fileSlot().Swap(std::move(handler));
+}
+
+bool AskFileNames(const FileNameRequest& request, QStringList* chosen)
+{
+    if (!chosen)
+        return false;
+    QStringList names;
+    if (FileNameHandler handler = fileSlot().Get()) {
+        if (!handler(request, &names))
+            return false;
+    } else if (!HasGuiApplication() || !ShowFileDialog(request, &names)) {
+        return false;
+    }
+    names.removeAll(QString());
+    if (names.isEmpty())
+        return false;
+    if (request.mode != FileNameRequest::openFiles)
+        names = names.mid(0, 1);
+    *chosen = names;
+    return true;
+}
+
+bool AskFileName(const FileNameRequest& request, QString* path)
+{
+    QStringList chosen;
+    if (!path || !AskFileNames(request, &chosen))
+        return false;
+    *path = chosen.first();
+    return true;
+}
+
+} // namespace platform
