@@ -98,24 +98,24 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ID_AUTO_THRESHOLD, [this] { OnAutoThreshold(); });
     OnCommand(cmd::ID_SHOW_MARKERS, [this] { OnShowMarkers(); });
     // The kernel's channel set-up sheet on its pages; the bars then show what it changed.
-    const std::pair<UINT, void (CKernel::*)()> setups[] = {
-        {cmd::ID_SETUP_CHANNELS, &CKernel::H_SetupChannels},
-        {cmd::ID_CONFIGURE_OSC, &CKernel::H_ConfigureOSC},
-        {cmd::ID_CONFIGURE_TIMERS, &CKernel::H_ConfigureTimers},
-        {cmd::ID_CONFIGURE_CALIBR, &CKernel::H_ConfigureCalibr},
-        {cmd::ID_PARAM_INPUTS, &CKernel::H_Parameterssettings}};
     // None opens while a channel calibration runs; the channel sheet's changes reach the location
     // windows too.
-    for (const auto& [command, open] : setups)
+    const auto setupCommand = [this](UINT command, void (*open)(CKernel&)) {
         OnCommand(command, [this, command, open] {
             if (IsCalibrRunning())
                 return;
-            (m_Kernel.*open)();
+            open(m_Kernel);
             if (command == cmd::ID_SETUP_CHANNELS)
                 LocalUpdateWindows(3);
             RefreshViewBar();
             DrawChannelColors(-1);
         });
+    };
+    setupCommand(cmd::ID_SETUP_CHANNELS, [](CKernel& k) { k.H_SetupChannels(); });
+    setupCommand(cmd::ID_CONFIGURE_OSC, [](CKernel& k) { k.H_ConfigureOSC(); });
+    setupCommand(cmd::ID_CONFIGURE_TIMERS, [](CKernel& k) { k.H_ConfigureTimers(); });
+    setupCommand(cmd::ID_CONFIGURE_CALIBR, [](CKernel& k) { k.H_ConfigureCalibr(); });
+    setupCommand(cmd::ID_PARAM_INPUTS, [](CKernel& k) { k.H_Parameterssettings(); });
     OnCommand(cmd::ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     OnUpdate(cmd::ID_VIEW_TOOLBAR, [this](QAction* a) {
         a->setEnabled(true);
@@ -239,9 +239,9 @@ void CMainFrame::UpdateCommandStates()
             }
             continue;
         }
-        const auto update = m_Updates.constFind(command);
-        if (update != m_Updates.constEnd())
-            (*update)(action);
+        // From a copy, as the table runs its commands (the update may change the table).
+        if (const std::function<void(QAction*)> update = m_Updates.value(command))
+            update(action);
         else
             action->setEnabled(handled);
     }

@@ -351,8 +351,9 @@ void CMainFrame::ToggleChannelShow(int channel)
 
 void CMainFrame::ToggleChannelOsc(int channel)
 {
-    // On a worker thread: the kernel may wait for the devices; the boxes change on the UI thread.
-    m_bSettingsBaselinePending = 0; // the operator's change
+    // On a worker thread: the kernel may wait for the devices; the frame's state and the boxes
+    // change on the UI thread.
+    RunOnUiThread([this] { m_bSettingsBaselinePending = 0; }); // the operator's change
     const UINT c = UINT(channel);
     m_Kernel.H_ActivateOSCChannel(uint64_t(channel), m_Kernel.H_IsOSCChannelEnabled(c, 0) ? 0 : 1);
     RunOnUiThread([this] {

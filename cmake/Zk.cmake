@@ -25,14 +25,19 @@ function(zk_test)
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
-    # GL tests draw on the X server they run under; the others need no display.
+    # GL tests draw on the X server they run under; the others need no display. The GL tests share
+    # that server's screen (some read back what it shows), so even a parallel ctest runs them one
+    # at a time.
     set(platform offscreen)
+    set(display_lock)
     if("gl" IN_LIST T_LABELS)
         set(platform xcb)
+        set(display_lock RESOURCE_LOCK x_display)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 300
+                   ${display_lock})
 endfunction()
 
 # ThreadSanitizer build: every executable under dir (and its subfolders) carries the project's

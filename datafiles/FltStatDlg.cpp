@@ -89,6 +89,14 @@ void CFltStatDlg::AddRadioPair(int first, int second, int* value, const QString&
     m_radios.push_back(p);
 }
 
+void CFltStatDlg::AddAlias(int alias, int id)
+{
+    // The pointer is copied out first: inserting may move the hash's entries, and with them any
+    // reference into the hash (what operator[] returns).
+    QWidget* const control = m_controls.value(id);
+    m_controls.insert(alias, control);
+}
+
 void CFltStatDlg::BuildControls()
 {
     Model& m = m_Model;
@@ -168,7 +176,7 @@ void CFltStatDlg::BuildControls()
                            Model::IDC_FORMULA_OR);
     fhead->insertSpacing(3, 12);
     fhead->insertWidget(4, AddCheck(Model::IDC_FORMULA, ids::IDS_FST_FORMULA, &m.m_bFormula));
-    m_controls.insert(28160, m_controls[Model::IDC_FORMULA]);
+    AddAlias(28160, Model::IDC_FORMULA);
     fg->addLayout(fhead, 0, 0, 1, 15);
     fg->addWidget(AddLabel(Model::IDC_P1_LABEL, ids::IDS_FST_P1), 1, 0);
     fg->addWidget(AddLabel(Model::IDC_P2_LABEL, ids::IDS_FST_P2), 1, 8);
@@ -212,7 +220,7 @@ void CFltStatDlg::BuildControls()
                            Model::IDC_REGION_OR),
                   0, 0);
     og->addWidget(AddCheck(Model::IDC_REGION, ids::IDS_FST_REGION, &m.m_bRegion), 0, 1);
-    m_controls.insert(28161, m_controls[Model::IDC_REGION]);
+    AddAlias(28161, Model::IDC_REGION);
     og->addWidget(AddText(Model::IDC_REGION_TEXT, &m.m_strRegion), 0, 2, 1, 2);
 
     AddRadioPair(Model::IDC_COMMON_AND, Model::IDC_COMMON_OR, &m.m_nCommonModeLink);
@@ -220,7 +228,7 @@ void CFltStatDlg::BuildControls()
                            Model::IDC_COMMON_OR),
                   1, 0);
     og->addWidget(AddCheck(Model::IDC_COMMON, ids::IDS_FST_COMMON, &m.m_bCommonMode), 1, 1);
-    m_controls.insert(28162, m_controls[Model::IDC_COMMON]);
+    AddAlias(28162, Model::IDC_COMMON);
     og->addWidget(AddLabel(Model::IDC_COMMON_WINDOW_LABEL, ids::IDS_FST_MAX_DT), 1, 2);
     og->addWidget(AddNumber(Model::IDC_COMMON_WINDOW), 1, 3);
 
@@ -228,7 +236,7 @@ void CFltStatDlg::BuildControls()
     og->addLayout(
         linkCell(Model::IDC_PACK_LINK_LABEL, ids::IDS_FST_PACK_LINK, Model::IDC_PACK_AND, Model::IDC_PACK_OR), 2, 0);
     og->addWidget(AddCheck(Model::IDC_PACK, ids::IDS_FST_PACK, &m.m_bPack), 2, 1);
-    m_controls.insert(28163, m_controls[Model::IDC_PACK]);
+    AddAlias(28163, Model::IDC_PACK);
     auto* packParams = new QPushButton(zk::LoadString(ids::IDS_FST_PACK_PARAMS), this);
     packParams->setObjectName(QString::number(Model::IDC_PACK_PARAMS));
     packParams->hide(); // the parameters are the filtering dialog's
@@ -238,7 +246,7 @@ void CFltStatDlg::BuildControls()
     og->addLayout(
         linkCell(Model::IDC_LONG_LINK_LABEL, ids::IDS_FST_LONG_LINK, Model::IDC_LONG_AND, Model::IDC_LONG_OR), 3, 0);
     og->addWidget(AddCheck(Model::IDC_LONG, ids::IDS_FST_LONG, &m.m_bLongDur), 3, 1, 1, 3);
-    m_controls.insert(28165, m_controls[Model::IDC_LONG]);
+    AddAlias(28165, Model::IDC_LONG);
     og->setColumnStretch(2, 1);
 
     // ---- state ----

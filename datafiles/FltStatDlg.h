@@ -47,6 +47,8 @@ private:
     QCheckBox* AddCheck(int id, UINT textId, int* value);
     void AddRadioPair(int first, int second, int* value, const QString& firstText = QString(),
                       const QString& secondText = QString());
+    // The control of id answers to a second id as well.
+    void AddAlias(int alias, int id);
 
     CFltStatDlgModel& m_Model;
     QHash<int, QWidget*> m_controls;

@@ -628,6 +628,8 @@ public:
     void StopAcquisition();
     // Parameter members (user-interface thread, between measurements).
     void SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs);
+    // The axis length (seconds) and the interval with what follows from them, under the lock.
+    void SetAxisAndInterval(uint64_t axis, UINT intervalUs);
     void SetRealLimitTime(LONG first, LONG last, UINT intervalUs);
     void SetMeasTime(UINT hours, UINT minutes);
     void SetMeasType(const UINT* limits); // hit, counts, file size (x 1000 bytes), oscillograms
@@ -635,7 +637,11 @@ public:
     void SetStartTime(LONG seconds);
     void SetPreFilter(const TAGPreFilterData* filter);
     void SetSound(int on);
-    uint64_t GetIntervalUs() const { return uint64_t(m_nIntervalSec) * 1000000u + m_nIntervalUsPart; }
+    uint64_t GetIntervalUs() const
+    {
+        return uint64_t(m_nIntervalSec.load(std::memory_order_relaxed)) * 1000000u +
+               m_nIntervalUsPart.load(std::memory_order_relaxed);
+    }
     // The pre-filter loaded into every driver input (nothing when it is not in use).
     void StartPreFilter();
     // The dB amplitude ranges of the pre-filter sent again for one channel (its gain changed).
@@ -649,10 +655,11 @@ public:
     // value for hits or the condition does not hold. The alarms evaluate their rows the same way.
     bool EvalHitCondition(const TAGFilterCond& cond, const TAG_EV_DATA_OUT& hit, int located);
 
-    // Measurement parameters. The interval and axis words are set by the new-measurement worker
-    // while the windows may read them on the window thread (a window's QUERYSTART) and the
-    // acquisition thread reads the half interval: each word is atomic (they change only while no
-    // measurement runs, so no reader needs two of them to agree).
+    // Measurement parameters. The time parameters are set by the new-measurement worker or the
+    // window thread (a file opened) while the windows read them: they change together under
+    // m_MeasTimeLock, and who reads several of them together (GetAvgParam) takes it too. The
+    // acquisition road reads single words of them, which only change while it is stopped.
+    mutable std::mutex m_MeasTimeLock;
     std::atomic<uint32_t> m_nIntervalSec{1};    // averaging interval, seconds
     std::atomic<uint32_t> m_nIntervalUsPart{0}; // and microseconds
     std::atomic<uint32_t> m_nHalfSec{0};        // half interval, seconds

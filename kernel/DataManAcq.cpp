@@ -572,7 +572,15 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         else
             WriteRoadRecord(&hit, zk::records::REC_HIT);
         MarkUnsaved();
-        const bool withFile = m_pDataFile != nullptr;
+        // The program hands the data file over on its own thread (the start worker): read under
+        // the file lock, which a batch holds already.
+        bool withFile = false;
+        if (m_bBatchHoldsFile) {
+            withFile = m_pDataFile != nullptr;
+        } else {
+            std::lock_guard lock(m_FileLock);
+            withFile = m_pDataFile != nullptr;
+        }
         if (m_bHitLimitOn) {
             if (m_nHits >= m_nHitLimit && StopByLimit()) {
                 if (m_bRepeat)

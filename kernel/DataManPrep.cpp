@@ -75,7 +75,7 @@ uint32_t TruncBound(double x)
 }
 
 // (seconds, microseconds) of an interval in microseconds.
-void SplitUs(uint64_t us, std::atomic<uint32_t>* sec, std::atomic<uint32_t>* micro)
+void SplitUs(uint64_t us, uint32_t* sec, uint32_t* micro)
 {
     *sec = uint32_t(us / 1000000);
     *micro = uint32_t(us % 1000000);
@@ -85,19 +85,30 @@ void SplitUs(uint64_t us, std::atomic<uint32_t>* sec, std::atomic<uint32_t>* mic
 
 // ---- Parameters ---------------------------------------------------------------------------------
 
+void CDataMan::SetAxisAndInterval(uint64_t axis, UINT intervalUs)
+{
+    std::lock_guard lock(m_MeasTimeLock);
+    m_nAxisSec = uint32_t(std::min<uint64_t>(axis, 0xFFFFFFFFu));
+    uint32_t sec = 0, micro = 0;
+    SplitUs(intervalUs, &sec, &micro);
+    m_nIntervalSec = sec;
+    m_nIntervalUsPart = micro;
+    m_nIntervals = intervalUs ? uint32_t(RoundToInt(double(axis) / intervalUs * 1000000.0)) + 1 : 1;
+    SplitUs(uint64_t(RoundToInt(intervalUs * 0.5)), &sec, &micro);
+    m_nHalfSec = sec;
+    m_nHalfUs = micro;
+}
+
 void CDataMan::SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs)
 {
     if (hours == 0 && minutes == 0)
         minutes = 30;
     const uint64_t axis = (uint64_t(hours) * 60 + minutes) * 60;
-    m_nAxisSec = uint32_t(std::min<uint64_t>(axis, 0xFFFFFFFFu));
     // An interval of 0 (a damaged or foreign record) is refused: the interval stays as it was, since
     // intervals of no length would never let the replay's clock move on.
     if (intervalUs == 0)
         intervalUs = UINT(std::min<uint64_t>(GetIntervalUs(), 0xFFFFFFFFu));
-    SplitUs(intervalUs, &m_nIntervalSec, &m_nIntervalUsPart);
-    m_nIntervals = intervalUs ? uint32_t(RoundToInt(double(axis) / intervalUs * 1000000.0)) + 1 : 1;
-    SplitUs(uint64_t(RoundToInt(intervalUs * 0.5)), &m_nHalfSec, &m_nHalfUs);
+    SetAxisAndInterval(axis, intervalUs);
     // The hardware start sends the interval to the devices (module command 22).
     if (m_pHard)
         m_pHard->SetAverageInterval(intervalUs);
@@ -109,17 +120,15 @@ void CDataMan::SetRealLimitTime(LONG first, LONG last, UINT intervalUs)
     if (last <= first)
         return;
     const uint64_t axis = uint64_t(int64_t(last) - first + 1);
-    m_nAxisSec = uint32_t(std::min<uint64_t>(axis, 0xFFFFFFFFu));
     if (intervalUs == 0) // refused as above
         intervalUs = UINT(std::min<uint64_t>(GetIntervalUs(), 0xFFFFFFFFu));
-    SplitUs(intervalUs, &m_nIntervalSec, &m_nIntervalUsPart);
-    m_nIntervals = intervalUs ? uint32_t(RoundToInt(double(axis) / intervalUs * 1000000.0)) + 1 : 1;
-    SplitUs(uint64_t(RoundToInt(intervalUs * 0.5)), &m_nHalfSec, &m_nHalfUs);
+    SetAxisAndInterval(axis, intervalUs);
 }
 
 void CDataMan::SetMeasTime(UINT hours, UINT minutes)
 {
     const uint64_t t = uint64_t(hours) * 3600 + uint64_t(minutes) * 60;
+    std::lock_guard lock(m_MeasTimeLock);
     m_nMeasTime = t == 0 ? 60 : uint32_t(std::min<uint64_t>(t, 0xFFFFFFFFu));
 }
 

@@ -667,6 +667,8 @@ BOOL CDataMan::GetNoiseStatistics(UINT channel, UINT n, float* mean, float* mean
 
 void CDataMan::GetAvgParam(UINT* intervals, UINT* mantissa, UINT* measTime, UINT* scale) const
 {
+    // The window thread asks while a new measurement's worker may set them: all from one setting.
+    std::lock_guard lock(m_MeasTimeLock);
     if (intervals)
         *intervals = m_nIntervals;
     if (measTime)

@@ -44,6 +44,8 @@ SRoadChannel CRoadChannels::ValuesOf(const CZelkorHard& hard, uint32_t channel)
 void CRoadChannels::Rebuild(const CZelkorHard& hard, uint32_t count)
 {
     // The addresses are those of each channel's first record, as the hardware manager's look-up.
+    // The channels' settings are read under their lock: the workers change them meanwhile.
+    const auto settings = CChannel::LockSettings();
     const uint32_t channels = hard.GetMaxChannel();
     std::vector<SAddress> addresses(channels);
     for (uint32_t i = 0; i < channels; ++i) {

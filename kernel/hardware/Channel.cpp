@@ -384,6 +384,12 @@ void CChannel::UpdateTimeOffset()
     m_nTimeOffset = int16_t(offset);
 }
 
+std::unique_lock<std::recursive_mutex> CChannel::LockSettings()
+{
+    static std::recursive_mutex lock;
+    return std::unique_lock(lock);
+}
+
 void CChannel::SetReplyState(int32_t state)
 {
     std::lock_guard lock(m_Lock);

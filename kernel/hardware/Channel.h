@@ -2,8 +2,11 @@
 // hardware profile; the record of the current profile is in force), the capability description of
 // its device, and the state of its command exchange with the module.
 //
-// Record fields are read and written without a lock by the UI thread and the hardware workers; the
-// channel lock guards only the state words, the command counter and the calibrator flags.
+// The settings of every channel (the records, the capability block, the firmware and time offset)
+// are changed by the window thread, the hardware workers (device set-up, channel switches,
+// calibration, command threads) and the acquisition thread (module reports), and read by all of
+// them: they share one settings lock (LockSettings). The channel lock guards only the state words,
+// the command counter, the calibrator flags and the module version text.
 #pragma once
 
 #include "ChanRecord.h"
@@ -37,6 +40,15 @@ public:
     virtual ~CChannel();
     CChannel(const CChannel&) = delete;
     CChannel& operator=(const CChannel&) = delete;
+
+    // ---- the settings lock ----
+    // One lock for the settings of all channels: held while a channel's settings are changed, and
+    // while they are read by any thread but the one that changes them. It may be taken again by the
+    // thread that holds it, and before the manager's channel-list lock; whoever holds it neither
+    // waits (for an event, a thread or a message sent to a window) nor takes another of the
+    // kernel's locks. The acquisition road does not take it: it reads its own copy of what it needs
+    // (CRoadChannels), made at the start and at every block.
+    [[nodiscard]] static std::unique_lock<std::recursive_mutex> LockSettings();
 
     // ---- records ----
     bool HasRecords() const { return m_pRecords != nullptr; }
@@ -159,7 +171,9 @@ public:
     // The three pairs are complete; then cancels the timer and signals the reply event.
     bool CheckReplyComplete();
     bool ReportNoReply(uint16_t command, uint16_t count, const uint32_t* block);
-    void CommandThreadProc(int32_t type, int32_t a, int32_t b);
+    // The command thread of one exchange; round: the round of channel events its caller waits in
+    // (CZelkorHard::ChannelEventRound), the only one whose event of this channel it may touch.
+    void CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round);
     void CalibThreadProc();
     // The command timer: armed with a relative due time, cancelled, and whether it has passed.
     void ArmTimer(uint32_t ms);

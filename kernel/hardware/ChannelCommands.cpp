@@ -84,6 +84,7 @@ uint32_t RandomWord()
 
 int32_t CChannel::SendModuleCmd(uint16_t code, uint16_t n, const uint32_t* words, bool toDevice)
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (Flagged(code))
         m_nExpected |= 1u << code;
@@ -94,6 +95,7 @@ int32_t CChannel::SendModuleCmd(uint16_t code, uint16_t n, const uint32_t* words
 
 uint32_t CChannel::GetConfirmMask() const
 {
+    const auto settings = LockSettings();
     const uint16_t kind = GetDeviceKind();
     return kind == 7 || (kind == 6 && m_nFirmware >= 10304) ? 65 : 57;
 }
@@ -102,6 +104,7 @@ uint32_t CChannel::GetConfirmMask() const
 
 void CChannel::SendGain()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     const uint16_t kind = GetDeviceKind();
     const int32_t gain = (kind == 0 || kind == 1 || kind == 6) ? r.nGain : r.nGain - r.nGainRef + 34;
@@ -110,6 +113,7 @@ void CChannel::SendGain()
 
 void CChannel::StartOsc()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     for (uint32_t n = 0; n < 2; ++n)
         if (r.Osc[n].bOn)
@@ -118,6 +122,7 @@ void CChannel::StartOsc()
 
 void CChannel::ApplyOscSettings(int thresholdsOnly, int start)
 {
+    const auto settings = LockSettings();
     if (IsFailed() || !HasRecords())
         return;
     const TAGChanRecord& r = Rec();
@@ -139,6 +144,7 @@ void CChannel::ApplyOscSettings(int thresholdsOnly, int start)
 
 uint32_t CChannel::ApplySettings(int all, int oscOnly, int startOsc)
 {
+    const auto settings = LockSettings();
     if (IsFailed() || !HasRecords())
         return 1;
     CZelkorHard* hard = Hard();
@@ -257,6 +263,7 @@ uint32_t CChannel::ApplySettings(int all, int oscOnly, int startOsc)
 
 void CChannel::SendTimeParams()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (!r.bEnabled)
         return;
@@ -292,6 +299,7 @@ void CChannel::SendCommand24()
 
 void CChannel::StartParametric()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (PlainKind(GetDeviceKind())) {
         for (const TAGParInput& p : r.Par)
@@ -310,6 +318,7 @@ void CChannel::StartParametric()
 
 void CChannel::StopParametric()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (PlainKind(GetDeviceKind())) {
         SendModuleCmd(CMD_PAR_STOP, 0, nullptr);
@@ -323,6 +332,7 @@ void CChannel::StopParametric()
 
 void CChannel::StartCalibrator()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (!r.Calibr.bOn)
         return;
@@ -344,6 +354,7 @@ void CChannel::StartCalibrator()
 
 void CChannel::StopCalibrator()
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     if (r.Calibr.bOn)
         return;
@@ -355,6 +366,7 @@ void CChannel::StopCalibrator()
 
 int32_t CChannel::ToggleCalibrator()
 {
+    const auto settings = LockSettings();
     TAGChanRecord& r = Rec();
     r.Calibr.bOn = r.Calibr.bOn ? 0 : 1;
     const bool calibrCommands = Has(r.nModuleFlags, MODFLAGS_CALIBR);
@@ -380,6 +392,7 @@ int32_t CChannel::ToggleCalibrator()
 
 void CChannel::SendCalibSwitch(int on, uint32_t ampCode)
 {
+    const auto settings = LockSettings();
     TAGChanRecord& r = Rec();
     if (r.Calibr.bOn && r.Calibr.nMode == 3)
         return;
@@ -397,6 +410,7 @@ void CChannel::SendCalibSwitch(int on, uint32_t ampCode)
 
 bool CChannel::NeedsSetup() const
 {
+    const auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     const CZelkorHard* hard = Hard();
     const bool paused = hard && hard->m_bPaused;
@@ -414,6 +428,7 @@ bool CChannel::NeedsSetup() const
 
 bool CChannel::CheckFilterBank()
 {
+    const auto settings = LockSettings();
     TAGChanRecord& r = Rec();
     const bool sets = (r.nDevCaps & DEVCAPS_FILTER_SETS) != 0;
     if (!(r.nDevCaps & DEVCAPS_FILTER_BANK) && !sets)
@@ -458,6 +473,7 @@ bool CChannel::CheckFilterBank()
 
 bool CChannel::HasFilterSet(const SFilterBank& entry) const
 {
+    const auto settings = LockSettings();
     const bool group = entry.nSecondVariant != 0;
     if ((group && m_nFirmware < 10304) || (!group && m_nFirmware >= 10304))
         return true;
@@ -474,6 +490,7 @@ bool CChannel::HasFilterSet(const SFilterBank& entry) const
 
 void CChannel::ValidateFilterSets(uint32_t n)
 {
+    const auto settings = LockSettings();
     CZelkorHard* hard = Hard();
     const bool group = m_nFirmware >= 10304;
     const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
@@ -504,6 +521,7 @@ void CChannel::ValidateFilterSets(uint32_t n)
 
 void CChannel::SendFilterTable()
 {
+    const auto settings = LockSettings();
     // The table is the bank file's 16-bit words after its 16-byte head; its last four words are the
     // trailer and the word before them the check word.
     const auto* entry = static_cast<const SFilterBank*>(m_pFilterTable);

@@ -240,8 +240,16 @@ public:
     void OnChannelCommand(uint32_t channel, uint32_t kind);
     void OnServiceInfoRecord(uint32_t input, uint32_t address, uint32_t channelNumber, uint32_t packets);
     void OnChannelToggleRecord(uint32_t channel);
-    // Sets (set) or resets a channel's event; see the implementation.
-    int SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show);
+    // Sets (set) or resets a channel's event; see the implementation. A command thread passes the
+    // round of channel events it was started in (ChannelEventRound): the event is touched only
+    // while that round is in force, so a thread that outlived its caller's wait cannot reset the
+    // event a later caller waits on. The record handlers pass kAnyRound (they only set events).
+    static constexpr uint32_t kAnyRound = 0xFFFFFFFFu;
+    int SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show,
+                        uint32_t round = kAnyRound);
+    // The round of channel events in force: a new one with every caller that takes the events and
+    // every time it arms them again for another command.
+    uint32_t ChannelEventRound();
     void GetInputStatistics();
     // A stored command record of a data file replayed into the channel record; 1 when the caller
     // must apply *out (threshold or gain).
@@ -656,7 +664,8 @@ public:
     // Channels: owned, indexed by the global channel number; a slot may hold no object. The
     // device set-up replaces the list on its worker while the window thread and the command
     // workers look channels up: the list (not the channels) is changed under the exclusive side of
-    // m_ChannelsLock and looked up under its shared side.
+    // m_ChannelsLock and looked up under its shared side. The channels' settings have a lock of
+    // their own (CChannel::LockSettings), taken before this one where both are held.
     std::vector<std::unique_ptr<CChannel>> m_Channels;
     mutable std::shared_mutex m_ChannelsLock;
     // Channels replaced by a rebuild, kept while a command or calibrator worker may still use them.
@@ -678,7 +687,8 @@ public:
     std::vector<uint16_t> m_arDevFlags1;   // first flag word
     std::vector<uint16_t> m_arLastFailure; // last failure type
 
-    // The channel-command parameter block read by the channel-command worker thread.
+    // The channel-command parameter block read by the channel-command worker thread; the window
+    // thread and the record handlers both start channel commands, so it is written under m_Lock.
     struct SChanCmdBlock {
         CZelkorHard* pHard = nullptr;
         int32_t nType = 0;
@@ -700,8 +710,10 @@ public:
     // m_ChanEventLock.
     std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
     std::mutex m_ChanEventLock;
+    uint32_t m_nChanEventRound = 0; // under m_ChanEventLock; never kAnyRound
     std::atomic<bool> m_bChanEventsBusy{false};
     std::atomic<bool> m_bSettingsCmdWaiting{false}; // a settings worker is started and not yet running
+    std::atomic<bool> m_bThreshCmdWaiting{false};   // a threshold worker is started and not yet running
 
     // ---- network devices (block 37) ----
     std::vector<TAGNetDevice> m_NetDevices;
@@ -798,6 +810,9 @@ private:
     DWORD WaitAll(const std::vector<platform::CEvent*>& events, DWORD timeoutMs);
     // Makes the channel events (waiting while another caller holds them); releases them.
     bool AcquireChannelEvents(uint32_t count);
+    // The events taken are reset for another command of every channel: a new round.
+    void RearmChannelEvents();
+    void NextChannelEventRound(); // under m_ChanEventLock
     void ReleaseChannelEvents();
     std::vector<platform::CEvent*> ChannelEvents();
     // Waits for the device's confirmation of a command sequence (mode record armed by the caller),

@@ -327,9 +327,9 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
         return;
     }
     // 5.
+    RearmChannelEvents();
     for (uint32_t c = 0; c < channels; ++c) {
         CChannel* ch = m_Channels[c].get();
-        events[c]->Reset();
         if (!ch || !ch->StartQuery11())
             events[c]->Set();
     }

@@ -64,6 +64,7 @@ uint32_t CZelkorHard::ModulesPerLineOf(uint32_t displayNum) const
 
 QString CZelkorHard::GetChanString(uint32_t index, uint32_t suffix, int twoDigits, int numbering) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(index);
     if (!ch)
         return UnknownChanName(index);
@@ -99,6 +100,7 @@ uint32_t CZelkorHard::GetChanFromString(const QString& text, const std::vector<u
 
 QString CZelkorHard::GetHardwareChanString(uint32_t index) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(index);
     if (!ch)
         return QString();
@@ -157,6 +159,7 @@ QString CZelkorHard::GetModuleInfoText(const CChannel* channel, int kind, int32_
 
 BOOL CZelkorHard::GetModuleVersionText(uint32_t physNum, QString* text) const
 {
+    const auto settings = CChannel::LockSettings();
     // Modules without a reported physical number carry 0: 0 names no module.
     if (physNum == 0)
         return FALSE;
@@ -174,6 +177,7 @@ BOOL CZelkorHard::GetModuleVersionText(uint32_t physNum, QString* text) const
 uint32_t CZelkorHard::GetChanBoard(uint32_t index, uint32_t* chanNum, uint16_t* radio, uint16_t* displayNum,
                                    uint16_t* kind, uint32_t* line) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(index);
     if (!ch)
         return 0;

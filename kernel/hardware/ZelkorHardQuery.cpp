@@ -1,7 +1,9 @@
 // Channel and device queries. They only read: the channel's current record (or the record of the
 // manager's current profile, or the first record, where said), the channel's capability block, the
 // general record and the device tables. A channel index at or beyond the channel count, negative,
-// or without a channel object gets the value of a channel that does not exist.
+// or without a channel object gets the value of a channel that does not exist. The window thread
+// asks while workers and module reports change the channels: every query reads under the channels'
+// settings lock.
 #include "ZelkorHard.h"
 
 #include "common/TextField.h"
@@ -13,42 +15,49 @@ using namespace zk::hard;
 
 int32_t CZelkorHard::GetChannelGain(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().nGain : 20;
 }
 
 float CZelkorHard::GetChannelDadc(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().fAdcStep : 305.17578f;
 }
 
 uint32_t CZelkorHard::GetChannelThresh(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().nThreshADC : 0;
 }
 
 float CZelkorHard::GetChanneldBThresh(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().fThreshdB : 0.0f;
 }
 
 uint32_t CZelkorHard::GetChannelOSCThresh(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Osc[0].nThreshADC : 0;
 }
 
 uint32_t CZelkorHard::GetChannelColor(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().crColor : 0xE1FFFF;
 }
 
 uint32_t CZelkorHard::GetChannelAdcLimit(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch)
         return 8192;
@@ -59,6 +68,7 @@ uint32_t CZelkorHard::GetChannelAdcLimit(int64_t channel) const
 
 void CZelkorHard::GetChannelThreshRange(int64_t channel, uint32_t* minimum, uint32_t* maximum) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (minimum)
         *minimum = ch ? ch->m_Caps.nMinThresh : 1;
@@ -68,18 +78,21 @@ void CZelkorHard::GetChannelThreshRange(int64_t channel, uint32_t* minimum, uint
 
 uint32_t CZelkorHard::GetChannelFirmware(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->m_nFirmware : 0;
 }
 
 int32_t CZelkorHard::GetChannelGainOffset(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->GetGainOffset() : 0;
 }
 
 int32_t CZelkorHard::GetChannelTimeOffset(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
         return 0;
@@ -88,42 +101,49 @@ int32_t CZelkorHard::GetChannelTimeOffset(int64_t channel) const
 
 uint32_t CZelkorHard::GetHPFValue(int64_t channel, uint32_t n) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && n < 20 ? (ch->m_Caps.nHighPass[n] & 0xFFFF) : 0;
 }
 
 uint32_t CZelkorHard::GetLPFValue(int64_t channel, uint32_t n) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && n < 20 ? (ch->m_Caps.nLowPass[n] & 0xFFFF) : 0;
 }
 
 int32_t CZelkorHard::GetDeviceGainMode(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->m_nPreampMode : 0;
 }
 
 int CZelkorHard::IsChannelEnabled(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().bEnabled : 0;
 }
 
 int CZelkorHard::IsShowedChannel(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().bShown : 0;
 }
 
 int CZelkorHard::IsChannelFailed(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->m_Caps.bFailed : 1;
 }
 
 int CZelkorHard::IsChannelCalibrated(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch)
         return 0;
@@ -134,6 +154,7 @@ int CZelkorHard::IsChannelCalibrated(int64_t channel) const
 
 BOOL CZelkorHard::IsBoardEqual(int64_t a, int64_t b) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ca = Chan(a);
     const CChannel* cb = Chan(b);
     return ca && cb && ca->Rec().nDevice == cb->Rec().nDevice ? TRUE : FALSE;
@@ -141,18 +162,21 @@ BOOL CZelkorHard::IsBoardEqual(int64_t a, int64_t b) const
 
 int CZelkorHard::IsOSCChannelEnabled(int64_t channel, uint32_t osc) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && osc < 2 ? ch->Rec().Osc[osc].bOn : 0;
 }
 
 int CZelkorHard::IsOSCRecChannel(int64_t channel, uint32_t osc) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && osc < 2 ? ch->Rec().Osc[osc].bRecord : 0;
 }
 
 uint32_t CZelkorHard::GetNumOSC(uint32_t window) const
 {
+    const auto settings = CChannel::LockSettings();
     uint32_t n = 0;
     for (uint32_t i = 0; i < m_nMaxChannel; ++i)
         if (const CChannel* ch = Chan(i))
@@ -162,6 +186,7 @@ uint32_t CZelkorHard::GetNumOSC(uint32_t window) const
 
 void CZelkorHard::GetOSCColor(int64_t channel, uint32_t* colours) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (ch && colours)
         ch->GetOscColors(&colours[0], &colours[1]);
@@ -169,6 +194,7 @@ void CZelkorHard::GetOSCColor(int64_t channel, uint32_t* colours) const
 
 uint32_t CZelkorHard::GetOSCInfo(uint32_t window, void* buffer) const
 {
+    const auto settings = CChannel::LockSettings();
     if (!buffer)
         return 0;
     auto* start = static_cast<uint8_t*>(buffer);
@@ -189,6 +215,7 @@ uint32_t CZelkorHard::GetSdoMaxADCBit() const
 
 uint32_t CZelkorHard::GetSdoMaxBuf() const
 {
+    const auto settings = CChannel::LockSettings();
     uint32_t most = 0;
     for (uint32_t i = 0; i < m_nMaxChannel; ++i)
         if (const CChannel* ch = Chan(i))
@@ -198,12 +225,14 @@ uint32_t CZelkorHard::GetSdoMaxBuf() const
 
 int CZelkorHard::GetParEnabled(int64_t channel, uint32_t input) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && input < 4 ? ch->Rec().Par[input].bEnabled : 0;
 }
 
 double CZelkorHard::GetParChanK1(int64_t channel, uint32_t input) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || input >= 4 || !ch->Rec().Par[input].bEnabled)
         return 1.0;
@@ -212,6 +241,7 @@ double CZelkorHard::GetParChanK1(int64_t channel, uint32_t input) const
 
 double CZelkorHard::GetParChanK2(int64_t channel, uint32_t input) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || input >= 4 || !ch->Rec().Par[input].bEnabled)
         return 0.0;
@@ -220,6 +250,7 @@ double CZelkorHard::GetParChanK2(int64_t channel, uint32_t input) const
 
 void CZelkorHard::GetParScale(int32_t* minimum, int32_t* maximum, int64_t channel, uint32_t input) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     const bool valid = ch && input < 4;
     if (minimum)
@@ -238,6 +269,7 @@ void CZelkorHard::GetParName(QString* text, uint32_t input) const
 
 int CZelkorHard::IsEnableParamChan(int64_t channel, uint32_t input) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || input >= 4)
         return 0;
@@ -249,6 +281,7 @@ int CZelkorHard::IsEnableParamChan(int64_t channel, uint32_t input) const
 
 int CZelkorHard::IsEnableParametChan(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch)
         return 0;
@@ -260,36 +293,42 @@ int CZelkorHard::IsEnableParametChan(int64_t channel) const
 
 float CZelkorHard::GetCalibF1(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Calibr.fF1 : 164.5f;
 }
 
 float CZelkorHard::GetCalibF2(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Calibr.fF2 : 185.0f;
 }
 
 float CZelkorHard::GetCalibAmin(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Calibr.fAmin : 100.0f;
 }
 
 float CZelkorHard::GetCalibSmin(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Calibr.fSmin : 0.23f;
 }
 
 float CZelkorHard::GetCalibSmax(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().Calibr.fSmax : 1.2f;
 }
 
 int CZelkorHard::GetCalibStruct(int64_t channel, TAGCalibrDefMod* def, TAGClbModInfo* info) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch)
         return 0;
@@ -305,18 +344,21 @@ int CZelkorHard::GetCalibStruct(int64_t channel, TAGCalibrDefMod* def, TAGClbMod
 
 int CZelkorHard::IsCalibASTModeOn(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch && ch->Rec().Calibr.nMode == 3 && ch->Rec().Calibr.bSwitched != 0 ? 1 : 0;
 }
 
 uint16_t CZelkorHard::GetSystemType() const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(0);
     return ch ? ch->GetDeviceKind() : 0;
 }
 
 BOOL CZelkorHard::IsNetModuleSystem() const
 {
+    const auto settings = CChannel::LockSettings();
     if (!m_arDevKinds.empty())
         return m_arDevKinds[0] == 6 ? TRUE : FALSE;
     const CChannel* ch = Chan(0);
@@ -325,6 +367,7 @@ BOOL CZelkorHard::IsNetModuleSystem() const
 
 BOOL CZelkorHard::IsRadioModuleSystem() const
 {
+    const auto settings = CChannel::LockSettings();
     for (uint32_t i = 0; i < m_nMaxChannel; ++i)
         if (const CChannel* ch = Chan(i); ch && ManagerRec(*ch).nRadio != 0)
             return TRUE;
@@ -347,6 +390,7 @@ BOOL CZelkorHard::GetFastAbility() const
 
 uint32_t CZelkorHard::GetDeviceSlotCount() const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(0);
     return ch ? ch->GetSlotCount() : 16;
 }
@@ -402,6 +446,7 @@ uint32_t CZelkorHard::GetProfileNums() const
 
 CChannel* CZelkorHard::FindChannel(uint32_t input, uint32_t address, uint32_t* index) const
 {
+    const auto settings = CChannel::LockSettings();
     for (uint32_t i = 0; i < m_nMaxChannel; ++i) {
         CChannel* ch = GetChannel(i);
         if (!ch || !ch->HasRecords())
@@ -449,6 +494,7 @@ uint32_t CZelkorHard::FindModuleEntry(uint32_t input, uint32_t moduleAddress) co
 
 BOOL CZelkorHard::FindRadioStation(int32_t key, uint32_t* channel) const
 {
+    const auto settings = CChannel::LockSettings();
     for (uint32_t i = 0; i < m_nMaxChannel; ++i) {
         const CChannel* ch = Chan(i);
         if (ch && ch->Rec(0).nRadio == key) {
@@ -484,6 +530,7 @@ uint32_t CZelkorHard::GetServiceChannelId(uint32_t device, int32_t* network) con
 
 uint32_t CZelkorHard::CountUpstreamChannels(uint32_t input, uint32_t address, uint32_t firmware) const
 {
+    const auto settings = CChannel::LockSettings();
     uint32_t n = 0;
     for (uint32_t i = 0; i < m_nMaxChannel; ++i) {
         const CChannel* ch = Chan(i);

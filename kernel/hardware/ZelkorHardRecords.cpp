@@ -266,21 +266,28 @@ void CZelkorHard::OnSyncError(uint32_t input, uint32_t address, uint16_t syncWor
 
 // ---- Command records --------------------------------------------------------------------------------
 
-int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show)
+int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show,
+                                 uint32_t round)
 {
     uint32_t progress = 0; // the progress window's new total, sent outside the lock
     {
         std::lock_guard lock(m_ChanEventLock);
-        if (channel >= m_arChanEvents.size())
-            return 0;
-        platform::CEvent* e = m_arChanEvents[channel].get();
-        if (set) {
-            e->Set();
-        } else {
-            e->Reset();
-            if (m_hProgressWnd && count) {
-                const CChannel* ch = channel < m_Channels.size() ? m_Channels[channel].get() : nullptr;
-                progress = m_nAckExpected += ch && ch->HasRecords() ? ch->GetConfirmMask() : 57;
+        // A command thread whose caller no longer waits for it (its round is not the one in
+        // force): the events belong to another caller's command now and are not touched; its
+        // message still goes out.
+        const bool stale = round != kAnyRound && round != m_nChanEventRound;
+        if (!stale) {
+            if (channel >= m_arChanEvents.size())
+                return 0;
+            platform::CEvent* e = m_arChanEvents[channel].get();
+            if (set) {
+                e->Set();
+            } else {
+                e->Reset();
+                if (m_hProgressWnd && count) {
+                    const CChannel* ch = channel < m_Channels.size() ? m_Channels[channel].get() : nullptr;
+                    progress = m_nAckExpected += ch && ch->HasRecords() ? ch->GetConfirmMask() : 57;
+                }
             }
         }
     }
@@ -359,8 +366,11 @@ void CZelkorHard::OnChannelToggleRecord(uint32_t channel)
     CChannel* ch = m_Channels[channel].get();
     if (!ch || !ch->HasRecords())
         return;
-    TAGChanRecord& r = ch->Rec();
-    r.bEnabled = r.bEnabled ? 0 : 1;
+    {
+        const auto settings = CChannel::LockSettings();
+        TAGChanRecord& r = ch->Rec();
+        r.bEnabled = r.bEnabled ? 0 : 1;
+    }
     if (m_pKernel)
         m_pKernel->N_UpdateViewBar();
     if (m_bRunning && !m_bPaused)

@@ -306,46 +306,54 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
                                   const uint16_t* w)
 {
     TAGChanRecord& cur = ch.Rec();
-    ch.m_nFirmware = w[1];
-    cur.nFirmware = w[1];
-    cur.nModuleFlags = w[6];
-    ch.m_nBuild = w[5] & 0x3FFF;
-    QString version = QString::asprintf("%02d.%02d.%04d v%d #%d", int(w[2]), int(w[3]), int(w[4]), int(w[1]),
-                                        int(ch.m_nBuild));
-    for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {
-        TAGChanRecord& r = ch.Rec(p);
-        if (Has(w[6], 0x0801))
-            r.nDevCaps = uint16_t(r.nDevCaps | DEVCAPS_FILTER_BANK);
-        if (Has(w[6], 0x1001))
-            r.nDevCaps = uint16_t(r.nDevCaps | DEVCAPS_FILTER_SETS);
-    }
     const uint16_t mode = w[5] & 0xC000;
-    if (mode == 0x8000) {
-        QString text;
-        if (cur.nLine != 0)
-            text = QString::asprintf(kInitErrorLine, int(ModuleOnItsLine(cur)), int(cur.nLine),
-                                     int(cur.nDisplayNum));
-        else
-            text = QString::asprintf(kInitErrorBoard, int(cur.nChanOnDevice), int(cur.nDisplayNum));
-        WriteReportStr(text, 0);
-        ch.m_Caps.bFailed = 1;
-        ch.SetModuleVersion(version);
+    QString text;
+    {
+        // The window thread reads the system type and the flags meanwhile.
+        const auto settings = CChannel::LockSettings();
+        ch.m_nFirmware = w[1];
+        cur.nFirmware = w[1];
+        cur.nModuleFlags = w[6];
+        ch.m_nBuild = w[5] & 0x3FFF;
         for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {
-            ch.Rec(p).bEnabled = 0;
-            ch.Rec(p).bShown = 0;
+            TAGChanRecord& r = ch.Rec(p);
+            if (Has(w[6], 0x0801))
+                r.nDevCaps = uint16_t(r.nDevCaps | DEVCAPS_FILTER_BANK);
+            if (Has(w[6], 0x1001))
+                r.nDevCaps = uint16_t(r.nDevCaps | DEVCAPS_FILTER_SETS);
         }
+        if (mode == 0x8000) {
+            if (cur.nLine != 0)
+                text = QString::asprintf(kInitErrorLine, int(ModuleOnItsLine(cur)), int(cur.nLine),
+                                         int(cur.nDisplayNum));
+            else
+                text = QString::asprintf(kInitErrorBoard, int(cur.nChanOnDevice), int(cur.nDisplayNum));
+        }
+    }
+    QString version = QString::asprintf("%02d.%02d.%04d v%d #%d", int(w[2]), int(w[3]), int(w[4]), int(w[1]),
+                                        int(w[5] & 0x3FFF));
+    if (mode == 0x8000) {
+        WriteReportStr(text, 0);
+        {
+            const auto settings = CChannel::LockSettings();
+            ch.m_Caps.bFailed = 1;
+            for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {
+                ch.Rec(p).bEnabled = 0;
+                ch.Rec(p).bShown = 0;
+            }
+        }
+        ch.SetModuleVersion(version);
         SetChannelEvent(QString(), index, 1, 0, 0);
         return;
     }
     ch.m_bRequest = 0;
-    if (mode == 0xC000) {
-        ch.m_Caps.bLimited = 1;
-        ch.m_Caps.bFailed = 0;
-        version += QString::fromUtf8(kLimited);
-    } else {
-        ch.m_Caps.bLimited = 0;
+    {
+        const auto settings = CChannel::LockSettings();
+        ch.m_Caps.bLimited = mode == 0xC000 ? 1 : 0;
         ch.m_Caps.bFailed = 0;
     }
+    if (mode == 0xC000)
+        version += QString::fromUtf8(kLimited);
     ch.SetModuleVersion(version);
 
     const uint32_t items = std::min<uint32_t>(w[0] == 0 ? 9 : w[0], kMaxItems);
@@ -373,6 +381,8 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
 
 void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w)
 {
+    // The items change the settings the window thread and the workers read.
+    auto settings = CChannel::LockSettings();
     const uint16_t kind = ch.GetDeviceKind();
     const uint16_t flags = ch.Rec().nModuleFlags;
     const bool plain = PlainKind(kind);
@@ -380,6 +390,7 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
     const uint32_t profiles = ch.GetProfileCount();
     TAGChanCaps& caps = ch.m_Caps;
     bool toFilter = false;
+    uint32_t timeQuant = 0; // handed to the kernel once the lock is released
 
     switch (item) {
     case 1: {
@@ -518,8 +529,7 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
             toFilter = true;
             if (kind == 7 && w[0] != 0) {
                 ch.m_nTimeQuant = w[0];
-                if (m_pKernel)
-                    m_pKernel->H_SetTimeQuant(w[0]);
+                timeQuant = w[0];
             }
         }
         if (plain)
@@ -546,6 +556,9 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
         toFilter = Has(flags, MODFLAGS_EXTENDED);
         break;
     }
+    settings.unlock();
+    if (timeQuant != 0 && m_pKernel)
+        m_pKernel->H_SetTimeQuant(timeQuant);
 
     // Items of the filter and parameter-group ranges are accounted in their own pairs.
     bool ownPair = false;
@@ -672,6 +685,19 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
             v[7] = w[4];
             v[8] = w[6];
             ch.m_nReportedSlot = w[4];
+            // A slot beyond the module's own filter sets that it works with holds a set uploaded
+            // earlier (the module keeps it over a restart): the channel, made anew for the
+            // measurement, knows only the module's own sets from the filter items, so the slot
+            // takes the set reported here. Without it the uploaded set was forgotten and loaded
+            // again by the next upload.
+            if (const uint32_t s = w[4]; s >= count && s < std::min<uint32_t>(ch.GetSlotCount(), 20) &&
+                                         w[0] != 0 && w[1] != 0) {
+                caps.nHighPass[s] = w[0];
+                caps.nLowPass[s] = w[1];
+                caps.nSampling[s] = w[2];
+                if (s < 16)
+                    caps.nSlotRemoved = uint16_t(caps.nSlotRemoved & ~(1u << s));
+            }
             const uint16_t flags = ch.Rec().nModuleFlags;
             if (Has(flags, 0x0801)) {
                 for (uint32_t p = 0; p < ch.GetProfileCount(); ++p) {

@@ -111,6 +111,7 @@ bool CZelkorHard::AcquireChannelEvents(uint32_t count)
         platform::MsgWaitForEvents({}, false, 10);
     }
     std::lock_guard lock(m_ChanEventLock);
+    NextChannelEventRound();
     m_arChanEvents.clear();
     try {
         for (uint32_t i = 0; i < count; ++i)
@@ -121,6 +122,26 @@ bool CZelkorHard::AcquireChannelEvents(uint32_t count)
         return false;
     }
     return true;
+}
+
+void CZelkorHard::RearmChannelEvents()
+{
+    std::lock_guard lock(m_ChanEventLock);
+    NextChannelEventRound();
+    for (const auto& e : m_arChanEvents)
+        e->Reset();
+}
+
+void CZelkorHard::NextChannelEventRound()
+{
+    if (++m_nChanEventRound == kAnyRound)
+        m_nChanEventRound = 0;
+}
+
+uint32_t CZelkorHard::ChannelEventRound()
+{
+    std::lock_guard lock(m_ChanEventLock);
+    return m_nChanEventRound;
 }
 
 void CZelkorHard::ReleaseChannelEvents()
@@ -235,6 +256,8 @@ void CZelkorHard::ChannelModuleInfo(CChannel& ch)
             const uint32_t contr = m_arContrVersions.empty() ? 0 : m_arContrVersions[0];
             radio = int32_t((v - (contr < 0x500 ? 1 : 0) - 1) * 2 + info.Second());
         }
+        // The window thread asks whether the system has radio modules meanwhile.
+        const auto settings = CChannel::LockSettings();
         for (uint32_t p = 0; p < ch.GetProfileCount(); ++p)
             ch.Rec(p).nRadio = radio;
     }
@@ -242,6 +265,7 @@ void CZelkorHard::ChannelModuleInfo(CChannel& ch)
         m_nInfoBits |= 2;
     res = info.Ask(r.nInput, address, INFO_TIME_OFFSET);
     if (res != zkdrv::ZKD_ERR_NO_ITEM) {
+        const auto settings = CChannel::LockSettings();
         const uint32_t v = info.Value();
         const double step = double(m_fChannelStep);
         if (res == 0 && v != 0) {
@@ -355,8 +379,8 @@ void CZelkorHard::SetupDevices()
                     ReleaseChannelEvents();
                     return;
                 }
+                RearmChannelEvents();
                 for (uint32_t i = 0; i < channels; ++i) {
-                    events[i]->Reset();
                     CChannel* ch = m_Channels[i].get();
                     if (!ch || !ch->StartModeSwitch(1))
                         events[i]->Set();

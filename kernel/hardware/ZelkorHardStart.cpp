@@ -303,6 +303,7 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
     int32_t ampCode = 0;
     int32_t calibOff = 0;
     if (argument >= 0 && uint32_t(argument) < channels) {
+        const auto settings = CChannel::LockSettings();
         if (const CChannel* ch = m_Channels[size_t(argument)].get(); ch && ch->HasRecords()) {
             ampCode = int32_t(ch->Rec().Calibr.nAmpCode);
             calibOff = ch->Rec().Calibr.bOn ? 0 : 1;
@@ -314,8 +315,13 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
         CChannel* ch = m_Channels[i].get();
         bool started = false;
         if (ch && ch->HasRecords()) {
-            const TAGChanRecord& r = ch->Rec();
-            const int d = FindDevice(r.nInput, r.nDevice);
+            uint32_t input = 0, device = 0;
+            {
+                const auto settings = CChannel::LockSettings();
+                input = ch->Rec().nInput;
+                device = ch->Rec().nDevice;
+            }
+            const int d = FindDevice(input, device);
             if (d >= 0 && DeviceState(uint32_t(d)) == 3) {
                 started = ch->StartCommand(type, argument, ampCode, calibOff) != 0;
                 if (!started && type == 1)
@@ -338,19 +344,26 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
         CChannel* ch = m_Channels[i].get();
         if (!ch || !ch->HasRecords())
             continue;
-        TAGChanRecord& rec = ch->Rec();
         if (type == 1) {
             ApplyChannelPreFilter(i);
+            const auto settings = CChannel::LockSettings();
+            TAGChanRecord& rec = ch->Rec();
             if (m_bSdoRecording && (rec.Osc[0].bChanged || (rec.bMainChanged && rec.Osc[0].bFollowThresh)))
                 ch->StartOsc();
             ch->SetGain(rec.nPrevGain);
             UpdateMinMaxThreshold(i);
             ch->UpdateKmkV();
         } else if (type == 15) {
-            ch->ApplySettings(0, 1, m_bSdoRecording);
-            rec.Osc[0].bChanged = 0;
-            rec.bMainChanged = 0;
-            UpdateMinMaxThreshold(i);
+            {
+                // A threshold changed since the command thread sent it goes with these time
+                // parameters; the flags are cleared in the same hold of the lock.
+                const auto settings = CChannel::LockSettings();
+                TAGChanRecord& rec = ch->Rec();
+                ch->ApplySettings(0, 1, m_bSdoRecording);
+                rec.Osc[0].bChanged = 0;
+                rec.bMainChanged = 0;
+                UpdateMinMaxThreshold(i);
+            }
             if (m_pKernel)
                 m_pKernel->D_UpdateShowThresh(i + 1);
         }
@@ -361,7 +374,10 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
 
 bool CZelkorHard::StartChannelCommand(int32_t type, int32_t argument)
 {
-    m_ChanCmdBlock = {this, type, argument};
+    {
+        std::lock_guard lock(m_Lock);
+        m_ChanCmdBlock = {this, type, argument};
+    }
     return StartWorker([this, type, argument] {
         if ((type == 1 || type == 15) && m_bSdoRecording && !m_bSdoState2)
             CommandToAllDevices(13, 0);
@@ -694,8 +710,19 @@ void CZelkorHard::PutTuningMode(int on)
 
 void CZelkorHard::UpdateSystemThres()
 {
-    if (!IsChannelCommandWaiting() && m_bRunning)
-        StartChannelCommand(15, 0);
+    // Thresholds changed while another channel command runs must reach the devices as well: the
+    // worker waits for that command (the channel events go to one caller at a time) and then
+    // sends them. One worker not yet running takes every change made meanwhile.
+    if (!m_bRunning || m_bThreshCmdWaiting.exchange(true))
+        return;
+    const bool started = StartWorker([this] {
+        m_bThreshCmdWaiting = false;
+        if (m_bSdoRecording && !m_bSdoState2)
+            CommandToAllDevices(13, 0);
+        CommandToAllDevices(15, 0);
+    });
+    if (!started)
+        m_bThreshCmdWaiting = false;
 }
 
 void CZelkorHard::SetUpAllGain()

@@ -26,8 +26,11 @@ void CZelkorHard::ActivateChannel(uint32_t channel)
     CChannel* ch = GetChannel(channel);
     if (!ch || !ch->HasRecords())
         return;
-    TAGChanRecord& r = ch->Rec();
-    r.bEnabled = r.bEnabled ? 0 : 1;
+    {
+        const auto settings = CChannel::LockSettings();
+        TAGChanRecord& r = ch->Rec();
+        r.bEnabled = r.bEnabled ? 0 : 1;
+    }
     if (m_bRunning && !m_bPaused)
         CommandToAllDevices(4, int32_t(channel));
 }
@@ -37,18 +40,21 @@ void CZelkorHard::ShowChannel(uint32_t channel)
     CChannel* ch = GetChannel(channel);
     if (!ch || !ch->HasRecords())
         return;
+    const auto settings = CChannel::LockSettings();
     TAGChanRecord& r = ch->Rec();
     r.bShown = r.bShown ? 0 : 1;
 }
 
 void CZelkorHard::SetChannelColor(uint32_t channel, uint32_t colour)
 {
+    const auto settings = CChannel::LockSettings();
     if (CChannel* ch = GetChannel(channel); ch && ch->HasRecords())
         ch->Rec().crColor = colour;
 }
 
 void CZelkorHard::SetChannelGain(int32_t gainDb, uint32_t channel)
 {
+    const auto settings = CChannel::LockSettings();
     CChannel* ch = GetChannel(channel);
     if (ch && ch->HasRecords() && ch->SetGain(gainDb))
         UpdateMinMaxThreshold(channel);
@@ -56,25 +62,29 @@ void CZelkorHard::SetChannelGain(int32_t gainDb, uint32_t channel)
 
 void CZelkorHard::SetChannelThresh(uint32_t channel, uint32_t adc)
 {
-    CChannel* ch = GetChannel(channel);
-    if (!ch || !ch->HasRecords())
-        return;
-    TAGChanRecord& manager = ch->Rec(m_nCurProfile);
-    if (adc == ch->Rec().nThreshADC) {
-        manager.bMainChanged = 0;
-        return;
-    }
-    const bool oscChanged = ch->SetThreshold(adc);
-    if (!m_bRunning) {
+    {
+        const auto settings = CChannel::LockSettings();
+        CChannel* ch = GetChannel(channel);
+        if (!ch || !ch->HasRecords())
+            return;
+        TAGChanRecord& manager = ch->Rec(m_nCurProfile);
+        if (adc == ch->Rec().nThreshADC) {
+            manager.bMainChanged = 0;
+            return;
+        }
+        const bool oscChanged = ch->SetThreshold(adc);
+        if (m_bRunning) {
+            // The devices take the change with the next threshold or set-up command.
+            manager.bMainChanged = 1;
+            if (oscChanged)
+                manager.Osc[0].bChanged = 1;
+            return;
+        }
         UpdateMinMaxThreshold(channel);
-        if (m_pKernel)
-            m_pKernel->D_UpdateShowThresh(channel + 1);
-        return;
     }
-    // The devices take the change with the next threshold or set-up command.
-    manager.bMainChanged = 1;
-    if (oscChanged)
-        manager.Osc[0].bChanged = 1;
+    // The windows are told outside the lock: the notice goes to the window thread.
+    if (m_pKernel)
+        m_pKernel->D_UpdateShowThresh(channel + 1);
 }
 
 void CZelkorHard::UpdateOSCThres(uint32_t channel, uint32_t /*second*/, uint32_t adc)
@@ -82,17 +92,23 @@ void CZelkorHard::UpdateOSCThres(uint32_t channel, uint32_t /*second*/, uint32_t
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     if (channel >= channels)
         return;
-    for (uint32_t i = 0; i < channels; ++i) {
-        CChannel* ch = m_Channels[i].get();
-        if (!ch || !ch->HasRecords())
-            continue;
-        if (i == channel)
-            ch->SetOscThresholdADC(0, adc, m_General.nDin);
-        else
-            ch->Rec(m_nCurProfile).bMainChanged = 0;
+    {
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t i = 0; i < channels; ++i) {
+            CChannel* ch = m_Channels[i].get();
+            if (!ch || !ch->HasRecords())
+                continue;
+            if (i == channel)
+                ch->SetOscThresholdADC(0, adc, m_General.nDin);
+            else
+                ch->Rec(m_nCurProfile).bMainChanged = 0;
+        }
     }
     if (!m_bRunning || IsChannelCommandWaiting()) {
-        UpdateMinMaxThreshold(channel);
+        {
+            const auto settings = CChannel::LockSettings();
+            UpdateMinMaxThreshold(channel);
+        }
         if (m_pKernel)
             m_pKernel->D_UpdateShowThresh(channel + 1);
         return;
@@ -102,12 +118,14 @@ void CZelkorHard::UpdateOSCThres(uint32_t channel, uint32_t /*second*/, uint32_t
 
 void CZelkorHard::SetChannelOscData(uint32_t channel, uint32_t osc, const void* subRecord)
 {
+    const auto settings = CChannel::LockSettings();
     if (CChannel* ch = GetChannel(channel); ch && ch->HasRecords() && subRecord)
         ch->SetOscRecord(osc, subRecord);
 }
 
 void CZelkorHard::SetChannelOscInfo(uint32_t channel, uint32_t osc, void* buffer) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || !buffer || osc > 1)
         return;
@@ -123,14 +141,20 @@ uint32_t CZelkorHard::ActivateOSCChannel(uint32_t channel, uint32_t osc)
         return 0;
     if (m_bSdoRecording)
         CommandToAllDevices(12, int32_t(channel));
-    TAGOscSettings& o = ch->Rec().Osc[osc];
-    o.bOn = o.bOn ? 0 : 1;
+    int32_t on = 0;
+    {
+        const auto settings = CChannel::LockSettings();
+        TAGOscSettings& o = ch->Rec().Osc[osc];
+        o.bOn = o.bOn ? 0 : 1;
+        on = o.bOn;
+    }
     if (m_bSdoRecording) {
         const QString name = GetChanString(channel, 0, 1, -1);
-        WriteReportStr(zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF, name),
-                       0);
+        WriteReportStr(zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(on ? IDS_OSC_ON : IDS_OSC_OFF, name), 0);
+        const auto settings = CChannel::LockSettings();
         ch->StartOsc();
     }
+    const auto settings = CChannel::LockSettings();
     return ch->Rec(m_nCurProfile).Osc[0].nWindow;
 }
 
@@ -144,19 +168,26 @@ void CZelkorHard::TurnAllOSC(int on)
         CChannel* ch = m_Channels[i].get();
         if (!ch || !ch->HasRecords())
             continue;
-        TAGOscSettings& o = ch->Rec().Osc[0];
-        if (!((on == 1 && !o.bOn) || (on != 1 && o.bOn)))
-            continue;
-        o.bOn = o.bOn ? 0 : 1;
+        int32_t nowOn = 0;
+        uint32_t window = 0;
+        {
+            const auto settings = CChannel::LockSettings();
+            TAGOscSettings& o = ch->Rec().Osc[0];
+            if (!((on == 1 && !o.bOn) || (on != 1 && o.bOn)))
+                continue;
+            o.bOn = o.bOn ? 0 : 1;
+            nowOn = o.bOn;
+            window = ch->Rec(m_nCurProfile).Osc[0].nWindow;
+        }
         if (m_bSdoRecording) {
             const QString name = GetChanString(i, 0, 1, -1);
             WriteReportStr(
-                zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(o.bOn ? IDS_OSC_ON : IDS_OSC_OFF, name),
-                0);
+                zk::FormatStringOf<IDS_OSC_ON, IDS_OSC_OFF>(nowOn ? IDS_OSC_ON : IDS_OSC_OFF, name), 0);
+            const auto settings = CChannel::LockSettings();
             ch->StartOsc();
         }
         if (dm && m_pKernel->m_bStartAllowed)
-            dm->RestartOSC(LPARAM(ch->Rec(m_nCurProfile).Osc[0].nWindow));
+            dm->RestartOSC(LPARAM(window));
     }
 }
 
@@ -190,11 +221,17 @@ void CZelkorHard::SwitchCalibr(uint32_t channel)
     CChannel* ch = GetChannel(channel);
     if (!ch || !ch->HasRecords() || !m_bRunning)
         return;
-    const uint16_t kind = ch->GetDeviceKind();
-    if (kind > 1 && kind != 6)
-        return;
-    if (HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_CALIBR)) {
-        if (ch->Rec(m_nCurProfile).Calibr.nMode == 0)
+    bool commands = false, modeZero = false;
+    {
+        const auto settings = CChannel::LockSettings();
+        const uint16_t kind = ch->GetDeviceKind();
+        if (kind > 1 && kind != 6)
+            return;
+        commands = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_CALIBR);
+        modeZero = ch->Rec(m_nCurProfile).Calibr.nMode == 0;
+    }
+    if (commands) {
+        if (modeZero)
             CommandToAllDevices(8, int32_t(channel));
         CommandToAllDevices(6, int32_t(channel));
     } else {
@@ -207,11 +244,16 @@ void CZelkorHard::StopCalibr(uint32_t channel)
     CChannel* ch = GetChannel(channel);
     if (!ch || !ch->HasRecords())
         return;
-    TAGCalibrDefMod& cal = ch->Rec(m_nCurProfile).Calibr;
-    if (!cal.bOn)
-        return;
-    cal.bOn = 0;
-    if (HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_CALIBR) && cal.nMode == 0)
+    bool others = false;
+    {
+        const auto settings = CChannel::LockSettings();
+        TAGCalibrDefMod& cal = ch->Rec(m_nCurProfile).Calibr;
+        if (!cal.bOn)
+            return;
+        cal.bOn = 0;
+        others = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_CALIBR) && cal.nMode == 0;
+    }
+    if (others)
         CommandToAllDevices(8, int32_t(channel));
     CommandToAllDevices(7, int32_t(channel));
 }
@@ -219,12 +261,18 @@ void CZelkorHard::StopCalibr(uint32_t channel)
 void CZelkorHard::SwitchLight(uint32_t channel)
 {
     CChannel* ch = GetChannel(channel);
-    if (ch && ch->HasRecords() && ch->GetDeviceKind() == 6)
+    bool light = false;
+    if (ch && ch->HasRecords()) {
+        const auto settings = CChannel::LockSettings();
+        light = ch->GetDeviceKind() == 6;
+    }
+    if (light)
         ch->ToggleCalibThread();
 }
 
 BOOL CZelkorHard::SetCalibParams(uint32_t channel, uint32_t amplitude)
 {
+    const auto settings = CChannel::LockSettings();
     CChannel* ch = GetChannel(channel);
     if (!ch || !ch->HasRecords())
         return FALSE;
@@ -247,6 +295,7 @@ BOOL CZelkorHard::SetCalibParams(uint32_t channel, uint32_t amplitude)
 
 void CZelkorHard::SendCalibToOthers(uint32_t channel, int on)
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* self = Chan(channel);
     if (!self)
         return;

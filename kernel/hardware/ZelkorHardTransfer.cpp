@@ -81,9 +81,11 @@ int RunCommandThread(CChannel* ch, int32_t type, int32_t a, int32_t b)
     CZelkorHard* hard = Hard();
     if (!hard)
         return 0;
+    // The caller holds the channel events and waits in this round for the thread's end.
+    const uint32_t round = hard->ChannelEventRound();
     ch->m_bCmdRunning.store(1);
     ++ch->m_nExchange;
-    if (!hard->StartWorker([ch, type, a, b] { ch->CommandThreadProc(type, a, b); })) {
+    if (!hard->StartWorker([ch, type, a, b, round] { ch->CommandThreadProc(type, a, b, round); })) {
         ch->m_bCmdRunning.store(0);
         return 0;
     }
@@ -101,6 +103,8 @@ int CChannel::StartCommand(int32_t type, int32_t channelArg, int32_t value, int3
     m_nExpFilter = m_nConfFilter = 0;
     m_nExpGroup = m_nConfGroup = 0;
     m_nRetry = 0;
+    // The decision reads the settings while the window thread or a calibration may change them.
+    auto settings = LockSettings();
     const TAGChanRecord& r = Rec();
     const int32_t self = int32_t(m_nChannel);
     bool ok = true;
@@ -135,6 +139,7 @@ int CChannel::StartCommand(int32_t type, int32_t channelArg, int32_t value, int3
     default:
         break;
     }
+    settings.unlock();
     if (!ok)
         return 0;
     m_ThreadArg = {this, type, value, value2};
@@ -188,7 +193,12 @@ int CChannel::StartCommand17()
         return 0;
     m_nExpected = 1;
     m_nExpFilter = m_nConfFilter = m_nExpGroup = m_nConfGroup = 0;
-    if (!Rec().bEnabled) {
+    bool enabled = false;
+    {
+        const auto settings = LockSettings();
+        enabled = Rec().bEnabled != 0;
+    }
+    if (!enabled) {
         m_nConfirmed = 1;
         return 0;
     }
@@ -330,7 +340,7 @@ bool CChannel::OnCalibReply(uint32_t type)
 
 // ---- Command thread ----------------------------------------------------------------------------------
 
-void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
+void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round)
 {
     CZelkorHard* hard = Hard();
     CKernel* kernel = Kernel();
@@ -338,21 +348,30 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
     // An exchange started after this one takes the reply event and the timer over: this thread
     // then ends without touching them.
     const uint32_t exchange = m_nExchange.load();
+    // However the thread ends, its channel's event of its round is set: the caller never waits
+    // for an exchange that is over. (The event may have been set meanwhile by the record handler
+    // that completed the exchange and then reset by this thread's repetition, which crossed it.)
+    // An event of a later round is not touched (SetChannelEvent).
     struct SEnd {
         CChannel* ch;
+        CZelkorHard* hard;
+        uint32_t index;
         uint32_t exchange;
+        uint32_t round;
         ~SEnd()
         {
+            if (hard)
+                hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
             if (ch->m_nExchange.load() == exchange)
                 ch->m_bCmdRunning.store(0);
         }
-    } end{this, exchange};
+    } end{this, hard, index, exchange, round};
     if (!hard)
         return;
     const uint32_t timeout = CmdTimeout(hard);
     if (IsFailed()) {
         // No exchange: the waiting caller goes on.
-        hard->SetChannelEvent(QString(), index, 1, 0, 0);
+        hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
         return;
     }
     ArmTimer(timeout);
@@ -479,10 +498,11 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
     if (type == 5) {
         if (ApplySettings(1, 0, 0) == 0) {
             CancelTimer();
-            hard->SetChannelEvent(QString(), index, 1, 0, 0);
+            hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
             return;
         }
     } else {
+        const auto settings = LockSettings();
         send(false);
     }
     // A command that asks for no confirmation (a driver call such as a board calibrator's stop,
@@ -491,7 +511,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
     if (m_nExpected.load() == 0 && m_nExpFilter.load() == 0 && m_nExpGroup.load() == 0 &&
         m_nExchange.load() == exchange) {
         CancelTimer();
-        hard->SetChannelEvent(QString(), index, 1, 0, 0);
+        hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
         return;
     }
 
@@ -500,7 +520,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
         bool replied = false;
         for (;;) {
             if (hard->IsStopping()) {
-                hard->SetChannelEvent(QString(), index, 1, 0, 0);
+                hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
                 return;
             }
             if (m_nExchange.load() != exchange)
@@ -537,18 +557,22 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
             m_nFilterBank = 0;
             m_bBankReload = 0;
             if (type == 11) {
+                text = hard->GetModuleInfoText(this, 7, 0);
+                const auto settings = LockSettings();
                 const TAGChanRecord& cur = Rec();
-                text = hard->GetModuleInfoText(this, 7, 0) +
-                       QString::asprintf(" <%d %d %d>", int(cur.nHighPass), int(cur.Osc[0].nBaseRate),
-                                         int(cur.nLowPass));
+                text += QString::asprintf(" <%d %d %d>", int(cur.nHighPass), int(cur.Osc[0].nBaseRate),
+                                          int(cur.nLowPass));
                 ApplyFilterSet();
             } else if (type <= 8 || type >= 12) {
-                m_Caps.bFailed = 1;
+                {
+                    const auto settings = LockSettings();
+                    m_Caps.bFailed = 1;
+                }
                 if (kernel)
                     kernel->N_UpdateViewBar();
                 text = hard->GetModuleInfoText(this, 9, 0);
             }
-            hard->SetChannelEvent(text, index, 1, 0, type != 9 && type != 10);
+            hard->SetChannelEvent(text, index, 1, 0, type != 9 && type != 10, round);
             return;
         }
         ++m_nRetry;
@@ -556,7 +580,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
         ++m_nCmdCycle[3];
         text += HardString(IDS_REPEATING);
         hard->WriteReportStr(text, 0);
-        hard->SetChannelEvent(text, index, 0, m_nRetry != 1, 0);
+        hard->SetChannelEvent(text, index, 0, m_nRetry != 1, 0, round);
         ArmTimer(timeout);
         if (m_nRetry == 1) {
             ++m_nCmdTotal[4];
@@ -564,6 +588,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b)
             SendModuleCommand(r.nInput, r.nDevice, r.nChanOnDevice, 0, 0, nullptr);
         } else {
             m_nConfirmed = 0;
+            const auto settings = LockSettings();
             send(true);
         }
     }

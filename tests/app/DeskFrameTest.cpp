@@ -304,6 +304,13 @@ TEST_F(DeskFrame, TheChannelPanelShowsTheBoardAndSwitchesItsChannels)
     ASSERT_TRUE(Run([&] { return (kernel->H_IsChannelEnabled(2) != 0) != enabled; }));
     frame->WindowProc(WM_KERNEL_NOTIFY, KN_UPDATE_VIEW_BAR, 0);
     EXPECT_EQ(panel->ChannelButton(2)->isChecked(), !enabled);
+    // The oscillograph box through a worker too, while the show box is used at once: the frame's
+    // own state (the operator's change) is written on this thread only.
+    const bool osc = kernel->H_IsOSCChannelEnabled(1, 0) != 0;
+    panel->OscBox(1)->click();
+    panel->ShowBox(1)->click();
+    ASSERT_TRUE(Run([&] { return (kernel->H_IsOSCChannelEnabled(1, 0) != 0) != osc; }));
+    EXPECT_EQ(kernel->H_IsShowedChannel(1) != 0, shown);
     // The blink flips with every timer step.
     const int phase = panel->BlinkPhase();
     frame->DrawChannelStatus();

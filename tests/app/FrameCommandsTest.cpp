@@ -534,8 +534,8 @@ TEST_F(FrameOffline, ZoomOutStepsTheActivePlotBack)
     ASSERT_TRUE(x->m_State.nFrom != from || x->m_State.nTo != to);
     Command(cmd::ID_ZOOM_OUT);
     EXPECT_EQ(frame->m_bZoomMode, 0);
-    EXPECT_EQ(x->m_State.nFrom, from);
-    EXPECT_EQ(x->m_State.nTo, to);
+    EXPECT_EQ(+x->m_State.nFrom, from);
+    EXPECT_EQ(+x->m_State.nTo, to);
 }
 
 TEST_F(FrameOffline, APictureFileGoesToTheBackgroundPictureWindows)

@@ -692,9 +692,9 @@ TEST_F(WholeFrame, EveryContextMenuItemDoesItsWork)
     ASSERT_EQ(texts.size(), 3);
     EXPECT_FALSE(watcher.seen.filter(QStringLiteral("Dlg")).isEmpty()) << qPrintable(watcher.seen.join(QLatin1Char(',')));
     choose(x, QPoint(5, 5), 1, nullptr);
-    EXPECT_EQ(x->m_State.bVisible, 0);
+    EXPECT_EQ(+x->m_State.bVisible, 0);
     choose(v->m_pScaleY, QPoint(5, 5), 2, nullptr);
-    EXPECT_EQ(x->m_State.bVisible, 1);
+    EXPECT_EQ(+x->m_State.bVisible, 1);
 
     // The synchronised view: the rows copied as CSV and as text.
     Running();

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHashFunctions>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,6 +159,32 @@ TEST_F(ViewTest, TheResultsDialogEchoesTheFilter)
         EXPECT_FALSE(empty.IsEnabled(id)) << id;
     for (int r = 0; r < 4; ++r)
         EXPECT_TRUE(empty.m_strName[r].isEmpty());
+}
+
+// The conditions' checks answer to a second id too. Whether adding that id moves the hash's entries
+// depends on the hash seed, so the window is built under many seeds: a reference into the hash
+// held across the insertion reads freed memory (AddressSanitizer reports it) under some of them.
+TEST_F(ViewTest, TheResultsDialogsSecondIdsNameTheirChecksUnderAnySeed)
+{
+    CLengthUnits units;
+    SFilterSettings none;
+    none.nRows = 4;
+    CFltStatDlgModel m;
+    m.Fill(none, QStringLiteral("a"), QStringLiteral("b"), units);
+    using Model = CFltStatDlgModel;
+    const std::pair<int, int> aliases[] = {{28160, Model::IDC_FORMULA},
+                                           {28161, Model::IDC_REGION},
+                                           {28162, Model::IDC_COMMON},
+                                           {28163, Model::IDC_PACK},
+                                           {28165, Model::IDC_LONG}};
+    for (int seed = 0; seed < 100; ++seed) {
+        QHashSeed::resetRandomGlobalSeed();
+        CFltStatDlg dlg(m);
+        for (const auto& [alias, id] : aliases) {
+            ASSERT_NE(dlg.Control(id), nullptr) << id;
+            EXPECT_EQ(dlg.Control(alias), dlg.Control(id)) << alias;
+        }
+    }
 }
 
 TEST_F(ViewTest, TheMergingDialogShowsItsList)

@@ -4,7 +4,9 @@
 
 #include "kernel/DataMessages.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace dstest;
 
@@ -114,6 +116,42 @@ TEST_F(DataPrep, TheAxisAndTheIntervalGiveTheDerivedValues)
     EXPECT_EQ(fresh.m_nSdoLimit, 10u);
     EXPECT_EQ(fresh.m_bDontWriteSdo, 1);
     EXPECT_EQ(fresh.m_bDontWriteData, 0);
+}
+
+// The windows ask for the interval and the interval count while a new measurement's worker sets
+// them: what they get belongs to one setting, never the count of one and the interval of another.
+// (A torn read shows here only now and then; ThreadSanitizer reports every unguarded one.)
+TEST_F(DataPrep, TheWindowsGetTheIntervalAndItsCountOfOneSetting)
+{
+    struct SSetting {
+        UINT minutes, interval;
+        UINT intervals, mantissa, scale;
+    };
+    const SSetting settings[] = {{1, 1000000, 61, 1, 0}, {2, 500000, 241, 5, 1}};
+    kernel.D_SetUpperLimitTime(0, settings[0].minutes, settings[0].interval);
+    kernel.D_SetMeasTime(0, settings[0].minutes);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            const SSetting& s = settings[i % 2];
+            kernel.D_SetUpperLimitTime(0, s.minutes, s.interval);
+            kernel.D_SetMeasTime(0, s.minutes);
+        }
+    });
+    int torn = 0;
+    for (int i = 0; i < 20000; ++i) {
+        UINT intervals = 0, mantissa = 0, measTime = 0, scale = 0;
+        kernel.D_GetAvgParam(&intervals, &mantissa, &measTime, &scale);
+        const auto same = [&](const SSetting& s) {
+            return intervals == s.intervals && mantissa == s.mantissa && scale == s.scale;
+        };
+        if (!same(settings[0]) && !same(settings[1]))
+            ++torn;
+        EXPECT_TRUE(measTime == 60 || measTime == 120) << measTime;
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(torn, 0);
 }
 
 TEST_F(DataPrep, ThePreparationTellsTheListsInItsOrderThenTheMainFrame)

@@ -492,6 +492,20 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     for (uint32_t c = 0; c < channels; ++c)
         EXPECT_TRUE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
+    // A new measurement sets the modules up again and reads their filter sets back: the kernel
+    // still knows every module has the uploaded one.
+    kernel.m_bStartAllowed = 0; // as the frame's new measurement: the kernel allows the start when ready
+    boxes.answers = {IDYES};
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(StartAllowed(kernel)) << ProtocolLines(Protocol()).join('\n').toStdString();
+    for (uint32_t c = 0; c < channels; ++c)
+        EXPECT_TRUE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
+    // So the same bank marked again is not loaded again.
+    const qsizetype uploaded = ProtocolLines(Protocol()).filter(QStringLiteral("успешно загружен")).size();
+    hard.SetFilterLoadMarks({1});
+    RunOnWorker([&] { hard.LoadCheckedFilters(); });
+    EXPECT_EQ(ProtocolLines(Protocol()).filter(QStringLiteral("успешно загружен")).size(), uploaded);
+
     // The modules work with the table they were given.
     std::map<int, int> after = measure(2000000000, 2006000000);
     EXPECT_GT(after[150], 20);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -113,13 +114,21 @@ protected:
     }
 
     static void Tick() { ZKD_Sim_Advance(10000); }
+    // One turn of this thread's loop: the clock moves, and what the window thread asks on its
+    // timers is asked (watch, when set).
+    void Step()
+    {
+        Tick();
+        if (watch)
+            watch();
+    }
 
     // The devices brought up and interrogated.
     void Bring(const char* scenario)
     {
         ASSERT_EQ(ZKD_Sim_SetScenarioText(scenario), 0);
         ASSERT_EQ(Hard().InitHardware(), 1);
-        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, Tick));
+        ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, [this] { Step(); }));
         ASSERT_EQ(Hard().IsHardwareInitialised(), 1);
     }
     // Runs fn on a thread of its own while this thread serves messages and the clock runs.
@@ -130,7 +139,7 @@ protected:
             fn();
             done = true;
         });
-        const bool ok = PumpUntil([&] { return done.load(); }, Tick, timeoutMs);
+        const bool ok = PumpUntil([&] { return done.load(); }, [this] { Step(); }, timeoutMs);
         if (!ok)
             Hard().StopThreads(); // ends every wait, so the thread can be joined
         t.join();
@@ -143,7 +152,7 @@ protected:
         if (!Run([&] { result = kernel->NewMeas(1, int(arg)); }) || result != 1)
             return false;
         return PumpUntil([&] { return sink.Has(KN_START_SYSTEM, arg) && Hard().RunningThreads() == 0; },
-                         Tick);
+                         [this] { Step(); });
     }
     bool Start()
     {
@@ -153,6 +162,7 @@ protected:
     int Count(const QString& line) const { return int(Lines().count(line)); }
 
     NotifySink sink;
+    std::function<void()> watch;
 };
 
 TEST_F(Control, ANewMeasurementSetsUpTheDevicesAndTheCycleChangesTheSystemState)
@@ -254,6 +264,152 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     EXPECT_EQ(Count(failed), before);
 }
 
+// A channel's command thread whose caller stopped waiting for it (the module's confirmation came
+// while the thread was repeating after a time-out) must leave the next caller's events alone: the
+// next oscillograph switch, which starts nothing on that channel and so sets its event itself,
+// waited for ever once the old thread's repetition reset that event, and every later channel
+// command waited behind it (the stop too). The interleaving is made by hand: the clock stands, so
+// only the confirmations the test hands over arrive, and the test holds the protocol file, where
+// the repeating thread writes its line after its time-out and before it touches its event.
+TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEventsAlone)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    CChannel* first = h.GetChannel(0);
+    CChannel* second = h.GetChannel(1);
+    ASSERT_TRUE(first && second);
+    {
+        const auto settings = CChannel::LockSettings();
+        first->Rec().Osc[0].bOn = 1;
+        second->Rec().Osc[0].bOn = 1;
+    }
+    const auto confirmOscStop = [&](uint32_t channel) { h.OnChannelCommand(channel, 24); };
+
+    // The first channel's oscillograph is stopped (command 24); the thread times out, counts its
+    // repetition and stops at the protocol, which the test holds.
+    ASSERT_EQ(h.m_ProtocolEvent.Wait(10000), DWORD(WAIT_OBJECT_0));
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
+    const uint32_t firstExchange = first->m_nExchange.load();
+    std::atomic<bool> firstDone{false};
+    std::thread firstCall([&] {
+        h.CommandToAllDevices(12, 0);
+        firstDone = true;
+    });
+    const bool repeating =
+        PumpUntil([&] { return first->m_nExchange.load() != firstExchange && first->m_nRetry.load() == 1; });
+    // Its confirmation arrives now: the first caller's wait ends while the thread lives on.
+    confirmOscStop(0);
+    const bool firstEnded = repeating && PumpUntil([&] { return firstDone.load(); });
+
+    // The second channel's oscillograph: nothing starts on the first channel, whose event the
+    // caller sets itself.
+    h.m_General.nCmdTimeout = 60000;
+    const uint32_t exchange = second->m_nExchange.load();
+    std::atomic<bool> secondDone{false};
+    std::thread secondCall([&] {
+        h.CommandToAllDevices(12, 1);
+        secondDone = true;
+    });
+    // Its thread has sent the command once it expects the confirmation.
+    const bool secondStarted = PumpUntil([&] {
+        return second->m_nExchange.load() != exchange && (second->m_nExpected.load() & (1u << 24)) != 0;
+    });
+    // The old thread goes on: it writes its line, repeats its command and ends.
+    h.m_ProtocolEvent.Set();
+    const bool oldEnded = PumpUntil([&] { return first->m_bCmdRunning.load() == 0; });
+    confirmOscStop(1);
+    const bool secondEnded = PumpUntil([&] { return secondDone.load(); }, {}, 5000);
+    if (!firstEnded || !secondEnded)
+        h.StopThreads(); // ends the waits, so the threads can be joined
+    firstCall.join();
+    secondCall.join();
+    ASSERT_TRUE(repeating);
+    ASSERT_TRUE(firstEnded);
+    ASSERT_TRUE(secondStarted);
+    ASSERT_TRUE(oldEnded);
+    EXPECT_TRUE(secondEnded) << "the second oscillograph switch waits for the first channel's event";
+    // Later channel commands are not held up: the stop's commands run.
+    if (secondEnded) {
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+        EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    }
+}
+
+// The same crossing within one caller's wait: the record handler completes the exchange and sets
+// the channel's event, the thread, already repeating after its time-out, resets it and then ends on
+// the completed exchange. Its caller, busy for that moment with a message sent to it (as a waiting
+// worker serves them), must still see the event set. The test holds the protocol file as above and
+// holds the caller in a message of its own.
+TEST_F(Control, AChannelCommandThreadThatCrossedItsConfirmationStillEndsItsCallersWait)
+{
+    // A receiver on the caller's thread whose message waits until the test opens it.
+    struct SGate : CMsgTarget {
+        ~SGate() override { DestroyHandle(); }
+        LRESULT WindowProc(UINT, WPARAM, LPARAM) override
+        {
+            entered = true;
+            open.get_future().wait();
+            return 1;
+        }
+        std::atomic<bool> entered{false};
+        std::promise<void> open;
+    };
+
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    CChannel* first = h.GetChannel(0);
+    ASSERT_TRUE(first);
+    {
+        const auto settings = CChannel::LockSettings();
+        first->Rec().Osc[0].bOn = 1;
+    }
+    ASSERT_EQ(h.m_ProtocolEvent.Wait(10000), DWORD(WAIT_OBJECT_0));
+    h.m_General.nCmdTimeout = kSilentTimeoutMs;
+    const uint32_t exchange = first->m_nExchange.load();
+    std::atomic<HWND> gateWnd{nullptr};
+    SGate* gate = nullptr;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        SGate g;
+        gate = &g;
+        gateWnd = g.GetSafeHwnd();
+        h.CommandToAllDevices(12, 0);
+        done = true;
+        gateWnd = nullptr;
+    });
+    const bool repeating = PumpUntil(
+        [&] { return gateWnd.load() && first->m_nExchange.load() != exchange && first->m_nRetry.load() == 1; });
+    std::thread sender;
+    bool held = false;
+    if (repeating) {
+        sender = std::thread([&, hwnd = gateWnd.load()] { SendMessage(hwnd, WM_USER + 1, 0, 0); });
+        held = PumpUntil([&] { return gate->entered.load(); });
+    }
+    bool oldEnded = false;
+    if (held) {
+        h.OnChannelCommand(0, 24); // the confirmation: the exchange is complete, the event set
+        h.m_ProtocolEvent.Set();   // the repetition goes on: the event reset, the command again
+        oldEnded = PumpUntil([&] { return first->m_bCmdRunning.load() == 0; });
+    } else if (repeating) {
+        h.m_ProtocolEvent.Set();
+    }
+    if (sender.joinable())
+        gate->open.set_value(); // the caller looks at its events again
+    const bool ended = held && PumpUntil([&] { return done.load(); }, {}, 5000);
+    if (!ended)
+        h.StopThreads();
+    if (sender.joinable())
+        sender.join();
+    caller.join();
+    ASSERT_TRUE(repeating);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(oldEnded);
+    EXPECT_TRUE(ended) << "the oscillograph switch waits for the channel whose thread has ended";
+}
+
 TEST_F(Control, OscillographAndThresholdSwitchesReachTheDevicesWhileRunning)
 {
     Bring(kBoard);
@@ -348,6 +504,59 @@ TEST_F(Control, TheCalibratorIsSwitchedByModuleCommandsWhileRunning)
     EXPECT_EQ(ch->Rec().Calibr.bOn, 0);
     EXPECT_EQ(LastCommand().block.dwCommand, 17u);
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+}
+
+// The window thread asks for the system type, the radio modules, the enabled channels, the
+// thresholds and the calibrator values on every turn (the command-state timer, the channel bar) and
+// changes a calibrator's amplitude, while the set-up worker, the module reports, a channel switch,
+// the threshold commands and a calibrator command change and read the channels' settings on their
+// threads. ThreadSanitizer reports any of them not made under the channels' settings lock.
+TEST_F(Control, TheWindowThreadAsksForTheSettingsWhileTheWorkersChangeThem)
+{
+    boxes.answers = {IDYES}; // power to the line
+    Bring(kCalibratorBoard);
+    CZelkorHard& h = Hard();
+    uint32_t amplitude = 1000;
+    int64_t seen = 0;
+    watch = [&] {
+        seen += h.GetSystemType() + h.IsRadioModuleSystem() + h.IsChannelEnabled(1) + h.GetChannelThresh(1);
+        TAGCalibrDefMod calibrator{};
+        if (h.GetCalibStruct(0, &calibrator, nullptr))
+            seen += calibrator.nAmpCode;
+        h.SetCalibParams(0, amplitude);
+        amplitude = amplitude == 1000 ? 2000 : 1000;
+    };
+    ASSERT_TRUE(Prepare()); // the set-up worker and the module reports
+    ASSERT_TRUE(Start());
+    // The channel bar's switch, on and off again.
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateChannel(1); }));
+    EXPECT_EQ(h.IsChannelEnabled(1), 0);
+    ASSERT_TRUE(Run([&] { kernel->H_ActivateChannel(1); }));
+    EXPECT_EQ(h.IsChannelEnabled(1), 1);
+    // Two thresholds in a row: the second is set while the first one's command runs, and it is
+    // the one the device has in the end.
+    const uint32_t first = h.GetChannelThresh(1) + 100, second = first + 100;
+    ASSERT_TRUE(Run([&] {
+        h.SetChannelThresh(1, first);
+        h.UpdateSystemThres();
+        h.SetChannelThresh(1, second);
+        h.UpdateSystemThres();
+        while (h.RunningThreads() != 0)
+            platform::Sleep(2);
+    }));
+    const SLastCommand last = LastCommand();
+    EXPECT_EQ(last.block.dwCommand, 18u);
+    EXPECT_EQ(last.block.dwFirst, 2u);
+    EXPECT_EQ(last.block.dwWord[0], second);
+    EXPECT_EQ(h.GetChannelThresh(1), second);
+    // The calibrator switched on and off while the window thread changes its amplitude.
+    ASSERT_TRUE(Run([&] { kernel->H_SwitchCalibr(0); }));
+    ASSERT_TRUE(Run([&] { kernel->H_StopCalibr(0); }));
+    watch = nullptr;
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    EXPECT_NE(seen, 0);
+    for (uint32_t i : {0u, 1u})
+        EXPECT_FALSE(h.GetChannel(i)->IsFailed()) << i;
 }
 
 TEST_F(Control, AHundredStartStopCyclesLeaveNoThreadBehind)
