@@ -7,6 +7,7 @@
 #include "datafiles/FilterStrings.h"
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
+#include "views/PlacementRect.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -609,10 +610,10 @@ int CSyncView::RestoreState()
         hide();
         return 1;
     }
-    const int width = place.nRight - place.nLeft;
-    const int height = place.nBottom - place.nTop;
-    if (width > 0 && height > 0)
-        setGeometry(place.nLeft, place.nTop, width, height);
+    // The stored edges come from a file: a rectangle no window can have is left unapplied.
+    const QRect rc = PlacementRect(place.nLeft, place.nTop, place.nRight, place.nBottom);
+    if (!rc.isEmpty())
+        setGeometry(rc);
     if (place.nShow == 1)
         showMinimized();
     else if (place.nShow == 2)

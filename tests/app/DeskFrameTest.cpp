@@ -318,3 +318,27 @@ TEST_F(DeskFrame, TheChannelPanelShowsTheBoardAndSwitchesItsChannels)
 }
 
 } // namespace
+
+// The synchronised view's stored placement comes from the configuration file: edges whose
+// difference leaves the int range (or any rectangle no window can have) leave the view where it is.
+TEST_F(DeskFrame, TheSynchronisedViewIgnoresAPlacementNoWindowCanHave)
+{
+    Command(32805);
+    CSyncView* view = frame->SyncView();
+    ASSERT_TRUE(view->isVisible());
+    const QRect before = view->geometry();
+    const struct {
+        int32_t left, top, right, bottom;
+    } placements[] = {{1610612736, 10, -1929379830, 400}, {INT32_MIN, 0, INT32_MAX, 300}, {10, 10, 10, 300}};
+    for (const auto& p : placements) {
+        TAGSyncViewPlace place{p.left, p.top, p.right, p.bottom, 0};
+        kernel->UpdateConfigBlock(CSyncView::PLACE_BLOCK, &place, UINT(sizeof place));
+        ASSERT_EQ(view->RestoreState(), 1);
+        EXPECT_EQ(view->geometry(), before) << p.left << ' ' << p.right;
+    }
+    // A sound placement is taken.
+    TAGSyncViewPlace place{20, 30, 620, 430, 0};
+    kernel->UpdateConfigBlock(CSyncView::PLACE_BLOCK, &place, UINT(sizeof place));
+    ASSERT_EQ(view->RestoreState(), 1);
+    EXPECT_EQ(view->geometry().size(), QSize(600, 400));
+}
