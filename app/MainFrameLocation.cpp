@@ -11,7 +11,6 @@
 void CMainFrame::CreateLocation()
 {
     InstallLocSetupHooks();
-    m_pServices = std::make_unique<CFrameServices>(*this);
     m_pLocPort = std::make_unique<CFrameLocationPort>(*this);
     m_pLocation = std::make_unique<CLocationModule>(m_Kernel, *m_pServices, *m_pLocPort);
     AddModule(*m_pLocation);

@@ -614,9 +614,9 @@ void CMeasControl::DoStartSystem()
     const uint32_t startTime = m_MeasData.dwStartTime;
     RunOnUi([this, startTime] { SetStartTimeAll(startTime); });
 
-    if (IsCalibrOpen() && m_nCalibrModes[0] == 0 && m_nCalibrModes[1] == 1)
+    if (IsCalibrOpen() && CalibrWaitsForStart())
         RunOnUi([this] { OnCalibrStart(); });
-    m_nCalibrModes[2] = 0;
+    CalibrMeasStarted();
 
     QString title = running;
     if (m_pDataFile) {
@@ -725,15 +725,8 @@ void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_
 void CMeasControl::DoStopSystem()
 {
     IMeasKernel& k = *m_pMeasKernel;
-    if (IsCalibrOpen()) {
-        RunOnUi([this] {
-            SwitchCalibrProfile(0);
-            if (m_nCalibrModes[0] || m_nCalibrModes[3]) {
-                m_nCalibrModes[0] = 0;
-                PassCalibrModes();
-            }
-        });
-    }
+    if (IsCalibrOpen())
+        RunOnUi([this] { CalibrMeasStopped(); });
 
     // The data side first, then the devices; after them the kernel holds no file.
     k.D_StopSDO();
