@@ -80,6 +80,10 @@ CMainFrame::~CMainFrame()
     // and the kernel, which lives longer, must not keep a pointer to it.
     WaitForWorkers();
     DestroyHandle();
+    // The modules go with the frame's members: the dispatcher's own calls fall back to the frame.
+    m_Notify.SetLocation(nullptr);
+    m_Notify.SetVelocity(nullptr);
+    m_Notify.SetCalibration(nullptr);
     if (GetViewFrame() == this)
         SetViewFrame(nullptr);
     CLengthUnits::s_fnUnitSource = [] { return 0; };

@@ -13,6 +13,7 @@
 void CMainFrame::PlugCalibration()
 {
     AddModule(*m_pCalibr);
+    m_Notify.SetCalibration(m_pCalibr.get());
 }
 
 ICalibrEnv& CMainFrame::CalibrEnv()
@@ -107,7 +108,7 @@ void CMainFrame::CalibrMeasStopped()
     m_pCalibr->MeasStopped();
 }
 
-// ---- the notifications the dispatcher hands the calibration ---------------------------------------------
+// ---- what the notifications ask of the calibration (the dispatcher asks the module once plugged in) -----
 
 bool CMainFrame::IsCalibrationOpen() const
 {
@@ -141,6 +142,7 @@ void CMainFrame::CreateVelocity()
     m_pVelPort = std::make_unique<CFrameVelocityPort>(*this);
     m_pVelocity = std::make_unique<CVelocityModule>(m_Kernel, *m_pServices, *m_pVelPort);
     AddModule(*m_pVelocity);
+    m_Notify.SetVelocity(m_pVelocity.get());
 }
 
 void CMainFrame::DeleteVelocity()

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "shell/FrameModule.h"
+#include "shell/ModuleNotify.h"
 
 #include <QString>
 
@@ -60,7 +61,7 @@ public:
     virtual QAction* AddBarCommand(uint32_t command, const QString& tip, const QIcon& icon) = 0;
 };
 
-class CCalibrModule : public IFrameModule
+class CCalibrModule : public IFrameModule, public ICalibrNotify
 {
 public:
     CCalibrModule(CKernel& kernel, IFrameServices& services, ICalibrFrame& frame);
@@ -150,6 +151,13 @@ public:
     int m_nEnableNoise = 1;
 
 private:
+    // What the frame's notification dispatcher asks (the calls above).
+    bool IsCalibrationOpen() const override { return IsOpen(); }
+    void LocalProcessCalibrData(int group, int flag) override { ProcessData(group, flag); }
+    void LocalSetCalibrDataHeader() override { SetDataHeader(); }
+    void LocalSaveCalibrFilterFile() override { SaveFilterFile(); }
+    void StartCalibrStep() override { StartStep(); }
+
     // The settings dialog made on the program's environment with the calibration windows' layout.
     void PrepareDialog(CCalibratDlg& dlg);
     void Keep(const CCalibratDlg& dlg);
