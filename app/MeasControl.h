@@ -246,9 +246,9 @@ protected:
     // Today's dated base name, "aem%d_%m_%y" of the local date.
     virtual QString TodayBaseName();
     // Channel calibration: open; a main calibration chosen and stopped waits for the measurement's
-    // start (asked on the start worker), and its start command; the start (on its worker) clears
-    // the calibration's test flag; the stop (on the user-interface thread) switches back to the
-    // work profile and stops a running calibration.
+    // start, and its start command; the start clears the calibration's test flag; the stop
+    // switches back to the work profile and stops a running calibration. All of them are called on
+    // the user-interface thread (through RunOnUi), which owns the calibration's state.
     virtual bool IsCalibrOpen() { return false; }
     virtual bool CalibrWaitsForStart() { return false; }
     virtual void OnCalibrStart() {}
