@@ -95,7 +95,7 @@ public:
     {
         return HasModuleFlags(Rec().nModuleFlags, MODFLAGS_EXTENDED) ? m_Caps.nMaxThresh : m_Caps.nAdcRange / 2;
     }
-    // Added to the low time part of its records: nothing for extended records.
+    // Added to the low time word of its records: nothing for extended records.
     int32_t GetRecordTimeOffset() const
     {
         return HasModuleFlags(Rec().nModuleFlags, MODFLAGS_EXTENDED) ? 0
