@@ -72,6 +72,9 @@ private:
     // is too fine for them.
     bool BuildTables();
     int32_t CellIndex(Cell c) const { return m_RingStart[size_t(c.ring)] + c.cell; }
+    // A cell's row of the tables: the fast offset of every sensor, then the slow offset of every
+    // sensor.
+    const double* Row(int32_t index) const { return &m_Times[size_t(index) * m_Sensors.size() * 2]; }
     // CellMisfit over the tables, its sum stopped as soon as it reaches limit (the sum only grows):
     // exact below limit, at least limit otherwise (then possibly a sum in another order, when
     // that is certainly at least limit).
@@ -84,8 +87,27 @@ private:
     // either); otherwise the sum is made and kept.
     double KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit);
     // Asks the processor to fetch the table rows of cells about to be summed.
-    void PrefetchRows(const Cell* cells, int32_t n) const;
+    void PrefetchRows(const Cell* cells, int32_t n, bool floats) const;
     Cell TableDescent(const Hit* hits, int32_t count);
+
+    // The search with bounds: a cell's misfit is first enclosed by a sum of the same pair terms in
+    // another order (vectorised, no ordered sum), and made exactly (CellMisfit's order) only when
+    // two enclosures overlap where the plain search compares the two cells. Used when the table's
+    // offsets are finite, moderate and fast not after slow everywhere and the event's times are
+    // finite and moderate (then every term is exact and not negative, see BoundedEvent).
+    struct Bounds {
+        double lo = 0, hi = 0; // lo <= misfit <= hi; lo == hi when exact
+    };
+    static constexpr int32_t kBoundedHits = 16;
+    bool BoundedEvent(const Hit* hits, int32_t count);
+    // The sum of the misfit's terms in another order, from the float rows (see KeptBounds).
+    double QuickMisfit(Cell c) const;
+    bool BoundedAgrees(Cell c, const Hit* hits, int32_t count);
+    double ExactMisfit(Cell c, const Hit* hits, int32_t count) const;
+    // Through the sums already made for this location (kept in m_Kept as lo, hi).
+    Bounds KeptBounds(Cell c);
+    Bounds ExactBounds(Cell c, const Hit* hits, int32_t count);
+    Cell BoundedDescent(const Hit* hits, int32_t count);
 
     struct Ring {
         int32_t cells = 1;
@@ -106,6 +128,15 @@ private:
     uint32_t m_nMark = 0;
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
+    bool m_bBoundedTable = false;     // m_RowsF made: every offset moderate, fast <= slow
+    double m_dLargestOffset = 0;      // of the table
+    double m_dEventSlack = 0;         // how far the quick sum's terms may lie from the exact ones
+    // The event of the bounded search: per hit its time and the offset of its sensor's pair in a
+    // row, and the number of hits.
+    alignas(16) double m_EventTimes[kBoundedHits] = {};
+    int32_t m_EventOffsets[kBoundedHits] = {};
+    int32_t m_nEventHits = 0;
+    bool m_bWholeRows = false; // every sensor heard once: m_EventTimes in the sensors' order
     // Memory for large tables on huge pages where the system gives them (the searches jump
     // between rings far apart in the table; with small pages most of their reads miss the
     // address translation caches).
@@ -119,15 +150,19 @@ private:
         void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
         template <class U> bool operator==(const HugePageAllocator<U>&) const { return true; }
     };
-    std::vector<double, HugePageAllocator<double>> m_Times; // per cell and sensor: fast and slow offset
+    std::vector<double, HugePageAllocator<double>> m_Times; // per cell: see Row
+    std::vector<float, HugePageAllocator<float>> m_RowsF;   // m_Times in floats, for the bounds
+    const float* RowF(int32_t index) const { return &m_RowsF[size_t(index) * m_Sensors.size() * 2]; }
     // The sums made for the current location: an open-addressed table keyed by cell index, its
     // entries valid when their stamp is the location's.
     struct KeptSum {
         int32_t index = -1;
         uint32_t stamp = 0;
-        double value = 0, limit = 0; // exact when value < limit
+        double value = 0, limit = 0; // exact when value < limit; the bounded search: lo, hi
     };
     static constexpr int32_t kKeptBits = 10;
+    // The entry of the cell, or a free one to keep it in, or none (the probes are full).
+    KeptSum* FindKept(int32_t index);
     std::vector<KeptSum> m_Kept;
     uint32_t m_nKeptStamp = 0;
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;
