@@ -38,6 +38,7 @@ constexpr double kModerateOffset = 1e30;
 constexpr double kModerate = 1e150;
 // Pads the earliest times of the bounded sums: far before any latest time, its terms are +0.
 constexpr double kFarBefore = -1e300;
+constexpr double kFarAfter = 1e300;
 
 int32_t Mod(int64_t v, int32_t n)
 {
@@ -221,7 +222,7 @@ bool CSphereGrid::BuildTables()
         }
     if (bounded) {
         try {
-            m_RowsF.resize(m_Times.size());
+            m_RowsF.resize(m_Times.size() + 16); // room for reads of eight floats past the last row
         } catch (const std::bad_alloc&) {
             bounded = false;
         }
@@ -362,27 +363,14 @@ double CSphereGrid::OrderedSum(const double* lt, const double* et, int32_t count
     return misfit;
 }
 
-CSphereGrid::KeptSum* CSphereGrid::FindKept(int32_t index)
-{
-    const uint32_t mask = (1u << kKeptBits) - 1;
-    uint32_t slot = (uint32_t(index) * 2654435761u) >> (32 - kKeptBits);
-    for (int probe = 0; probe < 8; ++probe, slot = (slot + 1) & mask) {
-        KeptSum& e = m_Kept[slot];
-        if (e.stamp != m_nKeptStamp || e.index == index)
-            return &e;
-    }
-    return nullptr;
-}
-
 double CSphereGrid::KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit)
 {
     const int32_t index = CellIndex(c);
-    KeptSum* e = FindKept(index);
-    if (e && e->stamp == m_nKeptStamp && (e->value < e->limit || limit <= e->limit))
-        return e->value;
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index) && (e.value < e.limit || limit <= e.limit))
+        return e.value;
     const double v = TableMisfit(c, hits, count, limit);
-    if (e)
-        *e = {index, m_nKeptStamp, v, limit};
+    e = {KeptKey(index), v, limit};
     return v;
 }
 
@@ -515,6 +503,68 @@ __attribute__((target("avx2"))) double QuickSumAvx2(const float* row, size_t S, 
     return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
 }
 
+// QuickSumAvx2 over the rows of several cells (rows + index * 2 S), for events of at most 8 hits:
+// the latest times of hits beyond n are far after and the earliest far before, so that their
+// terms are +0; whole rows are read eight floats at a time (the table has room after its last
+// row).
+__attribute__((target("avx2"))) void QuickSumsAvx2(const float* rows, size_t S, const int32_t* indices, int32_t k,
+                                                   const double* times, const int32_t* offsets, int32_t n,
+                                                   bool whole, double* out)
+{
+    if (n > 8) {
+        for (int32_t c = 0; c < k; ++c)
+            out[c] = QuickSumAvx2(rows + size_t(indices[c]) * 2 * S, S, times, offsets, n, whole);
+        return;
+    }
+    alignas(32) double padded[8] = {};
+    for (int32_t i = 0; i < n; ++i)
+        padded[i] = times[i];
+    const __m256d t0 = _mm256_load_pd(padded), t1 = _mm256_load_pd(padded + 4);
+    const __m256i lane0 = _mm256_setr_epi64x(0, 1, 2, 3), lane1 = _mm256_setr_epi64x(4, 5, 6, 7);
+    const __m256i count = _mm256_set1_epi64x(n);
+    const __m256d in0 = _mm256_castsi256_pd(_mm256_cmpgt_epi64(count, lane0));
+    const __m256d in1 = _mm256_castsi256_pd(_mm256_cmpgt_epi64(count, lane1));
+    const __m256d late = _mm256_set1_pd(kFarAfter), early = _mm256_set1_pd(kFarBefore);
+    const __m256d zero = _mm256_setzero_pd();
+    for (int32_t c = 0; c < k; ++c) {
+        const float* row = rows + size_t(indices[c]) * 2 * S;
+        __m128 f0, f1, l0, l1;
+        if (whole) {
+            f0 = _mm_loadu_ps(row);
+            f1 = _mm_loadu_ps(row + 4);
+            l0 = _mm_loadu_ps(row + S);
+            l1 = _mm_loadu_ps(row + S + 4);
+        } else {
+            alignas(16) float fast[8] = {}, slow[8] = {};
+            for (int32_t i = 0; i < n; ++i) {
+                fast[i] = row[offsets[i]];
+                slow[i] = row[S + size_t(offsets[i])];
+            }
+            f0 = _mm_load_ps(fast);
+            f1 = _mm_load_ps(fast + 4);
+            l0 = _mm_load_ps(slow);
+            l1 = _mm_load_ps(slow + 4);
+        }
+        alignas(32) double lt[8];
+        _mm256_store_pd(lt, _mm256_blendv_pd(late, _mm256_sub_pd(t0, _mm256_cvtps_pd(f0)), in0));
+        _mm256_store_pd(lt + 4, _mm256_blendv_pd(late, _mm256_sub_pd(t1, _mm256_cvtps_pd(f1)), in1));
+        const __m256d e0 = _mm256_blendv_pd(early, _mm256_sub_pd(t0, _mm256_cvtps_pd(l0)), in0);
+        const __m256d e1 = _mm256_blendv_pd(early, _mm256_sub_pd(t1, _mm256_cvtps_pd(l1)), in1);
+        // Four sums side by side: the additions do not wait for each other.
+        __m256d sum0 = zero, sum1 = zero, sum2 = zero, sum3 = zero;
+        for (int32_t i = 0; i < 8; i += 2) {
+            const __m256d li = _mm256_broadcast_sd(lt + i), lj = _mm256_broadcast_sd(lt + i + 1);
+            sum0 = _mm256_add_pd(sum0, _mm256_max_pd(_mm256_sub_pd(e0, li), zero));
+            sum1 = _mm256_add_pd(sum1, _mm256_max_pd(_mm256_sub_pd(e1, li), zero));
+            sum2 = _mm256_add_pd(sum2, _mm256_max_pd(_mm256_sub_pd(e0, lj), zero));
+            sum3 = _mm256_add_pd(sum3, _mm256_max_pd(_mm256_sub_pd(e1, lj), zero));
+        }
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(sum0, sum2), _mm256_add_pd(sum1, sum3));
+        const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+        out[c] = _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+    }
+}
+
 const bool g_bAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
@@ -523,15 +573,17 @@ const bool g_bAvx2 = [] {
 
 } // namespace
 
-double CSphereGrid::QuickMisfit(Cell c) const
+void CSphereGrid::QuickMisfits(const int32_t* indices, int32_t k, double* out) const
 {
-    const float* row = RowF(CellIndex(c));
     const size_t S = m_Sensors.size();
 #if defined(ZK_SPHERE_AVX2)
-    if (g_bAvx2)
-        return QuickSumAvx2(row, S, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows);
+    if (g_bAvx2) {
+        QuickSumsAvx2(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
+        return;
+    }
 #endif
-    return QuickSum(row, S, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows);
+    for (int32_t c = 0; c < k; ++c)
+        out[c] = QuickSum(RowF(indices[c]), S, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows);
 }
 
 double CSphereGrid::ExactMisfit(Cell c, const Hit* hits, int32_t count) const
@@ -565,19 +617,28 @@ double CSphereGrid::ExactMisfit(Cell c, const Hit* hits, int32_t count) const
 // (here at most 16 x 16) are within (k - 1) units of rounding, relative, of their true sum, both
 // the quick sum and CellMisfit's ordered one: the enclosure widens by twice that, with a margin
 // that also covers the rounding of the widening itself.
+CSphereGrid::Bounds CSphereGrid::Enclose(double quick) const
+{
+    constexpr double widen = (4 * kBoundedHits * kBoundedHits + 16) * std::numeric_limits<double>::epsilon();
+    return {std::max(0.0, quick * (1 - widen) - m_dEventSlack), quick * (1 + widen) + m_dEventSlack};
+}
+
+void CSphereGrid::Keep(int32_t index, Bounds b)
+{
+    Kept(index) = {KeptKey(index), b.lo, b.hi};
+}
+
 CSphereGrid::Bounds CSphereGrid::KeptBounds(Cell c)
 {
     const int32_t index = CellIndex(c);
-    KeptSum* e = FindKept(index);
-    if (e && e->stamp == m_nKeptStamp)
-        return {e->value, e->limit};
-    const double quick = QuickMisfit(c);
-    constexpr double widen = (4 * kBoundedHits * kBoundedHits + 16) * std::numeric_limits<double>::epsilon();
-    const double lo = std::max(0.0, quick * (1 - widen) - m_dEventSlack);
-    const double hi = quick * (1 + widen) + m_dEventSlack;
-    if (e)
-        *e = {index, m_nKeptStamp, lo, hi};
-    return {lo, hi};
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index))
+        return {e.value, e.limit};
+    double quick;
+    QuickMisfits(&index, 1, &quick);
+    const Bounds b = Enclose(quick);
+    e = {KeptKey(index), b.lo, b.hi};
+    return b;
 }
 
 bool CSphereGrid::BoundedAgrees(Cell c, const Hit* hits, int32_t count)
@@ -591,12 +652,11 @@ bool CSphereGrid::BoundedAgrees(Cell c, const Hit* hits, int32_t count)
 CSphereGrid::Bounds CSphereGrid::ExactBounds(Cell c, const Hit* hits, int32_t count)
 {
     const int32_t index = CellIndex(c);
-    KeptSum* e = FindKept(index);
-    if (e && e->stamp == m_nKeptStamp && e->value == e->limit)
-        return {e->value, e->limit};
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index) && e.value == e.limit)
+        return {e.value, e.limit};
     const double v = ExactMisfit(c, hits, count);
-    if (e)
-        *e = {index, m_nKeptStamp, v, v};
+    e = {KeptKey(index), v, v};
     return {v, v};
 }
 
@@ -607,16 +667,38 @@ CSphereGrid::Cell CSphereGrid::BoundedDescent(const Hit* hits, int32_t count)
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     Bounds x = KeptBounds(best);
     Cell nb[10];
+    Bounds bounds[10];
+    int32_t fresh[10], indices[10];
+    double quick[10];
     for (;;) {
         if (x.hi == 0)
             return best; // no neighbour does better
         const int32_t n = CellNeighbours(best, nb);
         PrefetchRows(nb, n, true);
+        // The neighbours' enclosures: kept ones, and the others made together.
+        int32_t k = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t index = CellIndex(nb[i]);
+            const KeptSum& e = Kept(index);
+            if (e.key == KeptKey(index)) {
+                bounds[i] = {e.value, e.limit};
+            } else {
+                fresh[k] = i;
+                indices[k++] = index;
+            }
+        }
+        if (k > 0) {
+            QuickMisfits(indices, k, quick);
+            for (int32_t f = 0; f < k; ++f) {
+                bounds[fresh[f]] = Enclose(quick[f]);
+                Keep(indices[f], bounds[fresh[f]]);
+            }
+        }
         int32_t pick = -1;
         Cell vc = best;
         Bounds v = x;
         for (int32_t i = 0; i < n; ++i) {
-            Bounds m = KeptBounds(nb[i]);
+            Bounds m = bounds[i];
             bool less;
             if (m.hi < v.lo)
                 less = true;

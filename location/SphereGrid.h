@@ -100,8 +100,11 @@ private:
     };
     static constexpr int32_t kBoundedHits = 16;
     bool BoundedEvent(const Hit* hits, int32_t count);
-    // The sum of the misfit's terms in another order, from the float rows (see KeptBounds).
-    double QuickMisfit(Cell c) const;
+    // The sums of the misfit's terms in another order, from the float rows, of the cells with
+    // these indices (see Enclose).
+    void QuickMisfits(const int32_t* indices, int32_t k, double* out) const;
+    Bounds Enclose(double quick) const;
+    void Keep(int32_t index, Bounds b);
     bool BoundedAgrees(Cell c, const Hit* hits, int32_t count);
     double ExactMisfit(Cell c, const Hit* hits, int32_t count) const;
     // Through the sums already made for this location (kept in m_Kept as lo, hi).
@@ -153,16 +156,16 @@ private:
     std::vector<double, HugePageAllocator<double>> m_Times; // per cell: see Row
     std::vector<float, HugePageAllocator<float>> m_RowsF;   // m_Times in floats, for the bounds
     const float* RowF(int32_t index) const { return &m_RowsF[size_t(index) * m_Sensors.size() * 2]; }
-    // The sums made for the current location: an open-addressed table keyed by cell index, its
-    // entries valid when their stamp is the location's.
+    // The sums made for the current location: a table indexed by a hash of the cell index (a
+    // later sum takes the place of an earlier one of another cell), its entries valid when their
+    // key holds the location's stamp and the cell index.
     struct KeptSum {
-        int32_t index = -1;
-        uint32_t stamp = 0;
+        uint64_t key = 0;
         double value = 0, limit = 0; // exact when value < limit; the bounded search: lo, hi
     };
     static constexpr int32_t kKeptBits = 10;
-    // The entry of the cell, or a free one to keep it in, or none (the probes are full).
-    KeptSum* FindKept(int32_t index);
+    KeptSum& Kept(int32_t index) { return m_Kept[(uint32_t(index) * 2654435761u) >> (32 - kKeptBits)]; }
+    uint64_t KeptKey(int32_t index) const { return uint64_t(m_nKeptStamp) << 32 | uint32_t(index); }
     std::vector<KeptSum> m_Kept;
     uint32_t m_nKeptStamp = 0;
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;
