@@ -565,9 +565,59 @@ __attribute__((target("avx2"))) void QuickSumsAvx2(const float* rows, size_t S, 
     }
 }
 
+// QuickSumsAvx2 eight terms at a time, for events of at most 8 hits. (The compiler's own
+// intrinsics start some results from an undefined vector, which its flow analysis reports.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void QuickSumsAvx512(const float* rows, size_t S, const int32_t* indices,
+                                                        int32_t k, const double* times, const int32_t* offsets,
+                                                        int32_t n, bool whole, double* out)
+{
+    alignas(64) double padded[8] = {};
+    for (int32_t i = 0; i < n; ++i)
+        padded[i] = times[i];
+    const __m512d t = _mm512_load_pd(padded);
+    const __mmask8 in = __mmask8((1u << n) - 1);
+    const __m512d late = _mm512_set1_pd(kFarAfter), early = _mm512_set1_pd(kFarBefore);
+    const __m512d zero = _mm512_setzero_pd();
+    for (int32_t c = 0; c < k; ++c) {
+        const float* row = rows + size_t(indices[c]) * 2 * S;
+        __m256 f, l;
+        if (whole) {
+            f = _mm256_loadu_ps(row);
+            l = _mm256_loadu_ps(row + S);
+        } else {
+            alignas(32) float fast[8] = {}, slow[8] = {};
+            for (int32_t i = 0; i < n; ++i) {
+                fast[i] = row[offsets[i]];
+                slow[i] = row[S + size_t(offsets[i])];
+            }
+            f = _mm256_load_ps(fast);
+            l = _mm256_load_ps(slow);
+        }
+        alignas(64) double lt[8];
+        _mm512_store_pd(lt, _mm512_mask_blend_pd(in, late, _mm512_sub_pd(t, _mm512_cvtps_pd(f))));
+        const __m512d e = _mm512_mask_blend_pd(in, early, _mm512_sub_pd(t, _mm512_cvtps_pd(l)));
+        __m512d sum0 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[0])), zero);
+        __m512d sum1 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[1])), zero);
+        __m512d sum2 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[2])), zero);
+        __m512d sum3 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[3])), zero);
+        sum0 = _mm512_add_pd(sum0, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[4])), zero));
+        sum1 = _mm512_add_pd(sum1, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[5])), zero));
+        sum2 = _mm512_add_pd(sum2, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[6])), zero));
+        sum3 = _mm512_add_pd(sum3, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[7])), zero));
+        out[c] = _mm512_reduce_add_pd(_mm512_add_pd(_mm512_add_pd(sum0, sum1), _mm512_add_pd(sum2, sum3)));
+    }
+}
+#pragma GCC diagnostic pop
+
 const bool g_bAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+}();
+const bool g_bAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
 }();
 #endif
 
@@ -577,6 +627,10 @@ void CSphereGrid::QuickMisfits(const int32_t* indices, int32_t k, double* out) c
 {
     const size_t S = m_Sensors.size();
 #if defined(ZK_SPHERE_AVX2)
+    if (g_bAvx512 && m_nEventHits <= 8) {
+        QuickSumsAvx512(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
+        return;
+    }
     if (g_bAvx2) {
         QuickSumsAvx2(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
         return;
@@ -623,9 +677,12 @@ CSphereGrid::Bounds CSphereGrid::Enclose(double quick) const
     return {std::max(0.0, quick * (1 - widen) - m_dEventSlack), quick * (1 + widen) + m_dEventSlack};
 }
 
-void CSphereGrid::Keep(int32_t index, Bounds b)
+void CSphereGrid::Keep(int32_t index, double lo, double hi)
 {
-    Kept(index) = {KeptKey(index), b.lo, b.hi};
+    KeptSum& e = Kept(index);
+    e.key = KeptKey(index);
+    e.value = lo;
+    e.limit = hi;
 }
 
 CSphereGrid::Bounds CSphereGrid::KeptBounds(Cell c)
@@ -690,8 +747,9 @@ CSphereGrid::Cell CSphereGrid::BoundedDescent(const Hit* hits, int32_t count)
         if (k > 0) {
             QuickMisfits(indices, k, quick);
             for (int32_t f = 0; f < k; ++f) {
-                bounds[fresh[f]] = Enclose(quick[f]);
-                Keep(indices[f], bounds[fresh[f]]);
+                const Bounds b = Enclose(quick[f]);
+                bounds[fresh[f]] = b;
+                Keep(indices[f], b.lo, b.hi);
             }
         }
         int32_t pick = -1;

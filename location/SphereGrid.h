@@ -104,7 +104,7 @@ private:
     // these indices (see Enclose).
     void QuickMisfits(const int32_t* indices, int32_t k, double* out) const;
     Bounds Enclose(double quick) const;
-    void Keep(int32_t index, Bounds b);
+    void Keep(int32_t index, double lo, double hi);
     bool BoundedAgrees(Cell c, const Hit* hits, int32_t count);
     double ExactMisfit(Cell c, const Hit* hits, int32_t count) const;
     // Through the sums already made for this location (kept in m_Kept as lo, hi).
