@@ -4,6 +4,7 @@
 #include "common/VectorState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -93,6 +94,7 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     m_Rings.clear();
     m_Sensors.clear();
     m_Queue.clear();
+    m_Path.clear();
     m_Marks.clear();
     m_nMark = 0;
     m_RingStart.clear();
@@ -149,6 +151,7 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
         m_Sensors.push_back(s);
     }
     m_Queue.resize(size_t(capacity));
+    m_Path.reserve(256);
     m_RingStart.resize(size_t(m_nRingCount) + 1);
     int64_t cells = 0;
     for (int32_t r = 0; r < m_nRingCount; ++r) {
@@ -611,27 +614,45 @@ __attribute__((target("avx512f"))) void QuickSumsAvx512(const float* rows, size_
 }
 #pragma GCC diagnostic pop
 
-const bool g_bAvx2 = [] {
+int32_t WidestVectors()
+{
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-const bool g_bAvx512 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
-}();
+    return __builtin_cpu_supports("avx512f") ? 512 : (__builtin_cpu_supports("avx2") ? 256 : 128);
+}
 #endif
 
+// The widest vectors the quick sums use, in bits.
+std::atomic<int32_t> g_nVectorBits{
+#if defined(ZK_SPHERE_AVX2)
+    WidestVectors()
+#else
+    128
+#endif
+};
+
 } // namespace
+
+int32_t CSphereGrid::UseVectorBits(int32_t bits)
+{
+#if defined(ZK_SPHERE_AVX2)
+    const int32_t widest = WidestVectors();
+#else
+    const int32_t widest = 128;
+#endif
+    g_nVectorBits.store(std::clamp(bits, 128, widest), std::memory_order_relaxed);
+    return g_nVectorBits.load(std::memory_order_relaxed);
+}
 
 void CSphereGrid::QuickMisfits(const int32_t* indices, int32_t k, double* out) const
 {
     const size_t S = m_Sensors.size();
 #if defined(ZK_SPHERE_AVX2)
-    if (g_bAvx512 && m_nEventHits <= 8) {
+    const int32_t bits = g_nVectorBits.load(std::memory_order_relaxed);
+    if (bits >= 512 && m_nEventHits <= 8) {
         QuickSumsAvx512(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
         return;
     }
-    if (g_bAvx2) {
+    if (bits >= 256) {
         QuickSumsAvx2(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
         return;
     }
@@ -723,6 +744,7 @@ CSphereGrid::Cell CSphereGrid::BoundedDescent(const Hit* hits, int32_t count)
     // these do not overlap, else by the two exact misfits.
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     Bounds x = KeptBounds(best);
+    m_Path.push_back(best);
     Cell nb[10];
     Bounds bounds[10];
     int32_t fresh[10], indices[10];
@@ -777,6 +799,7 @@ CSphereGrid::Cell CSphereGrid::BoundedDescent(const Hit* hits, int32_t count)
             return best;
         best = vc;
         x = v;
+        m_Path.push_back(best);
     }
 }
 
@@ -797,6 +820,7 @@ CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count)
 {
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     double x = KeptMisfit(best, hits, count, std::numeric_limits<double>::infinity());
+    m_Path.push_back(best);
     Cell nb[10];
     for (;;) {
         if (x == 0)
@@ -816,6 +840,7 @@ CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count)
             return best;
         best = nb[pick];
         x = v;
+        m_Path.push_back(best);
     }
 }
 
@@ -859,10 +884,12 @@ int32_t CSphereGrid::CellNeighbours(Cell c, Cell* out) const
     return n;
 }
 
-CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count) const
+CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count, std::vector<Cell>* path) const
 {
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     double x = CellMisfit(best, hits, count);
+    if (path)
+        path->push_back(best);
     Cell nb[10];
     for (;;) {
         const int32_t n = CellNeighbours(best, nb);
@@ -879,6 +906,8 @@ CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count)
             return best;
         best = nb[pick];
         x = v;
+        if (path)
+            path->push_back(best);
     }
 }
 
@@ -886,6 +915,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
 {
     zk::ClearUpperVectorState();
     m_nQueueHead = m_nQueueLength = 0;
+    m_Path.clear();
     if (count < 1 || m_Queue.empty())
         return 0;
     for (int32_t i = 0; i < count; ++i)
@@ -908,7 +938,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
                       : !(CellMisfit(c, hits, count) > 0);
     };
     const Cell best = bounded ? BoundedDescent(hits, count)
-                              : (tables ? TableDescent(hits, count) : DescendToBestCell(hits, count));
+                              : (tables ? TableDescent(hits, count) : DescendToBestCell(hits, count, &m_Path));
     if (!agrees(best))
         return 0;
     // A new number marks this location's cells; the marks are cleared when the numbers wrap.

@@ -47,7 +47,9 @@ public:
     // Sums, over pairs of hits, by how much their emission intervals miss each other at the cell.
     double CellMisfit(Cell c, const Hit* hits, int32_t count) const;
     int32_t CellNeighbours(Cell c, Cell* out) const; // at most 10
-    Cell DescendToBestCell(const Hit* hits, int32_t count) const;
+    // From the first hit's sensor to the cell of least misfit, a neighbour at a time; path (when
+    // given) gets the cells passed, the first and the last among them.
+    Cell DescendToBestCell(const Hit* hits, int32_t count, std::vector<Cell>* path = nullptr) const;
     // 1 located (result and hit distances filled), 0 not.
     int LocateOnGrid(Hit* hits, int32_t count, Result* result);
 
@@ -59,8 +61,15 @@ public:
     const std::vector<SensorPos>& Sensors() const { return m_Sensors; }
     // The region of the last location, in the order it grew.
     const std::vector<Cell>& Region() const { return m_Queue; }
+    // The cells the descent of the last location passed, as DescendToBestCell's path.
+    const std::vector<Cell>& Descent() const { return m_Path; }
     int32_t RegionLength() const { return m_nQueueLength; }
     double Radius() const { return m_dRadius; }
+
+    // The widest vectors (128, 256 or 512 bits, at most what the processor has) the searches of
+    // every grid use for their bounds; returns the width taken. They start at the widest the
+    // processor has; the results do not depend on it.
+    static int32_t UseVectorBits(int32_t bits);
 
 private:
     // The emission-time offsets of a hit of sensor s at cell c: over the fastest wave from the
@@ -126,6 +135,7 @@ private:
     std::vector<Ring> m_Rings;
     std::vector<SensorPos> m_Sensors;
     std::vector<Cell> m_Queue;
+    std::vector<Cell> m_Path;
     // Cells of the region: a cell is marked when its entry equals the location's number.
     std::vector<uint32_t> m_Marks;
     uint32_t m_nMark = 0;
