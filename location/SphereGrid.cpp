@@ -410,6 +410,8 @@ bool CSphereGrid::BoundedEvent(const Hit* hits, int32_t count)
     constexpr double uFloat = std::numeric_limits<float>::epsilon() / 2;
     const double term = 2.1 * uFloat * m_dLargestOffset + 12 * u * (largestTime + m_dLargestOffset) + 0x1p-140;
     m_dEventSlack = 1.01 * double(count) * count * term;
+    // How far an emission time from the float rows can lie from the one made from the table.
+    m_dTimeSlack = 1.01 * uFloat * m_dLargestOffset + 3 * u * (largestTime + m_dLargestOffset) + 0x1p-140;
     return true;
 }
 
@@ -721,8 +723,24 @@ CSphereGrid::Bounds CSphereGrid::KeptBounds(Cell c)
 
 bool CSphereGrid::BoundedAgrees(Cell c, const Hit* hits, int32_t count)
 {
-    // The misfit is 0 only when the enclosure reaches 0; then it is made exactly.
-    if (KeptBounds(c).lo > 0)
+    // With fast <= slow no term of a hit with itself is above 0, and a difference of two doubles
+    // is above 0 exactly when the first is above the second: the misfit is 0 exactly when the
+    // earliest emission time of every hit is not after the latest of every other, i.e. when the
+    // last earliest time is not after the first latest one. From the float rows each of these
+    // times is within m_dTimeSlack of its own; only a comparison closer than that asks for the
+    // exact misfit.
+    const float* row = RowF(CellIndex(c));
+    const size_t S = m_Sensors.size();
+    double earliest = -std::numeric_limits<double>::infinity();
+    double latest = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i < m_nEventHits; ++i) {
+        const double t = m_EventTimes[i];
+        latest = std::min(latest, t - double(row[m_EventOffsets[i]]));
+        earliest = std::max(earliest, t - double(row[S + size_t(m_EventOffsets[i])]));
+    }
+    if (earliest + 2.5 * m_dTimeSlack < latest)
+        return true;
+    if (earliest - 2.5 * m_dTimeSlack > latest)
         return false;
     return ExactBounds(c, hits, count).hi == 0;
 }
@@ -865,7 +883,8 @@ int32_t CSphereGrid::CellNeighbours(Cell c, Cell* out) const
     auto ringCells = [&](int32_t r) {
         const Ring& h = m_Rings[size_t(r)];
         if (h.cells != g.cells) {
-            const int64_t j = int64_t(std::floor(c.cell * g.width / h.width));
+            // Not negative: truncation is the floor.
+            const int64_t j = int64_t(c.cell * g.width / h.width);
             for (int64_t d = -1; d <= 2; ++d)
                 out[n++] = {r, Mod(j + d, h.cells)};
         } else {

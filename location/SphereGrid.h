@@ -144,6 +144,7 @@ private:
     bool m_bBoundedTable = false;     // m_RowsF made: every offset moderate, fast <= slow
     double m_dLargestOffset = 0;      // of the table
     double m_dEventSlack = 0;         // how far the quick sum's terms may lie from the exact ones
+    double m_dTimeSlack = 0;          // and an emission time from the float rows
     // The event of the bounded search: per hit its time and the offset of its sensor's pair in a
     // row, and the number of hits.
     alignas(16) double m_EventTimes[kBoundedHits] = {};

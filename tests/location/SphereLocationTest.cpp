@@ -373,9 +373,10 @@ TEST(SphereGrid, TheSearchFindsThePlainSearchOnRandomEvents)
     CSphereGrid::UseVectorBits(widest);
 }
 
-// Hit times at which the intervals of the best cell just touch: the cell agrees, and one unit of
-// rounding later in one hit's time it does not. The bounds of the sums cannot tell these apart;
-// the search must still find the plain search's cell and region, with each width of vectors.
+// Hit times at which the intervals of the best cell just touch (the cell agrees) and one unit of
+// rounding later in one hit's time (it does not). The bounds from the float rows cannot tell these
+// apart; the search must still find the plain search's cell and region, with each width of
+// vectors.
 TEST(SphereGrid, TouchingIntervalsAreDecidedExactly)
 {
     const double R = 2000, V = 3.0;
@@ -420,14 +421,16 @@ TEST(SphereGrid, TouchingIntervalsAreDecidedExactly)
                     break;
                 (misfitAt(mid) > 0 ? hi : lo) = mid;
             }
-            hits[size_t(k)].time = lo;
             ++touching;
-            for (const int32_t bits : {128, 256, 512}) {
-                if (bits > widest)
-                    continue;
-                CSphereGrid::UseVectorBits(bits);
-                ExpectThePlainSearch(g, hits, 10000,
-                                     std::to_string(lat) + " " + std::to_string(k) + " " + std::to_string(bits));
+            for (const double t : {lo, hi}) {
+                hits[size_t(k)].time = t;
+                for (const int32_t bits : {128, 256, 512}) {
+                    if (bits > widest)
+                        continue;
+                    CSphereGrid::UseVectorBits(bits);
+                    ExpectThePlainSearch(g, hits, 10000,
+                                         std::to_string(lat) + " " + std::to_string(k) + " " + std::to_string(bits));
+                }
             }
         }
     CSphereGrid::UseVectorBits(widest);
