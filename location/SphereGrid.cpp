@@ -570,7 +570,7 @@ __attribute__((target("avx2"))) void QuickSumsAvx2(const float* rows, size_t S, 
     }
 }
 
-// QuickSumsAvx2 eight terms at a time, for events of at most 8 hits. (The compiler's own
+// QuickSumsAvx2 with eight terms at a time, for events of at most 8 hits. (The compiler's own
 // intrinsics start some results from an undefined vector, which its flow analysis reports.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -687,13 +687,14 @@ double CSphereGrid::ExactMisfit(Cell c, const Hit* hits, int32_t count) const
 // with itself gives 0).
 //
 // The quick sum makes these terms from the float rows: an offset is off by at most uFloat times
-// the largest offset M (and the float's least step), a difference of doubles by a unit of
-// rounding, so that each term lies within 2 (1 + u) uFloat M + 8 u (T + M) of CellMisfit's
-// (T the largest time; max(0, x) moves by no more than x does); the slack of the event is n x n
-// times that, with a margin. Pads far before add +0. Summed in any order, k non-negative terms
-// (here at most 16 x 16) are within (k - 1) units of rounding, relative, of their true sum, both
-// the quick sum and CellMisfit's ordered one: the enclosure widens by twice that, with a margin
-// that also covers the rounding of the widening itself.
+// the largest offset M (and the float's least step), each difference of doubles by a unit of
+// rounding, so that each term lies within 2 (1 + u) uFloat M + 8 u (T + M) of CellMisfit's (T the
+// largest time; max(0, x) moves by no more than x does): the true sums of the two sets of terms
+// are within the event's slack (n x n times that, with a margin) of each other. Pads (latest
+// times far after, earliest far before) add +0. Summed in any order, k non-negative terms (here
+// at most 16 x 16) are within (k - 1) units of rounding, relative, of their true sum, both the
+// quick sum and CellMisfit's ordered one: the enclosure is the quick sum widened by twice that,
+// with a margin that also covers the rounding of the widening, and by the slack.
 CSphereGrid::Bounds CSphereGrid::Enclose(double quick) const
 {
     constexpr double widen = (4 * kBoundedHits * kBoundedHits + 16) * std::numeric_limits<double>::epsilon();
@@ -949,7 +950,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
     }
     const bool bounded = tables && BoundedEvent(hits, count);
     // A cell agrees when its misfit is 0: the sum is stopped at its first positive term (with
-    // bounds: the quick sum is 0 exactly when the misfit is).
+    // bounds: see BoundedAgrees).
     auto agrees = [&](Cell c) {
         if (bounded)
             return BoundedAgrees(c, hits, count);

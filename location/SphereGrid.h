@@ -99,11 +99,12 @@ private:
     void PrefetchRows(const Cell* cells, int32_t n, bool floats) const;
     Cell TableDescent(const Hit* hits, int32_t count);
 
-    // The search with bounds: a cell's misfit is first enclosed by a sum of the same pair terms in
-    // another order (vectorised, no ordered sum), and made exactly (CellMisfit's order) only when
-    // two enclosures overlap where the plain search compares the two cells. Used when the table's
-    // offsets are finite, moderate and fast not after slow everywhere and the event's times are
-    // finite and moderate (then every term is exact and not negative, see BoundedEvent).
+    // The search with bounds: a cell's misfit is first enclosed from a sum of its pair terms made
+    // from the rows in floats, in another order and many at a time (see Enclose), and made exactly
+    // (CellMisfit's sum from the table) only where the plain search compares two cells whose
+    // enclosures overlap, or where a cell's agreement is closer than the floats can tell. Used
+    // when every offset of the table is moderate and no fast offset exceeds its slow one, for
+    // events of at most kBoundedHits hits with moderate times (see BoundedEvent).
     struct Bounds {
         double lo = 0, hi = 0; // lo <= misfit <= hi; lo == hi when exact
     };
@@ -116,7 +117,7 @@ private:
     void Keep(int32_t index, double lo, double hi);
     bool BoundedAgrees(Cell c, const Hit* hits, int32_t count);
     double ExactMisfit(Cell c, const Hit* hits, int32_t count) const;
-    // Through the sums already made for this location (kept in m_Kept as lo, hi).
+    // The enclosure through the sums already made for this location (kept in m_Kept as lo, hi).
     Bounds KeptBounds(Cell c);
     Bounds ExactBounds(Cell c, const Hit* hits, int32_t count);
     Cell BoundedDescent(const Hit* hits, int32_t count);
@@ -142,11 +143,11 @@ private:
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
     bool m_bBoundedTable = false;     // m_RowsF made: every offset moderate, fast <= slow
-    double m_dLargestOffset = 0;      // of the table
+    double m_dLargestOffset = 0;      // the largest offset of the table
     double m_dEventSlack = 0;         // how far the quick sum's terms may lie from the exact ones
     double m_dTimeSlack = 0;          // and an emission time from the float rows
-    // The event of the bounded search: per hit its time and the offset of its sensor's pair in a
-    // row, and the number of hits.
+    // The event of the bounded search: per hit its time and its sensor (its column in a row), and
+    // the number of hits.
     alignas(16) double m_EventTimes[kBoundedHits] = {};
     int32_t m_EventOffsets[kBoundedHits] = {};
     int32_t m_nEventHits = 0;
