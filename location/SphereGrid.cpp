@@ -572,8 +572,10 @@ __attribute__((target("avx2"))) void QuickSumsAvx2(const float* rows, size_t S, 
 
 // QuickSumsAvx2 with eight terms at a time, for events of at most 8 hits. (The compiler's own
 // intrinsics start some results from an undefined vector, which its flow analysis reports.)
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f"))) void QuickSumsAvx512(const float* rows, size_t S, const int32_t* indices,
                                                         int32_t k, const double* times, const int32_t* offsets,
                                                         int32_t n, bool whole, double* out)
@@ -614,7 +616,9 @@ __attribute__((target("avx512f"))) void QuickSumsAvx512(const float* rows, size_
         out[c] = _mm512_reduce_add_pd(_mm512_add_pd(_mm512_add_pd(sum0, sum1), _mm512_add_pd(sum2, sum3)));
     }
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 int32_t WidestVectors()
 {
