@@ -304,7 +304,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
     // statistical criterion, the location, velocity and calibration. Without this they would keep
     // what an earlier file or measurement gave them.
     if (!continueMode)
-        (void)0;
+        m_Kernel.D_RestoreFileGains();
     const bool postWindows = m_pPostMan && m_pPostMan->HasWindows();
     const int post =
         postWindows || IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
@@ -397,7 +397,7 @@ bool CMainFrame::ReadPostWindowPoints(QFile& file)
 {
     if (!m_pPostMan || !m_pPostMan->HasWindows())
         return true;
-    (void)0;
+    m_Kernel.D_RestoreFileGains();
     m_Kernel.D_UpdatePostWndMassiv(&file, UINT(m_MeasData.dwLocMask));
     if (!file.seek(m_nDataRecordsPos)) {
         const CFileException e = CFileException::FromFile(file, errno);
@@ -443,7 +443,7 @@ int CMainFrame::ReloadDataFile(int whole)
     if (!ReadPostWindowPoints(file))
         return 0;
     ClearMarkers(0);
-    (void)0;
+    m_Kernel.D_RestoreFileGains();
     if (!m_Kernel.D_LoadLocalData(&file, UINT(m_MeasData.dwLocMask)))
         return 0;
     RefreshViewBar();

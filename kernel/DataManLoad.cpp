@@ -364,7 +364,7 @@ bool CDataMan::ReplayStatWalk(const std::vector<uint8_t>& key)
     if (k.m_pLastHitTime)
         for (size_t c = 0; c < m.lastTimes.size(); ++c)
             if (c < m.counts.size() && m.counts[c] > 0)
-                (void)0;
+                k.m_pLastHitTime[c] = m.lastTimes[c];
     m_arrCmdPositions.swap(positions);
     // Each channel's gain as its last gain command left it.
     for (size_t c = 0; c < m.hasGainCmd.size(); ++c)
