@@ -362,7 +362,7 @@ private:
     // The inputs of a statistics walk of the file from its present position: the file's identity,
     // size and change times, the position, the option word, the kernel's coordinate mode,
     // conversion mode and table size, and the hardware's conversion state. False (nothing kept)
-    // for a file without a name on disk.
+    // for a file that is not an open regular file.
     bool StatWalkKey(QFile& file, UINT options, std::vector<uint8_t>* key);
     // Keeps what the statistics walk with the key made (the kernel's statistics, hit counts and
     // last hit times, the gain command positions and each channel's last gain command).

@@ -283,10 +283,11 @@ void CDataMan::RestoreFileGains()
 bool CDataMan::StatWalkKey(QFile& file, UINT options, std::vector<uint8_t>* key)
 {
     key->clear();
-    if (!m_pKernel || !m_pHard || file.fileName().isEmpty())
+    // The open file itself (not the name, which a replaced file may have taken over).
+    if (!m_pKernel || !m_pHard || !file.isOpen() || file.handle() < 0)
         return false;
     struct stat st{};
-    if (::stat(QFile::encodeName(file.fileName()).constData(), &st) != 0)
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const auto put = [key](const auto& value) {
         const auto* b = reinterpret_cast<const uint8_t*>(&value);
