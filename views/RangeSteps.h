@@ -33,9 +33,10 @@ public:
         return int64_t(n);
     }
     // Steps (bound, index) up until the bound covers v or the index passes 24; true when it moved.
-    static bool Grow(int32_t& bound, uint32_t& index, double v)
+    static bool Grow(int32_t& bound, uint32_t& index, double v) { return GrowTo(bound, index, Needed(v)); }
+    // The same for a value already turned into what it needs (Needed).
+    static bool GrowTo(int32_t& bound, uint32_t& index, int64_t needed)
     {
-        const int64_t needed = Needed(v);
         bool moved = false;
         while (int64_t(bound) < needed && index <= 24) {
             ++index;
@@ -46,9 +47,9 @@ public:
     }
     // A lower bound (0 or negative) steps down through minus the table while it lies above
     // v * 1.05 truncated; true when it moved.
-    static bool GrowDown(int32_t& bound, uint32_t& index, double v)
+    static bool GrowDown(int32_t& bound, uint32_t& index, double v) { return GrowDownTo(bound, index, Needed(v)); }
+    static bool GrowDownTo(int32_t& bound, uint32_t& index, int64_t needed)
     {
-        const int64_t needed = Needed(v);
         bool moved = false;
         while (int64_t(bound) > needed && index <= 24) {
             ++index;
