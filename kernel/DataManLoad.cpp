@@ -323,9 +323,12 @@ void CDataMan::RememberStatWalk(std::vector<uint8_t> key, std::vector<uint64_t> 
     m.key.clear();
     try {
         const size_t table = k.GetTableChannels();
-        m.counts.assign(k.m_pHitCounts ? k.m_pHitCounts : nullptr, k.m_pHitCounts ? k.m_pHitCounts + table : nullptr);
-        m.lastTimes.assign(k.m_pLastHitTime ? k.m_pLastHitTime : nullptr,
-                           k.m_pLastHitTime ? k.m_pLastHitTime + table : nullptr);
+        m.counts.clear();
+        m.lastTimes.clear();
+        if (k.m_pHitCounts)
+            m.counts.assign(k.m_pHitCounts, k.m_pHitCounts + table);
+        if (k.m_pLastHitTime)
+            m.lastTimes.assign(k.m_pLastHitTime, k.m_pLastHitTime + table);
     } catch (const std::bad_alloc&) {
         return; // nothing is kept: the next statistics walk reads the file
     }
@@ -1336,8 +1339,15 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
             folder.Flush();
             if (ReportWalkFailure(k, *file, result))
                 return FALSE;
-            if (!key.empty() && positionsWhole)
-                RememberStatWalk(std::move(key), m_arrCmdPositions, std::move(lastGainCmd), std::move(hasGainCmd));
+            if (!key.empty() && positionsWhole) {
+                std::vector<uint64_t> positions;
+                try {
+                    positions = m_arrCmdPositions;
+                } catch (const std::bad_alloc&) {
+                    return TRUE; // nothing is kept: the next statistics walk reads the file
+                }
+                RememberStatWalk(std::move(key), std::move(positions), std::move(lastGainCmd), std::move(hasGainCmd));
+            }
             return TRUE;
         }
         if (r.nKind == zk::records::REC_HIT || r.nKind == zk::records::REC_OLD_HIT) {
