@@ -15,6 +15,7 @@
 #include "Channel.h"
 #include "HardBlocks.h"
 #include "ProfileRecord.h"
+#include "kernel/KernelTypes.h"
 
 #include "platform/Win.h"
 
@@ -113,7 +114,15 @@ public:
     static uint16_t KindOfDeviceName(const QString& name, bool* revision);
 
     // System and oscillograph states (SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY).
-    UINT GetSystemState() const;
+    // Inline: the acquisition road asks it for every record.
+    UINT GetSystemState() const
+    {
+        if (m_bBusy)
+            return SYS_BUSY;
+        if (m_bRunning)
+            return m_bPaused ? SYS_PAUSED : SYS_RUNNING;
+        return SYS_STOPPED;
+    }
     void SetSystemState(UINT state);
     UINT GetSdoState() const;
     void SetSdoState(UINT state);

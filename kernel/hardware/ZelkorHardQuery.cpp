@@ -61,11 +61,7 @@ uint32_t CZelkorHard::GetChannelAdcLimit(int64_t channel) const
 {
     const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
-    if (!ch)
-        return 8192;
-    if (HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
-        return ch->m_Caps.nMaxThresh;
-    return ch->m_Caps.nAdcRange / 2;
+    return ch ? ch->GetAdcLimit() : 8192;
 }
 
 void CZelkorHard::GetChannelThreshRange(int64_t channel, uint32_t* minimum, uint32_t* maximum) const
@@ -96,9 +92,7 @@ int32_t CZelkorHard::GetChannelTimeOffset(int64_t channel) const
 {
     const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
-    if (!ch || HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
-        return 0;
-    return int32_t(ch->m_Caps.nNetTimeOffset) + ch->m_nTimeOffset;
+    return ch ? ch->GetRecordTimeOffset() : 0;
 }
 
 uint32_t CZelkorHard::GetHPFValue(int64_t channel, uint32_t n) const
