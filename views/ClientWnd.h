@@ -133,6 +133,9 @@ protected:
     // Paints at once on the kept picture (what is added between two full paintings) and shows it;
     // false when there is no valid picture to paint on: the next full painting draws it all.
     bool PaintOnBacking(const std::function<void(QPainter&)>& draw);
+    // Whether the kept picture is there to paint on (until the next full painting, which draws it
+    // all, it is not).
+    bool BackingValid() const { return m_bBackingValid; }
     // Both axes of the view as the band conversion needs them.
     SAxisRange AxisOf(const CScaleWnd* scale) const;
 

@@ -1191,7 +1191,10 @@ void CGraphWnd::DrawNewRowPoint(unsigned row)
     if (r.nCount == 0)
         return;
     if (m_nPointBatch > 0) {
-        m_arrBatchPoints.emplace_back(row, r.nCount - 1);
+        // Without a kept picture the next full painting draws this point: nothing to keep for the
+        // batch's end (a file read that rescales the window as it grows keeps none for most blocks).
+        if (BackingValid())
+            m_arrBatchPoints.emplace_back(row, r.nCount - 1);
         return;
     }
     PaintOnBacking([&](QPainter& p) {

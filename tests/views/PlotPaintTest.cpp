@@ -376,6 +376,41 @@ TEST_F(PlotPaint, NewPointsPaintedTogetherGiveThePictureOfPointsPaintedOneByOne)
     }
 }
 
+TEST_F(PlotPaint, PointsOfABatchAddedWithoutAKeptPictureAreInTheNextFullPainting)
+{
+    // A batch that starts without a kept picture (as a file read whose window rescales as it grows),
+    // painted whole in the middle (as a message box lets it be), then given more points: the picture
+    // at its end is that of the same points painted one by one with the same painting, with markers
+    // and with lines (the points before the painting are not painted again over it).
+    Fixed(6, 0, 0, 100, 100, 0);
+    auto run = [&](bool batch, int markers, QImage* early) {
+        plot->SetPointMode(markers, 0);
+        EXPECT_TRUE(plot->CreateLinesDiff(3, 0, 0, 1));
+        view->SetRanges(0, 100, 100, 0, 0);
+        Paint();
+        if (batch)
+            plot->BeginPointBatch();
+        for (int i = 0; i < 90; ++i) {
+            if (i == 0)
+                plot->Invalidate();
+            if (i == 50)
+                *early = plot->grab().toImage();
+            plot->AddPointXY(unsigned(i % 3), (i * 37) % 101, i < 80 ? (i * 53) % 97 : 95);
+        }
+        if (batch)
+            plot->EndPointBatch();
+        return plot->grab().toImage();
+    };
+    for (int markers : {1, 0}) {
+        QImage earlyOne, earlyTogether;
+        const QImage one = run(false, markers, &earlyOne);
+        const QImage together = run(true, markers, &earlyTogether);
+        EXPECT_EQ(earlyOne, earlyTogether) << markers;
+        EXPECT_NE(one, earlyOne) << markers; // the points after the painting were painted
+        EXPECT_EQ(one, together) << markers;
+    }
+}
+
 TEST_F(PlotPaint, PointsOfABatchFollowTheRangesAsPointsAddedOneByOne)
 {
     // Points of three rows (one hidden) whose values grow the bounds now and then, up and down,
