@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 
 void CGraphRows::InitRow(TAGGraphRow& r, int alwaysShown, double fx, double fy) const
@@ -177,6 +178,19 @@ CGraphRows::AddResult CGraphRows::AddPoint(unsigned row, double x, double y, uns
         }
     }
     return ADD_PLAIN;
+}
+
+void CGraphRows::ReservePoints(unsigned row, size_t points)
+{
+    if (row >= m_Rows.size())
+        return;
+    TAGGraphRow& r = m_Rows[row];
+    if (!r.bArray || r.pPoints.capacity() >= points)
+        return;
+    try {
+        r.pPoints.reserve(points);
+    } catch (const std::exception&) {
+    }
 }
 
 bool CGraphRows::AddHistValue(unsigned row, double x, int variant)

@@ -77,6 +77,10 @@ public:
     // given, a hit block of hits hits (their values, and the packed first/second numbers) is kept.
     AddResult AddPoint(unsigned row, double x, double y, unsigned hits, const int64_t* values,
                        const uint16_t* first, const uint16_t* second, int variant, bool running);
+    // Room for points points of a growable row at once (a file read knows how many hits each
+    // channel has): the points stored are those AddPoint stores without it. Nothing when the row
+    // has the room or the memory is not there (the row then grows as it fills).
+    void ReservePoints(unsigned row, size_t points);
     // Counts a value into the histogram bins of a row (cumulative when variant is non-zero: a bin
     // counts the values at or above it). Returns false when nothing was counted.
     bool AddHistValue(unsigned row, double x, int variant);

@@ -150,6 +150,7 @@ public:
     void AddPointXY(unsigned row, double x, double y, unsigned hits = 0, const int64_t* values = nullptr,
                     const uint16_t* first = nullptr, const uint16_t* second = nullptr);
     void AddHistValue(unsigned row, double x);
+    void ReservePoints(unsigned row, size_t points) { m_Rows.ReservePoints(row, points); }
     void SetSinglePoint(unsigned row, double x, double y);
     void DrawNewPoints();
     void RedrawPoints(int keepOld);

@@ -211,6 +211,18 @@ void CPostWnd::OnNewData(uint32_t flags, int final)
     const SPostBlock block = KernelBlock(*kernel);
     const bool positions = kernel->m_bFileLoaded != 0 && dm;
     CKernelHitConv conv(*kernel);
+    // Until the first point of a loaded file, each row is given room for its channel's hits in
+    // the file (the single row for all of them) instead of growing with them.
+    if (m_nPoints == 0 && kernel->m_bFileLoaded && kernel->m_pHitCounts) {
+        uint64_t all = 0;
+        for (unsigned c = 0; c < kernel->GetTableChannels(); ++c) {
+            all += kernel->m_pHitCounts[c];
+            if (!m_bSingleRow && c < m_nRows)
+                m_pGraph->ReservePoints(c, kernel->m_pHitCounts[c]);
+        }
+        if (m_bSingleRow)
+            m_pGraph->ReservePoints(0, size_t(all));
+    }
     // The block's new points are painted together when the walk is done.
     m_pGraph->BeginPointBatch();
     m_Values.Walk(conv, block, flags, [&](unsigned row, double x, double y, int channel, int index) {

@@ -24,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -286,6 +288,50 @@ TEST(GraphRows, GrowableRowsCountTheirPointsAndScrollToTheNextHalfWindow)
     rows.RedrawPoints(0, 6, 1.0, 1.0);
     EXPECT_EQ(rows[0].nMark, 0u);
     EXPECT_EQ(rows.m_nPointsNew, rows.m_nPointsTotal);
+}
+
+TEST(GraphRows, RowsGivenRoomAtOnceStoreWhatGrowingRowsStore)
+{
+    // The same points into growable rows, one set given room first (more than the points for one
+    // row, fewer for another, none for the hidden third): the same points, counts, bounds and totals.
+    CGraphRows grown, reserved;
+    ASSERT_TRUE(grown.CreateLinesDiff(3, 0, 0, 1, 1.0, 1.0));
+    ASSERT_TRUE(reserved.CreateLinesDiff(3, 0, 0, 1, 1.0, 1.0));
+    grown[2].bShown = reserved[2].bShown = 0;
+    reserved.ReservePoints(0, 5000);
+    reserved.ReservePoints(1, 10);
+    EXPECT_GE(reserved[0].pPoints.capacity(), 5000u);
+    reserved.ReservePoints(0, 3); // never less room than there is
+    EXPECT_GE(reserved[0].pPoints.capacity(), 5000u);
+    reserved.ReservePoints(3, 100); // no such row
+    reserved.ReservePoints(1, SIZE_MAX); // no memory for it: the row grows as before
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned row = unsigned(i % 3);
+        const double x = i * 0.5, y = (i % 17) - 8.0 + (i == 2000 ? 1e6 : 0);
+        for (CGraphRows* rows : {&grown, &reserved}) {
+            rows->GrowRowRange(row, x, y);
+            EXPECT_EQ(rows->AddPoint(row, x, y, 0, nullptr, nullptr, nullptr, 0, false), CGraphRows::ADD_ARRAY);
+        }
+    }
+    for (unsigned row = 0; row < 3; ++row) {
+        const TAGGraphRow &a = grown[row], &b = reserved[row];
+        EXPECT_EQ(a.nCount, b.nCount) << row;
+        ASSERT_EQ(a.pPoints.size(), b.pPoints.size()) << row;
+        EXPECT_EQ(std::memcmp(a.pPoints.data(), b.pPoints.data(), a.pPoints.size() * sizeof(TAGDPOINT)), 0) << row;
+        EXPECT_EQ(a.nCapacity, b.nCapacity) << row;
+        EXPECT_EQ(std::make_tuple(a.nXMax, a.nXMin, a.nYMax, a.nYMin, a.nPeak),
+                  std::make_tuple(b.nXMax, b.nXMin, b.nYMax, b.nYMin, b.nPeak))
+            << row;
+    }
+    EXPECT_EQ(grown.m_nPointsTotal, reserved.m_nPointsTotal);
+    EXPECT_EQ(grown.m_nPointsNew, reserved.m_nPointsNew);
+
+    // A plain row keeps its own storage.
+    CGraphRows plain;
+    ASSERT_TRUE(plain.CreateLinesDiff(1, 10, 0, 0, 1.0, 1.0));
+    plain.ReservePoints(0, 5000);
+    EXPECT_EQ(plain[0].pPoints.size(), 10u);
+    EXPECT_LT(plain[0].pPoints.capacity(), 5000u);
 }
 
 TEST(GraphRows, RowBoundsStartAtTenOverTheLabelFactorAndFollowBothSigns)
