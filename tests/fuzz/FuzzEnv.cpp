@@ -78,6 +78,9 @@ QString InputFile(const uint8_t* data, size_t size, const char* extension)
 
 void Settle()
 {
+    // Every posted event is delivered, the deferred deletions among them: left queued, they pile up
+    // from input to input and every object's destruction scans the whole queue.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
