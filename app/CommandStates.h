@@ -61,10 +61,10 @@ struct SCommandConditions {
     // The frame's settings, calibration, replay, project and bar states.
     uint32_t nSystemType = 0;   // CKernel::GetSystemType
     int bLoginRestart = 0;      // CKernel::IsEnableLogin (1)
-    int nCalibrRun = 0;         // CMainFrame::m_nCalibrRun: 0 stopped, 1 running, 3 paused
-    int nCalibrStage = 0;       // CMainFrame::m_nCalibrStage
-    int bCalibrTest = 0;        // CMainFrame::m_bCalibrTest
-    int bCalibrOption = 0;      // CMainFrame::m_bCalibrOption
+    int nCalibrRun = 0;         // the calibration bar's run state (CCalibrModule): 0 stopped, 1 running, 3 paused
+    int nCalibrStage = 0;       // its stage
+    int bCalibrTest = 0;        // its test flag
+    int bCalibrOption = 0;      // its option
     int nCalibrEnable3 = 0;     // CMainFrame::m_nCalibrEnable3
     int nCalibrEnableTest = 0;  // CMainFrame::m_nCalibrEnableTest
     int nCalibrEnableNoise = 0; // CMainFrame::m_nCalibrEnableNoise

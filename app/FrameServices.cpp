@@ -2,11 +2,15 @@
 
 #include "AppHelpers.h"
 #include "MainFrame.h"
+#include "ToolIcons.h"
 #include "ZELKOR16RApp.h"
 
 #include "kernel/Kernel.h"
 #include "windows/SDOWnd.h"
 #include "views3d/LocGroup3DWindows.h"
+
+#include <QAction>
+#include <QComboBox>
 
 // ---- the services of every module -------------------------------------------------------------------
 
@@ -162,4 +166,69 @@ void CFrameVelocityPort::MarkOscVelocity(uint32_t velocity)
 CLocationModule* CFrameVelocityPort::Location()
 {
     return m_Frame.Location();
+}
+
+// ---- what the channel calibration's module asks of the frame ------------------------------------------
+
+CLocationModule* CFrameCalibrPort::Location()
+{
+    return m_Frame.Location();
+}
+
+TAG_MEAS_HEADER* CFrameCalibrPort::MeasRecord()
+{
+    return &m_Frame.m_MeasData;
+}
+
+void CFrameCalibrPort::RunOnUiThread(const std::function<void()>& fn)
+{
+    m_Frame.RunOnUiThread(fn);
+}
+
+void CFrameCalibrPort::QueueOnUiThread(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(&m_Frame, std::move(fn), Qt::QueuedConnection);
+}
+
+void CFrameCalibrPort::FillGroupCombo()
+{
+    m_Frame.FillGroupCombo();
+}
+
+void CFrameCalibrPort::PageDisplay()
+{
+    m_Frame.PageDisplay();
+}
+
+void CFrameCalibrPort::FillProfileCombo()
+{
+    m_Frame.FillProfileCombo();
+}
+
+void CFrameCalibrPort::EnableProfileCombo(bool enable)
+{
+    if (m_Frame.m_wndProfileCombo)
+        m_Frame.m_wndProfileCombo->setEnabled(enable);
+}
+
+void CFrameCalibrPort::DrawChannelColors(int channel)
+{
+    m_Frame.DrawChannelColors(channel);
+}
+
+QString CFrameCalibrPort::SystemTitle()
+{
+    return m_Frame.GetSystemTitle();
+}
+
+QToolBar* CFrameCalibrPort::CalibrBar()
+{
+    return m_Frame.m_wndCalibrBar;
+}
+
+QAction* CFrameCalibrPort::AddBarCommand(uint32_t command, const QString& tip, const QIcon& icon)
+{
+    QAction* a = m_Frame.m_pMenu->AddCommand(command, tip);
+    a->setIcon(ToolBarIcon(icon));
+    return a;
 }

@@ -1,8 +1,9 @@
 // The frame's side of its modules: the services every module gets (CFrameServices) and what the
-// location and velocity modules ask of the frame (CFrameLocationPort, CFrameVelocityPort), all
-// carried out by the main frame.
+// location, velocity and channel-calibration modules ask of the frame (CFrameLocationPort,
+// CFrameVelocityPort, CFrameCalibrPort), all carried out by the main frame.
 #pragma once
 
+#include "calibration/module/CalibrModule.h"
 #include "calibration/module/VelocityModule.h"
 #include "location/module/LocationFrame.h"
 #include "shell/FrameModule.h"
@@ -63,6 +64,28 @@ public:
     int ReloadDataFile(int reopen) override;
     void MarkOscVelocity(uint32_t velocity) override;
     CLocationModule* Location() override;
+
+private:
+    CMainFrame& m_Frame;
+};
+
+class CFrameCalibrPort : public ICalibrFrame
+{
+public:
+    explicit CFrameCalibrPort(CMainFrame& frame) : m_Frame(frame) {}
+
+    CLocationModule* Location() override;
+    TAG_MEAS_HEADER* MeasRecord() override;
+    void RunOnUiThread(const std::function<void()>& fn) override;
+    void QueueOnUiThread(std::function<void()> fn) override;
+    void FillGroupCombo() override;
+    void PageDisplay() override;
+    void FillProfileCombo() override;
+    void EnableProfileCombo(bool enable) override;
+    void DrawChannelColors(int channel) override;
+    QString SystemTitle() override;
+    QToolBar* CalibrBar() override;
+    QAction* AddBarCommand(uint32_t command, const QString& tip, const QIcon& icon) override;
 
 private:
     CMainFrame& m_Frame;

@@ -12,10 +12,6 @@
 #include "MeasSummEnv.h"
 #include "ZELKOR16RApp.h"
 
-#include "calibration/CalibrControl.h"
-#include "calibration/CalibrKernelEnv.h"
-#include "calibration/CalibrKernelRun.h"
-#include "calibration/CalibrSettings.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "desk/AlarmEnv.h"
@@ -53,7 +49,10 @@ const QString kPlaceEntry = QStringLiteral("FramePlacement");
 
 CMainFrame::CMainFrame(CKernel& kernel, QWidget* parent)
     : QMainWindow(parent), CMeasControl(std::make_unique<CKernelMeasPort>(kernel)), m_Kernel(kernel),
-      m_Notify(kernel, *this), m_pMeasEnv(std::make_unique<CMeasSummEnv>(MeasKernel()))
+      m_pServices(std::make_unique<CFrameServices>(*this)), m_pCalibrPort(std::make_unique<CFrameCalibrPort>(*this)),
+      m_pCalibr(std::make_unique<CCalibrModule>(kernel, *m_pServices, *m_pCalibrPort)),
+      m_nCalibrEnable3(m_pCalibr->m_nEnable3), m_nCalibrEnableTest(m_pCalibr->m_nEnableTest),
+      m_nCalibrEnableNoise(m_pCalibr->m_nEnableNoise), m_Notify(kernel, *this), m_pMeasEnv(std::make_unique<CMeasSummEnv>(MeasKernel()))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_strTodayBase = CZELKOR16RApp::TodayBaseName();
@@ -81,6 +80,10 @@ CMainFrame::~CMainFrame()
     // and the kernel, which lives longer, must not keep a pointer to it.
     WaitForWorkers();
     DestroyHandle();
+    // The modules go with the frame's members: the dispatcher's own calls fall back to the frame.
+    m_Notify.SetLocation(nullptr);
+    m_Notify.SetVelocity(nullptr);
+    m_Notify.SetCalibration(nullptr);
     if (GetViewFrame() == this)
         SetViewFrame(nullptr);
     CLengthUnits::s_fnUnitSource = [] { return 0; };
@@ -147,6 +150,7 @@ int CMainFrame::OnCreate()
     CreateCriteria();
     CreateLocation(); // before the desktop windows
     CreateVelocity();
+    PlugCalibration();
     CreatePostMan();
     CreateDesk();
     RegisterCommands();

@@ -22,6 +22,7 @@
 #include "ProgramIds.h"
 
 #include "platform/Win.h"
+#include "calibration/module/CalibrModule.h"
 #include "shell/CommandTable.h"
 #include "views/GDIContainer.h"
 #include "views/PagesRecord.h"
@@ -50,25 +51,20 @@ class CHotKeyTable;
 class CPageManModel;
 class CProjectWnd;
 class QShortcut;
-class CCalibrKernelEnv;
 class IAlarmEnv;
 class CSyncView;
 class CSDOWnd;
 struct SPictureItem;
 class CViewWnd;
 class CCalibrSettings;
-class CCalibratDlg;
 class CCalibrControl;
 class CCalibrKernelRun;
-class CVelocityDlg;
-class CVelocityHistWnd;
-class CVelocityKernelEnv;
 class CVelocityMeas;
-class CVelocitySettings;
 class CCritRecords;
 class ICalibrEnv;
 class CFrameLocationPort;
 class CFrameVelocityPort;
+class CFrameCalibrPort;
 class CVelocityModule;
 class CFrameServices;
 class CLocationModule;
@@ -252,43 +248,25 @@ public:
     int m_bColorsFromFile = 1;
     QString m_strSysInfo; // system information of the header shown
 
-    // ---- channel-calibration settings (MainFrameCalibr.cpp) ----
-    // New settings for the system's channels in the settings dialog; 1 when confirmed and kept.
-    int NewCalibration();
+    // ---- the channel calibration (its module, calibration/module; MainFrameCalibr.cpp) ----
     // A .clb file (empty: chosen in the file dialog) into the settings; interactive shows the
-    // settings dialog on it and keeps them only on OK. 1 when kept.
+    // settings dialog on it and keeps them only on OK. 1 when the calibration was built.
     int OpenCalibration(const QString& path, bool interactive);
     // The settings last kept (null: none yet) and the file they came from or went to.
-    const CCalibrSettings* GetCalibrSettings() const { return m_pCalibrSet.get(); }
-    const QString& GetCalibrFile() const { return m_strCalibrFile; }
-    // ---- the calibration run and the velocity measurement (MainFrameCalibr.cpp) ----
-    // The calibration bar's starts: the main calibration, the noise-level test, the calibration
-    // test (each runs on the calibration worker; nothing while no calibration is open).
-    void StartCalibration();
-    void StartNoiseControl();
-    void StartCalibrTest();
-    // The calibration bar's state (sub-state 0 stopped, 1 running, 3 paused; mode word; view;
-    // statistics flag) to the open calibration.
-    void OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag);
-    // The bar's calibration state handed to the calibration (run, stage, test, option), and the
-    // operation the bar's start begins: the test or the noise control at stage 0, else the main pass.
-    void PassCalibrModes() override;
+    const CCalibrSettings* GetCalibrSettings() const { return m_pCalibr->Settings(); }
+    const QString& GetCalibrFile() const { return m_pCalibr->File(); }
+    // The operation the bar's start begins (a measurement's start begins a main calibration that
+    // waits for it), the calibration's hardware profile at a measurement's start and stop.
     void OnCalibrStart() override;
-    // To (1) or back from (0) the hardware profile named in the calibration settings.
-    void SwitchCalibrProfile(int toCalibration) override;
+    bool CalibrWaitsForStart() override;
+    void CalibrMeasStarted() override;
+    void CalibrMeasStopped() override;
     // The calibration's acquisition over the kernel, with the frame's hooks (made on first use).
     CCalibrKernelRun& CalibrRun();
     // The channel count changed: a velocity measurement whose sensor channel is gone asks whether
     // to go on with it (No closes it); otherwise it takes the new count.
     void VelocityChannelCount(uint32_t count);
-    // The open calibration's settings in the settings dialog; rebuilt on OK. 1 when rebuilt.
-    int EditCalibrCfg();
     void CloseCalibration();
-    // A calibration made or opened: the page shown again with its windows, the calibration bar shown.
-    void ShowCalibration();
-    // The status word of the calibration stages (the frame sets all ones at a new measurement).
-    uint32_t CalibrStatus() const;
-    void SetCalibrStatus(uint32_t word);
     // A new velocity measurement from the dialog; with a path the defaults are written there.
     int NewVelocity(const QString& path);
     // A .vfg file (empty: asked) into the dialog; applied at once when a path is given and
@@ -298,8 +276,7 @@ public:
     int EditVelocityCfg(int saveOnly);
     void CloseVelocity();
     // The open calibration, which the location manager holds (null when none).
-    CCalibrControl* GetCalibrControl() const { return CalibrControl(); }
-    CCalibrControl* CalibrControl() const;
+    CCalibrControl* GetCalibrControl() const;
     CVelocityMeas* GetVelocityMeas() const;
     // A stored-data view on a data file (empty: chosen in the file dialog, its header shown first);
     // with an output file and a filter history it filters at once and closes. 1 when a view was
@@ -680,35 +657,18 @@ public:
     void ShowReplayTime() { ShowClock(); }
     QString m_strReplayStatus; // the title's suffix that tells the replay's state
 
-    // ---- calibration bar and calibration state (MainFrameCalibrBar.cpp) ----
+    // ---- the calibration bar's state (the calibration module's; MainFrameCalibr.cpp) ----
     // Values outside their ranges leave a member unchanged (run and stage 0-3, test and option 0-1).
     void SetCalibrModes(int run, int stage, int test, int option);
     void GetCalibrModes(int* run, int* stage, int* test, int* option) const;
     // -1 leaves one unchanged.
     void SetCalibrOptions(int noise, int test, int third);
     int IsCalibrRunning();
-    // Hands the run state, stage, test flag and option to the calibration.
-    void ForwardCalibrModes();
-    // With a stored file loaded or replayed, stage 0 becomes the main calibration, running.
-    void ApplyCalibrModes();
     // The calibration bar's commands.
-    void OnCalibrNoise();
     void OnCalibrTest();
     void OnCalibrMain();
-    void OnCalibrThird();
     void OnCalibrOption();
     void OnCalibrStartCmd();
-    void OnCalibrStop();
-    void OnCalibrPause();
-    void OnCalibrContinue();
-    // The calibration state kept in CMeasControl::m_nCalibrModes: run, stage, test, option.
-    int& m_nCalibrRun = m_nCalibrModes[0];
-    int& m_nCalibrStage = m_nCalibrModes[1];
-    int& m_bCalibrTest = m_nCalibrModes[2];
-    int& m_bCalibrOption = m_nCalibrModes[3];
-    int m_nCalibrEnable3 = 0;
-    int m_nCalibrEnableTest = 1;
-    int m_nCalibrEnableNoise = 1;
 
     // ---- projects (MainFrameProject.cpp) ----
     // File menu commands ID_NEW_PROJECT, ID_OPEN_PROJECT, ID_CLOSE_PROJECT and View menu command
@@ -744,6 +704,21 @@ public:
 
     // ---- members (the measurement's are CMeasControl's) ----
     CKernel& m_Kernel;
+
+private:
+    // The services the modules get; the channel calibration's module and what it asks of the
+    // frame. Made with the frame (the stages the calibration allows are the frame's members
+    // below); the calibration's environments outlive the location manager, which owns the open
+    // calibration and closes it when it goes.
+    std::unique_ptr<CFrameServices> m_pServices;
+    std::unique_ptr<CFrameCalibrPort> m_pCalibrPort;
+    std::unique_ptr<CCalibrModule> m_pCalibr;
+
+public:
+    // The stages the calibration settings allow (the calibration module's).
+    int& m_nCalibrEnable3;
+    int& m_nCalibrEnableTest;
+    int& m_nCalibrEnableNoise;
     uint32_t m_nMaxChannel = 0;
     int m_bWindowsCleared = 0;
     QString m_strDataFile;
@@ -846,34 +821,31 @@ private:
     friend class CFrameServices;
     friend class CFrameLocationPort;
     friend class CFrameVelocityPort;
+    friend class CFrameCalibrPort;
     friend class CFrameFilterEnv;
     // The location module (MainFrameLocation.cpp): made before the desktop windows, ended first
     // when the frame closes (it may ask to save the location).
     void CreateLocation();
     void DestroyLocation();
-    void RegisterCalibrCommands();
     // The commands of the stored files (MainFrameFiles.cpp).
     void RegisterFileCommands();
+    // The program's calibration environment (the calibration module's).
     ICalibrEnv& CalibrEnv();
-    // Keeps a confirmed dialog's settings set and file path.
-    void KeepCalibration(const CCalibratDlg& dlg);
     bool IsCalibrOpen() override { return IsCalibrationOpen(); }
     // The stop on the calling thread for a session that ends: busy, then the stop worker's body.
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
     bool IsMeasuringOrReading();
 
-    // The bars, pages, replay, calibration bar, projects and hot keys (the files named above).
-    // The file-reading and calibration bars and the calibration bar's commands
-    // (MainFrameCalibrBar.cpp); the commands of the pages, the projects and the hot keys.
-    void RegisterCalibrBarCommands();
+    // The bars, pages, replay, projects and hot keys (the files named above): the file-reading bar
+    // and its commands, the commands of the pages, the projects and the hot keys.
+    void RegisterReadBarCommands();
     void RegisterPageCommands();
     void RegisterProjectCommands();
     void RegisterHotKeyCommands();
     int AllSomeNone(const std::function<bool(uint32_t)>& on);
     static Qt::CheckState BoxState(int state);
     void ClearGroupSelection();
-    void CreateReadAndCalibrBars();
     void CreateProjectWnd();
     // Conditions of the command-state table that these keep.
     void GatherBarConditions(SCommandConditions& c);
@@ -908,7 +880,6 @@ private:
     QPointer<CSHDiagramWnd> m_pSHDiagramWnd;
     // The services the modules get, what the location module asks of the frame, and the modules
     // (their commands registered with the frame's, their blocks stored with the desktop).
-    std::unique_ptr<CFrameServices> m_pServices;
     std::unique_ptr<CFrameLocationPort> m_pLocPort;
     // The modules plugged in, each with the ids of the commands it added.
     std::vector<std::pair<IFrameModule*, std::vector<uint32_t>>> m_Modules;
@@ -927,22 +898,13 @@ private:
     void LocalSetCurrentPage(int page);
     // After a data file was read: the location names the filtered files it wrote.
     void LocalReportFilterFiles();
-    // The calibration's environments outlive the location manager, which owns the open
-    // calibration and closes it when it goes.
-    std::unique_ptr<CCalibrKernelEnv> m_pCalibrEnv;
-    std::unique_ptr<CCalibrKernelRun> m_pCalibrRun;
     std::unique_ptr<CLocationModule> m_pLocation;
-    std::unique_ptr<CCalibrSettings> m_pCalibrSet;
-    QString m_strCalibrFile;
-    QString m_strCalibrWorkProfile; // the profile the calibration's profile replaced
     // The velocity measurement's module (calibration/module) and what it asks of the frame; it goes
     // before the location module and the calibration's environment it uses.
     std::unique_ptr<CFrameVelocityPort> m_pVelPort;
     std::unique_ptr<CVelocityModule> m_pVelocity;
-    // Builds the calibration from the settings kept; false when it could not be built.
-    bool BuildCalibration();
-    // The calibration's hardware profile made when it is named and missing (not switched to).
-    void CopyProfileIfNamed();
+    // The calibration module plugged in (after the location module it uses).
+    void PlugCalibration();
     // The velocity module made (after the location module) and its measurement removed.
     void CreateVelocity();
     void DeleteVelocity();

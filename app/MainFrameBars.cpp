@@ -1,10 +1,11 @@
 // The frame's bars: the main toolbar with its images and the profile selector, the view bar, the
-// page bar and the status bar.
+// page bar and the status bar; what the bars show, for the command rules.
 #include "MainFrame.h"
 #include "ToolIcons.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "desk/ProjectWnd.h"
 #include "desk/SyncView.h"
 #include "desk/ViewWnd.h"
 #include "kernel/DataMan.h"
@@ -574,4 +575,26 @@ void CMainFrame::OnViewViewBar()
         if (QWidget* w = m_ViewBarCtrls.value(t.control))
             w->setProperty("text", zk::LoadString(t.stringId));
     LayoutPageBar();
+}
+
+void CMainFrame::GatherBarConditions(SCommandConditions& c)
+{
+    c.nSystemType = m_Kernel.GetSystemType();
+    c.bLoginRestart = m_Kernel.IsEnableLogin(1) ? 1 : 0;
+    m_pCalibr->GetModes(&c.nCalibrRun, &c.nCalibrStage, &c.bCalibrTest, &c.bCalibrOption);
+    c.nCalibrEnable3 = m_nCalibrEnable3;
+    c.nCalibrEnableTest = m_nCalibrEnableTest;
+    c.nCalibrEnableNoise = m_nCalibrEnableNoise;
+    c.bCalibrBarVisible = m_wndCalibrBar && m_wndCalibrBar->isVisible() ? 1 : 0;
+    c.bWindowsCleared = m_bWindowsCleared;
+    c.bProjectOpen = m_Project.bOpen ? 1 : 0;
+    c.bProjectWndVisible = m_pProjectWnd && m_pProjectWnd->isVisible() ? 1 : 0;
+    c.bRadioSystem = m_Kernel.IsRadioModuleSystem() ? 1 : 0;
+    c.bRadioStatusShown = c.bRadioSystem && m_Kernel.H_GetShowRadioStatus() ? 1 : 0;
+    c.bReadBarVisible = m_wndReadBar && m_wndReadBar->isVisible() ? 1 : 0;
+    c.bSyncScroll = m_Kernel.m_bSyncScroll ? 1 : 0;
+    c.bPageBar = m_bPageBar;
+    c.bViewBar = m_bViewBar;
+    if (m_nSelGroup >= 0 && m_pLocation)
+        c.nSelGroupType = m_pLocation->GetGroupType(m_nSelGroup);
 }

@@ -1,350 +1,138 @@
-// The frame's channel calibration and velocity measurement: the Location menu's calibration
-// commands and a .clb file given on the command line go through the calibration settings dialog;
-// the accepted settings build the calibration (its windows, engine and worker, CCalibrControl),
-// which the location manager then owns: the calibration bar's starts, the kernel's notifications
-// and the one-second tick reach it through the manager.
-// The velocity commands go through the velocity dialog and build the measurement with its
-// histogram windows, fed by the block notifications.
+// The frame's side of the calibration's modules (calibration/module): the frame makes them with its
+// services and plugs them in, and hands them what the kernel's notifications, the measurement
+// control, the command line and the projects ask of the channel calibration and of the velocity
+// measurement. Their commands, the calibration bar's state and their frame code are the modules'.
+#include "FrameServices.h"
 #include "MainFrame.h"
 
-
-#include "calibration/CalibrControl.h"
-#include "calibration/CalibrGroup.h"
-#include "calibration/CalibrKernelEnv.h"
-#include "calibration/CalibrKernelRun.h"
-#include "calibration/CalibrSettings.h"
-#include "calibration/CalibrWnd.h"
-#include "calibration/CalibratDlg.h"
-#include "calibration/ClbStrings.h"
-#include "calibration/VelocityMeas.h"
-#include "common/ModuleStrings.h"
-#include "common/MsgMan.h"
-#include "kernel/Kernel.h"
-#include "kernel/KernelTypes.h"
-#include "location/LocalMan.h"
-#include "location/module/LocationModule.h"
+#include "calibration/module/CalibrModule.h"
 #include "calibration/module/VelocityModule.h"
-#include "FrameServices.h"
-#include "platform/Dialogs.h"
-#include "platform/MsgBox.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QToolBar>
-#include <QStyle>
+// ---- the channel calibration (the calibration module) --------------------------------------------------
 
-#include <algorithm>
-
-namespace
+void CMainFrame::PlugCalibration()
 {
-
-// The calibration windows' layout (the open calibration's, else the one kept) to a settings
-// dialog: a file saved from it carries the layout.
-void HandCalibrLayout(CLocalMan* man, CCalibratDlg& dlg)
-{
-    if (!man)
-        return;
-    if (ICalibrSession* open = man->GetCalibration())
-        man->SaveCalibrWindow(open->WindowA(), open->WindowB());
-    const std::vector<uint8_t>& a = man->CalibrWndState(0);
-    const std::vector<uint8_t>& b = man->CalibrWndState(1);
-    if (a.empty())
-        return;
-    const uint32_t lengths[3] = {uint32_t(a.size()), uint32_t(b.size()), 0};
-    dlg.SetCfgBlocks(a.data(), b.empty() ? nullptr : b.data(), nullptr, lengths);
-}
-
-} // namespace
-
-void CMainFrame::RegisterCalibrCommands()
-{
-    // A calibration made or opened: its windows placed on the page and the calibration bar shown;
-    // closed: the bar hidden.
-    OnCommand(cmd::ID_NEW_CALIBRATION, [this] {
-        if (NewCalibration())
-            ShowCalibration();
-    });
-    OnCommand(cmd::ID_OPEN_CALIBRATION, [this] {
-        if (OpenCalibration(QString(), true))
-            ShowCalibration();
-    });
-    OnCommand(cmd::ID_EDIT_CALIBRATION, [this] {
-        if (EditCalibrCfg())
-            PageDisplay();
-    });
-    OnCommand(cmd::ID_CLOSE_CALIBRATION, [this] {
-        CloseCalibration();
-        m_wndCalibrBar->hide();
-    });
+    AddModule(*m_pCalibr);
+    m_Notify.SetCalibration(m_pCalibr.get());
 }
 
 ICalibrEnv& CMainFrame::CalibrEnv()
 {
-    if (!m_pCalibrEnv)
-        m_pCalibrEnv = std::make_unique<CCalibrKernelEnv>(m_Kernel);
-    return *m_pCalibrEnv;
+    return m_pCalibr->Env();
 }
 
 CCalibrKernelRun& CMainFrame::CalibrRun()
 {
-    if (!m_pCalibrRun) {
-        m_pCalibrRun = std::make_unique<CCalibrKernelRun>(m_Kernel);
-        CCalibrKernelRun& r = *m_pCalibrRun;
-        r.m_InsertMarker = [this](const QString& text) {
-            // Markers go in only while acquisition runs.
-            if (m_Kernel.GetSystemState() != SYS_RUNNING)
-                return;
-            QString t = text;
-            RunOnUiThread([this, t]() mutable { m_Kernel.H_InsertMarkerText(&t, 0); });
-        };
-        r.m_StopLoc = [this] { RunOnUiThread([this] { LocalProcessCalibrData(0, 0); }); };
-        // The bar's values, the profile switch and the channel marks come from the calibration's
-        // worker and wait for the user-interface thread. The bar's start command is queued: it
-        // passes the bar's state to the calibration, which waits for the worker to be idle.
-        r.m_SetModes = [this](int32_t a, int32_t b, int32_t c, int32_t d) {
-            RunOnUiThread([this, a, b, c, d] { SetCalibrModes(a, b, c, d); });
-        };
-        r.m_FrameStart = [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { OnCalibrStartCmd(); }, Qt::QueuedConnection);
-        };
-        r.m_ProfileBack = [this] { RunOnUiThread([this] { SwitchCalibrProfile(0); }); };
-        r.m_ChannelMark = [this](uint32_t channel) {
-            RunOnUiThread([this, channel] { DrawChannelColors(int(channel)); });
-        };
-    }
-    return *m_pCalibrRun;
-}
-
-// ---- calibration settings ----------------------------------------------------------------------------
-
-int CMainFrame::NewCalibration()
-{
-    CCalibratDlg dlg(CalibrEnv(), this);
-    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(GetLocalMan(), dlg);
-    if (platform::RunModal(dlg) != IDOK)
-        return 0;
-    KeepCalibration(dlg);
-    return BuildCalibration() ? 1 : 0;
+    return m_pCalibr->Run();
 }
 
 int CMainFrame::OpenCalibration(const QString& path, bool interactive)
 {
-    if (interactive && IsCalibrationOpen() && !path.isEmpty() && path == m_strCalibrFile)
-        return EditCalibrCfg();
-    CCalibratDlg dlg(CalibrEnv(), this);
-    dlg.m_Set.SetNew(CalibrEnv().MaxChannel());
-    HandCalibrLayout(GetLocalMan(), dlg);
-    if (!dlg.LoadClbFile(path, 1))
-        return 0;
-    if (interactive && platform::RunModal(dlg) != IDOK)
-        return 0;
-    KeepCalibration(dlg);
-    return BuildCalibration() ? 1 : 0;
-}
-
-int CMainFrame::EditCalibrCfg()
-{
-    if (!IsCalibrationOpen() || !m_pCalibrSet)
-        return 0;
-    CCalibratDlg dlg(CalibrEnv(), this);
-    dlg.m_Set = *m_pCalibrSet;
-    dlg.m_strFilePath = m_strCalibrFile;
-    // The bar's present state goes with the settings (and into a file saved from the dialog).
-    const int modes[4] = {m_nCalibrRun, m_nCalibrStage, m_bCalibrTest, m_bCalibrOption};
-    for (int i = 0; i < 4; ++i)
-        dlg.m_Set.m_Params.CalibrModes[i] = uint8_t(modes[i]);
-    HandCalibrLayout(GetLocalMan(), dlg);
-    if (platform::RunModal(dlg) != IDOK)
-        return 0;
-    KeepCalibration(dlg);
-    return BuildCalibration() ? 1 : 0;
-}
-
-void CMainFrame::KeepCalibration(const CCalibratDlg& dlg)
-{
-    m_pCalibrSet = std::make_unique<CCalibrSettings>(dlg.m_Set);
-    m_strCalibrFile = dlg.m_strFilePath;
-}
-
-CCalibrControl* CMainFrame::CalibrControl() const
-{
-    return GetLocalMan() ? dynamic_cast<CCalibrControl*>(GetLocalMan()->GetCalibration()) : nullptr;
-}
-
-bool CMainFrame::BuildCalibration()
-{
-    // The old calibration goes (its layout kept by the manager) before the new one is built.
-    if (GetLocalMan())
-        GetLocalMan()->CloseCalibration();
-    if (!m_pCalibrSet || !GetLocalMan()) {
-        FillGroupCombo();
-        return false;
-    }
-    CCalibrControl::SWindowList list;
-    list.add = [this](CMyWnd* w) { m_arrWindows.push_back(w); };
-    list.remove = [this](CMyWnd* w) { RemoveWindow(w); };
-    auto ctl = std::make_unique<CCalibrControl>(CalibrEnv(), CalibrRun(), m_pMdiArea, list, &m_pLocation->Env());
-    if (!ctl->Open(*m_pCalibrSet)) {
-        FillGroupCombo();
-        return false;
-    }
-    CCalibrControl* open = ctl.get();
-    GetLocalMan()->AttachCalibration(std::move(ctl), m_strCalibrFile);
-    // The windows come back where the last calibration (or the settings file) had them.
-    GetLocalMan()->PlaceCalibrWindows(open->WindowA(), open->WindowB(), m_pCalibrSet->CfgBlock(0),
-                                    m_pCalibrSet->CfgLength(0), m_pCalibrSet->CfgBlock(1),
-                                    m_pCalibrSet->CfgLength(1));
-    FillGroupCombo();
-    // The bar takes the options and the state the settings carry.
-    const TAGCalibrParams& p = m_pCalibrSet->m_Params;
-    SetCalibrOptions(p.NT.Enable != 0 ? 1 : 0, p.CT.Enable != 0 ? 1 : 0, p.StatsStored != 0 ? 1 : 0);
-    SetCalibrModes(p.CalibrModes[0], p.CalibrModes[1], p.CalibrModes[2], p.CalibrModes[3]);
-    ApplyCalibrModes();
-    CopyProfileIfNamed();
-    return true;
-}
-
-void CMainFrame::CopyProfileIfNamed()
-{
-    if (!m_pCalibrSet || m_pCalibrSet->m_strProfile.isEmpty())
-        return;
-    m_Kernel.H_CopyProfile(m_pCalibrSet->m_strProfile, m_pCalibrSet->m_Params.AutoCreateProfile, 0);
-    FillProfileCombo();
-}
-
-void CMainFrame::SwitchCalibrProfile(int toCalibration)
-{
-    if (!m_pCalibrSet)
-        return;
-    const QString test = m_pCalibrSet->m_strProfile;
-    const QString got = m_Kernel.H_CopyProfile(toCalibration ? test : m_strCalibrWorkProfile, 0, 1);
-    // The profile left for the calibration's is the one to come back to; once back, the next
-    // calibration remembers the profile current then.
-    if (toCalibration && m_strCalibrWorkProfile.isEmpty() && got != test)
-        m_strCalibrWorkProfile = got;
-    else if (!toCalibration)
-        m_strCalibrWorkProfile.clear();
-    FillProfileCombo();
-    if (m_wndProfileCombo)
-        m_wndProfileCombo->setEnabled(
-            !(m_Kernel.GetSystemState() != SYS_STOPPED && toCalibration && !test.isEmpty()));
+    return m_pCalibr->Open(path, interactive);
 }
 
 void CMainFrame::CloseCalibration()
 {
-    // The layout stays with the location manager for the next calibration; nothing is asked.
-    if (GetLocalMan()) {
-        GetLocalMan()->CloseCalibration();
-        FillGroupCombo();
-    }
-}
-
-void CMainFrame::ShowCalibration()
-{
-    PageDisplay();
-    m_wndCalibrBar->show();
+    m_pCalibr->Close();
 }
 
 int CMainFrame::ClbFileOpen(const QString& path, int)
 {
-    if (m_Project.bOpen) {
-        const QString folder = CProjectFile::Folder(m_Project);
-        if (!folder.isEmpty())
-            QDir::setCurrent(folder);
-    }
-    const int ok = OpenCalibration(path, false);
-    if (ok)
-        ShowCalibration();
-    m_Kernel.WriteReportStr(
-        zk::FormatStringOf<ids::IDS_CALIBR_LOADED, ids::IDS_CALIBR_FAILED>(
-            ok ? ids::IDS_CALIBR_LOADED : ids::IDS_CALIBR_FAILED, path));
-    return ok;
+    return m_pCalibr->OpenFile(path);
 }
 
-// ---- the calibration run --------------------------------------------------------------------------------
-
-bool CMainFrame::IsCalibrationOpen() const
+CCalibrControl* CMainFrame::GetCalibrControl() const
 {
-    return GetLocalMan() && GetLocalMan()->IsCalibrationOpen() && GetLocalMan()->GetCalibration();
+    return m_pCalibr->Control();
 }
 
-void CMainFrame::StartCalibration()
+void CMainFrame::SetCalibrModes(int run, int stage, int test, int option)
 {
-    if (GetLocalMan())
-        GetLocalMan()->StartCalibration();
+    m_pCalibr->SetModes(run, stage, test, option);
 }
 
-void CMainFrame::StartNoiseControl()
+void CMainFrame::GetCalibrModes(int* run, int* stage, int* test, int* option) const
 {
-    if (GetLocalMan())
-        GetLocalMan()->StartNoiseControl();
+    m_pCalibr->GetModes(run, stage, test, option);
 }
 
-void CMainFrame::StartCalibrTest()
+void CMainFrame::SetCalibrOptions(int noise, int test, int third)
 {
-    if (GetLocalMan())
-        GetLocalMan()->StartCalibrTest();
+    m_pCalibr->SetOptions(noise, test, third);
 }
 
-void CMainFrame::StartCalibrStep()
+int CMainFrame::IsCalibrRunning()
 {
-    if (GetLocalMan())
-        GetLocalMan()->StartCalibrStep();
+    return m_pCalibr->IsRunning();
 }
 
-void CMainFrame::OnCalibrCommand(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
+void CMainFrame::OnCalibrTest()
 {
-    if (GetLocalMan())
-        GetLocalMan()->OnCalibrCommand(subState, modeWord, view, flag);
+    m_pCalibr->OnTest();
 }
 
-void CMainFrame::PassCalibrModes()
+void CMainFrame::OnCalibrMain()
 {
-    OnCalibrCommand(m_nCalibrRun, uint32_t(m_nCalibrStage), m_bCalibrTest, m_bCalibrOption != 0 ? 1 : 0);
+    m_pCalibr->OnMain();
 }
+
+void CMainFrame::OnCalibrOption()
+{
+    m_pCalibr->OnOption();
+}
+
+void CMainFrame::OnCalibrStartCmd()
+{
+    m_pCalibr->OnStartCmd();
+}
+
+// ---- what the measurement control asks -----------------------------------------------------------------
 
 void CMainFrame::OnCalibrStart()
 {
-    if (m_nCalibrStage != 0)
-        StartCalibration();
-    else if (m_bCalibrTest == 1)
-        StartCalibrTest();
-    else
-        StartNoiseControl();
+    m_pCalibr->StartStage();
 }
 
-uint32_t CMainFrame::CalibrStatus() const
+bool CMainFrame::CalibrWaitsForStart()
 {
-    return m_pCalibrRun ? m_pCalibrRun->CalibrStatus() : 0xFFFFFFFFu;
+    return m_pCalibr->WaitsForMeasStart();
 }
 
-void CMainFrame::SetCalibrStatus(uint32_t word)
+void CMainFrame::CalibrMeasStarted()
 {
-    CalibrRun().SetCalibrStatus(word);
+    m_pCalibr->MeasStarted();
+}
+
+void CMainFrame::CalibrMeasStopped()
+{
+    m_pCalibr->MeasStopped();
+}
+
+// ---- what the notifications ask of the calibration (the dispatcher asks the module once plugged in) -----
+
+bool CMainFrame::IsCalibrationOpen() const
+{
+    return m_pCalibr->IsOpen();
 }
 
 void CMainFrame::LocalProcessCalibrData(int group, int flag)
 {
-    if (GetLocalMan())
-        GetLocalMan()->ProcessCalibrData(group, flag);
+    m_pCalibr->ProcessData(group, flag);
 }
 
 void CMainFrame::LocalSetCalibrDataHeader()
 {
-    if (!GetLocalMan())
-        return;
-    GetLocalMan()->SetCalibrDataHeader(&m_MeasData);
+    m_pCalibr->SetDataHeader();
 }
 
 void CMainFrame::LocalSaveCalibrFilterFile()
 {
-    if (!GetLocalMan())
-        return;
-    GetLocalMan()->SaveCalibrFilterFile(&m_MeasData);
+    m_pCalibr->SaveFilterFile();
+}
+
+void CMainFrame::StartCalibrStep()
+{
+    m_pCalibr->StartStep();
 }
 
 // ---- velocity measurement (the velocity module, calibration/module) ------------------------------------
@@ -354,6 +142,7 @@ void CMainFrame::CreateVelocity()
     m_pVelPort = std::make_unique<CFrameVelocityPort>(*this);
     m_pVelocity = std::make_unique<CVelocityModule>(m_Kernel, *m_pServices, *m_pVelPort);
     AddModule(*m_pVelocity);
+    m_Notify.SetVelocity(m_pVelocity.get());
 }
 
 void CMainFrame::DeleteVelocity()

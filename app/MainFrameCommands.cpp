@@ -131,10 +131,9 @@ void CMainFrame::RegisterCommands()
     RegisterCriteriaCommands();
     RegisterExportCommands();
     RegisterPrintCommands();
-    RegisterCalibrCommands();
     RegisterFileCommands();
     RegisterConfigCommands();
-    RegisterCalibrBarCommands();
+    RegisterReadBarCommands();
     RegisterPageCommands();
     RegisterProjectCommands();
     RegisterHotKeyCommands();

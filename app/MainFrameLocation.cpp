@@ -11,10 +11,10 @@
 void CMainFrame::CreateLocation()
 {
     InstallLocSetupHooks();
-    m_pServices = std::make_unique<CFrameServices>(*this);
     m_pLocPort = std::make_unique<CFrameLocationPort>(*this);
     m_pLocation = std::make_unique<CLocationModule>(m_Kernel, *m_pServices, *m_pLocPort);
     AddModule(*m_pLocation);
+    m_Notify.SetLocation(m_pLocation.get());
 }
 
 void CMainFrame::DestroyLocation()
@@ -22,6 +22,7 @@ void CMainFrame::DestroyLocation()
     if (!m_pLocation)
         return;
     RemoveModule(*m_pLocation);
+    m_Notify.SetLocation(nullptr);
     m_pLocation.reset(); // asks to save a changed location
 }
 
@@ -53,7 +54,7 @@ void CMainFrame::LocalPictureAlarm(int group, int section, int putOut)
         m_pLocation->PictureAlarm(group, section, putOut);
 }
 
-// ---- the notifications the dispatcher hands the location ----------------------------------------------
+// ---- what the notifications ask of the location (the dispatcher asks the module once plugged in) ------
 
 bool CMainFrame::IsLocationOpen() const
 {

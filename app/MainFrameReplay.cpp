@@ -56,7 +56,7 @@ void CMainFrame::OnReplayCancel()
         m_wndReadBar->hide();
 }
 
-void CMainFrame::CreateReadAndCalibrBars()
+void CMainFrame::RegisterReadBarCommands()
 {
     struct Button {
         UINT command;

@@ -614,9 +614,13 @@ void CMeasControl::DoStartSystem()
     const uint32_t startTime = m_MeasData.dwStartTime;
     RunOnUi([this, startTime] { SetStartTimeAll(startTime); });
 
-    if (IsCalibrOpen() && m_nCalibrModes[0] == 0 && m_nCalibrModes[1] == 1)
-        RunOnUi([this] { OnCalibrStart(); });
-    m_nCalibrModes[2] = 0;
+    // The calibration's state belongs to the user-interface thread, which reads and changes it
+    // while this worker runs: it is asked and changed there.
+    RunOnUi([this] {
+        if (IsCalibrOpen() && CalibrWaitsForStart())
+            OnCalibrStart();
+        CalibrMeasStarted();
+    });
 
     QString title = running;
     if (m_pDataFile) {
@@ -725,15 +729,10 @@ void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_
 void CMeasControl::DoStopSystem()
 {
     IMeasKernel& k = *m_pMeasKernel;
-    if (IsCalibrOpen()) {
-        RunOnUi([this] {
-            SwitchCalibrProfile(0);
-            if (m_nCalibrModes[0] || m_nCalibrModes[3]) {
-                m_nCalibrModes[0] = 0;
-                PassCalibrModes();
-            }
-        });
-    }
+    RunOnUi([this] {
+        if (IsCalibrOpen())
+            CalibrMeasStopped();
+    });
 
     // The data side first, then the devices; after them the kernel holds no file.
     k.D_StopSDO();

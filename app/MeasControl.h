@@ -185,7 +185,6 @@ public:
     // Written by the measurement workers and read by the window thread.
     std::atomic<int64_t> m_nDataFileLength{0};
     int m_bStartOsc = 0;
-    int m_nCalibrModes[4] = {1, 0, 0, 0};
     std::atomic<int> m_bPaused{0};
     std::atomic<int> m_bHaveDataHeader{0};
     QString m_strTitle;
@@ -246,11 +245,15 @@ protected:
     virtual void AddProjectFile(const QString& /*path*/, const QString& /*kind*/) {}
     // Today's dated base name, "aem%d_%m_%y" of the local date.
     virtual QString TodayBaseName();
-    // Channel calibration: open, its start command, its hardware profile, its state values passed on.
+    // Channel calibration: open; a main calibration chosen and stopped waits for the measurement's
+    // start, and its start command; the start clears the calibration's test flag; the stop
+    // switches back to the work profile and stops a running calibration. All of them are called on
+    // the user-interface thread (through RunOnUi), which owns the calibration's state.
     virtual bool IsCalibrOpen() { return false; }
+    virtual bool CalibrWaitsForStart() { return false; }
     virtual void OnCalibrStart() {}
-    virtual void SwitchCalibrProfile(int /*toCalibration*/) {}
-    virtual void PassCalibrModes() {}
+    virtual void CalibrMeasStarted() {}
+    virtual void CalibrMeasStopped() {}
 
 private:
     // StartWorker with the worker counted until its function has returned.

@@ -149,8 +149,8 @@ LRESULT CNotifyDispatcher::OnKernelNotify(WPARAM code, LPARAM arg)
         OnStopLoc(UINT(arg));
         break;
     case KN_VIEW_REFRESH:
-        if (m_Sink.IsLocationOpen() || m_Sink.IsVelocityOpen())
-            m_Sink.LocalUpdateWindows(arg);
+        if (m_pLoc->IsLocationOpen() || m_pVel->IsVelocityOpen())
+            m_pLoc->LocalUpdateWindows(arg);
         if (m_Sink.HasEntropyWnd())
             m_Sink.EntropyClearAccumulation(arg);
         m_Sink.PostManClearAccumulation(arg);
@@ -175,8 +175,8 @@ LRESULT CNotifyDispatcher::OnKernelNotify(WPARAM code, LPARAM arg)
         m_Sink.UpdateParamTitle(int(arg));
         break;
     case KN_READY_NEW_OSC:
-        if (m_Sink.IsVelocityOpen())
-            m_Sink.LocalProcessVelocityData(1);
+        if (m_pVel->IsVelocityOpen())
+            m_pVel->LocalProcessVelocityData(1);
         break;
     case KN_SEND_MARKER:
         m_Sink.OnTimeMarker(int(arg));
@@ -219,29 +219,29 @@ void CNotifyDispatcher::OnReadyNew(UINT block, int final, bool velocity)
     if (m_Sink.HasEntropyWnd())
         m_Sink.EntropyNewData(final);
     const int group = m_Sink.SelectedGroup();
-    const bool location = m_Sink.IsLocationOpen();
-    const bool calibration = m_Sink.IsCalibrationOpen();
+    const bool location = m_pLoc->IsLocationOpen();
+    const bool calibration = m_pClb->IsCalibrationOpen();
     if (location)
-        m_Sink.LocalProcessNewData(group, block, final);
+        m_pLoc->LocalProcessNewData(group, block, final);
     if (calibration)
-        m_Sink.LocalProcessCalibrData(group, final ? 0 : 1);
+        m_pClb->LocalProcessCalibrData(group, final ? 0 : 1);
     if ((!location && !calibration) || group < 0)
         m_Sink.SyncViewAddRecords();
-    if (velocity && m_Sink.IsVelocityOpen())
-        m_Sink.LocalProcessVelocityData(0);
+    if (velocity && m_pVel->IsVelocityOpen())
+        m_pVel->LocalProcessVelocityData(0);
 }
 
 void CNotifyDispatcher::OnReadyLoc()
 {
-    if (m_Sink.IsLocationOpen()) {
-        m_Sink.LocalRestartGroups();
+    if (m_pLoc->IsLocationOpen()) {
+        m_pLoc->LocalRestartGroups();
         m_Sink.SaveState();
-        m_Sink.LocalSetGroupsDataHeader();
+        m_pLoc->LocalSetGroupsDataHeader();
     }
-    if (m_Sink.IsVelocityOpen())
-        m_Sink.LocalRestartVelocity();
-    if (m_Sink.IsCalibrationOpen())
-        m_Sink.LocalSetCalibrDataHeader();
+    if (m_pVel->IsVelocityOpen())
+        m_pVel->LocalRestartVelocity();
+    if (m_pClb->IsCalibrationOpen())
+        m_pClb->LocalSetCalibrDataHeader();
     m_Sink.PostManQueryStart(m_Sink.MeasStartTime());
     if (m_Sink.HasEntropyWnd())
         m_Sink.EntropyQueryStart();
@@ -254,15 +254,15 @@ void CNotifyDispatcher::OnStopLoc(UINT block)
     // velocity measurement's step once, last.
     OnReadyNew(block, 1, false);
     if (!m_Sink.IsReadPaused()) {
-        if (m_Sink.IsLocationOpen()) {
+        if (m_pLoc->IsLocationOpen()) {
             m_Sink.SaveState();
-            m_Sink.LocalSaveLocFilterFiles();
+            m_pLoc->LocalSaveLocFilterFiles();
         }
-        if (m_Sink.IsCalibrationOpen())
-            m_Sink.LocalSaveCalibrFilterFile();
+        if (m_pClb->IsCalibrationOpen())
+            m_pClb->LocalSaveCalibrFilterFile();
     }
-    if (m_Sink.IsVelocityOpen())
-        m_Sink.LocalProcessVelocityData(0);
+    if (m_pVel->IsVelocityOpen())
+        m_pVel->LocalProcessVelocityData(0);
 }
 
 void CNotifyDispatcher::OnChannelCount()
@@ -270,7 +270,7 @@ void CNotifyDispatcher::OnChannelCount()
     const uint32_t count = m_Kernel.H_GetMaxChannel();
     m_Sink.SetMaxChannel(count);
     m_Sink.ViewWndRebuild(count);
-    if (m_Sink.IsLocationOpen() || m_Sink.IsVelocityOpen() || m_Sink.IsCalibrationOpen())
+    if (m_pLoc->IsLocationOpen() || m_pVel->IsVelocityOpen() || m_pClb->IsCalibrationOpen())
         m_Sink.LocalCloseAll(count);
     m_Sink.SyncViewQueryStart();
     m_Sink.RefreshViewBar();
@@ -288,8 +288,8 @@ void CNotifyDispatcher::OnTimer()
     if (state != SYS_STOPPED) {
         m_Sink.SetCurTime(uint32_t(time(nullptr)));
         m_Sink.ShowClock();
-        if (m_Sink.IsCalibrationOpen())
-            m_Sink.StartCalibrStep();
+        if (m_pClb->IsCalibrationOpen())
+            m_pClb->StartCalibrStep();
     }
     m_Sink.DrawChannelStatus();
 }

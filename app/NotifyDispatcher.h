@@ -4,7 +4,9 @@
 // notify window at the end of its creation. Sent notifications run here on the user-interface
 // thread while the kernel thread that sent them waits; posted ones arrive through the queue.
 //
-// The dispatcher decides what each notification means; the frame (CNotifySink) carries it out.
+// The dispatcher decides what each notification means; the frame (CNotifySink) carries it out, and
+// the location's, the velocity measurement's and the channel calibration's modules their share of
+// it once the frame has plugged them in.
 #pragma once
 
 #include "FileHeaders.h"
@@ -27,6 +29,13 @@ class CNotifyDispatcher
 {
 public:
     CNotifyDispatcher(CKernel& kernel, CNotifySink& sink);
+
+    // The modules that carry out what the notifications ask of the location, the velocity
+    // measurement and the channel calibration; null: the sink answers (before a module is plugged
+    // in and after it went).
+    void SetLocation(ILocationNotify* module) { m_pLoc = module ? module : &m_Sink; }
+    void SetVelocity(IVelocityNotify* module) { m_pVel = module ? module : &m_Sink; }
+    void SetCalibration(ICalibrNotify* module) { m_pClb = module ? module : &m_Sink; }
 
     // Handles one message of the frame; 0 for a message that is not one of these.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,4 +61,7 @@ private:
 
     CKernel& m_Kernel;
     CNotifySink& m_Sink;
+    ILocationNotify* m_pLoc = &m_Sink;
+    IVelocityNotify* m_pVel = &m_Sink;
+    ICalibrNotify* m_pClb = &m_Sink;
 };

@@ -1,23 +1,23 @@
 // What the main frame does when the kernel (or one of the program's own windows) notifies it, and
 // the frame state the dispatcher decides by. The main frame implements it; the dispatcher
 // (CNotifyDispatcher) decides which of these run for each notification and in which order. An
-// operation on a window or manager that does not exist does nothing.
+// operation on a window or manager that does not exist does nothing. What the notifications ask of
+// the location, the velocity measurement and the channel calibration (shell/ModuleNotify.h) goes
+// to their modules once plugged in; the frame's own answers to it are the dispatcher's default.
 #pragma once
 
 #include "platform/Win.h"
+#include "shell/ModuleNotify.h"
 
 #include <cstdint>
 #include <vector>
 
-class CNotifySink
+class CNotifySink : public ILocationNotify, public IVelocityNotify, public ICalibrNotify
 {
 public:
     virtual ~CNotifySink() = default;
 
     // ---- state read by the dispatcher ----
-    virtual bool IsLocationOpen() const = 0;
-    virtual bool IsVelocityOpen() const = 0;
-    virtual bool IsCalibrationOpen() const = 0;
     // The location group selected in the view bar, -1 for none.
     virtual int SelectedGroup() const = 0;
     // The reading of a data file is paused from the file-reading bar.
@@ -39,34 +39,21 @@ public:
     // ---- a finished data block (final: the last block of a measurement or file) ----
     virtual void PostManNewData(uint32_t locationMask, int final) = 0;
     virtual void EntropyNewData(int final) = 0;
-    virtual void LocalProcessNewData(int group, UINT block, int final) = 0;
-    virtual void LocalProcessCalibrData(int group, int flag) = 0;
-    virtual void LocalProcessVelocityData(int flag) = 0;
     virtual void SyncViewAddRecords() = 0;
 
     // ---- a prepared measurement ----
-    virtual void LocalRestartGroups() = 0;
     // Saves the desktop into the kernel's configuration blocks.
     virtual void SaveState() = 0;
-    // Hand the location groups / the calibration group a copy of the measurement record.
-    virtual void LocalSetGroupsDataHeader() = 0;
-    virtual void LocalRestartVelocity() = 0;
-    virtual void LocalSetCalibrDataHeader() = 0;
     virtual void PostManQueryStart(uint32_t startTime) = 0;
     virtual void EntropyQueryStart() = 0;
     virtual void SetWindowsCleared(bool cleared) = 0;
-
-    // ---- the end of a measurement: the location-filtered files ----
-    virtual void LocalSaveLocFilterFiles() = 0;
-    virtual void LocalSaveCalibrFilterFile() = 0;
 
     // ---- display ----
     // The common axis settings were published (selector: 1 from synchronised scrolling, 0 from
     // the axis dialog).
     virtual void ApplyCommonAxis(LPARAM selector) = 0;
     virtual void ShowOscCount() = 0;
-    // A display command to the location, correlation, histogram and statistics windows.
-    virtual void LocalUpdateWindows(LPARAM command) = 0;
+    // A display command to the correlation, histogram and statistics windows.
     virtual void EntropyClearAccumulation(LPARAM command) = 0;
     virtual void PostManClearAccumulation(LPARAM command) = 0;
     virtual void UpdateTimeUnits() = 0;
@@ -97,6 +84,5 @@ public:
     // Saves the present configuration into the open data file.
     virtual void SaveCfgToDataFile(LPARAM arg) = 0;
     virtual void PumpPendingMessages() = 0;
-    virtual void StartCalibrStep() = 0;
     virtual LRESULT OnFilterViewClosed(WPARAM id, LPARAM closed) = 0;
 };

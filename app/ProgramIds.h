@@ -183,9 +183,10 @@ constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осцил�
 constexpr Id IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr Id IDS_READING_SDO_LIST = 20353; // "Чтение списка OSC кадров ..."
 
-// Location (its report lines are zk::locstr::LOCATION_LOADED and LOCATION_FAILED).
-constexpr Id IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
-constexpr Id IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
+// Location (its report lines are zk::locstr::LOCATION_LOADED and LOCATION_FAILED); a calibration
+// file's report lines (the calibration's ids, this table's texts).
+constexpr Id IDS_CALIBR_LOADED = clbrun::IDS_CALIBR_LOADED;
+constexpr Id IDS_CALIBR_FAILED = clbrun::IDS_CALIBR_FAILED;
 
 } // namespace ids
 
@@ -302,7 +303,7 @@ constexpr UINT ID_VIEW_TOOLBAR = 59392;
 constexpr UINT ID_VIEW_VIEWBAR = 32861;
 constexpr UINT ID_VIEW_PAGEBAR = 32925;
 constexpr UINT ID_VIEW_READBAR = 32970;
-constexpr UINT ID_CALIBR_BAR = 32828;
+constexpr UINT ID_CALIBR_BAR = clbrun::CMD_CALIBR_BAR;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393; // also IDC_PROFILE_COMBO: a control id, not a command
 constexpr UINT ID_PROJECT_WND = 32957;
 constexpr UINT ID_SYNC_VIEW = 32805;
@@ -333,10 +334,10 @@ constexpr UINT ID_RESTORE_WINDOWS = 32954;
 constexpr UINT ID_NEW_VELOCITY = clbrun::CMD_NEW_VELOCITY;
 constexpr UINT ID_OPEN_VELOCITY = clbrun::CMD_OPEN_VELOCITY;
 constexpr UINT ID_CLOSE_VELOCITY = clbrun::CMD_CLOSE_VELOCITY;
-constexpr UINT ID_NEW_CALIBRATION = 32930;  // also prj::ID_PAGE_ADD_WINDOW: another menu (page manager)
-constexpr UINT ID_OPEN_CALIBRATION = 32931; // also prj::ID_PAGE_REMOVE_WINDOW: another menu (page manager)
-constexpr UINT ID_EDIT_CALIBRATION = 32932;
-constexpr UINT ID_CLOSE_CALIBRATION = 32933;
+constexpr UINT ID_NEW_CALIBRATION = clbrun::CMD_NEW_CALIBRATION;  // also prj::ID_PAGE_ADD_WINDOW: another menu (page manager)
+constexpr UINT ID_OPEN_CALIBRATION = clbrun::CMD_OPEN_CALIBRATION; // also prj::ID_PAGE_REMOVE_WINDOW: another menu (page manager)
+constexpr UINT ID_EDIT_CALIBRATION = clbrun::CMD_EDIT_CALIBRATION;
+constexpr UINT ID_CLOSE_CALIBRATION = clbrun::CMD_CLOSE_CALIBRATION;
 // Classification menu.
 constexpr UINT ID_CLASS_AMP = 32939;
 constexpr UINT ID_CLASS_LOCDYN = 32940;
@@ -378,15 +379,15 @@ constexpr UINT ID_NEXT_OSC_FRAME = 190;
 constexpr UINT ID_REGION_MODE = 32923;
 constexpr UINT ID_SHIFT_MODE = 185;
 // Calibration bar.
-constexpr UINT ID_CALIBR_NOISE = 32815;
-constexpr UINT ID_CALIBR_TEST = 32816;
-constexpr UINT ID_CALIBR_MAIN = 32825;
-constexpr UINT ID_CALIBR_START = 32827;
-constexpr UINT ID_CALIBR_STOP = 32822;
-constexpr UINT ID_CALIBR_PAUSE = 32823;
-constexpr UINT ID_CALIBR_CONTINUE = 32824;
-constexpr UINT ID_CALIBR_OPTION = 32829;
-constexpr UINT ID_CALIBR_THIRD = 32830;
+constexpr UINT ID_CALIBR_NOISE = clbrun::CMD_CALIBR_NOISE;
+constexpr UINT ID_CALIBR_TEST = clbrun::CMD_CALIBR_TEST;
+constexpr UINT ID_CALIBR_MAIN = clbrun::CMD_CALIBR_MAIN;
+constexpr UINT ID_CALIBR_START = clbrun::CMD_CALIBR_START;
+constexpr UINT ID_CALIBR_STOP = clbrun::CMD_CALIBR_STOP;
+constexpr UINT ID_CALIBR_PAUSE = clbrun::CMD_CALIBR_PAUSE;
+constexpr UINT ID_CALIBR_CONTINUE = clbrun::CMD_CALIBR_CONTINUE;
+constexpr UINT ID_CALIBR_OPTION = clbrun::CMD_CALIBR_OPTION;
+constexpr UINT ID_CALIBR_THIRD = clbrun::CMD_CALIBR_THIRD;
 constexpr UINT ID_FIX_SHELF = 32832; // loading-plateau fixing
 // File-reading bar (replay).
 constexpr UINT ID_REPLAY_FASTER = 32964;

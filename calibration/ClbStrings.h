@@ -290,6 +290,30 @@ constexpr uint32_t CMD_NEW_VELOCITY = 32886;
 constexpr uint32_t CMD_OPEN_VELOCITY = 32887;
 constexpr uint32_t CMD_CLOSE_VELOCITY = 32889;
 
+// The channel calibration's commands: the Location menu's calibration items (the first two share
+// their numbers with the page manager's menu) and the calibration bar's buttons and show/hide.
+constexpr uint32_t CMD_NEW_CALIBRATION = 32930;
+constexpr uint32_t CMD_OPEN_CALIBRATION = 32931;
+constexpr uint32_t CMD_EDIT_CALIBRATION = 32932;
+constexpr uint32_t CMD_CLOSE_CALIBRATION = 32933;
+constexpr uint32_t CMD_CALIBR_BAR = 32828;
+constexpr uint32_t CMD_CALIBR_NOISE = 32815;
+constexpr uint32_t CMD_CALIBR_TEST = 32816;
+constexpr uint32_t CMD_CALIBR_MAIN = 32825;
+constexpr uint32_t CMD_CALIBR_START = 32827;
+constexpr uint32_t CMD_CALIBR_STOP = 32822;
+constexpr uint32_t CMD_CALIBR_PAUSE = 32823;
+constexpr uint32_t CMD_CALIBR_CONTINUE = 32824;
+constexpr uint32_t CMD_CALIBR_OPTION = 32829;
+constexpr uint32_t CMD_CALIBR_THIRD = 32830;
+// A .clb file's report line (program texts).
+constexpr uint32_t IDS_CALIBR_LOADED = 10512; // "Загружен калибровочный файл %s."
+constexpr uint32_t IDS_CALIBR_FAILED = 10513; // "Калибровочный файл %s не удалось загрузить."
+// The question before a calibration whose test did not end well (project texts).
+constexpr uint32_t IDS_CALIBR_ASK_START = 20293;
+constexpr uint32_t IDS_CALIBR_ASK_YES_NO = 20294;
+constexpr uint32_t IDS_CALIBR_ASK_CANCEL = 20295;
+
 // Adds the texts above that this module owns to a string table.
 void AddRunStrings(platform::StringTable& table);
 

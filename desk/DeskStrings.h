@@ -5,6 +5,7 @@
 // folder's header (views, windows, datafiles, location, calibration) are used under those names.
 #pragma once
 
+#include "calibration/ClbStrings.h"
 #include "platform/StringTable.h"
 #include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
@@ -332,10 +333,11 @@ constexpr uint32_t IDS_HOTKEY_KEY = 23377;
 constexpr uint32_t IDS_HOTKEY_ASSIGN = 23378;
 constexpr uint32_t IDS_HOTKEY_TAKEN = 23380;   // a combination held by another command
 constexpr uint32_t IDS_HOTKEY_REFUSED = 23381; // a key that cannot be a shortcut
-// The calibration start question (its first line belongs to the calibration's texts).
-constexpr uint32_t IDS_CALIBR_ASK_START = 20293;
-constexpr uint32_t IDS_CALIBR_ASK_YES_NO = 20294;
-constexpr uint32_t IDS_CALIBR_ASK_CANCEL = 20295;
+// The calibration start question (its first line belongs to the calibration's texts; the ids are
+// the calibration's, the texts this table's).
+constexpr uint32_t IDS_CALIBR_ASK_START = clbrun::IDS_CALIBR_ASK_START;
+constexpr uint32_t IDS_CALIBR_ASK_YES_NO = clbrun::IDS_CALIBR_ASK_YES_NO;
+constexpr uint32_t IDS_CALIBR_ASK_CANCEL = clbrun::IDS_CALIBR_ASK_CANCEL;
 
 void AddProjectStrings(platform::StringTable& table);
 

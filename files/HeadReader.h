@@ -27,8 +27,8 @@ struct SVersionRule {
 
 struct SHeadRule {
     uint32_t kind = 0; // FILE_KIND_*
-    SVersionRule version;
-    SVersionRule subVersion;
+    SVersionRule version{};
+    SVersionRule subVersion{};
     int64_t maxFileSize = 0; // bytes the whole file may have; 0: no bound
     // The text each refusal shows (string ids); 0: nothing is shown, the caller reports it.
     uint32_t shortText = 0; // fewer than 96 bytes

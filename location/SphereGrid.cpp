@@ -4,6 +4,7 @@
 #include "common/VectorState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -14,6 +15,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace
@@ -28,6 +32,14 @@ double Acos(double v)
 
 // The search tables are made only up to this size; a finer grid computes its cells.
 constexpr double kMaxTableBytes = double(uint64_t(192) << 20);
+
+// The bounded search takes offsets up to this size (a float holds them) and times up to
+// kModerate: no difference or sum of at most 16 x 16 of their differences can overflow.
+constexpr double kModerateOffset = 1e30;
+constexpr double kModerate = 1e150;
+// Pads the earliest times of the bounded sums: far before any latest time, its terms are +0.
+constexpr double kFarBefore = -1e300;
+constexpr double kFarAfter = 1e300;
 
 int32_t Mod(int64_t v, int32_t n)
 {
@@ -82,10 +94,16 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     m_Rings.clear();
     m_Sensors.clear();
     m_Queue.clear();
+    m_Path.clear();
     m_Marks.clear();
     m_nMark = 0;
     m_RingStart.clear();
     m_nTables = 0;
+    m_bBoundedTable = false;
+    m_dLargestOffset = 0;
+    m_RowsF.clear();
+    m_RowsF.shrink_to_fit();
+    m_nEventHits = 0;
     m_Times.clear();
     m_Kept.clear();
     m_nKeptStamp = 0;
@@ -133,6 +151,7 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
         m_Sensors.push_back(s);
     }
     m_Queue.resize(size_t(capacity));
+    m_Path.reserve(256);
     m_RingStart.resize(size_t(m_nRingCount) + 1);
     int64_t cells = 0;
     for (int32_t r = 0; r < m_nRingCount; ++r) {
@@ -186,11 +205,37 @@ bool CSphereGrid::BuildTables()
             for (size_t s = 0; s < S; ++s) {
                 const double psi =
                     Acos(std::cos(phc - m_Sensors[s].phi) * sinTheta[s] * st + cosTheta[s] * ct);
-                t[2 * s] = std::max(0.0, psi - tol[s]) / m_dFastSpeed;
-                t[2 * s + 1] = (psi + tol[s]) / m_dSurfaceSpeed;
+                t[s] = std::max(0.0, psi - tol[s]) / m_dFastSpeed;
+                t[S + s] = (psi + tol[s]) / m_dSurfaceSpeed;
             }
         }
     }
+    // The rows in floats for the bounded search, when every offset is moderate and no fast offset
+    // exceeds its slow one.
+    double largest = 0;
+    bool bounded = S <= size_t(kBoundedHits);
+    for (size_t k = 0; k < m_Times.size() && bounded; k += 2 * S)
+        for (size_t s = 0; s < S; ++s) {
+            const double fast = m_Times[k + s], slow = m_Times[k + S + s];
+            if (!(fast >= 0 && fast <= slow && slow <= kModerateOffset)) {
+                bounded = false;
+                break;
+            }
+            largest = std::max(largest, slow);
+        }
+    if (bounded) {
+        try {
+            m_RowsF.resize(m_Times.size() + 16); // room for reads of eight floats past the last row
+        } catch (const std::bad_alloc&) {
+            bounded = false;
+        }
+    }
+    if (bounded) {
+        for (size_t k = 0; k < m_Times.size(); ++k)
+            m_RowsF[k] = float(m_Times[k]);
+        m_dLargestOffset = largest;
+    }
+    m_bBoundedTable = bounded;
     return true;
 }
 
@@ -230,7 +275,7 @@ double CSphereGrid::CellMisfit(Cell c, const Hit* hits, int32_t count) const
 double CSphereGrid::TableMisfit(Cell c, const Hit* hits, int32_t count, double limit) const
 {
     const size_t S = m_Sensors.size();
-    const double* t = &m_Times[size_t(CellIndex(c)) * S * 2];
+    const double* t = Row(CellIndex(c));
     double latest[64], earliest[64];
     std::vector<double> buf;
     double* lt = latest;
@@ -241,9 +286,9 @@ double CSphereGrid::TableMisfit(Cell c, const Hit* hits, int32_t count, double l
         et = buf.data() + count;
     }
     for (int32_t i = 0; i < count; ++i) {
-        const double* v = t + 2 * size_t(hits[i].sensor);
+        const double* v = t + size_t(hits[i].sensor);
         lt[i] = hits[i].time - v[0];
-        et[i] = hits[i].time - v[1];
+        et[i] = hits[i].time - v[S];
     }
     // CellMisfit's pair terms: for finite or infinite times x > y exactly when x - y > 0 (and a
     // NaN is never above), so a pair's term is et[j] - lt[i] when that is above 0, else
@@ -324,34 +369,470 @@ double CSphereGrid::OrderedSum(const double* lt, const double* et, int32_t count
 double CSphereGrid::KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit)
 {
     const int32_t index = CellIndex(c);
-    const uint32_t mask = (1u << kKeptBits) - 1;
-    uint32_t slot = (uint32_t(index) * 2654435761u) >> (32 - kKeptBits);
-    KeptSum* free = nullptr;
-    for (int probe = 0; probe < 8; ++probe, slot = (slot + 1) & mask) {
-        KeptSum& e = m_Kept[slot];
-        if (e.stamp != m_nKeptStamp) {
-            free = &e;
-            break;
-        }
-        if (e.index == index) {
-            if (e.value < e.limit || limit <= e.limit)
-                return e.value;
-            free = &e;
-            break;
-        }
-    }
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index) && (e.value < e.limit || limit <= e.limit))
+        return e.value;
     const double v = TableMisfit(c, hits, count, limit);
-    if (free)
-        *free = {index, m_nKeptStamp, v, limit};
+    e = {KeptKey(index), v, limit};
     return v;
 }
 
-void CSphereGrid::PrefetchRows(const Cell* cells, int32_t n) const
+bool CSphereGrid::BoundedEvent(const Hit* hits, int32_t count)
 {
-    const size_t bytes = m_Sensors.size() * 2 * sizeof(double);
+    m_nEventHits = 0;
+    if (!m_bBoundedTable || count > kBoundedHits)
+        return false;
+    double largestTime = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!(std::fabs(hits[i].time) <= kModerate))
+            return false;
+        largestTime = std::max(largestTime, std::fabs(hits[i].time));
+    }
+    // The enclosure does not depend on the order of the hits: when every sensor is heard once,
+    // the times are kept in the sensors' order and a row is read as it lies.
+    uint32_t heard = 0;
+    if (size_t(count) == m_Sensors.size()) {
+        for (int32_t i = 0; i < count; ++i) {
+            heard |= 1u << hits[i].sensor;
+            m_EventTimes[hits[i].sensor] = hits[i].time;
+        }
+    }
+    m_bWholeRows = size_t(count) == m_Sensors.size() && heard == (uint32_t(1) << count) - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!m_bWholeRows)
+            m_EventTimes[i] = hits[i].time;
+        m_EventOffsets[i] = m_bWholeRows ? i : hits[i].sensor;
+    }
+    m_nEventHits = count;
+    // How far a term from the float rows can lie from CellMisfit's (see KeptBounds), times the
+    // number of terms.
+    constexpr double u = std::numeric_limits<double>::epsilon() / 2;
+    constexpr double uFloat = std::numeric_limits<float>::epsilon() / 2;
+    const double term = 2.1 * uFloat * m_dLargestOffset + 12 * u * (largestTime + m_dLargestOffset) + 0x1p-140;
+    m_dEventSlack = 1.01 * double(count) * count * term;
+    // How far an emission time from the float rows can lie from the one made from the table.
+    m_dTimeSlack = 1.01 * uFloat * m_dLargestOffset + 3 * u * (largestTime + m_dLargestOffset) + 0x1p-140;
+    return true;
+}
+
+namespace
+{
+
+// The sum over i and j below n of max(0, et[j] - lt[i]), with lt[i] = times[i] - row[offsets[i]]
+// and et[i] = times[i] - row[S + offsets[i]] in doubles (offsets[i] = i for whole rows), in any
+// order.
+double QuickSum(const float* row, size_t S, const double* times, const int32_t* offsets, int32_t n, bool)
+{
+    alignas(16) double lt[16], et[16];
+    const int32_t m = (n + 1) & ~1;
+    et[n] = kFarBefore;
     for (int32_t i = 0; i < n; ++i) {
-        const char* row =
-            reinterpret_cast<const char*>(&m_Times[size_t(CellIndex(cells[i])) * m_Sensors.size() * 2]);
+        lt[i] = times[i] - double(row[offsets[i]]);
+        et[i] = times[i] - double(row[S + size_t(offsets[i])]);
+    }
+    double quick = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128d sum0 = zero, sum1 = zero;
+    for (int32_t i = 0; i < n; ++i) {
+        const __m128d li = _mm_set1_pd(lt[i]);
+        int32_t j = 0;
+        for (; j + 3 < m; j += 4) {
+            sum0 = _mm_add_pd(sum0, _mm_max_pd(_mm_sub_pd(_mm_load_pd(et + j), li), zero));
+            sum1 = _mm_add_pd(sum1, _mm_max_pd(_mm_sub_pd(_mm_load_pd(et + j + 2), li), zero));
+        }
+        if (j < m)
+            sum0 = _mm_add_pd(sum0, _mm_max_pd(_mm_sub_pd(_mm_load_pd(et + j), li), zero));
+    }
+    sum0 = _mm_add_pd(sum0, sum1);
+    quick = _mm_cvtsd_f64(_mm_add_sd(sum0, _mm_unpackhi_pd(sum0, sum0)));
+#else
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < m; ++j)
+            quick += std::max(et[j] - lt[i], 0.0);
+#endif
+    return quick;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZK_SPHERE_AVX2 1
+// QuickSum four terms at a time, where the processor has the instructions.
+__attribute__((target("avx2"))) double QuickSumAvx2(const float* row, size_t S, const double* times,
+                                                    const int32_t* offsets, int32_t n, bool whole)
+{
+    alignas(32) double lt[16], et[16];
+    const int32_t m = (n + 3) & ~3;
+    int32_t k = 0;
+    if (whole)
+        for (; k + 4 <= n; k += 4) {
+            const __m256d t = _mm256_loadu_pd(times + k);
+            _mm256_store_pd(lt + k, _mm256_sub_pd(t, _mm256_cvtps_pd(_mm_loadu_ps(row + k))));
+            _mm256_store_pd(et + k, _mm256_sub_pd(t, _mm256_cvtps_pd(_mm_loadu_ps(row + S + size_t(k)))));
+        }
+    for (; k < n; ++k) {
+        lt[k] = times[k] - double(row[offsets[k]]);
+        et[k] = times[k] - double(row[S + size_t(offsets[k])]);
+    }
+    for (; k < m; ++k)
+        et[k] = kFarBefore;
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d sum0 = zero, sum1 = zero;
+    if (m == 8) {
+        // Four sums side by side: the additions do not wait for each other.
+        const __m256d e0 = _mm256_load_pd(et), e1 = _mm256_load_pd(et + 4);
+        __m256d sum2 = zero, sum3 = zero;
+        int32_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            const __m256d li = _mm256_broadcast_sd(lt + i), lj = _mm256_broadcast_sd(lt + i + 1);
+            sum0 = _mm256_add_pd(sum0, _mm256_max_pd(_mm256_sub_pd(e0, li), zero));
+            sum1 = _mm256_add_pd(sum1, _mm256_max_pd(_mm256_sub_pd(e1, li), zero));
+            sum2 = _mm256_add_pd(sum2, _mm256_max_pd(_mm256_sub_pd(e0, lj), zero));
+            sum3 = _mm256_add_pd(sum3, _mm256_max_pd(_mm256_sub_pd(e1, lj), zero));
+        }
+        if (i < n) {
+            const __m256d li = _mm256_broadcast_sd(lt + i);
+            sum0 = _mm256_add_pd(sum0, _mm256_max_pd(_mm256_sub_pd(e0, li), zero));
+            sum1 = _mm256_add_pd(sum1, _mm256_max_pd(_mm256_sub_pd(e1, li), zero));
+        }
+        sum0 = _mm256_add_pd(sum0, sum2);
+        sum1 = _mm256_add_pd(sum1, sum3);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            const __m256d li = _mm256_broadcast_sd(lt + i);
+            for (int32_t j = 0; j < m; j += 4)
+                sum0 = _mm256_add_pd(sum0, _mm256_max_pd(_mm256_sub_pd(_mm256_load_pd(et + j), li), zero));
+        }
+    }
+    const __m256d sum = _mm256_add_pd(sum0, sum1);
+    const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// QuickSumAvx2 over the rows of several cells (rows + index * 2 S), for events of at most 8 hits:
+// the latest times of hits beyond n are far after and the earliest far before, so that their
+// terms are +0; whole rows are read eight floats at a time (the table has room after its last
+// row).
+__attribute__((target("avx2"))) void QuickSumsAvx2(const float* rows, size_t S, const int32_t* indices, int32_t k,
+                                                   const double* times, const int32_t* offsets, int32_t n,
+                                                   bool whole, double* out)
+{
+    if (n > 8) {
+        for (int32_t c = 0; c < k; ++c)
+            out[c] = QuickSumAvx2(rows + size_t(indices[c]) * 2 * S, S, times, offsets, n, whole);
+        return;
+    }
+    alignas(32) double padded[8] = {};
+    for (int32_t i = 0; i < n; ++i)
+        padded[i] = times[i];
+    const __m256d t0 = _mm256_load_pd(padded), t1 = _mm256_load_pd(padded + 4);
+    const __m256i lane0 = _mm256_setr_epi64x(0, 1, 2, 3), lane1 = _mm256_setr_epi64x(4, 5, 6, 7);
+    const __m256i count = _mm256_set1_epi64x(n);
+    const __m256d in0 = _mm256_castsi256_pd(_mm256_cmpgt_epi64(count, lane0));
+    const __m256d in1 = _mm256_castsi256_pd(_mm256_cmpgt_epi64(count, lane1));
+    const __m256d late = _mm256_set1_pd(kFarAfter), early = _mm256_set1_pd(kFarBefore);
+    const __m256d zero = _mm256_setzero_pd();
+    for (int32_t c = 0; c < k; ++c) {
+        const float* row = rows + size_t(indices[c]) * 2 * S;
+        __m128 f0, f1, l0, l1;
+        if (whole) {
+            f0 = _mm_loadu_ps(row);
+            f1 = _mm_loadu_ps(row + 4);
+            l0 = _mm_loadu_ps(row + S);
+            l1 = _mm_loadu_ps(row + S + 4);
+        } else {
+            alignas(16) float fast[8] = {}, slow[8] = {};
+            for (int32_t i = 0; i < n; ++i) {
+                fast[i] = row[offsets[i]];
+                slow[i] = row[S + size_t(offsets[i])];
+            }
+            f0 = _mm_load_ps(fast);
+            f1 = _mm_load_ps(fast + 4);
+            l0 = _mm_load_ps(slow);
+            l1 = _mm_load_ps(slow + 4);
+        }
+        alignas(32) double lt[8];
+        _mm256_store_pd(lt, _mm256_blendv_pd(late, _mm256_sub_pd(t0, _mm256_cvtps_pd(f0)), in0));
+        _mm256_store_pd(lt + 4, _mm256_blendv_pd(late, _mm256_sub_pd(t1, _mm256_cvtps_pd(f1)), in1));
+        const __m256d e0 = _mm256_blendv_pd(early, _mm256_sub_pd(t0, _mm256_cvtps_pd(l0)), in0);
+        const __m256d e1 = _mm256_blendv_pd(early, _mm256_sub_pd(t1, _mm256_cvtps_pd(l1)), in1);
+        // Four sums side by side: the additions do not wait for each other.
+        __m256d sum0 = zero, sum1 = zero, sum2 = zero, sum3 = zero;
+        for (int32_t i = 0; i < 8; i += 2) {
+            const __m256d li = _mm256_broadcast_sd(lt + i), lj = _mm256_broadcast_sd(lt + i + 1);
+            sum0 = _mm256_add_pd(sum0, _mm256_max_pd(_mm256_sub_pd(e0, li), zero));
+            sum1 = _mm256_add_pd(sum1, _mm256_max_pd(_mm256_sub_pd(e1, li), zero));
+            sum2 = _mm256_add_pd(sum2, _mm256_max_pd(_mm256_sub_pd(e0, lj), zero));
+            sum3 = _mm256_add_pd(sum3, _mm256_max_pd(_mm256_sub_pd(e1, lj), zero));
+        }
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(sum0, sum2), _mm256_add_pd(sum1, sum3));
+        const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+        out[c] = _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+    }
+}
+
+// QuickSumsAvx2 with eight terms at a time, for events of at most 8 hits. (The compiler's own
+// intrinsics start some results from an undefined vector, which its flow analysis reports.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f"))) void QuickSumsAvx512(const float* rows, size_t S, const int32_t* indices,
+                                                        int32_t k, const double* times, const int32_t* offsets,
+                                                        int32_t n, bool whole, double* out)
+{
+    alignas(64) double padded[8] = {};
+    for (int32_t i = 0; i < n; ++i)
+        padded[i] = times[i];
+    const __m512d t = _mm512_load_pd(padded);
+    const __mmask8 in = __mmask8((1u << n) - 1);
+    const __m512d late = _mm512_set1_pd(kFarAfter), early = _mm512_set1_pd(kFarBefore);
+    const __m512d zero = _mm512_setzero_pd();
+    for (int32_t c = 0; c < k; ++c) {
+        const float* row = rows + size_t(indices[c]) * 2 * S;
+        __m256 f, l;
+        if (whole) {
+            f = _mm256_loadu_ps(row);
+            l = _mm256_loadu_ps(row + S);
+        } else {
+            alignas(32) float fast[8] = {}, slow[8] = {};
+            for (int32_t i = 0; i < n; ++i) {
+                fast[i] = row[offsets[i]];
+                slow[i] = row[S + size_t(offsets[i])];
+            }
+            f = _mm256_load_ps(fast);
+            l = _mm256_load_ps(slow);
+        }
+        alignas(64) double lt[8];
+        _mm512_store_pd(lt, _mm512_mask_blend_pd(in, late, _mm512_sub_pd(t, _mm512_cvtps_pd(f))));
+        const __m512d e = _mm512_mask_blend_pd(in, early, _mm512_sub_pd(t, _mm512_cvtps_pd(l)));
+        __m512d sum0 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[0])), zero);
+        __m512d sum1 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[1])), zero);
+        __m512d sum2 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[2])), zero);
+        __m512d sum3 = _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[3])), zero);
+        sum0 = _mm512_add_pd(sum0, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[4])), zero));
+        sum1 = _mm512_add_pd(sum1, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[5])), zero));
+        sum2 = _mm512_add_pd(sum2, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[6])), zero));
+        sum3 = _mm512_add_pd(sum3, _mm512_max_pd(_mm512_sub_pd(e, _mm512_set1_pd(lt[7])), zero));
+        out[c] = _mm512_reduce_add_pd(_mm512_add_pd(_mm512_add_pd(sum0, sum1), _mm512_add_pd(sum2, sum3)));
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+int32_t WidestVectors()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") ? 512 : (__builtin_cpu_supports("avx2") ? 256 : 128);
+}
+#endif
+
+// The widest vectors the quick sums use, in bits.
+std::atomic<int32_t> g_nVectorBits{
+#if defined(ZK_SPHERE_AVX2)
+    WidestVectors()
+#else
+    128
+#endif
+};
+
+} // namespace
+
+int32_t CSphereGrid::UseVectorBits(int32_t bits)
+{
+#if defined(ZK_SPHERE_AVX2)
+    const int32_t widest = WidestVectors();
+#else
+    const int32_t widest = 128;
+#endif
+    g_nVectorBits.store(std::clamp(bits, 128, widest), std::memory_order_relaxed);
+    return g_nVectorBits.load(std::memory_order_relaxed);
+}
+
+void CSphereGrid::QuickMisfits(const int32_t* indices, int32_t k, double* out) const
+{
+    const size_t S = m_Sensors.size();
+#if defined(ZK_SPHERE_AVX2)
+    const int32_t bits = g_nVectorBits.load(std::memory_order_relaxed);
+    if (bits >= 512 && m_nEventHits <= 8) {
+        QuickSumsAvx512(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
+        return;
+    }
+    if (bits >= 256) {
+        QuickSumsAvx2(m_RowsF.data(), S, indices, k, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows, out);
+        return;
+    }
+#endif
+    for (int32_t c = 0; c < k; ++c)
+        out[c] = QuickSum(RowF(indices[c]), S, m_EventTimes, m_EventOffsets, m_nEventHits, m_bWholeRows);
+}
+
+double CSphereGrid::ExactMisfit(Cell c, const Hit* hits, int32_t count) const
+{
+    const size_t S = m_Sensors.size();
+    const double* t = Row(CellIndex(c));
+    double lt[kBoundedHits], et[kBoundedHits];
+    for (int32_t i = 0; i < count; ++i) {
+        const double* v = t + size_t(hits[i].sensor);
+        lt[i] = hits[i].time - v[0];
+        et[i] = hits[i].time - v[S];
+    }
+    return OrderedSum(lt, et, count, std::numeric_limits<double>::infinity());
+}
+
+// The enclosure of a cell's misfit from its quick sum.
+//
+// The terms: with fast <= slow the latest emission time lt = t - fast is not before the earliest
+// et = t - slow (the subtraction is monotonic), for every hit. A pair's term in CellMisfit is
+// et[j] - lt[i] when that is above 0, else et[i] - lt[j] when that is, else 0; the exact sum of
+// the two differences is (et[j] - lt[j]) + (et[i] - lt[i]) <= 0, so at most one of them is above
+// 0 (and its rounding keeps its sign): the term is max(0, et[j] - lt[i]) + max(0, et[i] - lt[j]).
+// The misfit is therefore the sum of the n x n terms max(0, et[j] - lt[i]) over all i and j (a hit
+// with itself gives 0).
+//
+// The quick sum makes these terms from the float rows: an offset is off by at most uFloat times
+// the largest offset M (and the float's least step), each difference of doubles by a unit of
+// rounding, so that each term lies within 2 (1 + u) uFloat M + 8 u (T + M) of CellMisfit's (T the
+// largest time; max(0, x) moves by no more than x does): the true sums of the two sets of terms
+// are within the event's slack (n x n times that, with a margin) of each other. Pads (latest
+// times far after, earliest far before) add +0. Summed in any order, k non-negative terms (here
+// at most 16 x 16) are within (k - 1) units of rounding, relative, of their true sum, both the
+// quick sum and CellMisfit's ordered one: the enclosure is the quick sum widened by twice that,
+// with a margin that also covers the rounding of the widening, and by the slack.
+CSphereGrid::Bounds CSphereGrid::Enclose(double quick) const
+{
+    constexpr double widen = (4 * kBoundedHits * kBoundedHits + 16) * std::numeric_limits<double>::epsilon();
+    return {std::max(0.0, quick * (1 - widen) - m_dEventSlack), quick * (1 + widen) + m_dEventSlack};
+}
+
+void CSphereGrid::Keep(int32_t index, double lo, double hi)
+{
+    KeptSum& e = Kept(index);
+    e.key = KeptKey(index);
+    e.value = lo;
+    e.limit = hi;
+}
+
+CSphereGrid::Bounds CSphereGrid::KeptBounds(Cell c)
+{
+    const int32_t index = CellIndex(c);
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index))
+        return {e.value, e.limit};
+    double quick;
+    QuickMisfits(&index, 1, &quick);
+    const Bounds b = Enclose(quick);
+    e = {KeptKey(index), b.lo, b.hi};
+    return b;
+}
+
+bool CSphereGrid::BoundedAgrees(Cell c, const Hit* hits, int32_t count)
+{
+    // With fast <= slow no term of a hit with itself is above 0, and a difference of two doubles
+    // is above 0 exactly when the first is above the second: the misfit is 0 exactly when the
+    // earliest emission time of every hit is not after the latest of every other, i.e. when the
+    // last earliest time is not after the first latest one. From the float rows each of these
+    // times is within m_dTimeSlack of its own; only a comparison closer than that asks for the
+    // exact misfit.
+    const float* row = RowF(CellIndex(c));
+    const size_t S = m_Sensors.size();
+    double earliest = -std::numeric_limits<double>::infinity();
+    double latest = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i < m_nEventHits; ++i) {
+        const double t = m_EventTimes[i];
+        latest = std::min(latest, t - double(row[m_EventOffsets[i]]));
+        earliest = std::max(earliest, t - double(row[S + size_t(m_EventOffsets[i])]));
+    }
+    if (earliest + 2.5 * m_dTimeSlack < latest)
+        return true;
+    if (earliest - 2.5 * m_dTimeSlack > latest)
+        return false;
+    return ExactBounds(c, hits, count).hi == 0;
+}
+
+CSphereGrid::Bounds CSphereGrid::ExactBounds(Cell c, const Hit* hits, int32_t count)
+{
+    const int32_t index = CellIndex(c);
+    KeptSum& e = Kept(index);
+    if (e.key == KeptKey(index) && e.value == e.limit)
+        return {e.value, e.limit};
+    const double v = ExactMisfit(c, hits, count);
+    e = {KeptKey(index), v, v};
+    return {v, v};
+}
+
+CSphereGrid::Cell CSphereGrid::BoundedDescent(const Hit* hits, int32_t count)
+{
+    // DescendToBestCell's steps, each comparison of two misfits decided by their enclosures when
+    // these do not overlap, else by the two exact misfits.
+    Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
+    Bounds x = KeptBounds(best);
+    m_Path.push_back(best);
+    Cell nb[10];
+    Bounds bounds[10];
+    int32_t fresh[10], indices[10];
+    double quick[10];
+    for (;;) {
+        if (x.hi == 0)
+            return best; // no neighbour does better
+        const int32_t n = CellNeighbours(best, nb);
+        PrefetchRows(nb, n, true);
+        // The neighbours' enclosures: kept ones, and the others made together.
+        int32_t k = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t index = CellIndex(nb[i]);
+            const KeptSum& e = Kept(index);
+            if (e.key == KeptKey(index)) {
+                bounds[i] = {e.value, e.limit};
+            } else {
+                fresh[k] = i;
+                indices[k++] = index;
+            }
+        }
+        if (k > 0) {
+            QuickMisfits(indices, k, quick);
+            for (int32_t f = 0; f < k; ++f) {
+                const Bounds b = Enclose(quick[f]);
+                bounds[fresh[f]] = b;
+                Keep(indices[f], b.lo, b.hi);
+            }
+        }
+        int32_t pick = -1;
+        Cell vc = best;
+        Bounds v = x;
+        for (int32_t i = 0; i < n; ++i) {
+            Bounds m = bounds[i];
+            bool less;
+            if (m.hi < v.lo)
+                less = true;
+            else if (m.lo >= v.hi)
+                less = false;
+            else {
+                m = ExactBounds(nb[i], hits, count);
+                v = ExactBounds(vc, hits, count);
+                less = m.lo < v.lo;
+            }
+            if (less) {
+                v = m;
+                vc = nb[i];
+                pick = i;
+            }
+        }
+        if (pick < 0)
+            return best;
+        best = vc;
+        x = v;
+        m_Path.push_back(best);
+    }
+}
+
+void CSphereGrid::PrefetchRows(const Cell* cells, int32_t n, bool floats) const
+{
+    const size_t bytes = m_Sensors.size() * 2 * (floats ? sizeof(float) : sizeof(double));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t index = CellIndex(cells[i]);
+        const char* row = floats ? reinterpret_cast<const char*>(RowF(index))
+                                 : reinterpret_cast<const char*>(Row(index));
         for (size_t off = 0; off < bytes; off += 64)
             __builtin_prefetch(row + off);
         __builtin_prefetch(row + bytes - 1);
@@ -362,12 +843,13 @@ CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count)
 {
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     double x = KeptMisfit(best, hits, count, std::numeric_limits<double>::infinity());
+    m_Path.push_back(best);
     Cell nb[10];
     for (;;) {
         if (x == 0)
             return best; // no neighbour does better
         const int32_t n = CellNeighbours(best, nb);
-        PrefetchRows(nb, n);
+        PrefetchRows(nb, n, false);
         int32_t pick = -1;
         double v = x;
         for (int32_t i = 0; i < n; ++i) {
@@ -381,6 +863,7 @@ CSphereGrid::Cell CSphereGrid::TableDescent(const Hit* hits, int32_t count)
             return best;
         best = nb[pick];
         x = v;
+        m_Path.push_back(best);
     }
 }
 
@@ -405,7 +888,8 @@ int32_t CSphereGrid::CellNeighbours(Cell c, Cell* out) const
     auto ringCells = [&](int32_t r) {
         const Ring& h = m_Rings[size_t(r)];
         if (h.cells != g.cells) {
-            const int64_t j = int64_t(std::floor(c.cell * g.width / h.width));
+            // Not negative: truncation is the floor.
+            const int64_t j = int64_t(c.cell * g.width / h.width);
             for (int64_t d = -1; d <= 2; ++d)
                 out[n++] = {r, Mod(j + d, h.cells)};
         } else {
@@ -424,10 +908,12 @@ int32_t CSphereGrid::CellNeighbours(Cell c, Cell* out) const
     return n;
 }
 
-CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count) const
+CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count, std::vector<Cell>* path) const
 {
     Cell best = m_Sensors[size_t(hits[0].sensor)].cell;
     double x = CellMisfit(best, hits, count);
+    if (path)
+        path->push_back(best);
     Cell nb[10];
     for (;;) {
         const int32_t n = CellNeighbours(best, nb);
@@ -444,6 +930,8 @@ CSphereGrid::Cell CSphereGrid::DescendToBestCell(const Hit* hits, int32_t count)
             return best;
         best = nb[pick];
         x = v;
+        if (path)
+            path->push_back(best);
     }
 }
 
@@ -451,6 +939,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
 {
     zk::ClearUpperVectorState();
     m_nQueueHead = m_nQueueLength = 0;
+    m_Path.clear();
     if (count < 1 || m_Queue.empty())
         return 0;
     for (int32_t i = 0; i < count; ++i)
@@ -463,12 +952,17 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
         std::fill(m_Kept.begin(), m_Kept.end(), KeptSum{});
         m_nKeptStamp = 1;
     }
-    // A cell agrees when its misfit is 0: the sum is stopped at its first positive term.
+    const bool bounded = tables && BoundedEvent(hits, count);
+    // A cell agrees when its misfit is 0: the sum is stopped at its first positive term (with
+    // bounds: see BoundedAgrees).
     auto agrees = [&](Cell c) {
+        if (bounded)
+            return BoundedAgrees(c, hits, count);
         return tables ? !(KeptMisfit(c, hits, count, std::numeric_limits<double>::denorm_min()) > 0)
                       : !(CellMisfit(c, hits, count) > 0);
     };
-    const Cell best = tables ? TableDescent(hits, count) : DescendToBestCell(hits, count);
+    const Cell best = bounded ? BoundedDescent(hits, count)
+                              : (tables ? TableDescent(hits, count) : DescendToBestCell(hits, count, &m_Path));
     if (!agrees(best))
         return 0;
     // A new number marks this location's cells; the marks are cleared when the numbers wrap.
@@ -486,7 +980,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
         const Cell c = m_Queue[size_t(m_nQueueHead++)];
         const int32_t n = CellNeighbours(c, nb);
         if (tables)
-            PrefetchRows(nb, n);
+            PrefetchRows(nb, n, bounded);
         for (int32_t i = 0; i < n; ++i) {
             if (marked(nb[i]) || !agrees(nb[i]))
                 continue;

@@ -47,7 +47,9 @@ public:
     // Sums, over pairs of hits, by how much their emission intervals miss each other at the cell.
     double CellMisfit(Cell c, const Hit* hits, int32_t count) const;
     int32_t CellNeighbours(Cell c, Cell* out) const; // at most 10
-    Cell DescendToBestCell(const Hit* hits, int32_t count) const;
+    // From the first hit's sensor to the cell of least misfit, a neighbour at a time; path (when
+    // given) gets the cells passed, the first and the last among them.
+    Cell DescendToBestCell(const Hit* hits, int32_t count, std::vector<Cell>* path = nullptr) const;
     // 1 located (result and hit distances filled), 0 not.
     int LocateOnGrid(Hit* hits, int32_t count, Result* result);
 
@@ -59,8 +61,15 @@ public:
     const std::vector<SensorPos>& Sensors() const { return m_Sensors; }
     // The region of the last location, in the order it grew.
     const std::vector<Cell>& Region() const { return m_Queue; }
+    // The cells the descent of the last location passed, as DescendToBestCell's path.
+    const std::vector<Cell>& Descent() const { return m_Path; }
     int32_t RegionLength() const { return m_nQueueLength; }
     double Radius() const { return m_dRadius; }
+
+    // The widest vectors (128, 256 or 512 bits, at most what the processor has) the searches of
+    // every grid use for their bounds; returns the width taken. They start at the widest the
+    // processor has; the results do not depend on it.
+    static int32_t UseVectorBits(int32_t bits);
 
 private:
     // The emission-time offsets of a hit of sensor s at cell c: over the fastest wave from the
@@ -72,6 +81,9 @@ private:
     // is too fine for them.
     bool BuildTables();
     int32_t CellIndex(Cell c) const { return m_RingStart[size_t(c.ring)] + c.cell; }
+    // A cell's row of the tables: the fast offset of every sensor, then the slow offset of every
+    // sensor.
+    const double* Row(int32_t index) const { return &m_Times[size_t(index) * m_Sensors.size() * 2]; }
     // CellMisfit over the tables, its sum stopped as soon as it reaches limit (the sum only grows):
     // exact below limit, at least limit otherwise (then possibly a sum in another order, when
     // that is certainly at least limit).
@@ -84,8 +96,31 @@ private:
     // either); otherwise the sum is made and kept.
     double KeptMisfit(Cell c, const Hit* hits, int32_t count, double limit);
     // Asks the processor to fetch the table rows of cells about to be summed.
-    void PrefetchRows(const Cell* cells, int32_t n) const;
+    void PrefetchRows(const Cell* cells, int32_t n, bool floats) const;
     Cell TableDescent(const Hit* hits, int32_t count);
+
+    // The search with bounds: a cell's misfit is first enclosed from a sum of its pair terms made
+    // from the rows in floats, in another order and many at a time (see Enclose), and made exactly
+    // (CellMisfit's sum from the table) only where the plain search compares two cells whose
+    // enclosures overlap, or where a cell's agreement is closer than the floats can tell. Used
+    // when every offset of the table is moderate and no fast offset exceeds its slow one, for
+    // events of at most kBoundedHits hits with moderate times (see BoundedEvent).
+    struct Bounds {
+        double lo = 0, hi = 0; // lo <= misfit <= hi; lo == hi when exact
+    };
+    static constexpr int32_t kBoundedHits = 16;
+    bool BoundedEvent(const Hit* hits, int32_t count);
+    // The sums of the misfit's terms in another order, from the float rows, of the cells with
+    // these indices (see Enclose).
+    void QuickMisfits(const int32_t* indices, int32_t k, double* out) const;
+    Bounds Enclose(double quick) const;
+    void Keep(int32_t index, double lo, double hi);
+    bool BoundedAgrees(Cell c, const Hit* hits, int32_t count);
+    double ExactMisfit(Cell c, const Hit* hits, int32_t count) const;
+    // The enclosure through the sums already made for this location (kept in m_Kept as lo, hi).
+    Bounds KeptBounds(Cell c);
+    Bounds ExactBounds(Cell c, const Hit* hits, int32_t count);
+    Cell BoundedDescent(const Hit* hits, int32_t count);
 
     struct Ring {
         int32_t cells = 1;
@@ -101,11 +136,22 @@ private:
     std::vector<Ring> m_Rings;
     std::vector<SensorPos> m_Sensors;
     std::vector<Cell> m_Queue;
+    std::vector<Cell> m_Path;
     // Cells of the region: a cell is marked when its entry equals the location's number.
     std::vector<uint32_t> m_Marks;
     uint32_t m_nMark = 0;
     std::vector<int32_t> m_RingStart; // index of each ring's first cell
     int32_t m_nTables = 0;            // 0 not made, 1 made, -1 too large
+    bool m_bBoundedTable = false;     // m_RowsF made: every offset moderate, fast <= slow
+    double m_dLargestOffset = 0;      // the largest offset of the table
+    double m_dEventSlack = 0;         // how far the quick sum's terms may lie from the exact ones
+    double m_dTimeSlack = 0;          // and an emission time from the float rows
+    // The event of the bounded search: per hit its time and its sensor (its column in a row), and
+    // the number of hits.
+    alignas(16) double m_EventTimes[kBoundedHits] = {};
+    int32_t m_EventOffsets[kBoundedHits] = {};
+    int32_t m_nEventHits = 0;
+    bool m_bWholeRows = false; // every sensor heard once: m_EventTimes in the sensors' order
     // Memory for large tables on huge pages where the system gives them (the searches jump
     // between rings far apart in the table; with small pages most of their reads miss the
     // address translation caches).
@@ -119,15 +165,19 @@ private:
         void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
         template <class U> bool operator==(const HugePageAllocator<U>&) const { return true; }
     };
-    std::vector<double, HugePageAllocator<double>> m_Times; // per cell and sensor: fast and slow offset
-    // The sums made for the current location: an open-addressed table keyed by cell index, its
-    // entries valid when their stamp is the location's.
+    std::vector<double, HugePageAllocator<double>> m_Times; // per cell: see Row
+    std::vector<float, HugePageAllocator<float>> m_RowsF;   // m_Times in floats, for the bounds
+    const float* RowF(int32_t index) const { return &m_RowsF[size_t(index) * m_Sensors.size() * 2]; }
+    // The sums made for the current location: a table indexed by a hash of the cell index (a
+    // later sum takes the place of an earlier one of another cell), its entries valid when their
+    // key holds the location's stamp and the cell index.
     struct KeptSum {
-        int32_t index = -1;
-        uint32_t stamp = 0;
-        double value = 0, limit = 0; // exact when value < limit
+        uint64_t key = 0;
+        double value = 0, limit = 0; // exact when value < limit; the bounded search: lo, hi
     };
     static constexpr int32_t kKeptBits = 10;
+    KeptSum& Kept(int32_t index) { return m_Kept[(uint32_t(index) * 2654435761u) >> (32 - kKeptBits)]; }
+    uint64_t KeptKey(int32_t index) const { return uint64_t(m_nKeptStamp) << 32 | uint32_t(index); }
     std::vector<KeptSum> m_Kept;
     uint32_t m_nKeptStamp = 0;
     int32_t m_nQueueHead = 0, m_nQueueLength = 0;

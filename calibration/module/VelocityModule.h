@@ -7,6 +7,7 @@
 #pragma once
 
 #include "shell/FrameModule.h"
+#include "shell/ModuleNotify.h"
 
 #include <QString>
 
@@ -38,7 +39,7 @@ public:
     virtual CLocationModule* Location() = 0;
 };
 
-class CVelocityModule : public IFrameModule
+class CVelocityModule : public IFrameModule, public IVelocityNotify
 {
 public:
     CVelocityModule(CKernel& kernel, IFrameServices& services, IVelocityFrame& frame);
@@ -68,6 +69,11 @@ public:
     void ChannelCount(uint32_t count);
 
 private:
+    // What the frame's notification dispatcher asks (the calls above).
+    bool IsVelocityOpen() const override { return IsOpen(); }
+    void LocalProcessVelocityData(int flag) override { ProcessData(flag); }
+    void LocalRestartVelocity() override { Restart(); }
+
     bool Build(const CVelocitySettings& set);
     void QuerySave();
 

@@ -9,6 +9,7 @@
 
 #include "location/ClusterLegend.h"
 #include "shell/FrameModule.h"
+#include "shell/ModuleNotify.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ class CLocalMan;
 class CLocationEnv;
 class ILocationFrame;
 
-class CLocationModule : public IFrameModule
+class CLocationModule : public IFrameModule, public ILocationNotify
 {
 public:
     CLocationModule(CKernel& kernel, IFrameServices& services, ILocationFrame& frame);
@@ -92,6 +93,14 @@ public:
     static const TAGClusterLegend& ClusterLegend();
 
 private:
+    // What the frame's notification dispatcher asks (the calls above).
+    bool IsLocationOpen() const override { return IsOpen(); }
+    void LocalProcessNewData(int group, UINT block, int final) override { ProcessNewData(group, block, final); }
+    void LocalRestartGroups() override { RestartGroups(); }
+    void LocalSetGroupsDataHeader() override { SetGroupsDataHeader(); }
+    void LocalSaveLocFilterFiles() override { SaveFilterFiles(); }
+    void LocalUpdateWindows(LPARAM command) override { UpdateWindows(int(command)); }
+
     CKernel& m_Kernel;
     IFrameServices& m_Services;
     ILocationFrame& m_Frame;

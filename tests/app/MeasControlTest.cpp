@@ -595,6 +595,39 @@ protected:
     void AddTimeMarker(LONG time) override { ui << "add marker " + N(time); }
     void SaveState() override { ui << QStringLiteral("save state"); }
     QString TodayBaseName() override { return today; }
+
+    // The channel calibration as the frame answers it; each question is logged with the thread it
+    // was asked on (the user-interface thread owns the calibration's state).
+public:
+    bool calibrOpen = false;
+    bool calibrWaits = false;
+    QStringList calibr;
+
+protected:
+    void RunOnUi(const std::function<void()>& fn) override
+    {
+        const bool was = onUi;
+        onUi = true;
+        fn();
+        onUi = was;
+    }
+    bool IsCalibrOpen() override
+    {
+        Calibr(QStringLiteral("open?"));
+        return calibrOpen;
+    }
+    bool CalibrWaitsForStart() override
+    {
+        Calibr(QStringLiteral("waits?"));
+        return calibrWaits;
+    }
+    void OnCalibrStart() override { Calibr(QStringLiteral("start")); }
+    void CalibrMeasStarted() override { Calibr(QStringLiteral("started")); }
+    void CalibrMeasStopped() override { Calibr(QStringLiteral("stopped")); }
+
+private:
+    bool onUi = false;
+    void Calibr(const QString& what) { calibr << (onUi ? what : what + QStringLiteral(" (worker)")); }
 };
 
 class MeasWorkers : public ::testing::Test
@@ -1245,4 +1278,31 @@ TEST_F(MeasWorkers, TheNewMeasurementCommandAsksWhileMeasuring)
     boxes.answers = {IDYES};
     control->OnNewMeas();
     EXPECT_EQ(kernel->Calls({"H_StopSystem", "NewMeas"}), QStringList({"H_StopSystem", "NewMeas 1 0"}));
+}
+
+TEST_F(MeasWorkers, TheCalibrationIsAskedAndToldOnTheUserInterfaceThread)
+{
+    // Rows: calibration open, waiting for the start -> what the start and the stop ask and tell.
+    const struct
+    {
+        bool open, waits;
+        QStringList start, stop;
+    } rows[] = {
+        {false, false, {"open?", "started"}, {"open?"}},
+        {true, false, {"open?", "waits?", "started"}, {"open?", "stopped"}},
+        {true, true, {"open?", "waits?", "start", "started"}, {"open?", "stopped"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start.join(' ').toStdString());
+        Prepare();
+        control->calibrOpen = row.open;
+        control->calibrWaits = row.waits;
+        kernel->startAllowed = 1;
+        control->calibr.clear();
+        control->StartSystem(0);
+        EXPECT_EQ(control->calibr, row.start);
+        control->calibr.clear();
+        control->StopSystem();
+        EXPECT_EQ(control->calibr, row.stop);
+    }
 }

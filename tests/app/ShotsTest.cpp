@@ -162,4 +162,22 @@ TEST_F(Shots, CalibrationWindowWithItsProgress)
     Save(ctl->Window()->Frame(), QStringLiteral("calibration_window"));
 }
 
+TEST_F(Shots, CalibrationBarShownWithItsCalibration)
+{
+    {
+        CCalibrKernelEnv env(kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        ASSERT_EQ(set.Save(m_dir.filePath(QStringLiteral("c.clb")), env), 1);
+    }
+    boxes.answers = {IDYES, IDYES};
+    ASSERT_EQ(frame->ClbFileOpen(m_dir.filePath(QStringLiteral("c.clb")), 0), 1);
+    ASSERT_TRUE(frame->m_wndCalibrBar->isVisible());
+    frame->UpdateCommandStates();
+    Save(frame->m_wndCalibrBar, QStringLiteral("calibration_bar"));
+    Save(frame.get(), QStringLiteral("frame_with_calibration"));
+}
+
 } // namespace

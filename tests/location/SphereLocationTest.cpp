@@ -221,12 +221,14 @@ namespace
 {
 
 // The plain search: the descent with CellMisfit from the first hit's sensor and the growth of the
-// agreeing cells around it. The search over the tables must find the same cell and region.
+// agreeing cells around it. The search over the tables must take the same path and find the same
+// cell and region.
 void ExpectThePlainSearch(CSphereGrid& g, std::vector<CSphereGrid::Hit> hits, int32_t capacity,
                           const std::string& what)
 {
     const int32_t n = int32_t(hits.size());
-    const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n);
+    std::vector<CSphereGrid::Cell> path;
+    const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n, &path);
     std::vector<CSphereGrid::Cell> region;
     bool full = false;
     if (!(g.CellMisfit(best, hits.data(), n) > 0)) {
@@ -250,6 +252,12 @@ void ExpectThePlainSearch(CSphereGrid& g, std::vector<CSphereGrid::Hit> hits, in
     CSphereGrid::Result r;
     const int located = g.LocateOnGrid(hits.data(), n, &r);
     EXPECT_EQ(located, !region.empty() && !full ? 1 : 0) << what;
+    // The same path, not only the same end.
+    ASSERT_EQ(g.Descent().size(), path.size()) << what;
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_EQ(g.Descent()[i].ring, path[i].ring) << what << " step " << i;
+        EXPECT_EQ(g.Descent()[i].cell, path[i].cell) << what << " step " << i;
+    }
     if (region.empty())
         return;
     ASSERT_GE(g.RegionLength(), 1) << what;
@@ -297,13 +305,11 @@ TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
     }
 }
 
-// The same on random set-ups and events: cell sizes, speeds (also a fastest wave slower than the
-// surface wave), tolerances, 3 to 12 sensors of which some are not heard, times disturbed or
-// nonsense. ZK_SPHERE_RANDOM_EVENTS sets the number of events (a long run: 100000).
-TEST(SphereGrid, TheSearchFindsThePlainSearchOnRandomEvents)
+namespace
 {
-    const char* env = std::getenv("ZK_SPHERE_RANDOM_EVENTS");
-    const int events = env ? std::max(1, std::atoi(env)) : 300;
+
+void ExpectThePlainSearchOnRandomEvents(int events)
+{
     std::mt19937 rng(56);
     std::uniform_real_distribution<double> u(0, 1);
     std::normal_distribution<double> noise(0, 1);
@@ -340,8 +346,185 @@ TEST(SphereGrid, TheSearchFindsThePlainSearchOnRandomEvents)
             for (const auto& [t, s] : arrivals)
                 hits.push_back({t - arrivals[0].first, s, 0});
             ExpectThePlainSearch(g, hits, capacity, std::to_string(setup) + "/" + std::to_string(e));
-            if (HasFailure())
+            if (::testing::Test::HasFailure())
                 return;
         }
     }
+}
+
+} // namespace
+
+// The same on random set-ups and events: cell sizes, speeds (also a fastest wave slower than the
+// surface wave), tolerances, 3 to 12 sensors of which some are not heard, times disturbed or
+// nonsense; with each width of vectors the processor has for the bounds of the sums.
+// ZK_SPHERE_RANDOM_EVENTS sets the number of events (a long run: 100000).
+TEST(SphereGrid, TheSearchFindsThePlainSearchOnRandomEvents)
+{
+    const char* env = std::getenv("ZK_SPHERE_RANDOM_EVENTS");
+    const int events = env ? std::max(1, std::atoi(env)) : 300;
+    const int32_t widest = CSphereGrid::UseVectorBits(512);
+    for (const int32_t bits : {128, 256, 512}) {
+        if (bits > widest)
+            continue;
+        SCOPED_TRACE(std::to_string(bits) + "-bit vectors");
+        EXPECT_EQ(CSphereGrid::UseVectorBits(bits), bits);
+        ExpectThePlainSearchOnRandomEvents(events);
+    }
+    CSphereGrid::UseVectorBits(widest);
+}
+
+// Hit times at which the intervals of the best cell just touch (the cell agrees) and one unit of
+// rounding later in one hit's time (it does not). The bounds from the float rows cannot tell these
+// apart; the search must still find the plain search's cell and region, with each width of
+// vectors.
+TEST(SphereGrid, TouchingIntervalsAreDecidedExactly)
+{
+    const double R = 2000, V = 3.0;
+    std::vector<CLocalPoint3D> sensors;
+    for (double lat : {-0.6, 0.6})
+        for (int k = 0; k < 4; ++k) {
+            const double lon = k * kPi / 2 + (lat > 0 ? kPi / 4 : 0);
+            sensors.push_back({k, 0, RoundToInt(lon * R), RoundToInt(lat * R), k == 1 ? 15 : 0, 0});
+        }
+    CSphereGrid g;
+    ASSERT_TRUE(g.Init(R, 20, V, 3060, sensors, 10000));
+    const int32_t widest = CSphereGrid::UseVectorBits(512);
+    int touching = 0;
+    for (const double lat : {0.1, -0.4, 0.9, 0.0, -1.2})
+        for (int32_t k = 1; k < int32_t(sensors.size()); ++k) {
+            const auto sv = Unit(lat, 1.7 * lat + 0.3);
+            std::vector<std::pair<double, int>> arrivals;
+            for (size_t i = 0; i < sensors.size(); ++i)
+                arrivals.push_back({Angle(sv, Unit(sensors[i].nY / R, sensors[i].nX / R)) * R / V, int(i)});
+            std::sort(arrivals.begin(), arrivals.end());
+            std::vector<CSphereGrid::Hit> hits;
+            for (const auto& [t, s] : arrivals)
+                hits.push_back({t - arrivals[0].first, s, 0});
+            const int32_t n = int32_t(hits.size());
+            const CSphereGrid::Cell best = g.DescendToBestCell(hits.data(), n);
+            auto misfitAt = [&](double t) {
+                std::vector<CSphereGrid::Hit> moved = hits;
+                moved[size_t(k)].time = t;
+                return g.CellMisfit(best, moved.data(), n);
+            };
+            double lo = hits[size_t(k)].time, step = 1;
+            if (misfitAt(lo) > 0)
+                continue;
+            while (!(misfitAt(lo + step) > 0) && step < 1e4)
+                step *= 2;
+            double hi = lo + step;
+            if (!(misfitAt(hi) > 0))
+                continue;
+            for (;;) {
+                const double mid = lo + (hi - lo) / 2;
+                if (!(mid > lo && mid < hi))
+                    break;
+                (misfitAt(mid) > 0 ? hi : lo) = mid;
+            }
+            ++touching;
+            for (const double t : {lo, hi}) {
+                hits[size_t(k)].time = t;
+                for (const int32_t bits : {128, 256, 512}) {
+                    if (bits > widest)
+                        continue;
+                    CSphereGrid::UseVectorBits(bits);
+                    ExpectThePlainSearch(g, hits, 10000,
+                                         std::to_string(lat) + " " + std::to_string(k) + " " + std::to_string(bits));
+                }
+            }
+        }
+    CSphereGrid::UseVectorBits(widest);
+    EXPECT_GE(touching, 20);
+}
+
+// Hit times at which two neighbours the descent compares have misfits a unit of rounding apart
+// (one hit's time moved until the better of the two changes): the bounds of the sums cannot order
+// them, the search must still take the plain search's path, with each width of vectors.
+TEST(SphereGrid, NearlyEqualNeighboursAreComparedExactly)
+{
+    const double R = 2000, V = 3.0;
+    std::vector<CLocalPoint3D> sensors;
+    for (double lat : {-0.6, 0.6})
+        for (int k = 0; k < 4; ++k) {
+            const double lon = k * kPi / 2 + (lat > 0 ? kPi / 4 : 0);
+            sensors.push_back({k, 0, RoundToInt(lon * R), RoundToInt(lat * R), 0, 0});
+        }
+    CSphereGrid g;
+    ASSERT_TRUE(g.Init(R, 20, V, 3060, sensors, 10000));
+    const int32_t widest = CSphereGrid::UseVectorBits(512);
+    int nearlyEqual = 0;
+    for (const double lat : {0.1, -0.4, 0.9, 0.0, -1.2, 0.5}) {
+        const auto sv = Unit(lat, 2.3 * lat + 0.7);
+        std::vector<std::pair<double, int>> arrivals;
+        for (size_t i = 0; i < sensors.size(); ++i)
+            arrivals.push_back({Angle(sv, Unit(sensors[i].nY / R, sensors[i].nX / R)) * R / V, int(i)});
+        std::sort(arrivals.begin(), arrivals.end());
+        std::vector<CSphereGrid::Hit> event;
+        for (const auto& [t, s] : arrivals)
+            event.push_back({t - arrivals[0].first, s, 0});
+        const int32_t n = int32_t(event.size());
+        // The plain descent's steps: at each, the two best neighbours better than the cell.
+        std::vector<std::pair<CSphereGrid::Cell, CSphereGrid::Cell>> contenders;
+        CSphereGrid::Cell best = g.Sensors()[size_t(event[0].sensor)].cell;
+        double x = g.CellMisfit(best, event.data(), n);
+        for (;;) {
+            CSphereGrid::Cell nb[10];
+            const int32_t k = g.CellNeighbours(best, nb);
+            int32_t first = -1, second = -1;
+            double m[10];
+            for (int32_t i = 0; i < k; ++i) {
+                m[i] = g.CellMisfit(nb[i], event.data(), n);
+                if (!(m[i] < x))
+                    continue;
+                if (first < 0 || m[i] < m[first]) {
+                    second = first;
+                    first = i;
+                } else if (second < 0 || m[i] < m[second]) {
+                    second = i;
+                }
+            }
+            if (first < 0)
+                break;
+            if (second >= 0)
+                contenders.push_back({nb[first], nb[second]});
+            best = nb[first];
+            x = m[first];
+        }
+        for (size_t step = 0; step < contenders.size(); step += 3) {
+            const auto [a, b] = contenders[step];
+            const size_t k = 1 + step % size_t(n - 1);
+            auto gap = [&](double t) {
+                std::vector<CSphereGrid::Hit> moved = event;
+                moved[k].time = t;
+                return g.CellMisfit(a, moved.data(), n) - g.CellMisfit(b, moved.data(), n);
+            };
+            double lo = event[k].time, hi = lo;
+            for (double d = 0.25; d < 64 && !(gap(hi) > 0); d *= 2)
+                for (const double t : {lo + d, lo - d})
+                    if (gap(t) > 0) {
+                        hi = t;
+                        break;
+                    }
+            if (!(gap(hi) > 0) || gap(lo) > 0)
+                continue;
+            for (;;) {
+                const double mid = lo + (hi - lo) / 2;
+                if (mid == lo || mid == hi)
+                    break;
+                (gap(mid) > 0 ? hi : lo) = mid;
+            }
+            std::vector<CSphereGrid::Hit> hits = event;
+            hits[k].time = lo;
+            ++nearlyEqual;
+            for (const int32_t bits : {128, 256, 512}) {
+                if (bits > widest)
+                    continue;
+                CSphereGrid::UseVectorBits(bits);
+                ExpectThePlainSearch(g, hits, 10000,
+                                     std::to_string(lat) + " " + std::to_string(step) + " " + std::to_string(bits));
+            }
+        }
+    }
+    CSphereGrid::UseVectorBits(widest);
+    EXPECT_GE(nearlyEqual, 20);
 }
