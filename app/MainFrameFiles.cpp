@@ -264,6 +264,9 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         if (!m_Kernel.DoOpenConfigData(&file, keep, m_bParamsFromFile))
             return 0;
         m_nMaxChannel = m_Kernel.H_GetMaxChannel();
+        // Every walk of the file's records starts from the gains of its configuration: each walk
+        // changes them at the file's gain commands.
+        m_Kernel.D_KeepFileGains();
         if (!m_bColorsFromFile)
             for (uint32_t c = 0; c < std::min<uint32_t>(uint32_t(colours.size()), m_nMaxChannel); ++c)
                 m_Kernel.H_SetChannelColor(c, colours[c]);
@@ -300,6 +303,8 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
     // The hits go to the windows that take them one by one: correlation and histogram windows, the
     // statistical criterion, the location, velocity and calibration. Without this they would keep
     // what an earlier file or measurement gave them.
+    if (!continueMode)
+        m_Kernel.D_RestoreFileGains();
     const bool postWindows = m_pPostMan && m_pPostMan->HasWindows();
     const int post =
         postWindows || IsLocationOpen() || IsVelocityOpen() || IsCalibrationOpen() || HasEntropyWnd() ? 1 : 0;
@@ -392,6 +397,7 @@ bool CMainFrame::ReadPostWindowPoints(QFile& file)
 {
     if (!m_pPostMan || !m_pPostMan->HasWindows())
         return true;
+    m_Kernel.D_RestoreFileGains();
     m_Kernel.D_UpdatePostWndMassiv(&file, UINT(m_MeasData.dwLocMask));
     if (!file.seek(m_nDataRecordsPos)) {
         const CFileException e = CFileException::FromFile(file, errno);
@@ -437,6 +443,7 @@ int CMainFrame::ReloadDataFile(int whole)
     if (!ReadPostWindowPoints(file))
         return 0;
     ClearMarkers(0);
+    m_Kernel.D_RestoreFileGains();
     if (!m_Kernel.D_LoadLocalData(&file, UINT(m_MeasData.dwLocMask)))
         return 0;
     RefreshViewBar();

@@ -13,7 +13,10 @@
 // no interval records.
 //
 // Both run with one board of 8 channels and with 8 boards of 8 channels (64), the four cases
-// interleaved at random and repeated; the summary at the end gives the medians' ratios.
+// interleaved at random and repeated. The ratios come from pairs (BM_Pair): two cases whose
+// intervals alternate within each repetition, each timed on its own, so that a ratio is taken
+// from the same stretch of time and the machine's changing load does not spread it. The summary
+// at the end gives the medians of the pairs' ratios.
 #include "driver/DrvRecords.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
@@ -30,6 +33,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -176,28 +180,38 @@ struct SRoad {
 
 std::map<uint32_t, std::unique_ptr<SRoad>> g_roads; // made once the application object exists
 
-void BM_Road(benchmark::State& state)
+SRoad& Road(uint32_t channels)
 {
-    const uint32_t channels = uint32_t(state.range(0));
     std::unique_ptr<SRoad>& slot = g_roads[channels];
     if (!slot)
         slot = std::make_unique<SRoad>(channels);
-    SRoad& road = *slot;
+    return *slot;
+}
+
+// One interval of the road: its records in poll-sized batches, the interval records at its end.
+// Returns the hits it carried.
+uint64_t RoadInterval(SRoad& road)
+{
     SStream& s = road.stream;
     const uint32_t records = s.Records();
     CDataMan& d = *road.kernel.m_pDataMan;
+    for (uint32_t first = 0; first < records; first += kBatchRecords) {
+        const uint32_t n = std::min(kBatchRecords, records - first);
+        FillBatch(s.tmpl, first, n, s.k, s.batch.data());
+        d.DispatchRecords(0, s.batch.data(), uint32_t(s.batch.size()), n);
+    }
+    ++s.k;
+    return kHitsPerInterval;
+}
+
+void BM_Road(benchmark::State& state)
+{
+    SRoad& road = Road(uint32_t(state.range(0)));
+    CDataMan& d = *road.kernel.m_pDataMan;
     uint64_t hits = 0;
     const uint64_t keptBefore = d.m_nHits;
-    for (auto _ : state) {
-        // One interval: its records in poll-sized batches, the interval records at its end.
-        for (uint32_t first = 0; first < records; first += kBatchRecords) {
-            const uint32_t n = std::min(kBatchRecords, records - first);
-            FillBatch(s.tmpl, first, n, s.k, s.batch.data());
-            d.DispatchRecords(0, s.batch.data(), uint32_t(s.batch.size()), n);
-        }
-        hits += kHitsPerInterval;
-        ++s.k;
-    }
+    for (auto _ : state)
+        hits += RoadInterval(road);
     state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
     // Every hit passes the handler's rules and is written (a check that the road did the work).
     state.counters["written/hits"] = hits ? double(d.m_nHits - keptBefore) / double(hits) : 0.0;
@@ -324,37 +338,112 @@ void ReferenceBatch(SReference& ref, const uint8_t* batch, uint32_t count)
 
 std::map<uint32_t, std::unique_ptr<SReference>> g_refs;
 
-void BM_Reference(benchmark::State& state)
+SReference& Reference(uint32_t channels)
 {
-    const uint32_t channels = uint32_t(state.range(0));
     std::unique_ptr<SReference>& slot = g_refs[channels];
     if (!slot)
         slot = std::make_unique<SReference>(channels);
-    SReference& ref = *slot;
+    return *slot;
+}
+
+// One interval of the reference; returns the hits it carried.
+uint64_t ReferenceInterval(SReference& ref)
+{
     SStream& s = ref.stream;
     const uint32_t records = s.Records();
+    for (uint32_t first = 0; first < records; first += kBatchRecords) {
+        const uint32_t n = std::min(kBatchRecords, records - first);
+        FillBatch(s.tmpl, first, n, s.k, s.batch.data());
+        ReferenceBatch(ref, s.batch.data(), n);
+    }
+    // The block ends: the next interval's hits start in empty buffers.
+    std::fill(ref.counts.begin(), ref.counts.end(), 0u);
+    ref.arrivals = 0;
+    ref.block.nSec = kStartSec + s.k;
+    ++s.k;
+    benchmark::ClobberMemory();
+    return kHitsPerInterval;
+}
+
+void BM_Reference(benchmark::State& state)
+{
+    SReference& ref = Reference(uint32_t(state.range(0)));
     uint64_t hits = 0;
     const uint64_t writtenBefore = ref.written;
-    for (auto _ : state) {
-        for (uint32_t first = 0; first < records; first += kBatchRecords) {
-            const uint32_t n = std::min(kBatchRecords, records - first);
-            FillBatch(s.tmpl, first, n, s.k, s.batch.data());
-            ReferenceBatch(ref, s.batch.data(), n);
-        }
-        // The block ends: the next interval's hits start in empty buffers.
-        std::fill(ref.counts.begin(), ref.counts.end(), 0u);
-        ref.arrivals = 0;
-        ref.block.nSec = kStartSec + s.k;
-        hits += kHitsPerInterval;
-        ++s.k;
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        hits += ReferenceInterval(ref);
     state.counters["hits/s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
     state.counters["written/hits"] = hits ? double(ref.written - writtenBefore) / double(hits) : 0.0;
 }
 
+// ---- Pairs ----------------------------------------------------------------------------------------
+
+// A case of the pairs: the road or the reference, with its channel count.
+struct SCase {
+    bool road;
+    uint32_t channels;
+};
+
+uint64_t CaseInterval(const SCase& c)
+{
+    return c.road ? RoadInterval(Road(c.channels)) : ReferenceInterval(Reference(c.channels));
+}
+
+// Intervals of one case in a turn: a few, so that each turn starts with a case's own data mostly
+// still cached, as in its own benchmark, and still short (milliseconds) against the load's changes.
+constexpr int kTurn = 4;
+
+// Two cases measured in the same stretch of time: their turns alternate (the order swapped every
+// iteration) and each is timed on its own, so that a change of the machine's load falls on both
+// alike and the ratio of their rates is taken within every repetition. Each interval is the same
+// work as in the case's own benchmark.
+void BM_Pair(benchmark::State& state, SCase a, SCase b)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ta{}, tb{};
+    uint64_t ha = 0, hb = 0;
+    bool aFirst = true;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        for (int i = 0; i < kTurn; ++i)
+            if (aFirst)
+                ha += CaseInterval(a);
+            else
+                hb += CaseInterval(b);
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < kTurn; ++i)
+            if (aFirst)
+                hb += CaseInterval(b);
+            else
+                ha += CaseInterval(a);
+        const Clock::time_point t2 = Clock::now();
+        ta += aFirst ? t1 - t0 : t2 - t1;
+        tb += aFirst ? t2 - t1 : t1 - t0;
+        aFirst = !aFirst;
+    }
+    const double sa = std::chrono::duration<double>(ta).count();
+    const double sb = std::chrono::duration<double>(tb).count();
+    const double ra = sa > 0 ? double(ha) / sa : 0.0;
+    const double rb = sb > 0 ? double(hb) / sb : 0.0;
+    state.counters["hits/s"] = ra;
+    state.counters["other hits/s"] = rb;
+    state.counters["ratio"] = rb > 0 ? ra / rb : 0.0;
+}
+
 BENCHMARK(BM_Road)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_Reference)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Pair, road8_reference8, SCase{true, 8}, SCase{false, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Pair, road64_reference64, SCase{true, 64}, SCase{false, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(BM_Pair, road64_road8, SCase{true, 64}, SCase{true, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5);
 
 // Console output, and the median rate of every case kept for the summary.
 class CSummaryReporter : public benchmark::ConsoleReporter
@@ -364,26 +453,33 @@ public:
     {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                const auto it = r.counters.find("hits/s");
-                if (it != r.counters.end())
-                    medians[r.run_name.function_name + "/" + r.run_name.args] = it->second.value;
+                const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+                for (const char* counter : {"hits/s", "ratio"}) {
+                    const auto it = r.counters.find(counter);
+                    if (it != r.counters.end())
+                        medians[name + " " + counter] = it->second.value;
+                }
             }
         ConsoleReporter::ReportRuns(runs);
     }
     void Summary() const
     {
-        auto rate = [this](const char* name) {
+        auto value = [this](const std::string& name) {
             const auto it = medians.find(name);
             return it == medians.end() ? 0.0 : it->second;
         };
-        const double r8 = rate("BM_Road/8"), r64 = rate("BM_Road/64");
-        const double f8 = rate("BM_Reference/8"), f64 = rate("BM_Reference/64");
-        if (r8 <= 0 || r64 <= 0 || f8 <= 0 || f64 <= 0)
-            return;
-        std::printf("\nmedian hits/s: road %.1fM (8 channels), %.1fM (64); reference %.1fM (8), %.1fM (64)\n",
-                    r8 / 1e6, r64 / 1e6, f8 / 1e6, f64 / 1e6);
-        std::printf("road / reference: %.2f (8 channels), %.2f (64 channels)\n", r8 / f8, r64 / f64);
-        std::printf("road with 64 channels / with 8: %.2f\n", r64 / r8);
+        const double r8 = value("BM_Road/8 hits/s"), r64 = value("BM_Road/64 hits/s");
+        const double f8 = value("BM_Reference/8 hits/s"), f64 = value("BM_Reference/64 hits/s");
+        if (r8 > 0 && r64 > 0 && f8 > 0 && f64 > 0)
+            std::printf("\nmedian hits/s: road %.1fM (8 channels), %.1fM (64); reference %.1fM (8), %.1fM (64)\n",
+                        r8 / 1e6, r64 / 1e6, f8 / 1e6, f64 / 1e6);
+        const double p8 = value("BM_Pair/road8_reference8 ratio");
+        const double p64 = value("BM_Pair/road64_reference64 ratio");
+        const double p64to8 = value("BM_Pair/road64_road8 ratio");
+        if (p8 > 0 && p64 > 0)
+            std::printf("road / reference, paired: %.2f (8 channels), %.2f (64 channels)\n", p8, p64);
+        if (p64to8 > 0)
+            std::printf("road with 64 channels / with 8, paired: %.2f\n", p64to8);
     }
     std::map<std::string, double> medians;
 };

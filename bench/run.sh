@@ -3,8 +3,9 @@
 # program interleaved at random (so that a change of the machine's load falls on a figure and its
 # reference alike), and prints one table: each figure's median rate over the repetitions, its
 # spread (lowest to highest, in % of the median), its reference's median, the ratio of the medians
-# with the spread of the per-repetition ratios, and the goal. The machine's load is printed before
-# and after.
+# with the spread of the per-repetition ratios, and the goal. A figure marked "paired" comes from a
+# benchmark that alternates the two cases within each repetition: its ratio is the median of the
+# ratios taken in the repetitions. The machine's load is printed before and after.
 #
 #   bench/run.sh                      every program, 5 repetitions
 #   REPS=9 bench/run.sh               more repetitions

@@ -2,14 +2,19 @@
 """The table of bench/run.sh: reads the JSON outputs of the benchmark programs in a folder and
 prints, for every figure, the median rate over the repetitions and its spread, the reference's
 median rate, the ratio of the two medians with the spread of the per-repetition ratios, and the
-goal with whether it is met."""
+goal with whether it is met.
+
+A paired figure (its reference given as (benchmark, counter, ratio counter)) comes from one benchmark
+that alternates the two cases within every repetition and reports both rates and their ratio: its
+ratio is the median of those per-repetition ratios, taken from the same stretch of time."""
 import json
 import os
 import re
 import statistics
 import sys
 
-# program, figure, benchmark, counter, reference (benchmark or None), goal ("rate" or "ratio"), value
+# program, figure, benchmark, counter, reference (benchmark, or (benchmark, counter, ratio counter) for a
+# pair, or None), goal ("rate" or "ratio"), value
 FIGURES = [
     ("location_vessels", "vessel model, 20 mm cells (events/s)", "BM_CylinderModel/20", "items_per_second",
      "BM_Reference_EventTimes", "rate", 1e4),
@@ -54,9 +59,12 @@ FIGURES = [
      "ratio", 0.5),
     ("exports", "CSV export (hits/s)", "BM_ExportCsv", "hits/s", "BM_CsvReference", "ratio", 0.5),
     ("exports", "text export (hits/s)", "BM_ExportText", "hits/s", "BM_CsvReference", None, None),
-    ("acqroad", "acquisition road, 8 channels (hits/s)", "BM_Road/8", "hits/s", "BM_Reference/8", "ratio", 0.5),
-    ("acqroad", "acquisition road, 64 channels (hits/s)", "BM_Road/64", "hits/s", "BM_Reference/64", None, None),
-    ("acqroad", "acquisition road, 64 against 8 channels", "BM_Road/64", "hits/s", "BM_Road/8", "ratio", 0.9),
+    ("acqroad", "acquisition road, 8 channels (hits/s)", "BM_Pair/road8_reference8", "hits/s",
+     ("BM_Pair/road8_reference8", "other hits/s", "ratio"), "ratio", 0.5),
+    ("acqroad", "acquisition road, 64 channels (hits/s)", "BM_Pair/road64_reference64", "hits/s",
+     ("BM_Pair/road64_reference64", "other hits/s", "ratio"), None, None),
+    ("acqroad", "acquisition road, 64 against 8 channels", "BM_Pair/road64_road8", "hits/s",
+     ("BM_Pair/road64_road8", "other hits/s", "ratio"), "ratio", 0.9),
 ]
 
 
@@ -105,14 +113,28 @@ def main():
     head = f"{'figure':50} {'median':>8} {'spread':>6} {'reference':>9} {'spread':>6} {'ratio':>6} {'ratio range':>12}  goal"
     print(head)
     print("-" * len(head))
+    paired = False
     for program, label, bench, counter, ref, kind, goal in FIGURES:
         a = series(runs, program, bench, counter)
         if not a:
             continue
         med = statistics.median(a.values())
+        if isinstance(ref, tuple):
+            paired = True
+            label += " [paired]"
         line = f"{label:50} {rate(med):>8} {spread(list(a.values())):>6}"
         ratio = None
-        if ref:
+        if isinstance(ref, tuple):
+            b = series(runs, program, ref[0], ref[1])
+            pairs = list(series(runs, program, bench, ref[2]).values())
+            if b and pairs:
+                ratio = statistics.median(pairs)
+                rng = f"{min(pairs):.2f}-{max(pairs):.2f}"
+                rmed = statistics.median(b.values())
+                line += f" {rate(rmed):>9} {spread(list(b.values())):>6} {ratio:>6.3f} {rng:>12}"
+            else:
+                line += f" {'-':>9} {'':>6} {'':>6} {'':>12}"
+        elif ref:
             b = series(runs, program, ref, counter)
             if b:
                 rmed = statistics.median(b.values())
@@ -129,6 +151,9 @@ def main():
         elif kind == "ratio" and ratio is not None:
             line += f"  >= {goal}: {'met' if ratio >= goal else 'NOT met'}"
         print(line)
+    if paired:
+        print("[paired]: both cases alternate within every repetition; the ratio is the median of the"
+              " repetitions' ratios")
 
 
 if __name__ == "__main__":

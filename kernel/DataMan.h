@@ -348,10 +348,28 @@ public:
     // ---- Members read by the kernel's record decoders -------------------------------------------
     // File positions of the command records of the data file being read (filled by the file scan).
     std::vector<uint64_t> m_arrCmdPositions;
+    // Statistics passes that read their file (the others took what the last whole walk of the same
+    // file from the same state made).
+    uint32_t m_nStatWalksRead = 0;
 
 private:
     CKernel* m_pKernel = nullptr;
     CZelkorHard* m_pHard = nullptr;
+    // The kept file gains and the last whole statistics walk of a stored file (DataManLoad.cpp).
+    struct SWalkMemory;
+    std::shared_ptr<SWalkMemory> m_pWalks;
+    SWalkMemory& Walks();
+    // The inputs of a statistics walk of the file from its present position: the file's identity,
+    // size and change times, the position, the option word, the kernel's coordinate mode,
+    // conversion mode and table size, and the hardware's conversion state. False (nothing kept)
+    // for a file that is not an open regular file.
+    bool StatWalkKey(QFile& file, UINT options, std::vector<uint8_t>* key);
+    // Keeps what the statistics walk with the key made (the kernel's statistics, hit counts and
+    // last hit times, the gain command positions and each channel's last gain command).
+    void RememberStatWalk(std::vector<uint8_t> key, std::vector<uint64_t> positions,
+                          std::vector<TAG_CH_INFO_OUT> lastGainCmd, std::vector<uint8_t> hasGainCmd);
+    // Puts back what the walk with this key made; false when the last walk had other inputs.
+    bool ReplayStatWalk(const std::vector<uint8_t>& key);
     const QString m_strTitle = QStringLiteral("Data Manager");
     // The record buffer and data file lock (exclusive, waited without a time-out).
     std::mutex m_FileLock;
@@ -781,6 +799,11 @@ public:
     // One pass over the stream: the stored-hit statistics, the per-channel hit counts and the
     // positions of the gain command records. No window is told.
     BOOL UpdatePostWndMassiv(QFile* file, UINT options);
+    // The channels' gains as they are now become those every later walk of the loaded file starts
+    // from (the program calls it once the file's configuration is read); RestoreFileGains gives the
+    // channels those gains again (nothing when none were kept).
+    void KeepFileGains();
+    void RestoreFileGains();
     // The frame at position: its samples into the current oscillogram buffer (size: a new buffer
     // of that many samples first, and the oscillogram windows prepared anew), its head into the
     // temporary frame, the oscillogram windows told. FALSE (reported) for a frame the file does

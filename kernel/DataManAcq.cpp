@@ -548,6 +548,10 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
     TAG_EV_DATA_OUT spare;
     TAG_EV_DATA_OUT& hit = c < m_arHitBuf.size() ? m_arHitBuf[c][m_arHitCount[c]] : spare;
     build(hit);
+    // The line of the channel's next slot is fetched now: with many channels each buffer is written
+    // a slot at a time far apart, too many streams for the processor to foresee, and the next hit of
+    // this channel would wait for that line. (A hint only: it never faults, also beyond the buffer.)
+    __builtin_prefetch(reinterpret_cast<const char*>(&hit + 2) - 1, 1);
     // The hit as its device counts it, until an interval record reports it (the stop's last block
     // takes the hits of the interval it cuts short from there).
     m_Tail.AddHit(c, TimeUs(time), hit);

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -207,6 +209,19 @@ void CDataMan::LogError(const QString& text)
         m_pKernel->L_DirectMsg(QStringLiteral("DATAMAN:"), text, 1);
 }
 
+namespace
+{
+// The words of the stored-hit statistics a walk starts from nothing: maxima from 0, minima from
+// 0x7FFFFFFF, the signed result fields from 0 unless the coordinate ranges are the program's.
+using namespace zk::hitstat;
+constexpr int kStatMaxWords[] = {W_MAX_AMP,      W_MAX_DURATION, W_MAX_DURATION + 1, W_MAX_DURATION + 2,
+                                 W_MAX_DURATION + 3, W_MAX_LOCATION, W_MAX_INTERVAL, W_MAX_AMP_DB,
+                                 W_MAX_ENERGY_DB};
+constexpr int kStatMinWords[] = {W_MIN_AMP,          W_MIN_DURATION, W_MIN_DURATION + 1, W_MIN_DURATION + 2,
+                                 W_MIN_DURATION + 3, W_MIN_INTERVAL, W_MIN_AMP_DB,       W_MIN_ENERGY_DB};
+constexpr int kStatFieldWords[] = {W_MAX_FIELD36, W_MAX_FIELD40, W_MIN_FIELD36, W_MIN_FIELD40};
+} // namespace
+
 void CDataMan::ResetHitStatistics()
 {
     if (!m_pKernel)
@@ -218,15 +233,150 @@ void CDataMan::ResetHitStatistics()
         k.m_dHitStat[D_MIN + i] = 1e300;
     }
     UINT* w = k.m_nHitStat;
-    for (int i : {W_MAX_AMP, W_MAX_DURATION, W_MAX_DURATION + 1, W_MAX_DURATION + 2, W_MAX_DURATION + 3,
-                  W_MAX_LOCATION, W_MAX_INTERVAL, W_MAX_AMP_DB, W_MAX_ENERGY_DB})
+    for (int i : kStatMaxWords)
         w[i] = 0;
-    for (int i : {W_MIN_AMP, W_MIN_DURATION, W_MIN_DURATION + 1, W_MIN_DURATION + 2, W_MIN_DURATION + 3,
-                  W_MIN_INTERVAL, W_MIN_AMP_DB, W_MIN_ENERGY_DB})
+    for (int i : kStatMinWords)
         w[i] = 0x7FFFFFFF;
     if (k.m_nCoordMode == 0)
-        for (int i : {W_MAX_FIELD36, W_MAX_FIELD40, W_MIN_FIELD36, W_MIN_FIELD40})
+        for (int i : kStatFieldWords)
             w[i] = 0;
+}
+
+// ---- What a walk of the loaded file starts from, and the last statistics walk --------------------
+
+struct CDataMan::SWalkMemory {
+    std::vector<CZelkorHard::SGainState> fileGains;
+    bool haveFileGains = false;
+    // The inputs of the last whole statistics walk (empty: none) and what it made.
+    std::vector<uint8_t> key;
+    double d[sizeof(CKernel::m_dHitStat) / sizeof(double)] = {};
+    UINT w[sizeof(CKernel::m_nHitStat) / sizeof(UINT)] = {};
+    std::vector<UINT> counts;
+    std::vector<TAG_AETIME> lastTimes;
+    std::vector<uint64_t> positions;
+    std::vector<TAG_CH_INFO_OUT> lastGainCmd;
+    std::vector<uint8_t> hasGainCmd;
+};
+
+CDataMan::SWalkMemory& CDataMan::Walks()
+{
+    if (!m_pWalks)
+        m_pWalks = std::make_shared<SWalkMemory>();
+    return *m_pWalks;
+}
+
+void CDataMan::KeepFileGains()
+{
+    if (!m_pHard)
+        return;
+    SWalkMemory& m = Walks();
+    m.fileGains = m_pHard->GetGainStates();
+    m.haveFileGains = true;
+}
+
+void CDataMan::RestoreFileGains()
+{
+    if (m_pHard && m_pWalks && m_pWalks->haveFileGains)
+        m_pHard->SetGainStates(m_pWalks->fileGains);
+}
+
+bool CDataMan::StatWalkKey(QFile& file, UINT options, std::vector<uint8_t>* key)
+{
+    key->clear();
+    // The open file itself (not the name, which a replaced file may have taken over).
+    if (!m_pKernel || !m_pHard || !file.isOpen() || file.handle() < 0)
+        return false;
+    struct stat st{};
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const auto put = [key](const auto& value) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&value);
+        key->insert(key->end(), b, b + sizeof value);
+    };
+    const CKernel& k = *m_pKernel;
+    put(uint64_t(st.st_dev));
+    put(uint64_t(st.st_ino));
+    put(int64_t(st.st_size));
+    put(int64_t(st.st_mtim.tv_sec));
+    put(int64_t(st.st_mtim.tv_nsec));
+    put(int64_t(st.st_ctim.tv_sec));
+    put(int64_t(st.st_ctim.tv_nsec));
+    put(int64_t(file.size()));
+    put(int64_t(file.pos()));
+    put(options);
+    put(k.m_nCoordMode);
+    put(k.m_bLiveConversion);
+    put(uint32_t(k.GetTableChannels()));
+    put(uint8_t(k.m_pHitCounts != nullptr));
+    put(uint8_t(k.m_pLastHitTime != nullptr));
+    m_pHard->AppendConversionState(key);
+    return true;
+}
+
+void CDataMan::RememberStatWalk(std::vector<uint8_t> key, std::vector<uint64_t> positions,
+                                std::vector<TAG_CH_INFO_OUT> lastGainCmd, std::vector<uint8_t> hasGainCmd)
+{
+    if (!m_pKernel)
+        return;
+    const CKernel& k = *m_pKernel;
+    SWalkMemory& m = Walks();
+    m.key.clear();
+    try {
+        const size_t table = k.GetTableChannels();
+        m.counts.clear();
+        m.lastTimes.clear();
+        if (k.m_pHitCounts)
+            m.counts.assign(k.m_pHitCounts, k.m_pHitCounts + table);
+        if (k.m_pLastHitTime)
+            m.lastTimes.assign(k.m_pLastHitTime, k.m_pLastHitTime + table);
+    } catch (const std::bad_alloc&) {
+        return; // nothing is kept: the next statistics walk reads the file
+    }
+    std::copy(std::begin(k.m_dHitStat), std::end(k.m_dHitStat), m.d);
+    std::copy(std::begin(k.m_nHitStat), std::end(k.m_nHitStat), m.w);
+    m.positions = std::move(positions);
+    m.lastGainCmd = std::move(lastGainCmd);
+    m.hasGainCmd = std::move(hasGainCmd);
+    m.key = std::move(key);
+}
+
+bool CDataMan::ReplayStatWalk(const std::vector<uint8_t>& key)
+{
+    if (!m_pKernel || !m_pHard || !m_pWalks || m_pWalks->key.empty() || m_pWalks->key != key)
+        return false;
+    const SWalkMemory& m = *m_pWalks;
+    std::vector<uint64_t> positions;
+    try {
+        positions = m.positions;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    CKernel& k = *m_pKernel;
+    // The words and doubles the walk owns: those it starts from nothing (the coordinate mode is
+    // the key's, so the signed fields are the walk's exactly when they were then).
+    std::copy(std::begin(m.d), std::end(m.d), k.m_dHitStat);
+    for (int i : kStatMaxWords)
+        k.m_nHitStat[i] = m.w[i];
+    for (int i : kStatMinWords)
+        k.m_nHitStat[i] = m.w[i];
+    if (k.m_nCoordMode == 0)
+        for (int i : kStatFieldWords)
+            k.m_nHitStat[i] = m.w[i];
+    // Every count starts from 0; a channel's last hit time is the walk's when it had hits.
+    if (k.m_pHitCounts)
+        std::copy(m.counts.begin(), m.counts.end(), k.m_pHitCounts);
+    if (k.m_pLastHitTime)
+        for (size_t c = 0; c < m.lastTimes.size(); ++c)
+            if (c < m.counts.size() && m.counts[c] > 0)
+                k.m_pLastHitTime[c] = m.lastTimes[c];
+    m_arrCmdPositions.swap(positions);
+    // Each channel's gain as its last gain command left it.
+    for (size_t c = 0; c < m.hasGainCmd.size(); ++c)
+        if (m.hasGainCmd[c]) {
+            uint32_t value = 0;
+            m_pHard->DecodeServiceRecord(&m.lastGainCmd[c], &value);
+        }
+    return true;
 }
 
 void CDataMan::BeginEnergyHistory()
@@ -351,6 +501,15 @@ public:
             thresholds[c] = k.H_GetChannelThresh(c);
     }
 
+    // What the walk tells of its statistics: it reached the stream's end sound; only gain commands
+    // changed the channels' settings (a statistics walk then makes the same statistics); the
+    // positions of the gain commands and each channel's last one, as that walk keeps them.
+    bool ended = false;
+    bool settingsTouched = false;
+    std::vector<uint64_t> gainPositions;
+    std::vector<TAG_CH_INFO_OUT> lastGainCmd;
+    std::vector<uint8_t> hasGainCmd;
+
     // The stream's part of the load; false when it ended with a damaged or cut record.
     bool Walk(QFile& file, CRecordReader& reader, QStringList* texts, CLoadProgress& progress)
     {
@@ -367,7 +526,8 @@ public:
             }
             if (result != CRecordReader::Record) {
                 Drain();
-                return !ReportWalkFailure(k, file, result);
+                ended = !ReportWalkFailure(k, file, result);
+                return ended;
             }
             Dispatch(r, texts);
             gapBudget += kGapBudgetPerRecord;
@@ -613,7 +773,10 @@ private:
             uint32_t value = 0;
             if (cmd.wChannel < channels)
                 folder.ChannelChanged(cmd.wChannel);
+            if (cmd.wCode == 14 && cmd.wChannel < channels)
+                NoteGainCommand(cmd, r.nPosition);
             if (cmd.wChannel < channels && hard.DecodeServiceRecord(&cmd, &value)) {
+                settingsTouched = settingsTouched || cmd.wCode != 14;
                 if (cmd.wCode == 3 || cmd.wCode == 18)
                     SetThreshold(cmd.wChannel, value);
                 else if (cmd.wCode == 14)
@@ -775,12 +938,29 @@ private:
         return !online && Us(t) >= Us(dm.m_tFirstEnd) ? &dm.m_pPrevStat[c] : &dm.m_pStat[c];
     }
 
+    void NoteGainCommand(const TAG_CH_INFO_OUT& cmd, uint64_t position)
+    {
+        try {
+            gainPositions.push_back(position);
+            if (lastGainCmd.size() < channels) {
+                lastGainCmd.resize(channels);
+                hasGainCmd.resize(channels, 0);
+            }
+        } catch (const std::bad_alloc&) {
+            settingsTouched = true; // what a statistics walk keeps is not known whole
+            return;
+        }
+        lastGainCmd[cmd.wChannel] = cmd;
+        hasGainCmd[cmd.wChannel] = 1;
+    }
+
     void ApplyAverages(const TAG_EV_AVG_OUT& a)
     {
         const uint32_t c = a.wChannel;
         if (toWindows)
             Append(dm.m_arAvg, a);
         if (a.cGain != 0) {
+            settingsTouched = true;
             folder.ChannelChanged(c);
             hard.SetChannelGain(a.cGain, c);
             SetGain(c, a.cGain);
@@ -955,12 +1135,20 @@ BOOL CDataMan::LoadData(QFile* file, int toWindows, int resume, QStringList* tex
         return FALSE;
     }
     BeginEnergyHistory();
+    // A whole load from the file's start makes the statistics a statistics walk of the file from
+    // the same state would make; what it made is kept for that walk.
+    std::vector<uint8_t> key;
+    if (!resume)
+        StatWalkKey(*file, options, &key);
     reader.Begin(file);
 
     // 5-9. The records; 10. the end.
     CReplayRun run(*this, k, *m_pHard, toWindows, options);
     const bool sound = run.Walk(*file, reader, texts, progress);
     run.Finish();
+    if (!key.empty() && run.ended && !run.settingsTouched)
+        RememberStatWalk(std::move(key), std::move(run.gainPositions), std::move(run.lastGainCmd),
+                         std::move(run.hasGainCmd));
     return sound ? TRUE : FALSE;
 }
 
@@ -1110,6 +1298,14 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
     if (ReportEmptyFile(k, *file))
         return FALSE;
 
+    // The same file from the same state as the last whole walk: what that walk made.
+    std::vector<uint8_t> key;
+    if (StatWalkKey(*file, options, &key) && ReplayStatWalk(key)) {
+        file->seek(file->size());
+        return TRUE;
+    }
+
+    ++m_nStatWalksRead;
     // 1. Counters, statistics and the command positions start empty.
     if (k.m_pHitCounts)
         std::fill_n(k.m_pHitCounts, k.GetTableChannels(), 0u);
@@ -1132,13 +1328,27 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
     };
 
     // 2. Hits and the gain commands; everything else is walked over.
+    std::vector<TAG_CH_INFO_OUT> lastGainCmd(channels);
+    std::vector<uint8_t> hasGainCmd(channels, 0);
+    bool positionsWhole = true;
     CRecordReader::SRecord r{};
     for (;;) {
         const CRecordReader::Result result = reader.Next(&r);
         if (result != CRecordReader::Record) {
             drain();
             folder.Flush();
-            return ReportWalkFailure(k, *file, result) ? FALSE : TRUE;
+            if (ReportWalkFailure(k, *file, result))
+                return FALSE;
+            if (!key.empty() && positionsWhole) {
+                std::vector<uint64_t> positions;
+                try {
+                    positions = m_arrCmdPositions;
+                } catch (const std::bad_alloc&) {
+                    return TRUE; // nothing is kept: the next statistics walk reads the file
+                }
+                RememberStatWalk(std::move(key), std::move(positions), std::move(lastGainCmd), std::move(hasGainCmd));
+            }
+            return TRUE;
         }
         if (r.nKind == zk::records::REC_HIT || r.nKind == zk::records::REC_OLD_HIT) {
             TAG_EV_DATA_OUT& hit = pending[nPending];
@@ -1155,10 +1365,13 @@ BOOL CDataMan::UpdatePostWndMassiv(QFile* file, UINT options)
             drain();
             folder.ChannelChanged(cmd.wChannel);
             m_pHard->DecodeServiceRecord(&cmd, &value);
+            lastGainCmd[cmd.wChannel] = cmd;
+            hasGainCmd[cmd.wChannel] = 1;
             try {
                 m_arrCmdPositions.push_back(r.nPosition);
             } catch (const std::bad_alloc&) {
                 // the position is lost; the hit reader then takes the gain it has
+                positionsWhole = false;
             }
         }
     }
@@ -1301,6 +1514,18 @@ int CKernel::D_LoadLocalData(QFile* file, UINT a)
 int CKernel::D_UpdatePostWndMassiv(QFile* file, UINT a)
 {
     return m_pDataMan ? m_pDataMan->UpdatePostWndMassiv(file, a) : FALSE;
+}
+
+void CKernel::D_KeepFileGains()
+{
+    if (m_pDataMan)
+        m_pDataMan->KeepFileGains();
+}
+
+void CKernel::D_RestoreFileGains()
+{
+    if (m_pDataMan)
+        m_pDataMan->RestoreFileGains();
 }
 
 int CKernel::D_LoadOSC(QFile* file, uint64_t position, UINT a, int b, int c)

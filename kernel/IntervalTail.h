@@ -78,10 +78,12 @@ public:
     static SInterval Join(const SInterval& row, const SSums& tail, bool maxAmp, uint32_t runBefore);
 
 private:
-    struct SChannel {
+    // What every hit of the channel reads and adds to comes first and fills one cache line of its
+    // own: with many channels the lines of the others do not come along.
+    struct alignas(64) SChannel {
         int64_t nReportedUs = 0; // end of the last reported interval (the start before any)
+        SSums open;              // hits of the interval after the reported one
         bool bEnergyCorrection = false;
-        SSums open;  // hits of the interval after the reported one
         SSums later; // hits measured beyond that interval before it was reported
     };
     // Inline: the acquisition road adds every hit it takes.

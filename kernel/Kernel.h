@@ -216,6 +216,10 @@ public:
     void D_StartTime(LONG seconds);
     void D_StopSDO();
     int D_UpdatePostWndMassiv(QFile* file, UINT a);
+    // The gains every walk of the loaded file starts from: kept once its configuration is read,
+    // given back to the channels before each walk.
+    void D_KeepFileGains();
+    void D_RestoreFileGains();
     void D_UsePrefilter(int on);
     int D_WriteEvData(QFile* file);
     void D_WriteSdoWave();

@@ -20,14 +20,23 @@ constexpr uint32_t kDevicesPerPage = 0x10000;
 
 SRoadChannel CRoadChannels::ValuesOf(const CZelkorHard& hard, uint32_t channel)
 {
+    // The table is rebuilt at every block: one look-up of the channel object, its values read
+    // from it under the settings lock.
+    const auto settings = CChannel::LockSettings();
     SRoadChannel v;
-    v.nAdcLimit = hard.GetChannelAdcLimit(channel);
-    v.nTimeOffset = hard.GetChannelTimeOffset(channel);
-    v.nGainOffset = hard.GetChannelGainOffset(channel);
-    v.bShown = hard.IsShowedChannel(channel) ? 1 : 0;
     const CChannel* ch = hard.GetChannel(channel);
-    if (!ch || !ch->HasRecords())
+    if (!ch || !ch->HasRecords()) {
+        // The hardware manager's values of a channel it does not have.
+        v.nAdcLimit = hard.GetChannelAdcLimit(channel);
+        v.nTimeOffset = hard.GetChannelTimeOffset(channel);
+        v.nGainOffset = hard.GetChannelGainOffset(channel);
+        v.bShown = hard.IsShowedChannel(channel) ? 1 : 0;
         return v;
+    }
+    v.nAdcLimit = ch->GetAdcLimit();
+    v.nTimeOffset = ch->GetRecordTimeOffset();
+    v.nGainOffset = ch->GetGainOffset();
+    v.bShown = ch->Rec().bShown ? 1 : 0;
     const uint16_t flags = ch->Rec().nModuleFlags;
     v.wModuleFlags = flags;
     v.nQuant = ch->m_nTimeQuant ? ch->m_nTimeQuant : 1;

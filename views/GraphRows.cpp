@@ -75,11 +75,14 @@ void CGraphRows::GrowRowRange(unsigned row, double x, double y)
     if (row >= m_Rows.size())
         return;
     TAGGraphRow& r = m_Rows[row];
-    CRangeSteps::Grow(r.nYMax, r.nStepYMax, y);
-    CRangeSteps::GrowDown(r.nYMin, r.nStepYMin, y);
-    CRangeSteps::Grow(r.nXMax, r.nStepXMax, x);
-    CRangeSteps::GrowDown(r.nXMin, r.nStepXMin, x);
-    r.nPeak = std::max(r.nPeak, RoundToInt(x));
+    const int64_t ny = CRangeSteps::Needed(y), nx = CRangeSteps::Needed(x);
+    CRangeSteps::GrowTo(r.nYMax, r.nStepYMax, ny);
+    CRangeSteps::GrowDownTo(r.nYMin, r.nStepYMin, ny);
+    CRangeSteps::GrowTo(r.nXMax, r.nStepXMax, nx);
+    CRangeSteps::GrowDownTo(r.nXMin, r.nStepXMin, nx);
+    // Below the peak x rounds to it at most (NaN takes the rounding, as before).
+    if (!(x < double(r.nPeak)))
+        r.nPeak = std::max(r.nPeak, RoundToInt(x));
 }
 
 void CGraphRows::GrowHistRange(unsigned row, double x, double y)

@@ -845,6 +845,7 @@ void CGraphWnd::UpdateLineRanges()
 
 void CGraphWnd::FitRowsRange()
 {
+    m_bFitSettled = false;
     if (!m_pView)
         return;
     const int oldY = m_nYMax, oldX = m_nRowsXMax;
@@ -865,8 +866,10 @@ void CGraphWnd::FitRowsRange()
         }
     }
     m_nXMax = m_nRowsXMax;
-    if (!((m_bYAutoRange && m_nYMax > oldY) || (m_bXAutoRange && m_nRowsXMax > oldX)))
+    if (!((m_bYAutoRange && m_nYMax > oldY) || (m_bXAutoRange && m_nRowsXMax > oldX))) {
+        m_bFitSettled = m_nPointBatch > 0;
         return;
+    }
     const SDataRange cur = GetDataRange();
     int xFrom = cur.nXFrom, xTo = cur.nXTo, yMax = cur.nYTop, yMin = cur.nYBottom;
     if (m_bYAutoRange) {
@@ -1101,13 +1104,21 @@ void CGraphWnd::AddPointXY(unsigned row, double x, double y, unsigned hits, cons
 {
     if (row >= m_Rows.Count())
         return;
-    // The ranges follow every point, even one that is then refused.
+    // The ranges follow every point, even one that is then refused. The fit reads only the rows'
+    // bounds and peaks, their shown flags and the window's own settings: in a batch after a fit that
+    // moved nothing, a point that moved no bound of its row would be fitted to the same ranges.
+    const TAGGraphRow& r = m_Rows[row];
+    const int32_t before[5] = {r.nXMax, r.nYMax, r.nXMin, r.nYMin, r.nPeak};
     m_Rows.GrowRowRange(row, x, y);
-    FitRowsRange();
+    const bool moved = before[0] != r.nXMax || before[1] != r.nYMax || before[2] != r.nXMin ||
+                       before[3] != r.nYMin || before[4] != r.nPeak;
+    if (moved || !m_bFitSettled)
+        FitRowsRange();
     CKernel* kernel = GetViewKernel();
     const bool running = kernel && kernel->GetSystemState() == SYS_RUNNING;
     switch (m_Rows.AddPoint(row, x, y, hits, values, first, second, m_nVariant, running)) {
     case CGraphRows::ADD_NO_MEMORY:
+        m_bFitSettled = false; // the message box lets anything happen
         CMsgMan::ErrMsg(QStringLiteral("Memory allocation failed in CGraphWnd::AddPointXY."));
         break;
     case CGraphRows::ADD_ARRAY:
@@ -1122,10 +1133,12 @@ void CGraphWnd::AddPointXY(unsigned row, double x, double y, unsigned hits, cons
 void CGraphWnd::BeginPointBatch()
 {
     ++m_nPointBatch;
+    m_bFitSettled = false;
 }
 
 void CGraphWnd::EndPointBatch()
 {
+    m_bFitSettled = false;
     if (m_nPointBatch > 0 && --m_nPointBatch == 0)
         FlushPointBatch();
 }

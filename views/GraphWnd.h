@@ -456,5 +456,8 @@ private:
     std::vector<int32_t> m_arrWork; // device points of the marker painting
     // The point batch: its depth and the new points (row, index) waiting to be painted.
     int m_nPointBatch = 0;
+    // In a point batch: the last range fit moved no range (it returned before rescaling) and only
+    // points that moved no bound of their row came since, so a fit now would do nothing.
+    bool m_bFitSettled = false;
     std::vector<std::pair<unsigned, uint32_t>> m_arrBatchPoints;
 };

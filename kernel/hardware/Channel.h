@@ -89,6 +89,18 @@ public:
     uint16_t GetDeviceKind() const { return zk::hard::EffectiveDeviceKind(Rec()); }
     uint32_t GetSlotCount() const { return zk::hard::SlotCountOfKind(GetDeviceKind()); }
     int32_t GetGainOffset() const { return zk::hard::GainOffset(Rec()); }
+    // Largest amplitude of its hits in ADC units: the largest threshold for extended records, else
+    // half the ADC range.
+    uint32_t GetAdcLimit() const
+    {
+        return HasModuleFlags(Rec().nModuleFlags, MODFLAGS_EXTENDED) ? m_Caps.nMaxThresh : m_Caps.nAdcRange / 2;
+    }
+    // Added to the low time word of its records: nothing for extended records.
+    int32_t GetRecordTimeOffset() const
+    {
+        return HasModuleFlags(Rec().nModuleFlags, MODFLAGS_EXTENDED) ? 0
+                                                                     : int32_t(m_Caps.nNetTimeOffset) + m_nTimeOffset;
+    }
     double GetKmkVForGain(double gainDb) const { return zk::hard::KmkVForGain(Rec().fAdcStep, gainDb); }
     uint32_t GetChannelAddress() const { return zk::hard::ChannelAddress(Rec()); }
     // Number (0-2) of this channel's oscillographs that are on and assigned to the window.

@@ -15,6 +15,7 @@
 #include "Channel.h"
 #include "HardBlocks.h"
 #include "ProfileRecord.h"
+#include "kernel/KernelTypes.h"
 
 #include "platform/Win.h"
 
@@ -113,7 +114,15 @@ public:
     static uint16_t KindOfDeviceName(const QString& name, bool* revision);
 
     // System and oscillograph states (SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY).
-    UINT GetSystemState() const;
+    // Inline: the acquisition road asks it for every record.
+    UINT GetSystemState() const
+    {
+        if (m_bBusy)
+            return SYS_BUSY;
+        if (m_bRunning)
+            return m_bPaused ? SYS_PAUSED : SYS_RUNNING;
+        return SYS_STOPPED;
+    }
     void SetSystemState(UINT state);
     UINT GetSdoState() const;
     void SetSdoState(UINT state);
@@ -479,6 +488,20 @@ public:
     void GetChannelThreshRange(int64_t channel, uint32_t* minimum, uint32_t* maximum) const;
     uint32_t GetChannelFirmware(int64_t channel) const;
     int32_t GetChannelGainOffset(int64_t channel) const;
+    // The gain of every channel with the microvolt factors it set: a stored file's walk starts again
+    // from the gains its records begin with, whatever gains its previous walk left.
+    struct SGainState {
+        bool bKnown = false; // the channel has records
+        int32_t nGain = 0;
+        double dKmkV[2] = {};
+    };
+    std::vector<SGainState> GetGainStates() const;
+    // Puts the kept gains back; channels whose gain changes get their threshold levels again.
+    void SetGainStates(const std::vector<SGainState>& states);
+    // Appends the bytes that every conversion of a hit reads (the channel count and profile, the
+    // general record, every channel's records of the channel's and the manager's profile, its
+    // firmware): two equal states convert every hit alike.
+    void AppendConversionState(std::vector<uint8_t>* out) const;
     int32_t GetChannelTimeOffset(int64_t channel) const;
     uint32_t GetHPFValue(int64_t channel, uint32_t n) const;
     uint32_t GetLPFValue(int64_t channel, uint32_t n) const;

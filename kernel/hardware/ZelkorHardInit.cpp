@@ -120,15 +120,6 @@ void CZelkorHard::SetSdoMessageTarget(HWND wnd, UINT message)
     m_nTargetMsg[1] = message;
 }
 
-UINT CZelkorHard::GetSystemState() const
-{
-    if (m_bBusy)
-        return SYS_BUSY;
-    if (m_bRunning)
-        return m_bPaused ? SYS_PAUSED : SYS_RUNNING;
-    return SYS_STOPPED;
-}
-
 void CZelkorHard::SetSystemState(UINT state)
 {
     switch (state) {

@@ -9,7 +9,9 @@
 #include "common/TextField.h"
 #include "kernel/Kernel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace zk::hard;
 
@@ -59,11 +61,7 @@ uint32_t CZelkorHard::GetChannelAdcLimit(int64_t channel) const
 {
     const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
-    if (!ch)
-        return 8192;
-    if (HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
-        return ch->m_Caps.nMaxThresh;
-    return ch->m_Caps.nAdcRange / 2;
+    return ch ? ch->GetAdcLimit() : 8192;
 }
 
 void CZelkorHard::GetChannelThreshRange(int64_t channel, uint32_t* minimum, uint32_t* maximum) const
@@ -94,9 +92,7 @@ int32_t CZelkorHard::GetChannelTimeOffset(int64_t channel) const
 {
     const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
-    if (!ch || HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
-        return 0;
-    return int32_t(ch->m_Caps.nNetTimeOffset) + ch->m_nTimeOffset;
+    return ch ? ch->GetRecordTimeOffset() : 0;
 }
 
 uint32_t CZelkorHard::GetHPFValue(int64_t channel, uint32_t n) const
@@ -540,4 +536,66 @@ uint32_t CZelkorHard::CountUpstreamChannels(uint32_t input, uint32_t address, ui
             ++n;
     }
     return n;
+}
+
+// ---- The state a stored file's walk starts from ----------------------------------------------------
+
+std::vector<CZelkorHard::SGainState> CZelkorHard::GetGainStates() const
+{
+    const auto settings = CChannel::LockSettings();
+    std::vector<SGainState> states(m_nMaxChannel);
+    for (uint32_t c = 0; c < states.size(); ++c) {
+        if (const CChannel* ch = Chan(c)) {
+            const TAGChanRecord& r = ch->Rec();
+            states[c].bKnown = true;
+            states[c].nGain = r.nGain;
+            states[c].dKmkV[0] = r.Osc[0].dKmkV;
+            states[c].dKmkV[1] = r.Osc[1].dKmkV;
+        }
+    }
+    return states;
+}
+
+void CZelkorHard::SetGainStates(const std::vector<SGainState>& states)
+{
+    std::vector<uint32_t> changed;
+    {
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < std::min<size_t>(states.size(), m_nMaxChannel); ++c) {
+            CChannel* ch = GetChannel(c);
+            if (!states[c].bKnown || !ch || !ch->HasRecords())
+                continue;
+            TAGChanRecord& r = ch->Rec();
+            if (r.nGain != states[c].nGain)
+                changed.push_back(c);
+            r.nGain = states[c].nGain;
+            r.Osc[0].dKmkV = states[c].dKmkV[0];
+            r.Osc[1].dKmkV = states[c].dKmkV[1];
+        }
+    }
+    for (uint32_t c : changed)
+        UpdateMinMaxThreshold(c);
+}
+
+void CZelkorHard::AppendConversionState(std::vector<uint8_t>* out) const
+{
+    const auto settings = CChannel::LockSettings();
+    const auto put = [out](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out->insert(out->end(), b, b + n);
+    };
+    const uint32_t channels = m_nMaxChannel;
+    put(&channels, sizeof channels);
+    put(&m_nCurProfile, sizeof m_nCurProfile);
+    put(&m_General, sizeof m_General);
+    for (uint32_t c = 0; c < channels; ++c) {
+        const CChannel* ch = Chan(c);
+        const uint8_t known = ch ? 1 : 0;
+        put(&known, 1);
+        if (!ch)
+            continue;
+        put(&ch->Rec(), sizeof(TAGChanRecord));
+        put(&ManagerRec(*ch), sizeof(TAGChanRecord));
+        put(&ch->m_nFirmware, sizeof ch->m_nFirmware);
+    }
 }

@@ -480,6 +480,52 @@ TEST_F(StoredFiles, WithoutReplayTheAxesHoldTheWholeCurve)
     EXPECT_GE(totals->m_pGraph->GetDataRange().nXTo, int64_t(line.nCount) * totals->m_pGraph->m_nXStep);
 }
 
+// A file whose channel 0 changes its gain after its first hit: the statistics of its hits are
+// those of the gain in force at each hit, whichever walk makes them (the load, the pass of a
+// correlation window added later, an opening with the window there, a reload).
+TEST_F(StoredFiles, TheStatisticsOfAFileWithAGainCommandAreTheSameAfterEveryWalk)
+{
+    using namespace zk::hitstat;
+    kernel->m_bLiveConversion = 0; // the hits carry no gain of their own
+    const int32_t configured = int32_t(kernel->H_GetChannelGain(0));
+    const QString path = root + QStringLiteral("gains.zkd");
+    TAG_EV_DATA_OUT first = dftest::Hit(0, 3000, 0);
+    dftest::WriteDataFile(*kernel, path, dftest::MeasRecord(path, QString()), [&](dftest::CStream& s) {
+        s.AddHit(first); // the largest amplitude, at the configuration's gain
+        s.AddCommand(0, 14, uint16_t(configured + 20));
+        for (int i = 1; i < 5; ++i)
+            s.AddHit(dftest::Hit(0, 200 + uint32_t(i), uint64_t(i) * 100000));
+    });
+    const auto stats = [&] {
+        QByteArray b(reinterpret_cast<const char*>(kernel->m_dHitStat), sizeof kernel->m_dHitStat);
+        b.append(reinterpret_cast<const char*>(kernel->m_nHitStat), sizeof kernel->m_nHitStat);
+        b.append(reinterpret_cast<const char*>(kernel->m_pHitCounts), 8 * sizeof(UINT));
+        return b;
+    };
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    const QByteArray loaded = stats();
+    EXPECT_EQ(kernel->H_GetChannelGain(0), UINT(configured + 20));
+    EXPECT_EQ(kernel->m_pHitCounts[0], 5u);
+    // The largest amplitude in uV is the first hit's at the configuration's gain.
+    kernel->H_SetChannelGain(0, UINT(configured));
+    const double expected = kernel->Calc_Exact_Amp_mkV(&first);
+    kernel->H_SetChannelGain(0, UINT(configured + 20));
+    EXPECT_EQ(kernel->m_dHitStat[D_AMP_MKV], expected);
+    EXPECT_NE(kernel->Calc_Exact_Amp_mkV(&first), expected);
+
+    CPostWin post;
+    post.nX = 1;
+    post.nY = 4; // amplitude in uV
+    ASSERT_TRUE(frame->PostMan()->ApplyDescriptors({post}, {}));
+    EXPECT_EQ(stats(), loaded) << "a window added";
+    ASSERT_EQ(frame->DataFileOpen(path, 0, 0), 1) << qPrintable(boxes->texts.join('|'));
+    EXPECT_EQ(stats(), loaded) << "opened with the window";
+    EXPECT_EQ(frame->ReloadDataFile(0), 1);
+    EXPECT_EQ(stats(), loaded) << "read again";
+    EXPECT_EQ(kernel->H_GetChannelGain(0), UINT(configured + 20));
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+}
+
 // Counts the progress windows shown (and runs a hook at each).
 class CProgressWatch : public QObject
 {

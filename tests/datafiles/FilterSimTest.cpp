@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace dftest;
@@ -181,20 +182,21 @@ TEST_F(FilterSim, TheResultHoldsExactlyTheHitsTheConditionsPass)
         EXPECT_EQ(pass.m_nRead, hits.size());
         EXPECT_EQ(pass.m_nSaved, count);
 
-        // The frames: each hit's frame searched from its channel's last one; a frame no hit found
-        // stays only when deleting.
+        // The frames: each hit's frame searched from its channel's last one: the first frame of
+        // the channel whose span overlaps the hit's (its duration rounded up to whole
+        // microseconds), also one that begins before the hit and ends after it; a frame no hit
+        // found stays only when deleting.
         std::vector<uint8_t> keep(frames.size(), deleting ? 1 : 0);
         std::vector<size_t> cursor(channels, 0);
         for (size_t i = 0; i < hits.size(); ++i) {
             const int64_t start = Micros(hits[i].Time);
-            const int64_t end = start + int64_t(kernel.ExtractData(&hits[i], 15));
+            const int64_t end = start + int64_t(std::ceil(kernel.ExtractData(&hits[i], 15)));
             for (size_t j = cursor[hits[i].wChannel]; j < frames.size(); ++j) {
                 const int64_t t = Micros(frames[j].Time);
                 if (t > start + 2000000)
                     break;
                 const int64_t shifted = t + int32_t(frames[j].nDuration);
-                if (frames[j].nChannel == hits[i].wChannel &&
-                    ((t >= start && t <= end) || (shifted >= start && shifted <= end))) {
+                if (frames[j].nChannel == hits[i].wChannel && t <= end && shifted >= start) {
                     cursor[hits[i].wChannel] = j;
                     keep[j] = written[i];
                     break;

@@ -585,6 +585,114 @@ TEST_F(Loader, TheLoadersFoldHitsIntoTheStatisticsAsTheKernelDoes)
     }
 }
 
+// A statistics pass over a file that a whole load or pass has just read from the same state takes
+// what that walk made instead of reading the file again: the statistics, hit counts, last hit times,
+// gain command positions and the gains it leaves are those a reading pass gives. Other options,
+// another gain, a changed file or a load that changed a gain by an averaged record read the file.
+TEST_F(Loader, AStatisticsPassAfterAWholeWalkOfTheSameFileGivesWhatAReadingPassGives)
+{
+    struct SOut {
+        std::vector<uint8_t> stat;
+        std::vector<UINT> counts;
+        std::vector<uint8_t> lastTimes;
+        std::vector<uint64_t> positions;
+        std::vector<int32_t> gains;
+        bool operator==(const SOut&) const = default;
+    };
+    const auto out = [&] {
+        SOut o;
+        const auto* d = reinterpret_cast<const uint8_t*>(kernel->m_dHitStat);
+        const auto* w = reinterpret_cast<const uint8_t*>(kernel->m_nHitStat);
+        o.stat.assign(d, d + sizeof kernel->m_dHitStat);
+        o.stat.insert(o.stat.end(), w, w + sizeof kernel->m_nHitStat);
+        o.counts.assign(kernel->m_pHitCounts, kernel->m_pHitCounts + 8);
+        const auto* t = reinterpret_cast<const uint8_t*>(kernel->m_pLastHitTime);
+        o.lastTimes.assign(t, t + 8 * sizeof(TAG_AETIME));
+        o.positions = Data().m_arrCmdPositions;
+        for (uint32_t c = 0; c < 8; ++c)
+            o.gains.push_back(Hard().GetChannelGain(c));
+        return o;
+    };
+    // What an earlier walk left is overwritten alike by a reading pass and by a taken one.
+    const auto scribble = [&] {
+        std::fill(std::begin(kernel->m_dHitStat), std::end(kernel->m_dHitStat), 7.5);
+        std::fill(std::begin(kernel->m_nHitStat), std::end(kernel->m_nHitStat), 0x1234u);
+        std::fill_n(kernel->m_pHitCounts, 8, 99u);
+        std::fill_n(kernel->m_pLastHitTime, 8, TAG_AETIME{1, 2});
+        Data().m_arrCmdPositions.assign(3, 5);
+    };
+    const auto file = [&](const char* name, uint16_t ampOffset, bool averagedGain) {
+        std::mt19937 rng(5);
+        CStreamBuilder s;
+        for (uint32_t i = 0; i < 3000; ++i) {
+            if (i == 1000)
+                s.Add(REC_CH_INFO, TAG_CH_INFO_OUT{{kStartSec, 1}, 1, 14, {40, 0, 0, 0, 0, 0, 0, 0}});
+            if (i == 2000)
+                s.Add(REC_CH_INFO, TAG_CH_INFO_OUT{{kStartSec, 1}, 0, 14, {10, 0, 0, 0, 0, 0, 0, 0}});
+            if (i == 1500 && averagedGain) {
+                TAG_EV_AVG_OUT a = MakeAverages(2, kStartSec + 15, 3);
+                a.cGain = 30;
+                s.Add(REC_AVG, a);
+            }
+            s.Add(REC_HIT, MakeHit(uint16_t(rng() % 3), kStartSec + i / 100, int32_t(rng() % 1000000),
+                                   uint16_t(1 + ampOffset + rng() % 3000), uint16_t(rng() % 40)));
+        }
+        s.Add(REC_HIT, MakeHit(200, kStartSec + 40, 0, 100, 1)); // a channel the configuration lacks
+        return s.Save(Path(name));
+    };
+    const QString path = file("again.zkd", 0, false);
+    Data().KeepFileGains();
+    const auto pass = [&](const QString& p, UINT options, bool fileGains = true) {
+        if (fileGains)
+            Data().RestoreFileGains();
+        scribble();
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kernel->D_UpdatePostWndMassiv(&f, options), 1);
+        return out();
+    };
+    const auto reads = [&] { return Data().m_nStatWalksRead; };
+
+    Data().RestoreFileGains();
+    ASSERT_EQ(Load(path, true, false, 3), 1);
+    uint32_t n = reads();
+    const SOut afterLoad = pass(path, 3);
+    EXPECT_EQ(reads(), n); // taken from the load
+    const SOut other = pass(path, 1);
+    EXPECT_EQ(reads(), ++n);
+    EXPECT_FALSE(other == afterLoad); // the second result field counts only with bit 1
+    const SOut read = pass(path, 3);
+    EXPECT_EQ(reads(), ++n);
+    EXPECT_TRUE(read == afterLoad);
+    EXPECT_EQ(read.counts[0] + read.counts[1] + read.counts[2], 3000u);
+    EXPECT_EQ(read.positions.size(), 2u);
+    EXPECT_EQ(read.gains[0], 10);
+    EXPECT_EQ(read.gains[1], 40);
+    EXPECT_TRUE(pass(path, 3) == read); // taken from the pass
+    EXPECT_EQ(reads(), n);
+
+    // Another gain to start from: read, and the same when the file's gains are back.
+    Hard().SetChannelGain(50, 2);
+    const SOut gain = pass(path, 3, false);
+    EXPECT_EQ(reads(), ++n);
+    EXPECT_FALSE(gain == read);
+    EXPECT_TRUE(pass(path, 3) == read);
+    EXPECT_EQ(reads(), ++n);
+
+    // The file written again (other amplitudes, the same length): read.
+    file("again.zkd", 7, false);
+    const SOut changed = pass(path, 3);
+    EXPECT_EQ(reads(), ++n);
+    EXPECT_FALSE(changed == read);
+
+    // A load that changed a gain by an averaged record made other statistics: the pass reads.
+    const QString averaged = file("averaged.zkd", 0, true);
+    Data().RestoreFileGains();
+    ASSERT_EQ(Load(averaged, true, false, 3), 1);
+    pass(averaged, 3);
+    EXPECT_EQ(reads(), ++n);
+}
+
 TEST_F(Loader, TheFolderFoldsBlocksOfHitsAsTheKernelDoesHitByHit)
 {
     // Blocks of 1 to 1000 hits (the folder's own block is 256), every hit counted by the folder,

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,40 @@ TEST(GraphLines, LineRangesStepPerLineAndCoverEveryValueOfABatch)
 }
 
 // ---- point rows -----------------------------------------------------------------------------------
+
+TEST(GraphRows, ARowsRangeFollowsItsPointsStepByStep)
+{
+    // Every bound steps through the table by v * 1.05 truncated, up or down, and the peak is the
+    // largest rounded x: checked point by point against the step rules applied to each bound alone,
+    // over values around the peak (halves), below it, negative, huge and NaN.
+    CGraphRows rows;
+    ASSERT_TRUE(rows.CreateLinesDiff(1, 0, 0, 1, 1.0, 1.0));
+    TAGGraphRow expect = rows[0];
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[][2] = {{0.4, 3},   {2.5, -7},   {2.49, 12},  {-2.5, 0},  {7.0, 260},   {6.5, -1e4},
+                                {6.49, 9},  {7.5, 1},    {1e6, 1e9},  {-3e5, 5e9}, {nan, 1},   {3.0, nan},   {1e12, -1e12},
+                                {1e6, 2.0}, {999999.5, 4}};
+    for (const auto& v : values) {
+        rows.GrowRowRange(0, v[0], v[1]);
+        CRangeSteps::Grow(expect.nYMax, expect.nStepYMax, v[1]);
+        CRangeSteps::GrowDown(expect.nYMin, expect.nStepYMin, v[1]);
+        CRangeSteps::Grow(expect.nXMax, expect.nStepXMax, v[0]);
+        CRangeSteps::GrowDown(expect.nXMin, expect.nStepXMin, v[0]);
+        expect.nPeak = std::max(expect.nPeak, RoundToInt(v[0]));
+        const TAGGraphRow& r = rows[0];
+        EXPECT_EQ(r.nYMax, expect.nYMax) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nYMin, expect.nYMin) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nXMax, expect.nXMax) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nXMin, expect.nXMin) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nStepYMax, expect.nStepYMax) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nStepYMin, expect.nStepYMin) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nStepXMax, expect.nStepXMax) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nStepXMin, expect.nStepXMin) << v[0] << ' ' << v[1];
+        EXPECT_EQ(r.nPeak, expect.nPeak) << v[0] << ' ' << v[1];
+    }
+    EXPECT_EQ(rows[0].nPeak, std::numeric_limits<int>::max()); // 1e12, at the int range's end
+    EXPECT_EQ(rows[0].nYMax, 1000000000);
+}
 
 TEST(GraphRows, PlainRowsGrowByHalfAndRefuseRecentDuplicatesWhileRunning)
 {

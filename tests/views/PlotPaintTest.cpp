@@ -376,6 +376,62 @@ TEST_F(PlotPaint, NewPointsPaintedTogetherGiveThePictureOfPointsPaintedOneByOne)
     }
 }
 
+TEST_F(PlotPaint, PointsOfABatchFollowTheRangesAsPointsAddedOneByOne)
+{
+    // Points of three rows (one hidden) whose values grow the bounds now and then, up and down,
+    // with the X range fitted or scrolling: after every point the fitted bounds and the shown
+    // ranges are those of points added one by one, outside a batch.
+    struct SState {
+        int yMax, yMin, rowsXMax, xMin, xMax;
+        SDataRange shown;
+        bool operator==(const SState& o) const
+        {
+            return yMax == o.yMax && yMin == o.yMin && rowsXMax == o.rowsXMax && xMin == o.xMin && xMax == o.xMax &&
+                   shown.nXFrom == o.shown.nXFrom && shown.nXTo == o.shown.nXTo && shown.nYTop == o.shown.nYTop &&
+                   shown.nYBottom == o.shown.nYBottom;
+        }
+    };
+    auto run = [&](bool batch, int scroll) {
+        plot->SetGraphType(6, 0);
+        view->m_pScaleX->SetAutoRange(1);
+        view->m_pScaleY->SetAutoRange(1);
+        view->SetScrolling(scroll);
+        plot->SetXAutoRange(1, scroll);
+        plot->SetXWindow(1, 60);
+        EXPECT_TRUE(plot->CreateLinesDiff(3, 0, 0, 1));
+        plot->m_Rows[2].bShown = 0;
+        view->SetRanges(0, 10, 10, 0, 0);
+        std::vector<SState> states;
+        if (batch)
+            plot->BeginPointBatch();
+        for (int i = 0; i < 400; ++i) {
+            const double x = i * 0.75 + (i % 7);
+            const double y = (i % 50 == 49) ? -3.0 * i : (i % 13) * (1 + i / 40) + (i == 300 ? 20000 : 0);
+            plot->AddPointXY(unsigned(i % 3), x, y);
+            states.push_back({plot->m_nYMax, plot->m_nYMin, plot->m_nRowsXMax, plot->m_nXMin, plot->m_nXMax,
+                              plot->GetDataRange()});
+        }
+        if (batch)
+            plot->EndPointBatch();
+        return states;
+    };
+    for (int scroll : {0, 1}) {
+        const std::vector<SState> one = run(false, scroll);
+        const std::vector<SState> together = run(true, scroll);
+        ASSERT_EQ(one.size(), together.size());
+        for (size_t i = 0; i < one.size(); ++i)
+            ASSERT_TRUE(one[i] == together[i])
+                << "scroll " << scroll << ", point " << i << ": " << one[i].yMax << ' ' << together[i].yMax << ' '
+                << one[i].yMin << ' ' << together[i].yMin << ' ' << one[i].rowsXMax << ' ' << together[i].rowsXMax
+                << ' ' << one[i].xMin << ' ' << together[i].xMin << ' ' << one[i].xMax << ' ' << together[i].xMax
+                << ' ' << one[i].shown.nXFrom << ' ' << together[i].shown.nXFrom << ' ' << one[i].shown.nXTo << ' '
+                << together[i].shown.nXTo << ' ' << one[i].shown.nYTop << ' ' << together[i].shown.nYTop << ' '
+                << one[i].shown.nYBottom << ' ' << together[i].shown.nYBottom;
+        EXPECT_GT(one.back().yMax, one.front().yMax) << scroll; // the ranges did grow
+        EXPECT_LT(one.back().yMin, 0) << scroll;
+    }
+}
+
 TEST_F(PlotPaint, HistogramsAreOutlinesOfTheirBins)
 {
     Fixed(7, 0, 0, 5, 100, -1);
