@@ -10,14 +10,15 @@
 #   ZK_FUZZ_JOBS=3 tools/fuzz.sh       targets run side by side (default 1)
 #   tools/fuzz.sh --seeds              writes the seeds anew into tests/fuzz/seeds (ordinary build)
 #
-# Targets: flt vfg lfg zkd zkp cfg clb alr nag crg (tests/fuzz/FuzzReaders.h). Each starts from its
-# seeds and its stored regression inputs; the corpus it grows stays in build-fuzz/corpus/<target>.
+# Targets: flt vfg lfg zkd zkp cfg cfgq clb alr nag crg (tests/fuzz/FuzzReaders.h). Each starts from
+# its seeds and its stored regression inputs (cfgq, the configuration restored into the windows the
+# input before left, shares those of cfg); the corpus it grows stays in build-fuzz/corpus/<target>.
 # An input that crashes is written to build-fuzz/crash/<target>/; once the fault is mended, keep it
 # in tests/fuzz/regress/<target>/, where test_fuzzreplay replays it in every build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FUZZ_BUILD="$ROOT/build-fuzz"
-ALL=(flt vfg lfg zkd zkp cfg clb alr nag crg)
+ALL=(flt vfg lfg zkd zkp cfg cfgq clb alr nag crg)
 
 if [ "${1:-}" = "--seeds" ]; then
     source "$ROOT/tools/setup.sh"
@@ -46,10 +47,10 @@ export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:malloc_context_size=2:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 run_one() {
-    local t=$1
+    local t=$1 f=${1%q}
     mkdir -p "$FUZZ_BUILD/corpus/$t" "$FUZZ_BUILD/crash/$t"
-    local inputs=("$FUZZ_BUILD/corpus/$t" "$ROOT/tests/fuzz/seeds/$t")
-    [ -d "$ROOT/tests/fuzz/regress/$t" ] && inputs+=("$ROOT/tests/fuzz/regress/$t")
+    local inputs=("$FUZZ_BUILD/corpus/$t" "$ROOT/tests/fuzz/seeds/$f")
+    [ -d "$ROOT/tests/fuzz/regress/$f" ] && inputs+=("$ROOT/tests/fuzz/regress/$f")
     # -rss_limit_mb: an input that makes a reader take more than 2 GB counts as a fault.
     "$FUZZ_BUILD/bin/fuzz_$t" -runs="$RUNS" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -detect_leaks=0 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/crash/$t/" "${inputs[@]}" \

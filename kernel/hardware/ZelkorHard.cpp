@@ -64,6 +64,9 @@ const CChannel* CZelkorHard::Chan(int64_t channel) const
 
 void CZelkorHard::DeleteChannels()
 {
+    // A reader looks a channel up and uses it under the settings lock: the channels are destroyed
+    // only while nobody holds it.
+    const auto settings = CChannel::LockSettings();
     std::unique_lock lock(m_ChannelsLock);
     m_Channels.clear();
     m_nMaxChannel = 0;

@@ -298,6 +298,9 @@ void CZelkorHard::RestoreChannels()
     if (m_SavedChannels.empty() && m_SavedProfiles.IsEmpty())
         return;
     const uint32_t before = m_nMaxChannel;
+    // The profiles and the channels change together while the window thread reads a channel's
+    // record of the current profile: both under the settings lock its readers hold.
+    auto settings = CChannel::LockSettings();
     m_Profiles.Clear();
     if (!m_SavedProfiles.IsEmpty()) {
         m_Profiles = m_SavedProfiles;
@@ -318,6 +321,7 @@ void CZelkorHard::RestoreChannels()
     m_arSavedChanPerDevice.clear();
     m_arSavedModulesPerLine.clear();
     m_arSavedDisplayNums.clear();
+    settings.unlock();
     // The kernel's and the data manager's per-channel tables follow a changed channel count, so
     // that nobody indexes them with the restored channels.
     if (m_pKernel && m_nMaxChannel != before)

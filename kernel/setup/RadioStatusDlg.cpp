@@ -45,9 +45,11 @@ void CRadioStatusDlg::UpdateStation(const uint16_t* record)
 {
     if (!m_Stations.Update(record))
         return;
-    // Posted to the panel: dropped with it, never run on this thread.
-    QMetaObject::invokeMethod(
-        this, [this] { update(); }, Qt::QueuedConnection);
+    // Posted to the panel: dropped with it, never run on this thread. Called by the slot's name, so
+    // that the queued call is made and read by Qt alone: a functor made here on the poll thread and
+    // read on the window thread is handed over under Qt's own lock, which the thread sanitizer
+    // cannot see.
+    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
 }
 
 QString CRadioStatusDlg::FrameTitle(int slot) const

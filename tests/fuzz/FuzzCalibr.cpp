@@ -30,8 +30,11 @@ int CalibrSettings(const uint8_t* data, size_t size)
         a->show();
         return a;
     }();
+    // One dialog reads every input (its settings start anew each time, as for a new file).
+    static CCalibratDlg* dialog = new CCalibratDlg(env);
+    CCalibratDlg& dlg = *dialog;
     const QString path = InputFile(data, size, "clb");
-    CCalibratDlg dlg(env);
+    dlg.m_Set = CCalibrSettings();
     dlg.m_Set.SetNew(env.MaxChannel());
     if (!dlg.LoadClbFile(path, 1))
         return 0;
@@ -54,9 +57,9 @@ int CalibrSettings(const uint8_t* data, size_t size)
             w->SetPageState(s.CfgBlock(i), int(s.CfgLength(i)), 0, 0);
             w->SwitchPage(0, 1);
         }
-        QImage image(400, 300, QImage::Format_RGB32);
+        QImage image(200, 150, QImage::Format_RGB32);
         QPainter p(&image);
-        w->PrintView(&p, QRect(0, 0, 400, 300), 8);
+        w->PrintView(&p, QRect(0, 0, 200, 150), 8);
     }
     return 0;
 }

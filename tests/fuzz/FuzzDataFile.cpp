@@ -80,4 +80,12 @@ int DataFile(const uint8_t* data, size_t size)
     return 0;
 }
 
+int DataFileOneWay(const uint8_t* data, size_t size)
+{
+    // The fuzzer reaches both ways through inputs of either length (half the work per input).
+    const QString path = InputFile(data, size, "zkd");
+    LoadOnce(path, (size & 1) != 0);
+    return 0;
+}
+
 } // namespace zkfuzz

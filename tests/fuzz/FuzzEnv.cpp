@@ -10,7 +10,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -63,21 +65,38 @@ void Init(int* argc, char*** argv)
     platform::SetDialogHandler([](QDialog&) { return int(IDCANCEL); });
 }
 
+namespace
+{
+
+// The run cannot go on without its input file (a full disk, say): said as such, so that the abort is
+// not taken for a reader's fault.
+[[noreturn]] void InputFileFailed(const QByteArray& path)
+{
+    std::fprintf(stderr, "zkfuzz: the input file %s could not be written: %s\n", path.constData(),
+                 std::strerror(errno));
+    std::abort();
+}
+
+} // namespace
+
 QString InputFile(const uint8_t* data, size_t size, const char* extension)
 {
     const QString path = Folder()->filePath(QStringLiteral("input.") + QLatin1String(extension));
     const QByteArray local = QFile::encodeName(path);
     std::FILE* f = std::fopen(local.constData(), "wb");
     if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
+        InputFileFailed(local);
+    const bool written = !size || std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !written)
+        InputFileFailed(local);
     return path;
 }
 
 void Settle()
 {
+    // Every posted event is delivered, the deferred deletions among them: left queued, they pile up
+    // from input to input and every object's destruction scans the whole queue.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -17,8 +17,9 @@ void Init(int* argc, char*** argv);
 QString InputFile(const uint8_t* data, size_t size, const char* extension);
 // A folder for files the readers' users write (the same every time, emptied by nobody).
 QString WorkFolder();
-// The widgets the input's windows left for deletion are deleted, as the program's event loop would
-// between two commands (no event loop runs between two inputs).
+// The events the input's windows posted are delivered and the widgets they left for deletion are
+// deleted, as the program's event loop would between two commands (no event loop runs between two
+// inputs).
 void Settle();
 
 } // namespace zkfuzz

@@ -6,9 +6,12 @@ namespace zkfuzz
 const std::vector<SReader>& Readers()
 {
     static const std::vector<SReader> readers{
-        {"flt", FilterHistory}, {"vfg", VelocitySettings}, {"lfg", LocationSettings}, {"zkd", DataFile},
-        {"zkp", ProjectFile},   {"cfg", Configuration},    {"clb", CalibrSettings},   {"alr", AlarmList},
-        {"nag", LoadingLine},   {"crg", ZoneList},
+        {"flt", "flt", FilterHistory},     {"vfg", "vfg", VelocitySettings},
+        {"lfg", "lfg", LocationSettings},  {"zkd", "zkd", DataFile},
+        {"zkp", "zkp", ProjectFile},       {"cfg", "cfg", Configuration},
+        {"cfgq", "cfg", ConfigurationKept}, {"clb", "clb", CalibrSettings},
+        {"alr", "alr", AlarmList},         {"nag", "nag", LoadingLine},
+        {"crg", "crg", ZoneList},
     };
     return readers;
 }

@@ -16,15 +16,18 @@ int FilterHistory(const uint8_t* data, size_t size);    // .flt (FuzzFilter.cpp)
 int VelocitySettings(const uint8_t* data, size_t size); // .vfg (FuzzVelocity.cpp)
 int LocationSettings(const uint8_t* data, size_t size); // .lfg (FuzzLocation.cpp)
 int DataFile(const uint8_t* data, size_t size);         // .zkd (FuzzDataFile.cpp)
+int DataFileOneWay(const uint8_t* data, size_t size);   // .zkd read once, replayed or not by its length
 int ProjectFile(const uint8_t* data, size_t size);      // .zkp (FuzzProject.cpp)
 int Configuration(const uint8_t* data, size_t size);    // .cfg with the desktop (FuzzDesktop.cpp)
+int ConfigurationKept(const uint8_t* data, size_t size); // .cfg into the windows the input before left
 int CalibrSettings(const uint8_t* data, size_t size);   // .clb (FuzzCalibr.cpp)
 int AlarmList(const uint8_t* data, size_t size);        // .alr (FuzzSettings.cpp)
 int LoadingLine(const uint8_t* data, size_t size);      // .nag (FuzzSettings.cpp)
 int ZoneList(const uint8_t* data, size_t size);         // .crg (FuzzSettings.cpp)
 
 struct SReader {
-    const char* name; // also the folder of its stored inputs
+    const char* name;   // the harness
+    const char* folder; // the folder of its stored inputs
     Harness run;
 };
 // Every harness, by name.

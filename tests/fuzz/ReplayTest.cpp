@@ -22,7 +22,7 @@ TEST_P(Replay, EveryStoredInputIsReadSafely)
     int replayed = 0;
     for (const char* kind : {"seeds", "regress"}) {
         const QDir dir(
-            QStringLiteral(ZK_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(reader.name)));
+            QStringLiteral(ZK_FUZZ_INPUTS "/%1/%2").arg(QLatin1String(kind), QLatin1String(reader.folder)));
         for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
