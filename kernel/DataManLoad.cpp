@@ -54,6 +54,9 @@ constexpr int64_t kGapBudgetPerRecord = 64;
 // Speed factors of the replay speed index 0-9.
 constexpr int kReplaySpeed[10] = {1, 2, 4, 8, 16, 25, 50, 100, 250, 500};
 
+// The last microsecond a time stamp (unsigned seconds, microseconds) can hold.
+constexpr int64_t kLastUs = int64_t(UINT32_MAX) * 1000000 + 999999;
+
 int64_t Us(const TAG_AETIME& t)
 {
     return int64_t(t.nSec) * 1000000 + t.nMicroSec;
@@ -616,9 +619,14 @@ private:
             row[c] = adc;
     }
 
-    // A record that drives the block clock.
+    // A record that drives the block clock. A time stamp so late that the interval ends after it
+    // would pass the last second a time stamp can hold (a damaged one: its microseconds can carry
+    // it past that second) does not drive it: those ends could not be stored, and the clock's
+    // restart after a jump would wrap round to the start of time and walk every interval back.
     void Clock(const TAG_AETIME& t)
     {
+        if (Us(t) > kLastUs - 4 * intervalUs)
+            return;
         clock = t;
         clockSet = true;
         if (dm.m_bFirstAvg) {

@@ -444,6 +444,18 @@ TEST_F(Loader, JumpsOfTheClockCompleteABoundedNumberOfEmptyIntervals)
     ASSERT_EQ(Load(apart.Save(Path("apart.zkd")), true, false), 1);
     EXPECT_GE(rows, 1);
     EXPECT_LE(rows, (int64_t(1) << 18) + 5 * 64 + 5);
+
+    // A damaged stamp at the end of time (the last second, its microseconds carrying it further)
+    // does not move the clock: the intervals' ends could not be stored there (before, the clock's
+    // restart wrapped round to the start of time and the load walked some four thousand million
+    // intervals back up to it).
+    rows = 0;
+    CStreamBuilder late;
+    late.Add(REC_HIT, MakeHit(0, kStartSec, 500000, 200));
+    late.Add(REC_HIT, MakeHit(0, UINT32_MAX, 218103807, 200));
+    late.Add(REC_HIT, MakeHit(0, kStartSec + 2, 500000, 200));
+    ASSERT_EQ(Load(late.Save(Path("late.zkd")), true, false), 1);
+    EXPECT_LE(rows, 3);
 }
 
 // ---- Interrupted and resumed -------------------------------------------------------------------------
