@@ -272,6 +272,19 @@ void ExpectThePlainSearch(CSphereGrid& g, std::vector<CSphereGrid::Hit> hits, in
     }
 }
 
+// The same, with each width of vectors the processor has (up to widest); the widest is left in use.
+void ExpectThePlainSearchAtEveryWidth(CSphereGrid& g, const std::vector<CSphereGrid::Hit>& hits, int32_t widest,
+                                      const std::string& what)
+{
+    for (const int32_t bits : {128, 256, 512}) {
+        if (bits > widest)
+            continue;
+        CSphereGrid::UseVectorBits(bits);
+        ExpectThePlainSearch(g, hits, 10000, what + " " + std::to_string(bits));
+    }
+    CSphereGrid::UseVectorBits(widest);
+}
+
 } // namespace
 
 // The search over the tables finds the cell and the region of the plain search, for exact and
@@ -424,13 +437,7 @@ TEST(SphereGrid, TouchingIntervalsAreDecidedExactly)
             ++touching;
             for (const double t : {lo, hi}) {
                 hits[size_t(k)].time = t;
-                for (const int32_t bits : {128, 256, 512}) {
-                    if (bits > widest)
-                        continue;
-                    CSphereGrid::UseVectorBits(bits);
-                    ExpectThePlainSearch(g, hits, 10000,
-                                         std::to_string(lat) + " " + std::to_string(k) + " " + std::to_string(bits));
-                }
+                ExpectThePlainSearchAtEveryWidth(g, hits, widest, std::to_string(lat) + " " + std::to_string(k));
             }
         }
     CSphereGrid::UseVectorBits(widest);
@@ -516,13 +523,7 @@ TEST(SphereGrid, NearlyEqualNeighboursAreComparedExactly)
             std::vector<CSphereGrid::Hit> hits = event;
             hits[k].time = lo;
             ++nearlyEqual;
-            for (const int32_t bits : {128, 256, 512}) {
-                if (bits > widest)
-                    continue;
-                CSphereGrid::UseVectorBits(bits);
-                ExpectThePlainSearch(g, hits, 10000,
-                                     std::to_string(lat) + " " + std::to_string(step) + " " + std::to_string(bits));
-            }
+            ExpectThePlainSearchAtEveryWidth(g, hits, widest, std::to_string(lat) + " " + std::to_string(step));
         }
     }
     CSphereGrid::UseVectorBits(widest);
