@@ -39,6 +39,15 @@ int CLGroup3::SetupLocWindow(int reset, int role, int option)
     return m_pViews->SetupScheme(role, s, reset, option) ? 1 : 0;
 }
 
+bool CLGroup3::AbsolutePoint(double x, double y, const ZPOINT& origin, ZPOINT* p)
+{
+    // NaN fails both tests.
+    if (!(std::fabs(x) <= kMaxSolution && std::fabs(y) <= kMaxSolution))
+        return false;
+    *p = {RoundToInt(x) + origin.x, RoundToInt(y) + origin.y};
+    return true;
+}
+
 int CLGroup3::SolveTriad(double alpha, double beta)
 {
     const double v2 = m_dV2;
@@ -176,8 +185,8 @@ int CLGroup3::LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, 
     const int32_t ref = antenna ? antenna[0] : -1;
     if (ref < 0 || size_t(ref) >= m_AbsXY.size())
         return 0;
-    ZPOINT p{RoundToInt(m_dX) + m_AbsXY[size_t(ref)].x, RoundToInt(m_dY) + m_AbsXY[size_t(ref)].y};
-    if (!PlacePoint(&p, antennaNumber))
+    ZPOINT p;
+    if (!AbsolutePoint(m_dX, m_dY, m_AbsXY[size_t(ref)], &p) || !PlacePoint(&p, antennaNumber))
         return 0;
     const int32_t offsets[4] = {0, int32_t(-d1), int32_t(-d2), int32_t(-d3)};
     AddGbtEvent(h0, h1, h2, h3, m_dX, m_dY, m_dAnt, atten10);

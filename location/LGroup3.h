@@ -31,6 +31,13 @@ public:
         return CheckCellNeighbourhood(*p, antennaNumber);
     }
 
+    // The absolute point of a solution (x, y) found relative to the sensor at `origin`, rounded as
+    // every located point is; false when the solution lies beyond kMaxSolution of that sensor. No
+    // scheme reaches that far (its sizes and coordinates stay within CGroup::kMaxExtent), and the
+    // placement's sums on such a point would leave 32 bits.
+    static bool AbsolutePoint(double x, double y, const ZPOINT& origin, ZPOINT* p);
+    static constexpr int32_t kMaxSolution = 4 * CGroup::kMaxExtent;
+
     double SolutionX() const { return m_dX; }
     double SolutionY() const { return m_dY; }
     double RefFlightTime() const { return m_dTau; }

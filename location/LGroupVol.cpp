@@ -260,8 +260,8 @@ int CLGroupVol::LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0
         if (!(m_bFrame1 ? Head1ToMap(&p, antennaNumber) : Head2ToMap(&p, antennaNumber)))
             return 0;
     } else {
-        p = {RoundToInt(m_dX) + m_AbsXY[size_t(ref)].x, RoundToInt(m_dY) + m_AbsXY[size_t(ref)].y};
-        if (!IsOnShell(p) || !CheckCellNeighbourhood(p, antennaNumber))
+        if (!AbsolutePoint(m_dX, m_dY, m_AbsXY[size_t(ref)], &p) || !IsOnShell(p) ||
+            !CheckCellNeighbourhood(p, antennaNumber))
             return 0;
         WrapCirc(&p);
     }

@@ -154,6 +154,34 @@ TEST(PlanarSolver, TriadFindsTheSourceRelativeToItsReferenceSensor)
     EXPECT_EQ(g->SolveTriad(d[0], d[1]), 0);
 }
 
+TEST(PlanarSolver, ASolutionFartherThanAnySchemeIsNotPlaced)
+{
+    // Nearly collinear sensors put a solution anywhere along their line, up to where its rounded
+    // coordinates no longer fit 32 bits; beyond the bound it is refused before any placement sum.
+    const ZPOINT origin{-800, 1300};
+    constexpr double kMax = CLGroup3::kMaxSolution;
+    const struct {
+        double x, y;
+        bool placed;
+        ZPOINT p;
+    } cases[] = {
+        {0, 0, true, {-800, 1300}},
+        {2.5, -2.5, true, {-797, 1297}}, // halves away from zero, as every located point
+        {kMax, -kMax, true, {int32_t(kMax) - 800, 1300 - int32_t(kMax)}},
+        {kMax + 1, 0, false, {}},
+        {0, -kMax - 1, false, {}},
+        {-3.0e12, 5, false, {}},
+        {std::nan(""), 0, false, {}},
+        {0, -INFINITY, false, {}},
+    };
+    for (const auto& c : cases) {
+        ZPOINT p{7, 7};
+        EXPECT_EQ(CLGroup3::AbsolutePoint(c.x, c.y, origin, &p), c.placed) << c.x << " " << c.y;
+        if (c.placed)
+            EXPECT_EQ(p, c.p) << c.x << " " << c.y;
+    }
+}
+
 TEST(PlanarSolver, TriadOfCollinearSensorsAndFlightTimeWindow)
 {
     CTestEnv env;
