@@ -94,6 +94,7 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     m_Rings.clear();
     m_Sensors.clear();
     m_Queue.clear();
+    m_nQueueCapacity = 0;
     m_Path.clear();
     m_Marks.clear();
     m_nMark = 0;
@@ -150,7 +151,6 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
         s.cell = {ring, Mod(RoundToInt(s.phi / g.width), g.cells)};
         m_Sensors.push_back(s);
     }
-    m_Queue.resize(size_t(capacity));
     m_Path.reserve(256);
     m_RingStart.resize(size_t(m_nRingCount) + 1);
     int64_t cells = 0;
@@ -160,6 +160,23 @@ bool CSphereGrid::Init(double radius, double cellSize, double velocity, double h
     }
     m_RingStart[size_t(m_nRingCount)] = int32_t(cells);
     m_Marks.assign(size_t(cells), 0);
+    // A region holds each cell once at most, so the largest area counts no further than the grid
+    // (a file may ask for billions of cells); the queue grows to the largest region met.
+    m_nQueueCapacity = int32_t(std::min<int64_t>(capacity, cells));
+    m_Queue.resize(size_t(std::min(m_nQueueCapacity, kQueueStart)));
+    return true;
+}
+
+bool CSphereGrid::GrowQueue()
+{
+    const size_t size = m_Queue.size();
+    if (size >= size_t(m_nQueueCapacity))
+        return false;
+    try {
+        m_Queue.resize(std::min(2 * size, size_t(m_nQueueCapacity)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 
@@ -985,7 +1002,7 @@ int CSphereGrid::LocateOnGrid(Hit* hits, int32_t count, Result* result)
             if (marked(nb[i]) || !agrees(nb[i]))
                 continue;
             mark(nb[i]);
-            if (m_nQueueLength >= int32_t(m_Queue.size()))
+            if (m_nQueueLength >= int32_t(m_Queue.size()) && !GrowQueue())
                 return 0; // the region is larger than the largest area
             m_Queue[size_t(m_nQueueLength++)] = nb[i];
         }

@@ -135,7 +135,13 @@ private:
     int32_t m_nHemiRings = 0, m_nRingCount = 0, m_nLargestRing = 0;
     std::vector<Ring> m_Rings;
     std::vector<SensorPos> m_Sensors;
+    // The region's cells; the queue holds at most m_nQueueCapacity (the largest area, no more than
+    // the grid's cells) and grows to that from kQueueStart as regions need it.
     std::vector<Cell> m_Queue;
+    int32_t m_nQueueCapacity = 0;
+    static constexpr int32_t kQueueStart = 4096;
+    // Doubles the queue up to its capacity; false when it is there already (or memory fails).
+    bool GrowQueue();
     std::vector<Cell> m_Path;
     // Cells of the region: a cell is marked when its entry equals the location's number.
     std::vector<uint32_t> m_Marks;

@@ -296,9 +296,14 @@ TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
     for (double lat : {-0.7, 0.1, 0.8})
         for (int k = 0; k < 3; ++k)
             sensors.push_back({k, 0, RoundToInt((k * 2.1 + lat) * R), RoundToInt(lat * R), (k % 2) * 25, 0});
-    for (const int32_t capacity : {10000, 6}) {
+    // A largest area beyond the grid's cells (a file may give any) is as good as no limit.
+    for (const int32_t capacity : {10000, 6, 50000000}) {
         CSphereGrid g;
         ASSERT_TRUE(g.Init(R, 25, V, 3500, sensors, capacity));
+        int64_t cells = 0;
+        for (int32_t r = 0; r < g.RingCount(); ++r)
+            cells += g.RingCells(r);
+        EXPECT_LE(int64_t(g.Region().size()), std::min<int64_t>(capacity, cells));
         for (int e = 0; e < 24; ++e) {
             const auto sv = Unit(-1.3 + 0.11 * e, 0.7 * e);
             std::vector<std::pair<double, int>> arrivals;
@@ -315,7 +320,20 @@ TEST(SphereGrid, TheSearchFindsTheCellAndRegionOfThePlainSearch)
                 hits.push_back({t - arrivals[0].first, s, 0});
             ExpectThePlainSearch(g, hits, capacity, std::to_string(e));
         }
+        EXPECT_LE(int64_t(g.Region().size()), std::min<int64_t>(capacity, cells));
     }
+}
+
+// Two sensors heard at once: every cell on their bisecting great circle agrees, a region of many
+// thousand cells, which the search grows its queue for and finds whole, in the plain search's order.
+TEST(SphereGrid, ARegionOfManyThousandCellsIsFoundWhole)
+{
+    const double R = 2000, V = 3.0;
+    const std::vector<CLocalPoint3D> sensors = {{0, 0, 0, 0, 0, 0}, {1, 0, RoundToInt(kPi / 2 * R), 0, 0, 0}};
+    CSphereGrid g;
+    ASSERT_TRUE(g.Init(R, 10, V, 3060, sensors, 1000000));
+    ExpectThePlainSearch(g, {{0, 0, 0}, {0, 1, 0}}, 1000000, "bisector");
+    EXPECT_GT(g.RegionLength(), 10000);
 }
 
 namespace
