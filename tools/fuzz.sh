@@ -14,7 +14,8 @@
 # its seeds and its stored regression inputs (cfgq, the configuration restored into the windows the
 # input before left, shares those of cfg); the corpus it grows stays in build-fuzz/corpus/<target>.
 # An input that crashes is written to build-fuzz/crash/<target>/; once the fault is mended, keep it
-# in tests/fuzz/regress/<target>/, where test_fuzzreplay replays it in every build.
+# in tests/fuzz/regress/<target>/, where test_fuzzreplay replays it in every build. Every path given
+# to libFuzzer here is absolute: the cfg and cfgq harnesses change the working folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FUZZ_BUILD="$ROOT/build-fuzz"
