@@ -8,6 +8,10 @@
 #   tools/fuzz.sh flt lfg              the same for the named targets only
 #   ZK_FUZZ_RUNS=100000 tools/fuzz.sh  another number of inputs
 #   ZK_FUZZ_JOBS=3 tools/fuzz.sh       targets run side by side (default 1)
+#   ZK_FUZZ_FLAGS='-fork=8 -entropic_scale_per_exec_time=1' tools/fuzz.sh lfg
+#                                      more libFuzzer flags: here 8 worker processes, and inputs that
+#                                      run fast mutated more often (lfg's vessel grids make some
+#                                      inputs take seconds, which otherwise slow the whole run down)
 #   tools/fuzz.sh --seeds              writes the seeds anew into tests/fuzz/seeds (ordinary build)
 #
 # Targets: flt vfg lfg zkd zkp cfg cfgq clb alr nag crg (tests/fuzz/FuzzReaders.h). Each starts from
@@ -53,15 +57,18 @@ run_one() {
     local inputs=("$FUZZ_BUILD/corpus/$t" "$ROOT/tests/fuzz/seeds/$f")
     [ -d "$ROOT/tests/fuzz/regress/$f" ] && inputs+=("$ROOT/tests/fuzz/regress/$f")
     # -rss_limit_mb: an input that makes a reader take more than 2 GB counts as a fault.
+    # ZK_FUZZ_FLAGS is split into words on purpose: it holds several flags.
+    # shellcheck disable=SC2086
     "$FUZZ_BUILD/bin/fuzz_$t" -runs="$RUNS" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -detect_leaks=0 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/crash/$t/" "${inputs[@]}" \
+        -max_len=65536 -print_final_stats=1 ${ZK_FUZZ_FLAGS:-} -artifact_prefix="$FUZZ_BUILD/crash/$t/" "${inputs[@]}" \
         > "$FUZZ_BUILD/fuzz_$t.log" 2>&1
     local rc=$?
-    echo "fuzz_$t: exit $rc, $(grep -E '^stat::number_of_executed_units' "$FUZZ_BUILD/fuzz_$t.log" | tail -1)"
+    # One process prints its count as a stat line; -fork prints it as "INFO: fuzzed for N iterations".
+    echo "fuzz_$t: exit $rc, $(grep -E '^stat::number_of_executed_units|^INFO: fuzzed for' "$FUZZ_BUILD/fuzz_$t.log" | tail -1)"
     return $rc
 }
 export -f run_one
-export FUZZ_BUILD ROOT RUNS
+export FUZZ_BUILD ROOT RUNS ZK_FUZZ_FLAGS
 status=0
 printf '%s\n' "${targets[@]}" | xargs -P "${ZK_FUZZ_JOBS:-1}" -I{} bash -c 'run_one {}' || status=1
 exit $status
