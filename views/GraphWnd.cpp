@@ -191,7 +191,7 @@ void CGraphWnd::SetKeepAspect(int keep)
 {
     m_bKeepAspect = keep;
     if (keep)
-        ApplyMapping();
+        ApplyEqualScales();
 }
 
 void CGraphWnd::SetLocationGeometry(const void* g)
@@ -391,6 +391,7 @@ double CGraphWnd::ValueToLogicalY(double value) const
 void CGraphWnd::resizeEvent(QResizeEvent* event)
 {
     CClientWnd::resizeEvent(event);
+    ApplyEqualScales();
 }
 
 // ---- small helpers -----------------------------------------------------------------------------
@@ -651,8 +652,11 @@ void CGraphWnd::AutoScale(int fitY, int fitX)
             keepX(m_nYMax, logY ? 1 : 0);
         } else if (t == 6) {
             keepX(m_nYMax, logY ? std::max(m_nYMin, 1) : m_nYMin);
-        } else if (location) {
+        } else if (t == 4) {
             keepX(m_nYMax, m_nYMin);
+        } else if (location) {
+            keepX(m_nYMax, m_Loc.m_nLocYMin);
+            ApplyEqualScales();
         }
     };
     if (fitY) {
@@ -709,8 +713,12 @@ void CGraphWnd::AutoScale(int fitY, int fitX)
         } else if (t == 7) {
             m_pView->SetRanges(logX ? 1 : 0, d, m_nXMax, e, 0);
         } else if (location) {
-            // The location layouts keep their own X ends (the next issue fills them in).
-            m_pView->SetRanges(b, d, c, e, 0);
+            // The scheme's own X ends (none before its layout was prepared).
+            if (m_Loc.m_nLocXMax != m_Loc.m_nLocXMin)
+                m_pView->SetRanges(m_Loc.m_nLocXMin, d, m_Loc.m_nLocXMax, e, 0);
+            else
+                m_pView->SetRanges(b, d, c, e, 0);
+            ApplyEqualScales();
         }
         Invalidate();
         return;
@@ -1522,12 +1530,20 @@ void CGraphWnd::LoadPicture()
 
 void CGraphWnd::LoadBackgroundFile(const QString& path)
 {
+    // The picture spans the scheme's X extent from the left edge the record keeps; under location
+    // bars its height follows its width and the Y range stays where it is.
     m_Picture.bShow = 1;
-    m_Picture.nLeft = 0;
-    m_Picture.nRight = m_nXMax;
-    if (m_pYScale) {
+    m_Picture.nRight = m_Loc.m_nLocXMax;
+    if (m_pYScale)
         m_Picture.nTop = m_pYScale->m_State.nTo;
-        m_Picture.nBottom = m_pYScale->m_State.nFrom;
+    if (m_nGraphType == 4) {
+        if (m_pYScale)
+            m_pYScale->SetAutoRange(0);
+        m_Picture.bKeepAspect = 1;
+    } else {
+        if (m_pYScale)
+            m_Picture.nBottom = m_pYScale->m_State.nFrom;
+        m_Picture.bKeepAspect = 0;
     }
     std::memset(m_Picture.szPath, 0, sizeof(m_Picture.szPath));
     CopyWideToAnsi(path, m_Picture.szPath, int(sizeof(m_Picture.szPath)));

@@ -451,6 +451,10 @@ private:
     void InvertMarks(QPainter& painter, const std::vector<QPoint>& positions);
     // The Y range of location bars after a count grew.
     void GrowLocRange(double v);
+    // With the keep-shape option and both strips automatic, a location map's tighter axis is
+    // widened so that a millimetre is as long across as up (on resize, after its ranges were set).
+    void ApplyEqualScales();
+    int m_nEqualScalesDepth = 0;
 
     CMarkerSpans m_Spans;
     QString m_strTip;

@@ -102,8 +102,41 @@ int CGraphWnd::PreparePixel(int width, int height, const std::vector<TAGSchemeSe
         if (xHigh != xLow && yHigh != yLow)
             m_pView->SetRanges(xLow, yHigh, xHigh, yLow, 0);
     }
+    // The scheme's new extent keeps its shape at once.
+    ApplyEqualScales();
     Invalidate();
     return 1;
+}
+
+void CGraphWnd::ApplyEqualScales()
+{
+    // Only the maps, whose two axes are lengths: the linear layout's Y axis counts events.
+    const int t = m_nGraphType;
+    const bool map = t == 3 || t == 9 || t == 10 || t == 11 || t == 13 || t == 14;
+    if (!m_bKeepAspect || !map || !m_pView || !m_pXScale || !m_pYScale)
+        return;
+    if (!m_pXScale->m_State.bAuto || !m_pYScale->m_State.bAuto)
+        return;
+    const int xMin = m_Loc.m_nLocXMin, xMax = m_Loc.m_nLocXMax, yMin = m_Loc.m_nLocYMin;
+    if (xMax == xMin || m_nYMax == yMin || width() <= 0 || height() <= 0)
+        return;
+    // New ranges can change the strips' widths and so the plot's size, which asks again from
+    // inside: the outer call then runs once more on the size reached.
+    if (m_nEqualScalesDepth > 0) {
+        m_nEqualScalesDepth = 2;
+        return;
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        m_nEqualScalesDepth = 1;
+        const SDataRange r = CClientMapping::EqualScales(xMin, xMax, yMin, m_nYMax, width(), height());
+        const SDataRange cur = GetDataRange();
+        if (!(r == cur))
+            m_pView->SetRanges(r.nXFrom, r.nYTop, r.nXTo, r.nYBottom, 0);
+        const bool again = m_nEqualScalesDepth == 2;
+        m_nEqualScalesDepth = 0;
+        if (!again)
+            break;
+    }
 }
 
 void CGraphWnd::LoadAmpCrit(int show, int rule, const int32_t limits[4])
