@@ -139,6 +139,16 @@ void CFrameLocationPort::ReportUnavailable(const QString& what)
     CMainFrame::ReportUnavailable(what);
 }
 
+void CFrameLocationPort::StoreLocZoom()
+{
+    m_Frame.StoreLocZoom();
+}
+
+int CFrameLocationPort::RecordedSelection(SLocRect* rect)
+{
+    return m_Frame.RecordedSelection(rect);
+}
+
 // ---- what the velocity module asks of the frame ---------------------------------------------------------
 
 ICalibrEnv& CFrameVelocityPort::CalibrEnv()

@@ -49,6 +49,8 @@ public:
     void StoreFolder(const QString& path, const QString& type, int mode) override;
     uint32_t ProgramVersion() override;
     void ReportUnavailable(const QString& what) override;
+    void StoreLocZoom() override;
+    int RecordedSelection(SLocRect* rect) override;
 
 private:
     CMainFrame& m_Frame;

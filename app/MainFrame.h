@@ -24,6 +24,7 @@
 #include "platform/Win.h"
 #include "calibration/module/CalibrModule.h"
 #include "shell/CommandTable.h"
+#include "views/ClientMapping.h"
 #include "views/GDIContainer.h"
 #include "views/PagesRecord.h"
 #include "views/ViewFrame.h"
@@ -55,6 +56,7 @@ class IAlarmEnv;
 class CSyncView;
 class CSDOWnd;
 struct SPictureItem;
+struct SLocRect;
 class CViewWnd;
 class CCalibrSettings;
 class CCalibrControl;
@@ -460,6 +462,12 @@ public:
     // After a location, calibration or window-manager command: the group list filled again and the
     // current page shown again, so that the windows made stand on it.
     void PageDisplay();
+    // The active location window's group (position + 1) and its selection band, recorded before
+    // the location or a group's filter is edited; the editor takes the record once.
+    void StoreLocZoom();
+    int RecordedSelection(SLocRect* rect);
+    uint32_t m_nZoomLoc = 0;
+    SDataRange m_rcZoomLoc;
 
     // ---- CNotifySink ----
     bool IsLocationOpen() const override;

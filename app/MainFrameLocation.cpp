@@ -6,7 +6,10 @@
 #include "LocSetupHooks.h"
 #include "MainFrame.h"
 
+#include "location/LocEnv.h"
 #include "location/module/LocationModule.h"
+#include "views/2DView.h"
+#include "views/GraphWnd.h"
 
 void CMainFrame::CreateLocation()
 {
@@ -36,6 +39,30 @@ void CMainFrame::PageDisplay()
     // The group list follows the location; the windows the command made are placed on the page.
     FillGroupCombo();
     ShowPage(int(m_Pages.Current()), 0);
+}
+
+void CMainFrame::StoreLocZoom()
+{
+    m_nZoomLoc = 0;
+    auto* view = qobject_cast<C2DView*>(ActiveDataWindow());
+    if (!view || !view->m_bLocation || !view->m_pGraph || !view->m_pGraph->m_bBand || !m_pLocation)
+        return;
+    const int group = m_pLocation->FindGroupWindow(view);
+    if (group < 0)
+        return;
+    m_nZoomLoc = uint32_t(group + 1);
+    m_rcZoomLoc = view->GetZoomRect();
+}
+
+int CMainFrame::RecordedSelection(SLocRect* rect)
+{
+    // Taken once: a later save of the location, or an edit the operator cancelled, must not lay
+    // an old band over the group's filter bounds.
+    const int group = int(m_nZoomLoc);
+    m_nZoomLoc = 0;
+    if (group && rect)
+        *rect = {m_rcZoomLoc.nXFrom, m_rcZoomLoc.nYTop, m_rcZoomLoc.nXTo, m_rcZoomLoc.nYBottom};
+    return group;
 }
 
 int CMainFrame::LocFileOpen(const QString& path, int flag)

@@ -40,6 +40,11 @@ void CLocationEnv::ReportUnavailable(const QString& what)
     m_Frame.ReportUnavailable(what);
 }
 
+int CLocationEnv::RecordedSelection(SLocRect* rect)
+{
+    return m_Frame.RecordedSelection(rect);
+}
+
 void CLocationEnv::SetMenuItemText(uint32_t command, uint32_t stringId)
 {
     m_Services.SetMenuItemText(command, stringId);

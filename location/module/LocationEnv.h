@@ -27,6 +27,7 @@ public:
     QString GetFolder(const QString& type, int forSave, const QString& path) override;
     void StoreFolder(const QString& path, const QString& type, int mode) override;
     void ReportUnavailable(const QString& what) override;
+    int RecordedSelection(SLocRect* rect) override;
     void SetMenuItemText(uint32_t command, uint32_t stringId) override;
     void SaveState() override;
     int ReloadDataFile(int reopen) override;

@@ -5,6 +5,7 @@
 // program's folders and version. The frame implements it; the module's tests use a fake.
 #pragma once
 
+#include "location/LocEnv.h"
 #include "location/LocGroupWindows.h"
 
 #include <QString>
@@ -43,4 +44,8 @@ public:
     virtual uint32_t ProgramVersion() = 0;
     // Tells the operator that a part of the program is not available.
     virtual void ReportUnavailable(const QString& what) = 0;
+    // Records the selection band of the active location window (before the location or a group's
+    // filter is edited); the record taken: the owning group's position + 1 (0 none) and the band.
+    virtual void StoreLocZoom() = 0;
+    virtual int RecordedSelection(SLocRect* rect) = 0;
 };

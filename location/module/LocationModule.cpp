@@ -70,6 +70,8 @@ void CLocationModule::NewOrEdit()
         if (!m_pMan->NewLocation(QString()))
             return;
     } else {
+        // A band drawn in a group's map gives that group's filter bounds.
+        m_Frame.StoreLocZoom();
         if (!m_pMan->EditLocalCfg(0))
             return;
     }
@@ -82,6 +84,7 @@ void CLocationModule::EditFilter()
     const int group = m_Frame.SelectedGroup();
     if (group < 0)
         return;
+    m_Frame.StoreLocZoom();
     QString file;
     if (!m_pMan->EditLocFilter(group, &file) || file.isEmpty())
         return;

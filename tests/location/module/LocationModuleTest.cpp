@@ -67,6 +67,8 @@ struct FakeFrame : ILocationFrame {
     void StoreFolder(const QString&, const QString&, int) override {}
     uint32_t ProgramVersion() override { return 0; }
     void ReportUnavailable(const QString&) override {}
+    void StoreLocZoom() override {}
+    int RecordedSelection(SLocRect*) override { return 0; }
 };
 
 class LocationModule : public ::testing::Test
