@@ -329,8 +329,9 @@ void CMainFrame::OnProfileSelChange(int index)
 
 void CMainFrame::OnProfiles()
 {
-    // Not while a running calibration measures.
-    if (m_Kernel.GetSystemState() == SYS_RUNNING && IsCalibrationOpen())
+    // The command's own rule guards it (a hot key reaches it without the menu): not while a file
+    // is replayed, nor while the calibration measures on the devices.
+    if (CCommandStates::Query(cmd::ID_PROFILES, GatherConditions()).nEnabled == 0)
         return;
     m_Kernel.H_ConfigureProfiles();
     FillProfileCombo();
