@@ -8,26 +8,39 @@
 
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/hardware/ZelkorHard.h"
 #include "location/LGroup2D.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
 
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "location/setup/IdDialog.h"
+#include "../views/PlaceableMetafile.h"
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
+#include "kernel/setup/ProfileDlg.h"
+#include "location/setup/IdDialog.h"
+#include "views/2DView.h"
+#include "views/GraphWnd.h"
 #include "views/MyWnd.h"
 #include "views/PagesRecord.h"
+#include "views/ScaleWnd.h"
 
-#include <QComboBox>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <cstring>
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/LocFilterDlg.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <array>
+#include <cstring>
 
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -58,22 +71,103 @@ protected:
         boxes.reset();
         QDir::setCurrent(m_saved);
     }
-    // A location of one planar group on channels 0-2, written as a settings file.
-    QString WriteLocation()
+    // A planar group of length x width millimetres on channels 0-2, sensors in three corners.
+    static CGroup Plate(int length, int width)
     {
-        CLocSetupData setup(1, 0, {QStringLiteral("1")});
         CGroup r;
         r.m_nType = LOC_TYPE_PLANAR;
         r.m_strName = QStringLiteral("Plate");
-        r.m_nLength = r.m_nWidth = 1000;
+        r.m_nLength = uint32_t(length);
+        r.m_nWidth = uint32_t(width);
         r.m_nChannels = 3;
-        r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
+        r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, length, 0, 0}, {2, 0, 0, width, 0}};
         r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
         r.m_nZones = 1;
-        setup.m_pGroups = {r};
+        return r;
+    }
+    // A location of the groups, written as a settings file.
+    QString WriteGroups(const std::vector<CGroup>& groups)
+    {
+        CLocSetupData setup(1, 0, {QStringLiteral("1")});
+        setup.m_pGroups = groups;
         const QString path = m_dir.filePath(QStringLiteral("plate.lfg"));
         EXPECT_EQ(setup.SaveFile(path), 1);
         return path;
+    }
+    // A location of one planar group on channels 0-2, written as a settings file.
+    QString WriteLocation() { return WriteGroups({Plate(1000, 1000)}); }
+    // The calibration of channels 0-3, 0 and 1 emitting, written as c.clb.
+    bool WriteCalibration()
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        set.m_Params.EmitCount = 9;
+        return set.Save(m_dir.filePath(QStringLiteral("c.clb")), env) == 1;
+    }
+    // The planar map of the group (its position).
+    C2DView* GroupMap(int group) const
+    {
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            if (auto* v = qobject_cast<C2DView*>(sub->widget()))
+                if (v->m_pGraph && v->m_pGraph->m_nGraphType == 3 &&
+                    frame->Location()->FindGroupWindow(v) == group)
+                    return v;
+        return nullptr;
+    }
+    // The first location window of the graph type.
+    C2DView* Map(int graphType) const
+    {
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            if (auto* v = qobject_cast<C2DView*>(sub->widget()))
+                if (v->m_bLocation && v->m_pGraph && v->m_pGraph->m_nGraphType == graphType)
+                    return v;
+        return nullptr;
+    }
+    // The frame's events served, the deferred deletions of closed windows too.
+    static void Idle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Saved under ZK_SHOT_DIR when it names a folder, to be looked at.
+    static void Shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    // A left-button drag over the plot area from a to b (client pixels).
+    static void Drag(QWidget* plot, QPoint a, QPoint b)
+    {
+        auto send = [plot](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), QPointF(plot->mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(plot, &e);
+        };
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    }
+    // The window made the active one, as a click on it does.
+    void Activate(CMyWnd* w)
+    {
+        frame->activateWindow();
+        Idle();
+        frame->m_pMdiArea->setActiveSubWindow(w->Frame());
+        Idle();
+        ASSERT_EQ(frame->m_pMdiArea->activeSubWindow(), w->Frame());
+    }
+    // The group's filter bounds: X low, X high, Y low, Y high.
+    std::array<int32_t, 4> FilterBounds(int group) const
+    {
+        CGroup r;
+        frame->GetLocalMan()->GetGroup(group)->GiveSettings(r);
+        return {r.m_aCoordFilter[3], r.m_aCoordFilter[4], r.m_aCoordFilter[5], r.m_aCoordFilter[6]};
     }
     QAction* A(UINT command) const { return frame->Action(command); }
 
@@ -227,15 +321,7 @@ TEST_F(FrameLocation, APageHidesTheLocationAndCalibrationWindowsNotOnIt)
     boxes->answers = {IDYES};
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
     // The calibration of channels 0-3, 0 and 1 emitting.
-    {
-        CCalibrKernelEnv env(*kernel);
-        CCalibrSettings set;
-        set.SetNew(4);
-        set.m_ChanList = {0, 1, 2, 3};
-        set.m_EmitList = {0, 1};
-        set.m_Params.EmitCount = 9;
-        ASSERT_EQ(set.Save(m_dir.filePath(QStringLiteral("c.clb")), env), 1);
-    }
+    ASSERT_TRUE(WriteCalibration());
     boxes->answers = {IDYES, IDYES};
     ASSERT_EQ(frame->OpenCalibration(m_dir.filePath(QStringLiteral("c.clb")), false), 1)
         << boxes->texts.join(QLatin1Char('|')).toStdString();
@@ -258,6 +344,241 @@ TEST_F(FrameLocation, APageHidesTheLocationAndCalibrationWindowsNotOnIt)
     EXPECT_EQ(shown(), "");
     frame->ShowPage(0, 0);
     EXPECT_EQ(shown(), all);
+}
+
+// A planar map with "keep shape": a plate of 2000 x 500 mm is drawn with one length per millimetre
+// across and up, whatever the window's shape; without the option it fills the plot.
+TEST_F(FrameLocation, AKeepShapeMapDrawsAMillimetreAsLongAcrossAsUp)
+{
+    frame->show();
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteGroups({Plate(2000, 500)}), 0), 1);
+    C2DView* map = Map(3);
+    ASSERT_NE(map, nullptr);
+    map->Frame()->resize(520, 480);
+    Idle();
+    EXPECT_EQ(map->m_pGraph->GetDataRange(), (SDataRange{0, 500, 2000, 0}));
+    frame->UpdateCommandStates();
+    A(32885)->trigger();
+    Idle();
+    ASSERT_EQ(Map(3), nullptr);
+
+    CGroup plate = Plate(2000, 500);
+    plate.m_nSchemeOpt1 = 1; // "Сохранять форму объектов в двумерных окнах"
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteGroups({plate}), 0), 1);
+    map = Map(3);
+    ASSERT_NE(map, nullptr);
+    CGraphWnd* plot = map->m_pGraph;
+    for (const QSize size : {QSize(520, 480), QSize(900, 300), QSize(360, 640)}) {
+        map->Frame()->resize(size);
+        Idle();
+        const SDataRange r = plot->GetDataRange();
+        const double perPixelX = double(r.nXTo - r.nXFrom) / (plot->width() - 1);
+        const double perPixelY = double(r.nYTop - r.nYBottom) / (plot->height() - 1);
+        EXPECT_NEAR(perPixelX / perPixelY, 1.0, 0.02) << size.width() << " x " << size.height();
+        // The whole plate stays in sight.
+        EXPECT_LE(r.nXFrom, 0);
+        EXPECT_GE(r.nXTo, 2000);
+        EXPECT_LE(r.nYBottom, 0);
+        EXPECT_GE(r.nYTop, 500);
+        // The strips show the same ranges.
+        EXPECT_EQ(map->m_pScaleX->m_State.nTo, r.nXTo);
+        EXPECT_EQ(map->m_pScaleY->m_State.nTo, r.nYTop);
+    }
+    map->Frame()->resize(640, 480);
+    Idle();
+    Shot(map->Frame(), QStringLiteral("keep_shape_plate_2000x500"));
+}
+
+// A picture file given to the frame lies behind the picture group's map over the scheme's X range.
+TEST_F(FrameLocation, APictureBehindALocationMapSpansTheSchemesXRange)
+{
+    frame->show();
+    CGroup scheme = Plate(2000, 1000);
+    scheme.m_strName = QStringLiteral("Scheme");
+    scheme.m_nType = LOC_TYPE_PICTURE;
+    scheme.m_nChannels = 1;
+    scheme.m_nAntenna = 1;
+    scheme.m_aPoints = {{0, 0, 100, 100, 0}};
+    scheme.m_aTriads.clear();
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteGroups({scheme}), 0), 1);
+    C2DView* map = Map(13);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->m_nWndType, 33);
+    const QString path = m_dir.filePath(QStringLiteral("scheme.wmf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PlaceableMetafile()); // a red rectangle over the whole picture
+    }
+    frame->PictureFileOpen(path);
+    Idle();
+    CGraphWnd* plot = map->m_pGraph;
+    const TAGPictureData& p = plot->m_Picture;
+    EXPECT_EQ(p.bShow, 1);
+    EXPECT_EQ(p.nKind, PICTURE_WMF);
+    EXPECT_EQ((std::array<int, 4>{p.nLeft, p.nRight, p.nBottom, p.nTop}),
+              (std::array<int, 4>{0, 2000, plot->GetDataRange().nYBottom, plot->GetDataRange().nYTop}));
+    // Drawn over the whole X range: the picture (which the metafile's own margins inset a little)
+    // stands in the middle of the plot and fills most of its width.
+    const QImage image = plot->grab().toImage();
+    int left = image.width(), right = -1;
+    const int row = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, row);
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, image.width() / 50.0);
+    EXPECT_GT(right - left, image.width() / 2);
+    map->Frame()->showNormal();
+    map->Frame()->resize(640, 480);
+    Idle();
+    Shot(map->Frame(), QStringLiteral("picture_behind_map"));
+}
+
+// A band drawn in a group's map becomes that group's filter bounds in "Изменить локацию" and in the
+// view bar's "Фильтр"; a cancelled edit leaves nothing behind for a later save of the location.
+TEST_F(FrameLocation, ABandDrawnOnAMapGivesTheGroupsFilterBounds)
+{
+    frame->show();
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(WriteGroups({Plate(1000, 1000), Plate(1000, 1000)}), 0), 1);
+    C2DView* map = GroupMap(1);
+    ASSERT_NE(map, nullptr);
+    map->Frame()->resize(500, 500);
+    Activate(map);
+    CGraphWnd* plot = map->m_pGraph;
+    const auto drawBand = [&](QPoint a, QPoint b) {
+        Drag(plot, a, b);
+        const SDataRange band = map->GetZoomRect();
+        EXPECT_EQ(plot->m_bBand, 1);
+        EXPECT_LT(band.nXFrom, band.nXTo);
+        EXPECT_LT(band.nYBottom, band.nYTop);
+        return std::array<int32_t, 4>{band.nXFrom, band.nXTo, band.nYBottom, band.nYTop};
+    };
+    const std::array<int32_t, 4> before = FilterBounds(0);
+    std::array<int32_t, 4> band = drawBand(QPoint(plot->width() / 5, plot->height() / 4),
+                                           QPoint(plot->width() / 2, plot->height() * 3 / 4));
+
+    // "Изменить локацию": the set-up shows the band as the second group's bounds; OK keeps them.
+    std::array<int32_t, 4> offered{};
+    bool accept = true;
+    auto runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&](CIdDialog& d) {
+        auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+        if (!setup)
+            return IDCANCEL;
+        const CGroup& g = setup->m_Data.m_pGroups[1];
+        offered = {g.m_aCoordFilter[3], g.m_aCoordFilter[4], g.m_aCoordFilter[5], g.m_aCoordFilter[6]};
+        if (!accept)
+            return IDCANCEL;
+        setup->OnOK();
+        return setup->Result();
+    }));
+    boxes->answers = {IDYES, IDYES};
+    frame->UpdateCommandStates();
+    A(32868)->trigger();
+    EXPECT_EQ(offered, band);
+    EXPECT_EQ(FilterBounds(1), band);
+    EXPECT_EQ(FilterBounds(0), before);
+
+    // A band, an edit cancelled, then the location saved: the bounds stay as they were.
+    map = GroupMap(1); // the windows were made anew
+    ASSERT_NE(map, nullptr);
+    plot = map->m_pGraph;
+    map->Frame()->resize(500, 500);
+    Activate(map);
+    const std::array<int32_t, 4> kept = FilterBounds(1);
+    const std::array<int32_t, 4> other = drawBand(QPoint(plot->width() / 2, plot->height() / 5),
+                                                  QPoint(plot->width() * 4 / 5, plot->height() / 2));
+    ASSERT_NE(other, kept);
+    accept = false;
+    A(32868)->trigger();
+    EXPECT_EQ(offered, other);
+    ASSERT_EQ(frame->GetLocalMan()->EditLocalCfg(1), 1);
+    CLocSetupData saved(1, 0, {QStringLiteral("1")});
+    saved.m_nSystemChannels = 8;
+    ASSERT_EQ(saved.LoadFile(frame->GetLocalMan()->GetLocFile()), 1);
+    ASSERT_EQ(saved.m_pGroups.size(), 2u);
+    const auto& f = saved.m_pGroups[1].m_aCoordFilter;
+    EXPECT_EQ((std::array<int32_t, 4>{f[3], f[4], f[5], f[6]}), kept);
+
+    // The view bar's "Фильтр" for the second group: the dialog offers the band as its bounds.
+    platform::SetDialogHandler(runner);
+    auto* groups = frame->findChild<QComboBox*>(QStringLiteral("1437"));
+    if (!groups)
+        for (QComboBox* c : frame->findChildren<QComboBox*>())
+            if (c->count() > 1 && c->itemText(1).startsWith(QStringLiteral("2. ")))
+                groups = c;
+    ASSERT_NE(groups, nullptr);
+    groups->setCurrentIndex(1);
+    emit groups->activated(1);
+    ASSERT_EQ(frame->m_nSelGroup, 1);
+    band = drawBand(QPoint(plot->width() / 3, plot->height() / 3),
+                    QPoint(plot->width() * 2 / 3, plot->height() * 2 / 3));
+    std::array<int32_t, 4> filtered{};
+    runner = platform::SetDialogHandler(platform::DialogHandlerFor<CIdDialog>([&](CIdDialog& d) {
+        auto* dlg = dynamic_cast<CLocFilterDlg*>(&d);
+        if (!dlg)
+            return IDCANCEL;
+        filtered = {dlg->m_nXLow, dlg->m_nXHigh, dlg->m_nYLow, dlg->m_nYHigh};
+        return IDOK;
+    }));
+    frame->UpdateCommandStates();
+    QPushButton* filter = frame->findChild<QPushButton*>(QString::number(cmd::IDC_VIEWBAR_FILTER));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(filter->isEnabled());
+    filter->click();
+    platform::SetDialogHandler(runner);
+    EXPECT_EQ(filtered, band);
+    EXPECT_EQ(FilterBounds(1), band);
+}
+
+// "Профили аппаратуры..." does its work exactly when it is enabled: while the system measures with a
+// calibration open that is not running on the devices it opens the profiles, and a profile added
+// there reaches the tool bar's list; while the calibration runs it is disabled and does nothing.
+TEST_F(FrameLocation, TheProfilesCommandWorksWheneverItIsEnabled)
+{
+    ASSERT_TRUE(WriteCalibration());
+    boxes->answers = {IDYES, IDYES};
+    ASSERT_EQ(frame->ClbFileOpen(m_dir.filePath(QStringLiteral("c.clb")), 0), 1);
+    kernel->m_bReady = 1; // the devices are ready: profiles may be added
+    kernel->GetHardPtr()->SetSystemState(SYS_RUNNING);
+    auto* combo = frame->m_wndProfileCombo;
+    ASSERT_NE(combo, nullptr);
+    const int profiles = combo->count();
+    ASSERT_GE(profiles, 1);
+    int shown = 0;
+    const auto runner =
+        platform::SetDialogHandler(platform::DialogHandlerFor<CProfileDlg>([&](CProfileDlg& d) {
+            ++shown;
+            d.OnAdd();
+            return IDOK;
+        }));
+    const auto enabled = [&] {
+        frame->UpdateCommandStates();
+        return A(32787)->isEnabled();
+    };
+    for (const int run : {0, 3, 1}) {
+        frame->SetCalibrModes(run, -1, -1, -1);
+        const bool on = enabled();
+        EXPECT_EQ(on, run != 1) << "run " << run;
+        const int before = combo->count();
+        const int dialogs = shown;
+        // The handler itself, as a key or another route reaches it.
+        frame->OnProfiles();
+        EXPECT_EQ(shown - dialogs, on ? 1 : 0) << "run " << run;
+        EXPECT_EQ(combo->count() - before, on ? 1 : 0) << "run " << run;
+    }
+    platform::SetDialogHandler(runner);
+    EXPECT_EQ(combo->count(), profiles + 2);
+    frame->SetCalibrModes(0, -1, -1, -1);
+    frame->CloseCalibration();
+    kernel->GetHardPtr()->SetSystemState(SYS_STOPPED);
 }
 
 } // namespace
