@@ -386,9 +386,15 @@ TEST_F(FrameLocation, AKeepShapeMapDrawsAMillimetreAsLongAcrossAsUp)
         EXPECT_EQ(map->m_pScaleX->m_State.nTo, r.nXTo);
         EXPECT_EQ(map->m_pScaleY->m_State.nTo, r.nYTop);
     }
-    map->Frame()->resize(640, 480);
-    Idle();
-    Shot(map->Frame(), QStringLiteral("keep_shape_plate_2000x500"));
+    if (!qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
+        // Events over the whole plate, to show its outline in the picture.
+        for (int x = 0; x <= 2000; x += 100)
+            for (int y = 0; y <= 500; y += 50)
+                plot->AddLocalPixel(uint64_t(uint32_t(x)) | (uint64_t(uint32_t(y)) << 32), 60);
+        map->Frame()->resize(640, 480);
+        Idle();
+        Shot(map->Frame(), QStringLiteral("keep_shape_plate_2000x500"));
+    }
 }
 
 // A picture file given to the frame lies behind the picture group's map over the scheme's X range.
@@ -411,7 +417,7 @@ TEST_F(FrameLocation, APictureBehindALocationMapSpansTheSchemesXRange)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(PlaceableMetafile()); // a red rectangle over the whole picture
+        f.write(PlaceableMetafile(10)); // a red rectangle over the whole picture, 10 inches wide
     }
     frame->PictureFileOpen(path);
     Idle();
@@ -421,8 +427,7 @@ TEST_F(FrameLocation, APictureBehindALocationMapSpansTheSchemesXRange)
     EXPECT_EQ(p.nKind, PICTURE_WMF);
     EXPECT_EQ((std::array<int, 4>{p.nLeft, p.nRight, p.nBottom, p.nTop}),
               (std::array<int, 4>{0, 2000, plot->GetDataRange().nYBottom, plot->GetDataRange().nYTop}));
-    // Drawn over the whole X range: the picture (which the metafile's own margins inset a little)
-    // stands in the middle of the plot and fills most of its width.
+    // Drawn: red from the left edge of the plot to its right edge.
     const QImage image = plot->grab().toImage();
     int left = image.width(), right = -1;
     const int row = image.height() / 2;
@@ -433,8 +438,8 @@ TEST_F(FrameLocation, APictureBehindALocationMapSpansTheSchemesXRange)
             right = std::max(right, x);
         }
     }
-    EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, image.width() / 50.0);
-    EXPECT_GT(right - left, image.width() / 2);
+    EXPECT_LE(left, image.width() / 50);
+    EXPECT_GE(right, image.width() - 1 - image.width() / 50);
     map->Frame()->showNormal();
     map->Frame()->resize(640, 480);
     Idle();

@@ -11,7 +11,8 @@
 
 // A placeable Windows metafile of a filled rectangle over the whole 100 x 50 picture: the 22-byte
 // head, the 18-byte metafile header, a solid red brush selected, the rectangle and the end record.
-inline QByteArray PlaceableMetafile()
+// At 1440 units an inch the picture is a few points wide; fewer units an inch make it larger.
+inline QByteArray PlaceableMetafile(uint16_t unitsPerInch = 1440)
 {
     QByteArray body;
     auto word = [&](uint16_t v) { body.append(char(v & 0xFF)).append(char(v >> 8)); };
@@ -48,7 +49,7 @@ inline QByteArray PlaceableMetafile()
     qToLittleEndian<int16_t>(0, head.data() + 8);
     qToLittleEndian<int16_t>(100, head.data() + 10);
     qToLittleEndian<int16_t>(50, head.data() + 12);
-    qToLittleEndian<uint16_t>(1440, head.data() + 14);
+    qToLittleEndian<uint16_t>(unitsPerInch, head.data() + 14);
     uint16_t sum = 0;
     for (int i = 0; i < 20; i += 2)
         sum ^= qFromLittleEndian<uint16_t>(head.constData() + i);
