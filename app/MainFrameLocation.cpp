@@ -6,7 +6,6 @@
 #include "LocSetupHooks.h"
 #include "MainFrame.h"
 
-#include "location/LocEnv.h"
 #include "location/module/LocationModule.h"
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
