@@ -33,6 +33,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "location/schemes/CylinderScheme.h"
+#include "location/schemes/VesselChannelSets.h"
 
 #include "kernel/KernelTypes.h"
 
@@ -764,7 +765,6 @@ TEST_F(ShapesLive, ZonedVessel)
     }
 }
 
-
 // ---- the vessel set up through the scheme dialog ------------------------------------------------------
 
 namespace
@@ -805,19 +805,32 @@ CGroup VesselThroughTheScheme(bool heads)
     g.m_bHead1 = g.m_bHead2 = heads ? 1 : 0;
     g.m_nAntenna = ANTENNA_TRIADS;
     g.m_nVelocity = 3000;
-    // The channel selection's point list: left head first, then the shell (Part of its merge).
-    const int n = heads ? 14 : 12;
-    for (int c = 0; c < n; ++c) {
-        int32_t code = CVesselScheme::IMG_SHELL;
-        if (heads)
-            code = c < 4    ? CVesselScheme::IMG_RIM1
-                   : c < 8  ? CVesselScheme::IMG_SHELL
-                   : c < 12 ? CVesselScheme::IMG_RIM2
-                   : c == 12 ? CVesselScheme::IMG_CENTRE1
-                             : CVesselScheme::IMG_CENTRE2;
-        g.m_aPoints.push_back({c, code, 0, 0, 0});
+    // The channel selection: the head lists (the pole sensor chosen as the centre), the shell's.
+    const auto points = [](std::initializer_list<int32_t> channels) {
+        std::vector<CLocalPoint> v;
+        for (int32_t c : channels)
+            v.push_back({c - 1, 0, 0, 0, 0});
+        return v;
+    };
+    CVesselChannelSets selection;
+    selection.m_nBelts = g.m_nRowSensors;
+    selection.m_bEdges = g.m_nHeadOption;
+    selection.m_bLeftIncluded = g.m_bHead1;
+    selection.m_bRightIncluded = g.m_bHead2;
+    selection.m_nAntenna = 0; // triangular
+    if (heads) {
+        selection.SetShell(points({5, 6, 7, 8}));
+        selection.SetHead(CVesselChannelSets::LEFT, points({1, 2, 3, 4, 13}));
+        selection.ChooseCentre(CVesselChannelSets::LEFT, 4);
+        selection.SetHead(CVesselChannelSets::RIGHT, points({9, 10, 11, 12, 14}));
+        selection.ChooseCentre(CVesselChannelSets::RIGHT, 4);
+    } else {
+        selection.SetShell(points({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     }
-    g.m_nChannels = n;
+    EXPECT_TRUE(bool(selection.Check()));
+    g.m_aPoints = selection.Merge();
+    g.m_nChannels = int32_t(g.m_aPoints.size());
+    EXPECT_EQ(g.m_nChannels, heads ? 14 : 12);
 
     CVesselScheme s;
     CCylinderScheme cyl;
@@ -827,8 +840,13 @@ CGroup VesselThroughTheScheme(bool heads)
     int32_t ox = 0, oy = 0;
     uint32_t cutoff = 0;
     EXPECT_TRUE(cyl.Open(s, g.m_nRowSensors, g.m_nHeadOption != 0, ox, oy, cutoff));
-    for (const STyped& t : kVesselTyped)
-        EXPECT_TRUE(cyl.MoveEntry(s, t.channel - 1, ox + t.x, oy + t.y)) << t.channel;
+    for (const STyped& t : kVesselTyped) {
+        // The sensor's entry in the dialog's channel list: its place in the point list.
+        int32_t pos = 0;
+        while (pos < g.m_nChannels && s.m_arrPoints[size_t(pos)].nChannel != t.channel - 1)
+            ++pos;
+        EXPECT_TRUE(cyl.MoveEntry(s, pos, ox + t.x, oy + t.y)) << t.channel;
+    }
     EXPECT_TRUE(s.ZonesLeftBehind());
     cyl.CreateZones(s);
     EXPECT_FALSE(s.ZonesLeftBehind());
