@@ -731,13 +731,8 @@ void C3DVolumeDetailDlg::OnOK()
     DoDataExchange(1);
     // Sensors moved since the zones were made leave them behind: the operator decides whether the
     // zones are made anew for the sensors as they stand now (the new zones set the cut-off zone).
-    if (ZonesLeftBehind()) {
-        const int answer = CZoneBasis::AskNewZones();
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES)
-            CreateZones();
-    }
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { CreateZones(); }))
+        return;
     const uint32_t r = GetRequiredCutoff();
     if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))
         return;

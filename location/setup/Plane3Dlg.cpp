@@ -556,13 +556,8 @@ void CPlane3Dlg::OnOK()
     }
     // Sensors moved since the zones were made leave them behind: the operator decides whether the
     // zones are made anew for the sensors as they stand now.
-    if (ZonesLeftBehind()) {
-        const int answer = CZoneBasis::AskNewZones();
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES)
-            RebuildZonesShown();
-    }
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { RebuildZonesShown(); }))
+        return;
     m_Candidates.clear();
     if (!DoDataExchange(1))
         return;

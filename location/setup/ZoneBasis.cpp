@@ -15,6 +15,8 @@ void CZoneBasis::Take(const std::vector<CLocalPoint>& points)
 
 bool CZoneBasis::Moved(const std::vector<CLocalPoint>& points, const std::vector<int32_t>& corners) const
 {
+    if (m_Basis.empty())
+        return false;
     for (const int32_t c : corners) {
         if (c < 0 || size_t(c) >= points.size())
             continue; // no point there: the group refuses such a zone whatever its sensors do
@@ -27,8 +29,15 @@ bool CZoneBasis::Moved(const std::vector<CLocalPoint>& points, const std::vector
     return false;
 }
 
-int CZoneBasis::AskNewZones()
+bool CZoneBasis::ConfirmNewZones(bool leftBehind, const std::function<void()>& remake)
 {
-    return platform::MessageBox(QString::fromUtf8(locsetup::kZonesLeftBehind), zk::ModuleAppName(),
-                                MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (!leftBehind)
+        return true;
+    const int answer = platform::MessageBox(QString::fromUtf8(locsetup::kZonesLeftBehind), zk::ModuleAppName(),
+                                            MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES)
+        remake();
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "location/LocRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CZoneBasis
@@ -19,12 +20,14 @@ public:
     // The zones are made (or taken as they are) for these positions.
     void Take(const std::vector<CLocalPoint>& points);
     // Some corner (a position in the point list) stands elsewhere now than when the zones were made;
-    // a corner the remembered list does not hold counts as moved.
+    // a corner the remembered list does not hold counts as moved. Nothing has moved while no
+    // positions were taken (nothing is known of them).
     bool Moved(const std::vector<CLocalPoint>& points, const std::vector<int32_t>& corners) const;
 
-    // The question of OK when zones were left behind by their sensors: IDYES makes them anew,
-    // IDNO keeps them, IDCANCEL goes back to the dialog.
-    static int AskNewZones();
+    // The question of OK when zones were left behind by their sensors (nothing asked otherwise):
+    // Yes makes them anew with remake, No keeps them; false when the operator cancels (the dialog
+    // stays open).
+    static bool ConfirmNewZones(bool leftBehind, const std::function<void()>& remake);
 
 private:
     std::vector<ZPOINT> m_Basis;
