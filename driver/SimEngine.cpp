@@ -62,18 +62,35 @@ CSimEngine::CSimEngine(const SimScenario& scenario, ISimSink& sink)
             std::make_unique<CSimDevice>(m_scenario.devices[i], m_scenario.seed + i * 7919ull));
         m_devices.back()->intervalUs = m_scenario.intervalMs * 1000u;
     }
-    for (size_t i = 0; i < m_scenario.sources.size(); ++i) {
-        SourceState s{m_scenario.sources[i], CRng::Derive(m_scenario.seed, 1000 + i), 0.0};
+    // The sources are scheduled when a measurement starts (BeginMeasurement).
+    for (size_t i = 0; i < m_scenario.sources.size(); ++i)
+        m_sources.push_back(SourceState{m_scenario.sources[i], CRng::Derive(m_scenario.seed, 1000 + i), 0.0});
+}
+
+void CSimEngine::BeginMeasurement()
+{
+    // Every measurement replays the scenario from its start: the same random streams, so that each
+    // measurement of a seed holds the same bursts at the same times from its start.
+    m_measStartNs = m_nowNs;
+    ++m_measEpoch;
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        SourceState& s = m_sources[i];
+        s.rng = CRng::Derive(m_scenario.seed, 1000 + i);
+        s.maxLoad = 0;
         const double rate = s.config.rateHz;
-        const uint64_t start = static_cast<uint64_t>(s.config.startS * 1.0e9);
+        const uint64_t start = m_measStartNs + static_cast<uint64_t>(s.config.startS * 1.0e9);
         if (s.config.periodS > 0.0)
             PushGen(start + static_cast<uint64_t>(s.config.periodS / 2.0 * 1.0e9), Gen::Source,
-                    static_cast<uint32_t>(i), 0, 0);
+                    static_cast<uint32_t>(i), 0, m_measEpoch);
         else if (rate > 0.0)
             PushGen(start + static_cast<uint64_t>(s.rng.Exponential(rate) * 1.0e9), Gen::Source,
-                    static_cast<uint32_t>(i), 0, 0);
-        m_sources.push_back(std::move(s));
+                    static_cast<uint32_t>(i), 0, m_measEpoch);
     }
+}
+
+double CSimEngine::MeasurementTimeS(uint64_t simNs) const
+{
+    return simNs > m_measStartNs ? static_cast<double>(simNs - m_measStartNs) * 1.0e-9 : 0.0;
 }
 
 void CSimEngine::PushGen(uint64_t timeNs, Gen type, uint32_t a, uint32_t b, uint32_t epoch)
@@ -205,6 +222,9 @@ void CSimEngine::DropPending(uint32_t input)
 
 void CSimEngine::StartAcquisition(CSimDevice& dev)
 {
+    // The first device to start opens a measurement; those started while it runs join it.
+    if (!Acquiring())
+        BeginMeasurement();
     dev.acquiring = true;
     dev.failed = false;
     dev.acqStartNs = m_nowNs;
@@ -226,6 +246,9 @@ void CSimEngine::StopAcquisition(CSimDevice& dev)
 {
     dev.acquiring = false;
     ++dev.epoch;
+    // The last device stopped ends the measurement: its sources' bursts still scheduled are void.
+    if (!Acquiring())
+        ++m_measEpoch;
 }
 
 void CSimEngine::StartParametric(CSimDevice& dev)
@@ -274,7 +297,7 @@ bool CSimEngine::LoadAt(uint32_t n, double t, double& value) const
 
 bool CSimEngine::SourceActive(SourceState& s, uint64_t timeNs)
 {
-    const double t = static_cast<double>(timeNs) * 1.0e-9;
+    const double t = MeasurementTimeS(timeNs);
     if (t < s.config.startS || (s.config.stopS > 0.0 && t > s.config.stopS))
         return false;
     if (!s.config.followsLoad || m_scenario.loads.empty())
@@ -300,6 +323,8 @@ void CSimEngine::HandleGen(const GenEvent& e)
 {
     switch (e.type) {
     case Gen::Source: {
+        if (e.epoch != m_measEpoch)
+            break; // a burst of a measurement that has ended
         SourceState& s = m_sources[e.a];
         const double amp = s.config.amplitudeDb + s.config.spreadDb * s.rng.Normal();
         if (!m_stress && SourceActive(s, e.timeNs))
@@ -309,8 +334,8 @@ void CSimEngine::HandleGen(const GenEvent& e)
             s.config.periodS > 0.0
                 ? e.timeNs + static_cast<uint64_t>(s.config.periodS * 1.0e9)
                 : e.timeNs + static_cast<uint64_t>(s.rng.Exponential(s.config.rateHz) * 1.0e9) + 1;
-        if (s.config.stopS <= 0.0 || static_cast<double>(next) * 1.0e-9 <= s.config.stopS)
-            PushGen(next, Gen::Source, e.a, 0, 0);
+        if (s.config.stopS <= 0.0 || MeasurementTimeS(next) <= s.config.stopS)
+            PushGen(next, Gen::Source, e.a, 0, e.epoch);
         break;
     }
     case Gen::Interval: {
@@ -636,7 +661,7 @@ void CSimEngine::EmitParam(CSimDevice& dev)
         ch = dev.Channel(dev.FirstChannel());
     if (ch == nullptr)
         return;
-    const double t = static_cast<double>(m_nowNs) * 1.0e-9;
+    const double t = MeasurementTimeS(m_nowNs);
     uint16_t values[4] = {};
     for (uint32_t n = 1; n <= 4; ++n) {
         if (!dev.paramOn[n - 1])

@@ -3,7 +3,9 @@
 // by the attenuation; every running channel measures hits on it with its threshold and gain,
 // keeps dead time and interval statistics, captures oscillograms when armed; the devices send
 // averages and noise every interval, timer records, parametric samples along the loading curve,
-// calibrator pulses and the replies to commands. Everything happens in simulated time, in time
+// calibrator pulses and the replies to commands. The sources' schedules and the loading curves
+// count from the start of each measurement (the first device to start acquiring), so that every
+// measurement holds the scenario's sources. Everything happens in simulated time, in time
 // order, from random streams derived from the seed, so a run is the same for the same seed
 // however the time is advanced.
 #pragma once
@@ -62,8 +64,8 @@ public:
     // Fills up to maxRecords records of the stress stream of the input's running devices.
     uint32_t StressFill(uint32_t input, uint8_t* buffer, uint32_t maxRecords);
 
-    // Value of the loading curve of parametric input n (1..4) at a simulated time, and whether
-    // there is a curve for it.
+    // Value of the loading curve of parametric input n (1..4) at a time from the measurement's
+    // start, and whether there is a curve for it.
     bool LoadAt(uint32_t n, double timeS, double& value) const;
 
 private:
@@ -111,6 +113,11 @@ private:
     void EmissionMark(CSimDevice& device, CSimChannel& channel, uint64_t timeNs);
     double NoiseCounts(const CSimDevice& dev, const CSimChannel& ch) const;
     bool SourceActive(SourceState& s, uint64_t timeNs);
+    // A measurement starts (the first device starts acquiring): the sources are scheduled afresh
+    // from now, their random streams and load maxima reset.
+    void BeginMeasurement();
+    // Seconds from the measurement's start to a simulated time (0 before it).
+    double MeasurementTimeS(uint64_t simNs) const;
 
     SimScenario m_scenario;
     ISimSink& m_sink;
@@ -121,6 +128,9 @@ private:
     std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> m_pending;
     uint64_t m_seq = 0;
     uint64_t m_nowNs = 0;
+    uint64_t m_measStartNs = 0;
+    // Advanced when a measurement starts and when it ends: source events of another epoch are void.
+    uint32_t m_measEpoch = 0;
     bool m_stress = false;
     uint64_t m_stressRng = 0x2545F4914F6CDD1Dull;
     // Per input, the device and channel the stress stream continues with.

@@ -84,18 +84,10 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
 
 void C3DVolumeDetailDlg::TakeVesselGroup(const CGroup& g, uint32_t systemChannels)
 {
-    m_nSensors = uint32_t(std::max(g.m_nChannels, 0));
-    m_arrPoints = g.m_aPoints;
-    m_nPointCount = uint32_t(m_arrPoints.size());
+    TakeGroup(g);
     m_nLength = g.m_nLength;
     m_nWidth = g.m_nWidth;
     m_nBeltCount = g.m_nRowSensors;
-    m_bVertical = g.m_nSchemeVariant != 0 ? 1 : 0;
-    m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
-    m_arrTriads = g.m_aTriads;
-    m_arrQuads = g.m_aQuads;
-    m_nZoneCount = uint32_t(std::max(g.m_nZones, 0));
-    m_nZoneCount = uint32_t(std::min<size_t>(m_nZoneCount, m_nZoneShape ? m_arrTriads.size() : m_arrQuads.size()));
     m_nShiftX = g.m_aSchemeOffset[0];
     m_nShiftY = g.m_aSchemeOffset[1];
     m_nCutoff = uint32_t(std::max(g.m_nCutoffZone, 0));
@@ -110,11 +102,7 @@ CGroup C3DVolumeDetailDlg::GiveVesselGroup(const CGroup& g) const
 {
     // The options as the additional-options dialog left them, then the scheme's results.
     CGroup out = m_Options;
-    out.m_aPoints = m_arrPoints;
-    out.m_nAntenna = m_nZoneShape ? ANTENNA_TRIADS : ANTENNA_QUADS;
-    out.m_aTriads = m_nZoneShape ? m_arrTriads : std::vector<CTriad>{};
-    out.m_aQuads = m_nZoneShape ? std::vector<CQuad>{} : m_arrQuads;
-    out.m_nZones = int32_t(m_nZoneCount);
+    GiveGroup(out);
     out.m_nVelocity = int32_t(m_nVelocity);
     out.m_nSensorSize = m_nSensorSize;
     out.m_nCutoffZone = int32_t(m_nCutoff);
@@ -741,6 +729,10 @@ void C3DVolumeDetailDlg::OnShift()
 void C3DVolumeDetailDlg::OnOK()
 {
     DoDataExchange(1);
+    // Sensors moved since the zones were made leave them behind: the operator decides whether the
+    // zones are made anew for the sensors as they stand now (the new zones set the cut-off zone).
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { CreateZones(); }))
+        return;
     const uint32_t r = GetRequiredCutoff();
     if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))
         return;

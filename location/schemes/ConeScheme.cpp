@@ -239,6 +239,7 @@ void CConeScheme::PlaceSensors(CVesselScheme& s, int32_t K)
         }
         Store(s, i, x, yy);
     }
+    s.MarkZonesMade();
 }
 
 void CConeScheme::TakeStoredPoints(const CVesselScheme& s)
@@ -361,6 +362,7 @@ void CConeScheme::CreateZones(CVesselScheme& s, const CPlanarZoneBuilder::Progre
         }
     }
     s.m_nZoneCount = uint32_t(tri ? s.m_arrTriads.size() : s.m_arrQuads.size());
+    s.MarkZonesMade();
 }
 
 uint32_t CConeScheme::GetRequiredCutoff(const CVesselScheme& s) const

@@ -77,6 +77,8 @@ bool CCylinderScheme::Open(CVesselScheme& s, int32_t belts, bool edgeSensors, in
         cutoff = GetRequiredCutoff(s);
     }
     OnSensorsMoved(s);
+    // The zones stand where the sensors do: those of the layout, or those the group came with.
+    s.MarkZonesMade();
     return layout;
 }
 
@@ -454,6 +456,7 @@ void CCylinderScheme::CreateZones(CVesselScheme& s, const CPlanarZoneBuilder::Pr
     }
     HeadZones(s, pts, pos, true, progress);
     s.m_nZoneCount = uint32_t(tri ? s.m_arrTriads.size() : s.m_arrQuads.size());
+    s.MarkZonesMade();
 }
 
 uint32_t CCylinderScheme::GetRequiredCutoff(const CVesselScheme& s) const

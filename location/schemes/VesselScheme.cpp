@@ -7,6 +7,38 @@
 #include <algorithm>
 #include <cmath>
 
+void CVesselScheme::TakeGroup(const CGroup& g)
+{
+    m_nSensors = uint32_t(std::max(g.m_nChannels, 0));
+    m_arrPoints = g.m_aPoints;
+    m_nPointCount = uint32_t(m_arrPoints.size());
+    m_bVertical = g.m_nSchemeVariant != 0 ? 1 : 0;
+    m_nZoneShape = g.m_nAntenna == ANTENNA_QUADS ? 0 : 1;
+    m_nPointsPerZone = m_nZoneShape ? 3 : 4;
+    m_arrTriads = g.m_aTriads;
+    m_arrQuads = g.m_aQuads;
+    m_nZoneCount = uint32_t(std::max(g.m_nZones, 0));
+    m_nZoneCount = uint32_t(std::min<size_t>(m_nZoneCount, m_nZoneShape ? m_arrTriads.size() : m_arrQuads.size()));
+    MarkZonesMade();
+}
+
+void CVesselScheme::GiveGroup(CGroup& g) const
+{
+    g.m_aPoints = m_arrPoints;
+    g.m_nAntenna = m_nZoneShape ? ANTENNA_TRIADS : ANTENNA_QUADS;
+    g.m_aTriads = m_nZoneShape ? m_arrTriads : std::vector<CTriad>{};
+    g.m_aQuads = m_nZoneShape ? std::vector<CQuad>{} : m_arrQuads;
+    g.m_nZones = int32_t(m_nZoneCount);
+}
+
+bool CVesselScheme::ZonesLeftBehind() const
+{
+    for (uint32_t i = 0; i < m_nZoneCount; ++i)
+        if (m_ZoneBasis.Moved(m_arrPoints, ZonePoints(i)))
+            return true;
+    return false;
+}
+
 int32_t CVesselScheme::Code(int32_t pos) const
 {
     return ValidPos(pos) ? m_arrPoints[size_t(pos)].nImage : -1;

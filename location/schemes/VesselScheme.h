@@ -7,7 +7,9 @@
 #pragma once
 
 #include "common/PlanePredicates.h"
+#include "location/Group.h"
 #include "location/LocRecords.h"
+#include "location/setup/ZoneBasis.h"
 
 #include <QPoint>
 #include <QString>
@@ -28,6 +30,20 @@ public:
         IMG_CENTRE2 = 4,
         IMG_RIM_BOTH = 5,
     };
+
+    // ---- the group ------------------------------------------------------------------------------
+    // The group's sensor points (its channel count is the number of sensors), orientation and zones
+    // of its antenna's shape into the scheme; the zones are taken as made for the stored points.
+    void TakeGroup(const CGroup& g);
+    // The points, the zone shape as the antenna and the zones of that shape into the group.
+    void GiveGroup(CGroup& g) const;
+
+    // ---- zones and the sensors they were made for ---------------------------------------------------
+    // The zones are made for the points as they stand now (the opening, a layout, new zones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
+    // A corner of a zone of the current shape has moved since the zones were made: the zones no
+    // longer stand where their sensors do.
+    bool ZonesLeftBehind() const;
 
     // ---- zone sides -------------------------------------------------------------------------
     // All points odd-coded (1, 3, 5) or all even-coded (2, 4). A point missing from the list counts
@@ -126,6 +142,7 @@ public:
     bool AppendQuad(int32_t a, int32_t b, int32_t c, int32_t d);
 
 protected:
+    CZoneBasis m_ZoneBasis;
     int32_t Code(int32_t pos) const;
     bool ValidPos(int32_t pos) const { return pos >= 0 && uint32_t(pos) < m_arrPoints.size(); }
     // The image-code rule: a head centre shares a zone only with rims of its own head.

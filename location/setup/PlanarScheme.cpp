@@ -168,6 +168,14 @@ CPlanarScheme::SImport CPlanarScheme::Import(const QString& path,
 
 // ---- zone editor --------------------------------------------------------------------------------------------
 
+bool CPlanarScheme::ZonesLeftBehind() const
+{
+    for (uint32_t z = 0; z < ZoneCount(); ++z)
+        if (m_ZoneBasis.Moved(m_aPoints, ZonePoints(z)))
+            return true;
+    return false;
+}
+
 uint32_t CPlanarScheme::ZoneCount() const
 {
     return uint32_t(m_nAntenna != ANTENNA_QUADS ? m_aTriads.size() : m_aQuads.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "PlanarZoneBuilder.h"
+#include "ZoneBasis.h"
 
 #include <QPoint>
 #include <QString>
@@ -87,6 +88,12 @@ public:
     // centres; the selected zone kept within the list.
     void TakeChosenZones(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads);
 
+    // ---- zones and the sensors they were made for -------------------------------------------------
+    // The zones are made for the sensors as they stand now (the opening, new zones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_aPoints); }
+    // A corner of a zone of the current shape has moved since the zones were made.
+    bool ZonesLeftBehind() const;
+
     uint32_t m_nChannels = 0;
     int32_t m_nSchemeWidth = 1000, m_nSchemeHeight = 1000;
     int32_t m_nLocType = 1; // 1 planar, 7 picture, 9 tank wall
@@ -94,4 +101,7 @@ public:
     int32_t m_nStepAll = 0, m_nLowerRow = 0, m_nUpperRow = 0;
     uint32_t m_nSelZone = 0;
     double m_dScaleX = 1, m_dScaleY = 1;
+
+private:
+    CZoneBasis m_ZoneBasis;
 };

@@ -255,6 +255,7 @@ void CPlane3Dlg::TakeGroup(const CGroup& g, uint32_t systemChannels)
     }
     CSchemeBundles::FillFilter(m_LocFilter, g, 2, systemChannels);
     m_bLocFilter = 0;
+    MarkZonesMade();
 }
 
 void CPlane3Dlg::GiveGroup(CGroup& g) const
@@ -553,6 +554,10 @@ void CPlane3Dlg::OnOK()
         SortSensorsShown();
         AutoSelectZonesShown();
     }
+    // Sensors moved since the zones were made leave them behind: the operator decides whether the
+    // zones are made anew for the sensors as they stand now.
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { RebuildZonesShown(); }))
+        return;
     m_Candidates.clear();
     if (!DoDataExchange(1))
         return;
@@ -569,6 +574,7 @@ void CPlane3Dlg::AutoSelectZonesShown()
     CZoneProgress progress(this);
     m_Progress = progress.Reporter();
     AutoSelectZones();
+    MarkZonesMade();
     m_Progress = nullptr;
     progress.Close();
     DoDataExchange(0);

@@ -361,6 +361,13 @@ constexpr uint32_t IDS_ZONES_ADDING = 20387;
 constexpr uint32_t IDS_PLANE_OPEN_FAILED = 29923; // "Не удалось открыть файл %s"
 constexpr uint32_t IDS_PLANE_IMPORT_SKIPPED = 29924; // "Строки файла, не принятые при импорте (...): %s"
 
+// The dialogs' own texts that have no string number: sensors moved after the location zones were
+// made (the question of the scheme dialogs' OK).
+inline constexpr const char* kZonesLeftBehind =
+    "Датчики перемещены после построения зон локации: зоны построены по прежним координатам, "
+    "и события в них будут локализованы неверно или отброшены.\n\n"
+    "Построить зоны заново по новым координатам датчиков?";
+
 using StringEntry = std::pair<uint32_t, const char*>;
 
 // Every text the set-up dialogs add, UTF-8.

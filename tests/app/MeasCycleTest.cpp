@@ -1256,10 +1256,7 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
     ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
     ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
     ASSERT_TRUE(Start());
-    uint64_t now = 0;
-    ZKD_Sim_GetTime(&now);
-    ASSERT_LT(now, 9000000u);
-    Pass(14600000 - now);
+    Pass(14600000); // the sources emit from 10.3 to 12.7 s after the start
     boxes.answers = {IDYES};
     Command(cmd::ID_STOP);
     ASSERT_TRUE(Stopped());

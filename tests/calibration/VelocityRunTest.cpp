@@ -122,7 +122,7 @@ TEST(VelocityRun, VelocityBetweenTwoLineSensorsIsTheScenarioWaveSpeed)
         EXPECT_EQ(kernel.m_nVelChannel[1], kFar);
         live::RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-        ASSERT_TRUE(live::RunUntil(kernel, uint64_t(19.3 * 1000000)));
+        ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + uint64_t(19.3 * 1000000)));
         live::RunOnWorker([&] { kernel.H_StopSystem(); });
         kernel.SetNotifyWnd(nullptr, 0);
     }

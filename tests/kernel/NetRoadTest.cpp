@@ -24,10 +24,10 @@ using simtest::Serve;
 namespace
 {
 
-// The sources emit from 1000 to 1004 simulated seconds only: the measurement is running by then
-// (the bring-up and the set-up move the clock by 10 ms per millisecond of their real time, so even
-// a slow machine stays far below) and every burst has been sent before the stop, so no hit falls
-// into the moments of starting and stopping.
+// The sources emit from 1000 to 1004 simulated seconds after the start of a measurement only, and
+// the measurement is stopped at 1006 s (counted from when the start returned, which is later than
+// the devices' start): every burst has been sent before the stop, so no hit falls into the moments
+// of starting and stopping.
 constexpr double kSourcesFromS = 1000.0;
 constexpr double kSourcesToS = 1004.0;
 constexpr uint64_t kStopAtUs = 1006000000;
@@ -219,10 +219,9 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
         kernel.D_SetDataFilePtr(&data);
         RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+        uint64_t start = 0;
+        ASSERT_EQ(ZKD_Sim_GetTime(&start), 0);
         uint64_t now = 0;
-        ASSERT_EQ(ZKD_Sim_GetTime(&now), 0);
-        ASSERT_LT(now, uint64_t(kSourcesFromS * 1e6)) << "the sources must begin after the start\n"
-                                                         << ProtocolLines(Protocol()).join('\n').toStdString();
         // Whole seconds until the sources begin, then tenths, each followed by the readers (as the
         // real clock would let them keep up).
         const uint32_t inputs = enhanced ? 2 : 1;
@@ -235,6 +234,7 @@ TEST_P(NetRoad, TwoLinesOfModulesAreBroughtUpSetUpAndRecordEveryHitTheySent)
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);
+            now -= start;
         }
         RunOnWorker([&] { kernel.H_StopSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
@@ -344,8 +344,8 @@ TEST_P(NetRoad, ModulesWithCalibratorsWriteTheirOscillograms)
         RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
         kernel.H_StartSdo();
-        uint64_t now = 0;
-        ZKD_Sim_GetTime(&now);
+        uint64_t start = 0, now = 0;
+        ZKD_Sim_GetTime(&start);
         const uint32_t inputs = GetParam().enhanced ? 2 : 1;
         while (now < kStopAtUs) {
             const bool quiet = now + 2000000 < uint64_t(kSourcesFromS * 1e6);
@@ -356,6 +356,7 @@ TEST_P(NetRoad, ModulesWithCalibratorsWriteTheirOscillograms)
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);
+            now -= start;
         }
         RunOnWorker([&] { kernel.H_StopSystem(); });
         kernel.D_SetDataFilePtr(nullptr);
@@ -418,16 +419,9 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
     }
-    // Besides the 150 kHz sources of 1000-1004 s, a 60 kHz one just after them, and all of them
-    // again from 2000 s for the second measurement.
-    std::string sources;
-    for (const char* x : {"0.6", "2.2"})
-        sources += std::string("[source]\nx = ") + x +
-                   "\ny = 0.4\nrate = 15\namplitude = 85\nstart = 2000\nstop = 2004\n";
-    for (const char* start : {"1004.2", "2004.2"})
-        sources +=
-            std::string("[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = ") +
-            start + "\nstop = " + std::to_string(std::atof(start) + 1.6) + "\n";
+    // Besides the 150 kHz sources of 1000-1004 s, a 60 kHz one just after them (in each measurement).
+    const std::string sources =
+        "[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = 1004.2\nstop = 1005.8\n";
     // Short command time-outs: the upload's first round always waits for one (the tables go out
     // with the repetition).
     ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 300));
@@ -445,15 +439,15 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     for (uint32_t c = 0; c < channels; ++c)
         EXPECT_FALSE(hard.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
-    // A measurement: the hits the modules send, by carrier (counts per microsecond of duration).
+    // A measurement: the hits the modules send, by carrier (counts per microsecond of duration);
+    // the times count from the start.
     const auto measure = [&](uint64_t fromUs, uint64_t stopUs) {
         std::map<int, int> byCarrier; // 60 or 150 kHz -> hits
         EXPECT_EQ(ZKD_Sim_SetHitLog(1), 0);
         RunOnWorker([&] { kernel.H_StartSystem(); });
         EXPECT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-        uint64_t now = 0;
-        ZKD_Sim_GetTime(&now);
-        EXPECT_LT(now, fromUs);
+        uint64_t start = 0, now = 0;
+        ZKD_Sim_GetTime(&start);
         while (now < stopUs) {
             const bool quiet = now + 2000000 < fromUs;
             ZKD_Sim_Advance(quiet ? 1000000 : 100000);
@@ -463,6 +457,7 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
             platform::PumpMessages();
             QCoreApplication::processEvents();
             ZKD_Sim_GetTime(&now);
+            now -= start;
         }
         RunOnWorker([&] { kernel.H_StopSystem(); });
         uint32_t logged = 0;
@@ -507,7 +502,7 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     EXPECT_EQ(ProtocolLines(Protocol()).filter(QStringLiteral("успешно загружен")).size(), uploaded);
 
     // The modules work with the table they were given.
-    std::map<int, int> after = measure(2000000000, 2006000000);
+    std::map<int, int> after = measure(1000000000, 1006000000);
     EXPECT_GT(after[150], 20);
     EXPECT_EQ(after[60], 0);
 }

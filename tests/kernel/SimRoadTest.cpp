@@ -231,10 +231,10 @@ TEST_F(SimRoad, EveryHitUpToTheConvertersFullScaleIsRecorded)
     kernel.D_SetDataFilePtr(&data);
     RunOnWorker([&] { kernel.H_StartSystem(); });
     ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-    uint64_t now = 0;
-    ZKD_Sim_GetTime(&now);
-    ASSERT_LT(now, 5000000u);
-    while (now < 8000000) {
+    // The source emits from 5 to 7 s after the start.
+    uint64_t start = 0, now = 0;
+    ZKD_Sim_GetTime(&start);
+    while (now < start + 8000000) {
         ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
         ZKD_Sim_GetTime(&now);
     }

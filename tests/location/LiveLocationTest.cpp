@@ -59,7 +59,7 @@ constexpr double kRiseUs = 2.0;                   // rise time of the bursts at 
 constexpr double kDispersionUsPerM = 15.0;        // the simulation's rise-time growth with distance
 constexpr double kThresholdDb = 46.06;            // the channels' default threshold
 constexpr double kLineY = 7500;                   // the line of sensors 5-7
-constexpr int kFirstStartS = 10, kLastStopS = 22; // the sources take turns in this span
+constexpr int kLastStopS = 22; // the sources take turns from 10 s to this after the start
 // Sensors: channels 0-3 at the corners of a 1 m square, 4-6 on the line, 7 a spare one.
 const double kSensorX[8] = {500, 1500, 1500, 500, 500, 1700, 2900, 3900};
 const double kSensorY[8] = {500, 500, 1500, 1500, 7500, 7500, 7500, 200};
@@ -381,8 +381,9 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
     kernel.D_SetDataFilePtr(&data);
     RunOnWorker([&] { kernel.H_StartSystem(); });
     ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-    ASSERT_LT(SimTime(), uint64_t(kFirstStartS) * 1000000) << "the sources must start after the start";
-    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000)
+    // The sources' times count from the start.
+    const uint64_t start = SimTime();
+    while (SimTime() < start + uint64_t(kLastStopS + 1) * 1000000)
         ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
     RunOnWorker([&] { kernel.H_StopSystem(); });
     ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);

@@ -32,6 +32,8 @@
 #include "location/KernelLocEnv.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
+#include "location/schemes/CylinderScheme.h"
+#include "location/schemes/VesselChannelSets.h"
 
 #include "kernel/KernelTypes.h"
 
@@ -388,8 +390,9 @@ protected:
         kernel.D_SetDataFilePtr(&data);
         RunOnWorker([&] { kernel.H_StartSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
-        ASSERT_LT(SimTime(), 10000000u) << "the sources must start after the start";
-        while (SimTime() < uint64_t((lastStopS + 1) * 1000000))
+        // The sources' times count from the start.
+        const uint64_t start = SimTime();
+        while (SimTime() < start + uint64_t((lastStopS + 1) * 1000000))
             ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
         RunOnWorker([&] { kernel.H_StopSystem(); });
         ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
@@ -760,4 +763,146 @@ TEST_F(ShapesLive, ZonedVessel)
         if (getenv("LOC_DEBUG"))
             printf("zones: %d bursts heard by %d, %d, %d\n", bursts[o], o[0], o[1], o[2]);
     }
+}
+
+// ---- the vessel set up through the scheme dialog ------------------------------------------------------
+
+namespace
+{
+
+// What driver/README.md tells the operator to type into the cylinder scheme dialog for vessel.ini,
+// sensor by sensor: X along the shell from the seam of head 1 (the origin the dialog opens with),
+// Y the arc around the shell (azimuth x radius), both in mm from that origin.
+struct STyped {
+    int32_t channel; // 1-based, as the program names them
+    int32_t x, y;
+};
+constexpr STyped kVesselTyped[] = {
+    {1, 400, 785},   {2, 400, 2356},   {3, 400, -2356},   {4, 400, -785},
+    {5, 1500, 785},  {6, 1500, 2356},  {7, 1500, -2356},  {8, 1500, -785},
+    {9, 2600, 785},  {10, 2600, 2356}, {11, 2600, -2356}, {12, 2600, -785},
+};
+
+// A vessel group as the operator makes it in the location set-up: type cylinder, length 3000 and
+// diameter 2000; the channel selection either puts channels 1-12 on the shell alone (no head
+// included) or channels 1-4 on head 1's rim with 13 as its centre, 9-12 on head 2's rim with 14,
+// 5-8 on the shell, both heads 500 mm high; three belts, not at the edges, triangular zones. Then
+// the scheme dialog's model: opened on the group (the automatic layout with its zones), every ring
+// sensor typed in and applied (the head centres stay at the poles), the burst filtering of the
+// additional options switched on with the first hit of each channel (its length as the dialog
+// offers it, the object's largest distance), and OK, which asks for new zones for the moved
+// sensors (yes).
+CGroup VesselThroughTheScheme(bool heads)
+{
+    CGroup g;
+    g.m_nType = LOC_TYPE_CYLINDER;
+    g.m_strName = QString::fromLatin1(heads ? "Vessel" : "Shell");
+    g.m_nLength = 3000;
+    g.m_nWidth = 2000;
+    g.m_nRowSensors = 3;
+    g.m_nHeadOption = 0;
+    g.m_nHead1Depth = g.m_nHead2Depth = 500;
+    g.m_bHead1 = g.m_bHead2 = heads ? 1 : 0;
+    g.m_nAntenna = ANTENNA_TRIADS;
+    g.m_nVelocity = 3000;
+    // The channel selection: the head lists (the pole sensor chosen as the centre), the shell's.
+    const auto points = [](std::initializer_list<int32_t> channels) {
+        std::vector<CLocalPoint> v;
+        for (int32_t c : channels)
+            v.push_back({c - 1, 0, 0, 0, 0});
+        return v;
+    };
+    CVesselChannelSets selection;
+    selection.m_nBelts = g.m_nRowSensors;
+    selection.m_bEdges = g.m_nHeadOption;
+    selection.m_bLeftIncluded = g.m_bHead1;
+    selection.m_bRightIncluded = g.m_bHead2;
+    selection.m_nAntenna = 0; // triangular
+    if (heads) {
+        selection.SetShell(points({5, 6, 7, 8}));
+        selection.SetHead(CVesselChannelSets::LEFT, points({1, 2, 3, 4, 13}));
+        selection.ChooseCentre(CVesselChannelSets::LEFT, 4);
+        selection.SetHead(CVesselChannelSets::RIGHT, points({9, 10, 11, 12, 14}));
+        selection.ChooseCentre(CVesselChannelSets::RIGHT, 4);
+    } else {
+        selection.SetShell(points({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    }
+    EXPECT_TRUE(bool(selection.Check()));
+    g.m_aPoints = selection.Merge();
+    g.m_nChannels = int32_t(g.m_aPoints.size());
+    EXPECT_EQ(g.m_nChannels, heads ? 14 : 12);
+
+    CVesselScheme s;
+    CCylinderScheme cyl;
+    s.TakeGroup(g);
+    cyl.m_Geo.Init(g.m_nWidth, g.m_nLength, uint32_t(g.m_nHead1Depth), g.m_bHead1 != 0,
+                   uint32_t(g.m_nHead2Depth), g.m_bHead2 != 0, false);
+    int32_t ox = 0, oy = 0;
+    uint32_t cutoff = 0;
+    EXPECT_TRUE(cyl.Open(s, g.m_nRowSensors, g.m_nHeadOption != 0, ox, oy, cutoff));
+    for (const STyped& t : kVesselTyped) {
+        // The sensor's entry in the dialog's channel list: its place in the point list.
+        int32_t pos = 0;
+        while (pos < g.m_nChannels && s.m_arrPoints[size_t(pos)].nChannel != t.channel - 1)
+            ++pos;
+        EXPECT_TRUE(cyl.MoveEntry(s, pos, ox + t.x, oy + t.y)) << t.channel;
+    }
+    EXPECT_TRUE(s.ZonesLeftBehind());
+    cyl.CreateZones(s);
+    EXPECT_FALSE(s.ZonesLeftBehind());
+    s.GiveGroup(g);
+    g.m_nCutoffZone = int32_t(cyl.GetRequiredCutoff(s));
+    g.m_aSchemeOffset = {ox, oy};
+    g.m_PackFilter.nDuration = uint32_t(cyl.m_Geo.GetMaxDistance());
+    g.m_PackFilter.nMemberMode = 1;
+    g.m_PackFilter.nDeadTime = 1;
+    return g;
+}
+
+} // namespace
+
+// The vessel of vessel.ini set up as an operator sets it up (the set-up, the channel selection and
+// the cylinder scheme dialog's model, with the sensors typed in as driver/README.md gives them) and
+// located live: the shell group over channels 1-12 locates the two shell sources, the group over
+// all fourteen (the head rims with their centres) all four. A shown point is the map's: X along
+// the shell from head 1's seam, Y the arc; a head's disc lies before 0 (head 1) or after the shell
+// (head 2), its pole at the disc's centre, the seam on its rim, and a point's distance from the
+// pole in the disc is its share of the meridian from the pole to the seam.
+TEST_F(ShapesLive, VesselSetUpThroughTheSchemeDialog)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioFile(ZK_SOURCE_DIR "/driver/scenarios/vessel.ini"), 0);
+    const SScene scene = ReadScene(3.0, 8.0, 22);
+    ASSERT_EQ(scene.sensors.size(), 14u);
+    ASSERT_EQ(scene.sources.size(), 4u);
+    // The typed values are the scenario's sensors.
+    for (const STyped& t : kVesselTyped) {
+        EXPECT_NEAR(scene.sensors[size_t(t.channel - 1)].y * 1000, t.x, 0.5) << t.channel;
+        EXPECT_NEAR(scene.sensors[size_t(t.channel - 1)].x * 1000, t.y, 0.5) << t.channel;
+    }
+
+    constexpr double R = 1000, L = 3000;
+    const double meridian = 1.211056 * R; // pole to seam of a 2:1 head
+    const auto placeOn = [=](const CGroup& g) {
+        const double a = g.m_bHead1 ? std::hypot(R, 500.0) : 0; // the disc's radius: the head's slant
+        return [=](const SEvent& e) {
+            const double X = e.x, Y = e.y;
+            if (X >= 0 && X <= L)
+                return P3{Y / 1000, X / 1000, 0};
+            if (X < 0) {
+                const double dx = X + a, rho = std::hypot(dx, Y);
+                return P3{std::atan2(Y, dx) * R / 1000, -(1 - rho / a) * meridian / 1000, 0};
+            }
+            const double dx = X - L - a, rho = std::hypot(dx, Y);
+            return P3{std::atan2(Y, -dx) * R / 1000, (L + (1 - rho / a) * meridian) / 1000, 0};
+        };
+    };
+    const CGroup shell = VesselThroughTheScheme(false), vessel = VesselThroughTheScheme(true);
+    const std::vector<SGroupCase> cases = {
+        {shell, placeOn(shell), {0, 1}, 5, false, false},
+        {vessel, placeOn(vessel), {0, 1, 2, 3}, 5, false, false},
+    };
+    std::vector<SEvent> live, stored;
+    Measure("vessel.ini", cases, scene.lastStopS, &live, &stored);
+    CheckLocated(scene, cases, live);
+    EXPECT_EQ(ByGroup(stored), ByGroup(live));
 }

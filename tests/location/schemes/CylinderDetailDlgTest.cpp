@@ -6,12 +6,17 @@
 #include "CylinderDetailDlg.h"
 
 #include "location/setup/LocFilterDlg.h"
+#include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <optional>
 
 using namespace setuptest;
 
@@ -180,4 +185,87 @@ TEST_F(CylinderDialog, NewZonesShowTheBuildersProgress)
         EXPECT_EQ(progress.owners[size_t(i)].data(), &main);
     }
     EXPECT_GT(dlg.m_nZoneCount, 0u);
+}
+
+namespace
+{
+
+// The zones of a group as comparable values (corners and channels).
+std::vector<std::array<int32_t, 6>> Triads(const CGroup& g)
+{
+    std::vector<std::array<int32_t, 6>> out;
+    for (const CTriad& t : g.m_aTriads)
+        out.push_back({t.nPoint[0], t.nPoint[1], t.nPoint[2], t.nChannel[0], t.nChannel[1], t.nChannel[2]});
+    return out;
+}
+
+} // namespace
+
+// A sensor typed in after the zones were made leaves them behind (a zone names its corners by their
+// places in the point list, and the group then locates its events in the wrong place or drops
+// them): OK asks whether to make the zones anew. Cancel keeps the dialog open, No closes it with
+// the zones as they were, Yes closes it with the zones "Новые" makes for the sensors as they stand.
+// Nothing is asked while the sensors stand where the zones were made for them.
+TEST_F(CylinderDialog, OkAsksForNewZonesWhenMovedSensorsLeftThemBehind)
+{
+    const QString question = QString::fromUtf8(locsetup::kZonesLeftBehind);
+    struct SRun {
+        CGroup group;
+        QStringList texts;
+        int result = 0;
+    };
+    // Opens the dialog on the group, types sensor 5 to (1000, y) from the origin when y is given,
+    // presses "Новые" when asked to, then OK with the answers given.
+    const auto run = [this](const CGroup& g, std::optional<int> y, bool newZones, std::deque<int> answers) {
+        SRun r;
+        CCylinderDetailDlg dlg;
+        dlg.TakeGroup(g, 32);
+        dlg.OnInitDialog();
+        dlg.m_nCutoff = 100000; // no question about the cut-off zone
+        dlg.DoDataExchange(0);
+        if (y) {
+            dlg.m_cbChannels->setCurrentIndex(dlg.m_cbChannels->findData(5));
+            dlg.m_cbReference->setCurrentIndex(0);
+            dlg.ShowSensorCoords();
+            dlg.SetText(1233, QStringLiteral("1000"));
+            dlg.SetText(1236, QString::number(*y));
+            dlg.OnApply();
+            EXPECT_EQ(dlg.m_arrPoints[5].nY, *y);
+        }
+        if (newZones)
+            dlg.CreateZones();
+        boxes.Clear();
+        boxes.answers = std::move(answers);
+        r.result = PressOk(dlg);
+        r.texts = boxes.texts;
+        r.group = g;
+        dlg.GiveGroup(r.group);
+        return r;
+    };
+    const CGroup fresh = Vessel(false);
+    const SRun laidOut = run(fresh, {}, false, {});
+    EXPECT_EQ(laidOut.result, IDOK);
+    EXPECT_TRUE(laidOut.texts.isEmpty()) << "nothing moved";
+    ASSERT_GT(laidOut.group.m_nZones, 0);
+
+    const SRun cancelled = run(fresh, 700, false, {IDCANCEL});
+    EXPECT_EQ(cancelled.texts, QStringList{question});
+    EXPECT_NE(cancelled.result, IDOK) << "the dialog stays open";
+
+    const SRun kept = run(fresh, 700, false, {IDNO});
+    EXPECT_EQ(kept.texts, QStringList{question});
+    EXPECT_EQ(kept.result, IDOK);
+    EXPECT_EQ(Triads(kept.group), Triads(laidOut.group)) << "the zones of the layout";
+
+    const SRun remade = run(fresh, 700, false, {IDYES});
+    EXPECT_EQ(remade.texts, QStringList{question});
+    EXPECT_EQ(remade.result, IDOK);
+    const SRun byHand = run(fresh, 700, true, {});
+    EXPECT_TRUE(byHand.texts.isEmpty()) << "the zones were made for the moved sensor";
+    EXPECT_EQ(Triads(remade.group), Triads(byHand.group));
+    EXPECT_NE(Triads(remade.group), Triads(laidOut.group));
+
+    // A group that comes with its zones is taken as it stands; a sensor typed in then is asked about.
+    EXPECT_TRUE(run(kept.group, {}, false, {}).texts.isEmpty());
+    EXPECT_EQ(run(byHand.group, -700, false, {IDNO}).texts, QStringList{question});
 }

@@ -9,6 +9,7 @@
 #include "LinearLocSetupDlg.h"
 #include "LocFilterDlg.h"
 #include "Plane3Dlg.h"
+#include "SetupStrings.h"
 #include "ZoneSelectDlg.h"
 
 #include "common/TextField.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <deque>
 
 using namespace setuptest;
 
@@ -482,6 +485,69 @@ TEST_F(PlanarEditor, CutoffCheckOfOk)
         EXPECT_EQ(dlg.GetMaxZoneSize(), uint32_t(std::hypot(1750.0, 1100.0)));
         EXPECT_EQ(dlg.m_nCutoffZone, c.cutoff) << c.answer;
     }
+}
+
+// A sensor typed in after the zones were made leaves them behind: OK asks whether to make them
+// anew (Cancel stays, No keeps them, Yes makes those "Новые" makes for the moved sensor); nothing
+// is asked while the sensors stand where the zones were made for them.
+TEST_F(PlanarEditor, OkAsksForNewZonesWhenMovedSensorsLeftThemBehind)
+{
+    const QString question = QString::fromUtf8(locsetup::kZonesLeftBehind);
+    const auto zones = [](const CPlane3Dlg& d) {
+        std::vector<std::array<int32_t, 3>> out;
+        for (const CTriad& t : d.m_aTriads)
+            out.push_back({t.nPoint[0], t.nPoint[1], t.nPoint[2]});
+        return out;
+    };
+    struct SRun {
+        std::vector<std::array<int32_t, 3>> before, after;
+        QStringList texts;
+        bool closed = false;
+    };
+    // Zones made ("Новые"), sensor 01 typed to (1000, 1400) from the origin when move is set,
+    // "Новые" again when remake is set, then OK with the answers given.
+    const auto run = [&](bool move, bool remake, std::deque<int> answers) {
+        SRun r;
+        CPlane3Dlg dlg;
+        Open(dlg, Plate());
+        dlg.OnNewZones();
+        r.before = zones(dlg);
+        if (move) {
+            dlg.m_pChannelCombo->setCurrentIndex(0);
+            dlg.m_pRefCombo->setCurrentIndex(0);
+            dlg.OnSelChange();
+            dlg.SetText(1233, QStringLiteral("1000"));
+            dlg.SetText(1236, QStringLiteral("1400"));
+            dlg.OnApply();
+            EXPECT_EQ(dlg.m_aPoints[0].nX, 1000);
+        }
+        if (remake)
+            dlg.OnNewZones();
+        boxes.Clear();
+        boxes.answers = std::move(answers);
+        dlg.OnOK();
+        r.texts = boxes.texts;
+        r.closed = dlg.Result() == IDOK;
+        r.after = zones(dlg);
+        return r;
+    };
+    const SRun still = run(false, false, {});
+    EXPECT_TRUE(still.texts.isEmpty());
+    EXPECT_TRUE(still.closed);
+    const SRun cancelled = run(true, false, {IDCANCEL});
+    EXPECT_EQ(cancelled.texts, QStringList{question});
+    EXPECT_FALSE(cancelled.closed);
+    const SRun kept = run(true, false, {IDNO});
+    EXPECT_EQ(kept.texts, QStringList{question});
+    EXPECT_TRUE(kept.closed);
+    EXPECT_EQ(kept.after, kept.before);
+    const SRun remade = run(true, false, {IDYES});
+    EXPECT_EQ(remade.texts, QStringList{question});
+    EXPECT_TRUE(remade.closed);
+    const SRun byHand = run(true, true, {});
+    EXPECT_TRUE(byHand.texts.isEmpty());
+    EXPECT_EQ(remade.after, byHand.after);
+    EXPECT_NE(remade.after, remade.before) << "the plate is cut along its other diagonal now";
 }
 
 TEST_F(PlanarEditor, FilterConfirmationSurvivesACancelledRun)
