@@ -915,25 +915,42 @@ void C3DGraphWnd::DrawModel()
             glPushMatrix();
             glTranslated(0, 0, o - L / 2);
             gluCylinder(q, R - o, R - o, L - 2 * o, 50, 50);
-            // Head 1 at the bottom, head 2 at the top.
+            glPopMatrix();
+            // Head 1 at the bottom, head 2 at the top. A dished head is the cap of its sphere
+            // beyond the shell's end: the planes (given here, about the model's centre) cut the
+            // rest of the sphere away, which would stand out around the shell.
             if (d1 > 0) {
+                glClipPlane(GL_CLIP_PLANE0, m_dClip[0]);
+                glEnable(GL_CLIP_PLANE0);
                 glPushMatrix();
-                glTranslated(0, 0, r1 - d1);
+                glTranslated(0, 0, o - L / 2 + r1 - d1);
                 gluSphere(q, r1 - o, 50, std::max(12, int(r1 / d1) * 12));
                 glPopMatrix();
+                glDisable(GL_CLIP_PLANE0);
             } else if (!wire || m_dH1 != 0) {
-                gluQuadricOrientation(q, GLU_INSIDE);
+                glPushMatrix();
+                glTranslated(0, 0, o - L / 2);
+                // The flat bottom faces outwards (the wire overlay has no sides).
+                if (!wire)
+                    gluQuadricOrientation(q, GLU_INSIDE);
                 gluDisk(q, 0, R - o, 50, 12);
                 gluQuadricOrientation(q, GLU_OUTSIDE);
+                glPopMatrix();
             }
-            glTranslated(0, 0, L - 2 * o);
             if (d2 > 0) {
-                glTranslated(0, 0, d2 - r2);
+                glClipPlane(GL_CLIP_PLANE0, m_dClip[1]);
+                glEnable(GL_CLIP_PLANE0);
+                glPushMatrix();
+                glTranslated(0, 0, L / 2 - o + d2 - r2);
                 gluSphere(q, r2 - o, 50, std::max(12, int(r2 / d2) * 12));
+                glPopMatrix();
+                glDisable(GL_CLIP_PLANE0);
             } else if (!wire || m_dH2 != 0) {
+                glPushMatrix();
+                glTranslated(0, 0, L / 2 - o);
                 gluDisk(q, 0, R - o, 50, 12);
+                glPopMatrix();
             }
-            glPopMatrix();
             break;
         }
         case GRAPH3D_SPHERE:
