@@ -1,12 +1,18 @@
 // What the real frame hands to the subsystems' hooks, driven as the operator drives it: a polygon
 // drawn on a correlation window of a measurement filters that measurement's stored hits by region
-// (the kept hits are exactly those inside the polygon, counted here on their own).
+// (the kept hits are exactly those inside the polygon, counted here on their own); the oscillogram
+// header names the channels as the file does; the alarm editor chooses a picture section.
 #include "FrameHarness.h"
 
 #include "datafiles/FilterDlg.h"
 #include "datafiles/FilterDlgModel.h"
 #include "datafiles/FilterView.h"
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmMan.h"
 #include "desk/MeasHdrShow.h"
+#include "location/LocCritData.h"
+#include "location/LocSetupData.h"
+#include "location/setup/LocDistListDlg.h"
 #include "kernel/KernelRecords.h"
 #include "kernel/RecordReader.h"
 #include "kernel/RecordStream.h"
@@ -20,6 +26,7 @@
 #include "windows/PostWnd.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -309,4 +316,82 @@ TEST_F(FrameHooks, TheOscillogramHeaderNamesChannelsAsTheFileDoes)
     ASSERT_GE(shown.size(), 2);
     for (qsizetype r = 0; r < shown.size(); ++r)
         EXPECT_EQ(shown[r].toStdString(), recorded[channels[size_t(r)]].toStdString()) << r;
+}
+
+namespace
+{
+
+class FrameHooksOffline : public FrameHarness
+{
+protected:
+    void SetUp() override { SetUpFrame(false); }
+};
+
+} // namespace
+
+// The alarm editor's section choice lists the zones of the location's group and names the chosen
+// one with the picture group that shows it.
+TEST_F(FrameHooksOffline, TheAlarmEditorChoosesASectionOfAPictureGroup)
+{
+    CGroup picture;
+    picture.m_nType = LOC_TYPE_PICTURE;
+    picture.m_strName = QStringLiteral("Схема");
+    picture.m_nLength = picture.m_nWidth = 1000;
+    picture.m_nChannels = 1;
+    picture.m_nAntenna = 1;
+    picture.m_aPoints = {{0, 0, 100, 100, 0}};
+    CGroup plate;
+    plate.m_nType = LOC_TYPE_PLANAR;
+    plate.m_strName = QStringLiteral("Plate");
+    plate.m_nLength = plate.m_nWidth = 1000;
+    plate.m_nChannels = 3;
+    plate.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
+    plate.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+    plate.m_nZones = 1;
+    TAGLocCritData weld{};
+    CopyWideToAnsi(QStringLiteral("Шов"), weld.szName, int(sizeof weld.szName));
+    weld.nXMax = 500;
+    weld.nYMax = 500;
+    weld.nGroup = 0; // shown in the picture group
+    plate.m_pZoneRecs = {weld};
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    setup.m_pGroups = {picture, plate};
+    const QString lfg = root + QStringLiteral("sections.lfg");
+    ASSERT_EQ(setup.SaveFile(lfg), 1);
+    boxes.answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(lfg, 0), 1) << qPrintable(boxes.texts.join('|'));
+
+    int lists = 0;
+    QString section;
+    answer = [&](QWidget* w) {
+        if (auto* list = qobject_cast<CLocDistListDlg*>(w)) {
+            ++lists;
+            auto* table = list->findChild<QTableWidget*>();
+            if (!table || table->rowCount() != 1)
+                return false;
+            table->selectRow(0);
+            list->Click(IDOK);
+            return true;
+        }
+        if (auto* editor = qobject_cast<CAlarmEditDlg*>(w)) {
+            auto* on = editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_SECTION_ON));
+            if (!on->isChecked())
+                on->click();
+            editor->findChild<QComboBox*>(QString::number(CAlarmEditDlg::IDC_GROUP))->setCurrentIndex(1);
+            editor->findChild<QPushButton*>(QString::number(CAlarmEditDlg::IDC_CHOOSE))->click();
+            section = editor->findChild<QLineEdit*>(QString::number(CAlarmEditDlg::IDC_SECTION))->text();
+            Shot(editor, QStringLiteral("alarm_section"));
+            editor->reject();
+            return true;
+        }
+        if (auto* man = qobject_cast<CAlarmMan*>(w)) {
+            man->OnAdd();
+            man->reject();
+            return true;
+        }
+        return false;
+    };
+    Command(cmd::ID_ALARM_MAN);
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(section.toStdString(), "1.Схема :: 1.Шов");
 }
