@@ -503,6 +503,30 @@ TEST_F(Windows3D, DishedHeadsEndWithTheShell)
     Shot(w->Frame(), "vessel_heads");
 }
 
+// The box axes of a 3-D window label their ticks with the ticks' own values: a block of 2000 x
+// 1500 x 1000 mm is divided into steps of 400, 250 and 200 mm (not 333 and 167, which six
+// divisions give and which read as rounded values).
+TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
+{
+    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+    vol->m_nSchemeKind = 5;
+    vol->m_nLength = 2000;
+    vol->m_nWidth = 1500;
+    vol->m_nRadius = 1000;
+    vol->m_nSensors = 2;
+    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 2000, 1500, 1000, 0x00FF00}};
+    ASSERT_TRUE(vol->SetupModel());
+    Picture(vol);
+    QStringList ticks;
+    for (const C3DGraphWnd::SLabel& l : vol->Graph()->Labels())
+        ticks << l.text;
+    const QString all = ticks.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.startsWith(QStringLiteral("0|400|800|1200|1600|2000|X|0|250|500|750|1000|1250|1500|Y|"
+                                              "0|200|400|600|800|1000|Z|")))
+        << all.toStdString();
+    Shot(vol->Frame(), "axes_volume");
+}
+
 TEST_F(Windows3D, VolumeAndCorrelationPictures)
 {
     C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
