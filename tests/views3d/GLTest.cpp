@@ -116,6 +116,22 @@ protected:
         w->repaint();
         QApplication::processEvents();
     }
+    // A volume location window of a block, with a sensor at two opposite corners (the first at
+    // first, placed where the caller says).
+    C3DLocalWnd* MakeVolume(uint32_t length, uint32_t width, uint32_t height, int32_t x0 = 0, int32_t y0 = 0,
+                            int32_t z0 = 0, int32_t second = 1)
+    {
+        C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+        vol->m_nSchemeKind = 5;
+        vol->m_nLength = length;
+        vol->m_nWidth = width;
+        vol->m_nRadius = height;
+        vol->m_nSensors = 2;
+        vol->m_arrPoints3D = {{0, 0, x0, y0, z0, 0x00FFFF},
+                              {second, 0, int32_t(length), int32_t(width), int32_t(height), 0x00FF00}};
+        EXPECT_TRUE(vol->SetupModel());
+        return vol;
+    }
     // The on-screen picture of the plot.
     static QImage Picture(C3DView* v)
     {
@@ -508,14 +524,7 @@ TEST_F(Windows3D, DishedHeadsEndWithTheShell)
 // divisions give and which read as rounded values).
 TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
 {
-    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
-    vol->m_nSchemeKind = 5;
-    vol->m_nLength = 2000;
-    vol->m_nWidth = 1500;
-    vol->m_nRadius = 1000;
-    vol->m_nSensors = 2;
-    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 2000, 1500, 1000, 0x00FF00}};
-    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* vol = MakeVolume(2000, 1500, 1000);
     Picture(vol);
     QStringList ticks;
     for (const C3DGraphWnd::SLabel& l : vol->Graph()->Labels())
@@ -529,14 +538,7 @@ TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
 
 TEST_F(Windows3D, VolumeAndCorrelationPictures)
 {
-    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
-    vol->m_nSchemeKind = 5;
-    vol->m_nLength = 1000;
-    vol->m_nWidth = 800;
-    vol->m_nRadius = 600;
-    vol->m_nSensors = 2;
-    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
-    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* vol = MakeVolume(1000, 800, 600);
     for (int i = 0; i < 40; ++i)
         vol->AddLocatedPoint(500 + i, 400, 300, 1);
     const QImage image = Picture(vol);
@@ -880,14 +882,7 @@ TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
 // has none).
 TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
 {
-    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
-    vol->m_nSchemeKind = 5;
-    vol->m_nLength = 1000;
-    vol->m_nWidth = 800;
-    vol->m_nRadius = 600;
-    vol->m_nSensors = 2;
-    vol->m_arrPoints3D = {{0, 0, 10, 20, 30, 0x00FFFF}, {3, 0, 1000, 800, 600, 0x00FF00}};
-    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* vol = MakeVolume(1000, 800, 600, 10, 20, 30, 3);
     C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
     cyl->m_nSchemeKind = 2;
     cyl->m_nLength = 2000;

@@ -58,6 +58,26 @@ Lexed Lex(const std::string& s) {
         if (i < n && s[i] == quote)
             ++i;
     };
+    // Skips a comment that starts at i (a line comment up to its line's end); false when none does.
+    auto skipComment = [&] {
+        if (s[i] != '/' || i + 1 >= n)
+            return false;
+        if (s[i + 1] == '/') {
+            while (i < n && s[i] != '\n')
+                ++i;
+            return true;
+        }
+        if (s[i + 1] != '*')
+            return false;
+        i += 2;
+        while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/')) {
+            if (s[i] == '\n')
+                ++line;
+            ++i;
+        }
+        i = std::min(n, i + 2);
+        return true;
+    };
     static const char* const kPuncts[] = {"->*", "<=>", "...", "<<=", ">>=", "::", "->", "==", "!=", "<=", ">=",
                                           "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=",
                                           "<<", ".*"};
@@ -73,24 +93,10 @@ Lexed Lex(const std::string& s) {
             ++i;
             continue;
         }
-        if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            while (i < n && s[i] != '\n')
-                ++i;
+        if (skipComment())
             continue;
-        }
-        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/')) {
-                if (s[i] == '\n')
-                    ++line;
-                ++i;
-            }
-            i = std::min(n, i + 2);
-            continue;
-        }
         if (c == '#' && lineStart) {
             // A directive runs to the end of its line, continued by a backslash.
-            size_t from = i;
             std::string text;
             while (i < n) {
                 if (s[i] == '\\' && i + 1 < n && s[i + 1] == '\n') {
@@ -100,25 +106,11 @@ Lexed Lex(const std::string& s) {
                 }
                 if (s[i] == '\n')
                     break;
-                if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') { // a comment inside the directive
-                    i += 2;
-                    while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/')) {
-                        if (s[i] == '\n')
-                            ++line;
-                        ++i;
-                    }
-                    i = std::min(n, i + 2);
+                if (skipComment())
                     continue;
-                }
-                if (s[i] == '/' && i + 1 < n && s[i + 1] == '/') {
-                    while (i < n && s[i] != '\n')
-                        ++i;
-                    break;
-                }
                 text += s[i];
                 ++i;
             }
-            (void)from;
             size_t k = 1;
             while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k])))
                 ++k;
