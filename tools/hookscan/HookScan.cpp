@@ -565,7 +565,7 @@ private:
 
     // Splits a parameter list (tokens between the parentheses) into types and names.
     void ReadParams(size_t from, size_t to, Func& f) {
-        std::vector<std::pair<size_t, size_t>> parts;
+        std::vector<std::pair<size_t, size_t>> pieces;
         size_t start = from;
         int angle = 0;
         for (size_t k = from; k < to; ++k) {
@@ -595,19 +595,19 @@ private:
                         break;
                     ++q;
                 }
-                parts.push_back({start, k});
+                pieces.push_back({start, k});
                 start = q + 1;
                 k = q;
                 angle = 0;
                 continue;
             } else if (t == "," && angle == 0) {
-                parts.push_back({start, k});
+                pieces.push_back({start, k});
                 start = k + 1;
             }
         }
         if (start < to)
-            parts.push_back({start, to});
-        for (auto [a, b] : parts) {
+            pieces.push_back({start, to});
+        for (auto [a, b] : pieces) {
             if (b <= a)
                 continue;
             std::vector<const Tok*> toks;
@@ -618,7 +618,7 @@ private:
                 }
                 toks.push_back(&m_T[k]);
             }
-            if (toks.size() == 1 && toks[0]->text == "void" && parts.size() == 1)
+            if (toks.size() == 1 && toks[0]->text == "void" && pieces.size() == 1)
                 break;
             std::string name;
             // A trailing array declarator belongs to the name.
@@ -836,7 +836,7 @@ private:
         f.nameTok = nameTok;
         const size_t close = SkipBalanced(paren, end); // after ")"
         ReadParams(paren + 1, close - 1, f);
-        // Trailing parts.
+        // What follows the parameters.
         size_t r = close;
         bool unexpected = false;
         while (r < end) {
@@ -1276,19 +1276,19 @@ private:
     }
 
     static std::string Normalise(const std::string& path) {
-        std::vector<std::string> parts;
+        std::vector<std::string> segments;
         std::stringstream ss(path);
-        std::string part;
-        while (std::getline(ss, part, '/')) {
-            if (part.empty() || part == ".")
+        std::string segment;
+        while (std::getline(ss, segment, '/')) {
+            if (segment.empty() || segment == ".")
                 continue;
-            if (part == ".." && !parts.empty())
-                parts.pop_back();
+            if (segment == ".." && !segments.empty())
+                segments.pop_back();
             else
-                parts.push_back(part);
+                segments.push_back(segment);
         }
         std::string out;
-        for (const std::string& x : parts)
+        for (const std::string& x : segments)
             out += (out.empty() ? "" : "/") + x;
         return out;
     }
