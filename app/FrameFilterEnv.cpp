@@ -2,8 +2,15 @@
 
 #include "MainFrame.h"
 
+#include "datafiles/FilterRecords.h"
+#include "datafiles/HitParams.h"
 #include "desk/MeasHdrShow.h"
 #include "kernel/KernelRecords.h"
+#include "views/ViewRecords.h"
+#include "windows/PostWnd.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 int CFrameFilterEnv::DataFileOpen(const QString& path)
 {
@@ -51,4 +58,92 @@ int CFrameFilterEnv::LoadNumOSC(const QString& sdoPath, int frame)
 void CFrameFilterEnv::AddProjectFile(const QString& file, const QString& source)
 {
     m_Frame.AddProjectFile(file, source);
+}
+
+// ---- the region ----------------------------------------------------------------------------------
+
+namespace
+{
+
+// The codes whose values the region condition reads the way the correlation windows draw them.
+bool IsRegionCode(int code)
+{
+    using namespace zk::hitparams;
+    switch (code) {
+    case HP_TIME: case HP_CHANNEL: case HP_AMP_UV: case HP_AMP_DB: case HP_AMP_PER_CNT: case HP_ENERGY_UV:
+    case HP_ENERGY_DB: case HP_MARSE: case HP_DURATION: case HP_RISE: case HP_COUNTS: case HP_FREQUENCY:
+    case HP_LOC_X: case HP_LOC_Y: case HP_LOC_Z: case HP_LOC_AMP: case 62: case HP_LN_AMP_CNT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CFrameFilterEnv::RegionCodes(CMyWnd* window, uint32_t* x, uint32_t* y)
+{
+    // The region tool draws in the correlation windows (one parameter against another).
+    auto* post = qobject_cast<CPostWnd*>(window);
+    const int cx = post ? post->m_nXCode : -1, cy = post ? post->m_nYCode : -1;
+    if (!IsRegionCode(cx) || !IsRegionCode(cy))
+        return false;
+    if (x)
+        *x = uint32_t(cx);
+    if (y)
+        *y = uint32_t(cy);
+    return true;
+}
+
+CMyWnd* CFrameFilterEnv::RegionWindow() const
+{
+    if (m_Frame.m_arrPolygon.size() <= 2 || !m_Frame.m_pMdiArea)
+        return nullptr;
+    const QList<QMdiSubWindow*> order = m_Frame.m_pMdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* w = qobject_cast<CMyWnd*>((*it)->widget());
+        if (!w || !(*it)->isVisible())
+            continue;
+        return w->IsPolygonClosed() && RegionCodes(w, nullptr, nullptr) ? w : nullptr;
+    }
+    return nullptr;
+}
+
+QString CFrameFilterEnv::RegionWindowTitle()
+{
+    CMyWnd* w = RegionWindow();
+    return w ? w->GetTitle() : QString();
+}
+
+bool CFrameFilterEnv::GetRegion(std::vector<QPoint>* points, TAGRegionAxes* axes)
+{
+    CMyWnd* w = RegionWindow();
+    uint32_t x = 0, y = 0;
+    if (!w || !RegionCodes(w, &x, &y))
+        return false;
+    if (points)
+        *points = m_Frame.m_arrPolygon;
+    if (axes) {
+        // The plot's mapping as it was when the polygon closed, with the parameters of its axes.
+        const TAGPolyMapping& m = m_Frame.m_PolyMapping;
+        axes->nParamX = x;
+        axes->nParamY = y;
+        axes->dDivX = m.dLabelFactorX;
+        axes->dDivY = m.dLabelFactorY;
+        axes->dUnitsX = m.dScaleX;
+        axes->dUnitsY = m.dScaleY;
+        axes->nOriginX = m.nOrgX;
+        axes->nOriginY = m.nOrgY;
+        axes->nMinX = std::min(m.nXFrom, m.nXTo);
+        axes->nMaxX = std::max(m.nXFrom, m.nXTo);
+        axes->nMinY = std::min(m.nYFrom, m.nYTo);
+        axes->nMaxY = std::max(m.nYFrom, m.nYTo);
+        axes->bLogX = uint32_t(m.bLogX);
+        axes->bLogY = uint32_t(m.bLogY);
+        axes->dLogFactorX = m.dLogAX;
+        axes->dLogOffsetX = m.dLogBX;
+        axes->dLogFactorY = m.dLogAY;
+        axes->dLogOffsetY = m.dLogBY;
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "datafiles/FilterHistory.h"
 
 class CMainFrame;
+class CMyWnd;
 
 class CFrameFilterEnv : public IFilterEnv
 {
@@ -21,11 +22,22 @@ public:
     int ShowHeader(SHeaderRequest& request) override;
     int LoadNumOSC(const QString& sdoPath, int frame) override;
     void AddProjectFile(const QString& file, const QString& source) override;
+    // The region: the polygon closed in the frame's active data window, with that plot's axes.
+    QString RegionWindowTitle() override;
+    bool GetRegion(std::vector<QPoint>* points, TAGRegionAxes* axes) override;
+
+    // The hit-parameter codes of a plot's X and Y axes when the filters can test hits against a
+    // polygon drawn in it (a correlation window of two hit parameters); false for other plots.
+    static bool RegionCodes(CMyWnd* window, uint32_t* x, uint32_t* y);
 
     // The frame's filter history.
     CFilterHistory m_FilterHist;
 
 private:
+    // The data window the operator worked in last (stored-data views and other children are no
+    // data windows), when it holds the frame's closed polygon and shows hits by two parameters.
+    CMyWnd* RegionWindow() const;
+
     CMainFrame& m_Frame;
     CKernel& m_Kernel;
 };

@@ -368,6 +368,11 @@ void CMainFrame::OnRegionMode()
     }
     if (CMyWnd* wnd = ActiveDataWindow())
         wnd->CancelPolygon();
+    // The frame holds one polygon: a new one begins, and the closed one another window kept goes.
+    if (m_bRegionMode)
+        for (CMyWnd* w : m_arrWindows)
+            if (w && w->IsPolygonClosed())
+                w->CancelPolygon();
 }
 
 void CMainFrame::OnRestoreAll()

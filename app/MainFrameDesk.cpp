@@ -92,9 +92,29 @@ public:
         CLocationModule* loc = m_Frame.Location();
         return loc && group < loc->GetGroupCount() && loc->IsPictureGroup(int(group));
     }
-    // The location groups do not name sections of pictures: only "all sections" can be chosen.
-    bool SectionInfo(uint32_t, int32_t, QString*, uint32_t*) override { return false; }
-    bool SelectSection(uint32_t, int32_t*, uint32_t*) override { return false; }
+    // The sections are the zones of the location's groups, each shown in a picture group.
+    bool SectionInfo(uint32_t group, int32_t section, QString* name, uint32_t* pictureGroup) override
+    {
+        CLocationModule* loc = m_Frame.Location();
+        int picture = -1;
+        if (!loc || !loc->PictureSectionInfo(int(group), section, name, &picture) || picture < 0)
+            return false;
+        if (pictureGroup)
+            *pictureGroup = uint32_t(picture);
+        return true;
+    }
+    bool SelectSection(uint32_t group, int32_t* section, uint32_t* pictureGroup) override
+    {
+        CLocationModule* loc = m_Frame.Location();
+        int chosen = section ? *section : -1, picture = -1;
+        if (!loc || !loc->ChoosePictureSection(int(group), &chosen, &picture) || picture < 0)
+            return false;
+        if (section)
+            *section = chosen;
+        if (pictureGroup)
+            *pictureGroup = uint32_t(picture);
+        return true;
+    }
 
 private:
     CMainFrame& m_Frame;

@@ -528,9 +528,11 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     // 3.
     DefaultLimitSwitch(rec);
     // 4-5. The channel count of the file's configuration; the file then stands at its first frame.
-    UINT channels = 0;
-    if (!m_Kernel.DoOpenGetMaxChannel(&file, &channels, nullptr, nullptr, 1, nullptr))
+    UINT channels = 0, devices = 0;
+    if (!m_Kernel.DoOpenGetMaxChannel(&file, &channels, nullptr, nullptr, 1, &devices))
         return 0;
+    // The frames' channels as the file's own configuration names them.
+    auto labels = CSdoMeasHdrShow::FileLabels(m_Kernel, channels, devices);
     const QString sysInfo = FileSysInfo(m_Kernel);
     const uint64_t length = uint64_t(file.size());
     // 6. A summary without a count (the recording was not closed), or with more frames than the
@@ -557,6 +559,7 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     dlg.m_bOpenDataFile = m_bOpenDataFile;
     dlg.m_bParamsFromFile = m_bParamsFromFile;
     dlg.m_strSysInfo = sysInfo;
+    dlg.m_fnLabel = labels;
     dlg.m_fnHardInfo = [this](const QString& text) {
         CHardInfoDlg info(this);
         info.m_strText = text;

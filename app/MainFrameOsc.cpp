@@ -365,10 +365,12 @@ void CMainFrame::OnShowSdoHeader()
     TAG_MEAS_HEADER rec{};
     TAG_SDO_HEADER sdo{};
     int32_t version = 0;
+    UINT channels = 0, devices = 0;
     if (!CFileHeaders::ReadFileHeader(&file, &header, 0, nullptr, &version, &m_Kernel) ||
         !CFileHeaders::ReadMeasHeader(&file, &rec, &m_Kernel) || !CFileHeaders::ReadSdoHeader(&file, &sdo) ||
-        !m_Kernel.ReadCfgFileData(&file))
+        !m_Kernel.DoOpenGetMaxChannel(&file, &channels, nullptr, nullptr, 1, &devices))
         return;
+    auto labels = CSdoMeasHdrShow::FileLabels(m_Kernel, channels, devices);
     const QString sysInfo = SysInfoOfFile(m_Kernel);
     file.close();
     CDataMan* dm = m_Kernel.GetDataManPtr();
@@ -384,6 +386,7 @@ void CMainFrame::OnShowSdoHeader()
     dlg.m_bOpenDataFile = m_bOpenDataFile;
     dlg.m_bParamsFromFile = m_bParamsFromFile;
     dlg.m_strSysInfo = sysInfo;
+    dlg.m_fnLabel = labels;
     dlg.m_fnHardInfo = [this](const QString& text) {
         CHardInfoDlg info(this);
         info.m_strText = text;

@@ -323,28 +323,32 @@ int CFilterConditions::GetRegionValue(uint32_t code, double divisor, const TAG_E
     if (hit.wChannel >= m_nChannels)
         return 0;
     const CHitScales& s = *m_pScales;
+    // The value as the plot the polygon was drawn in shows it: a correlation window divides a
+    // scaled parameter by its axis's factor (tenths of a dB or of a microsecond...) and counts
+    // channels from 1.
+    const double d = divisor > 0 ? divisor : 1.0;
     switch (code) {
     case HP_TIME:
         return RoundToInt((double(uint32_t(hit.Time.nSec - m_nStartSecond)) + double(hit.Time.nMicroSec) / 1000000.0) /
-                          divisor);
+                          d);
     case HP_CHANNEL:
-        return hit.wChannel;
+        return hit.wChannel + 1;
     case HP_AMP_UV:
         return s.CalcAmpUVRounded(hit);
     case HP_AMP_DB:
-        return RoundToInt(s.CalcAmpDB(hit) / divisor);
+        return RoundToInt(s.CalcAmpDB(hit) / d);
     case HP_AMP_PER_CNT:
-        return RoundToInt(Extract(hit, 10));
+        return RoundToInt(Extract(hit, 10) / d);
     case HP_ENERGY_UV:
-        return RoundToInt(s.CalcEnergyUV2us(hit) / divisor);
+        return RoundToInt(s.CalcEnergyUV2us(hit) / d);
     case HP_ENERGY_DB:
-        return RoundToInt(s.CalcEnergyDB(hit) / divisor);
+        return RoundToInt(s.CalcEnergyDB(hit) / d);
     case HP_MARSE:
-        return RoundToInt(s.CalcAmpUV(hit) * 0.14);
+        return RoundToInt(s.CalcAmpUV(hit) * 0.14 / d);
     case HP_DURATION:
-        return RoundToInt(Extract(hit, 15));
+        return RoundToInt(Extract(hit, 15) / d);
     case HP_RISE:
-        return RoundToInt(Extract(hit, 16));
+        return RoundToInt(Extract(hit, 16) / d);
     case HP_COUNTS:
         return RoundToInt(Extract(hit, 17));
     case HP_FREQUENCY:
@@ -356,9 +360,9 @@ int CFilterConditions::GetRegionValue(uint32_t code, double divisor, const TAG_E
     case HP_LOC_AMP:
         return LocAmp(hit);
     case 62:
-        return RoundToInt(Extract(hit, 9));
+        return RoundToInt(Extract(hit, 9) / d);
     case HP_LN_AMP_CNT:
-        return RoundToInt(Extract(hit, 25));
+        return RoundToInt(Extract(hit, 25) / d);
     default:
         return 0;
     }

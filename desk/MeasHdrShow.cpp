@@ -6,6 +6,7 @@
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "datafiles/PreFilterEdit.h"
 #include "files/LinkedFile.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -63,6 +65,14 @@ QString IntervalText(float seconds)
 
 CMeasHdrShow::CMeasHdrShow(QWidget* parent) : QDialog(parent)
 {
+    // The file's pre-filter in the filtering parameters dialog, locked: nothing is read back.
+    m_fnShowPreFilter = [this](const uint8_t* preFilter, int size) {
+        TAGPreFilterData filter;
+        if (!preFilter || size != int(sizeof filter))
+            return;
+        std::memcpy(&filter, preFilter, sizeof filter);
+        CPreFilterEdit::Show(this, filter);
+    };
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     root->addLayout(top);

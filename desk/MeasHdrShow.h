@@ -88,8 +88,8 @@ public:
     int m_bParamsFromFile = 0;
     int m_bOpenSdoFile = 0;
     int m_nScrolling = -1;
-    // Shows the record's pre-filter read-only (the filtering dialog of the program); none: the
-    // button does nothing.
+    // Shows the record's pre-filter read-only: the filtering parameters dialog, locked (set at
+    // construction; a caller may put its own viewer).
     std::function<void(const uint8_t* preFilter, int size)> m_fnShowPreFilter;
 
     // ---- found when the dialog opens ----

@@ -51,6 +51,7 @@ public:
     // Adds the module's commands (ids of the program's menus, tool bars and hot keys).
     virtual void RegisterCommands(CCommandTable& table) = 0;
     // Stores the module's blocks into the kernel's configuration (the frame saves the desktop).
+    // Nothing by default: no module keeps configuration blocks of its own.
     virtual void StoreBlocks() {}
     // Whether the frame may close now; a module may ask the operator. False keeps it open.
     virtual bool QueryClose() { return true; }

@@ -673,7 +673,10 @@ void C2DView::OnMdiActivate(bool active)
         if (m_pGraph)
             m_pGraph->EraseBand();
         if (frame) {
-            CancelPolygon();
+            // A polygon still being drawn goes; a closed one stays with the window, so that the
+            // filters of a stored-data view (another window) can use it as their region.
+            if (m_pGraph && m_pGraph->m_bPolyDrawing)
+                CancelPolygon();
             frame->RegionMode() = 0;
         }
     } else if (frame) {

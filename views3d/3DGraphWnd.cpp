@@ -485,7 +485,8 @@ void C3DGraphWnd::PlaceScene()
         glTranslated(-m_dEX / 2, -m_dEY / 2, -m_dEZ / 2);
 }
 
-void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled)
+void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled,
+                               int decimals)
 {
     if (frameMode == 1) {
         glBegin(GL_LINE_LOOP);
@@ -511,7 +512,7 @@ void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode
     } else {
         const double P = s->m_dValueScale * value;
         if (std::fabs(P) < 1000000) {
-            text = QString::number(P, 'f', std::max(0, s->m_nDecimals));
+            text = QString::number(P, 'f', std::max(0, decimals >= 0 ? decimals : s->m_nDecimals));
         } else {
             const int k = int(std::log10(std::fabs(P)) / 3);
             text = QString::asprintf("%.0f.E%d", P / std::pow(10.0, 3 * k), 3 * k);
@@ -563,11 +564,22 @@ void C3DGraphWnd::DrawBoxAxes()
                 }
             }
         } else {
-            for (int j = 0; j <= n; ++j) {
-                const double q = j * E[a] / n;
-                const double v = j * E[a] / m_fScale[a] / n + m_nAxisMin[a];
+            // Ticks whose labels show their values: the range (stored units: extent / scale factor)
+            // in shown units, divided so that every step shows exactly.
+            const double range = m_fScale[a] != 0 ? E[a] / m_fScale[a] : 0;
+            C3DScale::STicks t{n, sc ? sc->m_nDecimals : 0};
+            if (sc && sc->m_bLengthAxis) {
+                CLengthUnits units;
+                units.Update();
+                t = C3DScale::ChooseTicks(range / std::max(1, units.m_nFactor), n, std::clamp(units.m_nUnit, 0, 3), 0);
+            } else if (sc) {
+                t = C3DScale::ChooseTicks(range * sc->m_dValueScale, n, std::max(0, sc->m_nDecimals), 4);
+            }
+            for (int j = 0; j <= t.divisions; ++j) {
+                const double q = j * E[a] / t.divisions;
+                const double v = j * range / t.divisions + m_nAxisMin[a];
                 tickPoints(q, p);
-                DrawAxisTick(p, v, m_nAxisFrame[a], a, true);
+                DrawAxisTick(p, v, m_nAxisFrame[a], a, true, t.decimals);
                 std::memcpy(last, p[0], sizeof(last));
             }
         }
@@ -915,25 +927,42 @@ void C3DGraphWnd::DrawModel()
             glPushMatrix();
             glTranslated(0, 0, o - L / 2);
             gluCylinder(q, R - o, R - o, L - 2 * o, 50, 50);
-            // Head 1 at the bottom, head 2 at the top.
+            glPopMatrix();
+            // Head 1 at the bottom, head 2 at the top. A dished head is the cap of its sphere
+            // beyond the shell's end: the planes (given here, about the model's centre) cut the
+            // rest of the sphere away, which would stand out around the shell.
             if (d1 > 0) {
+                glClipPlane(GL_CLIP_PLANE0, m_dClip[0]);
+                glEnable(GL_CLIP_PLANE0);
                 glPushMatrix();
-                glTranslated(0, 0, r1 - d1);
+                glTranslated(0, 0, o - L / 2 + r1 - d1);
                 gluSphere(q, r1 - o, 50, std::max(12, int(r1 / d1) * 12));
                 glPopMatrix();
+                glDisable(GL_CLIP_PLANE0);
             } else if (!wire || m_dH1 != 0) {
-                gluQuadricOrientation(q, GLU_INSIDE);
+                glPushMatrix();
+                glTranslated(0, 0, o - L / 2);
+                // The flat bottom faces outwards (the wire overlay has no sides).
+                if (!wire)
+                    gluQuadricOrientation(q, GLU_INSIDE);
                 gluDisk(q, 0, R - o, 50, 12);
                 gluQuadricOrientation(q, GLU_OUTSIDE);
+                glPopMatrix();
             }
-            glTranslated(0, 0, L - 2 * o);
             if (d2 > 0) {
-                glTranslated(0, 0, d2 - r2);
+                glClipPlane(GL_CLIP_PLANE0, m_dClip[1]);
+                glEnable(GL_CLIP_PLANE0);
+                glPushMatrix();
+                glTranslated(0, 0, L / 2 - o + d2 - r2);
                 gluSphere(q, r2 - o, 50, std::max(12, int(r2 / d2) * 12));
+                glPopMatrix();
+                glDisable(GL_CLIP_PLANE0);
             } else if (!wire || m_dH2 != 0) {
+                glPushMatrix();
+                glTranslated(0, 0, L / 2 - o);
                 gluDisk(q, 0, R - o, 50, 12);
+                glPopMatrix();
             }
-            glPopMatrix();
             break;
         }
         case GRAPH3D_SPHERE:

@@ -120,7 +120,8 @@ private:
     QString PromptExportPath();
     void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
     void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
-    void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled);
+    // decimals: the label's decimals (-1: the axis's own).
+    void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled, int decimals = -1);
     void DrawBoxAxes();
     void DrawBottomAxes();
     void DrawData();

@@ -270,6 +270,33 @@ int CSdoMeasHdrShow::DoModal()
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
+std::function<QString(uint32_t channel)> CSdoMeasHdrShow::FileLabels(CKernel& kernel, uint32_t channels,
+                                                                      uint32_t devices)
+{
+    struct SNames {
+        std::vector<UINT> chans, nums, lines;
+        std::vector<WORD> radio;
+        char sep[4] = {};
+    };
+    auto names = std::make_shared<SNames>();
+    names->chans.assign(devices, 0);
+    names->nums.assign(devices, 0);
+    names->lines.assign(devices, 0);
+    names->radio.assign(channels, 0);
+    const bool read = channels > 0 &&
+                      kernel.DoOpenConfigDataFilter(nullptr, nullptr, nullptr, nullptr, &names->chans, &names->nums,
+                                                    &names->lines, nullptr, nullptr, nullptr, names->radio.data(),
+                                                    names->sep, 1);
+    names->sep[sizeof names->sep - 1] = 0;
+    CKernel* k = &kernel;
+    return [k, names, channels, read](uint32_t channel) {
+        if (!read || channel >= channels)
+            return QString::number(channel + 1);
+        return k->H_GetFilterChanString(channel, &names->chans, &names->nums, &names->lines, names->sep) +
+               k->AddRadioNum(channel, names->radio.data());
+    };
+}
+
 QString CSdoMeasHdrShow::Label(uint32_t channel) const
 {
     if (m_fnLabel)

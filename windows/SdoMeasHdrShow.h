@@ -75,8 +75,14 @@ public:
     int m_nCurFrame = 1;                      // 1-based; read back after OK
     int m_bOpenDataFile = 0;
     int m_bParamsFromFile = 0;
-    // The channel label of a frame (none: the kernel's label).
+    // The channel label of a frame (none: the kernel's label of the channel in the settings in
+    // force); the program gives the labels of the file's own configuration (FileLabels).
     std::function<QString(uint32_t channel)> m_fnLabel;
+    // The labels of the configuration the kernel read last (an oscillogram file's, read with its
+    // heads), as the file names its channels: the name by the file's devices and numbering with
+    // the channel's radio-module number; a channel beyond the file's count by its number. devices:
+    // the file's device count.
+    static std::function<QString(uint32_t channel)> FileLabels(CKernel& kernel, uint32_t channels, uint32_t devices);
     // Shows the system information text (the program's hardware information dialog).
     std::function<void(const QString& text)> m_fnHardInfo;
 

@@ -136,6 +136,16 @@ void CLocationModule::PictureAlarm(int group, int section, int putOut)
     m_pMan->PictureSectionAction(group, section, nullptr, nullptr, putOut ? -1 : 1);
 }
 
+bool CLocationModule::PictureSectionInfo(int group, int section, QString* name, int* pictureGroup)
+{
+    return m_pMan->PictureSectionAction(group, section, name, pictureGroup, 0) != 0;
+}
+
+bool CLocationModule::ChoosePictureSection(int group, int* section, int* pictureGroup)
+{
+    return m_pMan->SelectPictureSections(group, section, nullptr, pictureGroup) != 0;
+}
+
 // ---- what the kernel's notifications ask ------------------------------------------------------------
 
 void CLocationModule::ReportFilterFiles()

@@ -56,6 +56,11 @@ public:
     // The location's paragraph of the protocol; empty without a location.
     QString Report(int crlf);
     void PictureAlarm(int group, int section, int putOut);
+    // A section (zone) of a group for the alarm editor: its name and the picture group that shows
+    // it; false when the group has no such section.
+    bool PictureSectionInfo(int group, int section, QString* name, int* pictureGroup);
+    // The operator picks a section of the group from its zone list; false when none was chosen.
+    bool ChoosePictureSection(int group, int* section, int* pictureGroup);
 
     // ---- what the kernel's notifications ask ----
     void ReportFilterFiles();

@@ -48,6 +48,10 @@ QString Fill(uint32_t id, const QString& value)
 
 CBottomDetailDlg::CBottomDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_FilterDlg(this)
 {
+    // A distance table that cannot be had is reported as every failed allocation is.
+    m_fnMemFailed = [](uint64_t bytes) {
+        SetupEnv().MemFailed(QStringLiteral("CBottomDetailDlg::CalcDistance"), bytes);
+    };
     auto* top = new QVBoxLayout(this);
     AddVesselControls(top);
     m_cbChannels = Ctl<QComboBox>(IDC_CHANNELS);

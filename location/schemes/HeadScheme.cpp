@@ -202,7 +202,7 @@ bool CHeadScheme::CalcDistance()
     if (m_pDistances.size() != n * n) {
         try {
             m_pDistances.assign(n * n, 1e99);
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) { // too large to have, or more than a vector can hold
             m_pDistances.clear();
             if (m_fnMemFailed)
                 m_fnMemFailed(uint64_t(n) * n * 8);

@@ -231,8 +231,9 @@ TEST_F(Conditions, TheFormulaComparesXWithABandAroundAFunctionOfY)
 
 TEST_F(Conditions, TheRegionIsAPolygonInThePlotOfTwoParameters)
 {
-    // A plot of channel (0-based, X) against amplitude in dB (Y), 10 logical units per unit, origin
-    // at 0; a triangle over channels 1 to 5 from 40 to 80 dB.
+    // A plot of channel (counted from 1, as the correlation windows show it; X) against amplitude in
+    // dB (Y), 10 logical units per unit, origin at 0; a triangle over channels 1 to 5 from 40 to
+    // 80 dB.
     SFilterSettings f = Rows({});
     f.bRegion = 1;
     f.Region = {QPoint(10, 400), QPoint(50, 400), QPoint(30, 800)};
@@ -241,22 +242,44 @@ TEST_F(Conditions, TheRegionIsAPolygonInThePlotOfTwoParameters)
     a.dDivX = a.dDivY = 1;
     a.dUnitsX = a.dUnitsY = 10;
     a.nMinX = 0, a.nMaxX = 7, a.nMinY = 0, a.nMaxY = 100;
-    EXPECT_TRUE(With(f).Evaluate(Hit(3, 1000, 0), 0));   // (3, 60 dB)
-    EXPECT_FALSE(With(f).Evaluate(Hit(1, 3000, 0), 0));  // (1, 70 dB) left of the triangle
-    EXPECT_FALSE(With(f).Evaluate(Hit(3, 10, 0), 0));    // (3, 20 dB) below it
+    EXPECT_TRUE(With(f).Evaluate(Hit(2, 1000, 0), 0));   // (3, 60 dB)
+    EXPECT_FALSE(With(f).Evaluate(Hit(0, 3000, 0), 0));  // (1, 70 dB) left of the triangle
+    EXPECT_FALSE(With(f).Evaluate(Hit(2, 10, 0), 0));    // (3, 20 dB) below it
     a.nMaxY = 50;                                        // outside the axis bounds
-    EXPECT_FALSE(With(f).Evaluate(Hit(3, 1000, 0), 0));
+    EXPECT_FALSE(With(f).Evaluate(Hit(2, 1000, 0), 0));
     a.nMaxY = 100;
     a.dUnitsX = 0; // no region without a scale
-    EXPECT_FALSE(With(f).Evaluate(Hit(3, 1000, 0), 0));
+    EXPECT_FALSE(With(f).Evaluate(Hit(2, 1000, 0), 0));
     a.dUnitsX = 10;
     // A logarithmic Y axis: lg(dB) * 400 - 300 (60 dB -> 411), one logical unit per unit.
     a.bLogY = 1, a.dLogFactorY = 400, a.dLogOffsetY = -300, a.dUnitsY = 1;
-    EXPECT_TRUE(With(f).Evaluate(Hit(3, 1000, 0), 0));
+    EXPECT_TRUE(With(f).Evaluate(Hit(2, 1000, 0), 0));
     // Joined by OR, a hit outside the region passes by the rows.
     f.nRegionLink = 1;
     f.Rows[0] = Row(HP_CHANNEL, {{3, 2, 2}});
     EXPECT_TRUE(With(f).Evaluate(Hit(1, 10, 0), 0));
+}
+
+// The region reads a parameter the way the correlation window it was drawn in shows it: a scaled
+// parameter divided by its axis's factor (the window's tenths of a microsecond, of a dB), channels
+// counted from 1; unscaled ones as they are.
+TEST_F(Conditions, RegionValuesAreTheValuesTheWindowsDraw)
+{
+    // Channel 2 (the third), 1000 ADC counts (60 dB), 1.25 s after the start, 500 us long,
+    // rise 25 us, 10 counts.
+    const TAG_EV_DATA_OUT h = Hit(2, 1000, 1250000);
+    CFilterConditions& c = With(Rows({}));
+    struct Case {
+        uint32_t code;
+        double divisor;
+        int expected;
+    } const cases[] = {
+        {HP_CHANNEL, 1, 3},         {HP_TIME, 0.001, 1250},   {HP_TIME, 1, 1},       {HP_AMP_DB, 0.1, 600},
+        {HP_AMP_DB, 1, 60},         {HP_AMP_UV, 0.1, 1000},   {HP_DURATION, 0.1, 5000}, {HP_DURATION, 1, 500},
+        {HP_RISE, 0.1, 250},        {HP_COUNTS, 0.1, 10},     {HP_MARSE, 0.1, 1400}, {HP_DURATION, 0, 500},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(c.GetRegionValue(k.code, k.divisor, h), k.expected) << k.code << " / " << k.divisor;
 }
 
 TEST_F(Conditions, OnlyTheFirstHitAfterAnOverLongHitIsTested)

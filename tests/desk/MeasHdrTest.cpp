@@ -7,7 +7,12 @@
 #include "desk/MeasHdrShow.h"
 
 #include "common/TextField.h"
+#include "datafiles/FilterDlg.h"
+#include "datafiles/HitParams.h"
 #include "files/FileHeaders.h"
+#include "kernel/PreFilterRecord.h"
+#include "platform/Dialogs.h"
+#include "views/ZKNXMComboBox.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -229,6 +234,55 @@ TEST_F(MeasHdrDialog, OscillogramChoiceNeedsTheOscillogramFile)
         EXPECT_EQ(box->isEnabled(), c.enabled);
         EXPECT_EQ(box->isChecked(), c.enabled);
     }
+}
+
+// The pre-filter button shows the file's pre-filter in the filtering parameters dialog, locked
+// (the first picker, the action and the checks cannot change), with the file's row; nothing comes
+// back into the record.
+TEST_F(MeasHdrDialog, PreFilterButtonShowsTheFilesPreFilterLocked)
+{
+    TAG_MEAS_HEADER r = rec;
+    r.dwUsePreFilter = 1;
+    TAGPreFilterData f{};
+    f.nAction = 1;
+    for (TAGFilterCond& c : f.Cond)
+        c.nParam = -1;
+    f.Cond[0].nParam = zk::hitparams::HP_AMP_DB;
+    f.Cond[0].bUse = 1;
+    f.Cond[0].nBounds[0] = 3;
+    f.Cond[0].dMin[0] = 40;
+    f.Cond[0].dMax[0] = 60;
+    std::memcpy(r.PreFilter, &f, sizeof f);
+    CMeasHdrShow d;
+    d.SetMeasData(&r);
+    d.m_bViewer = 1;
+    d.m_strPath = path;
+    d.OnInitDialog();
+    QPushButton* button = Find<QPushButton>(d, CMeasHdrShow::IDC_SHOW_PREFILTER);
+    ASSERT_TRUE(button->isEnabled());
+
+    int shown = 0;
+    const platform::DialogHandler previous =
+        platform::SetDialogHandler(platform::DialogHandlerFor<CFilterDlg>([&](CFilterDlg& dlg) {
+            ++shown;
+            EXPECT_EQ(dlg.m_Data.m_nUse, CFilterDlgModel::USE_PREFILTER_SHOWN);
+            auto* picker = static_cast<CZKNXMComboBox*>(dlg.Control(1172));
+            EXPECT_EQ(picker->GetKey(picker->currentIndex()), zk::hitparams::HP_AMP_DB);
+            EXPECT_EQ(static_cast<QLineEdit*>(dlg.Control(1173))->text(), QStringLiteral("40"));
+            EXPECT_EQ(static_cast<QLineEdit*>(dlg.Control(1174))->text(), QStringLiteral("60"));
+            for (int id : {1172, CFilterDlgModel::IDC_KEEP, CFilterDlgModel::IDC_DELETE,
+                           CFilterDlgModel::IDC_NO_SAVE_DELETED, CFilterDlgModel::IDC_CLEAR})
+                EXPECT_FALSE(dlg.Control(id)->isEnabled()) << id;
+            // Whatever the operator does there, nothing comes back.
+            static_cast<QLineEdit*>(dlg.Control(1174))->setText(QStringLiteral("70"));
+            return IDOK;
+        }));
+    button->click();
+    platform::SetDialogHandler(previous);
+    EXPECT_EQ(shown, 1);
+    TAG_MEAS_HEADER back{};
+    d.GetMeasData(&back);
+    EXPECT_EQ(std::memcmp(back.PreFilter, r.PreFilter, sizeof r.PreFilter), 0);
 }
 
 } // namespace

@@ -116,6 +116,22 @@ protected:
         w->repaint();
         QApplication::processEvents();
     }
+    // A volume location window of a block, with a sensor at two opposite corners (the first at
+    // first, placed where the caller says).
+    C3DLocalWnd* MakeVolume(uint32_t length, uint32_t width, uint32_t height, int32_t x0 = 0, int32_t y0 = 0,
+                            int32_t z0 = 0, int32_t second = 1)
+    {
+        C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
+        vol->m_nSchemeKind = 5;
+        vol->m_nLength = length;
+        vol->m_nWidth = width;
+        vol->m_nRadius = height;
+        vol->m_nSensors = 2;
+        vol->m_arrPoints3D = {{0, 0, x0, y0, z0, 0x00FFFF},
+                              {second, 0, int32_t(length), int32_t(width), int32_t(height), 0x00FF00}};
+        EXPECT_TRUE(vol->SetupModel());
+        return vol;
+    }
     // The on-screen picture of the plot.
     static QImage Picture(C3DView* v)
     {
@@ -394,16 +410,135 @@ TEST_F(Windows3D, LocationViewsShowTheirSources)
     }
 }
 
+// A vessel's dished heads end where the shell ends: each head is the cap of its sphere beyond the
+// shell's end, never the whole sphere (whose radius is a quarter more than the shell's for a 2:1
+// head). Every pixel of the picture that is not background lies inside the outline of the true
+// vessel (the shell and the two caps) seen from the window's view, and the caps are there.
+TEST_F(Windows3D, DishedHeadsEndWithTheShell)
+{
+    C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
+    w->m_nSchemeKind = 2;
+    w->m_nLength = 3000;
+    w->m_nRadius = 1000;
+    // A 2:1 head of a shell of radius 1000 is 500 deep: its developed height is sqrt(1000^2 + 500^2).
+    w->m_nHead1 = w->m_nHead2 = 1118;
+    // One sensor on the middle of the shell (its name stands beside it, outside the shell).
+    const int32_t sx = (3000 + 4 * 1118) / 2, sy = 0;
+    w->m_nSensors = 1;
+    w->m_arrPoints = {{0, 0, sx, sy, 0x00FFFF}};
+    ASSERT_TRUE(w->SetupModel());
+    C3DGraphWnd* g = w->Graph();
+    // Turned so that the shell's axis lies across the picture and the heads stand at its sides.
+    g->m_a[0] = 70;
+    g->m_a[2] = 20;
+    g->m_a[4] = 0;
+    const QImage image = Picture(w);
+    ASSERT_FALSE(image.isNull());
+    const double R = g->m_dR, L = g->m_fExtent, d = g->m_fD1, r = g->m_fS1;
+    ASSERT_GT(d, 0);
+    EXPECT_NEAR(r / R, 1.25, 0.01); // the sphere of a 2:1 head
+    EXPECT_NEAR(d / R, 0.5, 0.01);
+
+    // The outline: the convex hull of the true surface's points as the window projects them.
+    QPolygonF points;
+    auto add = [&](double x, double y, double z) {
+        double qx = 0, qy = 0;
+        if (g->ModelToClient(TAGPoint3D{float(x), float(y), float(z)}, qx, qy))
+            points << QPointF(qx, qy);
+    };
+    const double capAngle = std::asin(R / r);
+    for (int a = 0; a < 360; a += 3) {
+        const double t = a * M_PI / 180, c = std::cos(t), s = std::sin(t);
+        for (double z : {-L / 2, L / 2})
+            add(R * c, R * s, z);
+        for (int k = 0; k <= 12; ++k) {
+            const double phi = capAngle * k / 12, e = r * std::sin(phi), h = r * std::cos(phi) - (r - d);
+            add(e * c, e * s, -L / 2 - h);
+            add(e * c, e * s, L / 2 + h);
+        }
+    }
+    ASSERT_GT(points.size(), 100);
+    // Andrew's monotone chain.
+    std::vector<QPointF> p(points.begin(), points.end());
+    std::sort(p.begin(), p.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    auto cross = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::vector<QPointF> hull(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0)
+            --k;
+        hull[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0)
+            --k;
+        hull[k++] = p[i - 1];
+    }
+    hull.resize(k - 1);
+    // The distance of a point outside the hull (0 inside).
+    auto outside = [&](QPointF q) {
+        double worst = 0;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const QPointF a = hull[i], b = hull[(i + 1) % hull.size()];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (len > 0)
+                worst = std::max(worst, -cross(a, b, q) / len);
+        }
+        return worst;
+    };
+    const double dpr = image.devicePixelRatio();
+    // The sensor's name is written at 1.06 times its place, beside the shell.
+    TAGPoint3D sensor;
+    ASSERT_TRUE(g->ProjectSurface(sensor, sx + g->m_nX0, sy + g->m_nY0));
+    double lx = 0, ly = 0;
+    ASSERT_TRUE(g->ModelToClient(TAGPoint3D{sensor.x * 1.06f, sensor.y * 1.06f, sensor.z * 1.06f}, lx, ly));
+    const QRectF name(lx - 12, ly - 30, 100, 44);
+    const QColor background = ColourOf(g->m_crBack);
+    int model = 0, beyond = 0;
+    double farthest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (Near(image.pixelColor(x, y), background, 12) || name.contains(QPointF(x / dpr, y / dpr)))
+                continue;
+            ++model;
+            const double out = outside(QPointF((x + 0.5) / dpr, (y + 0.5) / dpr));
+            farthest = std::max(farthest, out);
+            if (out > 2)
+                ++beyond;
+        }
+    EXPECT_GT(model, 1000);
+    EXPECT_EQ(beyond, 0) << "farthest " << farthest << " px beyond the shell";
+    // Both caps are drawn: the head's tip on the axis is model, not background.
+    for (double z : {-L / 2 - d * 0.8, L / 2 + d * 0.8}) {
+        double qx = 0, qy = 0;
+        ASSERT_TRUE(g->ModelToClient(TAGPoint3D{0, 0, float(z)}, qx, qy));
+        EXPECT_FALSE(Near(image.pixelColor(int(qx * dpr), int(qy * dpr)), background, 12)) << "cap at z " << z;
+    }
+    Shot(w->Frame(), "vessel_heads");
+}
+
+// The box axes of a 3-D window label their ticks with the ticks' own values: a block of 2000 x
+// 1500 x 1000 mm is divided into steps of 400, 250 and 200 mm (not 333 and 167, which six
+// divisions give and which read as rounded values).
+TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
+{
+    C3DLocalWnd* vol = MakeVolume(2000, 1500, 1000);
+    Picture(vol);
+    QStringList ticks;
+    for (const C3DGraphWnd::SLabel& l : vol->Graph()->Labels())
+        ticks << l.text;
+    const QString all = ticks.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.startsWith(QStringLiteral("0|400|800|1200|1600|2000|X|0|250|500|750|1000|1250|1500|Y|"
+                                              "0|200|400|600|800|1000|Z|")))
+        << all.toStdString();
+    Shot(vol->Frame(), "axes_volume");
+}
+
 TEST_F(Windows3D, VolumeAndCorrelationPictures)
 {
-    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
-    vol->m_nSchemeKind = 5;
-    vol->m_nLength = 1000;
-    vol->m_nWidth = 800;
-    vol->m_nRadius = 600;
-    vol->m_nSensors = 2;
-    vol->m_arrPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF}, {1, 0, 1000, 800, 600, 0x00FF00}};
-    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* vol = MakeVolume(1000, 800, 600);
     for (int i = 0; i < 40; ++i)
         vol->AddLocatedPoint(500 + i, 400, 300, 1);
     const QImage image = Picture(vol);
@@ -747,14 +882,7 @@ TEST_F(Windows3D, LitZonesShowInTheColourOfTheirLevel)
 // has none).
 TEST_F(Windows3D, ReadOutInTheStatusBarAndTheMarkersExported)
 {
-    C3DLocalWnd* vol = Make<C3DLocalWnd>(QStringLiteral("Объём"), 7, 5, 0);
-    vol->m_nSchemeKind = 5;
-    vol->m_nLength = 1000;
-    vol->m_nWidth = 800;
-    vol->m_nRadius = 600;
-    vol->m_nSensors = 2;
-    vol->m_arrPoints3D = {{0, 0, 10, 20, 30, 0x00FFFF}, {3, 0, 1000, 800, 600, 0x00FF00}};
-    ASSERT_TRUE(vol->SetupModel());
+    C3DLocalWnd* vol = MakeVolume(1000, 800, 600, 10, 20, 30, 3);
     C3DLocalWnd* cyl = Make<C3DLocalWnd>(QStringLiteral("Сосуд"), 7, 2, 0);
     cyl->m_nSchemeKind = 2;
     cyl->m_nLength = 2000;

@@ -102,6 +102,21 @@ TEST_F(HeadDialog, OpensOnANewGroupWithSensorsPlacedAndZonesBuilt)
     Shot(*dlg, "head");
 }
 
+// A distance table too large to have is reported as the program's failed allocations are (the
+// place and the size), and the distances are not computed.
+TEST_F(HeadDialog, ADistanceTableThatCannotBeHadIsReported)
+{
+    Open(6, -1, 1);
+    std::vector<std::pair<QString, uint64_t>> failed;
+    SetupEnv().memFailed = [&](const QString& place, uint64_t bytes) { failed.emplace_back(place, bytes); };
+    dlg->m_nSensors = 1u << 30; // 2^60 doubles: more than a vector holds
+    EXPECT_FALSE(dlg->CalcDistance());
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].first, QStringLiteral("CBottomDetailDlg::CalcDistance"));
+    EXPECT_EQ(failed[0].second, (uint64_t(1) << 60) * 8);
+    dlg->m_nSensors = 6;
+}
+
 TEST_F(HeadDialog, TheCentreSensorIsEditedByItsXAndY)
 {
     Open(5, 0, 1);
