@@ -6,11 +6,15 @@
 #include "ZELKOR16RApp.h"
 
 #include "kernel/Kernel.h"
+#include "desk/SyncView.h"
 #include "windows/SDOWnd.h"
 #include "views3d/LocGroup3DWindows.h"
 
 #include <QAction>
 #include <QComboBox>
+
+#include <algorithm>
+#include <cstdint>
 
 // ---- the services of every module -------------------------------------------------------------------
 
@@ -117,6 +121,35 @@ CLocGroupViews* CFrameLocationPort::MakeGroupViews(CLGroup& group, SLocWndHost h
     views->CreateWindows();
     views->Create3DWindow();
     return views;
+}
+
+void CFrameLocationPort::ClearEventHits()
+{
+    m_Frame.LoadEventHits(0, {}, {});
+}
+
+bool CFrameLocationPort::SyncViewVisible()
+{
+    return m_Frame.m_pSyncView && m_Frame.m_pSyncView->isVisible();
+}
+
+void CFrameLocationPort::SyncViewAddRecords(const TAG_EV_DATA_OUT* hits, uint32_t count)
+{
+    if (!m_Frame.m_pSyncView || !hits || count == 0)
+        return;
+    m_Frame.m_pSyncView->SetStartTime(m_Frame.MeasStartTime());
+    m_Frame.m_pSyncView->AddRecords(hits, int(std::min<uint32_t>(count, INT32_MAX)), 0, nullptr);
+}
+
+QStringList CFrameLocationPort::MarkerTexts()
+{
+    return m_Frame.m_arrMarkerText;
+}
+
+uint32_t CFrameLocationPort::DataFileFlags()
+{
+    // Bit 0: the hits carry their own gain, as in the measurement's own data file.
+    return m_Frame.MeasKernel().RecordGain() ? 1u : 0u;
 }
 
 QString CFrameLocationPort::GetFolder(const QString& type, int forSave, const QString& path)

@@ -45,6 +45,11 @@ public:
     int DataFileOpen(const QString& path) override;
     int ReloadDataFile(int reopen) override;
     CLocGroupViews* MakeGroupViews(CLGroup& group, SLocWndHost host) override;
+    void ClearEventHits() override;
+    bool SyncViewVisible() override;
+    void SyncViewAddRecords(const TAG_EV_DATA_OUT* hits, uint32_t count) override;
+    QStringList MarkerTexts() override;
+    uint32_t DataFileFlags() override;
     QString GetFolder(const QString& type, int forSave, const QString& path) override;
     void StoreFolder(const QString& path, const QString& type, int mode) override;
     uint32_t ProgramVersion() override;

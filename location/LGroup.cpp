@@ -318,6 +318,24 @@ int CLGroup::PrepareLocStorage(uint32_t block)
     return gate ? 1 : 0;
 }
 
+void CLGroup::SortEventHits(TAG_EV_DATA_OUT* const* hits, const uint64_t* values, const uint16_t* locAmps,
+                            const int16_t* attens, uint32_t n, TAG_EV_DATA_OUT* outHits, uint64_t* outValues,
+                            uint16_t* outAmps, int16_t* outAttens) const
+{
+    // The hits sorted with their entry numbers; the rest follows the numbers.
+    for (uint32_t i = 0; i < n; ++i) {
+        outHits[i] = *hits[i];
+        outValues[i] = i;
+    }
+    SortHits(outHits, n, outValues);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t e = size_t(outValues[i]);
+        outValues[i] = values ? values[e] : 0;
+        outAmps[i] = locAmps[e];
+        outAttens[i] = attens[e];
+    }
+}
+
 void CLGroup::SortHits(TAG_EV_DATA_OUT* hits, uint32_t count, uint64_t* values) const
 {
     // A stable sort by time, as adjacent swaps of strictly later hits would leave them; a list that
@@ -420,6 +438,10 @@ void CLGroup::SetStartTime(uint32_t second)
 {
     m_nIntervalEnd =
         (int64_t(second) + int64_t(m_nIntervalUs / 1000000)) * 1000000 + int64_t(m_nIntervalUs % 1000000);
+    // The correlation window restarted when the measurement was prepared, before its start second
+    // was known: its time axis counts from the start too.
+    if (m_pViews && m_nType == LOC_TYPE_LINEAR && m_nThirdWindow > 65535)
+        m_pViews->SetCorrelationStart(second);
 }
 
 // ---- criteria --------------------------------------------------------------------------------------

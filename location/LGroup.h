@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     int PrepareLocStorage(uint32_t block);
     // Sorts hits by arrival time (equal times keep their order), the values moving along.
     void SortHits(TAG_EV_DATA_OUT* hits, uint32_t count, uint64_t* values) const;
+    // An event's n hits copied in time order, each with its own 8-byte value, location amplitude
+    // and attenuation (the windows keep them hit by hit); values may be null (0 then).
+    void SortEventHits(TAG_EV_DATA_OUT* const* hits, const uint64_t* values, const uint16_t* locAmps,
+                       const int16_t* attens, uint32_t n, TAG_EV_DATA_OUT* outHits, uint64_t* outValues,
+                       uint16_t* outAmps, int16_t* outAttens) const;
     // Marks with status 5 hits on different channels closer than the least difference.
     void ApplyLeastTimeDifference();
     // The arrival time of a hit in microseconds (plus its rise time when locating by the time of
@@ -140,6 +146,7 @@ public:
     int GetAmpWindowOption() const { return m_bAmpWindow; }
     int GetAccumWindowOption() const { return m_bAccumWindow; }
     int GetEfWindowsOption() const { return m_bEfWindows; }
+    uint32_t GetThirdWindowOption() const { return m_nThirdWindow; }
     // The Ef clusters {energy from, to, frequency from, to, colour}, the cluster-rate smoothing and
     // the six bearing-capacity parameters ([WH], [WC], (WH) max, (WC) min, WH and WC switches).
     const int32_t (*GetEfBounds() const)[5] { return m_EfBounds; }
@@ -160,6 +167,11 @@ public:
     const uint32_t* GetLocatedCounters() const { return m_LocatedCount.data(); }
 
 protected:
+    // The sensors a 3-D window draws: the channels in the group, no more than the points held.
+    uint32_t ModelSensors(size_t points) const
+    {
+        return uint32_t(std::min<size_t>(std::min<size_t>(m_nChannels, m_nSensors), points));
+    }
     // The stored hit an event's point and hit index name; nullptr when either lies outside the store.
     const TAG_EV_DATA_OUT* EventHit(int32_t pointIndex, int32_t hitIndex) const;
 

@@ -192,6 +192,34 @@ int32_t CLGroup2D::SegmentLength(uint32_t k) const
     return m_RelXY[size_t(k + 1) * n + k].x;
 }
 
+std::vector<CLocalPoint> CLGroup2D::PlanePoints() const
+{
+    std::vector<CLocalPoint> out;
+    if (!m_aPoints.empty()) {
+        out.assign(m_aPoints.begin(), m_aPoints.begin() + std::ptrdiff_t(std::min<size_t>(m_aPoints.size(), m_nSensors)));
+        return out;
+    }
+    for (size_t i = 0; i < m_aPoints3D.size() && i < m_nSensors; ++i) {
+        const CLocalPoint3D& p = m_aPoints3D[i];
+        out.push_back({p.nChannel, p.nImage, p.nX, p.nY, p.nColor});
+    }
+    return out;
+}
+
+SLocModelSetup CLGroup2D::ModelBase(int kind) const
+{
+    SLocModelSetup m;
+    m.nKind = kind;
+    m.nSensorSize = int32_t(m_nSensorSize);
+    const bool arbitrary = m_nAntenna == ANTENNA_ARBITRARY;
+    if (!arbitrary) {
+        m.nShiftX = m_nShiftX;
+        m.nShiftY = m_nShiftY;
+    }
+    m.nDisplayParam = arbitrary ? m_nCellSize : m_nCutoff;
+    return m;
+}
+
 // ---- antennas in a requested order ------------------------------------------------------------------
 
 namespace
@@ -1021,20 +1049,18 @@ void CLGroup2D::StoreLocatedEvent(int fromOscillograms, uint32_t count, const TA
             m_pViews->AddLocatedEvent(CLocGroupViews::MAP, p.nX, p.nY, m, nullptr);
             if (m_bAmpWindow)
                 m_pViews->AddLocatedEvent(CLocGroupViews::AMPLITUDE, p.nX, p.nY, m, nullptr);
-            m_pViews->AddCorrelationEvent(hits[0], 1);
+            m_pViews->AddCorrelationEvent(hits[0], 1, nullptr);
         } else {
             TAG_EV_DATA_OUT copy[4];
             uint64_t vals[4];
-            for (uint32_t i = 0; i < count; ++i) {
-                copy[i] = *hits[i];
-                vals[i] = values[i];
-            }
-            SortHits(copy, count, vals);
-            const SLocEventDetails details{count, vals, p.nLocAmp, p.nAtten};
+            uint16_t amps[4];
+            int16_t attens[4];
+            SortEventHits(hits, values, p.nLocAmp, p.nAtten, count, copy, vals, amps, attens);
+            const SLocEventDetails details{count, vals, amps, attens};
             m_pViews->AddLocatedEvent(CLocGroupViews::MAP, p.nX, p.nY, m, &details);
             if (m_bAmpWindow)
                 m_pViews->AddLocatedEvent(CLocGroupViews::AMPLITUDE, p.nX, p.nY, m, &details);
-            m_pViews->AddCorrelationEvent(copy, count);
+            m_pViews->AddCorrelationEvent(copy, count, &details);
         }
     }
     for (uint32_t i = 0; i < count; ++i)
@@ -1187,18 +1213,15 @@ void CLGroup2D::StoreModelEvent(int fromOscillograms, uint32_t n, TAG_EV_DATA_OU
     if (m_pViews) {
         std::vector<TAG_EV_DATA_OUT> copy(n);
         std::vector<uint64_t> vals(n, 0);
-        for (uint32_t i = 0; i < n; ++i) {
-            copy[i] = *hits[i];
-            if (values)
-                vals[i] = values[i];
-        }
-        SortHits(copy.data(), n, vals.data());
+        std::vector<uint16_t> amps(n);
+        std::vector<int16_t> attens(n);
+        SortEventHits(hits, values, locAmp, atten10, n, copy.data(), vals.data(), amps.data(), attens.data());
         const bool stopped = m_Env.SystemState() == SYS_STOPPED;
-        const SLocEventDetails details{n, vals.data(), locAmp, atten10};
+        const SLocEventDetails details{n, vals.data(), amps.data(), attens.data()};
         m_pViews->AddLocatedEvent(CLocGroupViews::MAP, sx, sy, m, stopped ? &details : nullptr);
         if (m_bAmpWindow)
             m_pViews->AddLocatedEvent(CLocGroupViews::AMPLITUDE, sx, sy, m, stopped ? &details : nullptr);
-        m_pViews->AddCorrelationEvent(copy.data(), stopped ? n : 1);
+        m_pViews->AddCorrelationEvent(copy.data(), stopped ? n : 1, stopped ? &details : nullptr);
     }
     for (uint32_t i = 0; i < n; ++i)
         if (m_Env.AlarmProcessing(hits[i]))

@@ -46,7 +46,8 @@ public:
     virtual void SelectZone(uint32_t antenna);
     // Sets a location map (role 0) or the location-amplitude window (role 1) up.
     virtual int SetupLocWindow(int reset, int role, int option) = 0;
-    virtual int SetupModelWindow() { return m_pViews ? m_pViews->SetupModel() : 1; }
+    // Sets the 3-D model window up (the vessel groups); the plane groups have no such window.
+    virtual int SetupModelWindow() { return 1; }
     // Copies antenna i with its entries reordered (order 1 none, 2 entries 0 and 1 swapped, 3 entries
     // 0 and 2, 4 entries 0 and 3) and fills the current-antenna block.
     virtual void GetTriadChannels(int32_t out[3], uint32_t i, int order);
@@ -144,6 +145,15 @@ protected:
         return zk::records::TimeDiffWithin(p, q, m_nLocTimeRef, window, d);
     }
     int32_t SegmentLength(uint32_t k) const; // c(k) of a linear scheme
+    // What every vessel group's 3-D window takes: the sensors (the channels in the group), the
+    // sensor image value, the shift (none for the arbitrary antenna, whose points are shown as
+    // located) and the cut-off zone, or the cell size of the arbitrary antenna.
+    SLocModelSetup ModelBase(int kind) const;
+    // The sensors as set up, as 2-D points (of points in space the channel, image, X, Y and colour),
+    // no more than the group's sensor count.
+    std::vector<CLocalPoint> PlanePoints() const;
+    // The model to the 3-D window (1 without windows).
+    int ShowModel(const SLocModelSetup& model) { return m_pViews ? m_pViews->SetupModel(model) : 1; }
 
 private:
     void FreeForming(int final, int fromOscillograms, bool gate, bool* cut, int64_t* cutTime);

@@ -48,6 +48,25 @@ int CLGroup3D::Restart(int resetMap, int resetAmplitude)
     return 1;
 }
 
+int CLGroup3D::Setup3DWindow()
+{
+    if (!m_pViews)
+        return 1;
+    // The volume's sizes: length along X, height along Z (the window's second size), width along Y.
+    SLocModelSetup m;
+    m.nKind = LOC_TYPE_VOLUME;
+    m.nSensorSize = int32_t(m_nSensorSize);
+    m.nLength = m_nLength;
+    m.nRadius = m_nHeight;
+    m.nWidth = m_nWidth;
+    m.nDisplayParam = m_nCutoff;
+    // The points are drawn where they were located (they carry no shift).
+    m.aPoints3D.assign(m_aPoints3D.begin(),
+                       m_aPoints3D.begin() + std::ptrdiff_t(std::min<size_t>(m_aPoints3D.size(), m_nSensors)));
+    m.nSensors = ModelSensors(m.aPoints3D.size());
+    return m_pViews->SetupModel(m);
+}
+
 double CLGroup3D::Distance(int32_t point, const double p[3]) const
 {
     const auto& s = m_SensorXYZ[size_t(point)];

@@ -16,7 +16,8 @@ public:
     void CalculateAll() override;
     int UpdateMaxChan(uint32_t channels) override;
     int Restart(int resetMap, int resetAmplitude) override;
-    virtual int Setup3DWindow() { return m_pViews ? m_pViews->SetupModel() : 1; }
+    // Sets the 3-D window up with the volume and its sensors; 0 on failure.
+    virtual int Setup3DWindow();
 
     // The location amplitudes and attenuations (tenths of dB/m) of n hits of a point in space.
     void LocationAmplitudes(TAG_EV_DATA_OUT* const* hits, const int32_t* points, const double p[3],

@@ -18,6 +18,17 @@ void CLGroupBot::CalculateAll()
     CLGroup3::CalculateAll();
 }
 
+int CLGroupBot::SetupModelWindow()
+{
+    SLocModelSetup m = ModelBase(LOC_TYPE_BOTTOM);
+    // A head without depth is drawn 10 mm deep.
+    m.nLength = m_nHeight ? m_nHeight : 10u;
+    m.nRadius = uint32_t(std::max(m_nHalfDiameter, 0));
+    m.aPoints = PlanePoints();
+    m.nSensors = ModelSensors(m.aPoints.size());
+    return ShowModel(m);
+}
+
 int CLGroupBot::SetupLocWindow(int reset, int role, int option)
 {
     const int64_t r = int64_t(m_nHalfDiameter) + int64_t(m_nHeight);

@@ -12,6 +12,7 @@ public:
 
     void CalculateAll() override;
     int SetupLocWindow(int reset, int role, int option) override;
+    int SetupModelWindow() override;
     int PlacePoint(ZPOINT* p, uint32_t antennaNumber) override;
 
     int32_t HalfDiameter() const { return m_nHalfDiameter; }

@@ -66,6 +66,32 @@ int CLGroupCone::SetupLocWindow(int reset, int role, int option)
     }
     s.nCutoff = int32_t(m_nCutoff);
     s.bKeepAspect = m_bKeepAspect;
+    ShowPoints();
+    s.pPoints = m_ShownPoints.data();
+    s.nPoints = uint32_t(std::min<size_t>(m_ShownPoints.size(), m_nSensors));
+    s.pCoordFilter = m_aCoordFilter;
+    return m_pViews->SetupScheme(role, s, reset, option) ? 1 : 0;
+}
+
+int CLGroupCone::SetupModelWindow()
+{
+    SLocModelSetup m = ModelBase(LOC_TYPE_CONE);
+    const uint32_t r1 = uint32_t(std::max(RoundToInt(m_Cone.m_dR1), 0));
+    const uint32_t r2 = uint32_t(std::max(RoundToInt(m_Cone.m_dR2), 0));
+    m.nLength = m_nLength;
+    m.nRadius = std::max(r1, r2);
+    m.nHead1 = r1;
+    m.nHead2 = r2;
+    // The sensors in cone coordinates, as the map shows them.
+    ShowPoints();
+    m.aPoints.assign(m_ShownPoints.begin(),
+                     m_ShownPoints.begin() + std::ptrdiff_t(std::min<size_t>(m_ShownPoints.size(), m_nSensors)));
+    m.nSensors = ModelSensors(m.aPoints.size());
+    return ShowModel(m);
+}
+
+void CLGroupCone::ShowPoints()
+{
     // The sensors are shown in cone coordinates.
     m_ShownPoints.clear();
     if (!m_aPoints.empty()) {
@@ -83,8 +109,4 @@ int CLGroupCone::SetupLocWindow(int reset, int role, int option)
             m_ShownPoints.push_back(
                 {p.nChannel, p.nImage, m_nOrientation ? p.nY : p.nX, m_nOrientation ? p.nX : p.nY, p.nColor});
     }
-    s.pPoints = m_ShownPoints.data();
-    s.nPoints = uint32_t(std::min<size_t>(m_ShownPoints.size(), m_nSensors));
-    s.pCoordFilter = m_aCoordFilter;
-    return m_pViews->SetupScheme(role, s, reset, option) ? 1 : 0;
 }

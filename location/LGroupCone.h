@@ -15,6 +15,7 @@ public:
 
     void CalculateAll() override;
     int SetupLocWindow(int reset, int role, int option) override;
+    int SetupModelWindow() override;
     void ComputeZones() override;
     int PlacePoint(ZPOINT* p, uint32_t antennaNumber) override;
     const std::vector<ZPOINT>& ZoneTable() const override { return m_ConeXY; }
@@ -26,6 +27,8 @@ public:
     bool IsValidCone() const { return m_bCone; }
 
 private:
+    // The sensors in cone coordinates (m_ShownPoints), as the map and the model show them.
+    void ShowPoints();
     CConeDevelop m_Cone;
     bool m_bCone = false;
     std::vector<ZPOINT> m_ConeXY; // the sensors in cone coordinates

@@ -108,6 +108,42 @@ int CLGroupSphere::LocateModel(int fromOscillograms, const uint32_t* channels, c
     return 1;
 }
 
+void CLGroupSphere::ShowPoints()
+{
+    m_ShownPoints.clear();
+    if (!m_aPoints.empty()) {
+        for (const CLocalPoint& p : m_aPoints) {
+            CLocalPoint q = p;
+            const ZPOINT z = m_Map.MapToDisplay({p.nX, p.nY});
+            q.nX = z.x;
+            q.nY = z.y;
+            m_ShownPoints.push_back(q);
+        }
+    } else {
+        for (const CLocalPoint3D& p : m_aPoints3D)
+            m_ShownPoints.push_back({p.nChannel, p.nImage, p.nX, p.nY, p.nColor});
+    }
+}
+
+int CLGroupSphere::SetupModelWindow()
+{
+    SetupMap();
+    SLocModelSetup m = ModelBase(LOC_TYPE_SPHERE);
+    const int32_t r = std::max(RoundToInt(m_dRadius), 0);
+    m.nLength = m_nLength;
+    m.nRadius = uint32_t(r);
+    // The meridian, which the model halves.
+    m.nWidth = uint32_t(RoundToInt(3.141592653589793 * r));
+    // The sector arrangement's gores.
+    if (m_nOrientation == 0)
+        m.nHead1 = uint32_t(std::max(m_Map.m_nGores, 0));
+    ShowPoints();
+    m.aPoints.assign(m_ShownPoints.begin(),
+                     m_ShownPoints.begin() + std::ptrdiff_t(std::min<size_t>(m_ShownPoints.size(), m_nSensors)));
+    m.nSensors = ModelSensors(m.aPoints.size());
+    return ShowModel(m);
+}
+
 int CLGroupSphere::SetupLocWindow(int reset, int role, int option)
 {
     SetupMap();
@@ -125,19 +161,7 @@ int CLGroupSphere::SetupLocWindow(int reset, int role, int option)
     if (m_nOrientation == 0)
         s.nRing1 = m_Map.m_nGores;
     s.bKeepAspect = m_bKeepAspect;
-    m_ShownPoints.clear();
-    if (!m_aPoints.empty()) {
-        for (const CLocalPoint& p : m_aPoints) {
-            CLocalPoint q = p;
-            const ZPOINT z = m_Map.MapToDisplay({p.nX, p.nY});
-            q.nX = z.x;
-            q.nY = z.y;
-            m_ShownPoints.push_back(q);
-        }
-    } else {
-        for (const CLocalPoint3D& p : m_aPoints3D)
-            m_ShownPoints.push_back({p.nChannel, p.nImage, p.nX, p.nY, p.nColor});
-    }
+    ShowPoints();
     s.pPoints = m_ShownPoints.data();
     s.nPoints = uint32_t(std::min<size_t>(m_ShownPoints.size(), m_nSensors));
     s.pCoordFilter = m_aCoordFilter;

@@ -19,6 +19,7 @@ public:
     int LocateModel(int fromOscillograms, const uint32_t* channels, const uint32_t* hits,
                     uint32_t count) override;
     int SetupLocWindow(int reset, int role, int option) override;
+    int SetupModelWindow() override;
     int PlacePoint(ZPOINT* p, uint32_t antennaNumber) override;
 
     const CSphereMap& Map() const { return m_Map; }
@@ -27,6 +28,8 @@ public:
 
 private:
     void SetupMap();
+    // The sensors in the display layout of the map (m_ShownPoints).
+    void ShowPoints();
     double m_dRadius = 0;
     CSphereMap m_Map;
     CSphereGrid m_Grid;

@@ -382,6 +382,20 @@ int CLGroupVol::LocateModel(int fromOscillograms, const uint32_t* channels, cons
     return 1;
 }
 
+int CLGroupVol::SetupModelWindow()
+{
+    ComputeHeadLengths();
+    SLocModelSetup m = ModelBase(LOC_TYPE_CYLINDER);
+    m.nLength = m_nLength;
+    m.nRadius = uint32_t(std::max(RoundToInt(m_dRadius), 0));
+    m.nHead1 = uint32_t(std::max(m_nH1, 0));
+    m.nHead2 = uint32_t(std::max(m_nH2, 0));
+    // The sensors as set up: the model lays the vessel out along its axis itself.
+    m.aPoints = PlanePoints();
+    m.nSensors = ModelSensors(m.aPoints.size());
+    return ShowModel(m);
+}
+
 int CLGroupVol::SetupLocWindow(int reset, int role, int option)
 {
     ComputeHeadLengths();

@@ -23,6 +23,7 @@ public:
     int LocateModel(int fromOscillograms, const uint32_t* channels, const uint32_t* hits,
                     uint32_t count) override;
     int SetupLocWindow(int reset, int role, int option) override;
+    int SetupModelWindow() override;
     void GetTriadChannels(int32_t out[3], uint32_t i, int order) override;
     void GetQuadChannels(int32_t out[4], uint32_t i, int order) override;
     int LocateEvent(double d1, double d2, double d3, TAG_EV_DATA_OUT* h0, TAG_EV_DATA_OUT* h1,

@@ -5,16 +5,19 @@
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
 
+// The windows that show located points: the location map, the amplitude and correlation windows.
 void CLocGroupWindows::SetOverlay(int count, const std::vector<int32_t>& pairs)
 {
-    for (CMyWnd* w : Windows())
-        if (auto* view = dynamic_cast<C2DView*>(w); view && view->m_pGraph)
+    for (C2DView* view : {static_cast<C2DView*>(m_pMap.data()), static_cast<C2DView*>(m_pAmp.data()),
+                          static_cast<C2DView*>(m_pCorr.data())})
+        if (view && view->m_pGraph)
             view->m_pGraph->SetRegion(count, pairs);
 }
 
 void CLocGroupWindows::ClearOverlay()
 {
-    for (CMyWnd* w : Windows())
-        if (auto* view = dynamic_cast<C2DView*>(w); view && view->m_pGraph)
+    for (C2DView* view : {static_cast<C2DView*>(m_pMap.data()), static_cast<C2DView*>(m_pAmp.data()),
+                          static_cast<C2DView*>(m_pCorr.data())})
+        if (view && view->m_pGraph)
             view->m_pGraph->RecalcRegion();
 }

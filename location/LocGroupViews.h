@@ -33,6 +33,24 @@ struct SLocSchemeSetup {
     const int32_t* pCoordFilter = nullptr; // action, then the nine filter words
 };
 
+// The model a group's 3-D window is set up with (the window's own model fields):
+// sizes in mm, the sensors as 2-D points on the developed surface or as points in space.
+struct SLocModelSetup {
+    int32_t nKind = 0;           // 2 cylinder, 3 sphere, 4 vessel head, 5 volume, 7 mesh, 8 cone
+    uint32_t nSensors = 0;       // channels in the group
+    int32_t nSensorSize = 0;     // sensor image value
+    uint32_t nLength = 0;        // first size
+    uint32_t nRadius = 0;        // second size
+    uint32_t nWidth = 0;         // third size
+    int32_t nShiftX = 0;         // added to every located coordinate before it is drawn
+    int32_t nShiftY = 0;
+    uint32_t nHead1 = 0;         // cylinder: head lengths; cone: rim radii; sphere: sectors
+    uint32_t nHead2 = 0;
+    uint32_t nDisplayParam = 0;  // cut-off zone, or the cell size of the arbitrary antenna
+    std::vector<CLocalPoint> aPoints;
+    std::vector<CLocalPoint3D> aPoints3D;
+};
+
 // The hits behind a located point shown while stored data are replayed.
 struct SLocEventDetails {
     uint32_t nHits = 0;
@@ -64,13 +82,19 @@ public:
     {
         return 1;
     }
-    virtual int SetupModel() { return 1; }
+    // Sets the 3-D window up with the group's model; 0 on failure.
+    virtual int SetupModel(const SLocModelSetup& /*model*/) { return 1; }
     // One located event (x, y in mm after the shift; amp the largest location amplitude, dB).
     virtual void AddLocatedEvent(int /*role*/, int32_t /*x*/, int32_t /*y*/, int /*amp*/,
                                  const SLocEventDetails* /*details*/)
     {
     }
-    virtual void AddCorrelationEvent(const TAG_EV_DATA_OUT* /*hits*/, uint32_t /*count*/) {}
+    // One located event in the correlation window (located X against time): its first hit while
+    // measuring; all its hits in time order, with their details, while stored data are replayed.
+    virtual void AddCorrelationEvent(const TAG_EV_DATA_OUT* /*hits*/, uint32_t /*count*/,
+                                     const SLocEventDetails* /*details*/)
+    {
+    }
     virtual void AddModelPoint(int32_t /*x*/, int32_t /*y*/) {}
     // A point located in space (the volumetric group's 3-D window).
     virtual void AddModelPoint3D(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
@@ -86,11 +110,13 @@ public:
     virtual void MarkNewEvents() {}
     // The GB/T class label of the location map (empty: none).
     virtual void SetGbtLabel(const QString& /*text*/) {}
+    // The correlation window restarts: time from the measurement's start second, the located X
+    // from yLow to yHigh.
     virtual void RestartCorrelation(uint32_t /*startSecond*/, int32_t /*yLow*/, int32_t /*yHigh*/) {}
+    // The measurement started: the correlation window counts time from its start second.
+    virtual void SetCorrelationStart(uint32_t /*startSecond*/) {}
     // The accumulation and Ef windows restart at a measurement start.
     virtual void RestartAccumulation() {}
-    // One averaging interval of the accumulation and Ef windows: the per-channel located-hit
-    // counters, the four Ef counters (clusters 1-3 and their total) and the three further ones.
     // A display command of the location manager (1 background, 2 axis colours, 3 channel colours,
     // 4 clear, 5 restore).
     virtual void ViewCommand(int /*command*/) {}
@@ -109,6 +135,8 @@ public:
     // reference and its attribute word; ClearOverlay takes them away.
     virtual void SetOverlay(int /*count*/, const std::vector<int32_t>& /*pairs*/) {}
     virtual void ClearOverlay() {}
+    // One averaging interval of the accumulation and Ef windows: the per-channel located-hit
+    // counters, the four Ef counters (clusters 1-3 and their total) and the three further ones.
     virtual void FlushAccumulation(const uint32_t* /*located*/, uint32_t /*channels*/, const int32_t* /*ef*/,
                                    const int32_t* /*efRate*/)
     {

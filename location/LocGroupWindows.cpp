@@ -7,6 +7,8 @@
 #include "windows/EFFWnd.h"
 #include "windows/EFWnd.h"
 #include "windows/LocEventsWnd.h"
+#include "windows/PostRecords.h"
+#include "windows/PostWnd.h"
 #include "windows/WndStrings.h"
 #include "windows/TableWnd.h"
 #include "views/ClusterParams.h"
@@ -114,6 +116,27 @@ W* CLocGroupWindows::MakeTimeGraph(uint32_t titleId, int at)
     return w;
 }
 
+CPostWnd* CLocGroupWindows::MakeCorrelation(int at)
+{
+    // One series for all channels: the located X against the time of the event's first hit.
+    auto* w = new CPostWnd(1);
+    const QString title = QStringLiteral("%1. %2 %3 / %4")
+                              .arg(QString::number(m_Group.GetNumber()), m_Group.GetName(),
+                                   zk::LoadString(dwnd::IDS_P_LOC_X), zk::LoadString(dwnd::IDS_TIME));
+    if (!w->Create(title, m_Host.pArea, 3, 0)) {
+        delete w;
+        return nullptr;
+    }
+    CPostWin d{};
+    d.nX = 1;
+    d.nY = 20;
+    d.nZ = -1;
+    d.nChannel = -1;
+    w->SetDescriptor(d);
+    Place(w, at, 450, 300);
+    return w;
+}
+
 void CLocGroupWindows::CreateWindows()
 {
     if (!m_Host.pArea)
@@ -172,16 +195,22 @@ void CLocGroupWindows::CreateWindows()
             return;
         m_pEfRate->InitWnd();
         m_pBearing = MakeTimeGraph<CEFWnd>(IDS_EF_BEARING, 4 * step);
-        if (m_pBearing)
-            m_pBearing->InitGraph();
+        if (!m_pBearing)
+            return;
+        m_pBearing->InitGraph();
+        step *= 4;
     }
+    // The linear group's correlation window: asked for by the high half of its third-window option.
+    if (type == LOC_TYPE_LINEAR && m_Group.GetThirdWindowOption() > 65535)
+        m_pCorr = MakeCorrelation(2 * step);
 }
 
 std::vector<CMyWnd*> CLocGroupWindows::Windows() const
 {
     std::vector<CMyWnd*> all;
-    for (CMyWnd* w : std::initializer_list<CMyWnd*>{m_pMap.data(), m_pAmp.data(), m_pAccum.data(), m_pEfIndex.data(),
-                                                    m_pEfRate.data(), m_pBearing.data(), m_pTable.data()})
+    for (CMyWnd* w : std::initializer_list<CMyWnd*>{m_pMap.data(), m_pTable.data(), m_pAccum.data(),
+                                                    m_pEfIndex.data(), m_pEfRate.data(), m_pBearing.data(),
+                                                    m_pCorr.data(), m_pAmp.data()})
         if (w)
             all.push_back(w);
     return all;
@@ -189,7 +218,7 @@ std::vector<CMyWnd*> CLocGroupWindows::Windows() const
 
 void CLocGroupWindows::DestroyWindows()
 {
-    for (CMyWnd* w : Windows()) {
+    for (CMyWnd* w : CLocGroupWindows::Windows()) {
         if (m_Host.fnRemove)
             m_Host.fnRemove(w);
         w->DestroyWindow();
@@ -201,6 +230,7 @@ void CLocGroupWindows::DestroyWindows()
     m_pBearing = nullptr;
     m_pEfRate = nullptr;
     m_pTable = nullptr;
+    m_pCorr = nullptr;
 }
 
 bool CLocGroupWindows::OwnsWindow(const void* window) const
@@ -266,6 +296,35 @@ void CLocGroupWindows::AddLocatedEvent(int role, int32_t x, int32_t y, int amp, 
         m_LocAmps[i] = d->pLocAmps ? int16_t(d->pLocAmps[i]) : 0;
     }
     w->AddLocatedEvent(x, y, amp, d->nHits, m_HitRefs.data(), m_LocAmps.data(), d->pAttens);
+}
+
+void CLocGroupWindows::AddCorrelationEvent(const TAG_EV_DATA_OUT* hits, uint32_t count, const SLocEventDetails* d)
+{
+    if (!m_pCorr || !hits || count == 0)
+        return;
+    if (d && d->nHits && d->pValues)
+        m_pCorr->AddEvent(hits, int(d->nHits), d->pValues, d->pLocAmps, d->pAttens);
+    else
+        m_pCorr->AddEvent(hits, int(count), nullptr, nullptr, nullptr);
+}
+
+void CLocGroupWindows::RestartCorrelation(uint32_t startSecond, int32_t yLow, int32_t yHigh)
+{
+    // The located X runs along the window's Y axis: its extent is the one of the X code.
+    if (m_pCorr)
+        m_pCorr->QueryStart(startSecond, 1, yLow, yHigh);
+}
+
+void CLocGroupWindows::SetCorrelationStart(uint32_t startSecond)
+{
+    if (m_pCorr)
+        m_pCorr->SetStartTime(startSecond);
+}
+
+void CLocGroupWindows::SetGbtLabel(const QString& text)
+{
+    if (m_pMap)
+        m_pMap->SetRowLabel(text, 1);
 }
 
 void CLocGroupWindows::MarkNewEvents()
@@ -442,9 +501,11 @@ CMyWnd* CLocGroupWindows::StateWindow(int kind) const
         return m_pEfRate.data();
     case WND_BEARING:
         return m_pBearing.data();
+    case WND_CORRELATION:
+        return m_pCorr.data();
     case WND_AMPLITUDE:
         return m_pAmp.data();
     default:
-        return nullptr; // the 3-D window is its own subsystem's; no correlation window here
+        return nullptr; // the 3-D window is its own subsystem's
     }
 }

@@ -51,11 +51,28 @@ CLocGroup3DWindows::CLocGroup3DWindows(CLGroup& group, SLocWndHost host)
 
 CLocGroup3DWindows::~CLocGroup3DWindows()
 {
+    CLocGroup3DWindows::DestroyWindows();
+}
+
+std::vector<CMyWnd*> CLocGroup3DWindows::Windows() const
+{
+    std::vector<CMyWnd*> all = CLocGroupWindows::Windows();
+    if (C3DLocalWnd* w = m_pModel.data()) {
+        // After the location map when there is one: the order the group's windows are placed in.
+        all.insert(all.begin() + (Map() ? 1 : 0), w);
+    }
+    return all;
+}
+
+void CLocGroup3DWindows::DestroyWindows()
+{
     if (C3DLocalWnd* w = m_pModel.data()) {
         if (m_Host3D.fnRemove)
             m_Host3D.fnRemove(w);
         w->DestroyWindow();
     }
+    m_pModel = nullptr;
+    CLocGroupWindows::DestroyWindows();
 }
 
 C3DLocalWnd* CLocGroup3DWindows::ModelWnd() const
@@ -111,91 +128,44 @@ void CLocGroup3DWindows::Create3DWindow()
         m_Host3D.fnAdd(w);
     m_pModel = w;
     // The picture's restart sets up only a 2-D picture: its 3-D model is set up once, here.
-    if (type == LOC_TYPE_PICTURE)
-        SetupModel();
-}
-
-void CLocGroup3DWindows::FillFromScheme(C3DLocalWnd& w, int kind, const SLocSchemeSetup& s, uint32_t channels)
-{
-    // The map lays a horizontal vessel out along X and a vertical one along Y.
-    const bool vertical = s.nVariant != 0;
-    w.m_nSensors = channels;
-    w.m_nMarkerSize = s.nSensorSize;
-    w.m_nDisplayParam = uint32_t(std::max(s.nCutoff, 0));
-    w.m_nX0 = s.nShiftX;
-    w.m_nY0 = s.nShiftY;
-    w.m_nHead1 = w.m_nHead2 = 0;
-    w.m_nSchemeKind = kind;
-    switch (kind) {
-    case LOC_TYPE_CYLINDER:
-        w.m_nLength = uint32_t(std::max(vertical ? s.nWidth : s.nLength, 0));
-        w.m_nRadius = uint32_t(std::max(vertical ? s.nLength : s.nWidth, 0));
-        w.m_nHead1 = uint32_t(std::max(s.nRing1, 0));
-        w.m_nHead2 = uint32_t(std::max(s.nRing2, 0));
-        break;
-    case LOC_TYPE_SPHERE:
-        w.m_nLength = uint32_t(std::max(s.nLength, 0));
-        w.m_nRadius = uint32_t(std::max(s.nWidth, 0));
-        // The meridian: the model halves it.
-        w.m_nWidth = uint32_t(RoundToInt(M_PI * w.m_nRadius));
-        // The sector arrangement's number of sectors.
-        w.m_nHead1 = uint32_t(std::max(s.nRing1, 0));
-        break;
-    case LOC_TYPE_BOTTOM:
-        w.m_nLength = s.nLength > 0 ? uint32_t(s.nLength) : 10u;
-        w.m_nRadius = uint32_t(std::max(s.nWidth, 0));
-        break;
-    case LOC_TYPE_CONE:
-        w.m_nLength = uint32_t(std::max(vertical ? s.nWidth : s.nLength, 0));
-        w.m_nRadius = uint32_t(std::max(vertical ? s.nLength : s.nWidth, 0));
-        // The map carries the rims' half circumferences.
-        w.m_nHead1 = uint32_t(std::max(RoundToInt(s.nRing1 / M_PI), 0));
-        w.m_nHead2 = uint32_t(std::max(RoundToInt(s.nRing2 / M_PI), 0));
-        break;
-    default:
-        break;
+    if (type == LOC_TYPE_PICTURE) {
+        SLocModelSetup m;
+        m.nKind = LOC_TYPE_PICTURE;
+        m.nSensorSize = settings.m_nSensorSize;
+        m.nLength = uint32_t(std::max(settings.m_nLength, 0));
+        m.nRadius = uint32_t(std::max(settings.m_nHeight, 0));
+        m.nWidth = uint32_t(std::max(settings.m_nWidth, 0));
+        m.nDisplayParam = uint32_t(settings.m_nCutoffZone);
+        const size_t n = std::min<size_t>(settings.m_aPoints3D.size(), m_Group3D.GetSensorCount());
+        m.aPoints3D.assign(settings.m_aPoints3D.begin(), settings.m_aPoints3D.begin() + std::ptrdiff_t(n));
+        m.nSensors = uint32_t(n);
+        SetupModel(m);
     }
-    w.m_arrPoints.assign(s.pPoints, s.pPoints + (s.pPoints ? s.nPoints : 0));
-    w.m_arrPoints3D.clear();
 }
 
-int CLocGroup3DWindows::SetupScheme(int role, const SLocSchemeSetup& scheme, int reset, int option)
+void CLocGroup3DWindows::FillModel(C3DLocalWnd& w, const SLocModelSetup& m)
 {
-    if (role == MAP) {
-        m_Scheme = scheme;
-        m_SchemePoints.assign(scheme.pPoints, scheme.pPoints + (scheme.pPoints ? scheme.nPoints : 0));
-        m_Scheme.pPoints = m_SchemePoints.data();
-        m_Scheme.pCoordFilter = nullptr;
-        m_bHaveScheme = true;
-    }
-    return CLocGroupWindows::SetupScheme(role, scheme, reset, option);
+    w.m_nSchemeKind = m.nKind;
+    w.m_nSensors = m.nSensors;
+    w.m_nMarkerSize = m.nSensorSize;
+    w.m_nLength = m.nLength;
+    w.m_nRadius = m.nRadius;
+    w.m_nWidth = m.nWidth;
+    w.m_nX0 = m.nShiftX;
+    w.m_nY0 = m.nShiftY;
+    w.m_nHead1 = m.nHead1;
+    w.m_nHead2 = m.nHead2;
+    w.m_nDisplayParam = m.nDisplayParam;
+    w.m_arrPoints = m.aPoints;
+    w.m_arrPoints3D = m.aPoints3D;
 }
 
-int CLocGroup3DWindows::SetupModel()
+int CLocGroup3DWindows::SetupModel(const SLocModelSetup& model)
 {
     C3DLocalWnd* w = m_pModel.data();
     if (!w)
         return 1;
-    const int type = m_Group3D.GetType();
-    if (type == LOC_TYPE_VOLUME || type == LOC_TYPE_PICTURE) {
-        // The volume's sizes: length along X, width along Y, height along Z.
-        CGroup r;
-        m_Group3D.GiveSettings(r);
-        const uint32_t n = uint32_t(std::min<size_t>(r.m_aPoints3D.size(), m_Group3D.GetSensorCount()));
-        w->m_nSensors = n;
-        w->m_nMarkerSize = r.m_nSensorSize;
-        w->m_nLength = uint32_t(std::max(r.m_nLength, 0));
-        w->m_nRadius = uint32_t(std::max(r.m_nHeight, 0));
-        w->m_nWidth = uint32_t(std::max(r.m_nWidth, 0));
-        w->m_nDisplayParam = uint32_t(r.m_nCutoffZone);
-        w->m_nSchemeKind = type;
-        w->m_arrPoints3D.assign(r.m_aPoints3D.begin(), r.m_aPoints3D.begin() + n);
-        w->m_arrPoints.clear();
-    } else {
-        if (!m_bHaveScheme)
-            return 1;
-        FillFromScheme(*w, type, m_Scheme, m_Group3D.GetSensorCount());
-    }
+    FillModel(*w, model);
     return w->SetupModel() ? 1 : 0;
 }
 
@@ -223,11 +193,6 @@ void CLocGroup3DWindows::ViewCommand(int command)
     CLocGroupWindows::ViewCommand(command);
     if (C3DLocalWnd* w = m_pModel.data())
         w->ViewCommand(command);
-}
-
-bool CLocGroup3DWindows::OwnsWindow(const void* window) const
-{
-    return CLocGroupWindows::OwnsWindow(window) || (window && window == m_pModel.data());
 }
 
 void CLocGroup3DWindows::LightZone(const TAGLocCritData* zone)

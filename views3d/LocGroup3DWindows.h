@@ -1,8 +1,9 @@
 // CLocGroup3DWindows: a location group's windows together with its 3-D model window
-// (C3DLocalWnd). The vessel groups (cylinder, sphere, head, cone) describe their model through the
-// scheme of their location map, which is kept here; the volumetric and picture groups through
-// their 3-D sensor points. The window is made with the group, set up at every restart, fed the
-// located points, lit by the zone alarms and removed with the group.
+// (C3DLocalWnd). The window is made with the group and goes on the group's page with its other
+// windows; the group sets its model up at every restart (the vessel groups, cylinder, sphere, head
+// and cone, from their geometry, the volumetric group from its volume and sensors), feeds it the
+// located points; the zone alarms light it; it is removed with the group. A 3-D picture group's
+// model (its sizes and sensors in space) is set up once, when the window is made.
 #pragma once
 
 #include "location/LocGroupWindows.h"
@@ -23,17 +24,19 @@ public:
     void Create3DWindow();
     C3DLocalWnd* ModelWnd() const;
 
-    // The model fields of a 3-D window from a group's map scheme (vessel kinds 2, 3, 4 and 8).
-    static void FillFromScheme(C3DLocalWnd& w, int kind, const SLocSchemeSetup& s, uint32_t channels);
+    // The model fields of a 3-D window.
+    static void FillModel(C3DLocalWnd& w, const SLocModelSetup& model);
+
+    // The group's windows with the 3-D window after the location map.
+    std::vector<CMyWnd*> Windows() const override;
+    void DestroyWindows() override;
 
     // ---- CLocGroupViews ----
-    int SetupScheme(int role, const SLocSchemeSetup& scheme, int reset, int option) override;
-    int SetupModel() override;
+    int SetupModel(const SLocModelSetup& model) override;
     void AddModelPoint(int32_t x, int32_t y) override;
     void AddModelPoint3D(int32_t x, int32_t y, int32_t z) override;
     void MarkNewEvents() override;
     void ViewCommand(int command) override;
-    bool OwnsWindow(const void* window) const override;
     void LightZone(const TAGLocCritData* zone) override;
     void ExtinguishZone(const TAGLocCritData* zone) override;
     void ClearPictureHighlight() override;
@@ -45,8 +48,4 @@ private:
     CLGroup& m_Group3D;
     SLocWndHost m_Host3D;
     QPointer<C3DLocalWnd> m_pModel;
-    // The last map scheme, with its own copy of the sensor points.
-    SLocSchemeSetup m_Scheme;
-    std::vector<CLocalPoint> m_SchemePoints;
-    bool m_bHaveScheme = false;
 };

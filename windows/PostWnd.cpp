@@ -241,6 +241,39 @@ void CPostWnd::OnNewData(uint32_t flags, int final)
         PostRedraw();
 }
 
+void CPostWnd::AddEvent(const TAG_EV_DATA_OUT* hit, int hitCount, const uint64_t* positions,
+                        const uint16_t* locAmps, const int16_t* attens)
+{
+    CKernel* kernel = GetViewKernel();
+    if (!kernel || !m_pGraph || !hit)
+        return;
+    CKernelHitConv conv(*kernel);
+    const SPostBlock none;
+    double x = 0, y = 0;
+    // Flags word 1: the hit's location amplitude is not one of the values here.
+    if (!m_Values.HitValue(conv, none, *hit, 0, hit->wChannel, 1, &x) ||
+        !m_Values.HitValue(conv, none, *hit, 1, hit->wChannel, 1, &y))
+        return;
+    ++m_nPoints;
+    if (kernel->m_bFileLoaded && hitCount > 0 && positions) {
+        const size_t n = size_t(hitCount);
+        m_EventRefs.assign(positions, positions + n);
+        m_EventAmps.assign(n, 0);
+        m_EventAttens.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (locAmps)
+                m_EventAmps[i] = locAmps[i];
+            if (attens)
+                m_EventAttens[i] = uint16_t(attens[i]);
+        }
+        m_pGraph->AddPointXY(0, x, y, unsigned(n), m_EventRefs.data(), m_EventAmps.data(), m_EventAttens.data());
+    } else {
+        m_pGraph->AddPointXY(0, x, y);
+    }
+    if (!(kernel->m_bFileLoaded && kernel->m_bReadingFile))
+        PostRedraw();
+}
+
 void CPostWnd::PostRedraw()
 {
     if (m_bRedrawPending)

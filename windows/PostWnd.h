@@ -9,6 +9,8 @@
 
 #include "views/2DView.h"
 
+#include <vector>
+
 class CKernel;
 
 class CPostWnd : public C2DView
@@ -29,6 +31,11 @@ public:
     // The points of the finished block (flags: the location-content flags word); then one redraw
     // request unless one waits already.
     void OnNewData(uint32_t flags, int final);
+    // One point of a located event (single-row windows): the codes' values of its first hit. While
+    // a stored file is loaded the point keeps the event's hitCount hits: their file positions,
+    // location amplitudes and attenuations (tenths of dB/m), for picking the event later.
+    void AddEvent(const TAG_EV_DATA_OUT* hit, int hitCount, const uint64_t* positions, const uint16_t* locAmps,
+                  const int16_t* attens);
 
     int m_bSingleRow = 0;
     int m_nXCode = 0;
@@ -47,4 +54,6 @@ protected:
 private:
     void SetAxisByCode(CScaleWnd* axis, int code, int isX);
     void PostRedraw();
+    std::vector<int64_t> m_EventRefs; // a located event's hits: file positions and their two words
+    std::vector<uint16_t> m_EventAmps, m_EventAttens;
 };

@@ -71,6 +71,31 @@ void CLocationEnv::FillGroupCombo()
     m_Frame.FillGroupCombo();
 }
 
+void CLocationEnv::ClearEventHits()
+{
+    m_Frame.ClearEventHits();
+}
+
+bool CLocationEnv::SyncViewVisible()
+{
+    return m_Frame.SyncViewVisible();
+}
+
+void CLocationEnv::SyncViewAddRecords(const TAG_EV_DATA_OUT* hits, uint32_t count)
+{
+    m_Frame.SyncViewAddRecords(hits, count);
+}
+
+QStringList CLocationEnv::MarkerTexts()
+{
+    return m_Frame.MarkerTexts();
+}
+
+uint32_t CLocationEnv::DataFileFlags()
+{
+    return m_Frame.DataFileFlags();
+}
+
 CLocGroupViews* CLocationEnv::CreateGroupViews(CLGroup& group)
 {
     SLocWndHost host;

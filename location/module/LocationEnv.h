@@ -33,6 +33,11 @@ public:
     int ReloadDataFile(int reopen) override;
     int RunSetupDialog(CLocSetupData& setup) override;
     void FillGroupCombo() override;
+    void ClearEventHits() override;
+    bool SyncViewVisible() override;
+    void SyncViewAddRecords(const TAG_EV_DATA_OUT* hits, uint32_t count) override;
+    QStringList MarkerTexts() override;
+    uint32_t DataFileFlags() override;
     // The location windows of a group, in the frame's window area and window list.
     CLocGroupViews* CreateGroupViews(CLGroup& group) override;
     void DestroyGroupViews(CLocGroupViews* views) override;

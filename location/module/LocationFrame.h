@@ -1,20 +1,23 @@
 // What the location module needs of the main frame beyond the services every module gets
 // (IFrameServices): the measurement's record and start second, the criteria, whether a data file
 // is being read, the group list of the view bar and the page shown, a data file opened or read
-// again, a group's windows made by the 3-D views (which lie above the location), and the
-// program's folders and version. The frame implements it; the module's tests use a fake.
+// again, a group's windows made by the 3-D views (which lie above the location), the hits of a
+// picked event, the synchronised text view, the measurement's markers and data-file flags, and
+// the program's folders and version. The frame implements it; the module's tests use a fake.
 #pragma once
 
 #include "location/LocEnv.h"
 #include "location/LocGroupWindows.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 class CLGroup;
 struct TAG_MEAS_HEADER;
 struct TAGGbtCritData;
+struct TAG_EV_DATA_OUT;
 
 class ILocationFrame
 {
@@ -38,6 +41,16 @@ public:
     virtual int ReloadDataFile(int reopen) = 0;
     // A group's windows, its 3-D model window with them, hosted by host.
     virtual CLocGroupViews* MakeGroupViews(CLGroup& group, SLocWndHost host) = 0;
+    // The hits loaded for an event picked in a location window are dropped (with their marks in
+    // the oscillogram windows).
+    virtual void ClearEventHits() = 0;
+    // The synchronised text view is shown; a portion's hits of the selected group added to it.
+    virtual bool SyncViewVisible() = 0;
+    virtual void SyncViewAddRecords(const TAG_EV_DATA_OUT* hits, uint32_t count) = 0;
+    // The texts of the current measurement's time markers, in order; the flags word of the
+    // common header of the measured-data files written now.
+    virtual QStringList MarkerTexts() = 0;
+    virtual uint32_t DataFileFlags() = 0;
     // The program's remembered folders (by file type) and its version.
     virtual QString GetFolder(const QString& type, int forSave, const QString& path) = 0;
     virtual void StoreFolder(const QString& path, const QString& type, int mode) = 0;

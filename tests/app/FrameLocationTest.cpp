@@ -13,6 +13,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "location/module/LocationModule.h"
+#include "desk/SyncView.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include "views/PagesRecord.h"
 #include "views/ScaleWnd.h"
 
+#include <QMenu>
 #include "location/setup/LinearLocSetupDlg.h"
 #include "location/setup/LocFilterDlg.h"
 #include <QApplication>
@@ -584,6 +586,86 @@ TEST_F(FrameLocation, TheProfilesCommandWorksWheneverItIsEnabled)
     frame->SetCalibrModes(0, -1, -1, -1);
     frame->CloseCalibration();
     kernel->GetHardPtr()->SetSystemState(SYS_STOPPED);
+}
+
+// The frame's side of the location engine: the hits of a picked event go when the groups restart
+// or are built again; the synchronised view, the time markers and the data-file flags the groups
+// use are the frame's.
+TEST_F(FrameLocation, TheLocationEngineUsesTheFramesHitsViewAndMarkers)
+{
+    boxes->answers = {IDYES};
+    const QString path = WriteLocation();
+    ASSERT_EQ(frame->LocFileOpen(path, 0), 1);
+    TAG_EV_DATA_OUT hit{};
+    hit.wChannel = 1;
+    auto pick = [&] {
+        frame->m_arrHits = {hit, hit};
+        frame->m_arrHitOscNums = {0, 0};
+        frame->m_nHits = 2;
+    };
+    pick();
+    kernel->N_ReadyLoc(); // a measurement prepared: the groups restart
+    EXPECT_EQ(frame->m_nHits, 0u);
+    EXPECT_TRUE(frame->m_arrHits.empty());
+    pick();
+    boxes->answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(path, 0), 1); // the groups built again
+    EXPECT_EQ(frame->m_nHits, 0u);
+    EXPECT_TRUE(frame->m_arrHits.empty());
+
+    CLocEnv& env = frame->Location()->Env();
+    frame->show();
+    frame->SyncView()->hide();
+    EXPECT_FALSE(env.SyncViewVisible());
+    frame->SyncView()->show();
+    EXPECT_TRUE(env.SyncViewVisible());
+    const int before = frame->SyncView()->Rows().rowCount();
+    const TAG_EV_DATA_OUT portion[3] = {hit, hit, hit};
+    env.SyncViewAddRecords(portion, 3);
+    EXPECT_EQ(frame->SyncView()->Rows().rowCount(), before + 3);
+
+    frame->m_arrMarkerText = {QStringLiteral("Нагрузка"), QString(), QStringLiteral("Выдержка")};
+    EXPECT_EQ(env.MarkerTexts(), frame->m_arrMarkerText);
+    // The hits the program records carry their own gain: bit 0 of the data files' flags.
+    EXPECT_EQ(env.DataFileFlags(), 1u);
+}
+
+// A volumetric group's only location window, its 3-D window, is shown on the group's page as soon
+// as the location is open, and the Window menu lists it.
+TEST_F(FrameLocation, AVolumetricGroupsWindowIsShownAndListedOnceOpen)
+{
+    frame->show();
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup box;
+    box.m_nType = LOC_TYPE_VOLUME;
+    box.m_strName = QStringLiteral("Box");
+    box.m_nLength = 1000;
+    box.m_nWidth = 800;
+    box.m_nHeight = 600;
+    box.m_nChannels = 4;
+    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
+    setup.m_pGroups = {box};
+    const QString path = m_dir.filePath(QStringLiteral("box.lfg"));
+    ASSERT_EQ(setup.SaveFile(path), 1);
+    boxes->answers = {IDYES, IDYES};
+    ASSERT_EQ(frame->LocFileOpen(path, 0), 1) << boxes->texts.join(QLatin1Char('|')).toStdString();
+    CMyWnd* model = nullptr;
+    for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+        if (auto* w = qobject_cast<CMyWnd*>(sub->widget()); w && frame->GetLocalMan()->FindGroupWindow(w) == 0)
+            model = w;
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTitle(), QStringLiteral("1. Box - Локация/Координаты (мм) [Объемная]"));
+    ASSERT_NE(model->Frame(), nullptr);
+    EXPECT_TRUE(model->Frame()->isVisible());
+
+    QMenu* windows = frame->Menu()->Popup(frame->Menu()->PopupOffset() + 6);
+    ASSERT_NE(windows, nullptr);
+    ASSERT_EQ(windows->title(), QStringLiteral("&Окно"));
+    emit windows->aboutToShow();
+    QStringList listed;
+    for (QAction* a : windows->actions())
+        listed << a->text();
+    EXPECT_TRUE(listed.join(QLatin1Char('|')).contains(model->GetTitle())) << listed.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "views/ColorRef.h"
 #include "views/GraphWnd.h"
 #include "views/ViewFrame.h"
+#include "windows/PostWnd.h"
 #include "windows/ZoneCounts.h"
 
 #include "kernel/DataMessages.h"
@@ -35,6 +36,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <atomic>
 #include <set>
@@ -304,6 +306,15 @@ protected:
         simtest::CSimBoardTest::SetUp();
         ASSERT_EQ(ZKD_Sim_SetScenarioFile(ZK_SOURCE_DIR "/driver/scenarios/plate-and-line.ini"), 0);
     }
+    // The kernel on the simulated devices, their start-up served.
+    void Boot(CKernel& kernel)
+    {
+        ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+        ASSERT_TRUE(Serve([&] {
+            ZKD_Sim_Advance(10000);
+            return kernel.GetHardPtr()->RunningThreads() == 0;
+        }));
+    }
     static uint64_t SimTime()
     {
         uint64_t us = 0;
@@ -340,13 +351,9 @@ std::vector<SEvent> Replay(CKernel& kernel, const QString& lfg, const std::vecto
 TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
 {
     CKernel kernel;
-    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    ASSERT_NO_FATAL_FAILURE(Boot(kernel));
     CZelkorHard& hard = *kernel.GetHardPtr();
     CDataMan& dm = *kernel.GetDataManPtr();
-    ASSERT_TRUE(Serve([&] {
-        ZKD_Sim_Advance(10000);
-        return hard.RunningThreads() == 0;
-    }));
 
     // The location, from its settings file.
     const QString lfg = dir.filePath(QStringLiteral("plate.lfg"));
@@ -580,13 +587,9 @@ QImage Shot(QWidget* w, const QString& name)
 TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
 {
     CKernel kernel;
-    ASSERT_EQ(kernel.InitKernel(0, dir.filePath(QStringLiteral("zelkor.cfg")), QString()), 1);
+    ASSERT_NO_FATAL_FAILURE(Boot(kernel));
     CZelkorHard& hard = *kernel.GetHardPtr();
     CDataMan& dm = *kernel.GetDataManPtr();
-    ASSERT_TRUE(Serve([&] {
-        ZKD_Sim_Advance(10000);
-        return hard.RunningThreads() == 0;
-    }));
     CTestViewFrame frame(kernel, true);
     frame.m_Main.resize(1400, 1000);
     frame.m_Main.show();
@@ -796,6 +799,121 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     Shot(plateWnd.BearingWnd(), QStringLiteral("ef_bearing"));
     Shot(zoneWnd.TableWnd(), QStringLiteral("zone_table"));
     Shot(plateWnd.Map(), QStringLiteral("map_window"));
+    kernel.SetNotifyWnd(nullptr, 0);
+    man.CloseLocation();
+}
+
+// The line's correlation window (the located X against time): one point for every event the group
+// located, at the event's X, its Y axis spanning the line less its shift from every start; the
+// stored file replayed gives the same points again.
+TEST_F(LiveLocation, TheLinesCorrelationWindowHasAPointForEveryLocatedEvent)
+{
+    CKernel kernel;
+    ASSERT_NO_FATAL_FAILURE(Boot(kernel));
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    CTestViewFrame frame(kernel, true);
+    frame.m_Main.resize(1400, 1000);
+    frame.m_Main.show();
+
+    CGroup line = Groups()[3];
+    line.m_nSchemeWord = 0x10000; // the high half asks for the correlation window
+    line.m_nLength = 2900;        // the line up to its last sensor
+    const QString lfg = dir.filePath(QStringLiteral("line.lfg"));
+    {
+        CLiveEnv env(kernel);
+        CLocSetupData setup(1, 0, {QStringLiteral("1")}, &env);
+        setup.m_nSystemChannels = 8;
+        setup.m_pGroups = {line};
+        ASSERT_EQ(setup.SaveFile(lfg), 1);
+    }
+    CWindowsEnv env(kernel, frame.Area());
+    CLocalMan man(env);
+    boxes.answers = {IDYES};
+    ASSERT_EQ(man.OpenLocation(lfg, 0), 1);
+    ASSERT_EQ(man.GetGroupCount(), 1u);
+    CLocGroupWindows& wnd = *env.views[0];
+    CPostWnd* corr = wnd.CorrelationWnd();
+    ASSERT_NE(corr, nullptr);
+    EXPECT_EQ(corr->GetTitle(), QStringLiteral("1. Line Лок. X (мм) / Время (с)"));
+    EXPECT_EQ(wnd.StateWindow(CLocGroupViews::WND_CORRELATION), corr);
+    EXPECT_EQ(std::count(env.windows.begin(), env.windows.end(), corr), 1);
+    EXPECT_EQ(man.FindGroupWindow(corr), 0);
+    CNotifyTarget notify(man, kernel);
+    kernel.SetNotifyWnd(&notify, kKernelMsg);
+
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    ASSERT_EQ(notify.prepared, 1);
+    // The located X from minus the shift (the first sensor stands 500 mm in) to the line's length
+    // less the shift.
+    CGraphWnd& graph = *corr->m_pGraph;
+    const SDataRange range = graph.GetDataRange();
+    EXPECT_EQ(std::min(range.nYTop, range.nYBottom), -500);
+    EXPECT_EQ(std::max(range.nYTop, range.nYBottom), 2900 - 500);
+    EXPECT_EQ(graph.m_Rows.Count(), 1u);
+
+    QFile data(dir.filePath(QStringLiteral("run.zkd")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    // The frame hands the start second to the location once the measurement runs.
+    man.SetStartTime(uint32_t(kernel.H_GetStartTime()));
+    bool shot = false;
+    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000) {
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+        // The window while the line's sources are still emitting, for the operator's eye.
+        if (!shot && SimTime() > uint64_t(kLastStopS - 2) * 1000000) {
+            corr->Frame()->setGeometry(0, 0, 640, 420);
+            QCoreApplication::processEvents();
+            Shot(corr->Frame(), QStringLiteral("line_correlation_measuring"));
+            shot = true;
+        }
+    }
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    ASSERT_EQ(notify.finals, 1);
+
+    // One point per located event, at the event's X, at its time from the start (thousandths of a
+    // second): within the run.
+    std::multiset<int32_t> located;
+    for (const SEvent& e : env.events)
+        located.insert(e.x);
+    ASSERT_GE(located.size(), 6u);
+    const TAGGraphRow& row = graph.m_Rows[0];
+    ASSERT_EQ(row.nCount, located.size());
+    std::multiset<int32_t> shown;
+    double first = 1e300, last = -1e300;
+    for (uint32_t i = 0; i < row.nCount; ++i) {
+        shown.insert(int32_t(std::lround(row.pPoints[i].y)));
+        first = std::min(first, row.pPoints[i].x);
+        last = std::max(last, row.pPoints[i].x);
+    }
+    EXPECT_EQ(shown, located);
+    EXPECT_GE(first, 0.0);
+    EXPECT_LE(last, (kLastStopS + 1) * 1000.0);
+    QCoreApplication::processEvents();
+    Shot(corr->Frame(), QStringLiteral("line_correlation"));
+
+    // The stored file replayed (the events come with all their hits): the window starts again and
+    // shows the same events.
+    data.close();
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    env.events.clear();
+    ASSERT_EQ(kernel.D_LoadLocalData(&data, 0), 1);
+    data.close();
+    std::multiset<int32_t> replayed;
+    for (const SEvent& e : env.events)
+        replayed.insert(e.x);
+    EXPECT_EQ(replayed, located);
+    const TAGGraphRow& again = graph.m_Rows[0];
+    ASSERT_EQ(again.nCount, replayed.size());
+    shown.clear();
+    for (uint32_t i = 0; i < again.nCount; ++i)
+        shown.insert(int32_t(std::lround(again.pPoints[i].y)));
+    EXPECT_EQ(shown, replayed);
     kernel.SetNotifyWnd(nullptr, 0);
     man.CloseLocation();
 }

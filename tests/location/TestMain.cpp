@@ -1,6 +1,7 @@
 // The string table of the location tests (the program's texts the location engine shows) and a
 // headless application.
 #include "common/ModuleStrings.h"
+#include "views/ViewStrings.h"
 #include "windows/WndStrings.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ const platform::StringTable& ModuleStrings()
             {27084, "Изменить локацию"},
         };
         locwnd::AddLocWndStrings(t);
+        dwnd::AddDataWndStrings(t); // the correlation window's axis texts
+        AddViewStrings(t);
         return t;
     }();
     return table;

@@ -1,7 +1,7 @@
 // Location windows keep their layout: editing or saving a location takes the page and graph states
 // of every group's windows into the set-up records; the location settings file keeps them; the
 // groups built again from the records put them back on the new windows.
-#include "LocTestEnv.h"
+#include "LocWindowsEnv.h"
 
 #include "../kernel/BoxRecorder.h"
 #include "location/LocGroupWindows.h"
@@ -30,37 +30,11 @@ namespace
 
 using loctest::CTestEnv;
 
-// The program's windows of every group, made in an MDI area; the set-up dialog is accepted as it is.
-class CWindowsEnv : public CTestEnv
+// The program's windows of every group; the set-up dialog is accepted as it is.
+class CWindowsEnv : public loctest::CWindowsEnv
 {
 public:
-    CWindowsEnv()
-    {
-        area.resize(1400, 1000);
-        area.show();
-        setupAnswer = 1;
-    }
-    CLocGroupViews* CreateGroupViews(CLGroup& g) override
-    {
-        SLocWndHost host;
-        host.pArea = &area;
-        auto* v = new CLocGroupWindows(g, std::move(host));
-        v->CreateWindows();
-        groups.push_back(v);
-        return v;
-    }
-    void DestroyGroupViews(CLocGroupViews* v) override
-    {
-        groups.erase(std::remove(groups.begin(), groups.end(), v), groups.end());
-        delete v;
-    }
-    CMyWnd* Window(size_t group, int kind) const
-    {
-        return group < groups.size() ? groups[group]->StateWindow(kind) : nullptr;
-    }
-
-    QMdiArea area;
-    std::vector<CLocGroupWindows*> groups;
+    CWindowsEnv() { setupAnswer = 1; }
 };
 
 // A plate with its location map and location-amplitude window (the accumulation and Ef windows

@@ -1,57 +1,250 @@
-// A vessel group's 3-D model window takes its model from the group's map scheme: the cylinder's
-// and the cone's length and radius whatever their orientation, the heads' lengths, the cone's rim
-// radii from the rims' half circumferences, the sphere's sectors, and a head without depth.
+// A location group's 3-D model window, through the location manager: made with its group, it goes
+// on the group's page with the group's other windows and is shown there at once; at every restart
+// the group sets its model up from its own geometry: the cylinder's length, radius and head
+// lengths with its sensors as set up (whatever the orientation), the cone's rims, the sphere's
+// gores, a head without depth, and the arbitrary antenna's cell size without the shift.
+#include "tests/location/LocTestEnv.h"
+#include "tests/kernel/BoxRecorder.h"
+
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "views/MyWnd.h"
 #include "views3d/3DLocalWnd.h"
 #include "views3d/LocGroup3DWindows.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
-TEST(LocGroup3DWindows, ModelFromTheMapScheme)
+namespace
 {
-    struct Case {
+
+// The groups' windows as the program makes them: the 2-D windows, then the 3-D window.
+class C3DWindowsEnv : public loctest::CTestEnv
+{
+public:
+    C3DWindowsEnv()
+    {
+        area.resize(1000, 800);
+        area.show();
+    }
+    CLocGroupViews* CreateGroupViews(CLGroup& g) override
+    {
+        SLocWndHost host;
+        host.pArea = &area;
+        host.fnAdd = [this](CMyWnd* w) { listed.push_back(w); };
+        host.fnRemove = [this](CMyWnd* w) { listed.erase(std::remove(listed.begin(), listed.end(), w), listed.end()); };
+        auto* v = new CLocGroup3DWindows(g, std::move(host));
+        v->CreateWindows();
+        v->Create3DWindow();
+        groups.push_back(v);
+        return v;
+    }
+    void DestroyGroupViews(CLocGroupViews* v) override
+    {
+        groups.erase(std::remove(groups.begin(), groups.end(), v), groups.end());
+        delete v;
+    }
+
+    QMdiArea area;
+    std::vector<CLocGroup3DWindows*> groups;
+    std::vector<CMyWnd*> listed; // the frame's window list
+};
+
+class LocGroup3DWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        env.channels = 16;
+    }
+    void TearDown() override
+    {
+        man.reset();
+        EXPECT_EQ(boxes.texts, QStringList{}); // no message, none waits for a person
+    }
+    // A location of the groups opened from its settings file (pages: the manager's count).
+    void Open(std::vector<CGroup> groups)
+    {
+        CLocSetupData setup(1, 0, {QStringLiteral("One")}, &env);
+        setup.m_nSystemChannels = env.channels;
+        setup.m_pGroups = std::move(groups);
+        const QString path = dir.filePath(QStringLiteral("loc.lfg"));
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        ASSERT_EQ(man->OpenLocation(path, 0), 1);
+    }
+
+    BoxRecorder boxes;
+    QTemporaryDir dir;
+    C3DWindowsEnv env;
+    std::unique_ptr<CLocalMan> man = std::make_unique<CLocalMan>(env);
+};
+
+// A box located in space, on the second of two pages.
+CGroup Box()
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_VOLUME;
+    r.m_strName = QStringLiteral("Box");
+    r.m_nLength = 1000;
+    r.m_nWidth = 800;
+    r.m_nHeight = 600;
+    r.m_nChannels = 4;
+    r.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
+    r.m_nPage = 1;
+    return r;
+}
+
+TEST_F(LocGroup3DWindows, AVolumetricGroupsWindowIsShownOnItsPageOnceMade)
+{
+    man->SetPages(2, {QStringLiteral("One"), QStringLiteral("Two")}, 0);
+    Open({Box()});
+    ASSERT_EQ(env.groups.size(), 1u);
+    C3DLocalWnd* w = env.groups[0]->ModelWnd();
+    ASSERT_NE(w, nullptr);
+    // In the frame's list, one of the group's windows, on the group's page only, and shown.
+    EXPECT_EQ(std::count(env.listed.begin(), env.listed.end(), w), 1);
+    EXPECT_EQ(man->FindGroupWindow(w), 0);
+    EXPECT_EQ(w->IsOnPage(1), UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(w->IsOnPage(0), 0u);
+    ASSERT_NE(w->Frame(), nullptr);
+    EXPECT_TRUE(w->Frame()->isVisible());
+    // The box set up as the model.
+    EXPECT_EQ(w->m_nSchemeKind, LOC_TYPE_VOLUME);
+    EXPECT_EQ(w->m_nLength, 1000u);
+    EXPECT_EQ(w->m_nWidth, 800u);
+    EXPECT_EQ(w->m_nRadius, 600u);
+    EXPECT_EQ(w->m_nSensors, 4u);
+    EXPECT_EQ(w->m_arrPoints3D.size(), 4u);
+
+    // The other page hides it, its own shows it again; the group goes with its window.
+    man->SetCurrentPage(0, 1);
+    w->SetCurPage(0);
+    EXPECT_FALSE(w->Frame()->isVisible());
+    w->SetCurPage(1);
+    EXPECT_TRUE(w->Frame()->isVisible());
+    man->CloseLocation();
+    EXPECT_TRUE(env.listed.empty());
+}
+
+// A cylinder of 2 m diameter and a 4 m shell with both heads 0.5 m deep (each head 1118 mm along
+// its surface), three sensors.
+CGroup Cylinder(int orientation, int antenna)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_CYLINDER;
+    r.m_strName = QStringLiteral("Vessel");
+    r.m_nWidth = 2000;
+    r.m_nLength = 4000;
+    r.m_nHead1Depth = r.m_nHead2Depth = 500;
+    r.m_bHead1 = r.m_bHead2 = 1;
+    r.m_nSchemeVariant = orientation;
+    r.m_nSchemeWord = 1; // the model window
+    r.m_nAntenna = antenna;
+    r.m_nChannels = 3;
+    r.m_nCutoffZone = 300;
+    r.m_nCellSize = 25;
+    r.m_nMaxRegion = 10;
+    r.m_aSchemeOffset = {7, -3};
+    if (antenna == ANTENNA_ARBITRARY) {
+        r.m_aPoints3D = {{0, 0, 500, 100, 0, 0}, {1, 0, 2000, 1500, 0, 0}, {2, 0, 3500, -900, 0, 0}};
+    } else {
+        r.m_aPoints = {{0, 0, 3236, -800, 0}, {1, 0, 3236, 800, 0}, {2, 0, 5236, 0, 0}};
+        r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+        r.m_nZones = 1;
+    }
+    return r;
+}
+
+TEST_F(LocGroup3DWindows, EachVesselGroupSetsItsModelUp)
+{
+    CGroup cone;
+    cone.m_nType = LOC_TYPE_CONE;
+    cone.m_strName = QStringLiteral("Cone");
+    cone.m_nLength = 1000;
+    cone.m_nWidth = 1000;  // rim 1 diameter
+    cone.m_nHeight = 2000; // rim 2 diameter
+    cone.m_nSchemeWord = 1;
+    cone.m_nChannels = 3;
+    cone.m_aPoints = {{0, 0, 100, 0, 0}, {1, 0, 600, 300, 0}, {2, 0, 600, -300, 0}};
+    cone.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+    cone.m_nZones = 1;
+    CGroup sphere;
+    sphere.m_nType = LOC_TYPE_SPHERE;
+    sphere.m_strName = QStringLiteral("Sphere");
+    sphere.m_nWidth = 2000;
+    sphere.m_nSchemeWord = 1;
+    sphere.m_nSchemeVariant = 0; // sectors: (channels - 2 at the poles) / belts gores
+    sphere.m_nRowSensors = 2;
+    sphere.m_nChannels = 10;
+    for (int c = 0; c < 10; ++c)
+        sphere.m_aPoints.push_back({c, 0, 100 * c, 0, 0});
+    CGroup head;
+    head.m_nType = LOC_TYPE_BOTTOM;
+    head.m_strName = QStringLiteral("Head");
+    head.m_nWidth = 2000;
+    head.m_nHeight = 0; // no depth
+    head.m_nSchemeWord = 1;
+    head.m_nChannels = 3;
+    head.m_aSchemeOffset = {5, 6};
+    head.m_aPoints = {{0, 0, -500, 0, 0}, {1, 0, 500, 0, 0}, {2, 0, 0, 500, 0}};
+    head.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+    head.m_nZones = 1;
+
+    Open({Cylinder(0, ANTENNA_TRIADS), Cylinder(1, ANTENNA_ARBITRARY), cone, sphere, head});
+    ASSERT_EQ(env.groups.size(), 5u);
+    const struct {
         const char* name;
         int kind;
-        int32_t length, width, ring1, ring2, variant;
-        uint32_t wantLength, wantRadius, wantHead1, wantHead2;
+        uint32_t length, radius, head1, head2, display;
+        int32_t x0, y0;
+    } cases[] = {
+        // The model adds both heads to the shell's length.
+        {"cylinder lying, triads", LOC_TYPE_CYLINDER, 4000 + 2 * 2236, 1000, 1118, 1118, 300, 7, -3},
+        // The arbitrary antenna: the heads along the surface, the cell size, no shift.
+        {"cylinder standing, arbitrary", LOC_TYPE_CYLINDER, 0, 1000, 0, 0, 25, 0, 0},
+        {"cone", LOC_TYPE_CONE, 1000, 1000, 500, 1000, 200, 0, 0},
+        {"sphere in sectors", LOC_TYPE_SPHERE, uint32_t(std::lround(2 * M_PI * 1000)), 1000, 4, 0, 200, 0, 0},
+        {"head without depth", LOC_TYPE_BOTTOM, 10, 1000, 0, 0, 200, 5, 6},
     };
-    const Case cases[] = {
-        {"cylinder lying", LOC_TYPE_CYLINDER, 3000, 500, 200, 300, 0, 3000, 500, 200, 300},
-        {"cylinder standing", LOC_TYPE_CYLINDER, 500, 3000, 200, 0, 1, 3000, 500, 200, 0},
-        {"cone lying", LOC_TYPE_CONE, 2000, 800, 1571, 2513, 0, 2000, 800, 500, 800},
-        {"cone standing", LOC_TYPE_CONE, 800, 2000, 1571, 2513, 1, 2000, 800, 500, 800},
-        {"sphere in sectors", LOC_TYPE_SPHERE, 6283, 1000, 6, 0, 0, 6283, 1000, 6, 0},
-        {"head", LOC_TYPE_BOTTOM, 300, 1200, 0, 1200, 0, 300, 1200, 0, 0},
-        {"head without depth", LOC_TYPE_BOTTOM, 0, 1200, 0, 1200, 0, 10, 1200, 0, 0},
-    };
-    const CLocalPoint points[2] = {{0, 1, 100, 200, 0xFF}, {1, 2, 300, 400, 0xFF00}};
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < 5; ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        SLocSchemeSetup s;
-        s.nType = c.kind;
-        s.nLength = c.length;
-        s.nWidth = c.width;
-        s.nRing1 = c.ring1;
-        s.nRing2 = c.ring2;
-        s.nVariant = c.variant;
-        s.nSensorSize = 5;
-        s.nShiftX = 7;
-        s.nShiftY = -3;
-        s.nCutoff = 150;
-        s.pPoints = points;
-        s.nPoints = 2;
-        C3DLocalWnd w;
-        CLocGroup3DWindows::FillFromScheme(w, c.kind, s, 2);
-        EXPECT_EQ(w.m_nSchemeKind, c.kind);
-        EXPECT_EQ(w.m_nLength, c.wantLength);
-        EXPECT_EQ(w.m_nRadius, c.wantRadius);
-        EXPECT_EQ(w.m_nHead1, c.wantHead1);
-        EXPECT_EQ(w.m_nHead2, c.wantHead2);
-        EXPECT_EQ(w.m_nSensors, 2u);
-        EXPECT_EQ(w.m_nMarkerSize, 5);
-        EXPECT_EQ(w.m_nX0, 7);
-        EXPECT_EQ(w.m_nY0, -3);
-        EXPECT_EQ(w.m_nDisplayParam, 150u);
-        ASSERT_EQ(w.m_arrPoints.size(), 2u);
-        EXPECT_EQ(w.m_arrPoints[1].nX, 300);
+        C3DLocalWnd* w = env.groups[i]->ModelWnd();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->IsOnPage(0), UINT(SW_SHOWNORMAL));
+        EXPECT_EQ(w->m_nSchemeKind, c.kind);
+        if (c.length)
+            EXPECT_EQ(w->m_nLength, c.length);
+        EXPECT_EQ(w->m_nRadius, c.radius);
+        if (c.kind != LOC_TYPE_CYLINDER || c.head1) {
+            EXPECT_EQ(w->m_nHead1, c.head1);
+            EXPECT_EQ(w->m_nHead2, c.head2);
+        }
+        EXPECT_EQ(w->m_nDisplayParam, c.display);
+        EXPECT_EQ(w->m_nX0, c.x0);
+        EXPECT_EQ(w->m_nY0, c.y0);
     }
+    // The standing vessel's sensors as set up (axial, circumferential), not in its map's layout.
+    C3DLocalWnd* standing = env.groups[1]->ModelWnd();
+    ASSERT_EQ(standing->m_arrPoints.size(), 3u);
+    EXPECT_EQ(standing->m_arrPoints[1].nX, 2000);
+    EXPECT_EQ(standing->m_arrPoints[1].nY, 1500);
+    EXPECT_EQ(standing->m_nSensors, 3u);
+    // Its heads along the surface: a quarter of the ellipse of semi-axes 1000 and 500 each.
+    EXPECT_NEAR(double(standing->m_nHead1), 1211, 2);
+    EXPECT_EQ(standing->m_nHead1, standing->m_nHead2);
+    EXPECT_EQ(standing->m_nLength, 4000 + 2 * (standing->m_nHead1 + standing->m_nHead2));
+    // The sphere's sensors: the channels in the group.
+    EXPECT_EQ(env.groups[3]->ModelWnd()->m_nSensors, 10u);
 }
+
+} // namespace

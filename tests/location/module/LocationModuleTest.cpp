@@ -63,6 +63,11 @@ struct FakeFrame : ILocationFrame {
         host = std::move(h);
         return nullptr;
     }
+    void ClearEventHits() override {}
+    bool SyncViewVisible() override { return false; }
+    void SyncViewAddRecords(const TAG_EV_DATA_OUT*, uint32_t) override {}
+    QStringList MarkerTexts() override { return {}; }
+    uint32_t DataFileFlags() override { return 0; }
     QString GetFolder(const QString&, int, const QString&) override { return QString(); }
     void StoreFolder(const QString&, const QString&, int) override {}
     uint32_t ProgramVersion() override { return 0; }
