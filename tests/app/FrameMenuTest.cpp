@@ -373,6 +373,8 @@ protected:
     {
         return [this] {
             C2DView* v = ActiveView();
+            if (!v || v->m_pGraph->m_arrTimeMarkers.empty())
+                return Check([] { return false; });
             const QImage before = Picture(v);
             const int x = int(std::lround(
                 v->m_pGraph->Mapping().LogicalToDeviceX(v->m_pGraph->LogToX(v->m_pGraph->m_arrTimeMarkers.front()))));

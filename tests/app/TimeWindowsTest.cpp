@@ -430,34 +430,40 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
     C2DView* bars = View(7);
     ASSERT_TRUE(hits && counts && bars);
 
-    // The dialog's scrolling box: on for all time windows; the next dialog shows all scrolling,
-    // then, with one switched off, some.
-    Qt::CheckState shownState = Qt::Unchecked;
-    const auto scrollingIn = [&](Qt::CheckState set) {
-        answer = [&, set](QWidget* w) {
-            auto* meas = qobject_cast<CMeasSumm*>(w);
-            if (!meas)
-                return false;
-            auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_SCROLLING));
-            shownState = box->checkState();
-            for (int i = 0; i < 3 && box->checkState() != set; ++i)
-                box->click();
-            return AnswerMeas(meas);
-        };
+    // The dialog's scrolling box: on for all time windows; the dialog opened again shows all of
+    // them scrolling, then, with one switched off, some.
+    answer = [this](QWidget* w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w);
+        if (!meas)
+            return false;
+        auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_SCROLLING));
+        for (int i = 0; i < 3 && box->checkState() != Qt::Checked; ++i)
+            box->click();
+        return AnswerMeas(meas);
     };
-    scrollingIn(Qt::Checked);
     ASSERT_TRUE(Prepare());
     EXPECT_EQ(hits->m_pScaleX->m_State.bScrolling, 1);
     EXPECT_EQ(counts->m_pScaleX->m_State.bScrolling, 1);
     EXPECT_EQ(bars->m_pScaleX->m_State.bScrolling, 0);
-    scrollingIn(Qt::Checked);
-    ASSERT_TRUE(Prepare());
-    EXPECT_EQ(shownState, Qt::Checked);
+    const auto shownInDialog = [this] {
+        Qt::CheckState shown = Qt::Unchecked;
+        answer = [&shown](QWidget* w) {
+            auto* meas = qobject_cast<CMeasSumm*>(w);
+            if (!meas)
+                return false;
+            shown = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_SCROLLING))->checkState();
+            meas->reject();
+            return true;
+        };
+        Command(cmd::ID_NEW_MEAS);
+        EXPECT_TRUE(Run([this] { return frame->RunningWorkers() == 0; }));
+        answer = nullptr;
+        return shown;
+    };
+    EXPECT_EQ(shownInDialog(), Qt::Checked);
     counts->SetScrolling(0);
-    scrollingIn(Qt::Checked);
-    ASSERT_TRUE(Prepare());
-    EXPECT_EQ(shownState, Qt::PartiallyChecked);
-    answer = nullptr;
+    EXPECT_EQ(shownInDialog(), Qt::PartiallyChecked);
+    counts->SetScrolling(1);
     const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
     ASSERT_TRUE(Start());
     Pass(8000000);
