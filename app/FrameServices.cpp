@@ -259,6 +259,11 @@ void CFrameCalibrPort::DrawChannelColors(int channel)
     m_Frame.DrawChannelColors(channel);
 }
 
+void CFrameCalibrPort::InsertMarker(const QString& text)
+{
+    m_Frame.InsertMarker(text);
+}
+
 QString CFrameCalibrPort::SystemTitle()
 {
     return m_Frame.GetSystemTitle();

@@ -90,6 +90,7 @@ public:
     void FillProfileCombo() override;
     void EnableProfileCombo(bool enable) override;
     void DrawChannelColors(int channel) override;
+    void InsertMarker(const QString& text) override;
     QString SystemTitle() override;
     QToolBar* CalibrBar() override;
     QAction* AddBarCommand(uint32_t command, const QString& tip, const QIcon& icon) override;

@@ -598,7 +598,7 @@ public:
     // window stores its state for the page being left.
     void ShowPage(int page, int restore);
     // The additional line to every time window.
-    void ApplyImportLine();
+    void ApplyImportLine() override;
     // One window's page states from, and into, its blocks (type + page x 0x10000).
     int InitWindow(CMyWnd* window, int type);
     int SaveWindow(CMyWnd* window, int type);
@@ -772,6 +772,14 @@ protected:
     int RunMarkerDialog(LONG time, QString* text) override;
     BOOL PromptSaveFileName(QString* path, BOOL open, const QString& filter, const QString& defaultExt,
                             const QString& fileName, const QString& folder) override;
+    // Time markers in every time window (MainFrameNotify.cpp); the time windows' scrolling and the
+    // stored file's threshold and gain windows (MainFrameMeas.cpp).
+    void AddTimeMarker(LONG time) override;
+    void ClearMarkers(int withTexts) override;
+    void ForEachTimeGraph(const std::function<void(CGraphWnd&)>& fn);
+    void CloseTimeWindows() override;
+    int GetScrollingState() override;
+    void SetScrollingAll(int state) override;
 
 private:
     // Command handlers and state handlers by command number.

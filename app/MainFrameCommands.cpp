@@ -8,7 +8,10 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "views/2DView.h"
+#include "views/GraphWnd.h"
 #include "views/MyWnd.h"
+#include "views/ViewMessages.h"
 #include "shell/FrameModule.h"
 #include "desk/SyncView.h"
 #include "windows/PostMan.h"
@@ -251,8 +254,14 @@ void CMainFrame::UpdateCommandStates()
 
 void CMainFrame::OnShowMarkers()
 {
-    // Every 2-D window is told to redraw with or without its markers; none exists yet.
+    // Every 2-D window redraws with or without its time markers.
     m_bShowMarkers = m_bShowMarkers ? 0 : 1;
+    for (CMyWnd* w : m_arrWindows)
+        if (auto* view = qobject_cast<C2DView*>(w)) {
+            SendMessage(view->GetSafeHwnd(), WM_VIEW_DATA, VIEW_SHOW_CHANGED, 0);
+            if (view->m_pGraph)
+                view->m_pGraph->Invalidate();
+        }
 }
 
 void CMainFrame::FillRecentMenus()

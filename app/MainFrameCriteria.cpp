@@ -411,6 +411,11 @@ void CMainFrame::SetLoadingLine(uint32_t count, const QString& path, int thickne
     m_ImportLine.nThickness = thickness;
     m_ImportLine.crColor = colour;
     m_ImportLine.dDecimals = decimals;
+    m_arrImportPoints.clear();
+    for (const auto& [x, y] : m_pLoadingLine->m_arrPoints)
+        m_arrImportPoints.push_back({int32_t(x), y});
+    m_nImportMin = m_pLoadingLine->m_nMin;
+    m_nImportMax = m_pLoadingLine->m_nMax;
     ApplyImportLine();
     // The local-dynamic criterion reads the line at every block; its window draws it.
     if (m_pLocDynWnd)

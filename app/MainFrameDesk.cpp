@@ -197,9 +197,7 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
         return;
     const TAGAlarmData& alarm = m_pAlarms->Record(values[0]);
     // The marker first, at the moment of the notice.
-    const int index = int(m_arrMarkerText.size());
-    AddTimeMarker(m_Kernel.H_InsertTimeMarker(DWORD(index)));
-    m_arrMarkerText.append(QString());
+    const int index = NewTimeMarker();
     const QString name = CopyAnsiToWide(alarm.szName, int(sizeof alarm.szName)).trimmed();
     QString text = name;
     CZKNXMComboBox table;
@@ -224,8 +222,7 @@ void CMainFrame::OnAlarmMarker(const std::vector<uint32_t>& values)
             text += QStringLiteral("\n%1: %2").arg(param, QString::number(value));
         }
     }
-    m_Kernel.H_InsertMarkerText(&text, DWORD(index));
-    m_arrMarkerText[index] = text;
+    SetMarkerText(index, text);
 }
 
 void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)

@@ -360,12 +360,13 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
 void CMainFrame::ShowFileTimeWindow(QPointer<CMyWnd>& window, int type, bool on)
 {
     if (!on) {
+        // The window goes for good: out of the list, out of the kernel's handler list, destroyed
+        // (its close box would only hide it on the page).
         if (window) {
             CMyWnd* w = window;
             window = nullptr;
             RemoveWindow(w);
-            if (QMdiSubWindow* sub = w->Frame())
-                sub->close();
+            w->DestroyWindow();
         }
         return;
     }
@@ -442,9 +443,13 @@ int CMainFrame::ReloadDataFile(int whole)
     }
     if (!ReadPostWindowPoints(file))
         return 0;
+    // The windows' marks come again with the file's markers; their texts stay as they are.
     ClearMarkers(0);
+    const QStringList texts = m_arrMarkerText;
     m_Kernel.D_RestoreFileGains();
-    if (!m_Kernel.D_LoadLocalData(&file, UINT(m_MeasData.dwLocMask)))
+    const int read = m_Kernel.D_LoadLocalData(&file, UINT(m_MeasData.dwLocMask));
+    m_arrMarkerText = texts;
+    if (!read)
         return 0;
     RefreshViewBar();
     DrawChannelColors(-1);

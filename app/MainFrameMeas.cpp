@@ -10,6 +10,8 @@
 #include "desk/MeasSumm.h"
 #include "platform/Dialogs.h"
 #include "platform/MsgBox.h"
+#include "views/2DView.h"
+#include "views/ScaleWnd.h"
 
 // ---- measurement workers -------------------------------------------------------------------------
 
@@ -67,6 +69,41 @@ int CMainFrame::RunMarkerDialog(LONG time, QString* text)
     const int result = platform::RunModal(dlg);
     *text = dlg.m_strText;
     return result;
+}
+
+// ---- the time windows ------------------------------------------------------------------------------
+
+void CMainFrame::CloseTimeWindows()
+{
+    // The stored file's threshold and gain windows belong to that file.
+    ShowFileTimeWindow(m_pThresholdWnd, 1, false);
+    ShowFileTimeWindow(m_pGainWnd, 2, false);
+}
+
+int CMainFrame::GetScrollingState()
+{
+    // Only the time windows can scroll: the others neither count nor are switched.
+    int windows = 0, scrolling = 0;
+    for (CMyWnd* w : m_arrWindows) {
+        auto* view = qobject_cast<C2DView*>(w);
+        if (!view || !view->m_bTimeAxis || !view->m_pScaleX)
+            continue;
+        ++windows;
+        if (view->m_pScaleX->m_State.bScrolling)
+            ++scrolling;
+    }
+    if (scrolling == 0)
+        return 0;
+    return scrolling == windows ? 1 : 2;
+}
+
+void CMainFrame::SetScrollingAll(int state)
+{
+    if (state != 0 && state != 1)
+        return;
+    for (CMyWnd* w : m_arrWindows)
+        if (auto* view = qobject_cast<C2DView*>(w); view && view->m_bTimeAxis)
+            view->SetScrolling(state);
 }
 
 BOOL CMainFrame::PromptSaveFileName(QString* path, BOOL open, const QString& filter,

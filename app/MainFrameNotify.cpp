@@ -3,16 +3,42 @@
 
 #include "ZELKOR16RApp.h"
 
+#include "views/2DView.h"
+#include "views/GraphWnd.h"
+
 // ---- what the notifications do on windows and managers ------------------------------------------------
 // The correlation and histogram manager, the criterion windows and the data windows join the frame
 // with their subsystems; while one is absent its step does nothing and nothing of it is open. The
 // location's steps are in MainFrameLocation.
 
 
-void CMainFrame::OnTimeMarker(int)
+void CMainFrame::OnTimeMarker(int time)
 {
-    // Every 2-D window adds the marker to its plot (none exists yet); its text starts empty.
-    m_arrMarkerText.append(QString());
+    // A marker read back from a data file (its text record follows it in the file).
+    AddTimeMarker(time);
+}
+
+// ---- time markers --------------------------------------------------------------------------------------
+
+void CMainFrame::ForEachTimeGraph(const std::function<void(CGraphWnd&)>& fn)
+{
+    for (CMyWnd* w : m_arrWindows) {
+        auto* view = qobject_cast<C2DView*>(w);
+        if (view && view->m_bTimeAxis && view->m_pGraph)
+            fn(*view->m_pGraph);
+    }
+}
+
+void CMainFrame::AddTimeMarker(LONG time)
+{
+    ForEachTimeGraph([time](CGraphWnd& g) { g.AddTimeMarker(int(time)); });
+    CMeasControl::AddTimeMarker(time);
+}
+
+void CMainFrame::ClearMarkers(int withTexts)
+{
+    ForEachTimeGraph([](CGraphWnd& g) { g.ClearTimeMarkers(); });
+    CMeasControl::ClearMarkers(withTexts);
 }
 
 void CMainFrame::PumpPendingMessages()

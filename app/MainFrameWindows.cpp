@@ -69,7 +69,7 @@ CMyWnd* CMainFrame::CreateDataWindow(int type)
     if (!w)
         return nullptr;
     m_arrWindows.push_back(w);
-    if (auto* view = qobject_cast<C2DView*>(w); view && view->m_pGraph && m_ImportLine.bShow &&
+    if (auto* view = qobject_cast<C2DView*>(w); view && view->m_bTimeAxis && view->m_pGraph && m_ImportLine.bShow &&
                                                  (type < 200 || type > 203))
         view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
                                       m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
@@ -294,11 +294,14 @@ void CMainFrame::RefreshPage()
 
 void CMainFrame::ApplyImportLine()
 {
+    // Every time window but the parametric inputs' own (whose lines such a line follows) draws it.
     for (CMyWnd* w : m_arrWindows) {
         auto* view = qobject_cast<C2DView*>(w);
-        if (!view || !view->m_pGraph || (w->m_nWndType >= 200 && w->m_nWndType <= 203))
+        if (!view || !view->m_bTimeAxis || !view->m_pGraph || (w->m_nWndType >= 200 && w->m_nWndType <= 203))
             continue;
-        view->m_pGraph->SetImportLine(&m_ImportLine, 0, nullptr, 0, 0);
+        view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
+                                      m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
+                                      m_nImportMax);
     }
 }
 
@@ -512,8 +515,9 @@ CGraphWnd* CMainFrame::FindGraphByType(int wndType)
 
 void CMainFrame::UpdateTimeUnits()
 {
+    // Only an X axis of time has time units.
     for (CMyWnd* w : m_arrWindows)
-        if (auto* view = qobject_cast<C2DView*>(w))
+        if (auto* view = qobject_cast<C2DView*>(w); view && view->m_bTimeAxis)
             view->UpdateTimeUnits();
 }
 
@@ -531,7 +535,8 @@ void CMainFrame::ApplyCommonAxis(LPARAM selector)
         } else if (unit == 5) {
             if (type >= 151 && type <= 199)
                 view->SyncScales(0);
-        } else {
+        } else if (view->m_bTimeAxis || !kwords::ComForX(m_Kernel)) {
+            // A time axis's settings go to the time windows only.
             view->SyncScales(int(selector));
         }
     }

@@ -119,6 +119,11 @@ void CMeasControl::ClearMarkers(int withTexts)
         m_arrMarkerText.clear();
 }
 
+void CMeasControl::AddTimeMarker(LONG /*time*/)
+{
+    m_arrMarkerText.append(QString());
+}
+
 QString CMeasControl::TodayBaseName()
 {
     return CZELKOR16RApp::TodayBaseName();
@@ -230,17 +235,41 @@ void CMeasControl::OnAutoThreshold()
 
 void CMeasControl::OnMarker()
 {
-    IMeasKernel& k = *m_pMeasKernel;
-    const int index = int(m_arrMarkerText.size());
-    const LONG time = k.H_InsertTimeMarker(DWORD(index));
-    AddTimeMarker(time);
-    m_arrMarkerText.append(QString());
+    // The marker's time is the moment of the command; the text follows from the dialog.
+    LONG time = 0;
+    const int index = NewTimeMarker(&time);
     QString text;
-    if (RunMarkerDialog(time, &text) == IDOK && !text.isEmpty())
-        k.H_InsertMarkerText(&text, DWORD(index));
-    else
+    if (RunMarkerDialog(time, &text) != IDOK)
         text.clear();
+    SetMarkerText(index, text);
+}
+
+int CMeasControl::NewTimeMarker(LONG* time)
+{
+    const int index = int(m_arrMarkerText.size());
+    const LONG t = m_pMeasKernel->H_InsertTimeMarker(DWORD(index));
+    AddTimeMarker(t);
+    if (time)
+        *time = t;
+    return index;
+}
+
+void CMeasControl::SetMarkerText(int index, const QString& text)
+{
+    if (index < 0 || index >= m_arrMarkerText.size())
+        return;
+    if (!text.isEmpty()) {
+        QString copy = text;
+        m_pMeasKernel->H_InsertMarkerText(&copy, DWORD(index));
+    }
     m_arrMarkerText[index] = text;
+}
+
+void CMeasControl::InsertMarker(const QString& text)
+{
+    if (text.isEmpty() || m_pMeasKernel->GetSystemState() == SYS_STOPPED)
+        return;
+    SetMarkerText(NewTimeMarker(), text);
 }
 
 QString CMeasControl::GetMarkerText(int index) const

@@ -173,7 +173,17 @@ public:
     // Closes both files; a file that is still empty is removed (its name from the record).
     void CloseMeasFiles();
 
-    // ---- markers ----
+    // ---- markers (user-interface thread) ----
+    // The one insertion of a time marker that every producer uses (the operator's command, the
+    // channel calibration's texts, the alarms): the kernel writes a marker of this moment numbered
+    // with the count of texts so far, AddTimeMarker gives it its (empty) text and its mark in the
+    // windows. Returns that number, the marker's time (seconds since the start) in *time.
+    int NewTimeMarker(LONG* time = nullptr);
+    // The text of marker index: written into the data file when not empty, kept in the list.
+    void SetMarkerText(int index, const QString& text);
+    // A marker with a text (the channel calibration's stage texts): none while the system is
+    // stopped or for an empty text.
+    void InsertMarker(const QString& text);
     // The text of time marker index; empty beyond the list.
     QString GetMarkerText(int index) const;
 
@@ -203,7 +213,8 @@ public:
 
 protected:
     // ---- hooks: the frame's side ----
-    // Runs fn on the user-interface thread and returns when it has run (tests: at once).
+    // Runs fn on the user-interface thread and returns when it has run. Here at once: a
+    // controller without a frame has no other thread to hand it to.
     virtual void RunOnUi(const std::function<void()>& fn) { fn(); }
     // Runs fn on a worker thread created suspended, deleting itself, then resumed; false when it
     // could not be started.
@@ -225,22 +236,30 @@ protected:
     virtual void ShowClock() = 0;
     virtual void DrawChannelColors(int channel) = 0;
     virtual void RefreshViewBar() = 0;
-    // Every 2-D window clears its time markers; with texts the marker texts are emptied too.
+    // The time markers go: every time window clears its marks (the frame); with texts the marker
+    // texts are emptied too.
     virtual void ClearMarkers(int withTexts);
-    // Every 2-D window adds a time marker at that time (seconds since the start).
-    virtual void AddTimeMarker(LONG /*time*/) {}
+    // A marker the kernel wrote or read back at that time (seconds since the start): its text
+    // starts empty; the frame marks it in every time window too.
+    virtual void AddTimeMarker(LONG time);
     // Closes the two time windows that opening a stored file made (types 1 and 2).
+    // Empty here: without a frame no stored file's windows exist.
     virtual void CloseTimeWindows() {}
-    // 0 none, 1 all, 2 some of the 2-D windows scroll; the scrolling applied to all (2: unchanged).
+    // 0 none, 1 all, 2 some of the time windows scroll; the scrolling applied to all (2: unchanged).
+    // Without a frame there are no windows: none scrolls, and nothing is switched.
     virtual int GetScrollingState() { return 0; }
     virtual void SetScrollingAll(int /*state*/) {}
     // The desktop into the configuration blocks (it stores the record as block 25 too).
+    // Empty here: without a frame there is no desktop to store.
     virtual void SaveState() {}
     // The system information text into configuration block 27.
+    // Empty here: the text is built of the frame's kernel, device and module lists.
     virtual void WriteSystemInfo() {}
     // The start time handed to the synchronised view, the location and correlation managers.
+    // Empty here: those views and managers belong to the frame.
     virtual void SetStartTimeAll(uint32_t /*startTime*/) {}
     // The open project: its folder, and a measurement file added to it with its kind.
+    // Without a frame no project is open, so no file is ever added.
     virtual bool IsProjectOpen() { return false; }
     virtual void AddProjectFile(const QString& /*path*/, const QString& /*kind*/) {}
     // Today's dated base name, "aem%d_%m_%y" of the local date.
@@ -249,6 +268,7 @@ protected:
     // start, and its start command; the start clears the calibration's test flag; the stop
     // switches back to the work profile and stops a running calibration. All of them are called on
     // the user-interface thread (through RunOnUi), which owns the calibration's state.
+    // Without a frame no calibration is open: none waits, and the three steps have nothing to do.
     virtual bool IsCalibrOpen() { return false; }
     virtual bool CalibrWaitsForStart() { return false; }
     virtual void OnCalibrStart() {}

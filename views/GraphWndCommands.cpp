@@ -260,6 +260,10 @@ void CGraphWnd::OnProperties()
         m_Picture = dlg.m_Picture;
         LoadPicture();
     }
+    // The line asked for in every time window goes there through the frame's copy first.
+    if (dlg.m_bLineChanged && dlg.m_bLineToAll)
+        if (CViewFrame* frame = GetViewFrame())
+            frame->ApplyImportLine();
     if (dlg.m_bLineChanged)
         SetImportLine(&dlg.m_ImportLine, unsigned(dlg.m_nLinePoints), dlg.m_arrLinePoints.data(),
                       dlg.m_nLineMin, dlg.m_nLineMax);

@@ -108,6 +108,8 @@ public:
         (void)min;
         (void)max;
     }
+    // - hands the additional line it keeps to every time window (the line asked for in all of them);
+    virtual void ApplyImportLine() {}
     // - the criteria settings the location layouts classify with: the amplitude criterion's show
     //   flag, rule (its variant) and four limits (A1, A2, N1, N2), and the JB/T criterion's show
     //   flag, mode (0 E, 1 H) and limits a, b, c; false when the frame keeps none;

@@ -192,12 +192,9 @@ CCalibrKernelRun& CCalibrModule::Run()
     if (!m_pRun) {
         m_pRun = std::make_unique<CCalibrKernelRun>(m_Kernel);
         CCalibrKernelRun& r = *m_pRun;
+        // A stage text becomes a marker of its own, numbered after the markers before it.
         r.m_InsertMarker = [this](const QString& text) {
-            // Markers go in only while acquisition runs.
-            if (m_Kernel.GetSystemState() != SYS_RUNNING)
-                return;
-            QString t = text;
-            m_Frame.RunOnUiThread([this, t]() mutable { m_Kernel.H_InsertMarkerText(&t, 0); });
+            m_Frame.RunOnUiThread([this, text] { m_Frame.InsertMarker(text); });
         };
         r.m_StopLoc = [this] { m_Frame.RunOnUiThread([this] { ProcessData(0, 0); }); };
         // The bar's values, the profile switch and the channel marks come from the calibration's

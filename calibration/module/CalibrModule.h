@@ -53,6 +53,9 @@ public:
     virtual void EnableProfileCombo(bool enable) = 0;
     // The channel's colour marks in the data windows.
     virtual void DrawChannelColors(int channel) = 0;
+    // A time marker with a stage text, inserted as the operator's and the alarms' markers are
+    // (user-interface thread).
+    virtual void InsertMarker(const QString& text) = 0;
     // The title of the program's questions.
     virtual QString SystemTitle() = 0;
     // The calibration bar the frame placed (hidden at first), and a command's action for it with

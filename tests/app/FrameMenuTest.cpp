@@ -13,6 +13,8 @@
 #include "calibration/VelocityDlg.h"
 #include "datafiles/FilterView.h"
 #include "windows/LinesDlg.h"
+#include "desk/FieldEdit.h"
+#include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
 #include "desk/ProjectFile.h"
 #include "desk/ProjectWnd.h"
@@ -20,6 +22,7 @@
 #include "kernel/DataMan.h"
 #include "location/LocSetupData.h"
 #include "views/2DView.h"
+#include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
 #include "views3d/3DScale.h"
 #include "views3d/3DView.h"
@@ -35,6 +38,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QFileInfo>
@@ -347,6 +352,116 @@ protected:
         });
     }
 
+    // ---- time windows ----------------------------------------------------------------------------
+    // The time window of type 1 with a marker the kernel's marker notice gave it; nothing runs.
+    C2DView* MarkedTimeView()
+    {
+        Stopped();
+        C2DView* v = ActiveView();
+        if (v && v->m_pGraph->m_arrTimeMarkers.empty())
+            kernel->N_SendMarker(2);
+        EXPECT_FALSE(!v || v->m_pGraph->m_arrTimeMarkers.empty());
+        return v;
+    }
+    static QImage Picture(C2DView* v)
+    {
+        v->m_pGraph->repaint();
+        return v->m_pGraph->grab().toImage();
+    }
+    // The columns about the first marker change their pixels.
+    Arm MarksToggle()
+    {
+        return [this] {
+            C2DView* v = ActiveView();
+            if (!v || v->m_pGraph->m_arrTimeMarkers.empty())
+                return Check([] { return false; });
+            const QImage before = Picture(v);
+            const int x = int(std::lround(
+                v->m_pGraph->Mapping().LogicalToDeviceX(v->m_pGraph->LogToX(v->m_pGraph->m_arrTimeMarkers.front()))));
+            return Check([this, v, before, x] {
+                const QImage after = Picture(v);
+                int changed = 0;
+                for (int c = std::max(x - 1, 0); c <= x + 1 && c < std::min(before.width(), after.width()); ++c)
+                    for (int y = 0; y < std::min(before.height(), after.height()); ++y)
+                        changed += before.pixel(c, y) != after.pixel(c, y) ? 1 : 0;
+                return changed > before.height() / 8;
+            });
+        };
+    }
+    Arm MarkerInserted()
+    {
+        return [this] {
+            C2DView* v = ActiveView();
+            const size_t marks = v->m_pGraph->m_arrTimeMarkers.size();
+            const qsizetype texts = frame->m_arrMarkerText.size();
+            answer = [](QWidget* w) {
+                auto* marker = qobject_cast<CMarkerTextDlg*>(w);
+                if (!marker)
+                    return false;
+                marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(QStringLiteral("Течь"));
+                marker->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            };
+            return Check([this, v, marks, texts] {
+                return v->m_pGraph->m_arrTimeMarkers.size() == marks + 1 && frame->m_arrMarkerText.size() == texts + 1 &&
+                       frame->m_arrMarkerText.back() == QStringLiteral("Течь");
+            });
+        };
+    }
+    // Two time windows of the stored file that scroll over two seconds, at the file's end;
+    // synchronous scrolling off.
+    void ScrollingTimeViews()
+    {
+        Loaded();
+        if (kernel->m_bSyncScroll)
+            Command(32959);
+        for (int type : {1, 8}) {
+            if (!frame->FindWindowByType(type))
+                frame->CreateDataWindow(type);
+            auto* v = qobject_cast<C2DView*>(frame->FindWindowByType(type));
+            ASSERT_NE(v, nullptr);
+            v->Frame()->showNormal();
+        }
+        // The file again into the windows made.
+        AcceptHeaders();
+        frame->DataFileOpen(data, 0, 0);
+        answer = nullptr;
+        for (int type : {1, 8}) {
+            auto* v = qobject_cast<C2DView*>(frame->FindWindowByType(type));
+            TAGScaleData r = v->m_pScaleX->m_State;
+            r.bScrolling = 1;
+            r.nScrollWidth = int(std::lround(2.0 / v->m_pScaleX->m_dTimeFactor));
+            v->m_pScaleX->SetScaleData(&r, 1);
+            v->m_pScaleX->ScrollByKey(VK_END, 1);
+            ASSERT_GT(v->m_pScaleX->m_State.nFrom, 0) << type;
+        }
+    }
+    Arm ScrollsTogether()
+    {
+        return [this] {
+            return Check([this] {
+                auto* one = qobject_cast<C2DView*>(frame->FindWindowByType(1));
+                auto* other = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+                one->m_pScaleX->ScrollByKey(VK_HOME, 1);
+                Idle();
+                return kernel->m_bSyncScroll && other->m_pScaleX->m_State.nFrom == 0;
+            });
+        };
+    }
+    // Every location window of the open location cleared (or, with false, restored).
+    bool LocationWindowsCleared(bool cleared)
+    {
+        Idle();
+        int windows = 0;
+        for (CMyWnd* w : frame->m_arrWindows)
+            if (auto* v = qobject_cast<C2DView*>(w); v && v->m_pGraph && v->m_pGraph->IsLocationView()) {
+                ++windows;
+                if ((v->m_pGraph->m_Loc.m_bCleared != 0) != cleared)
+                    return false;
+            }
+        return windows > 0;
+    }
+
     struct Row {
         UINT command;
         std::function<void()> state;
@@ -425,7 +540,8 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {59393, none, Shown([this] { return static_cast<QWidget*>(frame->statusBar()); })},
         {32957, [this] { ProjectOpen(); }, Shown([this] { return static_cast<QWidget*>(frame->ProjectWnd()); })},
         {32805, none, Shown([this] { return static_cast<QWidget*>(frame->SyncView()); })},
-        {32831, none, Changes<int>([this] { return frame->m_bShowMarkers; })},
+        // The marks of a time window's markers go and come back.
+        {32831, [this] { MarkedTimeView(); }, MarksToggle()},
         {32961, none, nullptr, "radio-station systems only"},
         {32911, view, Changes<int>([this] { return frame->m_bZoomMode; })},
         {32785, [&] {
@@ -439,7 +555,8 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
              frame->m_bShiftMode = 1;
          },
          Becomes([this] { return frame->m_bShiftMode == 0; })},
-        {32959, none, Changes<int>([this] { return kernel->m_bSyncScroll; })},
+        // Scrolling one time window scrolls the other.
+        {32959, [this] { ScrollingTimeViews(); }, ScrollsTogether()},
         {32801, view, scale(true)},
         {32802, view, scale(false)},
         // A 3-D view needs an OpenGL context: the row runs in FrameMenuGLTest.
@@ -460,13 +577,20 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32902, [this] { OscRunning(); }, Checked(32902)},
         {32810, stopped, Dialog("CMeasSumm")},
         {32948, stopped, Asks("Вы действительно хотите перезапустить комплекс?")},
-        {32777, running, Dialog("CMarkerTextDlg")},
+        // A marker in the time window's list, with the text typed.
+        {32777, [this] {
+             Running();
+             ActiveView();
+         },
+         MarkerInserted()},
         // ---- Location ----
         {32868, stopped, Dialog("CLinearLocSetupDlg")},
         {32866, stopped, AsksFile("lfg")},
         {32885, [this] { LocationOpen(); }, Becomes([this] { return !frame->IsLocationOpen(); })},
-        {32953, [this] { LocationOpen(); }, Becomes([this] { return frame->m_bLocWindowsCleared == 1; })},
-        {32954, [this] { Cleared(); }, Becomes([this] { return frame->m_bLocWindowsCleared == 0; })},
+        {32953, [this] { LocationOpen(); },
+         Becomes([this] { return frame->m_bLocWindowsCleared == 1 && LocationWindowsCleared(true); })},
+        {32954, [this] { Cleared(); },
+         Becomes([this] { return frame->m_bLocWindowsCleared == 0 && LocationWindowsCleared(false); })},
         {32886, stopped, Dialog("CVelocityDlg")},
         {32887, stopped, AsksFile("vfg")},
         {32889, [this] { VelocityOpen(); }, Becomes([this] { return !frame->IsVelocityOpen(); })},
@@ -682,6 +806,69 @@ TEST_F(WholeFrame, EveryContextMenuItemDoesItsWork)
         answer = nullptr;
     };
     QStringList texts;
+
+    // The plot area of a time window with the stored file's data and a marker: its graph and its
+    // markers exported into files that hold lines, its picture copied.
+    Loaded();
+    C2DView* tv = ActiveView();
+    ASSERT_NE(tv, nullptr);
+    AcceptHeaders();
+    frame->DataFileOpen(data, 0, 0);
+    answer = nullptr;
+    kernel->N_SendMarker(1);
+    ASSERT_EQ(tv->m_pGraph->m_arrTimeMarkers.size(), 1u);
+    const auto plotItem = [&](int index, QStringList* itemTexts) {
+        answer = [index, itemTexts](QWidget* m) {
+            auto* menu = qobject_cast<QMenu*>(m);
+            if (!menu)
+                return false;
+            QList<QAction*> items;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    items << a;
+            if (itemTexts) {
+                itemTexts->clear();
+                for (QAction* a : items)
+                    *itemTexts << a->text();
+            }
+            menu->setActiveAction(items[index]);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &press);
+            if (menu->isVisible())
+                menu->close();
+            return true;
+        };
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), tv->m_pGraph->mapToGlobal(QPointF(20, 20)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tv->m_pGraph, &press);
+        Idle();
+        answer = nullptr;
+    };
+    const auto exportedLines = [&](int index, const QString& name) {
+        const QString path = root + name;
+        QFile::remove(path);
+        chooseFile = [path](bool open, const QString&) { return open ? QString() : path; };
+        plotItem(index, nullptr);
+        chooseFile = nullptr;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringList();
+        const QByteArray bytes = f.readAll();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+            .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    };
+    QStringList plotTexts;
+    plotItem(0, &plotTexts); // the window parameters, cancelled
+    ASSERT_EQ(plotTexts.size(), 9);
+    EXPECT_EQ(plotTexts[7], QStringLiteral("Экспорт маркеров"));
+    const QStringList graphLines = exportedLines(6, QStringLiteral("graph.csv"));
+    EXPECT_GE(graphLines.size(), 3) << qPrintable(graphLines.join(QLatin1Char('|')));
+    const QStringList markerLines = exportedLines(7, QStringLiteral("markers.txt"));
+    ASSERT_EQ(markerLines.size(), 1) << qPrintable(markerLines.join(QLatin1Char('|')));
+    EXPECT_EQ(markerLines[0].trimmed(), QStringLiteral("1"));
+    QGuiApplication::clipboard()->clear();
+    plotItem(8, nullptr);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 
     // The axis of a plot: properties, hide, show the other.
     C2DView* v = ActiveView();

@@ -592,7 +592,11 @@ protected:
         ui << "clear markers " + N(withTexts);
         CMeasControl::ClearMarkers(withTexts);
     }
-    void AddTimeMarker(LONG time) override { ui << "add marker " + N(time); }
+    void AddTimeMarker(LONG time) override
+    {
+        ui << "add marker " + N(time);
+        CMeasControl::AddTimeMarker(time);
+    }
     void SaveState() override { ui << QStringLiteral("save state"); }
     QString TodayBaseName() override { return today; }
 
@@ -1260,6 +1264,35 @@ TEST_F(MeasWorkers, MarkersAndTheirTexts)
     EXPECT_EQ(control->GetMarkerText(0), QStringLiteral("Трещина"));
     EXPECT_TRUE(control->GetMarkerText(3).isEmpty());
     EXPECT_TRUE(control->GetMarkerText(-1).isEmpty());
+}
+
+// The operator's command, a calibration stage's text and an alarm all insert through one numbering:
+// each marker's text goes into the file under its own number and no text reaches another's. A
+// stage text inserts nothing while the system is stopped or when it is empty; paused, it does.
+TEST_F(MeasWorkers, EveryProducerInsertsItsOwnNumberedMarker)
+{
+    kernel->running = 1;
+    control->markerText = QStringLiteral("Трещина");
+    control->OnMarker();
+    control->InsertMarker(QStringLiteral("Калибровка: этап 1"));
+    control->InsertMarker(QString());
+    const int alarm = control->NewTimeMarker();
+    control->SetMarkerText(alarm, QStringLiteral("Тревога"));
+    kernel->paused = 1;
+    control->InsertMarker(QStringLiteral("Калибровка: этап 2"));
+    kernel->running = kernel->paused = 0;
+    control->InsertMarker(QStringLiteral("Калибровка: этап 3"));
+
+    EXPECT_EQ(alarm, 2);
+    EXPECT_EQ(kernel->Calls({"H_Insert"}),
+              QStringList({"H_InsertTimeMarker 0", "H_InsertMarkerText Трещина 0", "H_InsertTimeMarker 1",
+                           "H_InsertMarkerText Калибровка: этап 1 1", "H_InsertTimeMarker 2",
+                           "H_InsertMarkerText Тревога 2", "H_InsertTimeMarker 3",
+                           "H_InsertMarkerText Калибровка: этап 2 3"}));
+    EXPECT_EQ(control->m_arrMarkerText,
+              QStringList({QStringLiteral("Трещина"), QStringLiteral("Калибровка: этап 1"), QStringLiteral("Тревога"),
+                           QStringLiteral("Калибровка: этап 2")}));
+    EXPECT_EQ(control->ui.count(QStringLiteral("add marker 125")), 4);
 }
 
 TEST_F(MeasWorkers, TheNewMeasurementCommandAsksWhileMeasuring)

@@ -6,6 +6,7 @@
 // or optioned calibration.
 #include "../FakeCalibrEnv.h"
 
+#include "calibration/CalibrKernelRun.h"
 #include "calibration/ClbStrings.h"
 #include "calibration/module/CalibrModule.h"
 
@@ -48,6 +49,7 @@ struct FakeFrame : ICalibrFrame {
     QToolBar* bar = new QToolBar(&window);
     std::map<uint32_t, QAction*> actions;
     int profileFills = 0;
+    QStringList markers;
 
     CLocationModule* Location() override { return nullptr; }
     TAG_MEAS_HEADER* MeasRecord() override { return nullptr; }
@@ -58,6 +60,7 @@ struct FakeFrame : ICalibrFrame {
     void FillProfileCombo() override { ++profileFills; }
     void EnableProfileCombo(bool) override {}
     void DrawChannelColors(int) override {}
+    void InsertMarker(const QString& text) override { markers << text; }
     QString SystemTitle() override { return QStringLiteral("title"); }
     QToolBar* CalibrBar() override { return bar; }
     QAction* AddBarCommand(uint32_t command, const QString& tip, const QIcon& icon) override
@@ -167,4 +170,13 @@ TEST_F(CalibrModule, TheStartTellsWhyNothingStartsAndRunsTheMainCalibrationOnASt
     module.SetModes(-1, -1, 1, -1);
     module.MeasStarted();
     EXPECT_EQ(Modes(), (std::array<int, 4>{0, 1, 0, 1}));
+}
+
+// A stage text of the calibration's worker becomes a marker of the frame's one insertion, which
+// numbers it after the markers before it: the module writes no marker text of its own.
+TEST_F(CalibrModule, AStageTextGoesToTheFramesMarkerInsertion)
+{
+    module.Run().InsertMarker(QStringLiteral("Калибровка: этап 1"));
+    module.Run().InsertMarker(QStringLiteral("Калибровка: этап 2"));
+    EXPECT_EQ(frame.markers, QStringList({QStringLiteral("Калибровка: этап 1"), QStringLiteral("Калибровка: этап 2")}));
 }

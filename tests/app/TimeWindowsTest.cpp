@@ -1,0 +1,549 @@
+// The time markers and the time windows of the real frame on the simulated board, driven by the
+// frame's commands and notices. A marker of each producer (the operator's "Маркер", a calibration
+// stage's text from the calibration's worker, an alarm's notice) is marked in every time window,
+// in its list and in its picture, keeps its own text under its own number in the data file and
+// comes back with it when the file is opened again; a new measurement clears them; the display
+// command hides and shows them; the tip and the marker export show their texts. The
+// parameter-against-time and per-channel windows are time windows: their X axis offers time
+// units and scrolling, the read-out shows time forms, the window parameters offer lines or points
+// and the additional line its parametric source and all time windows, where the line then goes.
+// The frame switches the time windows' scrolling together, keeps a time axis's common settings to
+// the time windows, and closes the stored file's threshold and gain windows at a new measurement.
+//
+// With ZK_SHOT_DIR naming a folder, the first test saves pictures of a time window with its three
+// markers and the tip of each.
+#include "FrameHarness.h"
+
+#include "calibration/CalibrKernelRun.h"
+#include "common/TextField.h"
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmList.h"
+#include "desk/AlarmMan.h"
+#include "desk/MarkerTextDlg.h"
+#include "desk/MeasHdrShow.h"
+#include "views/2DView.h"
+#include "views/GSetupDlg.h"
+#include "views/GraphWnd.h"
+#include "views/ImportLine.h"
+#include "views/ScaleSetupDlg.h"
+#include "views/ScaleWnd.h"
+#include "views/ViewStrings.h"
+#include "windows/DataWndFactory.h"
+#include "windows/WndStrings.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+class TimeWindows : public FrameHarness
+{
+protected:
+    // The window of a type from the frame's factory, shown on the page and made the active one.
+    C2DView* View(int type)
+    {
+        frame->ShowWindowType(type, 1);
+        auto* view = qobject_cast<C2DView*>(frame->FindWindowByType(type));
+        EXPECT_NE(view, nullptr) << type;
+        if (!view)
+            return nullptr;
+        view->Frame()->showNormal();
+        view->Frame()->resize(560, 340);
+        frame->m_pMdiArea->setActiveSubWindow(view->Frame());
+        Idle();
+        return view;
+    }
+    void Activate(C2DView* view)
+    {
+        frame->m_pMdiArea->setActiveSubWindow(view->Frame());
+        Idle();
+    }
+    // Runs fn on another thread, as the calibration's worker calls the frame, serving what it
+    // sends meanwhile.
+    void FromWorker(const std::function<void()>& fn)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            fn();
+            done = true;
+        });
+        while (!done.load()) {
+            platform::PumpMessages();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        worker.join();
+        Idle();
+    }
+    // The plot area's picture as it is painted now.
+    static QImage Picture(CGraphWnd* g)
+    {
+        g->repaint();
+        return g->grab().toImage();
+    }
+    // The client column each time marker of a plot area is drawn at.
+    static std::vector<int> MarkerColumns(const CGraphWnd* g)
+    {
+        std::vector<int> x;
+        for (int32_t t : g->m_arrTimeMarkers)
+            x.push_back(int(std::lround(g->Mapping().LogicalToDeviceX(g->LogToX(t)))));
+        return x;
+    }
+    // The pixels of columns x - 1 to x + 1 that differ between two pictures.
+    static int Differing(const QImage& a, const QImage& b, int x)
+    {
+        int n = 0;
+        for (int c = std::max(x - 1, 0); c <= x + 1 && c < a.width() && c < b.width(); ++c)
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+                n += a.pixel(c, y) != b.pixel(c, y) ? 1 : 0;
+        return n;
+    }
+    // The columns in which two pictures differ at all.
+    static std::vector<int> DifferingColumns(const QImage& a, const QImage& b)
+    {
+        std::vector<int> columns;
+        for (int c = 0; c < std::min(a.width(), b.width()); ++c)
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+                if (a.pixel(c, y) != b.pixel(c, y)) {
+                    columns.push_back(c);
+                    break;
+                }
+        return columns;
+    }
+    static void MoveMouse(QWidget* w, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+    }
+    // The marker text dialog typed into and confirmed; the header of a stored file accepted with the
+    // threshold and gain windows as asked.
+    void Answers(const QString& markerText, bool fileWindows = false)
+    {
+        answer = [markerText, fileWindows](QWidget* w) {
+            if (auto* marker = qobject_cast<CMarkerTextDlg*>(w)) {
+                marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(markerText);
+                marker->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+                for (int id : {CMeasHdrShow::IDC_THRESHOLD_GRAPH, CMeasHdrShow::IDC_GAIN_GRAPH})
+                    if (auto* box = head->findChild<QCheckBox*>(QString::number(id)))
+                        box->setChecked(fileWindows);
+                head->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            return false;
+        };
+    }
+    // Opens a stored data file through the frame's "Открыть..." command.
+    bool OpenFile(const QString& path)
+    {
+        chooseFile = [path](bool open, const QString&) { return open ? path : QString(); };
+        Command(cmd::ID_DATA_OPEN);
+        chooseFile = nullptr;
+        return Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile && frame->m_strDataFile == path; });
+    }
+    void Shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        Idle();
+        w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(TimeWindows, EveryProducersMarkerIsMarkedInEveryTimeWindowAndComesBackWithItsTextFromTheFile)
+{
+    SetUpFrame(true);
+    // An alarm of the frame's list whose notice the test sends as the kernel's evaluation does; it
+    // is kept inactive, so that the kernel raises none of its own.
+    answer = [](QWidget* w) {
+        if (auto* editor = qobject_cast<CAlarmEditDlg*>(w)) {
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_ACTIVE))->setChecked(false);
+            editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_MARKER))->setChecked(true);
+            auto* param = editor->findChild<QComboBox*>(QStringLiteral("1172"));
+            param->setCurrentIndex(param->findData(59));
+            editor->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        }
+        if (auto* man = qobject_cast<CAlarmMan*>(w)) {
+            man->OnAdd();
+            man->accept();
+            return true;
+        }
+        return false;
+    };
+    Command(32951);
+    ASSERT_EQ(frame->Alarms().GetCount(), 1u);
+    const QString alarmName = CopyAnsiToWide(frame->Alarms().Record(0).szName, 80).trimmed();
+
+    C2DView* hits = View(8);      // a parameter against time
+    C2DView* counts = View(28);   // a per-channel window
+    C2DView* bars = View(7);      // not a time window
+    ASSERT_TRUE(hits && counts && bars);
+    for (C2DView* v : {hits, counts})
+        v->Frame()->resize(640, 360);
+
+    ASSERT_TRUE(Prepare());
+    const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
+    ASSERT_TRUE(Start());
+    const QString operatorText = QStringLiteral("Трещина у штуцера");
+    const QString stageText = QStringLiteral("Контроль уровня шума начат");
+    // Five seconds apart: the marks stand apart on the axis of three minutes.
+    Pass(5000000);
+    Answers(operatorText);
+    Command(cmd::ID_MARKER);
+    Pass(5000000);
+    FromWorker([&] { frame->CalibrRun().InsertMarker(stageText); });
+    Pass(5000000);
+    std::vector<UINT> conditions = {2, 1}; // the channel of the first input
+    kernel->N_SendAlarmMarker(0, &conditions);
+    Pass(2000000);
+    ASSERT_TRUE(Stop());
+
+    // One numbering: each producer's text at its own index.
+    ASSERT_EQ(frame->m_arrMarkerText.size(), 3);
+    EXPECT_EQ(frame->m_arrMarkerText[0], operatorText);
+    EXPECT_EQ(frame->m_arrMarkerText[1], stageText);
+    EXPECT_TRUE(frame->m_arrMarkerText[2].startsWith(alarmName + QLatin1Char('\n')))
+        << qPrintable(frame->m_arrMarkerText[2]);
+    EXPECT_TRUE(frame->m_arrMarkerText[2].endsWith(kernel->H_GetChanString(0, 0, 1, -1)))
+        << qPrintable(frame->m_arrMarkerText[2]);
+    const QStringList texts = frame->m_arrMarkerText;
+
+    // Every time window lists the three markers at their moments; the bar window none.
+    const std::vector<int32_t> marked = hits->m_pGraph->m_arrTimeMarkers;
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_TRUE(marked[0] < marked[1] && marked[1] < marked[2]);
+    EXPECT_EQ(counts->m_pGraph->m_arrTimeMarkers.size(), 3u);
+    EXPECT_TRUE(bars->m_pGraph->m_arrTimeMarkers.empty());
+
+    // Their pictures carry the marks: "Временные маркеры" takes them away and brings them back,
+    // and nothing else of the picture changes.
+    for (C2DView* v : {hits, counts}) {
+        Activate(v);
+        const QImage shown = Picture(v->m_pGraph);
+        Command(cmd::ID_SHOW_MARKERS);
+        EXPECT_EQ(frame->m_bShowMarkers, 0);
+        const QImage hidden = Picture(v->m_pGraph);
+        Command(cmd::ID_SHOW_MARKERS);
+        EXPECT_EQ(Picture(v->m_pGraph), shown);
+        const std::vector<int> columns = MarkerColumns(v->m_pGraph);
+        for (int x : columns)
+            EXPECT_GT(Differing(shown, hidden, x), shown.height() / 8) << v->m_nWndType << " at " << x;
+        for (int c : DifferingColumns(shown, hidden))
+            EXPECT_TRUE(std::any_of(columns.begin(), columns.end(), [c](int x) { return std::abs(c - x) <= 1; }))
+                << v->m_nWndType << " column " << c;
+    }
+
+    // The tip over each mark tells its text.
+    Activate(hits);
+    const std::vector<int> columns = MarkerColumns(hits->m_pGraph);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        MoveMouse(hits->m_pGraph, QPoint(columns[i], hits->m_pGraph->height() / 3));
+        EXPECT_TRUE(hits->m_pGraph->TipText().endsWith(QLatin1Char('\n') + texts[int(i)]))
+            << i << " " << qPrintable(hits->m_pGraph->TipText());
+        Shot(hits, QStringLiteral("time_window_marker_%1").arg(i + 1));
+    }
+    MoveMouse(hits->m_pGraph, QPoint(2, 2));
+    Shot(frame.get(), QStringLiteral("frame_time_windows_with_markers"));
+
+    // "Экспорт маркеров": one line per marker with its time and text.
+    const QString exported = root + QStringLiteral("markers.csv");
+    chooseFile = [&](bool open, const QString&) { return open ? QString() : exported; };
+    hits->m_pGraph->OnCommand(viewcmd::ID_GRAPH_EXPORT_MARKERS);
+    chooseFile = nullptr;
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf16(reinterpret_cast<const char16_t*>(file.readAll().constData() + 2));
+    for (int i = 0; i < 3; ++i) {
+        const QString line = QString::number(marked[size_t(i)]) + QLatin1Char(';');
+        EXPECT_TRUE(csv.contains(line + texts[i])) << i << " " << qPrintable(csv);
+    }
+
+    // Opened again, the file gives every marker back at its moment with its own text.
+    Answers(QString());
+    ASSERT_TRUE(OpenFile(data));
+    EXPECT_EQ(frame->m_arrMarkerText, texts);
+    EXPECT_EQ(hits->m_pGraph->m_arrTimeMarkers, marked);
+    EXPECT_EQ(counts->m_pGraph->m_arrTimeMarkers, marked);
+    EXPECT_TRUE(bars->m_pGraph->m_arrTimeMarkers.empty());
+    // Read again for the location: the marks come again, the texts stay as they are.
+    ASSERT_EQ(frame->ReloadDataFile(0), 1);
+    EXPECT_EQ(frame->m_arrMarkerText, texts);
+    EXPECT_EQ(hits->m_pGraph->m_arrTimeMarkers, marked);
+
+    // A new measurement clears them.
+    answer = nullptr;
+    ASSERT_TRUE(Prepare());
+    EXPECT_TRUE(frame->m_arrMarkerText.isEmpty());
+    EXPECT_TRUE(hits->m_pGraph->m_arrTimeMarkers.empty());
+    EXPECT_TRUE(counts->m_pGraph->m_arrTimeMarkers.empty());
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// Every window type of the factory whose X axis is time is a time window, the others are not; a
+// time window's window parameters offer lines or points, its X axis time units and scrolling, its
+// additional line the parametric source and all time windows; the read-out shows time forms. A
+// line asked for in all time windows goes to every one of them and to no other window.
+TEST_F(TimeWindows, TheParameterAndPerChannelWindowsAreTimeWindows)
+{
+    SetUpFrame(false);
+    std::vector<int> types;
+    for (int type = 1; type < 200; ++type)
+        if (CDataWndFactory::TypeInfo(type))
+            types.push_back(type);
+    types.push_back(200);
+    for (int type : types) {
+        C2DView* v = View(type);
+        ASSERT_NE(v, nullptr) << type;
+        const CDataWndFactory::STypeInfo* info = CDataWndFactory::TypeInfo(type);
+        EXPECT_EQ(v->m_bTimeAxis, !info || info->nAxis == dwnd::IDS_TIME ? 1 : 0) << type;
+    }
+
+    struct Offered {
+        bool linesOrPoints = false, timeUnits = false, scrolling = false, allWindows = false, input = false;
+    };
+    // What the window-parameters dialog (32804) of the active window, its X axis's settings and its
+    // additional-line dialog offer.
+    const auto offered = [this](C2DView* v) {
+        Activate(v);
+        Offered o;
+        answer = [&o](QWidget* w) {
+            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+                o.timeUnits = !axis->Control(CScaleSetupDlg::IDC_UNITS_MIN)->isHidden() &&
+                              axis->Control(CScaleSetupDlg::IDC_UNITS_MIN)->isEnabled();
+                o.scrolling = axis->Control(CScaleSetupDlg::IDC_SCROLLING)->isEnabled();
+                axis->reject();
+                return true;
+            }
+            if (auto* line = qobject_cast<CImportLine*>(w)) {
+                auto* show = qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_SHOW));
+                if (!show->isChecked())
+                    show->click();
+                o.allWindows = line->Control(CImportLine::IDC_ALL_WINDOWS)->isEnabled();
+                o.input = line->Control(CImportLine::IDC_FROM_INPUT)->isEnabled();
+                line->reject();
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+                o.linesOrPoints = dlg->Control(CGSetupDlg::IDC_LINES)->isEnabled() &&
+                                  dlg->Control(CGSetupDlg::IDC_POINTS)->isEnabled();
+                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_SCALE_X))->click();
+                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_LINE))->click();
+                dlg->reject();
+                return true;
+            }
+            return false;
+        };
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+        answer = nullptr;
+        return o;
+    };
+    C2DView* hits = View(8);
+    C2DView* counts = View(28);
+    C2DView* bars = View(7);
+    ASSERT_TRUE(hits && counts && bars);
+    for (C2DView* v : {hits, counts}) {
+        const Offered o = offered(v);
+        EXPECT_TRUE(o.linesOrPoints && o.timeUnits && o.scrolling && o.allWindows && o.input) << v->m_nWndType;
+    }
+    const Offered o = offered(bars);
+    EXPECT_FALSE(o.linesOrPoints || o.timeUnits || o.scrolling || o.allWindows || o.input);
+
+    // The read-out under the cursor: seconds with hours, minutes and seconds on a time axis.
+    Activate(hits);
+    MoveMouse(hits->m_pGraph, QPoint(hits->m_pGraph->width() / 2, hits->m_pGraph->height() / 2));
+    EXPECT_TRUE(frame->m_pStatusPanes[1]->text().contains(
+        QRegularExpression(QStringLiteral("^x = \\d+   \\( \\d\\d:\\d\\d:\\d\\d \\)$"))))
+        << qPrintable(frame->m_pStatusPanes[1]->text());
+    Activate(bars);
+    MoveMouse(bars->m_pGraph, QPoint(bars->m_pGraph->width() / 2, bars->m_pGraph->height() / 2));
+    EXPECT_FALSE(frame->m_pStatusPanes[1]->text().contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"))))
+        << qPrintable(frame->m_pStatusPanes[1]->text());
+
+    // "Применить ко всем окнам зависимости от времени": a loading curve from a file, shown in
+    // every time window but not in the bar window.
+    const QString curve = root + QStringLiteral("load.csv");
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Давление\n0;0\n10;1.5\n20;2.25\n40;3\n");
+    }
+    Activate(hits);
+    answer = [&](QWidget* w) {
+        if (auto* line = qobject_cast<CImportLine*>(w)) {
+            auto* show = qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_SHOW));
+            if (!show->isChecked())
+                show->click();
+            qobject_cast<QRadioButton*>(line->Control(CImportLine::IDC_FROM_FILE))->click();
+            qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_PATH))->setText(curve);
+            qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_THICKNESS))->setText(QStringLiteral("2"));
+            qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_ALL_WINDOWS))->setChecked(true);
+            qobject_cast<QPushButton*>(line->Control(IDOK))->click();
+            return true;
+        }
+        if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+            qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_LINE))->click();
+            dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            return true;
+        }
+        return false;
+    };
+    Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+    answer = nullptr;
+    for (C2DView* v : {hits, counts}) {
+        ASSERT_NE(v->m_pGraph->m_pImpLine, nullptr) << v->m_nWndType;
+        EXPECT_EQ(v->m_pGraph->m_pImpLine->nCount, 3u) << v->m_nWndType; // the line of 0 and 0 is none
+        EXPECT_NE(v->m_pScaleY2, nullptr) << v->m_nWndType;
+    }
+    EXPECT_EQ(bars->m_pGraph->m_pImpLine, nullptr);
+    EXPECT_EQ(bars->m_pScaleY2, nullptr);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The new-measurement dialog's scrolling switches every time window and no other, and shows how
+// they stand; a time axis's range given to all windows reaches the time windows only; with
+// synchronous scrolling on, scrolling one time window scrolls the others. A stored file's
+// threshold and gain windows are time windows and go when a new measurement is prepared.
+TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFilesWindows)
+{
+    SetUpFrame(true);
+    C2DView* hits = View(8);
+    C2DView* counts = View(28);
+    C2DView* bars = View(7);
+    ASSERT_TRUE(hits && counts && bars);
+
+    // The dialog's scrolling box: on for all time windows; the dialog opened again shows all of
+    // them scrolling, then, with one switched off, some.
+    answer = [this](QWidget* w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w);
+        if (!meas)
+            return false;
+        auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_SCROLLING));
+        for (int i = 0; i < 3 && box->checkState() != Qt::Checked; ++i)
+            box->click();
+        return AnswerMeas(meas);
+    };
+    ASSERT_TRUE(Prepare());
+    EXPECT_EQ(hits->m_pScaleX->m_State.bScrolling, 1);
+    EXPECT_EQ(counts->m_pScaleX->m_State.bScrolling, 1);
+    EXPECT_EQ(bars->m_pScaleX->m_State.bScrolling, 0);
+    const auto shownInDialog = [this] {
+        Qt::CheckState shown = Qt::Unchecked;
+        answer = [&shown](QWidget* w) {
+            auto* meas = qobject_cast<CMeasSumm*>(w);
+            if (!meas)
+                return false;
+            shown = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_SCROLLING))->checkState();
+            meas->reject();
+            return true;
+        };
+        Command(cmd::ID_NEW_MEAS);
+        EXPECT_TRUE(Run([this] { return frame->RunningWorkers() == 0; }));
+        answer = nullptr;
+        return shown;
+    };
+    EXPECT_EQ(shownInDialog(), Qt::Checked);
+    counts->SetScrolling(0);
+    EXPECT_EQ(shownInDialog(), Qt::PartiallyChecked);
+    counts->SetScrolling(1);
+    const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
+    ASSERT_TRUE(Start());
+    Pass(8000000);
+
+    // Each time window's X axis set to scroll over 3 s in its settings; the first gives its range
+    // to all windows, which reaches the other time window but not the bar window.
+    const TAGScaleData barsAxis = bars->m_pScaleX->m_State;
+    const auto scrollOver3s = [this](C2DView* v, bool toAll) {
+        Activate(v);
+        answer = [toAll](QWidget* w) {
+            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+                auto* scroll = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_SCROLLING));
+                if (!scroll->isChecked())
+                    scroll->click();
+                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_SCROLL_SECONDS))->setText(QStringLiteral("3"));
+                if (toAll)
+                    qobject_cast<QPushButton*>(axis->Control(CScaleSetupDlg::IDC_RANGE_TO_ALL))->click();
+                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_SCALE_X))->click();
+                dlg->reject();
+                return true;
+            }
+            return false;
+        };
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+        answer = nullptr;
+        Idle();
+    };
+    scrollOver3s(hits, true);
+    EXPECT_EQ(std::memcmp(&bars->m_pScaleX->m_State, &barsAxis, sizeof barsAxis), 0);
+    scrollOver3s(counts, false);
+    Pass(2000000);
+    ASSERT_TRUE(Stop());
+    Idle();
+    const auto span = [](C2DView* v) {
+        const double f = v->m_pScaleX->m_dTimeFactor;
+        return std::pair<double, double>(v->m_pScaleX->m_State.nFrom * f, v->m_pScaleX->m_State.nTo * f);
+    };
+    for (C2DView* v : {hits, counts}) {
+        EXPECT_EQ(v->m_pScaleX->m_State.bScrolling, 1) << v->m_nWndType;
+        EXPECT_NEAR(span(v).second - span(v).first, 3.0, 0.5) << v->m_nWndType;
+        EXPECT_GT(span(v).first, 3.0) << v->m_nWndType;
+    }
+    EXPECT_EQ(std::memcmp(&bars->m_pScaleX->m_State, &barsAxis, sizeof barsAxis), 0);
+
+    // Synchronous scrolling: the other time window follows a window scrolled to its start.
+    Command(32959);
+    ASSERT_EQ(kernel->m_bSyncScroll, 1u);
+    Activate(hits);
+    hits->m_pScaleX->ScrollByKey(VK_HOME, 1);
+    Idle();
+    EXPECT_EQ(span(hits).first, 0.0);
+    EXPECT_EQ(span(counts).first, 0.0);
+    EXPECT_EQ(std::memcmp(&bars->m_pScaleX->m_State, &barsAxis, sizeof barsAxis), 0);
+    Command(32959);
+
+    // The stored file's threshold and gain windows: time windows, gone at the next new measurement.
+    Answers(QString(), true);
+    ASSERT_TRUE(OpenFile(data));
+    ASSERT_TRUE(frame->m_pThresholdWnd && frame->m_pGainWnd);
+    EXPECT_EQ(frame->m_pThresholdWnd->m_bTimeAxis, 1);
+    EXPECT_EQ(frame->m_pGainWnd->m_bTimeAxis, 1);
+    const auto listed = [this](int type) {
+        return std::count_if(frame->m_arrWindows.begin(), frame->m_arrWindows.end(),
+                             [type](CMyWnd* w) { return w->m_nWndType == type; });
+    };
+    EXPECT_EQ(listed(1), 1);
+    EXPECT_EQ(listed(2), 1);
+    const QPointer<CMyWnd> threshold = frame->m_pThresholdWnd.data(), gain = frame->m_pGainWnd.data();
+    answer = nullptr;
+    ASSERT_TRUE(Prepare());
+    Idle();
+    EXPECT_TRUE(threshold.isNull());
+    EXPECT_TRUE(gain.isNull());
+    EXPECT_FALSE(frame->m_pThresholdWnd);
+    EXPECT_FALSE(frame->m_pGainWnd);
+    EXPECT_EQ(listed(1), 0);
+    EXPECT_EQ(listed(2), 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
