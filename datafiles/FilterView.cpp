@@ -310,6 +310,11 @@ CFilterView* CFilterView::Open(QMdiArea* area, const QString& dataPath, int view
     if (area && !batch) {
         sub = area->addSubWindow(view);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // Room for a good part of a page of rows and the usual columns, within the area.
+        QSize size(kOpenWidth, kOpenHeight);
+        if (const QSize room = area->viewport()->size(); room.width() > 0 && room.height() > 0)
+            size = size.boundedTo(room);
+        sub->resize(size);
     }
     if (!view->OnInitDialog()) {
         if (sub) {
