@@ -2,7 +2,8 @@
 // (driver/scenarios/calibration-line.ini: four channels 0.3 m apart on a steel plate, 3000 m/s, no
 // acoustic source; channel 4 deaf). The frame's own commands: a new measurement, a new velocity
 // measurement from the Location menu (its dialog as the operator fills it), the start; then the
-// operator switches a pulser on with a double click on its channel's colour in the channel panel.
+// operator switches a pulser on with a double click on its channel's colour in the channel panel
+// (with a channel calibration open, as after a calibration run).
 // The pulses of channel 1 reach channel 2 (0.3 m) and channel 3 (0.6 m): with channel 2 as the near
 // sensor and channel 3 as the far one, every pulse is a pair 300 mm apart.
 //
@@ -16,6 +17,8 @@
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
+#include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrSettings.h"
 #include "calibration/ClbStrings.h"
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHistWnd.h"
@@ -109,6 +112,20 @@ TEST(FrameVelocityLive, APulserHeardByTwoSensorsGivesTheWaveSpeed)
                 hist = w;
         ASSERT_NE(hist, nullptr);
 
+        // A channel calibration is open (its run over, or not begun): the calibrators are the
+        // operator's all the same.
+        {
+            CCalibrKernelEnv env(kernel);
+            CCalibrSettings set;
+            set.SetNew(4);
+            set.m_ChanList = {0, 1, 2, 3};
+            set.m_EmitList = {0, 1, 2};
+            const QString clb = dir.filePath(QStringLiteral("line.clb"));
+            ASSERT_EQ(set.Save(clb, env), 1);
+            ASSERT_EQ(frame.ClbFileOpen(clb, 0), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(frame.IsCalibrationOpen());
+        }
+
         command(cmd::ID_START);
         ASSERT_TRUE(live::Serve([&] {
             ZKD_Sim_Advance(10000);
@@ -116,6 +133,7 @@ TEST(FrameVelocityLive, APulserHeardByTwoSensorsGivesTheWaveSpeed)
         }));
         ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 2000000));
         EXPECT_EQ(hist->Hist().Total(), 0u); // nothing emits yet
+        EXPECT_EQ(frame.IsCalibrRunning(), 0);
 
         // The pulser of channel 1: a double click on its colour in the channel panel.
         ASSERT_NE(frame.ViewWnd(), nullptr);
