@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ids = zk::ids;
 
 // ---- The rows as the list shows them -----------------------------------------------------------------
@@ -325,10 +327,17 @@ CFilterView* CFilterView::Open(QMdiArea* area, const QString& dataPath, int view
         }
         return nullptr;
     }
-    if (sub)
+    if (sub) {
         sub->show();
-    else if (!batch)
+        // The area places a new window by its own rule: it is kept whole inside the area.
+        const QSize room = area->viewport()->size();
+        QRect g = sub->geometry();
+        g.moveLeft(std::max(0, std::min(g.left(), room.width() - g.width())));
+        g.moveTop(std::max(0, std::min(g.top(), room.height() - g.height())));
+        sub->move(g.topLeft());
+    } else if (!batch) {
         view->show();
+    }
     return view;
 }
 

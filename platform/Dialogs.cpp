@@ -7,7 +7,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 
 #include <mutex>
 
@@ -115,6 +118,21 @@ void PrepareFileDialog(QFileDialog& dialog, const FileNameRequest& r)
     if (const QScreen* screen = dialog.screen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    // The dialog drawn by Qt itself: the names take the room left by the size, type and date
+    // columns, which show their texts whole, and the places beside them their names.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        const QFontMetrics fm(details->font());
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int widths[] = {fm.horizontalAdvance(QStringLiteral("0000,0 KiB")),
+                              fm.horizontalAdvance(QStringLiteral("Файл \"zkd\"")),
+                              fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00"))};
+        for (int c = 1; c <= 3 && c < header->count(); ++c)
+            header->resizeSection(c, widths[c - 1] + 2 * fm.averageCharWidth());
+    }
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); splitter && splitter->count() == 2)
+        splitter->setSizes({size.width() / 5, size.width() - size.width() / 5});
 }
 
 DialogHandler SetDialogHandler(DialogHandler handler)

@@ -291,7 +291,11 @@ TEST_F(FrameOpenedSizes, ListsShowTheirEntriesAndTheListViewAPageOfRows)
         EXPECT_LE(d.width() + kFrameWidth, kScreenWidth);
     });
 
-    // The stored-data list view of a file of 300 hits.
+    // The stored-data list view of a file of 300 hits, opened beside a window at the area's top
+    // left (where the area would place it by its own rule).
+    QMdiSubWindow* beside = frame->m_pMdiArea->subWindowList().front();
+    beside->setGeometry(0, 0, 400, 300);
+    beside->showNormal();
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("list.zkd"));
     dftest::WriteDataFile(kernel, path, dftest::MeasRecord(path, QString()), [](dftest::CStream& s) {
         for (int i = 0; i < 300; ++i)

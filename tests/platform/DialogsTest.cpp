@@ -5,8 +5,12 @@
 #include "platform/MsgBox.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -185,6 +189,18 @@ TEST(Dialogs, TheFileDialogShowsTheFilterOfTheProposedNameAtAWorkableSize)
     const QSize screen = dialog.screen() ? dialog.screen()->availableGeometry().size() : QSize(1280, 1024);
     EXPECT_GE(dialog.width(), std::min(platform::kFileDialogWidth, screen.width() * 9 / 10));
     EXPECT_GE(dialog.height(), std::min(platform::kFileDialogHeight, screen.height() * 9 / 10));
+    // The size, type and date columns show their texts whole; the places list its names.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    const QFontMetrics fm(details->font());
+    EXPECT_GE(details->header()->sectionSize(1), fm.horizontalAdvance(QStringLiteral("145,8 KiB")));
+    EXPECT_GE(details->header()->sectionSize(3), fm.horizontalAdvance(QStringLiteral("15.12.2026 19:55")));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(splitter->sizes().value(0), dialog.width() / 6);
+    dialog.hide();
 }
 
 } // namespace
