@@ -411,22 +411,23 @@ void CMainFrame::OnTile()
 void CMainFrame::OnCascade()
 {
     // Each window keeps most of the area, one title bar below and right of the one before; the
-    // active window ends on top.
-    const QList<QMdiSubWindow*> windows = ArrangedWindows();
-    if (windows.isEmpty())
+    // active window takes the last place, in front, where it covers no other title bar.
+    const QList<QMdiSubWindow*> shown = ArrangedWindows();
+    if (shown.isEmpty())
         return;
-    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()) +
-                     style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, windows.first());
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.first()) +
+                     style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, shown.first());
     const std::vector<QRect> places =
-        CWindowArrangement::Cascade(m_pMdiArea->viewport()->rect(), int(windows.size()), step);
+        CWindowArrangement::Cascade(m_pMdiArea->viewport()->rect(), int(shown.size()), step);
     QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
-    for (int i = 0; i < int(windows.size()); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(places[size_t(i)]);
-        windows[i]->raise();
+    const std::vector<int> order =
+        CWindowArrangement::CascadeOrder(int(shown.size()), int(shown.indexOf(active)));
+    for (size_t i = 0; i < order.size(); ++i) {
+        QMdiSubWindow* w = shown[order[i]];
+        w->showNormal();
+        w->setGeometry(places[i]);
+        w->raise();
     }
-    if (active && windows.contains(active))
-        active->raise();
 }
 
 QList<QMdiSubWindow*> CMainFrame::ArrangedWindows() const

@@ -279,7 +279,9 @@ void CMainFrame::CreateSyncAndPanel()
     host.toggleShow = [this](int c) { ToggleChannelShow(c); };
     host.toggleOsc = [this](int c) { ToggleChannelOsc(c); };
     host.runWorker = [](std::function<void()> fn) { return RunWorker(std::move(fn)); };
-    host.isCalibrRunning = [this] { return IsCalibrationOpen() && m_Kernel.GetSystemState() == SYS_RUNNING; };
+    // Only a calibration that runs its stages keeps the operator's hands off the calibrators: an
+    // open one that has ended (or not begun) leaves them to the operator.
+    host.isCalibrRunning = [this] { return IsCalibrRunning() != 0; };
     host.setStatusText = [this](const QString& text) { statusBar()->showMessage(text); };
     m_pViewWnd = new CViewWnd(m_Kernel, std::move(host), place);
     auto* layout = new QVBoxLayout(place);

@@ -291,15 +291,29 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         }
     }
     // 15. The window of the frame's channel, maximised.
-    if (activate && index < m_arOscFrames.size() && m_pMdiArea) {
-        const int type = 100 + int(m_arOscFrames[index].nWindow);
-        for (QMdiSubWindow* sub : m_pMdiArea->subWindowList())
-            if (auto* w = qobject_cast<CMyWnd*>(sub->widget()); w && w->m_nWndType == type) {
-                sub->showMaximized();
-                break;
-            }
-    }
+    if (activate)
+        ShowOscFrameWindow(index, true);
     return 1;
+}
+
+bool CMainFrame::ShowOscFrameWindow(uint32_t index, bool maximise)
+{
+    if (index >= m_arOscFrames.size() || !m_pMdiArea)
+        return false;
+    const int type = 100 + int(m_arOscFrames[index].nWindow);
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
+        auto* w = qobject_cast<CMyWnd*>(sub->widget());
+        if (!w || w->m_nWndType != type)
+            continue;
+        if (maximise)
+            sub->showMaximized();
+        else if (sub->isMinimized() || sub->isHidden())
+            sub->showNormal();
+        m_pMdiArea->setActiveSubWindow(sub);
+        sub->raise();
+        return true;
+    }
+    return false;
 }
 
 // ---- header commands --------------------------------------------------------------------------------

@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ids = zk::ids;
 
 // ---- The rows as the list shows them -----------------------------------------------------------------
@@ -310,6 +312,11 @@ CFilterView* CFilterView::Open(QMdiArea* area, const QString& dataPath, int view
     if (area && !batch) {
         sub = area->addSubWindow(view);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // Room for a good part of a page of rows and the usual columns, within the area.
+        QSize size(kOpenWidth, kOpenHeight);
+        if (const QSize room = area->viewport()->size(); room.width() > 0 && room.height() > 0)
+            size = size.boundedTo(room);
+        sub->resize(size);
     }
     if (!view->OnInitDialog()) {
         if (sub) {
@@ -320,10 +327,17 @@ CFilterView* CFilterView::Open(QMdiArea* area, const QString& dataPath, int view
         }
         return nullptr;
     }
-    if (sub)
+    if (sub) {
         sub->show();
-    else if (!batch)
+        // The area places a new window by its own rule: it is kept whole inside the area.
+        const QSize room = area->viewport()->size();
+        QRect g = sub->geometry();
+        g.moveLeft(std::max(0, std::min(g.left(), room.width() - g.width())));
+        g.moveTop(std::max(0, std::min(g.top(), room.height() - g.height())));
+        sub->move(g.topLeft());
+    } else if (!batch) {
         view->show();
+    }
     return view;
 }
 

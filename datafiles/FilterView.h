@@ -40,6 +40,10 @@ public:
     static constexpr int IDC_PAGES = 1326;
     static constexpr int IDC_LIST = 1359;
     static constexpr int IDC_STRIP = 1282;
+    // The size the view opens at in the frame's area (no larger than the area): some twenty-five
+    // rows of hits and the usual columns.
+    static constexpr int kOpenWidth = 1100;
+    static constexpr int kOpenHeight = 720;
 
     CFilterView(const QString& dataPath, int viewNumber, int readGeneral, int openOsc, QWidget* parent = nullptr);
     ~CFilterView() override;

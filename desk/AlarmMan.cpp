@@ -18,7 +18,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "views/ListWidth.h"
+
 #include <algorithm>
+
+namespace
+{
+// The widest the list is made for its columns: the dialog with its buttons fits 1280 pixels.
+constexpr int kMostListWidth = 1080;
+} // namespace
 
 CAlarmMan::CAlarmMan(IAlarmEnv& env, CKernel* kernel, QWidget* parent)
     : QDialog(parent), m_Env(env), m_List(kernel)
@@ -156,6 +164,9 @@ void CAlarmMan::AutoSizeColumns()
         m_pList->setColumnWidth(c, std::max(m_pList->columnWidth(c), heading));
     }
     m_pList->headerItem()->setTextAlignment(0, Qt::AlignHCenter);
+    // Every column in view, the last heading too (up to what the smallest screen leaves beside
+    // the buttons).
+    FitListWidth(*m_pList, kMostListWidth);
 }
 
 std::vector<UINT> CAlarmMan::ReadSelection() const

@@ -3,6 +3,7 @@
 #include "DeskStrings.h"
 
 #include "common/ModuleStrings.h"
+#include "views/ListWidth.h"
 #include "views/ViewStrings.h"
 
 #include <QButtonGroup>
@@ -18,8 +19,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
+
+// The widest each graph list is made for its titles: both with the move buttons and the sheet
+// options fit the smallest screen.
+constexpr int kMostListWidth = 420;
 
 template <class T> T* Named(T* widget, int id)
 {
@@ -229,6 +236,13 @@ void CPrintSetupDlg::FillLists()
     };
     fill(m_pExisting, m_Model.Existing());
     fill(m_pChosen, m_Model.Chosen());
+    // Both lists as wide as the longest title either holds (an entry moves between them), so
+    // that no title is cut or scrolled.
+    FitListWidth(*m_pExisting, kMostListWidth);
+    FitListWidth(*m_pChosen, kMostListWidth);
+    const int width = std::max(m_pExisting->minimumWidth(), m_pChosen->minimumWidth());
+    m_pExisting->setMinimumWidth(width);
+    m_pChosen->setMinimumWidth(width);
     UpdateButtons();
 }
 

@@ -7,6 +7,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 
 #include <mutex>
 
@@ -53,6 +57,17 @@ bool HasGuiApplication()
 bool ShowFileDialog(const FileNameRequest& r, QStringList* chosen)
 {
     QFileDialog dialog(r.parent);
+    PrepareFileDialog(dialog, r);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *chosen = dialog.selectedFiles();
+    return true;
+}
+
+} // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileNameRequest& r)
+{
     switch (r.mode) {
     case FileNameRequest::openFile:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -74,23 +89,51 @@ bool ShowFileDialog(const FileNameRequest& r, QStringList* chosen)
         break;
     }
     const QStringList filters = FileDialogFilters(r.filter);
-    if (r.mode != FileNameRequest::chooseFolder && !filters.isEmpty())
-        dialog.setNameFilters(filters);
     QString ext = r.defaultExt;
     ext.remove(QLatin1Char('*')).remove(QLatin1Char('.'));
+    if (r.mode != FileNameRequest::chooseFolder && !filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        // The filter shown first is the one the proposed name belongs to ("x.txt" under "*.txt").
+        const int index = FilterIndexForName(r.filter, r.fileName, ext);
+        if (index < filters.size())
+            dialog.selectNameFilter(filters[index]);
+        // A name typed without an extension takes the one of the filter chosen (the kind's own
+        // under a filter of all files).
+        const auto suffixOf = [filter = r.filter, filters, ext](const QString& shown) {
+            const QString own = FilterExtensionAt(filter, int(filters.indexOf(shown)));
+            return own.isEmpty() ? ext : own;
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixOf](const QString& shown) { dialog.setDefaultSuffix(suffixOf(shown)); });
+        ext = suffixOf(dialog.selectedNameFilter());
+    }
     dialog.setDefaultSuffix(ext);
     if (!r.folder.isEmpty())
         dialog.setDirectory(r.folder);
     // A proposed name that is a pattern ("*.zkd") proposes nothing.
     if (!r.fileName.isEmpty() && !r.fileName.contains(QLatin1Char('*')))
         dialog.selectFile(r.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    *chosen = dialog.selectedFiles();
-    return true;
+    // Room for the folder list and long file names: the dialog's own size shows a few short names.
+    QSize size(kFileDialogWidth, kFileDialogHeight);
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    // The dialog drawn by Qt itself: the names take the room left by the size, type and date
+    // columns, which show their texts whole, and the places beside them their names.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        const QFontMetrics fm(details->font());
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int widths[] = {fm.horizontalAdvance(QStringLiteral("0000,0 KiB")),
+                              fm.horizontalAdvance(QStringLiteral("Файл \"zkd\"")),
+                              fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00"))};
+        for (int c = 1; c <= 3 && c < header->count(); ++c)
+            header->resizeSection(c, widths[c - 1] + 2 * fm.averageCharWidth());
+    }
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); splitter && splitter->count() == 2)
+        splitter->setSizes({size.width() / 5, size.width() - size.width() / 5});
 }
-
-} // namespace
 
 DialogHandler SetDialogHandler(DialogHandler handler)
 {
@@ -146,6 +189,9 @@ bool AskFileNames(const FileNameRequest& request, QStringList* chosen)
         return false;
     if (request.mode != FileNameRequest::openFiles)
         names = names.mid(0, 1);
+    // A saved file carries its kind's extension, whatever the name typed or proposed ends in.
+    if (request.mode == FileNameRequest::saveFile)
+        names[0] = SaveNameWithExtension(names[0], request.filter, request.defaultExt);
     *chosen = names;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace platform
@@ -60,6 +61,16 @@ struct FileNameRequest {
     QWidget* parent = nullptr;
 };
 
+// The size a file dialog opens at (bounded by the screen): the folder list, long file names and
+// their dates in view.
+constexpr int kFileDialogWidth = 900;
+constexpr int kFileDialogHeight = 600;
+
+// Sets dialog up for the request as the prompts show it: its mode, name filters (the one the
+// proposed name belongs to shown first, its extension taken by a name typed without one), folder,
+// proposed name and size.
+void PrepareFileDialog(QFileDialog& dialog, const FileNameRequest& request);
+
 // Chooses names in place of a person: true with the names in *chosen, false for a cancelled
 // dialog.
 using FileNameHandler = std::function<bool(const FileNameRequest& request, QStringList* chosen)>;
@@ -67,7 +78,8 @@ using FileNameHandler = std::function<bool(const FileNameRequest& request, QStri
 FileNameHandler SetFileNameHandler(FileNameHandler handler);
 
 // Asks for names: one for openFile, saveFile and chooseFolder, one or more for openFiles. The save
-// dialog does not ask about an existing file (the callers ask in their own words). True with the
+// dialog does not ask about an existing file (the callers ask in their own words); the name it
+// gives back ends in the kind's extension (SaveNameWithExtension, FileFilter.h). True with the
 // names in *chosen; false when cancelled, nothing chosen, or without a GUI application.
 bool AskFileNames(const FileNameRequest& request, QStringList* chosen);
 // The one name of a request; *path is left as it was when nothing is chosen.

@@ -7,6 +7,7 @@
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
 #include "kernel/Kernel.h"
+#include "views/ListWidth.h"
 #include "views/ZKNXMComboBox.h"
 
 #include <QCheckBox>
@@ -27,6 +28,10 @@ using namespace dwnd;
 
 namespace
 {
+
+// The widest the lists are made for their titles: the dialog still fits the smallest screen.
+constexpr int kMostMainWidth = 480;
+constexpr int kMostListWidth = 360;
 
 // Item text of a main window: "Y / X" by the strings of the type's quantity and axis.
 struct SMainItem {
@@ -226,6 +231,8 @@ void CWindowsMan::FillMain()
         if (m_Host.ShowWindowType(type, -1))
             ++count;
     SetWindowCount(count);
+    // Every window's title in view, not scrolled sideways.
+    FitListWidth(*m_pMain, kMostMainWidth);
 }
 
 void CWindowsMan::SetWindowCount(int count)
@@ -246,6 +253,8 @@ void CWindowsMan::SetDescriptors(const std::vector<CPostWin>& posts, const std::
         m_pPostList->addItem(CWndParamLists::PostTitle(d, m_PostParams, m_Channels));
     for (CHistWin& d : m_arrHist)
         m_pHistList->addItem(CWndParamLists::HistTitle(d, m_HistParams));
+    FitListWidth(*m_pPostList, kMostListWidth);
+    FitListWidth(*m_pHistList, kMostListWidth);
     SelectPost(-1);
     SelectHist(-1);
 }

@@ -29,7 +29,7 @@ namespace
 // Alarm actions bound to the calibration's pause and continuation.
 constexpr UINT CMD_CALIBR_PAUSED = 46;
 constexpr UINT CMD_CALIBR_CONTINUED = 47;
-// The kernel's flags of a calibration test that did not end well.
+// The status-word bits of a calibration test that did not end well.
 constexpr UINT FLAGS_CALIBR_TEST_FAILED = 0x30;
 
 // What the bar's start says when the calibration cannot start in the present state.
@@ -203,7 +203,14 @@ CCalibrKernelRun& CCalibrModule::Run()
         r.m_SetModes = [this](int32_t a, int32_t b, int32_t c, int32_t d) {
             m_Frame.RunOnUiThread([this, a, b, c, d] { SetModes(a, b, c, d); });
         };
-        r.m_FrameStart = [this] { m_Frame.QueueOnUiThread([this] { OnStartCmd(); }); };
+        r.m_FrameStart = [this] {
+            if (m_bStartQueued.exchange(true))
+                return;
+            m_Frame.QueueOnUiThread([this] {
+                OnStartCmd();
+                m_bStartQueued = false;
+            });
+        };
         r.m_ProfileBack = [this] { m_Frame.RunOnUiThread([this] { SwitchProfile(0); }); };
         r.m_ChannelMark = [this](uint32_t channel) {
             m_Frame.RunOnUiThread([this, channel] { m_Frame.DrawChannelColors(int(channel)); });
@@ -503,7 +510,9 @@ void CCalibrModule::OnStartCmd()
         }
         return;
     }
-    if (stage != 0 && (m_Kernel.m_nFlags & FLAGS_CALIBR_TEST_FAILED)) {
+    // The stages keep their status in the calibration's status word: the test's success clears
+    // its bits, so the main calibration it starts by itself asks nothing.
+    if (stage != 0 && (Status() & FLAGS_CALIBR_TEST_FAILED)) {
         const QString question =
             zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(clbrun::IDS_CALIBR_ASK_START) +
             zk::LoadString(clbrun::IDS_CALIBR_ASK_YES_NO) + zk::LoadString(clbrun::IDS_CALIBR_ASK_CANCEL);

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -175,6 +176,9 @@ private:
     ICalibrFrame& m_Frame;
     std::unique_ptr<CCalibrKernelEnv> m_pEnv;
     std::unique_ptr<CCalibrKernelRun> m_pRun;
+    // The calibration's start asked for by its worker is queued and not yet done: further asks
+    // meanwhile are the same start (one question, one start).
+    std::atomic<bool> m_bStartQueued{false};
     std::unique_ptr<CCalibrSettings> m_pSet;
     QString m_strFile;
     QString m_strWorkProfile; // the profile the calibration's profile replaced

@@ -187,6 +187,12 @@ int CVelocityModule::Edit(int saveOnly)
     return 1;
 }
 
+bool CVelocityModule::QueryClose()
+{
+    QuerySave();
+    return !(IsOpen() && m_bModified);
+}
+
 void CVelocityModule::QuerySave()
 {
     if (!IsOpen() || !m_bModified)

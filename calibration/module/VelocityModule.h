@@ -48,6 +48,10 @@ public:
     CVelocityModule& operator=(const CVelocityModule&) = delete;
 
     void RegisterCommands(CCommandTable& table) override;
+    // Before the program ends: the save question of changed settings (the frame stores its
+    // desktop afterwards). False (the frame stays) when the operator chose to save and no file
+    // was written.
+    bool QueryClose() override;
 
     bool IsOpen() const { return m_pVelocity != nullptr; }
     CVelocityMeas* Measurement() const { return m_pVelocity.get(); }

@@ -4,6 +4,9 @@
 // made smaller than); a dialog that lays its boxes out for its screen is given that screen. The
 // scheme dialogs of the location are checked with their sample groups by their own tests.
 #include "BoxRecorder.h"
+#include "MainFrame.h"
+#include "ProgramIds.h"
+#include "../datafiles/DataFileMaker.h"
 
 #include "app/AboutDlg.h"
 #include "calibration/CalibrKernelEnv.h"
@@ -16,6 +19,7 @@
 #include "datafiles/Concaten.h"
 #include "datafiles/FilterDlg.h"
 #include "datafiles/PackFilterDlg.h"
+#include "desk/AlarmMan.h"
 #include "desk/HardInfoDlg.h"
 #include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
@@ -25,6 +29,7 @@
 #include "desk/PrintSetupDlg.h"
 #include "desk/ProjectDlg.h"
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
 #include "location/LocSetupData.h"
 #include "location/setup/AmpLocWndDlg.h"
 #include "location/setup/AttenuationDlg.h"
@@ -43,9 +48,18 @@
 #include "windows/EntropyDlg.h"
 #include "windows/LinesDlg.h"
 #include "windows/SdoMeasHdrShow.h"
+#include "windows/WindowsMan.h"
+#include "datafiles/FilterView.h"
 #include "../desk/FakeMeasSummEnv.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QDir>
 #include <QLayout>
 #include <QTemporaryDir>
@@ -179,6 +193,130 @@ TEST_F(DialogSizes, EveryDialogFitsTheSmallestScreenWithItsFrame)
         EXPECT_LE(least.height() + kFrameHeight, kScreenHeight) << least.width() << " x " << least.height();
         dlg->hide();
     }
+}
+
+// The windows and dialogs the frame opens with lists in them, opened by the frame's own commands:
+// each opens at a size a user can work with. The window manager's and the print settings' lists
+// show their titles whole and the alarm manager every heading (nothing scrolls sideways); the
+// stored-data list view shows a good part of a page of hits, not a handful of rows.
+class FrameOpenedSizes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        ASSERT_EQ(kernel.InitKernel(1, QDir(m_dir.path()).filePath(QStringLiteral("none.cfg")), QString()), 1);
+        // One device of 8 channels, as the stored file is written with.
+        CZelkorHard& h = *kernel.GetHardPtr();
+        h.m_arChanPerDevice = {8};
+        h.m_arDisplayNums = {1};
+        h.m_arModulesPerLine = {0};
+        h.m_arDevKinds = {0};
+        h.m_arDeviceTable = {1};
+        h.m_arDevFlags2 = {0};
+        h.RebuildChannels(8);
+        kernel.H_UpdateMaxChan();
+        frame = std::make_unique<CMainFrame>(kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->resize(1280, 900);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        QDir::setCurrent(m_saved);
+    }
+    // Runs the frame's command with the dialog it opens looked at by check, then cancelled.
+    void Open(UINT command, const std::function<void(QDialog&)>& check)
+    {
+        int seen = 0;
+        const platform::DialogHandler previous = platform::SetDialogHandler([&](QDialog& d) {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+                if (d.layout())
+                    d.layout()->activate();
+            }
+            ++seen;
+            check(d);
+            return int(IDCANCEL);
+        });
+        frame->UpdateCommandStates();
+        frame->Action(command)->trigger();
+        platform::SetDialogHandler(previous);
+        EXPECT_GE(seen, 1) << command;
+    }
+    // A list shows its longest entry without scrolling sideways.
+    static void ShowsItsEntries(const QListWidget* list, const char* what)
+    {
+        ASSERT_NE(list, nullptr) << what;
+        ASSERT_GT(list->count(), 0) << what;
+        EXPECT_LE(list->sizeHintForColumn(0), list->viewport()->width()) << what;
+    }
+
+    BoxRecorder boxes;
+    QTemporaryDir m_dir;
+    QString m_saved;
+    CKernel kernel;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameOpenedSizes, ListsShowTheirEntriesAndTheListViewAPageOfRows)
+{
+    for (int type : {4, 6, 8, 7, 14})
+        ASSERT_NE(frame->CreateDataWindow(type), nullptr) << type;
+    const QString named = QString::number(CWindowsMan::IDC_MAIN);
+
+    Open(57648, [&](QDialog& d) { // "Менеджер окон"
+        ASSERT_NE(dynamic_cast<CWindowsMan*>(&d), nullptr);
+        ShowsItsEntries(d.findChild<QListWidget*>(named), "window manager");
+    });
+    Open(cmd::ID_PRINT, [&](QDialog& d) {
+        auto* setup = dynamic_cast<CPrintSetupDlg*>(&d);
+        ASSERT_NE(setup, nullptr);
+        ShowsItsEntries(qobject_cast<QListWidget*>(setup->Control(CPrintSetupDlg::IDC_EXISTING)), "print: existing");
+        auto* chosen = qobject_cast<QListWidget*>(setup->Control(CPrintSetupDlg::IDC_CHOSEN));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_LE(d.findChild<QListWidget*>(QString::number(CPrintSetupDlg::IDC_EXISTING))->sizeHintForColumn(0),
+                  chosen->viewport()->width()); // a title chosen fits there too
+        EXPECT_LE(d.width() + kFrameWidth, kScreenWidth);
+    });
+    Open(cmd::ID_ALARM_MAN, [&](QDialog& d) {
+        ASSERT_NE(dynamic_cast<CAlarmMan*>(&d), nullptr);
+        auto* list = d.findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_LE(list->header()->length(), list->viewport()->width()); // the last heading too
+        EXPECT_LE(d.width() + kFrameWidth, kScreenWidth);
+    });
+
+    // The stored-data list view of a file of 300 hits, opened beside a window at the area's top
+    // left (where the area would place it by its own rule).
+    QMdiSubWindow* beside = frame->m_pMdiArea->subWindowList().front();
+    beside->setGeometry(0, 0, 400, 300);
+    beside->showNormal();
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("list.zkd"));
+    dftest::WriteDataFile(kernel, path, dftest::MeasRecord(path, QString()), [](dftest::CStream& s) {
+        for (int i = 0; i < 300; ++i)
+            s.AddHit(dftest::Hit(uint16_t(i % 4), 200, uint64_t(i) * 10000));
+    });
+    ASSERT_EQ(frame->OpenFilterView(path, QString(), QString(), QString()), 1)
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* w : frame->m_pMdiArea->subWindowList())
+        if (qobject_cast<CFilterView*>(w->widget()))
+            sub = w;
+    ASSERT_NE(sub, nullptr);
+    QCoreApplication::processEvents();
+    auto* view = qobject_cast<CFilterView*>(sub->widget());
+    const QTableView* list = view->List();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    const int rows = list->viewport()->height() / std::max(1, list->rowHeight(0));
+    EXPECT_GE(rows, 20) << sub->width() << " x " << sub->height();
+    const QSize area = frame->m_pMdiArea->viewport()->size();
+    EXPECT_GE(sub->width(), std::min(area.width(), 1000));
+    EXPECT_TRUE(QRect(QPoint(), area).contains(sub->geometry())) << "inside the frame's area";
 }
 
 } // namespace

@@ -249,16 +249,35 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     EXPECT_EQ(CurrentProfile(), work);
 
     // ... and starts the main calibration: the bar's start, queued. The calibration test begun
-    // above never ended well, so the operator is asked first and starts anyway.
+    // above never ended well, so the operator is asked first and starts anyway: once, however
+    // often the worker asked for the start before the first ask was answered.
     boxes->texts.clear();
-    boxes->answers = {IDYES};
-    FromWorker([&] { calibr.FrameStart(); });
+    boxes->answers = {IDYES, IDYES, IDYES};
+    FromWorker([&] {
+        calibr.FrameStart();
+        calibr.FrameStart();
+        calibr.FrameStart();
+    });
     ASSERT_EQ(boxes->texts.size(), 1);
     EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")));
     frame->GetCalibrModes(&run, &stage, nullptr, nullptr);
     EXPECT_EQ(run, 1);
     EXPECT_EQ(stage, 1);
     EXPECT_EQ(CurrentProfile(), test);
+
+    // A calibration test that ended well cleared its status bits: the main calibration it starts
+    // by itself asks nothing.
+    Bar(32822);
+    boxes->texts.clear();
+    calibr.SetCalibrStatus(calibr.CalibrStatus() & ~0x30u);
+    FromWorker([&] {
+        calibr.SetFrameCalibrModes(-1, 1, -1, -1);
+        calibr.FrameStart();
+    });
+    EXPECT_TRUE(boxes->texts.isEmpty()) << boxes->texts.join(QLatin1Char('|')).toStdString();
+    frame->GetCalibrModes(&run, &stage, nullptr, nullptr);
+    EXPECT_EQ(run, 1);
+    EXPECT_EQ(stage, 1);
 
     // Closing joins the calibration's worker (the main pass it began) before the state changes.
     frame->CloseCalibration();

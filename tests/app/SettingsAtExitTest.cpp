@@ -6,7 +6,14 @@
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
+#include "ProgramIds.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
 #include "desk/ProjectDlg.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
+#include "location/module/LocationModule.h"
+#include "location/setup/LinearLocSetupDlg.h"
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
@@ -15,6 +22,8 @@
 #include "platform/Dialogs.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -24,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -31,6 +42,7 @@ namespace
 
 const QString kEnd = QStringLiteral("Вы действительно хотите закончить работу?");
 const QString kSettingsChanged = QStringLiteral("Настройки изменились. Сохранить?");
+const QString kSaveLocation = QStringLiteral("Параметры локации не сохранены! Сохранить?");
 
 class SettingsAtExit : public ::testing::Test
 {
@@ -72,7 +84,7 @@ protected:
     void RunSession(const std::function<void(CMainFrame&)>& change, const QString& config, bool frameFirst = false)
     {
         boxes.Clear();
-        boxes.answers = {IDYES, IDYES, IDYES};
+        boxes.answers = {IDYES, IDYES, IDYES, IDYES};
         CKernel kernel;
         ASSERT_EQ(kernel.InitKernel(0, config, QString()), 1);
         ASSERT_EQ(kernel.IsOffline(), 0);
@@ -204,4 +216,115 @@ TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
     EXPECT_TRUE(boxes.texts[2].startsWith(QStringLiteral("Файл ")) && boxes.texts[2].contains(m_cfg))
         << boxes.texts[2].toStdString();
     EXPECT_NE(CfgBytes(), before);
+}
+
+// A location made in the session and saved at its exit ("Выход" › Да › Да › Да, the name typed
+// without its extension): the location's question comes before the settings question, the file
+// gets its kind's extension, the configuration saved in the same exit names it, and the next start
+// opens it with its groups.
+TEST_F(SettingsAtExit, ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNextStart)
+{
+    const QString typed = QFileInfo(m_cfg).dir().filePath(QStringLiteral("vessel"));
+    const QString saved = typed + QStringLiteral(".lfg");
+    int prompts = 0;
+    const platform::FileNameHandler previousNames =
+        platform::SetFileNameHandler([&](const platform::FileNameRequest& r, QStringList* chosen) {
+            ++prompts;
+            EXPECT_EQ(r.mode, platform::FileNameRequest::saveFile);
+            EXPECT_EQ(r.defaultExt, QStringLiteral("lfg"));
+            *chosen = QStringList{typed};
+            return true;
+        });
+    RunSession([](CMainFrame& frame) {
+        // "Новая локация": one planar group on channels 1-3, accepted in the set-up dialog.
+        const platform::DialogHandler previous = platform::SetDialogHandler([](QDialog& d) {
+            auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
+            if (!setup)
+                return int(IDCANCEL);
+            CGroup r;
+            r.m_nType = LOC_TYPE_PLANAR;
+            r.m_strName = QStringLiteral("Plate");
+            r.m_nLength = r.m_nWidth = 1000;
+            r.m_nChannels = 3;
+            r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
+            r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+            r.m_nZones = 1;
+            setup->m_Data.m_pGroups = {r};
+            setup->m_Data.m_aGeometryChanged = {0};
+            setup->m_Data.m_aGroupChanged = {0};
+            setup->m_Data.m_aParamsCurrent = {1};
+            setup->OnOK();
+            return setup->Result();
+        });
+        frame.UpdateCommandStates();
+        frame.Action(32868)->trigger();
+        platform::SetDialogHandler(previous);
+        ASSERT_TRUE(frame.IsLocationOpen());
+        EXPECT_TRUE(frame.GetLocalMan()->IsModified());
+        EXPECT_TRUE(frame.GetLocalMan()->GetLocFile().isEmpty());
+    });
+    platform::SetFileNameHandler(previousNames);
+    EXPECT_EQ(prompts, 1);
+    ASSERT_GE(boxes.texts.size(), 3) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes.texts[0], kEnd);
+    EXPECT_EQ(boxes.texts[1], kSaveLocation);
+    EXPECT_EQ(boxes.texts[2], kSettingsChanged);
+    EXPECT_EQ(boxes.texts.count(kSaveLocation), 1);
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+    EXPECT_FALSE(QFileInfo::exists(typed));
+
+    // The configuration names the file.
+    {
+        CKernel reader;
+        reader.m_pConfigMan = new CConfigMan(&reader);
+        QFile file(m_cfg);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(reader.m_pConfigMan->ReadCfgFile(&file));
+        UINT length = 0;
+        const void* block = reader.m_pConfigMan->GetBlockPtr(CLocationModule::kLocFileBlock, &length);
+        ASSERT_NE(block, nullptr);
+        QString named(qsizetype(length / 2), Qt::Uninitialized);
+        std::memcpy(named.data(), block, length);
+        EXPECT_EQ(named, QFileInfo(saved).absoluteFilePath());
+    }
+
+    // The next start opens it once the system knows its channels (a new measurement logs the
+    // board in); nothing about the location is asked.
+    RunSession([&](CMainFrame& frame) {
+        EXPECT_FALSE(frame.IsLocationOpen()); // no channels yet: its groups wait for them
+        const platform::DialogHandler previous = platform::SetDialogHandler([](QDialog& d) {
+            auto* meas = dynamic_cast<CMeasSumm*>(&d);
+            if (!meas)
+                return int(IDCANCEL);
+            for (int id : {CMeasSummModel::IDC_NO_DATA, CMeasSummModel::IDC_NO_SDO})
+                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
+                    box->click();
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_TIME_LIMIT));
+                box && !box->isChecked())
+                box->click();
+            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+            return meas->result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        });
+        frame.UpdateCommandStates();
+        frame.Action(cmd::ID_NEW_MEAS)->trigger();
+        for (int i = 0; i < 15000 && !(frame.IsLocationOpen() && frame.RunningWorkers() == 0); ++i) {
+            ZKD_Sim_Advance(20000);
+            platform::PumpMessages();
+            QCoreApplication::processEvents();
+            platform::MsgWaitForEvents({}, false, 1, true);
+        }
+        platform::SetDialogHandler(previous);
+        EXPECT_GT(frame.m_Kernel.H_GetMaxChannel(), 2u);
+        ASSERT_TRUE(frame.IsLocationOpen());
+        EXPECT_EQ(frame.GetLocalMan()->GetGroupCount(), 1u);
+        EXPECT_EQ(QFileInfo(frame.GetLocalMan()->GetLocFile()).absoluteFilePath(),
+                  QFileInfo(saved).absoluteFilePath());
+        EXPECT_FALSE(frame.GetLocalMan()->IsModified());
+    });
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts[0], kEnd) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(boxes.texts.contains(kSaveLocation));
+    EXPECT_FALSE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
+                             [](const QString& t) { return t.contains(QStringLiteral("несуществующие")); }))
+        << boxes.texts.join(QLatin1Char('|')).toStdString();
 }

@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -628,6 +629,40 @@ TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
                                        nullptr),
               1);
     EXPECT_EQ(index, 2u);
+}
+
+// A stored oscillogram file opens on its first frame, in the window of that frame's channel,
+// which comes to the front: not behind another channel's window, which shows nothing of it.
+TEST_F(StoredFiles, TheFirstFrameComesInItsChannelsWindow)
+{
+    frame->resize(1200, 800);
+    frame->show();
+    CMyWnd* second = frame->CreateDataWindow(102);
+    CMyWnd* first = frame->CreateDataWindow(101);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    auto subOf = [](CMyWnd* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+    ASSERT_NE(subOf(first), nullptr);
+    subOf(second)->show();
+    subOf(first)->show();
+    frame->m_pMdiArea->setActiveSubWindow(subOf(first));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(first));
+    // The first frame is of channel 2 (its window 2), the next of channel 1.
+    std::vector<TAG_SDO_FRAME> frames;
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(dftest::Frame(i % 2 == 0 ? 1 : 0, uint64_t(i) * 1000000, 128));
+        frames.back().nWindow = i % 2 == 0 ? 2 : 1;
+    }
+    ASSERT_EQ(frame->SdoFileOpen(SdoFile(QStringLiteral("m.osc"), frames, 4), 0), 1)
+        << qPrintable(boxes->texts.join('|'));
+    CDataMan* dm = kernel->GetDataManPtr();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->m_nOscNumber, 1u);
+    EXPECT_EQ(frame->ViewBarText(1222), QStringLiteral("1"));
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(second));
+    EXPECT_EQ(frame->m_pMdiArea->subWindowList(QMdiArea::StackingOrder).last(), subOf(second));
+    EXPECT_FALSE(subOf(second)->isMaximized());
 }
 
 // A double-click on a row of the synchronised view opens the oscillogram its flags cell numbers

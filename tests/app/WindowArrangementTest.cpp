@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -46,6 +47,8 @@ TEST(WindowArrangement, CascadeKeepsEveryWindowLargeAndInside)
         }
         // As many places as fit: 800 - 2/3 of it leaves eleven steps of 25.
         EXPECT_EQ(corners.size(), size_t(std::min(n, 11)));
+        // The last window (the one in front) takes the last place, over no other title bar.
+        EXPECT_EQ(places.back().topLeft(), QPoint(std::prev(corners.end())->first, std::prev(corners.end())->second));
     }
     EXPECT_EQ(CWindowArrangement::Cascade(area, 1, 25)[0], area); // one window takes the area
     EXPECT_TRUE(CWindowArrangement::Cascade(area, 0, 25).empty());
@@ -122,6 +125,34 @@ TEST_F(FrameWindows, CascadeAndTileFromTheWindowMenu)
     Trigger(cmd::ID_WINDOW_TILE_HORZ);
     for (size_t i = 0; i < windows.size(); ++i)
         EXPECT_EQ(windows[i]->Frame()->geometry(), CWindowArrangement::Tile(area, 10, false)[i]);
+}
+
+// The active window takes the cascade's last place and stands in front: every other window's title
+// bar stays in view (none lies under the active window), and the active one is the top of the stack.
+TEST_F(FrameWindows, TheCascadeLeavesEveryTitleBarInView)
+{
+    QMdiSubWindow* active = windows[2]->Frame();
+    frame->m_pMdiArea->setActiveSubWindow(active);
+    Trigger(cmd::ID_WINDOW_CASCADE);
+    QCoreApplication::processEvents();
+    const QList<QMdiSubWindow*> stack = frame->m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_EQ(stack.last(), active);
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), active);
+    const QRect front = active->geometry();
+    const int titleHeight = active->geometry().height() - active->widget()->height();
+    ASSERT_GT(titleHeight, 0);
+    for (CProbeWnd* w : windows) {
+        if (w->Frame() == active)
+            continue;
+        const QRect r = w->Frame()->geometry();
+        const QRect titleBar(r.left(), r.top(), r.width(), titleHeight / 2);
+        EXPECT_FALSE(front.contains(titleBar.topLeft()) && front.contains(titleBar.topRight()))
+            << w->GetTitle().toStdString() << " under the active window";
+        EXPECT_LT(r.top(), front.top()) << w->GetTitle().toStdString();
+    }
+    EXPECT_EQ(CWindowArrangement::CascadeOrder(4, 1), (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(CWindowArrangement::CascadeOrder(3, -1), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(FrameWindows, TheWindowMenuListsTheWindowsAndBringsOneForward)

@@ -544,6 +544,58 @@ TEST_F(CalibrRun, NoiseTestCalibrationTestAndMainCalibrationWithTheBadChannelExc
     EXPECT_FLOAT_EQ(run.thresh[0], 25.0f + float(params.NT.ThreshExcess));
 }
 
+// The calibration test's success asks the frame to start the main calibration once: while that
+// start has not come (the frame may be asking the operator), the steps go nowhere, so the test's
+// end is not gone through again and no second start is asked for. Once the run is over the
+// window's title tells how it ended.
+TEST_F(CalibrRun, TheTestAsksForTheMainCalibrationOnceAndTheTitleTellsTheEnd)
+{
+    Start();
+    run.answers = {IDYES, IDYES};
+    group->StartNoiseStage();
+    bool held = true; // the frame's start does not come yet
+    int starts = 0;
+    for (int i = 0; i < 400 && !run.events.contains(QStringLiteral("key 43")); ++i) {
+        ++sec;
+        const int32_t e = group->CurrentEmitter();
+        const bool pulsing =
+            group->StageCode() == 0 && e >= 0 && !(store.View() == 0 && store.Mode() == 0);
+        std::vector<TAG_EV_DATA_OUT> hits;
+        if (pulsing && group->Emitters()[size_t(e)] != silent) {
+            const uint16_t ch = uint16_t(group->Emitters()[size_t(e)]);
+            hits.push_back(Hit(ch, sec, 0, 80.0));
+            for (uint16_t r = 0; r < 4; ++r)
+                if (r != ch && r != silent)
+                    hits.push_back(Hit(r, sec, 100 + 20 * (ch + r), 60.0));
+        }
+        Feed(hits, false);
+        group->StepStages();
+        starts += int(run.events.removeAll(QStringLiteral("frame start")));
+        if (starts == 1 && held) {
+            // Ten seconds pass with the start pending.
+            for (int k = 0; k < 10; ++k) {
+                ++sec;
+                Feed({}, false);
+                group->StepStages();
+                starts += int(run.events.removeAll(QStringLiteral("frame start")));
+            }
+            EXPECT_EQ(starts, 1);
+            EXPECT_EQ(Keys().count(QStringLiteral("key 39")), 1); // the test's success, once
+            held = false;
+            store.SetCalibrState(1, 1, -1, -1);
+            group->StartCalibrStage();
+        }
+    }
+    ASSERT_TRUE(run.events.contains(QStringLiteral("key 43"))) << run.questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(starts, 1);
+    // While finishing the title says so; once over, it tells the end.
+    EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_FINISHING));
+    store.SetCalibrState(0, uint32_t(-1), -1, -1);
+    group->StepStages();
+    EXPECT_FALSE(group->RunActive());
+    EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_MK_MAIN_OK));
+}
+
 TEST_F(CalibrRun, RetryAndCancelOfTheMainCalibration)
 {
     params.Q.Par[0].MinLevel = 2.0f; // no channel can pass
@@ -563,6 +615,7 @@ TEST_F(CalibrRun, RetryAndCancelOfTheMainCalibration)
     group->StepStages(); // the window stopped: the run ends
     EXPECT_EQ(group->StageCode(), 0u);
     EXPECT_FALSE(group->RunActive());
+    EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_MK_MAIN_ABORT));
 }
 
 TEST_F(CalibrRun, RetryAndCancelOfTheNoiseTest)

@@ -5,9 +5,17 @@
 #include "platform/MsgBox.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
+#include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -93,6 +101,106 @@ TEST(Dialogs, FilterTextsBecomeNameFiltersShowingTheirPatternsOnce)
               (QStringList{QStringLiteral("Данные (*.zkd *.dat)"), QStringLiteral("Все файлы (*.*)")}));
     EXPECT_EQ(platform::FileDialogFilters(QStringLiteral("||")), QStringList());
     EXPECT_EQ(platform::FileDialogFilters(QStringLiteral("Any|")), QStringList{QStringLiteral("Any (*)")});
+}
+
+// A saved file carries its kind's extension whatever its name ends in; a name that ends in one of
+// the filter's own extensions keeps it. The filter shown first is the one the proposed name
+// belongs to.
+TEST(Dialogs, SaveNamesTakeTheirKindsExtension)
+{
+    const QString data = QStringLiteral("Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||");
+    const QString table =
+        QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||");
+    struct Case {
+        const char* filter;
+        const char* ext;
+        const char* name;
+        const char* saved;
+    };
+    const QString filters[] = {data, table};
+    const Case cases[] = {
+        {"0", "zkd", "/d/aem15_12_26#01_flt+AdB(75..)", "/d/aem15_12_26#01_flt+AdB(75..).zkd"},
+        {"0", "zkd", "/d/aem.01", "/d/aem.01.zkd"},
+        {"0", "zkd", "/d/run", "/d/run.zkd"},
+        {"0", "zkd", "/d/run.", "/d/run.zkd"},
+        {"0", "zkd", "/d/run.ZKD", "/d/run.ZKD"},
+        {"0", "zkd", "/d.x/run", "/d.x/run.zkd"},
+        {"0", "", "/d/run", "/d/run"},
+        {"1", "csv", "/d/aem_zkd.txt", "/d/aem_zkd.txt"},
+        {"1", "csv", "/d/aem_zkd.csv", "/d/aem_zkd.csv"},
+        {"1", "csv", "/d/aem_zkd", "/d/aem_zkd.csv"},
+        {"1", "csv", "/d/aem_zkd.dat", "/d/aem_zkd.dat.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString& f = filters[c.filter[0] - '0'];
+        EXPECT_EQ(platform::SaveNameWithExtension(QString::fromUtf8(c.name), f, QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.saved));
+    }
+    EXPECT_EQ(platform::FilterExtensions(table), (QStringList{QStringLiteral("csv"), QStringLiteral("txt")}));
+    EXPECT_EQ(platform::FilterIndexForName(table, QStringLiteral("aem_zkd.txt"), QStringLiteral("csv")), 1);
+    EXPECT_EQ(platform::FilterIndexForName(table, QStringLiteral("aem_zkd.csv"), QStringLiteral("csv")), 0);
+    EXPECT_EQ(platform::FilterIndexForName(table, QStringLiteral("aem_zkd"), QStringLiteral("txt")), 1);
+    EXPECT_EQ(platform::FilterIndexForName(data, QStringLiteral("x(75..)"), QStringLiteral("zkd")), 0);
+    EXPECT_EQ(platform::FilterExtensionAt(table, 1), QStringLiteral("txt"));
+    EXPECT_EQ(platform::FilterExtensionAt(table, 2), QString());
+
+    // Through the prompt: what the dialog (here its handler) gives back for a save.
+    const platform::FileNameHandler previous =
+        platform::SetFileNameHandler([](const platform::FileNameRequest& r, QStringList* chosen) {
+            *chosen = QStringList{r.fileName};
+            return true;
+        });
+    platform::FileNameRequest r;
+    r.mode = platform::FileNameRequest::saveFile;
+    r.filter = data;
+    r.defaultExt = QStringLiteral("zkd");
+    r.fileName = QStringLiteral("/d/aem15_12_26#01_flt+AdB(75..)");
+    QString path;
+    ASSERT_TRUE(platform::AskFileName(r, &path));
+    EXPECT_EQ(path, QStringLiteral("/d/aem15_12_26#01_flt+AdB(75..).zkd"));
+    r.mode = platform::FileNameRequest::openFile; // an open takes the name as it is
+    ASSERT_TRUE(platform::AskFileName(r, &path));
+    EXPECT_EQ(path, r.fileName);
+    platform::SetFileNameHandler(previous);
+}
+
+// The save dialog as the prompts make it: the export's ".txt" name under the text files' filter,
+// a name typed without an extension taking the one of the filter shown, and room for the files.
+TEST(Dialogs, TheFileDialogShowsTheFilterOfTheProposedNameAtAWorkableSize)
+{
+    platform::FileNameRequest r;
+    r.mode = platform::FileNameRequest::saveFile;
+    r.filter =
+        QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||");
+    r.defaultExt = QStringLiteral("csv");
+    r.fileName = QStringLiteral("aem15_12_26#01_zkd.txt");
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    platform::PrepareFileDialog(dialog, r);
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Текстовые файлы (*.txt)"));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("txt"));
+    dialog.selectNameFilter(QStringLiteral("Табличные файлы (*.csv)"));
+    emit dialog.filterSelected(QStringLiteral("Табличные файлы (*.csv)"));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("csv"));
+    emit dialog.filterSelected(QStringLiteral("Все файлы (*.*)"));
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("csv"));
+    // Not the few short names of the dialog's own size (636 x 412 here).
+    const QSize screen = dialog.screen() ? dialog.screen()->availableGeometry().size() : QSize(1280, 1024);
+    EXPECT_GE(dialog.width(), std::min(platform::kFileDialogWidth, screen.width() * 9 / 10));
+    EXPECT_GE(dialog.height(), std::min(platform::kFileDialogHeight, screen.height() * 9 / 10));
+    // The size, type and date columns show their texts whole; the places list its names.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    const QFontMetrics fm(details->font());
+    EXPECT_GE(details->header()->sectionSize(1), fm.horizontalAdvance(QStringLiteral("145,8 KiB")));
+    EXPECT_GE(details->header()->sectionSize(3), fm.horizontalAdvance(QStringLiteral("15.12.2026 19:55")));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(splitter->sizes().value(0), dialog.width() / 6);
+    dialog.hide();
 }
 
 } // namespace
