@@ -7,6 +7,7 @@
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
 #include "kernel/setup/ExportDlg.h"
@@ -498,6 +499,37 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
         EXPECT_TRUE(QFileInfo(path).size() > 0);
     }
     QDir::setCurrent(saved);
+}
+
+// The system sheet's Help button is the library's Help command: without a valid help file it says
+// so.
+TEST(KernelDialogs, TheSystemSheetsHelpButtonReachesTheLibrarysHelp)
+{
+    BoxRecorder boxes;
+    CKernel kernel;
+    kernel.m_pConfigMan = new CConfigMan(&kernel);
+    kernel.m_pHard = new CZelkorHard(&kernel);
+    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
+    kernel.m_pHard->SetDialogs(dialogs.get());
+    kernel.m_pHard->LoadGeneralCfg();
+    kernel.SetHelpFile(QStringLiteral("/nowhere/zelkor.chm"));
+    bool shown = false;
+    WhenModal([&](QWidget* w) {
+        auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_NE(sheet->m_pHelp, nullptr);
+        shown = sheet->m_pHelp->isVisible();
+        EXPECT_EQ(sheet->m_pHelp->text(), QStringLiteral("Справка"));
+        EXPECT_TRUE(sheet->m_pHelp->isEnabled());
+        sheet->m_pHelp->click();
+        EXPECT_TRUE(sheet->isVisible()) << "help leaves the sheet open";
+        sheet->reject();
+    });
+    EXPECT_EQ(kernel.H_GeneralSettings(), 0u);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Указано неверное имя файла справки.")});
+    kernel.m_pHard->SetDialogs(nullptr);
+    GetOrveskApp().SetHelpFilePath(QString());
 }
 
 } // namespace
