@@ -408,16 +408,28 @@ TEST(ServSetup, EditsStayInTheWorkingCopyOfEachController)
     Shot(dlg, "controllers");
 }
 
+// A kernel with its block store, a hardware manager (general settings loaded) and the kernel's
+// own dialogs behind it.
+struct SKernelWithDialogs {
+    SKernelWithDialogs()
+    {
+        kernel.m_pConfigMan = new CConfigMan(&kernel);
+        kernel.m_pHard = new CZelkorHard(&kernel);
+        dialogs = MakeSetupDialogs(&kernel);
+        kernel.m_pHard->SetDialogs(dialogs.get());
+        kernel.m_pHard->LoadGeneralCfg();
+    }
+    ~SKernelWithDialogs() { kernel.m_pHard->SetDialogs(nullptr); }
+    CKernel kernel;
+    std::unique_ptr<CHardDialogs> dialogs;
+};
+
 // The kernel's dialogs behind the hardware manager: the wizard builds three boards of eight
 // channels and the profiles dialog that follows can be accepted.
 TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
 {
-    CKernel kernel;
-    kernel.m_pConfigMan = new CConfigMan(&kernel);
-    kernel.m_pHard = new CZelkorHard(&kernel);
-    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
-    kernel.m_pHard->SetDialogs(dialogs.get());
-    kernel.m_pHard->LoadGeneralCfg();
+    SKernelWithDialogs k;
+    CKernel& kernel = k.kernel;
     kernel.m_bReady = 1;
     bool profiles = false;
     WhenModal([&](QWidget* w) {
@@ -446,7 +458,6 @@ TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
     EXPECT_EQ(kernel.m_pHard->GetMaxChannel(), 24u);
     EXPECT_EQ(kernel.m_pHard->m_arChanPerDevice, (std::vector<uint32_t>{8, 8, 8}));
     EXPECT_EQ(kernel.m_pHard->m_General.nSingleNumber, 1u);
-    kernel.m_pHard->SetDialogs(nullptr);
 }
 
 // The protocol file named in the system sheet: the name reaches the general record whole whatever
@@ -466,12 +477,8 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
         const QString config = dir.filePath(QStringLiteral("zelkor.cfg"));
         BoxRecorder boxes;
         {
-            CKernel kernel;
-            kernel.m_pConfigMan = new CConfigMan(&kernel);
-            kernel.m_pHard = new CZelkorHard(&kernel);
-            std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
-            kernel.m_pHard->SetDialogs(dialogs.get());
-            kernel.m_pHard->LoadGeneralCfg();
+            SKernelWithDialogs k;
+            CKernel& kernel = k.kernel;
             WhenModal([&](QWidget* w) {
                 auto* sheet = qobject_cast<CMainSetupDlg*>(w);
                 ASSERT_NE(sheet, nullptr);
@@ -484,7 +491,6 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
             EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), path);
             kernel.m_pHard->SaveConfig(0);
             ASSERT_TRUE(kernel.m_pConfigMan->SaveCfgFile(config));
-            kernel.m_pHard->SetDialogs(nullptr);
         }
         {
             CKernel kernel;
@@ -506,12 +512,8 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
 TEST(KernelDialogs, TheSystemSheetsHelpButtonReachesTheLibrarysHelp)
 {
     BoxRecorder boxes;
-    CKernel kernel;
-    kernel.m_pConfigMan = new CConfigMan(&kernel);
-    kernel.m_pHard = new CZelkorHard(&kernel);
-    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
-    kernel.m_pHard->SetDialogs(dialogs.get());
-    kernel.m_pHard->LoadGeneralCfg();
+    SKernelWithDialogs k;
+    CKernel& kernel = k.kernel;
     kernel.SetHelpFile(QStringLiteral("/nowhere/zelkor.chm"));
     bool shown = false;
     WhenModal([&](QWidget* w) {
@@ -528,7 +530,6 @@ TEST(KernelDialogs, TheSystemSheetsHelpButtonReachesTheLibrarysHelp)
     EXPECT_EQ(kernel.H_GeneralSettings(), 0u);
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Указано неверное имя файла справки.")});
-    kernel.m_pHard->SetDialogs(nullptr);
     GetOrveskApp().SetHelpFilePath(QString());
 }
 
