@@ -184,6 +184,13 @@ int CMainFrame::LoadProject(const QString& path)
     }
     // Taken only now that the whole file has been read.
     m_Project = data;
+    if (records.empty()) {
+        // A project without a tree is not loaded: its record is taken over, but no project is
+        // open and the failure goes into the protocol.
+        m_Project.bOpen = 0;
+        m_Kernel.WriteReportStr(Format(prj::IDS_PROJECT_FAILED, path));
+        return 0;
+    }
     m_Project.bOpen = 1;
     const QString folder = CProjectFile::Folder(m_Project);
     m_pProjectWnd->LoadTree(CProjectFile::Name(m_Project), QDir::fromNativeSeparators(folder), records);

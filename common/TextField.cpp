@@ -15,9 +15,14 @@ namespace
 
 // Decodes an n-byte field with a caller buffer of m units in mind (n >= 2, m >= 2) into out,
 // which has room for min(m - 1, n) units; returns the number of units (no terminator written).
+bool IsRawField(const uint8_t* f, int n)
+{
+    return f[n - 2] == 0x01 && f[n - 1] == 0x01;
+}
+
 int DecodeField(const uint8_t* f, int n, int m, char16_t* out)
 {
-    if (f[n - 2] == 0x01 && f[n - 1] == 0x01) {
+    if (IsRawField(f, n)) {
         // Raw UTF-16: never read into the mark.
         const int maxUnits = std::min(m / 2 - 1, (n - 2) / 2);
         int count = 0;
@@ -178,6 +183,15 @@ void CopyAnsiToWide(const void* field, char16_t* text, int n, int m)
         return;
     const int count = DecodeField(static_cast<const uint8_t*>(field), n, m, text);
     text[count] = 0;
+}
+
+void TerminateFixedText(void* field, int n)
+{
+    if (!field || n < 2)
+        return;
+    auto* f = static_cast<uint8_t*>(field);
+    if (!IsRawField(f, n))
+        f[n - 1] = 0;
 }
 
 QString CopyAnsiToWide(const void* field, int n, int m)

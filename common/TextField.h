@@ -44,6 +44,11 @@ inline QString CopyAnsiToWide(const void* field, int n)
     return CopyAnsiToWide(field, n, n);
 }
 
+// Puts the terminating zero into the field's last byte when the field holds ANSI text (a record
+// read from a file or filled by hand may lack it); a raw UTF-16 field keeps its mark there.
+// Nothing when the field is missing or n < 2.
+void TerminateFixedText(void* field, int n);
+
 // -1, 0 or 1 as the field's text (decoded through a 260-unit buffer) sorts before, equal to or
 // after text, comparing code units as unsigned 16-bit values. A missing text compares as empty.
 int CompareFixedText(const void* field, const char16_t* text, int n);

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ids = zk::ids;
 using Model = CConcatenModel;
 
@@ -214,8 +216,17 @@ void CConcaten::WriteControls()
         if (d.m_arRows[size_t(r)].bSelected)
             m_pList->selectionModel()->select(m_pList->model()->index(r, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    for (int c = 0; c < Model::COLUMNS; ++c)
-        m_pList->setColumnWidth(c, d.m_nWidth[c]);
+    // A shown column is never narrower than its title and its texts need in the font shown (the
+    // widths kept are pixels of another font); a width of 0 hides it.
+    for (int c = 0; c < Model::COLUMNS; ++c) {
+        const int width = d.m_nWidth[c];
+        if (width <= 0) {
+            m_pList->setColumnWidth(c, 0);
+            continue;
+        }
+        m_pList->resizeColumnToContents(c); // the larger of the title's and the texts' needs
+        m_pList->setColumnWidth(c, std::max(width, m_pList->columnWidth(c)));
+    }
     static_cast<QLineEdit*>(m_controls[Model::IDC_FOLDER])->setText(d.m_strFolder);
     static_cast<QLineEdit*>(m_controls[Model::IDC_MASK])->setText(d.m_strMask);
     static_cast<QLineEdit*>(m_controls[Model::IDC_DATA_PATH])->setText(d.m_strDataResult);

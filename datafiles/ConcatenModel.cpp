@@ -626,6 +626,24 @@ void CConcatenModel::OnClose()
     m_arRows.clear();
 }
 
+QString CConcatenModel::PartialText() const
+{
+    QString text = zk::LoadString(ids::IDS_MRG_PARTIAL);
+    const auto line = [&](bool written, const QString& path, const CFileMerger::SEnd& end) {
+        if (!written || !end.bCut)
+            return;
+        text += QLatin1Char('\n');
+        if (end.bRecord)
+            text += zk::FormatString<ids::IDS_MRG_PARTIAL_END>(path, TimeText(end.tLast.nSec),
+                                                               QFileInfo(end.strSource).fileName());
+        else
+            text += zk::FormatString<ids::IDS_MRG_PARTIAL_EMPTY>(path);
+    };
+    line(m_Merger.m_bDataStage, m_strDataResult, m_Merger.m_DataEnd);
+    line(m_Merger.m_bSdoStage, m_strSdoResult, m_Merger.m_SdoEnd);
+    return text;
+}
+
 bool CConcatenModel::OnOK()
 {
     if (m_arRows.size() < 2)
@@ -638,9 +656,11 @@ bool CConcatenModel::OnOK()
     case CFileMerger::Done:
         Box(zk::LoadString(ids::IDS_MRG_DONE), MB_OK | MB_ICONINFORMATION);
         return true;
-    case CFileMerger::Cancelled:
-        Box(zk::LoadString(ids::IDS_MRG_CANCELLED), MB_OK | MB_ICONINFORMATION);
-        return false;
+    case CFileMerger::Partial:
+        // Ended by the operator: the results stand as far as they were copied, and the box says
+        // where each of them ends.
+        Box(PartialText(), MB_OK | MB_ICONWARNING);
+        return true;
     default:
         return false;
     }

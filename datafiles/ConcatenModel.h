@@ -117,8 +117,11 @@ public:
     enum Key { KEY_INSERT, KEY_PLUS, KEY_DELETE, KEY_MINUS, KEY_A, KEY_OTHER };
     void OnKeyDown(Key key, bool ctrl);
     void OnClose();
-    // OK: the merge; true when the dialog closes (after the success box).
+    // OK: the merge; true when the dialog closes (after the success box, or the box that says
+    // where the results of a merge the operator ended stop).
     bool OnOK();
+    // The text of that box.
+    QString PartialText() const;
 
     // ---- Helpers (the list rules) --------------------------------------------------------------
     // Appends files to the list through the file dialog (adding), or replaces the files of the row

@@ -246,6 +246,7 @@ bool CFileMerger::CopyRecords(QFile& src, const SMergeHead& head, SOut& out)
             break;
         }
         bool ok = true;
+        bool timed = true; // every carried kind but the text marker starts with its time
         switch (r.nKind) {
         case REC_OLD_HIT: {
             TAG_EV_DATA_OUT hit;
@@ -281,17 +282,24 @@ bool CFileMerger::CopyRecords(QFile& src, const SMergeHead& head, SOut& out)
             std::memcpy(&text, r.pPayload, sizeof text);
             text.dwNumber += m_nMarkerOffset;
             ok = out.Put(r.nKind, &text, sizeof text);
+            timed = false;
             break;
         }
         default:
+            timed = false;
             break; // timer, radio and other records are not carried
         }
         if (!ok) {
             FileError(out.path, out.file, errno);
             return false;
         }
+        if (timed) {
+            std::memcpy(&m_DataEnd.tLast, r.pPayload, sizeof m_DataEnd.tLast);
+            m_DataEnd.bRecord = true;
+            m_DataEnd.strSource = src.fileName();
+        }
         if (!Progress(out.Position(), m_nExpectedData))
-            return false;
+            break; // ended by the operator: what was copied stays
     }
     m_nMarkerOffset += markers;
     return true;
@@ -338,8 +346,11 @@ bool CFileMerger::CopyFrames(QFile& src, const SMergeHead& head, SOut& out)
         }
         pos += sizeof frame + bytes;
         ++m_nFrames;
+        m_SdoEnd.tLast = frame.Time;
+        m_SdoEnd.bRecord = true;
+        m_SdoEnd.strSource = src.fileName();
         if (!Progress(out.Position(), m_nExpectedSdo))
-            return false;
+            break; // ended by the operator: the frames copied stay
     }
     return true;
 }
@@ -353,6 +364,8 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
     m_nMarkers = 0;
     m_nMarkerOffset = 0;
     m_bCancelled = false;
+    m_bDataStage = m_bSdoStage = false;
+    m_DataEnd = m_SdoEnd = SEnd{};
 
     // No result where a source stands, and not both results in one file.
     using zk::fileid::SameFile;
@@ -435,7 +448,6 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
         FileError(path, f, errno);
         return false;
     };
-    const auto failed = [&] { return m_bCancelled ? Cancelled : Failed; };
 
     if (dataStage) {
         m_nPercent = 0;
@@ -445,7 +457,7 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
             return Failed;
         SOut out(dataOut, dataResult);
         out.written = dataHeads.front().nFirst;
-        for (size_t i = 0; i < dataPaths.size(); ++i) {
+        for (size_t i = 0; i < dataPaths.size() && !m_bCancelled; ++i) {
             if (m_pProgress)
                 m_pProgress->SetStatus(QFileInfo(dataPaths[i]).fileName());
             QFile src(dataPaths[i]);
@@ -455,12 +467,13 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
                 return Failed;
             }
             if (!CopyRecords(src, dataHeads[i], out))
-                return failed();
+                return Failed;
         }
         if (!out.Flush()) {
             FileError(dataResult, dataOut, errno);
             return Failed;
         }
+        m_DataEnd.bCut = m_bCancelled;
         rec.dwHitTotal = m_nHits ? uint32_t(std::min<uint64_t>(m_nHits, MEAS_NO_HIT_TOTAL - 1)) : MEAS_NO_HIT_TOTAL;
         // The data result names its oscillogram file (the whole field is cleared without one).
         std::memset(rec.szSdoFile, 0, sizeof rec.szSdoFile);
@@ -494,7 +507,7 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
         SOut out(sdoOut, sdoResult);
         out.written = sdoHeads.front().nFirst;
         uint32_t bufSize = 0;
-        for (size_t i = 0; i < sdoPaths.size(); ++i) {
+        for (size_t i = 0; i < sdoPaths.size() && !m_bCancelled; ++i) {
             bufSize = std::max(bufSize, sdoHeads[i].Sdo.dwBufSize);
             if (m_pProgress)
                 m_pProgress->SetStatus(QFileInfo(sdoPaths[i]).fileName());
@@ -505,8 +518,9 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
                 return Failed;
             }
             if (!CopyFrames(src, sdoHeads[i], out))
-                return failed();
+                return Failed;
         }
+        m_SdoEnd.bCut = m_bCancelled;
         std::memset(rec.szDataFile, 0, sizeof rec.szDataFile);
         if (dataStage) {
             CopyWideToAnsi(QFileInfo(dataResult).fileName(), rec.szDataFile, 255);
@@ -537,5 +551,7 @@ CFileMerger::Result CFileMerger::Merge(const std::vector<SSource>& sources, bool
         FileError(sdoResult, sdoOut, error);
         return Failed;
     }
-    return Done;
+    m_bDataStage = dataStage;
+    m_bSdoStage = sdoStage;
+    return m_bCancelled ? Partial : Done;
 }

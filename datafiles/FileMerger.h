@@ -8,12 +8,16 @@
 //
 // Nothing is written where a source stands: the results are compared with every source and with
 // each other as files, written to temporary files and put in place only when the whole merge
-// succeeded; a failed or cancelled merge leaves no result. Lengths and positions are 64-bit.
+// succeeded; a failed merge leaves no result. A merge the operator ends keeps what was copied
+// until then: the copy stops, the sources after it are passed over (an oscillogram stage that
+// follows gets the header area alone), the settings records are written, and where each result
+// ends is kept for the report. Lengths and positions are 64-bit.
 #pragma once
 
 #include "FilterViewModel.h"
 
 #include "files/FileHeaders.h"
+#include "kernel/KernelRecords.h"
 #include "platform/Win.h"
 
 #include <QString>
@@ -45,7 +49,17 @@ public:
         Done,      // the results are in place
         Refused,   // refused before anything was written (the reason has been shown)
         Failed,    // a file could not be read or written (shown); no result
-        Cancelled, // the operator ended it; no result
+        Partial,   // the operator ended it; the results hold what was copied until then
+    };
+
+    // Where a result ends: the time of its last timed record (or frame) and the source it came
+    // from; no record when only the header area was written. bCut: the operator ended the merge
+    // before this result was whole.
+    struct SEnd {
+        bool bCut = false;
+        bool bRecord = false;
+        TAG_AETIME tLast{};
+        QString strSource;
     };
 
     // One row of the source list: its data file and its oscillogram file (either may be empty).
@@ -76,6 +90,8 @@ public:
     uint64_t m_nHits = 0;    // hit records in the data result
     uint32_t m_nFrames = 0;  // frames in the oscillogram result
     uint32_t m_nMarkers = 0; // time markers in the data result
+    bool m_bDataStage = false, m_bSdoStage = false; // the results written
+    SEnd m_DataEnd, m_SdoEnd;
 
 private:
     struct SOut;

@@ -238,11 +238,13 @@ constexpr UINT IDS_MRG_UNFIT = 10101;         // "Файлы:\n%s\nи\n%s\nне 
 constexpr UINT IDS_MRG_RESULT_LISTED = 29900; // the merge's result is one of its sources
 constexpr UINT IDS_RESULT_IS_SOURCE = 29901;  // a filter result would overwrite its source
 constexpr UINT IDS_RESULTS_EQUAL = 29902;     // the data and oscillogram results are one file
-constexpr UINT IDS_MRG_CANCELLED = 29903;     // the merge was cancelled, nothing written
+constexpr UINT IDS_MRG_PARTIAL = 29903;       // the merge was ended by the operator: results partial
 constexpr UINT IDS_FLT_CANCELLED = 29904;     // the filter pass was cancelled, nothing written
 constexpr UINT IDS_FLT_PROGRESS = 29905;      // progress caption of the filter pass
 constexpr UINT IDS_FLT_COUNTING = 29906;      // status of the preparatory pass
 constexpr UINT IDS_FLT_WRITING_SDO = 29907;   // status of the oscillogram copy
 constexpr UINT IDS_SOURCE_CUT = 29908;        // a source's record stream ends inside a record
+constexpr UINT IDS_MRG_PARTIAL_END = 29909;   // where a partial merge result ends
+constexpr UINT IDS_MRG_PARTIAL_EMPTY = 29910; // a partial merge result without records
 
 } // namespace zk::ids

@@ -101,8 +101,9 @@ void ApplyOptions(TAG_EV_DATA_OUT& hit, UINT options)
     hit.bLocStatus = 0;
 }
 
-// The text of a text marker in the form it was written: ANSI, or raw UTF-16 whose closing mark lost
-// its last byte to the writer's terminating zero (a raw text never reaches byte 64).
+// The text of a text marker in the form it was written: ANSI, raw UTF-16, or raw UTF-16 whose
+// closing mark lost its last byte to the terminating zero that earlier versions of the writer put
+// there (a raw text never reaches byte 64, an ANSI field never holds 0x01 after two zero bytes).
 QString MarkerText(const uint8_t* field)
 {
     uint8_t text[kMarkerText];

@@ -541,7 +541,7 @@ void CDataMan::InsertMarkerText(const QString& text, DWORD number)
     TAG_MARKER_TEXT marker{};
     marker.dwNumber = number;
     CopyWideToAnsi(text, marker.szText, int(sizeof(marker.szText)));
-    marker.szText[sizeof(marker.szText) - 1] = 0;
+    TerminateFixedText(marker.szText, int(sizeof(marker.szText)));
     WriteRecord(&marker, zk::records::REC_MARKER_TEXT);
     m_bSaved = 0;
 }

@@ -175,7 +175,7 @@ void CLGroup::OutputLocatedHits(int final, int emptyBlock)
             TAG_MARKER_TEXT m{};
             m.dwNumber = uint32_t(i);
             CopyWideToAnsi(texts[i], m.szText, int(sizeof m.szText));
-            m.szText[sizeof m.szText - 1] = 0;
+            TerminateFixedText(m.szText, int(sizeof m.szText));
             WriteFilterRecord(zk::records::REC_MARKER_TEXT, &m, sizeof m);
         }
     }

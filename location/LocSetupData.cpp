@@ -111,8 +111,7 @@ void WriteName(CWriter& w, const QString& name)
     CopyWideToAnsi(name, field, NAME_FIELD);
     // A name holds at most 15 characters: the ANSI form is terminated in its last byte; the raw
     // UTF-16 form keeps its 0x01 0x01 mark there.
-    if (!(field[NAME_FIELD - 2] == 1 && field[NAME_FIELD - 1] == 1))
-        field[NAME_FIELD - 1] = 0;
+    TerminateFixedText(field, NAME_FIELD);
     w.Bytes(field, NAME_FIELD);
 }
 

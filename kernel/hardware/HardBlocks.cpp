@@ -62,7 +62,7 @@ void RepairGeneralCfg(TAGGeneralCfg& g)
         g.nDin = 1000;
     g.chSepEnd = 0;
     g.chMirrorSepEnd = 0;
-    g.szProtocolFile[sizeof g.szProtocolFile - 1] = 0;
+    TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
 }
 
 void SetAutoThreshDefaults(TAGAutoThreshCfg& a)

@@ -10,7 +10,7 @@
 #include "FilterBankFile.h"
 #include "HardStrings.h"
 
-#include "common/Cp1251.h"
+#include "common/TextField.h"
 #include "common/ModuleStrings.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
@@ -151,11 +151,8 @@ void CZelkorHard::LoadFilterBanks()
     // 5. The folder: the configured one, else "FILTERS" in the current folder, else the current
     // folder itself (by absolute path).
     QString configured;
-    if (m_pKernel) {
-        const char* field = m_pKernel->m_szFiltersFolder;
-        configured =
-            zk::Cp1251ToString(field, qsizetype(strnlen(field, sizeof m_pKernel->m_szFiltersFolder)));
-    }
+    if (m_pKernel)
+        configured = CopyAnsiToWide(m_pKernel->m_szFiltersFolder, int(sizeof m_pKernel->m_szFiltersFolder));
     QDir folder;
     const QString filters = QStringLiteral("FILTERS");
     if (!configured.isEmpty() && QFileInfo(configured).isDir()) {

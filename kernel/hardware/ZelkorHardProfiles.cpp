@@ -470,7 +470,7 @@ UINT CZelkorHard::GeneralSettings()
     TAGGeneralCfg& g = io.general;
     g.chSepEnd = 0;
     g.chMirrorSepEnd = 0;
-    g.szProtocolFile[sizeof g.szProtocolFile - 1] = 0;
+    TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
     zk::hard::RepairGeneralCfg(g);
     m_General = g;
     m_Export = io.exportData;

@@ -232,7 +232,7 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
         name = QDir::currentPath().left(kMaxFolderChars) + QStringLiteral("/report.txt");
         std::memset(m_General.szProtocolFile, 0, sizeof m_General.szProtocolFile);
         CopyWideToAnsi(name, m_General.szProtocolFile, int(sizeof m_General.szProtocolFile));
-        m_General.szProtocolFile[sizeof m_General.szProtocolFile - 1] = 0;
+        TerminateFixedText(m_General.szProtocolFile, int(sizeof m_General.szProtocolFile));
     }
 
     // 3. Protocolling off: console lines only.

@@ -198,8 +198,11 @@ void CCalibrSetupMod::UpdateControls()
     m_pOn->setEnabled(editable);
     m_pFields[0]->setEnabled(editable);
     m_pFields[1]->setEnabled(editable);
+    // The band and Smax fields go with their spins: without a selection, or on board channels,
+    // nothing there can be changed, and the fields must not look as if it could.
     for (QWidget* w : {static_cast<QWidget*>(m_pAuto), m_pSpins[1], m_pSpins[2], m_pSpins[3], m_pSpins[4],
-                       static_cast<QWidget*>(m_pSensor)})
+                       static_cast<QWidget*>(m_pFields[2]), static_cast<QWidget*>(m_pFields[3]),
+                       static_cast<QWidget*>(m_pFields[4]), static_cast<QWidget*>(m_pSensor)})
         w->setEnabled(editable && m_bModuleMode);
     m_pSpins[0]->setEnabled(editable && automatic == 0);
 }

@@ -78,7 +78,7 @@ void CGeneralSetupData::ToRecord(TAGGeneralCfg& g) const
     g.bFullVersion = uint32_t(m_bFullVersion);
     std::memset(g.szProtocolFile, 0, sizeof g.szProtocolFile);
     CopyWideToAnsi(m_strProtocolFile.left(255), g.szProtocolFile, int(sizeof g.szProtocolFile));
-    g.szProtocolFile[sizeof g.szProtocolFile - 1] = 0;
+    TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
 }
 
 bool CGeneralSetupData::ParseUnsigned(const QString& text, uint32_t lo, uint32_t hi, uint32_t* value)

@@ -7,6 +7,7 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
+#include "kernel/OrveskApp.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -35,8 +36,12 @@ CMainSetupDlg::CMainSetupDlg(const QString& caption, QWidget* parent, int startP
     buttons->addButton(zk::LoadString(IDS_SHEET_CANCEL), QDialogButtonBox::RejectRole);
     m_pApply = buttons->addButton(zk::LoadString(IDS_SHEET_APPLY), QDialogButtonBox::ApplyRole);
     m_pApply->setEnabled(false);
+    // Help goes to the library's Help command: the program's help file, or a note that none was
+    // named.
+    m_pHelp = buttons->addButton(zk::LoadString(IDS_SHEET_HELP), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMainSetupDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { GetOrveskApp().OnHelp(); });
     top->addWidget(buttons);
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int i) {
         if (i >= 0 && i < 4)

@@ -2,7 +2,7 @@
 // network connections, export parameters and text view parameters. Init takes what the hardware
 // manager hands over; OK exchanges every page (a refused value keeps the sheet open on its page)
 // and Result gives the edited values back. The export and text pages write only when they were
-// shown. Apply stays disabled: every value takes effect on OK.
+// shown. Apply stays disabled: every value takes effect on OK. Help opens the program's help file.
 #pragma once
 
 #include "GeneralSetupData.h"
@@ -38,6 +38,7 @@ public:
     CExportDlg* m_pExport;
     CTextDlg* m_pText;
     QPushButton* m_pApply;
+    QPushButton* m_pHelp; // "Справка": the library's Help command
 
 private:
     QTabWidget* m_pTabs;

@@ -1,6 +1,7 @@
 #include "LocDistListDlg.h"
 
 #include "LocCritDlg.h"
+#include "SetupEnv.h"
 #include "SetupStrings.h"
 
 #include "common/ModuleStrings.h"
@@ -319,8 +320,9 @@ void CLocDistListDlg::OnSelectAll()
 
 bool CLocDistListDlg::SaveZonesFile(const QString& path)
 {
-    if (!CZoneList::Write(path, m_pZones)) {
-        platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
+    CFileException error;
+    if (!CZoneList::Write(path, m_pZones, &error)) {
+        SetupEnv().ShowFileError(path, error);
         return false;
     }
     setWindowTitle(zk::LoadString(IDS_ZL_CAPTION_FILE) + path);
@@ -330,17 +332,17 @@ bool CLocDistListDlg::SaveZonesFile(const QString& path)
 bool CLocDistListDlg::LoadZonesFile(const QString& path)
 {
     CZoneList::Zones read;
-    switch (CZoneList::Read(path, &read)) {
+    CFileException error;
+    switch (CZoneList::Read(path, &read, &error)) {
     case CZoneList::ReadResult::Ok: break;
-    case CZoneList::ReadResult::OpenFailed:
-        platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
+    case CZoneList::ReadResult::FileError: // also a file shorter than its zones: the list stays
+        SetupEnv().ShowFileError(path, error);
         return false;
     case CZoneList::ReadResult::WrongVersion:
         platform::MessageBox(zk::LoadString(filestr::IDS_BAD_FILE_VERSION), zk::ModuleAppName(),
                              MB_OK | MB_ICONERROR);
         return false;
     case CZoneList::ReadResult::WrongType:
-    case CZoneList::ReadResult::Damaged: // shorter than its count: refused, the list stays
         platform::MessageBox(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE), zk::ModuleAppName(),
                              MB_OK | MB_ICONERROR);
         return false;

@@ -1,6 +1,10 @@
 #include "SetupEnv.h"
 
+#include "SetupStrings.h"
+
+#include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
+#include "platform/MsgBox.h"
 
 QString CSetupEnv::ChanName(uint32_t channel, uint32_t suffix) const
 {
@@ -16,6 +20,14 @@ void CSetupEnv::MemFailed(const QString& place, uint64_t bytes) const
 {
     if (memFailed)
         memFailed(place, bytes);
+}
+
+void CSetupEnv::ShowFileError(const QString& path, const CFileException& e) const
+{
+    if (fileError)
+        fileError(path, e);
+    else
+        platform::MessageBox(path, zk::LoadString(locsetup::IDS_INPUT_ERROR), MB_OK | MB_ICONERROR);
 }
 
 void CSetupEnv::SetAtten(const std::vector<TAGAttenPoint>& table)
@@ -38,6 +50,7 @@ void CSetupEnv::FromKernel(CKernel& kernel)
     isParametChan = [k](uint32_t ch) { return k->IsEnableParametChan(ch) != 0; };
     maxChannel = [k] { return uint32_t(k->H_GetMaxChannel()); };
     memFailed = [k](const QString& place, uint64_t bytes) { k->MemFailed(place, UINT(bytes)); };
+    fileError = [k](const QString& path, const CFileException& e) { k->ShowFileError(path, &e); };
 }
 
 void CSetupEnv::ForgetKernel()
@@ -51,6 +64,7 @@ void CSetupEnv::ForgetKernel()
     isParametChan = nullptr;
     maxChannel = nullptr;
     memFailed = nullptr;
+    fileError = nullptr;
 }
 
 CSetupEnv& SetupEnv()

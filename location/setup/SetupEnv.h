@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CFileException;
 class CKernel;
 
 struct CSetupEnv {
@@ -27,6 +28,8 @@ struct CSetupEnv {
     std::function<uint32_t()> maxChannel;
     std::function<uint32_t()> programVersion;
     std::function<void(const QString& place, uint64_t bytes)> memFailed;
+    // A failed file operation, shown with the system's reason.
+    std::function<void(const QString& path, const CFileException& e)> fileError;
     // The program's current attenuation table; without accessors the environment keeps its own.
     std::function<std::vector<TAGAttenPoint>()> getAtten;
     std::function<void(const std::vector<TAGAttenPoint>&)> setAtten;
@@ -45,6 +48,8 @@ struct CSetupEnv {
     uint32_t MaxChannel() const { return maxChannel ? maxChannel() : 0; }
     uint32_t ProgramVersion() const { return programVersion ? programVersion() : 0; }
     void MemFailed(const QString& place, uint64_t bytes) const;
+    // Without the kernel the path alone is shown, under the input-error caption.
+    void ShowFileError(const QString& path, const CFileException& e) const;
     std::vector<TAGAttenPoint> GetAtten() const { return getAtten ? getAtten() : m_OwnAtten; }
     void SetAtten(const std::vector<TAGAttenPoint>& table);
 

@@ -2,10 +2,13 @@
 
 #include "common/TextField.h"
 
-#include <QFile>
 #include "common/SaveFile.h"
+#include "files/FileHeaders.h"
+
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -341,50 +344,64 @@ void CZoneList::ApplyValues(Zones& zones, const Selection& sel, const CLocCritVa
     }
 }
 
-CZoneList::ReadResult CZoneList::Read(const QString& path, Zones* zones)
+CZoneList::ReadResult CZoneList::Read(const QString& path, Zones* zones, CFileException* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::OpenFailed;
-    const QByteArray bytes = file.readAll();
-    auto u32 = [&bytes](qsizetype at) {
-        uint32_t v = 0;
-        std::memcpy(&v, bytes.constData() + at, 4);
-        return v;
+    CFileException ignored;
+    CFileException& e = error ? *error : ignored;
+    auto endOfFile = [&] {
+        e = CFileException(CFileException::endOfFile, 0, path);
+        return ReadResult::FileError;
     };
-    if (bytes.size() < 96)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        e = CFileException::FromFile(file, errno);
+        return ReadResult::FileError;
+    }
+    const qint64 size = file.size();
+    TAG_FILE_HEADER head{};
+    uint32_t count = 0;
+    const qint64 got = file.read(reinterpret_cast<char*>(&head), qint64(sizeof head));
+    if (got < 0) {
+        e = CFileException::FromFile(file, errno);
+        return ReadResult::FileError;
+    }
+    if (got < qint64(sizeof head))
+        return endOfFile();
+    if (head.dwMagic != ZK_FILE_MAGIC || head.dwKind != FILE_KIND_ZONES)
         return ReadResult::WrongType;
-    if (u32(0) != kMagic || u32(12) != kKind)
-        return ReadResult::WrongType;
-    if ((u32(4) != 1 && u32(4) != 2) || u32(8) != 0)
+    if ((head.dwVersion != 1 && head.dwVersion != 2) || head.dwSubVersion != 0)
         return ReadResult::WrongVersion;
-    if (bytes.size() < 100)
-        return ReadResult::Damaged;
-    const uint64_t count = u32(96);
-    if (count * sizeof(TAGLocCritData) > uint64_t(bytes.size() - 100))
-        return ReadResult::Damaged; // shorter than its count announces
-    Zones read(static_cast<size_t>(count));
-    if (count)
-        std::memcpy(read.data(), bytes.constData() + 100, size_t(count) * sizeof(TAGLocCritData));
+    if (file.read(reinterpret_cast<char*>(&count), 4) != 4)
+        return endOfFile();
+    // The records the count announces must be in the file before anything is allocated.
+    const uint64_t bytes = uint64_t(count) * sizeof(TAGLocCritData);
+    if (bytes > uint64_t(size - file.pos()))
+        return endOfFile();
+    Zones read(count);
+    if (count && file.read(reinterpret_cast<char*>(read.data()), qint64(bytes)) != qint64(bytes)) {
+        e = CFileException::FromFile(file, errno);
+        return ReadResult::FileError;
+    }
     *zones = std::move(read);
     return ReadResult::Ok;
 }
 
-bool CZoneList::Write(const QString& path, const Zones& zones)
+bool CZoneList::Write(const QString& path, const Zones& zones, CFileException* error)
 {
-    QByteArray bytes(100, '\0');
-    auto put = [&bytes](int at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
-    put(0, kMagic);
-    put(4, kVersion);
-    put(8, 0);
-    put(12, kKind);
-    put(96, uint32_t(zones.size()));
+    TAG_FILE_HEADER head{};
+    head.dwMagic = ZK_FILE_MAGIC;
+    head.dwVersion = kVersion;
+    head.dwKind = FILE_KIND_ZONES;
+    const uint32_t count = uint32_t(zones.size());
+    QByteArray bytes(reinterpret_cast<const char*>(&head), qsizetype(sizeof head));
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
     if (!zones.empty())
         bytes.append(reinterpret_cast<const char*>(zones.data()), qsizetype(zones.size() * sizeof(TAGLocCritData)));
     zk::CSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = CFileException::FromFile(file, errno);
         return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    }
+    return true;
 }

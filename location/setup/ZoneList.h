@@ -3,10 +3,13 @@
 // set-up values, and the zones file (.crg: the 96-byte common header of kind 0xAA07, version 2
 // (1 read alike), sub-version 0, the count, then the 560-byte records). Reading builds the zones
 // aside and checks the count against the file's length: a refused file changes nothing.
+// File errors (also a file that ends before its header or its zones) come back as the kernel's
+// file exceptions, so that the caller shows the system's reason.
 #pragma once
 
 #include "LocCritValues.h"
 
+#include "kernel/FileException.h"
 #include "location/LocCritData.h"
 
 #include <QString>
@@ -21,8 +24,6 @@ public:
     using Zones = std::vector<TAGLocCritData>;
     using Selection = std::vector<uint32_t>; // ascending zone indexes
 
-    static constexpr uint32_t kMagic = 0xAA551313;
-    static constexpr uint32_t kKind = 0xAA07;
     static constexpr uint32_t kVersion = 2;
     static constexpr int kColumns = 11;
 
@@ -50,7 +51,11 @@ public:
     // The values written back into each selected zone after OK.
     static void ApplyValues(Zones& zones, const Selection& sel, const CLocCritValues& v, const SAgreement& a);
 
-    enum class ReadResult { Ok, OpenFailed, WrongType, WrongVersion, Damaged };
-    static ReadResult Read(const QString& path, Zones* zones);
-    static bool Write(const QString& path, const Zones& zones);
+    // FileError: *error tells the cause (the file could not be opened or read, or it ends before
+    // its header or before the records its count announces).
+    enum class ReadResult { Ok, FileError, WrongType, WrongVersion };
+    static ReadResult Read(const QString& path, Zones* zones, CFileException* error = nullptr);
+    // false with *error when the file cannot be created or written (a file that stood there is
+    // left as it was).
+    static bool Write(const QString& path, const Zones& zones, CFileException* error = nullptr);
 };

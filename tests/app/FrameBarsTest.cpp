@@ -17,6 +17,7 @@
 #include "desk/ProjectFile.h"
 #include "desk/ProjectWnd.h"
 #include "kernel/Kernel.h"
+#include "kernel/Logger.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "views/MyWnd.h"
@@ -317,17 +318,32 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     EXPECT_NE(wnd->FindItem(QStringLiteral("a.zkd")), nullptr);
     EXPECT_EQ(QDir::current().canonicalPath(), root + QStringLiteral("Сосуд"));
 
-    // An empty project is a project.
+    // A project without a tree is not loaded: result 0, no project open, the failure in the
+    // protocol; loading it closed (and wrote) the one before.
+    const auto consoleHas = [&](const QString& text) {
+        const CConsoleText& console = kernel->m_pLogger->GetText();
+        for (int i = 0; i < console.GetLineCount(); ++i)
+            if (console.GetLine(i).endsWith(text))
+                return true;
+        return false;
+    };
+    const QString emptyFile = root + QStringLiteral("пустой.zkp");
     TAGProjectData empty{};
     CProjectFile::SetFolder(&empty, root);
     CProjectFile::SetName(&empty, QStringLiteral("пустой"));
-    ASSERT_EQ(CProjectFile::Write(root + QStringLiteral("пустой.zkp"), empty, {}, nullptr), CProjectFile::kOk);
-    EXPECT_EQ(frame->LoadProject(root + QStringLiteral("пустой.zkp")), 1);
-    EXPECT_EQ(wnd->ItemCount(), 0);
-    // Loading it closed (and wrote) the one before.
+    ASSERT_EQ(CProjectFile::Write(emptyFile, empty, {}, nullptr), CProjectFile::kOk);
+    boxes->texts.clear();
+    EXPECT_EQ(frame->LoadProject(emptyFile), 0);
+    EXPECT_EQ(frame->m_Project.bOpen, 0u);
+    EXPECT_FALSE(wnd->isVisible());
+    EXPECT_TRUE(boxes->texts.isEmpty());
+    EXPECT_TRUE(consoleHas(QStringLiteral("Проект %1 не удалось загрузить.").arg(emptyFile)));
     EXPECT_EQ(QFileInfo(file).size(), 96 + 636 + 7 * 520);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->Action(32958)->isEnabled()) << "nothing to close";
 
     // Another kind of file is refused; the project open before is closed and written.
+    ASSERT_EQ(frame->LoadProject(file), 1);
     boxes->texts.clear();
     QFile alarms(root + QStringLiteral("x.zkp"));
     ASSERT_TRUE(alarms.open(QIODevice::WriteOnly));
@@ -337,7 +353,8 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     ASSERT_EQ(boxes->texts.size(), 1);
     EXPECT_EQ(boxes->texts[0], QStringLiteral("Неверный тип файла!\nЧтение невозможно."));
     EXPECT_EQ(frame->m_Project.bOpen, 0u);
-    EXPECT_EQ(QFileInfo(root + QStringLiteral("пустой.zkp")).size(), 96 + 636);
+    EXPECT_TRUE(consoleHas(QStringLiteral("Проект %1 не удалось загрузить.").arg(alarms.fileName())));
+    EXPECT_EQ(QFileInfo(file).size(), 96 + 636 + 7 * 520);
 }
 
 // A project's placement of its window holds any edges: one beyond any screen is not applied.
@@ -356,7 +373,9 @@ TEST_F(FrameBars, AProjectWindowPlacementBeyondAnyScreenIsNotApplied)
     p.Placement.rcTop = 10;
     p.Placement.rcBottom = 300;
     const QString file = root + QStringLiteral("far.zkp");
-    ASSERT_EQ(CProjectFile::Write(file, p, {}, nullptr), CProjectFile::kOk);
+    ASSERT_EQ(CProjectFile::Write(file, p, {CProjectFile::MakeRecord(QString(), QStringLiteral("Данные Zelkor "))},
+                                  nullptr),
+              CProjectFile::kOk);
     EXPECT_EQ(frame->LoadProject(file), 1);
     EXPECT_EQ(wnd->geometry(), before);
 }

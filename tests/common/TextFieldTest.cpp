@@ -148,6 +148,31 @@ TEST(FieldCodec, MissingArgumentsAndTinySizesTouchNothing)
     EXPECT_TRUE(CopyAnsiToWide(nullptr, 4).isEmpty());
 }
 
+TEST(FieldCodec, TerminatingAFieldKeepsTheRawMark)
+{
+    // An ANSI field without a terminator gets one in its last byte; a raw field keeps its mark
+    // and reads back whole.
+    QByteArray ansi(8, 'A');
+    TerminateFixedText(ansi.data(), 8);
+    EXPECT_EQ(ansi, QByteArray("AAAAAAA") + QByteArray(1, '\0'));
+    QByteArray half = Padded("ab", 8);
+    half[7] = 1; // one mark byte is no mark
+    TerminateFixedText(half.data(), 8);
+    EXPECT_EQ(half, Padded("ab", 8));
+    for (const std::u16string& text : {std::u16string(u"Riss ü"), std::u16string(u"接管处")}) {
+        QByteArray raw(30, '\0');
+        CopyWideToAnsi(text.c_str(), raw.data(), 30);
+        const QByteArray before = raw;
+        TerminateFixedText(raw.data(), 30);
+        EXPECT_EQ(raw, before);
+        EXPECT_EQ(CopyAnsiToWide(raw.constData(), 30), QString::fromStdU16String(text));
+    }
+    TerminateFixedText(nullptr, 8); // no crash
+    QByteArray one(1, 'x');
+    TerminateFixedText(one.data(), 1);
+    EXPECT_EQ(one, QByteArray("x"));
+}
+
 TEST(FieldCodec, TextEndsAtItsFirstZeroUnit)
 {
     char field[10];

@@ -1,7 +1,8 @@
 // Merging data and oscillogram files: two and three generated pairs merged record by record
 // (markers renumbered, old hits converted, timer, radio and unknown records dropped, frames at
 // their new positions, the series' settings record), the refusals (a result among the sources,
-// both results in one file, a FAT volume too small), cancelling, and the rules of the source list.
+// both results in one file, a FAT volume too small), a merge ended by the operator, and the rules of
+// the source list.
 #include "ViewFixture.h"
 
 #include "datafiles/Concaten.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <cstring>
@@ -32,15 +35,18 @@ public:
     void SetStatus(const QString& t) override { statuses << t; }
     void SetPos(int p) override
     {
-        if (cancelAt >= 0 && p >= cancelAt)
+        if (cancelAt >= 0 && p >= cancelAt && (cancelStage == 0 || captions.back() == cancelStage))
             cancelled = true;
     }
     bool IsCancelled() override { return cancelled; }
     void ClearCancel() override { cancelled = false, cancelAt = -1; }
     void Close() override { ++closed; }
+    // A new run starts without the operator's request of the last one.
+    void Reset() { cancelled = false; }
     std::vector<UINT> captions;
     QStringList statuses;
     int closed = 0, cancelAt = -1;
+    UINT cancelStage = 0; // cancel only in the stage of this caption (0: any)
     bool cancelled = false;
 };
 
@@ -397,44 +403,149 @@ TEST_F(MergeTest, ADamagedSourceEndsTheMergeWithoutAResult)
     EXPECT_EQ(ReadAll(a), whole);
 }
 
-TEST_F(MergeTest, ACancelledMergeLeavesNothingAndSaysSo)
+// The time of the last timed record (every carried kind but the text marker) of a data result,
+// or of the last frame of an oscillogram result.
+uint32_t LastTime(const QByteArray& file, qsizetype first, bool frames)
 {
-    // Enough records for the progress to move in steps.
+    uint32_t last = 0;
+    if (frames) {
+        for (qsizetype pos = first; pos + qsizetype(sizeof(TAG_SDO_FRAME)) <= file.size();) {
+            const auto f = As<TAG_SDO_FRAME>(file, pos);
+            last = f.Time.nSec;
+            pos += qsizetype(sizeof f) + 2 * qsizetype(f.nPoints);
+        }
+        return last;
+    }
+    std::vector<SRecord> records;
+    EXPECT_TRUE(ParseStream(file, first, &records));
+    for (const SRecord& r : records)
+        if (r.kind != REC_MARKER_TEXT)
+            last = As<TAG_AETIME>(r.payload).nSec;
+    return last;
+}
+
+TEST_F(MergeTest, AMergeEndedByTheOperatorKeepsWhatWasCopiedAndSaysWhereItEnds)
+{
+    // Three pairs whose records and frames the progress moves through in steps.
+    constexpr uint32_t kPoints = 4000;
     std::vector<SPair> pairs;
-    for (int i = 0; i < 2; ++i) {
-        const QString path = Path(QStringLiteral("m%1.zkd").arg(i));
-        TAG_MEAS_HEADER rec = MeasRecord(path, QString());
-        rec.dwStartTime = kStart + 1000 * uint32_t(i);
-        rec.dwStopTime = rec.dwStartTime + 500;
-        pairs.push_back({path, QString(), WriteDataFile(env.kernel, path, rec, [](CStream& s) {
-                                              for (int h = 0; h < 5000; ++h)
-                                                  s.AddHit(Hit(uint16_t(h % 8), 1000, uint64_t(h) * 10));
-                                          }).firstRecord});
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("m%1").arg(i);
+        const uint32_t start = kStart + 1000 * uint32_t(i);
+        const uint64_t base = uint64_t(start - kStart) * 1000000;
+        SPair p{Path(name + QStringLiteral(".zkd")), Path(name + QStringLiteral(".osc"))};
+        TAG_MEAS_HEADER rec = MeasRecord(p.data, p.sdo);
+        rec.dwStartTime = start;
+        rec.dwStopTime = start + 500;
+        p.firstRecord = WriteDataFile(env.kernel, p.data, rec, [&](CStream& s) {
+                            for (int h = 0; h < 3000; ++h)
+                                s.AddHit(Hit(uint16_t(h % 8), 1000, base + uint64_t(h) * 10));
+                        }).firstRecord;
+        ASSERT_TRUE(WriteSdoFile(env.kernel, p.sdo, rec,
+                                 {Frame(uint32_t(i), base + 1000, kPoints), Frame(uint32_t(i), base + 2000, kPoints)},
+                                 2));
+        pairs.push_back(p);
     }
-    CConcatenModel model;
-    model.m_Merger.m_pProgress = &progress;
-    for (const SPair& p : pairs) {
-        CConcatenModel::SRow r;
-        r.cells[CConcatenModel::COL_DATA] = p.data;
-        model.m_arRows.push_back(r);
+    const qsizetype area = qsizetype(pairs[0].firstRecord);
+    SMergeHead sdoHead;
+    ASSERT_TRUE(CFileMerger::ReadFileHdr(pairs[0].sdo, &sdoHead, &env.kernel));
+    const qsizetype oscArea = qsizetype(sdoHead.nFirst);
+    const auto model = [&] {
+        auto m = std::make_unique<CConcatenModel>();
+        m->m_Merger.m_pProgress = &progress;
+        for (const SPair& p : pairs) {
+            CConcatenModel::SRow r;
+            r.cells[CConcatenModel::COL_DATA] = p.data;
+            r.cells[CConcatenModel::COL_SDO] = p.sdo;
+            m->m_arRows.push_back(r);
+        }
+        m->m_strDataResult = Path("merged.zkd");
+        return m;
+    };
+    const QString header = QStringLiteral("Объединение файлов прервано. Результат неполный:");
+
+    // Ended in the second data file: the data result holds the first file and part of the
+    // second, its record rewritten; the box says where it ends, and the dialog closes.
+    {
+        std::unique_ptr<CConcatenModel> m = model();
+        progress.Reset();
+        progress.cancelAt = 50;
+        boxes.Clear();
+        boxes.answers = {IDYES};
+        EXPECT_TRUE(m->OnOK());
+        ASSERT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(boxes.texts[0], QStringLiteral("Завершить операцию?"));
+        const QByteArray result = ReadAll(m->m_strDataResult);
+        std::vector<SRecord> got;
+        ASSERT_TRUE(ParseStream(result, area, &got));
+        const std::vector<SRecord> all = Expected(pairs);
+        EXPECT_GT(got.size(), Expected({pairs[0]}).size());
+        EXPECT_LT(got.size(), Expected({pairs[0], pairs[1]}).size());
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i].payload, all[i].payload) << "record " << i;
+        const auto rec = As<TAG_MEAS_HEADER>(result, 96);
+        EXPECT_EQ(rec.wDataFileKind, 3);
+        EXPECT_EQ(rec.dwHitTotal, uint32_t(got.size()));
+        EXPECT_EQ(boxes.texts[1], header + QStringLiteral("\n%1: данные до %2 (файл m1.zkd)")
+                                               .arg(m->m_strDataResult,
+                                                    CConcatenModel::TimeText(LastTime(result, area, false))));
     }
-    model.m_strDataResult = Path(QStringLiteral("merged.zkd"));
-    progress.cancelAt = 60;
-    boxes.answers = {IDYES};
-    EXPECT_FALSE(model.OnOK());
-    EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Завершить операцию?"),
-                                        QStringLiteral("Объединение файлов прервано.\nРезультирующие файлы не созданы.")}));
-    EXPECT_FALSE(QFileInfo::exists(model.m_strDataResult));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(progress.closed, 1);
+
+    // With the oscillogram result as well: ended in the data stage, the oscillogram result gets
+    // the header area alone; ended in the oscillogram stage (at the first frame of the second
+    // file, each frame moving the progress by several per cent), the data result is whole and the
+    // box names the oscillogram result alone.
+    const qint64 frameBytes = QFileInfo(pairs[0].sdo).size() - oscArea; // two frames
+    const qint64 expectedSdo = QFileInfo(pairs[0].sdo).size() + 2 * frameBytes;
+    const qint64 firstFrame = qint64(sizeof(TAG_SDO_FRAME)) + 2 * kPoints;
+    for (UINT stage : {20155u, 20156u}) {
+        SCOPED_TRACE(stage);
+        std::unique_ptr<CConcatenModel> m = model();
+        m->m_bSdoResult = 1;
+        m->m_strSdoResult = Path("merged.osc");
+        progress.captions.clear();
+        progress.Reset();
+        progress.cancelStage = stage;
+        progress.cancelAt = stage == 20155 ? 50 : int((oscArea + frameBytes + firstFrame) * 100 / expectedSdo);
+        boxes.Clear();
+        boxes.answers = {IDYES};
+        EXPECT_TRUE(m->OnOK());
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join('|').toStdString();
+        const QByteArray data = ReadAll(m->m_strDataResult), osc = ReadAll(m->m_strSdoResult);
+        const auto summary = As<TAG_SDO_HEADER>(osc, 3960);
+        if (stage == 20155) {
+            EXPECT_EQ(summary.dwFrames, 0u);
+            EXPECT_EQ(osc.size(), oscArea);
+            EXPECT_EQ(boxes.texts[1],
+                      header + QStringLiteral("\n%1: данные до %2 (файл m1.zkd)\n%3: только заголовок, данных нет")
+                                   .arg(m->m_strDataResult, CConcatenModel::TimeText(LastTime(data, area, false)),
+                                        m->m_strSdoResult));
+        } else {
+            std::vector<SRecord> got;
+            ASSERT_TRUE(ParseStream(data, area, &got));
+            EXPECT_EQ(got.size(), Expected(pairs).size()) << "the data stage ran whole";
+            EXPECT_EQ(summary.dwFrames, 3u);
+            EXPECT_EQ(osc.size(), oscArea + frameBytes + firstFrame);
+            EXPECT_EQ(boxes.texts[1], header + QStringLiteral("\n%1: данные до %2 (файл m1.osc)")
+                                                   .arg(m->m_strSdoResult,
+                                                        CConcatenModel::TimeText(LastTime(osc, oscArea, true))));
+        }
+        // The results name each other.
+        EXPECT_EQ(CopyAnsiToWide(As<TAG_MEAS_HEADER>(data, 96).szSdoFile, 255), QStringLiteral("merged.osc"));
+        EXPECT_EQ(CopyAnsiToWide(As<TAG_MEAS_HEADER>(osc, 96).szDataFile, 255), QStringLiteral("merged.zkd"));
+    }
+    progress.cancelStage = 0;
+
     // Answered No, the merge goes on and succeeds.
+    std::unique_ptr<CConcatenModel> m = model();
+    progress.Reset();
     progress.cancelAt = 60;
     boxes.Clear();
     boxes.answers = {IDNO};
-    EXPECT_TRUE(model.OnOK());
+    EXPECT_TRUE(m->OnOK());
     EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Завершить операцию?"),
                                         QStringLiteral("Объединение файлов успешно завершено")}));
-    EXPECT_EQ(As<TAG_MEAS_HEADER>(ReadAll(model.m_strDataResult), 96).dwHitTotal, 10000u);
+    EXPECT_EQ(As<TAG_MEAS_HEADER>(ReadAll(m->m_strDataResult), 96).dwHitTotal, 9000u);
 }
 
 // ---- The source list ------------------------------------------------------------------------------
@@ -690,4 +801,40 @@ TEST_F(MergeListTest, ControlsFollowTheResultsAndTheList)
     EXPECT_EQ(model.m_bDataResult, 0);
     EXPECT_FALSE(model.IsEnabled(CConcatenModel::IDC_DATA_RESULT));
     EXPECT_EQ(model.m_nWidth[1], 0);
+}
+
+// The dialog's shown columns are as wide as their titles and texts need in the font shown: the
+// start and stop times are never cut; hidden columns stay at width 0.
+TEST_F(MergeListTest, TheDialogsColumnsShowTheirTitlesAndTextsWhole)
+{
+    CConcaten dlg;
+    dlg.m_Data.m_pEnv = &env;
+    dlg.OnInitDialog();
+    env.several.push_back(
+        {Data(QStringLiteral("a.zkd"), kStart, kStart + 3600), Data(QStringLiteral("b.zkd"), kStart + 7200, 0)});
+    qobject_cast<QPushButton*>(dlg.Control(CConcatenModel::IDC_ADD))->click();
+    QTableWidget* list = dlg.List();
+    ASSERT_EQ(list->rowCount(), 2);
+    const QHeaderView* header = list->horizontalHeader();
+    // The text margin of a cell, each side, as the style draws it.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int c = 0; c < CConcatenModel::COLUMNS; ++c) {
+        const bool shown = c >= CConcatenModel::COL_DATA && c <= CConcatenModel::COL_DATA_STREAM &&
+                           c != CConcatenModel::COL_DATA_LENGTH;
+        if (!shown) {
+            EXPECT_EQ(list->columnWidth(c), 0) << c;
+            continue;
+        }
+        const QString title = list->horizontalHeaderItem(c)->text();
+        EXPECT_GE(list->columnWidth(c),
+                  header->fontMetrics().horizontalAdvance(title) +
+                      2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header))
+            << title.toStdString();
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString text = list->item(r, c)->text();
+            EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(text) + 2 * margin)
+                << title.toStdString() << ": " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(list->item(0, CConcatenModel::COL_DATA_START)->text(), CConcatenModel::TimeText(kStart));
 }

@@ -12,12 +12,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHashFunctions>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace dftest;
@@ -212,7 +214,8 @@ TEST_F(ViewTest, TheMergingDialogShowsItsList)
     EXPECT_EQ(dlg.List()->item(0, 1)->text(), a);
     EXPECT_EQ(dlg.List()->item(1, 6)->text(), Path(QStringLiteral("vessel_b.osc")));
     EXPECT_EQ(dlg.List()->columnWidth(1), 335);
-    EXPECT_EQ(dlg.List()->columnWidth(11), 30);
+    // The frame count's first width (30) widened to what its title needs.
+    EXPECT_GE(dlg.List()->columnWidth(11), std::max(30, dlg.List()->horizontalHeader()->sectionSizeHint(11)));
     dlg.m_Data.m_strFolder = dir.path();
     static_cast<QLineEdit*>(dlg.Control(CConcatenModel::IDC_MASK))->setText(QStringLiteral("vessel_*"));
     dlg.List()->selectAll();

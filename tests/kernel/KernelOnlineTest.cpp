@@ -3,7 +3,9 @@
 // after the exit; without devices the operator chooses off-line work or the end.
 #include "BoxRecorder.h"
 #include "ThreadCount.h"
+#include "hardware/FilterBankBytes.h"
 
+#include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
@@ -72,8 +74,7 @@ protected:
         maker.m_pHard = new CZelkorHard(&maker);
         TAGGeneralCfg& g = maker.m_pHard->m_General;
         g.bProtocol = 1;
-        const QByteArray name = Protocol().toUtf8();
-        std::memcpy(g.szProtocolFile, name.constData(), size_t(name.size()));
+        CopyWideToAnsi(Protocol(), g.szProtocolFile, int(sizeof g.szProtocolFile));
         g.nInfoTimeout = 10;
         g.nCmdAttempts = 1;
         maker.m_pHard->SaveConfig(0);
@@ -152,6 +153,38 @@ TEST_F(KernelOnline, TheBuiltInBoardIsInitialisedAndNoThreadOutlivesTheExit)
     QCoreApplication::processEvents();
     EXPECT_EQ(WorkerThreads(), workers);
     EXPECT_TRUE(ProcessThreadsDownTo(before));
+}
+
+TEST_F(KernelOnline, TheBanksOfTheFiltersFolderAreLoadedWhateverTheFolderIsCalled)
+{
+    // The kernel keeps the folder in a fixed 8-bit field: a name the Cyrillic code page cannot
+    // hold goes there as UTF-16, and the loader must find the folder all the same.
+    const QString names[] = {QStringLiteral("Фильтры"), QStringLiteral("jürgen/filters"),
+                             QStringLiteral("濾波器/バンク")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            const std::vector<uint8_t> bank = fbtest::GeneralFile(0xAF08, 3, 30000, 500000);
+            QFile f(QDir(folder).filePath(QStringLiteral("band.flt")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
+        }
+        ZKD_Sim_Shutdown();
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(0, Config(), folder), 1);
+        CZelkorHard* hard = kernel.GetHardPtr();
+        ASSERT_NE(hard, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return hard->RunningThreads() == 0; }));
+        const std::vector<SFilterBank> banks = hard->FilterBanks();
+        ASSERT_EQ(banks.size(), 1u);
+        EXPECT_EQ(banks[0].nLowCut, 30u);
+        EXPECT_EQ(banks[0].nHighCut, 500u);
+        EXPECT_FALSE(ConsoleHas(kernel, QStringLiteral("Каталог фильтров")));
+        boxes.answers = {IDNO}; // do not save the settings
+        EXPECT_EQ(kernel.QueryExit(), 1);
+    }
 }
 
 TEST_F(KernelOnline, AKernelDestroyedWithoutExitEndsItsThreadsToo)

@@ -317,7 +317,7 @@ TEST_F(Loader, EveryRecordKindReachesItsPlace)
         TAG_MARKER_TEXT m{};
         m.dwNumber = number;
         CopyWideToAnsi(text, m.szText, int(sizeof m.szText));
-        m.szText[sizeof m.szText - 1] = 0; // as the writer stores it
+        m.szText[sizeof m.szText - 1] = 0; // the last byte zeroed as earlier versions wrote it
         s.Add(REC_MARKER_TEXT, m);
     }
     TAG_UNI_PARAM_OUT uni{};
@@ -368,6 +368,30 @@ TEST_F(Loader, EveryRecordKindReachesItsPlace)
 }
 
 // ---- At once: 61 intervals per notice --------------------------------------------------------------
+
+TEST_F(Loader, TextMarkersInAnyLanguageComeBackFromTheDataFile)
+{
+    // Written by the measurement's writer, read by the loader and by the fixed-field reader that
+    // merged and filtered files are read with.
+    const QString texts[] = {QStringLiteral("Трещина у штуцера"), QStringLiteral("Riss bei Stutzen ü"),
+                             QStringLiteral("接管处裂纹"), QString(80, QChar(u'Ж'))};
+    PrepareAndStart();
+    AttachDataFile();
+    for (int i = 0; i < 4; ++i) {
+        QString text = texts[i];
+        kernel->H_InsertMarkerText(&text, DWORD(i));
+    }
+    const std::vector<SStreamRecord> file = OfKind(Written(), REC_MARKER_TEXT);
+    ASSERT_EQ(file.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CopyAnsiToWide(file[size_t(i)].payload.constData() + 4, 68), texts[i]) << i;
+    EXPECT_EQ(CopyAnsiToWide(file[3].payload.constData() + 4, 68), texts[3].left(67)) << "cut to the field";
+
+    QStringList read(4);
+    ASSERT_EQ(Load(dataFile->fileName(), false, false, 3, &read), 1);
+    EXPECT_EQ(read, (QStringList{texts[0], texts[1], texts[2], texts[3].left(67)}));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
 
 TEST_F(Loader, ReadAtOnceTheWindowsGetSixtyOneIntervalsPerNotice)
 {

@@ -215,20 +215,25 @@ TEST_F(FilterFile, TextMarkersAreWrittenOnceAtTheEnd)
     // Two portions without hits, then the last one: each marker text stands in the file once.
     auto g = Group(false);
     ASSERT_EQ(g->OpenFilterFile(Record()), 1);
-    env.markers = {QStringLiteral("Начало"), QString(), QStringLiteral("Выдержка")};
+    // Texts in any language come back whole.
+    env.markers = {QStringLiteral("Начало"), QString(), QStringLiteral("Выдержка"), QStringLiteral("Riss bei Stutzen ü"),
+                   QStringLiteral("接管处裂纹")};
     env.SetBlock({});
     g->ProcessNewData(0, 0, 0);
     g->ProcessNewData(1, 0, 0);
     g->ProcessNewData(2, 1, 0);
     g->CloseFilterFile(Record());
     std::vector<uint32_t> numbers;
+    QStringList texts;
     for (const auto& [kind, payload] : Stream(Read())) {
         ASSERT_EQ(kind, 7);
         TAG_MARKER_TEXT m;
         std::memcpy(&m, payload.constData(), sizeof m);
         numbers.push_back(m.dwNumber);
+        texts << CopyAnsiToWide(m.szText, 68);
     }
-    EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 2}));
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(texts, (QStringList{env.markers[0], env.markers[2], env.markers[3], env.markers[4]}));
     env.markers.clear();
 }
 

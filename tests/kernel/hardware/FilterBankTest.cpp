@@ -2,7 +2,9 @@
 // refused before anything of them is used; the loading step on the simulated board: the suitable
 // files of the filters folder become banks handed to the driver, others are skipped or reported.
 #include "HardManFixture.h"
+#include "FilterBankBytes.h"
 
+#include "common/TextField.h"
 #include "kernel/DataMan.h"
 #include "kernel/hardware/FilterBankFile.h"
 
@@ -11,41 +13,10 @@
 #include <cstring>
 
 using namespace hmtest;
+using namespace fbtest;
 
 namespace
 {
-
-void Put16(std::vector<uint8_t>& f, size_t at, uint16_t v)
-{
-    if (f.size() < at + 2)
-        f.resize(at + 2, 0);
-    f[at] = uint8_t(v);
-    f[at + 1] = uint8_t(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v)
-{
-    Put16(f, at, uint16_t(v));
-    Put16(f, at + 2, uint16_t(v >> 16));
-}
-
-// A file of the general layout: header length h, the six words after it (type, three unnamed,
-// low and high cut-off in Hz), then some coefficients.
-std::vector<uint8_t> GeneralFile(uint16_t typeCode, uint32_t type, uint32_t lowHz, uint32_t highHz,
-                                 uint32_t adcHz = 2000000, uint32_t h = 40, uint16_t first = 7)
-{
-    std::vector<uint8_t> f(16 + ((h + 15) & ~15u) + 24 + 64, 0);
-    std::memcpy(f.data(), "ZKNF", 4);
-    Put16(f, 4, typeCode);
-    Put16(f, 6, first);
-    Put32(f, 8, h);
-    Put32(f, 12, adcHz);
-    const size_t at = 16 + ((h + 15) & ~15u);
-    Put32(f, at, type);
-    Put32(f, at + 16, lowHz);
-    Put32(f, at + 20, highHz);
-    return f;
-}
 
 // A file of type 0xAF20: cut-offs in kHz as the u16 pair at u16 index 2 x ((A + B) / 2) + 1.
 std::vector<uint8_t> LineFile(uint16_t a, uint16_t b, uint16_t lowKHz, uint16_t highKHz, size_t words = 64)
@@ -235,11 +206,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
+    // The folder as the kernel's start-up stores it.
     void SetFolder(const QString& folder)
     {
-        const QByteArray b = folder.toUtf8();
-        std::memset(kernel->m_szFiltersFolder, 0, sizeof kernel->m_szFiltersFolder);
-        std::memcpy(kernel->m_szFiltersFolder, b.constData(), size_t(b.size()));
+        CopyWideToAnsi(folder, kernel->m_szFiltersFolder, int(sizeof kernel->m_szFiltersFolder));
     }
     // Initialises the board and waits until the manager's threads (the filter loading among
     // them) have ended.

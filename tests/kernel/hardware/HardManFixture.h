@@ -7,6 +7,7 @@
 #include "BoxRecorder.h"
 #include "../ThreadCount.h"
 
+#include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/DataMan.h"
@@ -131,9 +132,7 @@ protected:
     {
         CZelkorHard& h = Hard();
         h.m_General.bProtocol = 1;
-        std::memset(h.m_General.szProtocolFile, 0, sizeof h.m_General.szProtocolFile);
-        const QByteArray path = Path(name).toUtf8();
-        std::memcpy(h.m_General.szProtocolFile, path.constData(), size_t(path.size()));
+        CopyWideToAnsi(Path(name), h.m_General.szProtocolFile, int(sizeof h.m_General.szProtocolFile));
         h.OpenProtocolFile(35);
     }
     QStringList Lines(const char* name = "report.txt") const { return ProtocolLines(Path(name)); }

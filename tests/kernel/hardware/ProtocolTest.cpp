@@ -73,6 +73,29 @@ TEST_F(Protocol, SwitchedOffWritesNoFileButNamesTheDefault)
     EXPECT_EQ(Hard().WriteReportStr(QStringLiteral("только консоль"), 0), 1);
 }
 
+TEST_F(Protocol, TheDefaultNameKeepsAFolderInAnyLanguage)
+{
+    // Without a name the protocol goes to the current folder, and the record keeps that name for
+    // the next start: whole, also when the Cyrillic code page cannot hold it.
+    for (const char* folder : {"Испытания", "Prüfstand", "試験"}) {
+        SCOPED_TRACE(folder);
+        const QString path = Path(folder);
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_TRUE(QDir::setCurrent(path));
+        Hard().m_General.bProtocol = 1;
+        std::memset(Hard().m_General.szProtocolFile, 0, sizeof Hard().m_General.szProtocolFile);
+        Hard().OpenProtocolFile(35);
+        const QString name = QDir::currentPath() + QStringLiteral("/report.txt");
+        EXPECT_EQ(CopyAnsiToWide(Hard().m_General.szProtocolFile, 256), name);
+        EXPECT_TRUE(Hard().IsProtocolOpen());
+        EXPECT_EQ(Hard().GetProtocolPath(), name);
+        // Opened again from the record: the same file.
+        Hard().OpenProtocolFile(37);
+        EXPECT_EQ(Hard().GetProtocolPath(), name);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    }
+}
+
 TEST_F(Protocol, ListsByKind)
 {
     OpenProtocol();

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -76,7 +77,8 @@ class Sheet : public ::testing::Test
 {
 protected:
     // A sheet of n channels of a system of the given type, devices enabled, no files.
-    void Open(size_t n, uint16_t type, int page = 0)
+    void Open(size_t n, uint16_t type, int page = 0,
+              const std::function<void(CHardDialogs::SChannelSheet&)>& edit = {})
     {
         sheet = std::make_unique<CGenChanSetupMod>(QStringLiteral("Параметры каналов"), nullptr, 0);
         CChanSheetModel& m = sheet->Model();
@@ -84,6 +86,8 @@ protected:
         m.m_Env.nSystemType = type;
         io = Records(n, type < 2 ? 1 : type);
         io.nPage = page;
+        if (edit)
+            edit(io);
         std::vector<TAGChanCaps> all(n, TAGChanCaps{});
         for (TAGChanCaps& caps : all) {
             caps.nMinThresh = 1;
@@ -304,6 +308,57 @@ TEST_F(Sheet, TheFilterLoadingListOffersAsManyBanksAsThereAreFreeSlots)
     for (const TAGFltTable& e : table)
         marked += int(e.bLoad);
     EXPECT_EQ(marked, 1) << "the first entry of a bank takes the mark";
+}
+
+// The calibrator page lets the operator change only what the selection allows: nothing without a
+// selection (every editing control disabled, the fields empty); on board channels the calibrator
+// switch and its amplitude; on module channels also the automatic mode, the duration, the band and
+// Smax (their fields with their spins) and the sensor type. The command line never.
+TEST_F(Sheet, TheCalibratorPageEnablesOnlyWhatTheSelectionCanChange)
+{
+    const QString dir = qEnvironmentVariable("ZK_SETUP_SHOTS");
+    for (bool modules : {false, true}) {
+        SCOPED_TRACE(modules ? "module channels" : "board channels");
+        Open(4, 1, 0, [modules](CHardDialogs::SChannelSheet& s) {
+            for (TAGChanRecord& r : s.records)
+                r.nModuleFlags = modules ? MODFLAGS_CALIBR : 0;
+        });
+        CCalibrSetupMod* page = sheet->CalibrPage();
+        ASSERT_NE(page, nullptr);
+        sheet->Tabs()->setCurrentWidget(page);
+        page->OnSetActive();
+        const std::vector<std::pair<const char*, QWidget*>> module = {
+            {"АКК", page->m_pAuto},         {"duration spin", page->m_pSpins[1]},
+            {"lower frequency", page->m_pFields[2]}, {"lower frequency spin", page->m_pSpins[2]},
+            {"upper frequency", page->m_pFields[3]}, {"upper frequency spin", page->m_pSpins[3]},
+            {"Smax", page->m_pFields[4]},   {"Smax spin", page->m_pSpins[4]},
+            {"sensor type", page->m_pSensor}};
+        const std::vector<std::pair<const char*, QWidget*>> any = {{"Вкл.", page->m_pOn},
+                                                                    {"amplitude", page->m_pFields[0]},
+                                                                    {"amplitude spin", page->m_pSpins[0]},
+                                                                    {"duration", page->m_pFields[1]}};
+        for (bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "two rows selected" : "no row selected");
+            if (selected)
+                Select(page, {0, 2});
+            else
+                page->List()->clearSelection();
+            for (const auto& [name, w] : any)
+                EXPECT_EQ(w->isEnabled(), selected) << name;
+            for (const auto& [name, w] : module)
+                EXPECT_EQ(w->isEnabled(), selected && modules) << name;
+            EXPECT_FALSE(page->m_pCommand->isEnabled());
+            EXPECT_FALSE(page->m_pExecute->isEnabled());
+            for (QLineEdit* f : page->m_pFields)
+                EXPECT_EQ(f->text().isEmpty(), !selected);
+            if (!dir.isEmpty())
+                sheet->grab().save(QDir(dir).filePath(QStringLiteral("calibrator-%1-%2.png")
+                                                          .arg(modules ? QStringLiteral("modules")
+                                                                       : QStringLiteral("boards"))
+                                                          .arg(selected ? QStringLiteral("selected")
+                                                                        : QStringLiteral("none"))));
+        }
+    }
 }
 
 TEST_F(Sheet, EveryPageCanBeLookedAt)

@@ -4,8 +4,10 @@
 #include "../DialogScript.h"
 #include "BoxRecorder.h"
 
+#include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
 #include "kernel/setup/ExportDlg.h"
@@ -22,12 +24,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -402,16 +408,28 @@ TEST(ServSetup, EditsStayInTheWorkingCopyOfEachController)
     Shot(dlg, "controllers");
 }
 
+// A kernel with its block store, a hardware manager (general settings loaded) and the kernel's
+// own dialogs behind it.
+struct SKernelWithDialogs {
+    SKernelWithDialogs()
+    {
+        kernel.m_pConfigMan = new CConfigMan(&kernel);
+        kernel.m_pHard = new CZelkorHard(&kernel);
+        dialogs = MakeSetupDialogs(&kernel);
+        kernel.m_pHard->SetDialogs(dialogs.get());
+        kernel.m_pHard->LoadGeneralCfg();
+    }
+    ~SKernelWithDialogs() { kernel.m_pHard->SetDialogs(nullptr); }
+    CKernel kernel;
+    std::unique_ptr<CHardDialogs> dialogs;
+};
+
 // The kernel's dialogs behind the hardware manager: the wizard builds three boards of eight
 // channels and the profiles dialog that follows can be accepted.
 TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
 {
-    CKernel kernel;
-    kernel.m_pConfigMan = new CConfigMan(&kernel);
-    kernel.m_pHard = new CZelkorHard(&kernel);
-    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(&kernel);
-    kernel.m_pHard->SetDialogs(dialogs.get());
-    kernel.m_pHard->LoadGeneralCfg();
+    SKernelWithDialogs k;
+    CKernel& kernel = k.kernel;
     kernel.m_bReady = 1;
     bool profiles = false;
     WhenModal([&](QWidget* w) {
@@ -440,7 +458,79 @@ TEST(KernelDialogs, TheWizardMakesTwentyFourChannels)
     EXPECT_EQ(kernel.m_pHard->GetMaxChannel(), 24u);
     EXPECT_EQ(kernel.m_pHard->m_arChanPerDevice, (std::vector<uint32_t>{8, 8, 8}));
     EXPECT_EQ(kernel.m_pHard->m_General.nSingleNumber, 1u);
-    kernel.m_pHard->SetDialogs(nullptr);
+}
+
+// The protocol file named in the system sheet: the name reaches the general record whole whatever
+// its language (UTF-16 in the fixed field when the Cyrillic code page cannot hold it), is saved
+// with the configuration, and the next start writes the protocol there.
+TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString names[] = {QStringLiteral("Протокол испытаний.txt"), QStringLiteral("Prüfprotokoll.txt"),
+                             QStringLiteral("試験記録.txt")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        const QString config = dir.filePath(QStringLiteral("zelkor.cfg"));
+        BoxRecorder boxes;
+        {
+            SKernelWithDialogs k;
+            CKernel& kernel = k.kernel;
+            WhenModal([&](QWidget* w) {
+                auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+                ASSERT_NE(sheet, nullptr);
+                sheet->m_pGeneral->m_pProtocol->setChecked(true);
+                sheet->m_pGeneral->m_pProtocolFile->setText(path);
+                sheet->accept();
+            });
+            kernel.H_GeneralSettings();
+            const TAGGeneralCfg& g = kernel.m_pHard->m_General;
+            EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), path);
+            kernel.m_pHard->SaveConfig(0);
+            ASSERT_TRUE(kernel.m_pConfigMan->SaveCfgFile(config));
+        }
+        {
+            CKernel kernel;
+            kernel.m_pConfigMan = new CConfigMan(&kernel);
+            ASSERT_TRUE(kernel.m_pConfigMan->OpenConfig(config));
+            kernel.m_pHard = new CZelkorHard(&kernel);
+            ASSERT_EQ(kernel.m_pHard->OpenConfig(), 1);
+            EXPECT_TRUE(kernel.m_pHard->IsProtocolOpen());
+            EXPECT_EQ(kernel.m_pHard->GetProtocolPath(), path);
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(path).size() > 0);
+    }
+    QDir::setCurrent(saved);
+}
+
+// The system sheet's Help button is the library's Help command: without a valid help file it says
+// so.
+TEST(KernelDialogs, TheSystemSheetsHelpButtonReachesTheLibrarysHelp)
+{
+    BoxRecorder boxes;
+    SKernelWithDialogs k;
+    CKernel& kernel = k.kernel;
+    kernel.SetHelpFile(QStringLiteral("/nowhere/zelkor.chm"));
+    bool shown = false;
+    WhenModal([&](QWidget* w) {
+        auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_NE(sheet->m_pHelp, nullptr);
+        shown = sheet->m_pHelp->isVisible();
+        EXPECT_EQ(sheet->m_pHelp->text(), QStringLiteral("Справка"));
+        EXPECT_TRUE(sheet->m_pHelp->isEnabled());
+        sheet->m_pHelp->click();
+        EXPECT_TRUE(sheet->isVisible()) << "help leaves the sheet open";
+        sheet->reject();
+    });
+    EXPECT_EQ(kernel.H_GeneralSettings(), 0u);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Указано неверное имя файла справки.")});
+    GetOrveskApp().SetHelpFilePath(QString());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ZonaryDetailesDlg.h"
 #include "ZoneSelectDlg.h"
 #include "common/TextField.h"
+#include "kernel/Kernel.h"
 #include "windows/EFSetupDlg.h"
 
 #include <QComboBox>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -647,6 +649,10 @@ TEST(ZoneListDialog, FullFillingsShowTheirProgress)
 
 TEST(ZoneListDialog, FilesKeepOrReplaceTheList)
 {
+    // File errors are shown as the kernel shows them: the path, the system's code and reason.
+    EnvScope env;
+    CKernel kernel;
+    SetupEnv().FromKernel(kernel);
     BoxRecorder boxes;
     QTemporaryDir dir;
     CLocDistListDlg d;
@@ -664,8 +670,30 @@ TEST(ZoneListDialog, FilesKeepOrReplaceTheList)
     d.m_pZones.resize(3);
     EXPECT_FALSE(d.LoadZonesFile(path));
     EXPECT_EQ(d.ZoneCount(), 3u);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("Неверный тип файла!\nЧтение невозможно."));
+    const QString access = QStringLiteral("Ошибка доступа к файлу %1 \nOS код ошибки = %2\nОписание = %3");
+    EXPECT_EQ(boxes.texts, QStringList{access.arg(path, QStringLiteral("0"), QStringLiteral("Неожиданный конец файла."))});
+
+    boxes.Clear();
+    const QString absent = dir.filePath(QStringLiteral("absent.crg"));
+    EXPECT_FALSE(d.LoadZonesFile(absent));
+    EXPECT_EQ(boxes.texts, QStringList{access.arg(absent, QString::number(ENOENT), QStringLiteral("Файл не найден."))});
+
+    boxes.Clear();
+    const QString nowhere = dir.filePath(QStringLiteral("no/folder/b.crg"));
+    const QString title = d.windowTitle();
+    EXPECT_FALSE(d.SaveZonesFile(nowhere));
+    EXPECT_EQ(boxes.texts, QStringList{access.arg(nowhere, QString::number(ENOENT), QStringLiteral("Файл не найден."))});
+    EXPECT_EQ(d.windowTitle(), title);
+
+    // Another kind of file is still refused by its type.
+    boxes.Clear();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(200, 'x'));
+    }
+    EXPECT_FALSE(d.LoadZonesFile(path));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Неверный тип файла!\nЧтение невозможно.")});
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -230,32 +231,45 @@ TEST(ZonesFile, RoundTripAndRefusals)
         if (keep >= 0)
             f.resize(keep);
     };
+    using R = CZoneList::ReadResult;
+    const int eof = CFileException::endOfFile;
     const struct {
         int offset;
         uint32_t value;
         int keep;
         CZoneList::ReadResult result;
+        int cause; // of a file error
     } cases[] = {
-        {4, 1, -1, CZoneList::ReadResult::Ok},
-        {4, 3, -1, CZoneList::ReadResult::WrongVersion},
-        {8, 1, -1, CZoneList::ReadResult::WrongVersion},
-        {12, 0xAA03, -1, CZoneList::ReadResult::WrongType},
-        {0, 0x12345678, -1, CZoneList::ReadResult::WrongType},
-        {96, 3, -1, CZoneList::ReadResult::Damaged},          // more zones announced than the file holds
-        {96, 2, 100 + 560 + 100, CZoneList::ReadResult::Damaged}, // cut short inside the second zone
-        {96, 0xFFFFFFFF, -1, CZoneList::ReadResult::Damaged},
+        {4, 1, -1, R::Ok, 0},
+        {4, 3, -1, R::WrongVersion, 0},
+        {8, 1, -1, R::WrongVersion, 0},
+        {12, 0xAA03, -1, R::WrongType, 0},
+        {0, 0x12345678, -1, R::WrongType, 0},
+        {96, 3, -1, R::FileError, eof},                  // more zones announced than the file holds
+        {96, 2, 100 + 560 + 100, R::FileError, eof},     // cut short inside the second zone
+        {96, 0xFFFFFFFF, -1, R::FileError, eof},
+        {96, 2, 98, R::FileError, eof},                  // ends inside the count
+        {4, 2, 60, R::FileError, eof},                   // ends inside the header
     };
     for (const auto& c : cases) {
         patched(c.offset, c.value, c.keep);
         CZoneList::Zones kept = Numbered(1);
-        EXPECT_EQ(CZoneList::Read(path, &kept), c.result) << c.offset << " " << c.value;
-        if (c.result != CZoneList::ReadResult::Ok) {
+        CFileException error;
+        EXPECT_EQ(CZoneList::Read(path, &kept, &error), c.result) << c.offset << " " << c.value;
+        if (c.result != R::Ok) {
             EXPECT_EQ(kept.size(), 1u); // a refused file changes nothing
+        }
+        if (c.result == R::FileError) {
+            EXPECT_EQ(error.m_cause, c.cause) << c.offset << " " << c.value << " " << c.keep;
         }
     }
     CZoneList::Zones none;
-    EXPECT_EQ(CZoneList::Read(dir.filePath(QStringLiteral("absent.crg")), &none),
-              CZoneList::ReadResult::OpenFailed);
+    CFileException error;
+    EXPECT_EQ(CZoneList::Read(dir.filePath(QStringLiteral("absent.crg")), &none, &error), R::FileError);
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(error.m_lOsError, ENOENT);
+    EXPECT_FALSE(CZoneList::Write(dir.filePath(QStringLiteral("no/such/folder/z.crg")), zones, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
 }
 
 TEST(AttenuationTable, FilesSortingAndInterpolation)
