@@ -437,12 +437,8 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
     } cases[] = {
         {Path(QStringLiteral("sub/../s.zkd")), QString(), source.arg(Path(QStringLiteral("sub/../s.zkd")))},
         {Path(QStringLiteral("link.zkd")), QString(), source.arg(Path(QStringLiteral("link.zkd")))},
-        {sdo, QString(), source.arg(sdo)},
         {Path(QStringLiteral("ok.zkd")), Path(QStringLiteral("hard.osc")),
          source.arg(Path(QStringLiteral("hard.osc")))},
-        {Path(QStringLiteral("same")), Path(QStringLiteral("sub/../same")),
-         QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1")
-             .arg(Path(QStringLiteral("same")))},
     };
     for (const auto& c : cases) {
         auto m = OpenView(src);
@@ -466,6 +462,22 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
     EXPECT_EQ(ReadAll(src), data);
     EXPECT_EQ(ReadAll(sdo), osc);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("ok.zkd"))));
+
+    // Names that end otherwise take their kinds' extensions: the data result named as the
+    // oscillogram source, and one bare name for both results, are written beside the sources.
+    for (const QStringList& names : {QStringList{sdo}, QStringList{Path(QStringLiteral("same")),
+                                                                   Path(QStringLiteral("sub/../same"))}}) {
+        auto m = OpenView(src);
+        env.files.assign(names.begin(), names.end());
+        boxes.Clear();
+        boxes.answers = {IDNO}; // the result not loaded
+        EXPECT_TRUE(pass->FilterFile(Filter(0, {})));
+    }
+    EXPECT_EQ(ReadAll(src), data);
+    EXPECT_EQ(ReadAll(sdo), osc);
+    EXPECT_TRUE(QFileInfo::exists(sdo + QStringLiteral(".zkd")));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("same.zkd"))));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("same.osc"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("same"))));
 }
 

@@ -204,9 +204,10 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
     EXPECT_EQ(m->m_strTitle, QStringLiteral("1. run.zkd -> out.zkd"));
 }
 
-// The list's Save never writes over the view's files, and never gives both outputs one name: the
-// data output named as the view's oscillogram file, or as the data file itself, and one name for
-// both outputs are refused with a message, and nothing is written.
+// The list's Save never writes over the view's files, and never gives both outputs one name: an
+// output named as the view's data or oscillogram file is refused with a message and nothing is
+// written; names that end otherwise take their kinds' extensions, so the data output named as the
+// oscillogram file, or one name given to both outputs, are written beside the sources.
 TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
 {
     const SPair p = WritePair(env.kernel, dir.path());
@@ -217,10 +218,8 @@ TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
     struct {
         QString data, sdo, message;
     } cases[] = {
-        {p.sdo, Path(QStringLiteral("out.osc")), source.arg(p.sdo)},
         {p.data, QString(), source.arg(p.data)},
         {Path(QStringLiteral("out.zkd")), p.sdo, source.arg(p.sdo)},
-        {same, same, QStringLiteral("Результирующие файлы данных и осциллограмм совпадают:\n%1").arg(same)},
     };
     for (const auto& c : cases) {
         auto m = Open(p.data);
@@ -244,6 +243,20 @@ TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
     EXPECT_EQ(ReadAll(p.sdo), osc);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.zkd"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.osc"))));
+
+    // The data output named as the oscillogram file, the oscillogram output given a bare name.
+    {
+        auto m = Open(p.data);
+        ASSERT_TRUE(loaded);
+        env.files = {p.sdo, same};
+        boxes.Clear();
+        boxes.answers = {IDNO}; // the result not loaded
+        m->OnSave();
+    }
+    EXPECT_EQ(ReadAll(p.data), data);
+    EXPECT_EQ(ReadAll(p.sdo), osc);
+    EXPECT_TRUE(QFileInfo::exists(p.sdo + QStringLiteral(".zkd")));
+    EXPECT_TRUE(QFileInfo::exists(same + QStringLiteral(".osc")));
     EXPECT_FALSE(QFileInfo::exists(same));
 }
 

@@ -227,7 +227,7 @@ TEST_F(EntropyDlgTest, ExportName)
     EXPECT_EQ(dlg->m_edFileName->text(), answer);
     EXPECT_EQ(settings.m_strOwnName, answer);
     EXPECT_FALSE(dlg->m_chkSameName->isChecked());
-    answer = QStringLiteral("/data/run.dat");
+    answer = QStringLiteral("/data/run.txt");
     dlg->OnBrowse();
     EXPECT_TRUE(dlg->m_chkSameName->isChecked());
     EXPECT_EQ(settings.m_strOwnName, QStringLiteral("/tmp/stats.txt"));
@@ -235,13 +235,13 @@ TEST_F(EntropyDlgTest, ExportName)
 
     dlg->OnOK();
     ASSERT_EQ(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(settings.m_strExportName, QStringLiteral("/data/run.dat"));
+    EXPECT_EQ(settings.m_strExportName, QStringLiteral("/data/run.txt"));
     EXPECT_EQ(settings.m_Rec.nSaveToFile, 1);
     EXPECT_EQ(settings.m_Rec.nSameName, 1);
     // Reopening always shows "Сохранить в файле" cleared.
     auto reopened = Open();
     EXPECT_FALSE(reopened->m_chkSave->isChecked());
-    EXPECT_EQ(reopened->m_edFileName->text(), QStringLiteral("/data/run.dat"));
+    EXPECT_EQ(reopened->m_edFileName->text(), QStringLiteral("/data/run.txt"));
 }
 
 // ---- Cluster parameters -------------------------------------------------------------------------
