@@ -731,7 +731,10 @@ void C3DVolumeDetailDlg::OnOK()
     DoDataExchange(1);
     // Sensors moved since the zones were made leave them behind: the operator decides whether the
     // zones are made anew for the sensors as they stand now (the new zones set the cut-off zone).
-    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { CreateZones(); }))
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] {
+            CreateZones();
+            return true;
+        }))
         return;
     const uint32_t r = GetRequiredCutoff();
     if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))

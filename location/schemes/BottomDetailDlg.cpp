@@ -120,6 +120,8 @@ void CBottomDetailDlg::OnInitDialog()
         m_nCutoff = GetMinCutoff();
         DoDataExchange(0);
     }
+    // The zones stand where the sensors do: those of the layout, or those the group came with.
+    MarkZonesMade();
     FillChannelLists();
 }
 
@@ -291,6 +293,20 @@ void CBottomDetailDlg::OnAdditional()
 void CBottomDetailDlg::OnOK()
 {
     DoDataExchange(1);
+    // Sensors moved since the zones were made leave them behind: the operator decides whether the
+    // zones are made anew ("Новые") for the sensors as they stand now. The regular layout would
+    // place the sensors anew, so the walk of neighbours is offered in its place.
+    const auto remake = [this] {
+        const int32_t last = m_nZoneMethod;
+        if (m_nZoneMethod == 0)
+            m_nZoneMethod = 1;
+        if (OnNewZones())
+            return true;
+        m_nZoneMethod = last;
+        return false;
+    };
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), remake))
+        return;
     const uint32_t m = GetMinCutoff();
     if (!ConfirmCutoff(m_nCutoff, m, m_unitsCoord, [this] { DoDataExchange(0); }))
         return;
