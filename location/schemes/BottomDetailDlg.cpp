@@ -91,6 +91,16 @@ void CBottomDetailDlg::OnInitDialog()
     m_unitsCoord.m_arrStatics = {Ctl<QLabel>(IDC_CUTOFF_L), Ctl<QLabel>(IDC_OFFX_L), Ctl<QLabel>(IDC_OFFY_L),
                                  Ctl<QLabel>(IDC_X_L),      Ctl<QLabel>(IDC_Y_L),    Ctl<QLabel>(IDC_PAE_L)};
     m_unitsCoord.RelabelStatics();
+    // The labels follow the chosen sensor (the centre sensor by X and Y, the others by arc and
+    // height): each keeps the room of its wider text.
+    const auto reserve = [this](int id, uint32_t centre, uint32_t ring) {
+        ReserveLabelWidth(id, {m_unitsCoord.RelabelText(zk::LoadString(centre)),
+                               m_unitsCoord.RelabelText(zk::LoadString(ring))});
+    };
+    reserve(IDC_OFFX_L, IDS_HEAD_CENTRE_X, IDS_HEAD_ARC);
+    reserve(IDC_OFFY_L, IDS_HEAD_CENTRE_Y, IDS_HEAD_HEIGHT);
+    reserve(IDC_X_L, IDS_HEAD_X, IDS_HEAD_L);
+    reserve(IDC_Y_L, IDS_HEAD_Y, IDS_HEAD_H);
     m_nZones = ZoneCount();
     DoDataExchange(0);
     setWindowTitle(zk::LoadString(IDS_HEAD_CAPTION));
