@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -101,6 +103,11 @@ int ShowBox(const MessageBoxRequest& req)
         break;
     }
     QMessageBox box(icon, req.caption, req.text, buttons, QApplication::activeWindow());
+    // The window frame draws the caption beside its icon and buttons, and the box is only as wide
+    // as its text asks: a short text ("Ошибка ввода") would have its caption cut. The row of
+    // buttons takes the room of the whole caption.
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setMinimumWidth(CaptionRoom(req.caption));
     if ((req.type & MB_DEFBUTTON2) && (req.type & MB_TYPEMASK) == MB_YESNOCANCEL)
         box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
@@ -130,6 +137,15 @@ int AnswerOnGuiThread(const MessageBoxRequest& req)
 }
 
 } // namespace
+
+int CaptionRoom(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true); // as window frames draw their captions
+    const QFontMetrics fm(font);
+    // The frame's icon and its three buttons beside the caption take about six lines' height.
+    return fm.horizontalAdvance(caption) + 6 * fm.height();
+}
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {

@@ -43,4 +43,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // the answer is the default button (IDOK, or IDNO for yes/no boxes, IDCANCEL for cancellable ones).
 int MessageBox(const QString& text, const QString& caption, UINT type);
 
+// The least width, in pixels, of a shown box whose window frame shows the whole caption.
+int CaptionRoom(const QString& caption);
+
 } // namespace platform

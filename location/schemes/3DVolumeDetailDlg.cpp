@@ -55,8 +55,13 @@ C3DVolumeDetailDlg::C3DVolumeDetailDlg(QWidget* parent) : CSchemeDlg(parent), m_
     Enable(IDC_PAE, false);
     Enable(IDC_DIRECTION, false);
     m_cbExchange = Add(IDC_EXCHANGE, new QComboBox(Control(IDC_POS_BOX)));
+    // As wide as a channel name whatever it holds: it is filled after the dialog opened.
+    m_cbExchange->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbExchange->setMinimumContentsLength(6);
     m_cbExchange->hide();
     pos->addWidget(m_cbExchange, 1, 2);
+    // A belt shows the exchange list and only its axial coordinate: every box keeps its size.
+    KeepRoomWhenHidden({IDC_EXCHANGE, IDC_OFFX, IDC_OFFY, IDC_X, IDC_Y, IDC_OFFX_L, IDC_OFFY_L, IDC_X_L, IDC_Y_L});
 
     m_pPicture = Add(IDC_PICTURE, new CSchemeCanvas(this));
     m_pPicture->Follow(*this);
@@ -317,6 +322,7 @@ void C3DVolumeDetailDlg::OnInitDialog()
     m_CutUnits.Update();
     m_CutUnits.m_arrEdits = {Ctl<QLineEdit>(IDC_CUTOFF)};
     m_CutUnits.m_arrValues = {&m_nCutoff};
+    ReserveLabelWidth(IDC_CHAN_L, {zk::LoadString(IDS_CYL_CHANNEL), zk::LoadString(IDS_CYL_BELT_FIRST)});
     DoDataExchange(0);
     m_strBeltPrefix = zk::LoadString(IDS_VOLD_BELT);
     m_bSensorDrag = m_bCornerDrag = m_bZoneEditor = m_bHover = m_bBeltDrag = 0;
@@ -731,7 +737,10 @@ void C3DVolumeDetailDlg::OnOK()
     DoDataExchange(1);
     // Sensors moved since the zones were made leave them behind: the operator decides whether the
     // zones are made anew for the sensors as they stand now (the new zones set the cut-off zone).
-    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { CreateZones(); }))
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] {
+            CreateZones();
+            return true;
+        }))
         return;
     const uint32_t r = GetRequiredCutoff();
     if (!ConfirmCutoff(m_nCutoff, r, m_Units, [this] { DoDataExchange(0); }))

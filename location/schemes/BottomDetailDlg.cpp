@@ -95,6 +95,16 @@ void CBottomDetailDlg::OnInitDialog()
     m_unitsCoord.m_arrStatics = {Ctl<QLabel>(IDC_CUTOFF_L), Ctl<QLabel>(IDC_OFFX_L), Ctl<QLabel>(IDC_OFFY_L),
                                  Ctl<QLabel>(IDC_X_L),      Ctl<QLabel>(IDC_Y_L),    Ctl<QLabel>(IDC_PAE_L)};
     m_unitsCoord.RelabelStatics();
+    // The labels follow the chosen sensor (the centre sensor by X and Y, the others by arc and
+    // height): each keeps the room of its wider text.
+    const auto reserve = [this](int id, uint32_t centre, uint32_t ring) {
+        ReserveLabelWidth(id, {m_unitsCoord.RelabelText(zk::LoadString(centre)),
+                               m_unitsCoord.RelabelText(zk::LoadString(ring))});
+    };
+    reserve(IDC_OFFX_L, IDS_HEAD_CENTRE_X, IDS_HEAD_ARC);
+    reserve(IDC_OFFY_L, IDS_HEAD_CENTRE_Y, IDS_HEAD_HEIGHT);
+    reserve(IDC_X_L, IDS_HEAD_X, IDS_HEAD_L);
+    reserve(IDC_Y_L, IDS_HEAD_Y, IDS_HEAD_H);
     m_nZones = ZoneCount();
     DoDataExchange(0);
     setWindowTitle(zk::LoadString(IDS_HEAD_CAPTION));
@@ -124,6 +134,8 @@ void CBottomDetailDlg::OnInitDialog()
         m_nCutoff = GetMinCutoff();
         DoDataExchange(0);
     }
+    // The zones stand where the sensors do: those of the layout, or those the group came with.
+    MarkZonesMade();
     FillChannelLists();
 }
 
@@ -295,6 +307,20 @@ void CBottomDetailDlg::OnAdditional()
 void CBottomDetailDlg::OnOK()
 {
     DoDataExchange(1);
+    // Sensors moved since the zones were made leave them behind: the operator decides whether the
+    // zones are made anew ("Новые") for the sensors as they stand now. The regular layout would
+    // place the sensors anew, so the walk of neighbours is offered in its place.
+    const auto remake = [this] {
+        const int32_t last = m_nZoneMethod;
+        if (m_nZoneMethod == 0)
+            m_nZoneMethod = 1;
+        if (OnNewZones())
+            return true;
+        m_nZoneMethod = last;
+        return false;
+    };
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), remake))
+        return;
     const uint32_t m = GetMinCutoff();
     if (!ConfirmCutoff(m_nCutoff, m, m_unitsCoord, [this] { DoDataExchange(0); }))
         return;

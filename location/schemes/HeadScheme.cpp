@@ -518,20 +518,22 @@ void CHeadScheme::BuildZones(int32_t method, uint32_t K)
     m_arrQuads.clear();
     m_nCurZone = 0;
     FindCentreSensor();
-    if (m_nZoneShape != 0 && m_nSensors == 3) {
+    if (m_nZoneShape != 0 && m_nSensors == 3)
         AddTriad(0, 1, 2);
-        return;
-    }
-    if (m_nZoneShape == 0 && m_nSensors == 4) {
+    else if (m_nZoneShape == 0 && m_nSensors == 4)
         AddQuad(0, 1, 2, 3);
-        return;
-    }
-    if (method == 0)
+    else if (method == 0)
         PlaceSensorsRegularly();
     else if (method == 1)
         BuildNeighbourZones();
     else
         SelectOptimalZones(K);
+    MarkZonesMade();
+}
+
+bool CHeadScheme::ZonesLeftBehind() const
+{
+    return m_ZoneBasis.LeftBehind(m_arrPoints, ZoneCount(), [this](uint32_t z) { return ZonePoints(z); });
 }
 
 uint32_t CHeadScheme::GetMinCutoff() const

@@ -12,6 +12,7 @@
 
 #include "location/LocRecords.h"
 #include "location/TRIAD.h"
+#include "location/setup/ZoneBasis.h"
 
 #include <QPoint>
 
@@ -85,6 +86,12 @@ public:
     bool MoveCurrentCorner(int p, int32_t j);
     void DeleteCurrentZone();
 
+    // ---- zones and the sensors they were made for -----------------------------------------------
+    // The zones are made for the sensors as they stand now (the opening, new zones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
+    // A corner of a zone of the current shape has moved since the zones were made.
+    bool ZonesLeftBehind() const;
+
     // Progress of long work (0..100), and the report of a failed allocation.
     std::function<void(int percent)> m_fnProgress;
     std::function<void(uint64_t bytes)> m_fnMemFailed;
@@ -109,4 +116,5 @@ private:
 
     int32_t m_nRadius = 0;
     int32_t m_nBandHeight = 0;
+    CZoneBasis m_ZoneBasis;
 };

@@ -194,6 +194,32 @@ bool CSchemeDlg::event(QEvent* event)
     return done;
 }
 
+void CSchemeDlg::ReserveLabelWidth(int id, const QStringList& texts)
+{
+    auto* label = Ctl<QLabel>(id);
+    if (!label)
+        return;
+    label->ensurePolished();
+    const QString shown = label->text();
+    int widest = 0;
+    for (const QString& text : texts) {
+        label->setText(text);
+        widest = std::max(widest, label->sizeHint().width());
+    }
+    label->setText(shown);
+    label->setMinimumWidth(widest);
+}
+
+void CSchemeDlg::KeepRoomWhenHidden(std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (QWidget* w = Control(id)) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
+}
+
 void CSchemeDlg::SetVesselTexts(std::initializer_list<int> skip)
 {
     for (const auto& [id, ids] : kVesselTexts)

@@ -9,6 +9,7 @@
 #include "location/setup/IdDialog.h"
 
 #include <QSize>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,11 @@ protected:
     QGridLayout* AddVesselControls(QBoxLayout* top);
     // The vessel template's texts, but for the ids in skip.
     void SetVesselTexts(std::initializer_list<int> skip = {});
+    // The label keeps the width of the widest of the texts it takes while the dialog is open, and
+    // the controls keep their room while hidden: the chosen channel or belt then changes no box's
+    // size, and the dialog neither widens past its screen nor jumps about.
+    void ReserveLabelWidth(int id, const QStringList& texts);
+    void KeepRoomWhenHidden(std::initializer_list<int> ids);
 
     // The picture into top, in a room of its own that takes the rest of the dialog and is never
     // smaller than least. The picture sits at the room's top left, sized by PlacePicture whenever the

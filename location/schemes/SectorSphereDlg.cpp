@@ -38,6 +38,8 @@ void CSectorSphereDlg::OnInitDialog()
         m_nCutoff = GetMaxZoneDiameter();
         DoDataExchange(0);
     }
+    // The zones stand where the sensors do: those of the layout, or those the group came with.
+    MarkZonesMade();
     FillChannelList();
 }
 
@@ -150,6 +152,7 @@ void CSectorSphereDlg::OnNewZones()
     m_strZone.clear();
     DoDataExchange(0);
     m_Sweep.RebuildZones(m_arrPoints, m_arrTriads);
+    MarkZonesMade();
     m_nZones = ZoneCount();
     m_nCutoff = GetMaxZoneDiameter();
     DoDataExchange(0);

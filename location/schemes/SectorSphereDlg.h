@@ -24,6 +24,11 @@ public:
     int32_t CopyNumber(uint32_t pos) const override { return int32_t(m_Sweep.CopyNumber(pos)); }
     // "Новые": every triangle rebuilt from the current heights; the editor stays on.
     void OnNewZones();
+    bool RemakeZones() override
+    {
+        OnNewZones();
+        return true;
+    }
 
     int32_t m_nCurrentGore = 0;
     CSectorSweep m_Sweep;

@@ -477,9 +477,18 @@ void CSphereDetailDlg::OnShift()
     Redraw();
 }
 
+bool CSphereDetailDlg::ZonesLeftBehind() const
+{
+    return m_ZoneBasis.LeftBehind(m_arrPoints, ZoneCount(), [this](uint32_t z) { return ZonePoints(z); });
+}
+
 void CSphereDetailDlg::OnOK()
 {
     DoDataExchange(1);
+    // Sensors moved since the zones were made leave them behind: the operator decides whether the
+    // zones are made anew for the sensors as they stand now (the new zones set the cut-off zone).
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { return RemakeZones(); }))
+        return;
     const uint32_t d = GetMaxZoneDiameter();
     if (!ConfirmCutoff(m_nCutoff, d, m_unitsCoord, [this] { DoDataExchange(0); }))
         return;

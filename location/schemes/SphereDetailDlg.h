@@ -9,6 +9,7 @@
 
 #include "location/Group.h"
 #include "location/setup/LocFilterDlg.h"
+#include "location/setup/ZoneBasis.h"
 #include "views/LengthUnits.h"
 
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     virtual int32_t CopyNumber(uint32_t pos) const = 0;
     // Points the zones may use: sensors and images.
     uint32_t PointCount() const { return uint32_t(m_arrPoints.size()); }
+    // New zones for the sensors as they stand, asked for by OK when moved sensors left the zones
+    // behind; false when none were made. The frame's answer, none, is that of an arrangement whose
+    // zones follow the arrangement rather than the sensors' positions: such a dialog never takes a
+    // zone basis, so OK never asks it.
+    virtual bool RemakeZones() { return false; }
 
     // ---- what the frame offers -----------------------------------------------------------------
     uint32_t ZoneCount() const { return uint32_t(m_nZoneShape == 0 ? m_arrQuads.size() : m_arrTriads.size()); }
@@ -72,6 +78,10 @@ public:
     QPoint FromPixel(int px, int py) const;
     // Drops the grabbed corner of the current zone onto point j (false: j is a corner already).
     bool DropCorner(int32_t j);
+    // The zones are made for the points as they stand now (the opening, new zones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
+    // A corner of a zone of the current shape has moved since the zones were made.
+    bool ZonesLeftBehind() const;
 
     // In and out.
     uint32_t m_nSensors = 0;
@@ -117,4 +127,7 @@ protected:
     CLengthUnits m_unitsCoord;
     CLengthUnits m_unitsCutoff;
     CLengthUnits m_unitsAxis;
+
+private:
+    CZoneBasis m_ZoneBasis;
 };

@@ -33,10 +33,7 @@ void CVesselScheme::GiveGroup(CGroup& g) const
 
 bool CVesselScheme::ZonesLeftBehind() const
 {
-    for (uint32_t i = 0; i < m_nZoneCount; ++i)
-        if (m_ZoneBasis.Moved(m_arrPoints, ZonePoints(i)))
-            return true;
-    return false;
+    return m_ZoneBasis.LeftBehind(m_arrPoints, m_nZoneCount, [this](uint32_t z) { return ZonePoints(z); });
 }
 
 int32_t CVesselScheme::Code(int32_t pos) const

@@ -170,10 +170,7 @@ CPlanarScheme::SImport CPlanarScheme::Import(const QString& path,
 
 bool CPlanarScheme::ZonesLeftBehind() const
 {
-    for (uint32_t z = 0; z < ZoneCount(); ++z)
-        if (m_ZoneBasis.Moved(m_aPoints, ZonePoints(z)))
-            return true;
-    return false;
+    return m_ZoneBasis.LeftBehind(m_aPoints, ZoneCount(), [this](uint32_t z) { return ZonePoints(z); });
 }
 
 uint32_t CPlanarScheme::ZoneCount() const

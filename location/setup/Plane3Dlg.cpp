@@ -556,7 +556,10 @@ void CPlane3Dlg::OnOK()
     }
     // Sensors moved since the zones were made leave them behind: the operator decides whether the
     // zones are made anew for the sensors as they stand now.
-    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] { RebuildZonesShown(); }))
+    if (!CZoneBasis::ConfirmNewZones(ZonesLeftBehind(), [this] {
+            RebuildZonesShown();
+            return true;
+        }))
         return;
     m_Candidates.clear();
     if (!DoDataExchange(1))

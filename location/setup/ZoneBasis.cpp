@@ -29,7 +29,16 @@ bool CZoneBasis::Moved(const std::vector<CLocalPoint>& points, const std::vector
     return false;
 }
 
-bool CZoneBasis::ConfirmNewZones(bool leftBehind, const std::function<void()>& remake)
+bool CZoneBasis::LeftBehind(const std::vector<CLocalPoint>& points, uint32_t zones,
+                            const std::function<std::vector<int32_t>(uint32_t)>& cornersOf) const
+{
+    for (uint32_t z = 0; z < zones; ++z)
+        if (Moved(points, cornersOf(z)))
+            return true;
+    return false;
+}
+
+bool CZoneBasis::ConfirmNewZones(bool leftBehind, const std::function<bool()>& remake)
 {
     if (!leftBehind)
         return true;
@@ -37,7 +46,5 @@ bool CZoneBasis::ConfirmNewZones(bool leftBehind, const std::function<void()>& r
                                             MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
-    if (answer == IDYES)
-        remake();
-    return true;
+    return answer != IDYES || remake();
 }

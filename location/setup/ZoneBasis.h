@@ -23,11 +23,15 @@ public:
     // a corner the remembered list does not hold counts as moved. Nothing has moved while no
     // positions were taken (nothing is known of them).
     bool Moved(const std::vector<CLocalPoint>& points, const std::vector<int32_t>& corners) const;
+    // Some of the zones (zone z's corners as cornersOf gives them) has a corner that moved: the
+    // zones no longer stand where their sensors do.
+    bool LeftBehind(const std::vector<CLocalPoint>& points, uint32_t zones,
+                    const std::function<std::vector<int32_t>(uint32_t)>& cornersOf) const;
 
     // The question of OK when zones were left behind by their sensors (nothing asked otherwise):
-    // Yes makes them anew with remake, No keeps them; false when the operator cancels (the dialog
-    // stays open).
-    static bool ConfirmNewZones(bool leftBehind, const std::function<void()>& remake);
+    // Yes makes them anew with remake, No keeps them. False when the operator cancels, or gives up
+    // the making anew (remake false): the dialog stays open.
+    static bool ConfirmNewZones(bool leftBehind, const std::function<bool()>& remake);
 
 private:
     std::vector<ZPOINT> m_Basis;

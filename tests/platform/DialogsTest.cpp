@@ -4,6 +4,8 @@
 #include "platform/FileFilter.h"
 #include "platform/MsgBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
@@ -12,6 +14,8 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QScreen>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,23 @@
 
 namespace
 {
+
+// A box whose text is shorter than its caption ("Ошибка ввода" both) is wide enough for the window
+// frame to show the whole caption beside its icon and buttons.
+TEST(MessageBoxes, AShortTextLeavesRoomForTheWholeCaption)
+{
+    const QString caption = QStringLiteral("Ошибка ввода");
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    EXPECT_EQ(platform::MessageBox(caption, caption, MB_OK | MB_ICONWARNING), IDOK);
+    EXPECT_GE(width, platform::CaptionRoom(caption));
+    EXPECT_GT(platform::CaptionRoom(caption), QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 50);
+}
 
 TEST(Dialogs, TheHandlerAnswersModalRunsWithTheDialogShown)
 {

@@ -9,6 +9,8 @@
 #include "location/setup/SetupStrings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPainter>
 
@@ -268,4 +270,66 @@ TEST_F(CylinderDialog, OkAsksForNewZonesWhenMovedSensorsLeftThemBehind)
     // A group that comes with its zones is taken as it stands; a sensor typed in then is asked about.
     EXPECT_TRUE(run(kept.group, {}, false, {}).texts.isEmpty());
     EXPECT_EQ(run(byHand.group, -700, false, {IDNO}).texts, QStringList{question});
+}
+
+namespace
+{
+
+// Posted layout work done, as the shown dialog's event loop does it.
+void Settle(QWidget& w)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        if (w.layout())
+            w.layout()->activate();
+    }
+}
+
+} // namespace
+
+// Every kind of entry of "Канал" chosen as the operator chooses it (the list activated): each
+// sensor of the shell and of the heads' rims, each head's centre, each belt; a belt is then applied
+// where it stands. The dialog, laid out for a 1280 x 1024 screen, keeps its size all along (the
+// label naming a belt's first channel, the exchange list shown for a belt and the second axis
+// hidden for it change no box), and no box appears. A belt shows its number, its axial coordinate
+// and the sensors that stand on it.
+TEST_F(CylinderDialog, ChoosingAnyEntryKeepsTheDialogsSizeWithinItsScreen)
+{
+    constexpr int kScreenWidth = 1280, kFrameWidth = CBoxRows::FRAME_WIDTH;
+    CCylinderDetailDlg dlg;
+    dlg.TakeGroup(Vessel(false), 32);
+    dlg.FitToScreen(QSize(kScreenWidth, 1024));
+    dlg.OnInitDialog();
+    dlg.show();
+    Settle(dlg);
+    const QSize opened = dlg.size();
+    EXPECT_LE(opened.width() + kFrameWidth, kScreenWidth);
+    ASSERT_EQ(dlg.m_arrBeltPos.size(), 3u);
+    for (int entry = 0; entry < dlg.m_cbChannels->count(); ++entry) {
+        const QString text = dlg.m_cbChannels->itemText(entry);
+        SCOPED_TRACE(text.toStdString());
+        dlg.m_cbChannels->setCurrentIndex(entry);
+        emit dlg.m_cbChannels->activated(entry);
+        Settle(dlg);
+        EXPECT_EQ(dlg.size(), opened);
+        EXPECT_LE(dlg.width() + kFrameWidth, kScreenWidth);
+        const int32_t s = dlg.m_cbChannels->itemData(entry).toInt();
+        if (uint32_t(s) < dlg.m_nSensors) {
+            EXPECT_TRUE(dlg.m_cbExchange->isHidden());
+            continue;
+        }
+        const size_t belt = size_t(s) - dlg.m_nSensors;
+        EXPECT_EQ(dlg.Text(vesselctl::IDC_CHAN), QStringLiteral("пояс %1").arg(belt + 1));
+        EXPECT_EQ(dlg.Text(vesselctl::IDC_CHAN_L), QStringLiteral("Первый канал в поясе:"));
+        EXPECT_EQ(dlg.Text(vesselctl::IDC_X).toInt(), int32_t(dlg.m_arrBeltPos[belt]) - dlg.m_nShiftX);
+        EXPECT_FALSE(dlg.m_cbExchange->isHidden());
+        EXPECT_GT(dlg.m_cbExchange->count(), 0);
+        const uint32_t at = dlg.m_arrBeltPos[belt];
+        dlg.Click(vesselctl::IDC_APPLY);
+        Settle(dlg);
+        EXPECT_EQ(dlg.m_arrBeltPos[belt], at);
+        EXPECT_EQ(dlg.size(), opened);
+    }
+    EXPECT_LE(dlg.width() + kFrameWidth, kScreenWidth);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
 }

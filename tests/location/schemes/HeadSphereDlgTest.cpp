@@ -14,6 +14,7 @@
 #include "location/setup/LocFilterDlg.h"
 #include "location/setup/NewZoneParamDlg.h"
 #include "location/setup/SchemeCanvas.h"
+#include "location/setup/SetupStrings.h"
 #include "location/setup/ZoneSelectDlg.h"
 
 #include <QComboBox>
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <deque>
 
 using namespace setuptest;
 
@@ -312,6 +315,216 @@ TEST_F(SphereDialogs, CubeOpensLaysOutAndChecksLongitudeAndLatitude)
     dlg.Click(1291);
     EXPECT_GT(Marked(dlg.Picture()), 200);
     Shot(dlg, "cube");
+}
+
+
+// The zones of a scheme as comparable values: each zone's point positions (a triangle's fourth -1).
+using ZoneList = std::vector<std::array<int32_t, 4>>;
+
+ZoneList ZonesOf(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads)
+{
+    ZoneList out;
+    for (const CTriad& t : triads)
+        out.push_back({t.nPoint[0], t.nPoint[1], t.nPoint[2], -1});
+    for (const CQuad& q : quads)
+        out.push_back({q.nPoint[0], q.nPoint[1], q.nPoint[2], q.nPoint[3]});
+    return out;
+}
+
+// A scheme dialog whose zones are made from its sensors' positions, driven through its widgets.
+struct SMovedSensorsShape {
+    const char* name;
+    std::function<std::unique_ptr<CIdDialog>()> open; // opened on a new group: laid out, zones made
+    std::function<void(CIdDialog&)> move;             // a sensor typed elsewhere and applied
+    std::function<void(CIdDialog&)> newZones;         // "Новые" pressed in the zone editor
+    std::function<ZoneList(CIdDialog&)> zones;
+    std::function<CLocalPoint(CIdDialog&)> moved;      // the moved sensor as it stands
+};
+
+std::unique_ptr<CBottomDetailDlg> OpenHead()
+{
+    auto d = std::make_unique<CBottomDetailDlg>();
+    d->m_nSensors = 6;
+    d->m_arrPoints = Sensors(6, 5); // a centre sensor: the zones fan round it
+    d->m_nZoneShape = 1;
+    d->m_nDiameter = 2000;
+    d->m_nBandHeight = 200;
+    d->m_nVelocity = 3000;
+    d->resize(1100, 800);
+    d->show();
+    d->OnInitDialog();
+    d->m_nCutoff = 100000; // no question about the cut-off zone
+    d->DoDataExchange(0);
+    return d;
+}
+
+std::unique_ptr<CSectorSphereDlg> OpenSector()
+{
+    auto d = std::make_unique<CSectorSphereDlg>();
+    d->m_nSensors = 10; // the poles and two belts of four
+    d->m_arrPoints = Sensors(10);
+    d->m_arrPoints[0].nImage = 6;
+    d->m_arrPoints[9].nImage = 7;
+    d->m_nDiameter = 2000;
+    d->m_nBelts = 2;
+    d->resize(1100, 650);
+    d->show();
+    d->OnInitDialog();
+    d->m_nCutoff = 100000;
+    d->DoDataExchange(0);
+    return d;
+}
+
+const SMovedSensorsShape kMovedSensorsShapes[] = {
+    {"head",
+     [] { return std::unique_ptr<CIdDialog>(OpenHead()); },
+     [](CIdDialog& d) {
+         // Ring sensor 1, 300 mm along the arc and 150 mm up from its 3 o'clock place.
+         auto& h = static_cast<CBottomDetailDlg&>(d);
+         h.m_cbChannels->setCurrentIndex(h.m_cbChannels->findData(1));
+         h.m_cbReference->setCurrentIndex(h.m_cbReference->findData(1));
+         h.OnSelectSensor();
+         SetEdit(h, 1233, QStringLiteral("300"));
+         SetEdit(h, 1236, QStringLiteral("-150"));
+         h.Click(1234);
+     },
+     [](CIdDialog& d) {
+         d.Click(1291);
+         d.Click(1481);
+     },
+     [](CIdDialog& d) {
+         auto& h = static_cast<CBottomDetailDlg&>(d);
+         return ZonesOf(h.m_arrTriads, h.m_arrQuads);
+     },
+     [](CIdDialog& d) { return static_cast<CBottomDetailDlg&>(d).m_arrPoints[1]; }},
+    {"sector sphere",
+     [] { return std::unique_ptr<CIdDialog>(OpenSector()); },
+     [](CIdDialog& d) {
+         // Sensor 2 of the upper belt down its gore edge, below the lower belt's sensor there.
+         auto& s = static_cast<CSectorSphereDlg&>(d);
+         s.m_cbChannels->setCurrentIndex(s.m_cbChannels->findData(2));
+         s.ShowSensorCoords();
+         SetEdit(s, 1236, QStringLiteral("-1200"));
+         s.Click(1234);
+     },
+     [](CIdDialog& d) {
+         d.Click(1291);
+         d.Click(1481);
+     },
+     [](CIdDialog& d) {
+         auto& s = static_cast<CSectorSphereDlg&>(d);
+         return ZonesOf(s.m_arrTriads, s.m_arrQuads);
+     },
+     [](CIdDialog& d) { return static_cast<CSectorSphereDlg&>(d).m_arrPoints[2]; }},
+};
+
+class MovedSensors : public ::testing::Test
+{
+protected:
+    EnvScope env;
+    BoxRecorder boxes;
+    ModalScript script;
+};
+
+// The head and the sector sphere make their zones from where the sensors stand. A sensor typed in
+// after the zones were made leaves them behind (a zone names its corners by their places in the
+// point list, so the group then locates its events in the wrong place or drops them): OK asks
+// whether to make the zones anew. Cancel keeps the dialog open, No closes it with the zones as they
+// were, Yes closes it with the zones "Новые" makes for the sensors where they stand; nothing is
+// asked while the sensors stand where the zones were made for them, nor once "Новые" was pressed
+// after the move. The head's "Новые" asks its parameters: on OK it offers the walk of neighbours
+// (the regular layout would place the sensors anew) and its Cancel keeps the dialog open.
+TEST_F(MovedSensors, OkAsksForNewZonesWhenMovedSensorsLeftThemBehind)
+{
+    const QString question = QString::fromUtf8(locsetup::kZonesLeftBehind);
+    std::vector<int32_t> offered; // the method the head's parameters offered, each time
+    int parameters = IDOK;
+    script.On<CNewZoneParamDlg>([&](CNewZoneParamDlg& p) {
+        offered.push_back(p.m_nZoneKind);
+        p.m_nZoneKind = 1; // by hand as by OK: the walk of neighbours
+        return parameters;
+    });
+    for (const SMovedSensorsShape& shape : kMovedSensorsShapes) {
+        SCOPED_TRACE(shape.name);
+        struct SRun {
+            ZoneList before, after;
+            CLocalPoint moved{};
+            QStringList texts;
+            bool closed = false;
+        };
+        const auto run = [&](bool move, bool byHand, std::deque<int> answers) {
+            SRun r;
+            const std::unique_ptr<CIdDialog> dlg = shape.open();
+            r.before = shape.zones(*dlg);
+            EXPECT_FALSE(r.before.empty());
+            if (move)
+                shape.move(*dlg);
+            if (byHand)
+                shape.newZones(*dlg);
+            boxes.Clear();
+            boxes.answers = std::move(answers);
+            r.closed = PressOk(*dlg) == IDOK;
+            r.texts = boxes.texts;
+            r.after = shape.zones(*dlg);
+            r.moved = shape.moved(*dlg);
+            return r;
+        };
+        const SRun still = run(false, false, {});
+        EXPECT_TRUE(still.texts.isEmpty());
+        EXPECT_TRUE(still.closed);
+
+        const SRun cancelled = run(true, false, {IDCANCEL});
+        EXPECT_EQ(cancelled.texts, QStringList{question});
+        EXPECT_FALSE(cancelled.closed) << "the dialog stays open";
+
+        const SRun kept = run(true, false, {IDNO});
+        EXPECT_EQ(kept.texts, QStringList{question});
+        EXPECT_TRUE(kept.closed);
+        EXPECT_EQ(kept.after, kept.before);
+
+        offered.clear();
+        const SRun remade = run(true, false, {IDYES});
+        const std::vector<int32_t> offeredByOk = offered;
+        EXPECT_EQ(remade.texts, QStringList{question});
+        EXPECT_TRUE(remade.closed);
+        const SRun byHand = run(true, true, {});
+        EXPECT_TRUE(byHand.texts.isEmpty()) << "the zones were made for the moved sensor";
+        EXPECT_EQ(remade.after, byHand.after);
+        EXPECT_NE(remade.after, remade.before);
+        EXPECT_EQ(remade.moved.nX, kept.moved.nX) << "the sensor stays where it was typed";
+        EXPECT_EQ(remade.moved.nY, kept.moved.nY);
+        if (std::string(shape.name) == "head") {
+            EXPECT_EQ(offeredByOk, std::vector<int32_t>{1});
+            parameters = IDCANCEL;
+            const SRun given = run(true, false, {IDYES});
+            parameters = IDOK;
+            EXPECT_EQ(given.texts, QStringList{question});
+            EXPECT_FALSE(given.closed) << "the new zones were given up";
+            EXPECT_EQ(given.after, given.before);
+        }
+    }
+}
+
+// The cube arrangement's zones follow the arrangement, not the sensors' positions: a moved sensor
+// keeps its zones and OK asks nothing about them.
+TEST_F(MovedSensors, TheCubeSphereKeepsItsZonesWithoutAQuestion)
+{
+    CCubeSphereDlg dlg;
+    dlg.m_nSensors = 8;
+    dlg.m_arrPoints = Sensors(8);
+    CCubeSphere(1000).AppendImages(dlg.m_arrPoints, 8);
+    dlg.m_nDiameter = 2000;
+    dlg.show();
+    dlg.OnInitDialog();
+    dlg.m_nCutoff = 100000;
+    dlg.DoDataExchange(0);
+    dlg.m_cbChannels->setCurrentIndex(dlg.m_cbChannels->findData(3));
+    dlg.ShowSensorCoords();
+    SetEdit(dlg, 1233, QStringLiteral("1000"));
+    SetEdit(dlg, 1236, QStringLiteral("300"));
+    dlg.Click(1234);
+    EXPECT_EQ(PressOk(dlg), IDOK);
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 } // namespace
