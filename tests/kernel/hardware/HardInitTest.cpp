@@ -105,6 +105,16 @@ protected:
         ASSERT_EQ(ZKD_Sim_SetSpeed(0), 0);
     }
     void Scenario(const char* text) { ASSERT_EQ(ZKD_Sim_SetScenarioText(text), 0); }
+    // The protocol's lines of the initialisation and the interrogation, in their order: the
+    // filter-bank thread runs beside them and writes its own lines (about filters) at any moment.
+    QStringList InitLines() const
+    {
+        QStringList out;
+        for (const QString& l : Lines())
+            if (!l.contains(QStringLiteral("фильтр"), Qt::CaseInsensitive))
+                out << l;
+        return out;
+    }
     // Serves the device events while the simulated time runs, until the interrogation has ended.
     bool RunUntilInterrogated()
     {
@@ -145,7 +155,7 @@ TEST_F(Online, DefaultBoardIsFoundLoadedAndInterrogated)
 
     ASSERT_TRUE(RunUntilInterrogated());
     EXPECT_EQ(h.IsHardwareInitialised(), 1);
-    const QStringList lines = Lines();
+    const QStringList lines = InitLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Загрузка платы №1 закончена.")));
     EXPECT_EQ(lines.last(), QStringLiteral("Инициализация аппаратной части успешно завершена."));
     // Capabilities: the board takes the interval command; the loading flag is cleared.
@@ -167,11 +177,11 @@ TEST_F(Online, AControllerThatNeverConfirmsIsAskedAgainThenLeft)
         expected << retry.arg(i);
     expected << QStringLiteral("Информация о контроллере 1 не получена!");
     QStringList got;
-    for (const QString& l : Lines())
+    for (const QString& l : InitLines())
         if (l.startsWith(QStringLiteral("Нет подтверждения")) || l.startsWith(QStringLiteral("Информация о")))
             got << l;
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(Lines().last(), QStringLiteral("Инициализация аппаратной части успешно завершена."))
+    EXPECT_EQ(InitLines().last(), QStringLiteral("Инициализация аппаратной части успешно завершена."))
         << "the pass goes on";
     // The last command sent: the short command 9 with word 0 to the device itself.
     uint8_t block[64] = {};
@@ -210,7 +220,7 @@ display_name = 21
     EXPECT_TRUE(Lines().contains(QStringLiteral("По адресу 2 определен контроллер с именем: 12")));
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);
     const QString error = QStringLiteral("Ошибка мастера синхронизации 2, работа невозможна!");
-    EXPECT_EQ(Lines().last(), error);
+    EXPECT_EQ(InitLines().last(), error);
     EXPECT_FALSE(Lines().contains(QStringLiteral("Инициализация аппаратной части успешно завершена.")));
     platform::PumpMessages();
     EXPECT_EQ(boxes.texts, QStringList{error});
@@ -223,7 +233,7 @@ TEST_F(Online, WithoutLoadStatusTheInterrogationEnds)
     ASSERT_EQ(Hard().InitHardware(), 1);
     // The simulated time does not run: the board never reports that it is loaded.
     ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }));
-    EXPECT_EQ(Lines().last(), QStringLiteral("Нет статуса загрузки устройств! код: 258."));
+    EXPECT_EQ(InitLines().last(), QStringLiteral("Нет статуса загрузки устройств! код: 258."));
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);
 }
 
@@ -313,7 +323,7 @@ kind = 6
               QStringList{QStringLiteral(
                   "Аппаратная часть не инициализирована.\n Хотите работать в режиме Off-line?")});
     EXPECT_EQ(Hard().m_bEnhancedNet, 1);
-    EXPECT_EQ(Lines().last(), QStringLiteral("Инициализация аппаратной части не выполнена!"));
+    EXPECT_EQ(InitLines().last(), QStringLiteral("Инициализация аппаратной части не выполнена!"));
 
     // With one: the inputs are opened and the devices come as packets.
     Hard().m_NetDevices.resize(1);
