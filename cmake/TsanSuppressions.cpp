@@ -6,10 +6,10 @@
 // conditions wait on futexes it does not see, and so do those of the sound server's client library
 // and of GLib. The memory the threads these libraries start for themselves hand each other (Qt's
 // thread pool, which converts and scales images for painting and runs Qt's own deferred work, its X
-// event reader, the sound server's and GLib's threads, Mesa's rasteriser threads) therefore looks
-// unguarded. Such a thread is recognised by where it was started: pthread_create below starts every
-// thread that a system library asks for under zk_tsan_library_thread, so that this frame lies at
-// the bottom of each of its stacks and a race with such a thread on one side is dropped by name.
+// event reader, the sound server's and GLib's threads) therefore looks unguarded. Such a thread is
+// recognised by where it was started: pthread_create below starts every thread that one of these
+// libraries asks for under zk_tsan_library_thread, so that this frame lies at the bottom of each of
+// its stacks and a race with such a thread on one side is dropped by name.
 // A race between the program's own threads stays reported even when one side is a call into Qt
 // (a worker writing a buffer while the window thread copies it into a QByteArray: see tests/tsan).
 #include <dlfcn.h>
@@ -34,6 +34,14 @@ extern "C" const char* __tsan_default_suppressions()
     // between the threads that use it under its own locks: its races are dropped the same way.
     return "race:tzset_internal\n"
            "race:zk_tsan_library_thread\n"
+           // Qt's queue of posted events and its wait conditions are guarded by Qt's own futex
+           // locks: a program's thread posting an event while the window thread takes the queue's
+           // events (and deletes each event once delivered), or waking a condition while its
+           // waiter ends it, meet only inside Qt.
+           "race:QCoreApplication::postEvent\n"
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:QWaitCondition::wakeAll\n"
+           "race:QWaitCondition::~QWaitCondition\n"
            "race:swrast_dri.so\n"
            "race:libQt6XcbQpa.so.6\n"
            "race:libdbus-1.so.3\n";
@@ -57,8 +65,7 @@ bool InSystemLibrary(const void* address)
         return false;
     const char* name = std::strrchr(info.dli_fname, '/');
     name = name ? name + 1 : info.dli_fname;
-    for (const char* library : {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so",
-                                "swrast_dri.so", "libgallium", "libLLVM"})
+    for (const char* library : {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so"})
         if (std::strncmp(name, library, std::strlen(library)) == 0)
             return true;
     return false;
@@ -81,6 +88,30 @@ extern "C" __attribute__((noinline)) void* zk_tsan_library_thread(void* data)
     void* result = RunLibraryThread(start);
     __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
     return result;
+}
+
+// The program's calls of QCoreApplication::postEvent go through this function of the same name, so
+// that its name shows in the stacks of the accesses Qt makes on that call (Qt's own frames carry no
+// names the sanitizer can read); Qt's calls from inside itself are not affected.
+class QObject;
+class QEvent;
+using PostEvent = void (*)(QObject*, QEvent*, int);
+void PostEventSeen(QObject* receiver, QEvent* event, int priority) __asm__("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+
+namespace
+{
+__attribute__((noinline)) void CallPostEvent(PostEvent post, QObject* receiver, QEvent* event, int priority)
+{
+    post(receiver, event, priority);
+}
+} // namespace
+
+__attribute__((noinline)) void PostEventSeen(QObject* receiver, QEvent* event, int priority)
+{
+    static const auto next =
+        reinterpret_cast<PostEvent>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
+    CallPostEvent(next, receiver, event, priority);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
 }
 
 // Every thread goes on to the sanitizer's own pthread_create; those a system library starts run
