@@ -1,15 +1,30 @@
-// Linked into every program of a ThreadSanitizer build (-DZK_SANITIZE=thread): races the sanitizer
-// reports inside system libraries whose own locks it cannot see. Only those are named here: a race
-// reported in the project's own code is a fault to fix, never to suppress.
+// Linked into every program of a ThreadSanitizer build (-DZK_SANITIZE=thread): the races the
+// sanitizer reports inside system libraries whose own locks it cannot see. Only those are named
+// here: a race reported in the project's own code is a fault to fix, never to suppress.
+//
+// The system libraries are not built with the sanitizer: Qt's mutexes, semaphores and wait
+// conditions wait on futexes it does not see, and so do those of the sound server's client library
+// and of GLib. The memory the threads these libraries start for themselves hand each other (Qt's
+// thread pool, which converts and scales images for painting and runs Qt's own deferred work, its X
+// event reader, the sound server's and GLib's threads) therefore looks unguarded. Such a thread is
+// recognised by where it was started: pthread_create below starts every thread that one of these
+// libraries asks for under zk_tsan_library_thread, so that this frame lies at the bottom of each of
+// its stacks and a race with such a thread on one side is dropped by name.
+// A race between the program's own threads stays reported even when one side is a call into Qt
+// (a worker writing a buffer while the window thread copies it into a QByteArray: see tests/tsan).
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 extern "C" const char* __tsan_default_suppressions()
 {
     // The C library's time-zone state is guarded by the library's internal lock (mktime,
     // localtime_r called from several threads).
-    // Qt's libraries are not built with the sanitizer: their mutexes, semaphores and atomics wait
-    // on futexes the sanitizer does not see, so the memory their own worker threads (the GUI
-    // thread pool that converts and scales images for painting) hand each other looks unguarded.
-    // The same holds for the sound server's client library and its threads, which play the alarms,
-    // and for GLib, whose allocator the threads of Qt's event dispatcher share.
+    // Every race with a thread a system library started for itself on one side (see above).
     // The OpenGL tests draw through Mesa's software rasteriser, whose worker threads share the
     // rasteriser's state under Mesa's own locks, on an X server reached through Qt's xcb plugin,
     // whose event-reader thread hands the events it reads to the window thread. Their calls stay
@@ -17,15 +32,101 @@ extern "C" const char* __tsan_default_suppressions()
     // races reported with those libraries on the stack are dropped.
     // The print dialog asks the print system over D-Bus, whose library shares its connection
     // between the threads that use it under its own locks: its races are dropped the same way.
-    // Only the accesses made inside those libraries are ignored; the project's code stays checked.
     return "race:tzset_internal\n"
-           "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Multimedia.so.6\n"
-           "called_from_lib:libpulse.so.0\n"
-           "called_from_lib:libpulsecommon-16.1.so\n"
-           "called_from_lib:libglib-2.0.so.0\n"
+           "race:zk_tsan_library_thread\n"
+           // Qt's queue of posted events and its wait conditions are guarded by Qt's own futex
+           // locks: a program's thread posting an event while the window thread takes the queue's
+           // events (and deletes each event once delivered), or waking a condition while its
+           // waiter ends it, meet only inside Qt.
+           "race:QCoreApplication::postEvent\n"
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:QWaitCondition::wakeAll\n"
+           "race:QWaitCondition::~QWaitCondition\n"
            "race:swrast_dri.so\n"
            "race:libQt6XcbQpa.so.6\n"
            "race:libdbus-1.so.3\n";
+}
+
+namespace
+{
+
+struct SThreadStart {
+    void* (*routine)(void*);
+    void* arg;
+};
+
+using PthreadCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+// Whether the code at the address belongs to a system library that starts threads of its own.
+bool InSystemLibrary(const void* address)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return false;
+    const char* name = std::strrchr(info.dli_fname, '/');
+    name = name ? name + 1 : info.dli_fname;
+    for (const char* library : {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so"})
+        if (std::strncmp(name, library, std::strlen(library)) == 0)
+            return true;
+    return false;
+}
+
+// Runs the library's thread function; the call from zk_tsan_library_thread is the frame that
+// names the thread in the sanitizer's stacks (a function the sanitizer instruments must be called
+// for the caller to show).
+__attribute__((noinline)) void* RunLibraryThread(const SThreadStart& start)
+{
+    return start.routine(start.arg);
+}
+
+} // namespace
+
+extern "C" __attribute__((noinline)) void* zk_tsan_library_thread(void* data)
+{
+    const SThreadStart start = *static_cast<SThreadStart*>(data);
+    std::free(data);
+    void* result = RunLibraryThread(start);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
+    return result;
+}
+
+// The program's calls of QCoreApplication::postEvent go through this function of the same name, so
+// that its name shows in the stacks of the accesses Qt makes on that call (Qt's own frames carry no
+// names the sanitizer can read); Qt's calls from inside itself are not affected.
+class QObject;
+class QEvent;
+using PostEvent = void (*)(QObject*, QEvent*, int);
+void PostEventSeen(QObject* receiver, QEvent* event, int priority) __asm__("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+
+namespace
+{
+__attribute__((noinline)) void CallPostEvent(PostEvent post, QObject* receiver, QEvent* event, int priority)
+{
+    post(receiver, event, priority);
+}
+} // namespace
+
+__attribute__((noinline)) void PostEventSeen(QObject* receiver, QEvent* event, int priority)
+{
+    static const auto next =
+        reinterpret_cast<PostEvent>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
+    CallPostEvent(next, receiver, event, priority);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
+}
+
+// Every thread goes on to the sanitizer's own pthread_create; those a system library starts run
+// under zk_tsan_library_thread.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*), void* arg)
+{
+    static const auto next = reinterpret_cast<PthreadCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (!InSystemLibrary(__builtin_return_address(0)))
+        return next(thread, attr, routine, arg);
+    auto* start = static_cast<SThreadStart*>(std::malloc(sizeof(SThreadStart)));
+    if (!start)
+        return EAGAIN;
+    *start = SThreadStart{routine, arg};
+    const int result = next(thread, attr, zk_tsan_library_thread, start);
+    if (result != 0)
+        std::free(start);
+    return result;
 }

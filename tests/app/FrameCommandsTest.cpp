@@ -13,6 +13,8 @@
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
 #include "calibration/VelocityDlg.h"
+#include "calibration/VelocityHist.h"
+#include "calibration/VelocityHistWnd.h"
 #include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/ProgressDlg.h"
@@ -50,6 +52,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace
 {
@@ -451,24 +455,49 @@ TEST_F(FrameOnline, TheClockShowsTheTimeOfTheOscillogramFrameShown)
     EXPECT_EQ(frame->ViewBarText(int(cmd::IDC_CLOCK)), QStringLiteral("0''"));
 }
 
+// The centre of the fullest bin of a velocity measurement's main histogram (-1 without one).
+static double VelocityPeak(const CVelocityMeas* v)
+{
+    const auto* wnd = v ? dynamic_cast<const CVelocityHistWnd*>(v->m_pMainWnd) : nullptr;
+    if (!wnd || wnd->Hist().Bins() == 0 || wnd->Hist().MaxCount() == 0)
+        return -1;
+    const CVelocityHist& h = wnd->Hist();
+    int32_t best = 0;
+    for (int32_t k = 1; k < h.Bins(); ++k)
+        if (h.Count(k) > h.Count(best))
+            best = k;
+    return (h.BinLow(best) + h.BinHigh(best)) / 2.0;
+}
+
 TEST_F(FrameOnline, ANewVelocityMeasurementIsFedFromTheFileLoaded)
 {
     const QString data = Measure(4000000);
     ASSERT_FALSE(data.isEmpty());
     ASSERT_TRUE(Load(data));
+    // The weld defect at (0.5, 0.4) m of the simulated plate (3000 m/s) reaches the sensor at
+    // (0.7, 0.1) 500 - 360.6 = 139.4 mm before the one at (0.1, 0.1): 46.5 us. Taken as a known
+    // base of 150 mm, that is a velocity of 150 mm / 46.5 us = 3228 m/s.
+    const double lead = (std::hypot(0.4, 0.3) - std::hypot(0.2, 0.3)) / 3000.0;
+    const double expected = 0.150 / lead;
     int dialogs = 0;
+    QString knownShown;
+    int nearShown = -1, farShown = -1;
     answer = [&](QWidget* w) {
         auto* dlg = qobject_cast<CVelocityDlg*>(w);
         if (!dlg)
             return false;
         ++dialogs;
         if (dialogs == 1) {
-            // The weld defect at (0.5, 0.4) m reaches the sensor at (0.7, 0.1) some 47 us before the
-            // one at (0.1, 0.1): over a 150 mm base that is about 3200 m/s.
             dlg->m_grpAction->button(0)->click();
             dlg->m_pNearList->setCurrentIndex(1);
             dlg->m_pFarList->setCurrentIndex(0);
             dlg->m_edKnown->setText(QStringLiteral("150"));
+        } else {
+            // Edited: the same sensors over half the base.
+            knownShown = dlg->m_edKnown->text();
+            nearShown = dlg->m_pNearList->currentIndex();
+            farShown = dlg->m_pFarList->currentIndex();
+            dlg->m_edKnown->setText(QStringLiteral("75"));
         }
         dlg->done(QDialog::Accepted);
         if (dlg->isVisible())
@@ -478,12 +507,23 @@ TEST_F(FrameOnline, ANewVelocityMeasurementIsFedFromTheFileLoaded)
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_EQ(dialogs, 1);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
-    EXPECT_GT(frame->GetVelocityMeas()->m_nPairs, 0u);
-    // Edited: fed again from the start.
+    ASSERT_TRUE(Run([&] { return frame->IsFileReadingIdle() != 0; }));
+    const uint32_t pairs = frame->GetVelocityMeas()->m_nPairs;
+    EXPECT_GT(pairs, 0u);
+    const double first = VelocityPeak(frame->GetVelocityMeas());
+    EXPECT_NEAR(first, expected, expected * 0.05);
+
+    // The command now edits the measurement: its dialog shows the settings made, and the
+    // measurement is fed again from the file's start with the new base.
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_EQ(dialogs, 2);
+    EXPECT_EQ(knownShown, QStringLiteral("150"));
+    EXPECT_EQ(nearShown, 1);
+    EXPECT_EQ(farShown, 0);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr);
-    EXPECT_GT(frame->GetVelocityMeas()->m_nPairs, 0u);
+    ASSERT_TRUE(Run([&] { return frame->IsFileReadingIdle() != 0; }));
+    EXPECT_EQ(frame->GetVelocityMeas()->m_nPairs, pairs);
+    EXPECT_NEAR(VelocityPeak(frame->GetVelocityMeas()), expected / 2, expected * 0.05);
 }
 
 TEST_F(FrameOffline, MinimisedWindowsLineUpAlongTheBottom)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -45,9 +46,15 @@ protected:
     void SetUp() override
     {
         m_strDir = qEnvironmentVariable("ZK_SHOT_DIR");
-        if (m_strDir.isEmpty())
-            GTEST_SKIP() << "ZK_SHOT_DIR names no folder";
         ASSERT_TRUE(m_dir.isValid());
+        if (m_strDir.isEmpty()) {
+            // The tests that check their pictures run always (into a folder of their own); the
+            // others only make pictures for a person to look at.
+            const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            if (name != "PrintDialogNewMeasurementAndMessages")
+                GTEST_SKIP() << "ZK_SHOT_DIR names no folder";
+            m_strDir = m_dir.path();
+        }
         CZELKOR16RApp::LoadQtTranslations(); // Qt's own texts in Russian, as the program has them
         ASSERT_EQ(kernel.InitKernel(1, QDir(m_dir.path()).filePath(QStringLiteral("none.cfg")), QString()), 1);
         frame = std::make_unique<CMainFrame>(kernel);
@@ -62,7 +69,8 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    void Save(QWidget* w, const QString& name)
+    // Saves the picture; returns its path.
+    QString Save(QWidget* w, const QString& name)
     {
         Settle();
         const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
@@ -72,6 +80,7 @@ protected:
                     w->minimumSizeHint().width(), w->minimumSizeHint().height(),
                     w->screen() ? w->screen()->availableGeometry().width() : 0,
                     w->screen() ? w->screen()->availableGeometry().height() : 0);
+        return path;
     }
     QMenu* WindowMenu()
     {
@@ -109,38 +118,72 @@ TEST_F(Shots, FrameWindowsArrangedAndTheWindowMenu)
             Save(bar, QStringLiteral("toolbar_") + bar->objectName());
 }
 
+// A window a person sees whole on the screen: at least the size its layout needs, no larger than
+// the smallest screen the program is used on (1024 x 768), every visible control inside it, and
+// its picture saved at its size.
+void ExpectSeenWhole(QWidget* w, const QString& picture, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    EXPECT_LE(w->width(), 1024);
+    EXPECT_LE(w->height(), 768);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w) || c->isWindow())
+            continue;
+        const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w->rect().contains(r)) << c->metaObject()->className() << " " << c->objectName().toStdString();
+    }
+    const QImage saved(picture);
+    ASSERT_FALSE(saved.isNull()) << picture.toStdString();
+    EXPECT_EQ(saved.size(), w->size() * w->devicePixelRatio());
+}
+
 TEST_F(Shots, PrintDialogNewMeasurementAndMessages)
 {
+    // The print dialog with the frame's options, in Russian as the program shows it.
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog print(&printer, frame.get());
     print.setOptions(QAbstractPrintDialog::PrintDialogOptions(CMainFrame::PrintDialogOptions()));
     print.show();
-    Save(&print, QStringLiteral("print_dialog"));
+    const QString printShot = Save(&print, QStringLiteral("print_dialog"));
+    EXPECT_EQ(print.options(), QAbstractPrintDialog::PrintDialogOptions(CMainFrame::PrintDialogOptions()));
+    EXPECT_EQ(print.windowTitle(), QStringLiteral("Печать"));
+    ExpectSeenWhole(&print, printShot, "print dialog");
     print.hide();
 
     FakeMeasSummEnv env;
     CMeasSumm meas(frame.get(), env);
     meas.OnInitDialog();
     meas.show();
-    Save(&meas, QStringLiteral("new_measurement"));
+    const QString newShot = Save(&meas, QStringLiteral("new_measurement"));
+    ExpectSeenWhole(&meas, newShot, "new measurement");
     meas.hide();
 
     CSdoMeasHdrShow sdo(frame.get(), &kernel);
     sdo.show();
-    Save(&sdo, QStringLiteral("oscillogram_file_head"));
+    const QString oscillogramShot = Save(&sdo, QStringLiteral("oscillogram_file_head"));
+    ExpectSeenWhole(&sdo, oscillogramShot, "oscillogram file head");
     sdo.hide();
 
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelkor"),
-                    QStringLiteral("Введите целое число в диапазоне от 1 до 255."), QMessageBox::Ok, frame.get());
+    const QString text = QStringLiteral("Введите целое число в диапазоне от 1 до 255.");
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Zelkor"), text, QMessageBox::Ok, frame.get());
     box.show();
-    Save(&box, QStringLiteral("validation_message"));
+    const QString validationShot = Save(&box, QStringLiteral("validation_message"));
+    ExpectSeenWhole(&box, validationShot, "message");
+    // The message is shown in one label wide enough for it.
+    bool shown = false;
+    for (QLabel* l : box.findChildren<QLabel*>())
+        shown = shown || (l->text() == text && l->isVisible() && l->width() >= l->minimumSizeHint().width());
+    EXPECT_TRUE(shown);
     box.hide();
 
     QFileDialog files(frame.get(), QString(), QCoreApplication::applicationDirPath());
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setViewMode(QFileDialog::Detail);
     files.show();
-    Save(&files, QStringLiteral("file_dialog"));
+    const QString fileShot = Save(&files, QStringLiteral("file_dialog"));
+    ExpectSeenWhole(&files, fileShot, "file dialog");
 }
 
 TEST_F(Shots, CalibrationWindowWithItsProgress)

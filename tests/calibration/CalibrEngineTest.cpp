@@ -189,6 +189,7 @@ TEST_F(CalibrEngine, PackCuttingRules)
         int32_t view;
         std::vector<TAG_EV_DATA_OUT> hits;
         uint32_t stage, e, r, count;
+        double emitterRawCode; // the raw amplitude code of the emitter's hits
     } cases[] = {
         {"quiet emitter opens no pack",
          [](TAGCalibrParams& p) { p.PackStartAmp = 70; },
@@ -199,6 +200,7 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          0,
          1,
+         0,
          0},
         {"loud emitter opens a pack",
          [](TAGCalibrParams& p) { p.PackStartAmp = 50; },
@@ -209,7 +211,8 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          0,
          1,
-         1},
+         1,
+         0},
         {"dead time after an accepted pack",
          [](TAGCalibrParams&) {},
          1000,
@@ -219,6 +222,7 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          1,
          2,
+         0,
          0},
         {"after the dead time packs open again",
          [](TAGCalibrParams&) {},
@@ -229,7 +233,8 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          1,
          2,
-         1},
+         1,
+         0},
         {"without dead time the next pack opens at once",
          [](TAGCalibrParams&) {},
          0,
@@ -239,7 +244,8 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          1,
          2,
-         1},
+         1,
+         0},
         {"two hits make a test pack",
          [](TAGCalibrParams& p) { p.MinReceivers = 3; },
          0,
@@ -249,7 +255,8 @@ TEST_F(CalibrEngine, PackCuttingRules)
          0,
          0,
          1,
-         1},
+         1,
+         0},
         {"but not a calibration pack",
          [](TAGCalibrParams& p) { p.MinReceivers = 3; },
          0,
@@ -259,6 +266,7 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          0,
          1,
+         0,
          0},
         {"amplitude rising along the pack is refused",
          [](TAGCalibrParams& p) {
@@ -272,6 +280,7 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          0,
          1,
+         0,
          0},
         {"a raw amplitude code keeps a module's emitter from opening",
          [](TAGCalibrParams& p) { p.EmitMode = 1; },
@@ -282,12 +291,36 @@ TEST_F(CalibrEngine, PackCuttingRules)
          1,
          0,
          1,
-         1},
+         0,
+         512},
+        {"a module's emitter without a raw amplitude code opens",
+         [](TAGCalibrParams& p) { p.EmitMode = 1; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         1,
+         0},
+        {"a manual emission opens whatever the raw amplitude code",
+         [](TAGCalibrParams& p) { p.EmitMode = 0; },
+         0,
+         1,
+         0,
+         {Hit(0, 1, 0), Hit(1, 1, 100)},
+         1,
+         0,
+         1,
+         1,
+         512},
     };
     for (const Case& c : cases) {
         params = CCalibrParams::Defaults();
         params.Q.Norm = CCalibrParams::ComputeNorm(params);
         c.setup(params);
+        env.rawAmpCodes = {{0, c.emitterRawCode}};
         Make(4);
         group->SetDeadTime(c.dead);
         Window(c.mode, c.view);

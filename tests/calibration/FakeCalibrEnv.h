@@ -1,7 +1,8 @@
 // The calibration's kernel services for tests: channels named by their 1-based number, calibrator
 // information and thresholds set by the test, hit values read straight from the hit's fields
 // (amplitude and energy in hundredths of a dB in wAmp and wEnergy[0], duration, rise time and counts as
-// stored), and the reports kept.
+// stored; the raw amplitude code, which no hit field stands for here, set by the test per channel,
+// 0 by default), and the reports kept.
 #pragma once
 
 #include "CalibrEnv.h"
@@ -50,6 +51,10 @@ public:
             return hit.wRiseTime;
         case 17:
             return hit.wCounts;
+        case 5: {
+            const auto it = rawAmpCodes.find(hit.wChannel);
+            return it == rawAmpCodes.end() ? 0 : it->second;
+        }
         default:
             return 0;
         }
@@ -74,6 +79,7 @@ public:
     uint32_t lineSize = 1000; // channels below it on one line, the others on another
     std::map<uint32_t, TAGClbModInfo> calib;
     std::map<uint32_t, float> thresholds;
+    std::map<uint16_t, double> rawAmpCodes; // channel -> raw amplitude code of its hits
     float threshold = 40.0f;
     bool ready = false;
     QStringList profiles;

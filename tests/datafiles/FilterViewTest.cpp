@@ -3,6 +3,8 @@
 // and files that are empty, cut, damaged or not of this system.
 #include "ViewFixture.h"
 
+#include <algorithm>
+#include <vector>
 
 using namespace dftest;
 
@@ -146,27 +148,77 @@ TEST_F(ViewTest, AGainChangeOnOnePageDoesNotTouchAnother)
     EXPECT_FALSE(m->OnPageSelChange(0));
 }
 
+namespace
+{
+
+// The order a column sorts by, worked out from its cells alone: the date, time, flags and type
+// columns by their texts, every other column of this file by the number it shows.
+struct SSortKey {
+    bool text = false;
+    double number = 0;
+    QString string;
+    int Compare(const SSortKey& o) const
+    {
+        if (text)
+            return string < o.string ? -1 : (o.string < string ? 1 : 0);
+        return number < o.number ? -1 : (o.number < number ? 1 : 0);
+    }
+};
+
+SSortKey SortKey(const QString& header, const QString& cell)
+{
+    SSortKey k;
+    k.text = QStringList{"Дата", "Время", "Флаги", "Тип"}.contains(header);
+    k.string = cell;
+    if (!k.text) {
+        bool ok = false;
+        k.number = cell.toDouble(&ok);
+        EXPECT_TRUE(ok) << header.toStdString() << ": " << cell.toStdString();
+    }
+    return k;
+}
+
+} // namespace
+
+// Each column sorts the rows, ascending on the first click and descending on the second, and the
+// page shown next comes sorted the same way: the page's rows, in the order their cells give.
 TEST_F(ViewTest, SortingByEachColumnSurvivesAPageChange)
 {
     const SMainFile f = WriteMain(env.kernel, Path(QStringLiteral("main.zkd")));
     auto m = Open(f.file.path);
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(m->OnNextPage());
+    const auto itemsShown = [&] {
+        std::vector<LPARAM> items = Items(*m);
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    bool onFirst = false;
     for (int c = 0; c < m->ColumnCount(); ++c) {
-        const int code = m->m_arColumns[size_t(c)].nCode;
+        const QString header = m->m_arColumns[size_t(c)].strHeader;
         for (int pass = 0; pass < 2; ++pass) {
+            const bool ascending = pass == 0;
             m->OnColumnClick(c);
-            EXPECT_EQ(m->m_bAscending, pass == 0 ? 1 : 0);
-            TAGListSort sort{c, code, m.get(), m->m_bAscending};
-            for (int r = 1; r < m->RowCount(); ++r)
-                EXPECT_LE(CompareListItems(m->m_arRows[size_t(r - 1)].nItem, m->m_arRows[size_t(r)].nItem, &sort), 0)
-                    << "column " << m->m_arColumns[size_t(c)].strHeader.toStdString() << " pass " << pass;
+            ASSERT_TRUE(onFirst ? m->OnNextPage() : m->OnPrevPage());
+            onFirst = !onFirst;
+            const std::string what = header.toStdString() + (ascending ? " ascending" : " descending");
+            EXPECT_EQ(itemsShown(), onFirst ? (std::vector<LPARAM>{1, 2, 3, 4}) : (std::vector<LPARAM>{5, 6, 8}))
+                << what;
+            std::vector<SSortKey> keys;
+            for (int r = 0; r < m->RowCount(); ++r)
+                keys.push_back(SortKey(header, m->GetItemText(r, c)));
+            for (size_t r = 1; r < keys.size(); ++r) {
+                const int order = keys[r - 1].Compare(keys[r]);
+                EXPECT_TRUE(ascending ? order <= 0 : order >= 0)
+                    << what << ": " << keys[r - 1].string.toStdString() << " then " << keys[r].string.toStdString();
+            }
         }
     }
-    // By amplitude in dB, descending: hit 8 (channel 4, 3000 counts) first, hit 6 last.
+    // By amplitude in dB, descending, on page 2 again: hit 8 (channel 4, 3000 counts) first, hit 6 last.
+    ASSERT_FALSE(onFirst);
     int db = -1;
     for (int c = 0; c < m->ColumnCount(); ++c)
-        if (m->m_arColumns[size_t(c)].nCode == 7)
+        if (m->m_arColumns[size_t(c)].strHeader == QStringLiteral("Амплитуда (дБ)"))
             db = c;
     m->OnColumnClick(db);
     m->OnColumnClick(db);

@@ -193,9 +193,25 @@ TEST_F(GraphCommands, GraphExportFilesAreByteExact)
     EXPECT_EQ(ReadFile(Path("osc.csv")),
               Utf16(Pad("X") + ";Y1;Y5\r\n0.000;5;1\r\n2.000;6;\r\n4.000;7;2\r\n8.000;;3\r\n"));
 
-    // A histogram without a bin width writes its header and no bins (nothing divides by 0).
+    // A histogram without a bin width is refused: it has no rows, so the command asks for no file
+    // and writes none (and nothing divides by the width 0).
     plot->SetGraphType(7, 0);
     ASSERT_EQ(plot->CreateFullLines(1, 0, 1), 0);
+    frame->answer = Path("nobins.csv");
+    plot->OnExportGraph();
+    EXPECT_EQ(frame->prompts, 0);
+    EXPECT_FALSE(QFile::exists(Path("nobins.csv")));
+
+    // With a bin width of 5: a line per bin from 0 to the largest x (40 x 1.05), each with the
+    // count of the hits in that bin.
+    ASSERT_EQ(plot->CreateFullLines(1, 5, 1), 1);
+    for (double v : {10.0, 10.0, 10.0, 20.0, 40.0, 40.0})
+        plot->AddHistValue(0, v);
+    frame->answer = Path("bins.csv");
+    plot->OnExportGraph();
+    EXPECT_EQ(frame->prompts, 1);
+    EXPECT_EQ(ReadFile(Path("bins.csv")), Utf16(Pad("X") + ";Y1\r\n0;0\r\n5;0\r\n10;3\r\n15;0\r\n20;1\r\n25;0\r\n"
+                                                              "30;0\r\n35;0\r\n40;2\r\n"));
 }
 
 TEST_F(GraphCommands, MarkerExportAndThePrompt)

@@ -539,10 +539,19 @@ TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
 TEST_F(Windows3D, VolumeAndCorrelationPictures)
 {
     C3DLocalWnd* vol = MakeVolume(1000, 800, 600);
+    const QImage bare = Picture(vol);
+    ASSERT_FALSE(bare.isNull());
     for (int i = 0; i < 40; ++i)
         vol->AddLocatedPoint(500 + i, 400, 300, 1);
+    vol->InvalidateGraph(); // as the location does when a batch of events ends
     const QImage image = Picture(vol);
-    EXPECT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), bare.size());
+    // The located sources show: a row of points across the middle of the box.
+    int changed = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            changed += image.pixel(x, y) != bare.pixel(x, y);
+    EXPECT_GT(changed, 40);
     Shot(vol->Frame(), "loc3d_volume");
 
     C3DPostWnd* post = Make<C3DPostWnd>(QStringLiteral("Корреляция"), 3, 5, 0);
@@ -553,13 +562,32 @@ TEST_F(Windows3D, VolumeAndCorrelationPictures)
     ASSERT_TRUE(post->SetDescriptor(d));
     EXPECT_EQ(post->m_bTimeAxis, 1);
     C3DGraphWnd* g = post->Graph();
+    // An off-line kernel has no channels, so the window makes no row; the row made here stands for
+    // channel 1, which such a kernel does not show (asked, it would hide the row): it is shown as
+    // the channel of a loaded file is.
     if (g->RowCount() == 0) {
         ASSERT_TRUE(g->CreateLinesDiff(1, 1000));
     }
+    g->m_arrRows[0].bShown = 1;
+    g->Invalidate();
+    const QColor colour = ColourOf(kernel.H_GetChannelColor(0));
+    const auto coloured = [&](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += Near(image.pixelColor(x, y), colour);
+        return n;
+    };
+    const QImage empty = Picture(post);
+    ASSERT_FALSE(empty.isNull());
     for (int i = 0; i < 500; ++i)
         g->AddPoint(0, 300 + (i * 37) % 400, 200 + (i * 11) % 300, i * 10);
-    g->UpdateShownChannels();
-    EXPECT_FALSE(Picture(post).isNull());
+    g->UpdateAxisRanges();
+    g->Invalidate();
+    const QImage cloud = Picture(post);
+    ASSERT_FALSE(cloud.isNull());
+    // The cloud shows: many more pixels in the channel's colour than without it.
+    EXPECT_GT(coloured(cloud), coloured(empty) + 500) << "channel colour " << colour.name().toStdString();
     Shot(post->Frame(), "post3d");
 }
 

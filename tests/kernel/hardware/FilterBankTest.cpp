@@ -10,7 +10,10 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using namespace hmtest;
 using namespace fbtest;
@@ -31,6 +34,27 @@ std::vector<uint8_t> LineFile(uint16_t a, uint16_t b, uint16_t lowKHz, uint16_t 
     const size_t i = 2 * ((size_t(a) + b) / 2) + 1;
     Put16(f, 2 * i, lowKHz);
     Put16(f, 2 * i + 2, highKHz);
+    CFilterBankFile::Seal(f);
+    return f;
+}
+
+// An external bank of type 51 for network modules: type code 0xAF51 with the long header (the
+// variant that modules of firmware 10304 take), sampling 4 MHz, cut-offs in Hz as the u32 pair at
+// u32 index (A + B) / 2 + 8; its table after the 16-byte head: four sections of 64 words (the
+// modules confirm each block and the closing one), the check word and the four trailer words.
+std::vector<uint8_t> ModuleBank(uint32_t lowHz, uint32_t highHz)
+{
+    std::vector<uint8_t> f(16 + 2 * (4 * 64 + 5), 0);
+    std::memcpy(f.data(), "ZKNF", 4);
+    Put16(f, 4, 0xAF51);
+    Put32(f, 8, 200);
+    Put32(f, 12, 4000000);
+    Put16(f, 16, 2);
+    Put16(f, 20, 4);
+    Put32(f, 4 * 11, lowHz);
+    Put32(f, 4 * 11 + 4, highHz);
+    for (size_t i = 52; i + 4 < f.size(); i += 2)
+        Put16(f, i, uint16_t(i * 7919u));
     CFilterBankFile::Seal(f);
     return f;
 }
@@ -271,19 +295,86 @@ TEST_F(FilterLoad, WithoutFolderTheCurrentFolderIsSearchedAndNamed)
         Lines().contains(QStringLiteral("Каталог фильтров: %1;FILTERS не найден!").arg(Path("nowhere"))));
 }
 
+// With no window to show (no user interface), the upload step loads an external bank into every
+// module that lacks it on the thread that runs the step: when the call returns the modules have
+// it. A channel whose bank the module reports asked to be loaded again is reported as well.
 TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreReported)
 {
-    Init();
+    // One network device with a line of three modules; one bank of 100 to 200 kHz for them.
+    ASSERT_EQ(ZKD_Sim_SetScenarioText("[simulation]\ntransport = enhanced\n"
+                                      "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n"),
+              0);
+    std::vector<TAGNetDevice> net(1);
+    std::memset(net.data(), 0, sizeof(TAGNetDevice));
+    const uint8_t ip[4] = {10, 0, 0, 1};
+    std::memcpy(net[0].bAddr, ip, 4);
+    CZelkorHard& h = Hard();
+    h.SetNetDevices(net);
+    // The modules answer as the simulated clock moves: no wall-clock time-out may expire first.
+    h.m_General.nInfoTimeout = 60000;
+    h.m_General.nCmdTimeout = 60000;
+    const QString folder = Path("banks");
+    Write(folder, "band.flt", ModuleBank(100000, 200000));
+    SetFolder(folder);
+    ASSERT_EQ(h.InitHardware(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.IsHardwareInitialised() && h.RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }));
+    const std::vector<SFilterBank> banks = h.FilterBanks();
+    ASSERT_EQ(banks.size(), 1u) << Lines().join('\n').toStdString();
+    ASSERT_EQ(banks[0].nType, 51u);
+
+    // A new measurement sets the modules up (the line is powered: yes); on a thread of its own, as
+    // the program runs it, while this one serves the devices' reports.
+    const auto onWorker = [&](const std::function<void()>& fn) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
+        if (!ok)
+            h.StopThreads(); // ends every wait, so the thread can be joined
+        t.join();
+        return ok;
+    };
+    boxes.answers = {IDYES};
+    ASSERT_TRUE(onWorker([&] { kernel->NewMeas(0, 0); }));
+    ASSERT_TRUE(PumpUntil([&] { return kernel->m_bStartAllowed != 0 && h.RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }))
+        << Lines().join('\n').toStdString();
+    const uint32_t channels = h.GetMaxChannel();
+    ASSERT_EQ(channels, 3u);
+    for (uint32_t c = 0; c < channels; ++c)
+        ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(banks[0])) << c;
+
+    // No window can be shown: the kernel has none to own it. The upload's first round always
+    // waits for a command time-out (the tables go out with the repetition): a short one, but long
+    // enough for this thread to move the simulated clock on to the answers on a loaded machine
+    // (with 300 ms a module was seen to miss both rounds).
+    ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
+    h.m_General.nCmdTimeout = 1500;
+    h.SetFilterLoadMarks({1});
+    uint32_t loadedOnReturn = 0;
+    ASSERT_TRUE(onWorker([&] {
+        h.UploadFilterBanks();
+        for (uint32_t c = 0; c < channels; ++c)
+            loadedOnReturn += h.GetChannel(c)->HasFilterSet(banks[0]) ? 1 : 0;
+    }));
+    EXPECT_EQ(loadedOnReturn, channels);
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
+        << lines.join('\n').toStdString();
+    // Every module has it now: the step again finds nothing to load.
+    ASSERT_TRUE(onWorker([&] { h.UploadFilterBanks(); }));
+    EXPECT_EQ(Lines().filter(QStringLiteral("успешно загружен")).size(), 3);
+
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
-    // Nothing to upload: no bank of type 51; the step ends at once.
-    Hard().UploadFilterBanks();
-    // A channel whose bank the module reports asked to be loaded again (the channel list is
-    // changed under the block lock: the devices' reports are handled meanwhile).
+    // A channel whose bank the module reports asked to be loaded again (the flag is changed under
+    // the block lock: the devices' reports are handled meanwhile).
     {
         auto lock = kernel->GetDataManPtr()->LockBlocks();
-        Hard().m_Channels.push_back(std::make_unique<CChannel>(0, 1, 0, nullptr, 1, 0, 0, 0, 0));
-        Hard().m_nMaxChannel = 1;
-        Hard().m_Channels[0]->m_bBankReload = 1;
+        h.GetChannel(1)->m_bBankReload = 1;
     }
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 1);
 }

@@ -222,28 +222,66 @@ TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
 
 TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
 {
+    // The second device's link goes down 100 s into the simulation, while a measurement runs (the
+    // bring-up and the set-up move the clock by about 10 ms per millisecond of their real time: a
+    // second or two), and comes back a second later.
+    constexpr uint64_t kDownUs = 100000000, kBackUs = 101000000;
     std::string text = kTwoLines;
-    text += "[outage]\ninput = 1\nat = 5\nback = 6\n";
+    text += "[outage]\ninput = 1\nat = 100\nback = 101\n";
     ASSERT_EQ(ZKD_Sim_SetScenarioText(text.c_str()), 0);
     NetworkDevices(2);
+    // The commands of the new measurement, the start and the stop are answered as the simulated
+    // clock moves: a time-out on the wall clock must not expire meanwhile on a busy machine.
+    Hard().m_General.nCmdTimeout = 60000;
+    Hard().m_General.nStartTimeout = 60000;
     NotifyFrame frame;
     kernel->SetNotifyWnd(&frame, WM_USER + 7);
     ASSERT_EQ(Hard().InitHardware(), 1);
     ASSERT_TRUE(RunUntilReady());
-    const size_t lineCount = Lines().size();
-    Hard().m_bRunning = 1; // as during a measurement
 
-    // The question is shown on this thread; it is answered once the link is back.
+    // A measurement as the program makes one: the new measurement sets the modules up (the lines
+    // are powered: yes), then the start, each on a worker while this thread serves the devices.
+    const auto onWorker = [&](const std::function<void()>& fn) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            fn();
+            done = true;
+        });
+        const bool ok = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
+        if (!ok)
+            Hard().StopThreads(); // ends every wait, so the thread can be joined
+        t.join();
+        return ok;
+    };
+    boxes.answers = {IDYES};
+    int prepared = 0;
+    ASSERT_TRUE(onWorker([&] { prepared = kernel->NewMeas(0, 0); }));
+    ASSERT_EQ(prepared, 1);
+    ASSERT_TRUE(PumpUntil([&] { return kernel->m_bStartAllowed != 0 && Hard().RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }))
+        << Lines().join('\n').toStdString();
+    Hard().SetSystemState(SYS_BUSY);
+    ASSERT_TRUE(onWorker([&] { kernel->H_StartSystem(); }));
+    ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING) << Lines().join('\n').toStdString();
+    uint64_t startedAt = 0;
+    ZKD_Sim_GetTime(&startedAt);
+    ASSERT_LT(startedAt, kDownUs) << "the link must go down during the measurement";
+    const size_t lineCount = Lines().size();
+
+    // The measurement runs until the link goes down. The question is shown on this thread; it is
+    // answered once the link is back.
     int questions = 0;
     QString question;
+    int stateWhenAsked = -1;
     const platform::MessageBoxHandler previous =
         platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
             ++questions;
             question = r.text;
+            stateWhenAsked = kernel->GetSystemState();
             uint64_t now = 0;
             ZKD_Sim_GetTime(&now);
-            if (now < 6000000)
-                ZKD_Sim_Advance(uint32_t(6000000 - now + 1000));
+            if (now < kBackUs)
+                ZKD_Sim_Advance(uint32_t(kBackUs - now + 1000));
             return IDYES;
         });
     ASSERT_TRUE(PumpUntil(
@@ -251,7 +289,7 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
             return questions == 1 && Hard().NetDevices()[1].nState == 0 && Hard().RunningThreads() == 0 &&
                    Hard().IsHardwareInitialised();
         },
-        [] { ZKD_Sim_Advance(10000); }));
+        [] { ZKD_Sim_Advance(200000); }, 60000));
     platform::SetMessageBoxHandler(previous);
 
     EXPECT_EQ(question, QStringLiteral("Потеряна связь с сетевым устройством: 10.0.0.2! Измерение "
@@ -261,10 +299,17 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
               (QStringList{QStringLiteral("Линия: 1 не функционирует!"),
                            QStringLiteral("Линия: 2 не функционирует!"),
                            QStringLiteral("Линия: 3 не функционирует!")}));
-    // The measurement was stopped with reason 6.
+    // The link was lost while the measurement ran: the kernel told the frame to stop it, with
+    // reason 6.
     const auto stop =
         std::find(frame.notes.begin(), frame.notes.end(), std::pair<WPARAM, LPARAM>{KN_STOP_SYSTEM, 6});
-    EXPECT_NE(stop, frame.notes.end());
+    ASSERT_NE(stop, frame.notes.end());
+    EXPECT_EQ(stateWhenAsked, SYS_RUNNING);
+    // The frame's stop ends it.
+    ASSERT_TRUE(onWorker([&] { kernel->H_StopSystem(); }));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_EQ(Hard().IsRunning(), 0);
+    EXPECT_EQ(Lines().mid(int(lineCount)).count(QStringLiteral("Сбор данных завершён.")), 1);
     // The modules came back into their own entries: the list holds six devices still (read under
     // the manager's lock: the network reader may still be handling the devices' packets).
     {

@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -153,6 +158,22 @@ TEST(LoadDlg, RowsAreFoundByDeviceIndexAndTheQuestionEndsTheWindow)
     CLoadDlg::SetEndPause(2000);
 }
 
+// The share of a progress bar that a picture shows filled: the pixels of the style's highlight
+// along a line a quarter down the bar (above the percentage text).
+double FilledShare(const QImage& shot, const QRect& bar, const QColor& highlight)
+{
+    const int y = bar.top() + bar.height() / 4;
+    int filled = 0;
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        filled += c.saturation() > 80 && std::abs(c.hue() - highlight.hue()) <= 12 ? 1 : 0;
+    }
+    return double(filled) / bar.width();
+}
+
+// The picture shows what the window holds: the picture with Cancel in its lower right corner, the
+// status line, and each device's row with its progress drawn as far as it has come (the first
+// device has 40 of 100 steps left, the second 1 of 10, the third has not reported).
 TEST(LoadDlg, PictureOfTheWindow)
 {
     CZelkorHard::SLoadWindow w;
@@ -166,9 +187,53 @@ TEST(LoadDlg, PictureOfTheWindow)
     dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(1), 2);
     dlg.adjustSize();
     const QImage shot = dlg.grab().toImage();
-    EXPECT_GT(shot.width(), 500);
     if (const char* out = std::getenv("ZK_SHOT_DIR"))
         shot.save(QDir(QString::fromUtf8(out)).filePath(QStringLiteral("load_dlg.png")));
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    const auto inShot = [&](QWidget* c) {
+        return QRect((QPointF(c->mapTo(&dlg, QPoint(0, 0))) * dpr).toPoint(), (QSizeF(c->size()) * dpr).toSize());
+    };
+
+    // The picture on top, as wide as the window's contents, Cancel inside its lower right corner.
+    QLabel* picture = nullptr;
+    QLabel* status = nullptr;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) {
+        if (!l->pixmap().isNull())
+            picture = l;
+        else if (l->text() == w.strCaption)
+            status = l;
+    }
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisibleTo(&dlg));
+    const QRect pic = inShot(picture);
+    EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(pic));
+    EXPECT_EQ(shot.pixelColor(pic.center()), picture->pixmap().toImage().pixelColor(picture->width() / 2,
+                                                                                    picture->height() / 2));
+    QPushButton* cancel = dlg.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    const QRect button = inShot(cancel);
+    EXPECT_TRUE(pic.contains(button));
+    EXPECT_GT(button.left(), pic.center().x());
+    EXPECT_GT(button.top(), pic.center().y());
+    EXPECT_LT(inShot(status).top(), inShot(dlg.findChild<QTableWidget*>()).top());
+
+    // The rows, in device order, each drawn as far as its device has come.
+    auto* list = dlg.findChild<QTableWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 3);
+    const QStringList labels{QStringLiteral("плата 01"), QStringLiteral("плата 02"), QStringLiteral("плата 03")};
+    const double shares[] = {0.6, 0.9, 0.0};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list->item(r, 0)->text(), labels[r]);
+        auto* bar = qobject_cast<QProgressBar*>(list->cellWidget(r, 1));
+        ASSERT_NE(bar, nullptr) << r;
+        const QRect rect = inShot(bar);
+        ASSERT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(rect)) << r;
+        EXPECT_NEAR(FilledShare(shot, rect, bar->palette().color(QPalette::Highlight)), shares[r], 0.03)
+            << labels[r].toStdString();
+    }
 
     // Switching off: every row waits for its device's switched-off event; one has come.
     CLoadDlg::SetEndPause(0);
@@ -178,8 +243,20 @@ TEST(LoadDlg, PictureOfTheWindow)
     off.WindowProc(WM_LOAD_PROGRESS, WPARAM(-2), 2);
     EXPECT_EQ(off.RowPercent(1), QStringLiteral("100"));
     off.adjustSize();
+    const QImage offShot = off.grab().toImage();
     if (const char* out = std::getenv("ZK_SHOT_DIR"))
-        off.grab().toImage().save(QDir(QString::fromUtf8(out)).filePath(QStringLiteral("load_dlg_off.png")));
+        offShot.save(QDir(QString::fromUtf8(out)).filePath(QStringLiteral("load_dlg_off.png")));
+    auto* offList = off.findChild<QTableWidget*>();
+    ASSERT_NE(offList, nullptr);
+    for (int r = 0; r < 3; ++r) {
+        auto* bar = qobject_cast<QProgressBar*>(offList->cellWidget(r, 1));
+        ASSERT_NE(bar, nullptr) << r;
+        const QRect rect((QPointF(bar->mapTo(&off, QPoint(0, 0))) * offShot.devicePixelRatio()).toPoint(),
+                         (QSizeF(bar->size()) * offShot.devicePixelRatio()).toSize());
+        EXPECT_NEAR(FilledShare(offShot, rect, bar->palette().color(QPalette::Highlight)), r == 1 ? 1.0 : 0.0,
+                    0.03)
+            << r;
+    }
     CLoadDlg::SetEndPause(2000);
 }
 

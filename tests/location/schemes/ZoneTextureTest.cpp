@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -98,12 +100,19 @@ TEST(ZoneTexture, APolarZoneIsACap)
     EXPECT_FALSE(t.PoleFlag({Deg(0, 10), Deg(90, 45), Deg(180, 45)}));
 }
 
-// Corners beyond the poles, longitudes far below 0 and far beyond a turn: the buffer is never left
-// (the address sanitizer watches the writes); columns wrap, rows outside are dropped.
+// Corners beyond the poles, longitudes far below 0 and far beyond a turn: every corner is first
+// brought onto the sphere (its longitude into one turn, its latitude between the poles), so such a
+// zone paints exactly what the same zone with its corners on the sphere paints; columns wrap round
+// the seam and rows beyond a pole are left out, never wrapped to the other pole. (The address
+// sanitizer build watches that no write leaves the buffer.)
 TEST(ZoneTexture, NeverOutOfBounds)
 {
-    CZoneTexture t(kR);
     const int big = int(40 * kPiR);
+    const int64_t turn = int64_t(std::trunc(2 * kPiR)), pole = int64_t(std::trunc(kPiR));
+    const auto onSphere = [&](QPoint p) {
+        const int64_t x = ((int64_t(p.x()) % turn) + turn) % turn;
+        return QPoint(int(x), int(std::clamp<int64_t>(p.y(), 0, pole)));
+    };
     const std::vector<std::vector<QPoint>> zones = {
         {{-big, -big}, {big, big}, {0, big}},
         {{-5000, 100}, {-4000, 3200}, {-4500, -900}},
@@ -112,13 +121,34 @@ TEST(ZoneTexture, NeverOutOfBounds)
         {{0, 3141}, {1571, 3141}, {3141, 3141}, {4712, 3141}},
         {{-1, -1}, {-1, -1}, {-1, -1}},
     };
-    for (const auto& z : zones) {
+    const auto paint = [](CZoneTexture& t, const std::vector<QPoint>& z) {
         t.FillZone(kRed, z);
         t.DrawOutline(CZoneTexture::kOutline, z);
         for (size_t i = 0; i < z.size(); ++i)
             t.DrawLine(kRed, z[i], z[(i + 1) % z.size()]);
+    };
+    const size_t bytes = size_t(CZoneTexture::kWidth) * CZoneTexture::kHeight * 4;
+    for (size_t n = 0; n < zones.size(); ++n) {
+        CZoneTexture far(kR), near(kR);
+        paint(far, zones[n]);
+        std::vector<QPoint> moved;
+        for (const QPoint& p : zones[n])
+            moved.push_back(onSphere(p));
+        paint(near, moved);
+        EXPECT_EQ(std::memcmp(far.Bits(), near.Bits(), bytes), 0) << "zone " << n;
+        // Each zone but the last (all its corners on one point) paints something.
+        if (n + 1 < zones.size())
+            EXPECT_LT(Count(far, CZoneTexture::kBackground), CZoneTexture::kWidth * CZoneTexture::kHeight)
+                << "zone " << n << " painted nothing";
     }
-    EXPECT_EQ(CZoneTexture::kWidth * CZoneTexture::kHeight, 1536 * 768);
+
+    // A line three texels wide along the north pole, its ends turns away: the pole's row is
+    // painted, the rows beyond it are left out and the south pole's row stays untouched.
+    CZoneTexture t(kR);
+    t.DrawLine(kRed, Deg(-720, 90), Deg(720 + 90, 90));
+    EXPECT_EQ(t.Texel(Column(45), CZoneTexture::kHeight - 1), kRed);
+    for (int c = 0; c < CZoneTexture::kWidth; ++c)
+        ASSERT_EQ(t.Texel(c, 0), CZoneTexture::kBackground) << c;
 }
 
 TEST(ZoneTexture, BuildPaintsTheZonesOnlyInTheEditor)

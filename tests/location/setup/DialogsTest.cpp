@@ -22,7 +22,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -701,8 +704,25 @@ TEST(ZoneListDialog, FilesKeepOrReplaceTheList)
 namespace
 {
 
-// Every dialog lays itself out and paints offscreen; with ZK_SHOT_DIR set the pictures are kept
-// there for a person to look at.
+// Whether a picture shows something drawn in a rectangle: a pixel that differs clearly from the
+// rectangle's corner (the background there).
+bool Drawn(const QImage& picture, const QRect& r)
+{
+    const QColor back = picture.pixelColor(r.topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) +
+                    std::abs(c.blue() - back.blue()) >
+                120)
+                return true;
+        }
+    return false;
+}
+
+// Every dialog lays itself out and paints offscreen: each control that shows a text lies inside
+// the dialog, is at least as large as its text needs, and the picture shows it drawn. With
+// ZK_SHOT_DIR set the pictures are kept there for a person to look at.
 TEST(SetupDialogs, EachDialogPaints)
 {
     EnvScope env;
@@ -785,11 +805,35 @@ TEST(SetupDialogs, EachDialogPaints)
         std::unique_ptr<CIdDialog> d(make());
         d->OnInitDialog();
         d->adjustSize();
-        const QPixmap picture = d->grab();
-        EXPECT_FALSE(picture.isNull()) << name;
-        EXPECT_GT(picture.width(), 100) << name;
+        const QImage picture = d->grab().toImage();
+        ASSERT_FALSE(picture.isNull()) << name;
         if (!dir.isEmpty())
             picture.save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+        const qreal dpr = picture.devicePixelRatio();
+        int texts = 0;
+        for (QWidget* c : d->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(d.get()) || c->isWindow())
+                continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(c))
+                text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c))
+                text = b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(c))
+                text = g->title();
+            if (text.isEmpty())
+                continue;
+            ++texts;
+            const QRect r(c->mapTo(d.get(), QPoint(0, 0)), c->size());
+            const std::string what = std::string(name) + ": " + text.toStdString();
+            EXPECT_TRUE(d->rect().contains(r)) << what;
+            EXPECT_GE(c->width(), c->minimumSizeHint().width()) << what;
+            EXPECT_GE(c->height(), c->minimumSizeHint().height()) << what;
+            const QRect inPicture = QRect((QPointF(r.topLeft()) * dpr).toPoint(), (QSizeF(r.size()) * dpr).toSize())
+                                        .intersected(QRect(QPoint(0, 0), picture.size()));
+            EXPECT_TRUE(!inPicture.isEmpty() && Drawn(picture, inPicture)) << what;
+        }
+        EXPECT_GT(texts, 0) << name;
     }
 }
 
