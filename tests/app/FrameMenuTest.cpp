@@ -28,6 +28,7 @@
 #include "kernel/setup/ParSetupMod.h"
 #include "kernel/setup/TimeSetupMod.h"
 #include "location/LocSetupData.h"
+#include "location/schemes/3DSelectChannelsDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "views/2DView.h"
 #include "views/GSetupDlg.h"
@@ -668,6 +669,12 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
     const auto calib = [this](int run, int stage, int test, int option, bool running) {
         return [=, this] { Calibration(run, stage, test, option, running); };
     };
+    const auto noCalibration = [this] {
+        Stopped();
+        if (frame->IsCalibrationOpen())
+            Command(32933);
+        ASSERT_FALSE(frame->IsCalibrationOpen());
+    };
     C2DView* shownView = nullptr;
     const auto scale = [&](bool x) {
         return Changes<bool>([&, x] {
@@ -935,18 +942,29 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
          }},
         {32889, [this] { VelocityOpen(); }, Becomes([this] { return !frame->IsVelocityOpen(); })},
         // A new calibration with its first two channels emitting, taken with OK: open, its bar shown.
-        {32930, stopped,
+        {32930, noCalibration,
          [this] {
              Choose("clb", false, root + QStringLiteral("new.clb"));
              answer = [](QWidget* w) {
+                 // Every channel of the system chosen for the calibration.
+                 if (auto* choose = qobject_cast<C3DSelectChannelsDlg*>(w)) {
+                     for (int row = 0; row < choose->m_lbAvailable->count(); ++row)
+                         choose->m_lbAvailable->item(row)->setSelected(true);
+                     choose->OnAdd();
+                     choose->OnOK();
+                     if (choose->isVisible())
+                         choose->reject();
+                     return true;
+                 }
                  auto* dlg = qobject_cast<CCalibratDlg*>(w);
                  if (!dlg)
                      return false;
+                 dlg->m_btnChoose->click();
                  for (int row : {0, 1})
                      if (QListWidgetItem* item = dlg->m_lbChannels->item(row))
                          item->setCheckState(Qt::Checked);
                  dlg->m_edMinVelocity->setText(QStringLiteral("3100"));
-                 dlg->OnOK();
+                 dlg->m_btnOK->click();
                  if (dlg->isVisible())
                      dlg->reject();
                  return true;
@@ -957,12 +975,7 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
              });
          }},
         // The calibration file chosen: open, its bar shown.
-        {32931, [this] {
-             Stopped();
-             if (frame->IsCalibrationOpen())
-                 Command(32933);
-             ASSERT_FALSE(frame->IsCalibrationOpen());
-         },
+        {32931, noCalibration,
          [this] {
              Choose("clb", true, WriteCalibration());
              answer = [](QWidget* w) {
