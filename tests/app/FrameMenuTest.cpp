@@ -103,8 +103,9 @@ protected:
         frame->m_bReadPaused = 0;
         if (kernel->GetSystemState() == SYS_PAUSED)
             Command(cmd::ID_PAUSE);
-        if (kernel->GetSystemState() != SYS_STOPPED)
+        if (kernel->GetSystemState() != SYS_STOPPED) {
             ASSERT_TRUE(Stop());
+        }
     }
     void Loaded()
     {
@@ -135,8 +136,9 @@ protected:
     void Prepared()
     {
         Stopped();
-        if (!Enabled(cmd::ID_START))
+        if (!Enabled(cmd::ID_START)) {
             ASSERT_TRUE(Prepare());
+        }
     }
     void Running()
     {
