@@ -1,9 +1,12 @@
 // Every action of the real frame's menus and tool bars, as a table of command, the state in which
-// the command rules enable it, and the effect that its trigger() must have there: a dialog that
-// appears, a file asked for, a window shown, a flag or a mode that changes. An action of the frame
-// without a row fails the test, and so does a command without a handler or one that its state
-// leaves disabled. Rows marked "never" are commands the rules keep disabled (they must stay so and
-// do nothing). The context menus of the frame's windows have a table of their own.
+// the command rules enable it, and the work that its trigger() must do there, the command's
+// questions answered as an operator answers them: the file chosen is loaded, the export file holds
+// lines, the window scrolls, the bar shows, the record changes. A row that can only see that a
+// dialog, a file question or a box came names the test that drives that command, or the dialog it
+// opens, to its work. An action of the frame without a row fails the test, and so does a command
+// without a handler or one that its state leaves disabled. Rows marked "never" are commands the
+// rules keep disabled (they must stay so and do nothing). The context menus of the frame's windows
+// have a table of their own.
 #include "FrameHarness.h"
 
 #include "RecentFileList.h"
@@ -347,9 +350,8 @@ protected:
 
     // ---- effects: each arms itself before the trigger and gives the check that follows it -------
     using Check = std::function<bool()>;
-    // Arms itself before the trigger and gives the check that follows it. An arm that sees only
-    // that a dialog, a file question or a box came checks the wiring, not the work: its row names
-    // the test that drives the command to its work.
+    // An arm that sees only that a dialog, a file question or a box came checks the wiring, not
+    // the work: its row names the test that drives the command to its work.
     struct Arm {
         std::function<Check()> arm;
         bool wiringOnly = false;
@@ -991,13 +993,33 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
                  return !before && frame->IsCalibrationOpen() && frame->m_wndCalibrBar->isVisible();
              });
          }},
-        {32932, calib(0, 0, 0, 0, false), Dialog("CCalibratDlg"), nullptr, nullptr,
-         "CalibratDlgTest.SpinsWriteTheirEditsAndOkTakesThem"},
+        // The open calibration's settings: a minimum velocity typed and taken with OK is the
+        // calibration's now.
+        {32932, calib(0, 0, 0, 0, false),
+         [this] {
+             const uint32_t velocity = frame->GetCalibrSettings()->m_Params.MinVelocity == 2900 ? 3300 : 2900;
+             answer = [velocity](QWidget* w) {
+                 auto* dlg = qobject_cast<CCalibratDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 dlg->m_edMinVelocity->setText(QString::number(velocity));
+                 dlg->m_btnOK->click();
+                 if (dlg->isVisible())
+                     dlg->reject();
+                 return true;
+             };
+             return Check([this, velocity] {
+                 return frame->IsCalibrationOpen() && frame->GetCalibrSettings() &&
+                        frame->GetCalibrSettings()->m_Params.MinVelocity == velocity;
+             });
+         }},
         {32933, calib(0, 0, 0, 0, false), Becomes([this] { return !frame->IsCalibrationOpen(); })},
         // ---- Classification ----
+        // A criterion's dialog edits its record; OK with the criterion shown writes the frame's record and the mark: there.
         {32939, stopped, Dialog("CClassAmpDlg"), nullptr, nullptr, "CriteriaCommands.CriterionDialogsEditTheRecordsThatTheBlocksKeep"},
         {32940, stopped, Changes<bool>([this] { return frame->LocDynWnd() != nullptr; })},
         {32950, stopped, Changes<bool>([this] { return frame->SHDiagramWnd() != nullptr; })},
+        // The statistics dialog: OK makes the criterion's window with its caption: there.
         {32962, stopped, Dialog("CEntropyDlg"), nullptr, nullptr, "CriteriaCommands.StatisticalSettingsAndCriterionWindows"},
         // The criterion shown (or no longer) after OK: the frame's record and the menu's mark follow.
         {32972, stopped,
@@ -1018,6 +1040,7 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
                  return frame->GetGbtCrit()->nShow == (shown ? 0 : 1) && A(32972)->isChecked() == (shown == 0);
              });
          }},
+        // As the amplitude criterion, and its mode scales its bounds: there.
         {32973, stopped, Dialog("CCritJbtDlg"), nullptr, nullptr, "CriteriaCommands.CriterionDialogsEditTheRecordsThatTheBlocksKeep"},
         // ---- Settings ----
         // The channel sheet on its page: the sheet's records reach the devices on OK (the same for
@@ -1031,7 +1054,9 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32937, stopped, nullptr, "systems with calibrators only (types 2 to 5)"},
         {32873, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->ParPage(); }), nullptr, nullptr,
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
+        // A profile added in the dialog joins the bar's list once the devices are ready: there.
         {32787, stopped, Dialog("CProfileDlg"), nullptr, nullptr, "FrameLocation.TheProfilesCommandWorksWheneverItIsEnabled"},
+        // The controllers' service values are edited in a working copy of each: there.
         {196, stopped, Dialog("CServSetup"), nullptr, nullptr, "ServSetup.EditsStayInTheWorkingCopyOfEachController"},
         // The active window's parameters: the vertical grid lines turned over and taken with OK.
         {32804, view,
@@ -1055,11 +1080,16 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32894, none, nullptr, "reached by a hot key only"},
         {32807, none, nullptr, "never enabled"},
         {32779, none, nullptr, "never enabled"},
+        // A key assigned in the dialog goes on the command's action, a clash asked about: there.
         {32952, none, Dialog("CHotKeyDlg"), nullptr, nullptr, "HotKeyDialog.ListsAndAssigns"},
+        // The system sheet's values reach the kernel on OK and nothing on Cancel: there.
         {32938, stopped, Dialog("CMainSetupDlg"), nullptr, nullptr, "FrameSysSetup.TheSheetReportsTheUnitAndNothingWhenCancelled"},
         // ---- Window ----
+        // The pages and their windows edited in the manager, no pages refused: there.
         {32926, stopped, Dialog("CPageMan"), nullptr, nullptr, "PageMan.DialogEditsAndRefusesNoPages"},
+        // An alarm made in the manager fires on the board's hits: there.
         {32951, stopped, Dialog("CAlarmMan"), nullptr, nullptr, "DeskFrame.AnAlarmMadeInTheManagerFiresOnTheBoardsHits"},
+        // The manager's windows are checked on OK before any window is switched: there.
         {57648, stopped, Dialog("CWindowsMan"), nullptr, nullptr, "PostMan.TheDialogChecksEverythingBeforeItSwitchesWindows"},
         {32943, none, Shown([this] { return static_cast<QWidget*>(frame->LinesDlg()); })},
         {32901, [&] {
@@ -1096,6 +1126,7 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         // ---- Help ----
         {57666, none, nullptr, "no help file"},
         {57667, none, nullptr, "no help file"},
+        // The About box shows its texts only: they are checked there.
         {57664, none, Dialog("CAboutDlg"), nullptr, nullptr, "AboutBox.TextsFromTheStringTable"},
         // ---- Main tool bar ----
         {191, [this] { OscShown(2); }, Becomes([this] { return kernel->GetDataManPtr()->m_nOscNumber == 1; })},
