@@ -1,48 +1,71 @@
 // Every action of the real frame's menus and tool bars, as a table of command, the state in which
-// the command rules enable it, and the effect that its trigger() must have there: a dialog that
-// appears, a file asked for, a window shown, a flag or a mode that changes. An action of the frame
-// without a row fails the test, and so does a command without a handler or one that its state
-// leaves disabled. Rows marked "never" are commands the rules keep disabled (they must stay so and
-// do nothing). The context menus of the frame's windows have a table of their own.
+// the command rules enable it, and the work that its trigger() must do there, the command's
+// questions answered as an operator answers them: the file chosen is loaded, the export file holds
+// lines, the window scrolls, the bar shows, the record changes. A row that can only see that a
+// dialog, a file question or a box came names the test that drives that command, or the dialog it
+// opens, to its work. An action of the frame without a row fails the test, and so does a command
+// without a handler or one that its state leaves disabled. Rows marked "never" are commands the
+// rules keep disabled (they must stay so and do nothing). The context menus of the frame's windows
+// have a table of their own.
 #include "FrameHarness.h"
 
 #include "RecentFileList.h"
 
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
+#include "calibration/CalibratDlg.h"
 #include "calibration/VelocityDlg.h"
+#include "calibration/VelocitySettings.h"
 #include "datafiles/FilterView.h"
-#include "windows/LinesDlg.h"
 #include "desk/FieldEdit.h"
 #include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/ProjectDlg.h"
 #include "desk/ProjectFile.h"
 #include "desk/ProjectWnd.h"
 #include "desk/SyncView.h"
 #include "kernel/DataMan.h"
+#include "kernel/setup/ChanSetupMod.h"
+#include "kernel/setup/GenChanSetupMod.h"
+#include "kernel/setup/OSCSetupMod.h"
+#include "kernel/setup/ParSetupMod.h"
+#include "kernel/setup/TimeSetupMod.h"
 #include "location/LocSetupData.h"
+#include "location/schemes/3DSelectChannelsDlg.h"
+#include "location/setup/LinearLocSetupDlg.h"
 #include "views/2DView.h"
+#include "views/GSetupDlg.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
 #include "views3d/3DScale.h"
 #include "views3d/3DView.h"
+#include "windows/CritData.h"
+#include "windows/CritGbtDlg.h"
+#include "windows/LinesDlg.h"
 #include "windows/PostMan.h"
-#include "windows/PostWnd.h"
 #include "windows/PostRecords.h"
+#include "windows/PostWnd.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
-#include <QFileInfo>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <map>
@@ -83,8 +106,9 @@ protected:
         frame->m_bReadPaused = 0;
         if (kernel->GetSystemState() == SYS_PAUSED)
             Command(cmd::ID_PAUSE);
-        if (kernel->GetSystemState() != SYS_STOPPED)
+        if (kernel->GetSystemState() != SYS_STOPPED) {
             ASSERT_TRUE(Stop());
+        }
     }
     void Loaded()
     {
@@ -115,14 +139,16 @@ protected:
     void Prepared()
     {
         Stopped();
-        if (!Enabled(cmd::ID_START))
+        if (!Enabled(cmd::ID_START)) {
             ASSERT_TRUE(Prepare());
+        }
     }
     void Running()
     {
         if (kernel->GetSystemState() == SYS_PAUSED) {
             Command(cmd::ID_PAUSE);
-            ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->RunningWorkers() == 0; }));
+            ASSERT_TRUE(
+                Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->RunningWorkers() == 0; }));
         }
         if (kernel->GetSystemState() == SYS_RUNNING)
             return;
@@ -140,6 +166,11 @@ protected:
     {
         if (frame->IsLocationOpen())
             return;
+        ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
+    }
+    // A plate of three sensors in a location file.
+    QString WriteLocation()
+    {
         CLocSetupData setup(1, 0, {QStringLiteral("1")});
         CGroup r;
         r.m_nType = LOC_TYPE_PLANAR;
@@ -151,8 +182,8 @@ protected:
         r.m_nZones = 1;
         setup.m_pGroups = {r};
         const QString path = root + QStringLiteral("planar.lfg");
-        ASSERT_EQ(setup.SaveFile(path), 1);
-        ASSERT_EQ(frame->LocFileOpen(path, 0), 1);
+        EXPECT_EQ(setup.SaveFile(path), 1);
+        return path;
     }
     void Cleared()
     {
@@ -165,6 +196,14 @@ protected:
     {
         if (frame->IsVelocityOpen())
             return;
+        AnswerVelocity();
+        Command(cmd::ID_NEW_VELOCITY);
+        answer = nullptr;
+        ASSERT_TRUE(frame->IsVelocityOpen());
+    }
+    // The velocity dialog: the velocity between channels 1 and 0 known to be 150, OK.
+    void AnswerVelocity()
+    {
         answer = [](QWidget* w) {
             auto* dlg = qobject_cast<CVelocityDlg*>(w);
             if (!dlg)
@@ -178,29 +217,31 @@ protected:
                 dlg->reject();
             return true;
         };
-        Command(cmd::ID_NEW_VELOCITY);
-        answer = nullptr;
-        ASSERT_TRUE(frame->IsVelocityOpen());
     }
     // A calibration of channels 0-3 with every stage enabled, in the bar state given (the system
     // counted as running for the start).
     void Calibration(int run, int stage, int test, int option, bool running = false)
     {
         if (!frame->IsCalibrationOpen()) {
-            CCalibrKernelEnv env(*kernel);
-            CCalibrSettings set;
-            set.SetNew(4);
-            set.m_ChanList = {0, 1, 2, 3};
-            set.m_EmitList = {0, 1};
-            set.m_Params.NT.Enable = 1;
-            set.m_Params.CT.Enable = 1;
-            set.m_Params.StatsStored = 1;
-            ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
-            ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
+            ASSERT_EQ(frame->ClbFileOpen(WriteCalibration(), 0), 1);
         }
         frame->m_nCalibrEnableNoise = frame->m_nCalibrEnableTest = frame->m_nCalibrEnable3 = 1;
         frame->SetCalibrModes(run, stage, test, option);
         hard->SetSystemState(running ? SYS_RUNNING : SYS_STOPPED);
+    }
+    QString WriteCalibration()
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        set.m_Params.NT.Enable = 1;
+        set.m_Params.CT.Enable = 1;
+        set.m_Params.StatsStored = 1;
+        const QString path = root + QStringLiteral("plate.clb");
+        EXPECT_EQ(set.Save(path, env), 1);
+        return path;
     }
     void CalibrationEnd()
     {
@@ -214,14 +255,20 @@ protected:
     {
         if (frame->m_Project.bOpen)
             return;
+        ASSERT_EQ(frame->LoadProject(WriteProject()), 1);
+    }
+    // A project of the test's folder with its categories, none of them holding a file.
+    QString WriteProject()
+    {
         TAGProjectData p{};
         CProjectFile::SetFolder(&p, root.chopped(1));
         CProjectFile::SetName(&p, QStringLiteral("Сосуд"));
         std::vector<TAGProjectTreeRec> categories;
         for (int c = 0; c < CProjectWnd::kCategories; ++c)
             categories.push_back(CProjectFile::MakeRecord(QString(), CProjectWnd::CategoryText(c)));
-        ASSERT_EQ(CProjectFile::Write(root + QStringLiteral("Сосуд.zkp"), p, categories, nullptr), CProjectFile::kOk);
-        ASSERT_EQ(frame->LoadProject(root + QStringLiteral("Сосуд.zkp")), 1);
+        const QString path = root + QStringLiteral("Сосуд.zkp");
+        EXPECT_EQ(CProjectFile::Write(path, p, categories, nullptr), CProjectFile::kOk);
+        return path;
     }
     void Reading()
     {
@@ -303,27 +350,78 @@ protected:
 
     // ---- effects: each arms itself before the trigger and gives the check that follows it -------
     using Check = std::function<bool()>;
-    using Arm = std::function<Check()>;
+    // An arm that sees only that a dialog, a file question or a box came checks the wiring, not
+    // the work: its row names the test that drives the command to its work.
+    struct Arm {
+        std::function<Check()> arm;
+        bool wiringOnly = false;
+
+        Arm() = default;
+        Arm(std::nullptr_t) {}
+        template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Arm> && std::is_invocable_r_v<Check, F&>) Arm(F f)
+            : arm(std::move(f))
+        {
+        }
+        Check operator()() const { return arm(); }
+    };
+    static Arm WiringOnly(Arm a)
+    {
+        a.wiringOnly = true;
+        return a;
+    }
     Arm Dialog(const char* cls)
     {
-        return [this, cls] {
+        return WiringOnly([this, cls] {
             watcher.Clear();
             return Check([this, cls] { return watcher.Saw(cls); });
-        };
+        });
     }
     Arm AsksFile(const char* ext)
     {
-        return [this, ext] {
+        return WiringOnly([this, ext] {
             fileDialogs = 0;
             lastExt = QStringLiteral("-");
             return Check([this, ext] { return fileDialogs > 0 && lastExt == QString::fromLatin1(ext); });
-        };
+        });
     }
     Arm Asks(const char* text)
     {
-        return [this, text] {
+        return WiringOnly([this, text] {
             boxes.Clear();
             return Check([this, text] { return boxes.texts.contains(QString::fromUtf8(text)); });
+        });
+    }
+    // Both effects.
+    static Arm Both(Arm one, Arm other)
+    {
+        return [one, other] {
+            const Check first = one(), second = other();
+            return Check([first, second] { return first() && second(); });
+        };
+    }
+    // The channel sheet, open on the page given (the sheet closed unchanged).
+    Arm SheetOn(std::function<QWidget*(CGenChanSetupMod*)> page)
+    {
+        return WiringOnly([this, page] {
+            auto onPage = std::make_shared<bool>(false);
+            answer = [onPage, page](QWidget* w) {
+                auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+                if (!sheet)
+                    return false;
+                QWidget* current = sheet->CurrentPage();
+                *onPage = current != nullptr && current == page(sheet);
+                sheet->reject();
+                return true;
+            };
+            return Check([onPage] { return *onPage; });
+        });
+    }
+    // The file dialog asking for ext (to open, or to save) answered with path; anything else cancelled.
+    void Choose(const char* ext, bool open, const QString& path)
+    {
+        chooseFile = [ext, open, path](bool isOpen, const QString& asked) {
+            return isOpen == open && asked == QString::fromLatin1(ext) ? path : QString();
         };
     }
     template <class T> Arm Changes(std::function<T()> value)
@@ -376,12 +474,13 @@ protected:
             if (!v || v->m_pGraph->m_arrTimeMarkers.empty())
                 return Check([] { return false; });
             const QImage before = Picture(v);
-            const int x = int(std::lround(
-                v->m_pGraph->Mapping().LogicalToDeviceX(v->m_pGraph->LogToX(v->m_pGraph->m_arrTimeMarkers.front()))));
+            const int x = int(std::lround(v->m_pGraph->Mapping().LogicalToDeviceX(
+                v->m_pGraph->LogToX(v->m_pGraph->m_arrTimeMarkers.front()))));
             return Check([this, v, before, x] {
                 const QImage after = Picture(v);
                 int changed = 0;
-                for (int c = std::max(x - 1, 0); c <= x + 1 && c < std::min(before.width(), after.width()); ++c)
+                for (int c = std::max(x - 1, 0); c <= x + 1 && c < std::min(before.width(), after.width());
+                     ++c)
                     for (int y = 0; y < std::min(before.height(), after.height()); ++y)
                         changed += before.pixel(c, y) != after.pixel(c, y) ? 1 : 0;
                 return changed > before.height() / 8;
@@ -398,12 +497,14 @@ protected:
                 auto* marker = qobject_cast<CMarkerTextDlg*>(w);
                 if (!marker)
                     return false;
-                marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(QStringLiteral("Течь"));
+                marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))
+                    ->SetText(QStringLiteral("Течь"));
                 marker->findChild<QPushButton*>(QString::number(IDOK))->click();
                 return true;
             };
             return Check([this, v, marks, texts] {
-                return v->m_pGraph->m_arrTimeMarkers.size() == marks + 1 && frame->m_arrMarkerText.size() == texts + 1 &&
+                return v->m_pGraph->m_arrTimeMarkers.size() == marks + 1 &&
+                       frame->m_arrMarkerText.size() == texts + 1 &&
                        frame->m_arrMarkerText.back() == QStringLiteral("Течь");
             });
         };
@@ -462,15 +563,97 @@ protected:
         return windows > 0;
     }
 
+    // ---- work: each arm answers the command's questions as an operator does and checks the result --
+    // The measurement's header dialog, its object's text kept and the dialog accepted or closed.
+    void AnswerHeader(bool accept)
+    {
+        shownText.clear();
+        answer = [this, accept](QWidget* w) {
+            auto* header = qobject_cast<CMeasHdrShow*>(w);
+            if (!header)
+                return false;
+            if (auto* object = header->findChild<QPlainTextEdit*>(QString::number(CMeasHdrShow::IDC_OBJECT)))
+                shownText = object->toPlainText();
+            accept ? header->accept() : header->reject();
+            return true;
+        };
+    }
+    // The oscillogram file's header dialog, its rows counted.
+    void AnswerSdoHeader(bool accept)
+    {
+        shownRows = -1;
+        answer = [this, accept](QWidget* w) {
+            auto* header = qobject_cast<CSdoMeasHdrShow*>(w);
+            if (!header)
+                return false;
+            if (auto* list = header->findChild<QTableWidget*>(QString::number(CSdoMeasHdrShow::IDC_LIST)))
+                shownRows = list->rowCount();
+            accept ? header->accept() : header->reject();
+            return true;
+        };
+    }
+    // The measurement's file loaded (it was not before), after its header showed the object typed
+    // at the new measurement.
+    Arm LoadsData(bool wasLoaded)
+    {
+        return [this, wasLoaded] {
+            AnswerHeader(true);
+            const bool before = kernel->m_bFileLoaded && frame->m_strDataFile == data;
+            return Check([this, wasLoaded, before] {
+                return before == wasLoaded && shownText.contains(QStringLiteral("Сосуд Р-12")) &&
+                       kernel->m_bFileLoaded && frame->m_strDataFile == data;
+            });
+        };
+    }
+    // The oscillogram file's frames shown after its header listed them.
+    Arm LoadsOscillograms()
+    {
+        return [this] {
+            AnswerSdoHeader(true);
+            return Check([this] {
+                return shownRows >= 2 && kernel->m_bFileConfig &&
+                       kernel->GetDataManPtr()->m_nOscNumber >= 1 && frame->m_strSdoFile == sdo;
+            });
+        };
+    }
+    // Some stored-data view lists the records of the measurement's file.
+    bool FilterViewListsRecords()
+    {
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            if (auto* v = qobject_cast<CFilterView*>(sub->widget()))
+                if (auto* list = v->findChild<QTableView*>();
+                    list && list->model() && list->model()->rowCount() > 0)
+                    return true;
+        return false;
+    }
+    // The lines of a UTF-16 text file with its byte-order mark.
+    static QStringList Utf16Lines(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        if (bytes.size() < 2)
+            return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2)
+            .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    }
+
     struct Row {
         UINT command;
         std::function<void()> state;
         Arm arm;
         const char* never = nullptr;     // why the rules keep it disabled
         const char* elsewhere = nullptr; // the test that runs it where it can do its work
+        // For a row whose arm sees only a dialog, a file question or a box: the test that drives
+        // the command, or the dialog it opens, to its work through the real classes.
+        const char* workIn = nullptr;
     };
 
     QString data, sdo;
+    QString shownText; // what the last header dialog answered showed
+    int shownRows = -1;
 };
 
 } // namespace
@@ -489,6 +672,12 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
     };
     const auto calib = [this](int run, int stage, int test, int option, bool running) {
         return [=, this] { Calibration(run, stage, test, option, running); };
+    };
+    const auto noCalibration = [this] {
+        Stopped();
+        if (frame->IsCalibrationOpen())
+            Command(32933);
+        ASSERT_FALSE(frame->IsCalibrationOpen());
     };
     C2DView* shownView = nullptr;
     const auto scale = [&](bool x) {
@@ -509,32 +698,141 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
 
     const std::vector<Row> table = {
         // ---- File ----
-        {32956, stopped, Dialog("CProjectDlg")},
-        {32817, stopped, AsksFile("zkd")},
-        {32896, loaded, Dialog("CMeasHdrShow")},
-        {32877, stopped, AsksFile("osc")},
-        {32899, [this] { OscShown(1); }, Dialog("CSdoMeasHdrShow")},
-        {32955, stopped, AsksFile("zkp")},
-        {32958, [this] { ProjectOpen(); }, Becomes([this] { return frame->m_Project.bOpen == 0; })},
-        {32909, stopped, Dialog("QPrintDialog")},
-        {32811, stopped, Dialog("CPrintSetupDlg")},
+        // A new project named in its dialog: open, its window showing its categories.
+        {32956, stopped,
+         [this] {
+             answer = [this](QWidget* w) {
+                 auto* dlg = qobject_cast<CProjectDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 dlg->m_strName = QStringLiteral("Сосуд");
+                 dlg->m_strPath = root + QStringLiteral("Сосуд");
+                 dlg->UpdateData(false);
+                 dlg->Validate() ? dlg->accept() : dlg->reject();
+                 return true;
+             };
+             return Check([this] {
+                 return frame->m_Project.bOpen == 1 && frame->ProjectWnd()->isVisible() &&
+                        frame->ProjectWnd()->ItemCount() == CProjectWnd::kCategories;
+             });
+         }},
+        // The measurement's file chosen: loaded after its header showed.
+        {32817, stopped,
+         [this] {
+             Choose("zkd", true, data);
+             return LoadsData(false)();
+         }},
+        // The header of the file loaded shows its object.
+        {32896, loaded,
+         [this] {
+             AnswerHeader(false);
+             return Check([this] { return shownText.contains(QStringLiteral("Сосуд Р-12")); });
+         }},
+        // The oscillogram file chosen: its frames shown after its header listed them.
+        {32877, stopped,
+         [this] {
+             Choose("osc", true, sdo);
+             return LoadsOscillograms()();
+         }},
+        // The header of the oscillogram file shown lists its frames.
+        {32899, [this] { OscShown(1); },
+         [this] {
+             AnswerSdoHeader(false);
+             return Check([this] { return shownRows >= 2; });
+         }},
+        // A project file chosen (none open): open, its window showing its categories.
+        {32955, [this] {
+             Stopped();
+             if (frame->m_Project.bOpen)
+                 Command(32958);
+             ASSERT_EQ(frame->m_Project.bOpen, 0u);
+         },
+         [this] {
+             Choose("zkp", true, WriteProject());
+             return Check([this] {
+                 return frame->m_Project.bOpen == 1 && frame->ProjectWnd()->isVisible() &&
+                        frame->ProjectWnd()->ItemCount() >= CProjectWnd::kCategories;
+             });
+         }},
+        {32958, [this] { ProjectOpen(); },
+         Becomes([this] { return frame->m_Project.bOpen == 0 && !frame->ProjectWnd()->isVisible(); })},
+        // The printer confirmed in the print dialog is the one the next prints use, unasked.
+        {32909, stopped,
+         [this] {
+             answer = [](QWidget* w) {
+                 if (!qobject_cast<QPrintDialog*>(w))
+                     return false;
+                 static_cast<QDialog*>(w)->done(QDialog::Accepted);
+                 return true;
+             };
+             const int defaults = frame->m_bPrintDefaults;
+             return Check([this, defaults] {
+                 return watcher.Saw("QPrintDialog") && defaults == 1 && frame->m_bPrintDefaults == 0 &&
+                        !frame->m_bAskPdfFile;
+             });
+         }},
+        // Printing needs a printer or a PDF: the sheets printed are counted there.
+        {32811, stopped, Dialog("CPrintSetupDlg"), nullptr, nullptr, "FramePrint.WindowsOneTwoAndFourToASheet"},
         {32793, stopped, nullptr, "the protocol is printed by the test-protocol window"},
-        {32821, stopped, AsksFile("zkd")},
-        {32917, loaded, Becomes([this] { return frame->m_nFilterViews > 0; })},
-        {32782, stopped, AsksFile("zkd")},
-        {32897, stopped, Dialog("CConcaten")},
-        {32786, stopped, AsksFile("zkd")},
-        {32876, stopped, AsksFile("osc")},
-        {32778, stopped, Dialog("CCfgCreateDlg")},
-        {32890, stopped, AsksFile("cfg")},
-        {32863, stopped, AsksFile("cfg")},
-        {57616, loaded, Dialog("CMeasHdrShow")},
-        {57626, [this] { OscShown(1); }, Dialog("CSdoMeasHdrShow")},
-        {57665, stopped, Asks("Вы действительно хотите закончить работу?")},
+        // The file chosen: a stored-data view lists its records.
+        {32821, stopped,
+         [this] {
+             Choose("zkd", true, data);
+             AcceptHeaders();
+             const int views = frame->m_nFilterViews;
+             return Check([this, views] { return frame->m_nFilterViews > views && FilterViewListsRecords(); });
+         }},
+        {32917, loaded, Becomes([this] { return frame->m_nFilterViews > 0 && FilterViewListsRecords(); })},
+        // A sound file has nothing to recover: a damaged one is asked about and rewritten there.
+        {32782, stopped, AsksFile("zkd"), nullptr, nullptr, "ExportCommands.RecoveryAsksThenWritesANewFile"},
+        // Merging needs two measurements: the merged file is checked there.
+        {32897, stopped, Dialog("CConcaten"), nullptr, nullptr, "FrameOnline.MergeJoinsTwoMeasurementsFromTheCommand"},
+        // The measurement's file exported: the text file holds its header and its hits.
+        {32786, stopped,
+         [this] {
+             hard->GetExportInfo()->Page[2].bOn = 1; // hits and noise
+             chooseFiles = [this](const QString&) { return QStringList{data}; };
+             const QString out = root + QStringLiteral("export.txt");
+             QFile::remove(out);
+             chooseFile = [out](bool open, const QString&) { return open ? QString() : out; };
+             return Check([out] { return Utf16Lines(out).size() > 7; });
+         }},
+        // The oscillograms go into a file or a folder per file, as the operator answers: there.
+        {32876, stopped, AsksFile("osc"), nullptr, nullptr, "ExportCommands.OscillogramExportInOneFileOrAFolderPerFile"},
+        // The wizard's channels and the new measurement on them are checked there.
+        {32778, stopped, Dialog("CCfgCreateDlg"), nullptr, nullptr,
+         "FrameOnline.AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn"},
+        // The settings file opened: its channel separator replaces the one changed since.
+        {32890, stopped,
+         [this] {
+             const auto separator = hard->m_General.chSep;
+             hard->m_General.chSep = separator == '/' ? '-' : '/';
+             Choose("cfg", true, root + QStringLiteral("zelkor.cfg"));
+             return Check([this, separator] { return kernel->GetHardPtr()->m_General.chSep == separator; });
+         }},
+        // The settings saved into the file named.
+        {32863, stopped,
+         [this] {
+             const QString out = root + QStringLiteral("saved.cfg");
+             QFile::remove(out);
+             Choose("cfg", false, out);
+             return Check([out] { return QFileInfo(out).size() > 0; });
+         }},
+        // The last data file again, after its header.
+        {57616, loaded, LoadsData(true)},
+        // The last oscillogram file again, after its header.
+        {57626, [this] { OscShown(1); }, LoadsOscillograms()},
+        // Answered yes, the program ends: the frame would go, so that is checked there.
+        {57665, stopped, Asks("Вы действительно хотите закончить работу?"), nullptr, nullptr,
+         "Frame.TheExitCommandEndsTheProgramWithTheConsoleShown"},
         // ---- View ----
         {59392, none, Shown([this] { return frame->m_wndToolBar; })},
-        {32861, none, Changes<int>([this] { return frame->m_bViewBar; })},
-        {32925, none, Changes<int>([this] { return frame->m_bPageBar; })},
+        {32861, none,
+         Both(Changes<int>([this] { return frame->m_bViewBar; }),
+              Shown([this] { return static_cast<QWidget*>(frame->m_wndViewBar); }))},
+        {32925, none,
+         Both(Changes<int>([this] { return frame->m_bPageBar; }),
+              Shown([this] { return static_cast<QWidget*>(frame->m_wndPageBar); }))},
         {32970, [this] { Reading(); }, Shown([this] { return frame->m_wndReadBar; })},
         {32828, calib(0, 0, 0, 0, false), Shown([this] { return frame->m_wndCalibrBar; })},
         {59393, none, Shown([this] { return static_cast<QWidget*>(frame->statusBar()); })},
@@ -575,8 +873,17 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32903, running, Becomes([this] { return kernel->GetSdoState() == 1; })},
         {32904, [this] { OscRunning(); }, Becomes([this] { return kernel->GetSdoState() == 0; })},
         {32902, [this] { OscRunning(); }, Checked(32902)},
-        {32810, stopped, Dialog("CMeasSumm")},
-        {32948, stopped, Asks("Вы действительно хотите перезапустить комплекс?")},
+        // The new measurement's dialog answered: the start is allowed (it was not).
+        {32810, stopped,
+         [this] {
+             const bool before = Enabled(cmd::ID_START);
+             return Check([this, before] {
+                 return watcher.Saw("CMeasSumm") && !before && frame->RunningWorkers() == 0 && Enabled(cmd::ID_START);
+             });
+         }},
+        // Answered yes, the devices are logged in again: that takes the simulated lines, so there.
+        {32948, stopped, Asks("Вы действительно хотите перезапустить комплекс?"), nullptr, nullptr,
+         "FrameOnline.AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn"},
         // A marker in the time window's list, with the text typed.
         {32777, [this] {
              Running();
@@ -584,45 +891,206 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
          },
          MarkerInserted()},
         // ---- Location ----
-        {32868, stopped, Dialog("CLinearLocSetupDlg")},
-        {32866, stopped, AsksFile("lfg")},
+        // A new location: its groups are made in the set-up dialog, whose own tests edit them; the
+        // test named makes one there through this command and finds it open (and saved at exit).
+        {32868, stopped, Dialog("CLinearLocSetupDlg"), nullptr, nullptr,
+         "SettingsAtExit.ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNextStart"},
+        // The location file chosen: open, with its windows.
+        {32866, stopped,
+         [this] {
+             Choose("lfg", true, WriteLocation());
+             // The groups' set-up shows the file's groups first; they are taken as they stand.
+             answer = [](QWidget* w) {
+                 auto* setup = qobject_cast<CLinearLocSetupDlg*>(w);
+                 if (!setup)
+                     return false;
+                 setup->OnOK();
+                 if (setup->isVisible())
+                     setup->reject();
+                 return true;
+             };
+             const bool before = frame->IsLocationOpen();
+             return Check([this, before] { return !before && frame->IsLocationOpen() && LocationWindowsCleared(false); });
+         }},
         {32885, [this] { LocationOpen(); }, Becomes([this] { return !frame->IsLocationOpen(); })},
         {32953, [this] { LocationOpen(); },
          Becomes([this] { return frame->m_bLocWindowsCleared == 1 && LocationWindowsCleared(true); })},
         {32954, [this] { Cleared(); },
          Becomes([this] { return frame->m_bLocWindowsCleared == 0 && LocationWindowsCleared(false); })},
-        {32886, stopped, Dialog("CVelocityDlg")},
-        {32887, stopped, AsksFile("vfg")},
+        // The velocity measurement set in its dialog: open.
+        {32886, stopped,
+         [this] {
+             AnswerVelocity();
+             return Check([this] { return frame->IsVelocityOpen(); });
+         }},
+        // A velocity settings file chosen (none open): open on it.
+        {32887, [this] {
+             Stopped();
+             if (frame->IsVelocityOpen())
+                 Command(32889);
+             ASSERT_FALSE(frame->IsVelocityOpen());
+         },
+         [this] {
+             CCalibrKernelEnv env(*kernel);
+             CVelocitySettings set;
+             set.SetNew(hard->GetMaxChannel());
+             set.m_nAction = 0;
+             set.m_nNearChan = 0;
+             set.m_nFarChan = 1;
+             set.m_nKnown = 1000;
+             const QString path = root + QStringLiteral("plate.vfg");
+             EXPECT_EQ(set.Save(path, env), 1);
+             Choose("vfg", true, path);
+             AnswerVelocity();
+             return Check([this] { return frame->IsVelocityOpen(); });
+         }},
         {32889, [this] { VelocityOpen(); }, Becomes([this] { return !frame->IsVelocityOpen(); })},
-        {32930, stopped, Dialog("CCalibratDlg")},
-        {32931, stopped, AsksFile("clb")},
-        {32932, calib(0, 0, 0, 0, false), Dialog("CCalibratDlg")},
+        // A new calibration with its first two channels emitting, taken with OK: open, its bar shown.
+        {32930, noCalibration,
+         [this] {
+             Choose("clb", false, root + QStringLiteral("new.clb"));
+             answer = [](QWidget* w) {
+                 // Every channel of the system chosen for the calibration.
+                 if (auto* choose = qobject_cast<C3DSelectChannelsDlg*>(w)) {
+                     for (int row = 0; row < choose->m_lbAvailable->count(); ++row)
+                         choose->m_lbAvailable->item(row)->setSelected(true);
+                     choose->OnAdd();
+                     choose->OnOK();
+                     if (choose->isVisible())
+                         choose->reject();
+                     return true;
+                 }
+                 auto* dlg = qobject_cast<CCalibratDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 dlg->m_btnChoose->click();
+                 for (int row : {0, 1})
+                     if (QListWidgetItem* item = dlg->m_lbChannels->item(row))
+                         item->setCheckState(Qt::Checked);
+                 dlg->m_edMinVelocity->setText(QStringLiteral("3100"));
+                 dlg->m_btnOK->click();
+                 if (dlg->isVisible())
+                     dlg->reject();
+                 return true;
+             };
+             const bool before = frame->IsCalibrationOpen();
+             return Check([this, before] {
+                 return !before && frame->IsCalibrationOpen() && frame->m_wndCalibrBar->isVisible();
+             });
+         }},
+        // The calibration file chosen: open, its bar shown.
+        {32931, noCalibration,
+         [this] {
+             Choose("clb", true, WriteCalibration());
+             answer = [](QWidget* w) {
+                 if (QString::fromLatin1(w->metaObject()->className()) != QStringLiteral("CCalibratDlg"))
+                     return false;
+                 static_cast<QDialog*>(w)->accept();
+                 return true;
+             };
+             const bool before = frame->IsCalibrationOpen();
+             return Check([this, before] {
+                 return !before && frame->IsCalibrationOpen() && frame->m_wndCalibrBar->isVisible();
+             });
+         }},
+        // The open calibration's settings: a minimum velocity typed and taken with OK is the
+        // calibration's now.
+        {32932, calib(0, 0, 0, 0, false),
+         [this] {
+             const uint32_t velocity = frame->GetCalibrSettings()->m_Params.MinVelocity == 2900 ? 3300 : 2900;
+             answer = [velocity](QWidget* w) {
+                 auto* dlg = qobject_cast<CCalibratDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 dlg->m_edMinVelocity->setText(QString::number(velocity));
+                 dlg->m_btnOK->click();
+                 if (dlg->isVisible())
+                     dlg->reject();
+                 return true;
+             };
+             return Check([this, velocity] {
+                 return frame->IsCalibrationOpen() && frame->GetCalibrSettings() &&
+                        frame->GetCalibrSettings()->m_Params.MinVelocity == velocity;
+             });
+         }},
         {32933, calib(0, 0, 0, 0, false), Becomes([this] { return !frame->IsCalibrationOpen(); })},
         // ---- Classification ----
-        {32939, stopped, Dialog("CClassAmpDlg")},
+        // A criterion's dialog edits its record; OK with the criterion shown writes the frame's record and the mark: there.
+        {32939, stopped, Dialog("CClassAmpDlg"), nullptr, nullptr, "CriteriaCommands.CriterionDialogsEditTheRecordsThatTheBlocksKeep"},
         {32940, stopped, Changes<bool>([this] { return frame->LocDynWnd() != nullptr; })},
         {32950, stopped, Changes<bool>([this] { return frame->SHDiagramWnd() != nullptr; })},
-        {32962, stopped, Dialog("CEntropyDlg")},
-        {32972, stopped, Dialog("CCritGbtDlg")},
-        {32973, stopped, Dialog("CCritJbtDlg")},
+        // The statistics dialog: OK makes the criterion's window with its caption: there.
+        {32962, stopped, Dialog("CEntropyDlg"), nullptr, nullptr, "CriteriaCommands.StatisticalSettingsAndCriterionWindows"},
+        // The criterion shown (or no longer) after OK: the frame's record and the menu's mark follow.
+        {32972, stopped,
+         [this] {
+             const int shown = frame->GetGbtCrit()->nShow;
+             answer = [shown](QWidget* w) {
+                 auto* dlg = qobject_cast<CCritGbtDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 dlg->m_chkShow->setChecked(shown == 0);
+                 dlg->OnOK();
+                 if (dlg->isVisible())
+                     dlg->reject();
+                 return true;
+             };
+             return Check([this, shown] {
+                 frame->UpdateCommandStates();
+                 return frame->GetGbtCrit()->nShow == (shown ? 0 : 1) && A(32972)->isChecked() == (shown == 0);
+             });
+         }},
+        // As the amplitude criterion, and its mode scales its bounds: there.
+        {32973, stopped, Dialog("CCritJbtDlg"), nullptr, nullptr, "CriteriaCommands.CriterionDialogsEditTheRecordsThatTheBlocksKeep"},
         // ---- Settings ----
-        {32780, stopped, Dialog("CGenChanSetupMod")},
-        {32936, stopped, Dialog("CGenChanSetupMod")},
-        {32806, stopped, Dialog("CGenChanSetupMod")},
+        // The channel sheet on its page: the sheet's records reach the devices on OK (the same for
+        // every page), which the tests named check.
+        {32780, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->MainPage(); }), nullptr, nullptr,
+         "FrameOnline.ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWindows"},
+        {32936, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->OscPage(); }), nullptr, nullptr,
+         "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
+        {32806, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->TimePage(); }), nullptr, nullptr,
+         "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
         {32937, stopped, nullptr, "systems with calibrators only (types 2 to 5)"},
-        {32873, stopped, Dialog("CGenChanSetupMod")},
-        {32787, stopped, Dialog("CProfileDlg")},
-        {196, stopped, Dialog("CServSetup")},
-        {32804, view, Dialog("CGSetupDlg")},
+        {32873, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->ParPage(); }), nullptr, nullptr,
+         "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
+        // A profile added in the dialog joins the bar's list once the devices are ready: there.
+        {32787, stopped, Dialog("CProfileDlg"), nullptr, nullptr, "FrameLocation.TheProfilesCommandWorksWheneverItIsEnabled"},
+        // The controllers' service values are edited in a working copy of each: there.
+        {196, stopped, Dialog("CServSetup"), nullptr, nullptr, "ServSetup.EditsStayInTheWorkingCopyOfEachController"},
+        // The active window's parameters: the vertical grid lines turned over and taken with OK.
+        {32804, view,
+         [&] {
+             const int grid = lastView->m_pGraph->m_bGridX;
+             answer = [](QWidget* w) {
+                 auto* dlg = qobject_cast<CGSetupDlg*>(w);
+                 if (!dlg)
+                     return false;
+                 qobject_cast<QCheckBox*>(dlg->Control(CGSetupDlg::IDC_GRID_X))->click();
+                 if (auto* box = dlg->findChild<QDialogButtonBox*>())
+                     for (QAbstractButton* b : box->buttons())
+                         if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                             b->click();
+                 if (dlg->isVisible())
+                     dlg->reject();
+                 return true;
+             };
+             return Check([&lastView, grid] { return lastView->m_pGraph->m_bGridX == (grid ? 0 : 1); });
+         }},
         {32894, none, nullptr, "reached by a hot key only"},
         {32807, none, nullptr, "never enabled"},
         {32779, none, nullptr, "never enabled"},
-        {32952, none, Dialog("CHotKeyDlg")},
-        {32938, stopped, Dialog("CMainSetupDlg")},
+        // A key assigned in the dialog goes on the command's action, a clash asked about: there.
+        {32952, none, Dialog("CHotKeyDlg"), nullptr, nullptr, "HotKeyDialog.ListsAndAssigns"},
+        // The system sheet's values reach the kernel on OK and nothing on Cancel: there.
+        {32938, stopped, Dialog("CMainSetupDlg"), nullptr, nullptr, "FrameSysSetup.TheSheetReportsTheUnitAndNothingWhenCancelled"},
         // ---- Window ----
-        {32926, stopped, Dialog("CPageMan")},
-        {32951, stopped, Dialog("CAlarmMan")},
-        {57648, stopped, Dialog("CWindowsMan")},
+        // The pages and their windows edited in the manager, no pages refused: there.
+        {32926, stopped, Dialog("CPageMan"), nullptr, nullptr, "PageMan.DialogEditsAndRefusesNoPages"},
+        // An alarm made in the manager fires on the board's hits: there.
+        {32951, stopped, Dialog("CAlarmMan"), nullptr, nullptr, "DeskFrame.AnAlarmMadeInTheManagerFiresOnTheBoardsHits"},
+        // The manager's windows are checked on OK before any window is switched: there.
+        {57648, stopped, Dialog("CWindowsMan"), nullptr, nullptr, "PostMan.TheDialogChecksEverythingBeforeItSwitchesWindows"},
         {32943, none, Shown([this] { return static_cast<QWidget*>(frame->LinesDlg()); })},
         {32901, [&] {
              view();
@@ -658,7 +1126,8 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         // ---- Help ----
         {57666, none, nullptr, "no help file"},
         {57667, none, nullptr, "no help file"},
-        {57664, none, Dialog("CAboutDlg")},
+        // The About box shows its texts only: they are checked there.
+        {57664, none, Dialog("CAboutDlg"), nullptr, nullptr, "AboutBox.TextsFromTheStringTable"},
         // ---- Main tool bar ----
         {191, [this] { OscShown(2); }, Becomes([this] { return kernel->GetDataManPtr()->m_nOscNumber == 1; })},
         {190, [this] { OscShown(1); }, Becomes([this] { return kernel->GetDataManPtr()->m_nOscNumber == 2; })},
@@ -721,6 +1190,8 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         watcher.Clear();
         const int boxesBefore = int(boxes.texts.size());
         fileDialogs = 0;
+        // A row that sees only a dialog, a file question or a box names where the work is checked.
+        EXPECT_EQ(r.arm.wiringOnly, r.workIn != nullptr) << qPrintable(a->text());
         if (r.elsewhere) {
             EXPECT_TRUE(frame->HasCommandHandler(r.command));
             EXPECT_TRUE(a->isEnabled());
@@ -740,10 +1211,13 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         ASSERT_TRUE(a->isEnabled()) << qPrintable(a->text());
         const Check check = r.arm();
         a->trigger();
-        EXPECT_TRUE(Run(check, 20000, 30000000)) << qPrintable(a->text()) << " seen "
-                                                 << qPrintable(watcher.seen.join(QLatin1Char(','))) << " boxes "
-                                                 << qPrintable(boxes.texts.join(QLatin1Char('|')));
+        EXPECT_TRUE(Run(check, 20000, 30000000))
+            << qPrintable(a->text()) << " seen " << qPrintable(watcher.seen.join(QLatin1Char(',')))
+            << " boxes " << qPrintable(boxes.texts.join(QLatin1Char('|')));
         Run([this] { return frame->RunningWorkers() == 0; });
+        answer = nullptr;
+        chooseFile = nullptr;
+        chooseFiles = nullptr;
         CalibrationEnd();
         frame->m_nWaveDevices = 0;
         EXPECT_FALSE(frame->IsClosed());
@@ -838,8 +1312,9 @@ TEST_F(WholeFrame, EveryContextMenuItemDoesItsWork)
                 menu->close();
             return true;
         };
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), tv->m_pGraph->mapToGlobal(QPointF(20, 20)),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20),
+                          tv->m_pGraph->mapToGlobal(QPointF(20, 20)), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(tv->m_pGraph, &press);
         Idle();
         answer = nullptr;
@@ -854,7 +1329,8 @@ TEST_F(WholeFrame, EveryContextMenuItemDoesItsWork)
         if (!f.open(QIODevice::ReadOnly))
             return QStringList();
         const QByteArray bytes = f.readAll();
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2)
             .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     };
     QStringList plotTexts;
@@ -877,7 +1353,8 @@ TEST_F(WholeFrame, EveryContextMenuItemDoesItsWork)
     watcher.Clear();
     choose(x, QPoint(5, 5), 0, &texts);
     ASSERT_EQ(texts.size(), 3);
-    EXPECT_FALSE(watcher.seen.filter(QStringLiteral("Dlg")).isEmpty()) << qPrintable(watcher.seen.join(QLatin1Char(',')));
+    EXPECT_FALSE(watcher.seen.filter(QStringLiteral("Dlg")).isEmpty())
+        << qPrintable(watcher.seen.join(QLatin1Char(',')));
     choose(x, QPoint(5, 5), 1, nullptr);
     EXPECT_EQ(+x->m_State.bVisible, 0);
     choose(v->m_pScaleY, QPoint(5, 5), 2, nullptr);
