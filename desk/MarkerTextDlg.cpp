@@ -46,9 +46,8 @@ void CMarkerTextDlg::OnInitDialog()
 {
     QString caption = zk::LoadString(desk::IDS_MARKER_TEXT_TITLE);
     setWindowTitle(caption.replace(QLatin1String("%d"), QString::number(m_nTime)));
-    // Wide enough for the whole caption beside the title bar's buttons.
-    const QFontMetrics fm(font());
-    setMinimumWidth(fm.horizontalAdvance(windowTitle()) + 6 * fm.height());
+    // Wide enough for the whole caption, drawn in the frame's bold font beside its buttons.
+    setMinimumWidth(platform::CaptionRoom(windowTitle()));
     m_pEdit->SetText(m_strText);
     m_pEdit->setFocus();
 }

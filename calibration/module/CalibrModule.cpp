@@ -35,7 +35,7 @@ constexpr UINT FLAGS_CALIBR_TEST_FAILED = 0x30;
 // What the bar's start says when the calibration cannot start in the present state.
 // While no measurement runs:
 constexpr const char* kNeedsRun =
-    "Калибровка выполняется во время сбора данных.\nНачните измерение («Пуск»), затем запустите калибровку.";
+    "Калибровка выполняется во время сбора данных.\nНачните измерение («Старт»), затем запустите калибровку.";
 // On a stored data file, with a stage other than the main calibration chosen:
 constexpr const char* kStoredMainOnly =
     "На записанных данных выполняется только основная калибровка.\nВыберите её на панели калибровки.";

@@ -1,6 +1,7 @@
 // The marker text dialog (caption, the text limit of a text-marker record, OK and cancel) and the
 // read-only information dialog.
 #include "MarkerTextDlg.h"
+#include "platform/MsgBox.h"
 #include "FieldEdit.h"
 #include "FieldText.h"
 #include "HardInfoDlg.h"
@@ -59,6 +60,8 @@ TEST_F(MarkerTextDlgTest, CaptionShowsTheMarkersSeconds)
 {
     Open();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Текст сообщения маркера 125''"));
+    // The window frame draws the caption bold beside its icon and buttons: the whole of it shows.
+    EXPECT_GE(dlg.width(), platform::CaptionRoom(dlg.windowTitle()));
 }
 
 TEST_F(MarkerTextDlgTest, SixtySeventhCharacterIsTheLastThatCanBeTyped)

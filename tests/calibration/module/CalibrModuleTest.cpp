@@ -146,7 +146,7 @@ TEST_F(CalibrModule, TheStartTellsWhyNothingStartsAndRunsTheMainCalibrationOnASt
     module.SetModes(0, 0, 0, 0);
     table.Run(clbrun::CMD_CALIBR_START);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("«Пуск»"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("«Старт»"))) << boxes[0].toStdString();
     EXPECT_EQ(Modes(), (std::array<int, 4>{0, 0, 0, 0}));
 
     // A stored file with a stage other than the main calibration: only the main one runs there.
