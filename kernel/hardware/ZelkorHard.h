@@ -658,8 +658,10 @@ public:
     SBankCaps BankCaps() const;
 
     // ==== Members, in declaration order ========================================================
-    int32_t m_bReconnectHeld = 0; // reconnection held
-    int32_t m_bNetCheck = 0;      // network check running
+    // The network's reconnection flags: the device set-up and reconnection workers and the
+    // network events' handler each write and read them.
+    std::atomic<int32_t> m_bReconnectHeld{0}; // reconnection held
+    std::atomic<int32_t> m_bNetCheck{0};      // network check running
     // Oscillogram flags and system flags: written by the window thread and the start, pause and
     // stop workers, read by the acquisition threads while they handle records.
     std::atomic<int32_t> m_bSdoRecording{0}; // oscillogram flags: recording
