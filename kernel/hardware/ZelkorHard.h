@@ -672,12 +672,12 @@ public:
     std::atomic<int32_t> m_bReloginOnly{0}; // the device set-up that follows prepares no measurement
     std::atomic<int32_t> m_bDevicesPrepared{0}; // a device set-up has finished
     std::atomic<int32_t> m_bFirstEnable{0};     // first-enable pending
-    int32_t m_nStartArg1 = 0;       // start argument 1
+    std::atomic<int32_t> m_nStartArg1{0}; // start argument 1
     std::atomic<int32_t> m_bProgressWanted{1};  // progress window wanted
     std::atomic<int32_t> m_bNoNetEnable{0};     // network enabling suppressed
     std::atomic<int32_t> m_bPrepWording{1};     // the progress window speaks of preparation
     std::atomic<int32_t> m_bFullSetup{1};       // full set-up pending; settings may not be changed meanwhile
-    int32_t m_nStartArg2 = 0;       // start argument 2
+    std::atomic<int32_t> m_nStartArg2{0}; // start argument 2
     int32_t m_bOffline = 0;         // off-line work
     std::atomic<uint32_t> m_nStartTime{0}; // seconds since 1970, set at each start
     std::vector<uint8_t> m_WorkBuf; // work buffer
