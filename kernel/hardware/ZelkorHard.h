@@ -728,7 +728,10 @@ public:
     std::vector<SCommandRecord> m_arCmdRecords;
     std::vector<SModeRecord> m_arModeRecords;
     std::atomic<int32_t> m_bConnected{0};     // connection flag of the network devices
-    mutable std::recursive_mutex m_Lock;      // device tables, confirmation records, network list
+    // Device tables, confirmation records, network list. Taken after the channels' settings lock
+    // and before m_ChannelsLock where they are held together; its holder never takes the settings
+    // lock.
+    mutable std::recursive_mutex m_Lock;
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command
     // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under
