@@ -696,10 +696,12 @@ public:
     int32_t m_bSdoLimitOn = 0;
     int32_t m_bRepeat = 0;             // repeat the measurement at a limit
     std::atomic<uint32_t> m_nMaxSdo{0}; // oscillograms to record (the program reads it)
-    int32_t m_bDontWriteData = 0;      // hit writing off
-    int32_t m_bDontWritePar = 0;       // parametric writing off
-    int32_t m_bDontWriteNoise = 0;     // noise writing off (kept; the averages follow hit writing)
-    int32_t m_bDontWriteSdo = 1;       // oscillogram writing off
+    // The write switches: the new-measurement worker sets them while the device set-up and the
+    // acquisition threads read them.
+    std::atomic<int32_t> m_bDontWriteData{0};  // hit writing off
+    std::atomic<int32_t> m_bDontWritePar{0};   // parametric writing off
+    std::atomic<int32_t> m_bDontWriteNoise{0}; // noise writing off (kept; the averages follow hit writing)
+    std::atomic<int32_t> m_bDontWriteSdo{1};   // oscillogram writing off
     int32_t m_bUsePrefilter = 0;       // pre-filter in use
     TAGPreFilterData m_PreFilter = {}; // the pre-filter
     int32_t m_bSound = 0;              // alarm sounds

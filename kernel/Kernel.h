@@ -38,7 +38,7 @@ class CKernel
 public:
     // ---- Public data members (order and widths are shared with the program) -------------------
     CMsgTarget* m_pNotifyWnd = nullptr;           // receiver of the notifications; null until SetNotifyWnd
-    UINT m_nNotifyMsg = 0;                        // message number of the notifications
+    std::atomic<UINT> m_nNotifyMsg{0};            // message number of the notifications, read by any thread
     CLogger* m_pLogger = nullptr;                 // console
     CZelkorHard* m_pHard = nullptr;               // hardware manager
     CRadioStatusDlg* m_pRadioStatusDlg = nullptr; // radio-status panel, made on first show

@@ -44,9 +44,9 @@ public:
     // ---- the settings lock ----
     // One lock for the settings of all channels: held while a channel's settings are changed, and
     // while they are read by any thread but the one that changes them. It may be taken again by the
-    // thread that holds it, and before the manager's channel-list lock; whoever holds it neither
-    // waits (for an event, a thread or a message sent to a window) nor takes another of the
-    // kernel's locks. The acquisition road does not take it: it reads its own copy of what it needs
+    // thread that holds it, and before the manager's device lock (the channel names read the
+    // device tables) and channel-list lock; whoever holds it neither waits (for an event, a thread
+    // or a message sent to a window) nor takes another of the kernel's locks. The acquisition road does not take it: it reads its own copy of what it needs
     // (CRoadChannels), made at the start and at every block.
     [[nodiscard]] static std::unique_lock<std::recursive_mutex> LockSettings();
 

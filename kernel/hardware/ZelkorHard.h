@@ -658,8 +658,10 @@ public:
     SBankCaps BankCaps() const;
 
     // ==== Members, in declaration order ========================================================
-    int32_t m_bReconnectHeld = 0; // reconnection held
-    int32_t m_bNetCheck = 0;      // network check running
+    // The network's reconnection flags: the device set-up and reconnection workers and the
+    // network events' handler each write and read them.
+    std::atomic<int32_t> m_bReconnectHeld{0}; // reconnection held
+    std::atomic<int32_t> m_bNetCheck{0};      // network check running
     // Oscillogram flags and system flags: written by the window thread and the start, pause and
     // stop workers, read by the acquisition threads while they handle records.
     std::atomic<int32_t> m_bSdoRecording{0}; // oscillogram flags: recording
@@ -670,12 +672,12 @@ public:
     std::atomic<int32_t> m_bReloginOnly{0}; // the device set-up that follows prepares no measurement
     std::atomic<int32_t> m_bDevicesPrepared{0}; // a device set-up has finished
     std::atomic<int32_t> m_bFirstEnable{0};     // first-enable pending
-    int32_t m_nStartArg1 = 0;       // start argument 1
+    std::atomic<int32_t> m_nStartArg1{0}; // start argument 1
     std::atomic<int32_t> m_bProgressWanted{1};  // progress window wanted
     std::atomic<int32_t> m_bNoNetEnable{0};     // network enabling suppressed
     std::atomic<int32_t> m_bPrepWording{1};     // the progress window speaks of preparation
     std::atomic<int32_t> m_bFullSetup{1};       // full set-up pending; settings may not be changed meanwhile
-    int32_t m_nStartArg2 = 0;       // start argument 2
+    std::atomic<int32_t> m_nStartArg2{0}; // start argument 2
     int32_t m_bOffline = 0;         // off-line work
     std::atomic<uint32_t> m_nStartTime{0}; // seconds since 1970, set at each start
     std::vector<uint8_t> m_WorkBuf; // work buffer
@@ -726,7 +728,10 @@ public:
     std::vector<SCommandRecord> m_arCmdRecords;
     std::vector<SModeRecord> m_arModeRecords;
     std::atomic<int32_t> m_bConnected{0};     // connection flag of the network devices
-    mutable std::recursive_mutex m_Lock;      // device tables, confirmation records, network list
+    // Device tables, confirmation records, network list. Taken after the channels' settings lock
+    // and before m_ChannelsLock where they are held together; its holder never takes the settings
+    // lock.
+    mutable std::recursive_mutex m_Lock;
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command
     // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under

@@ -447,6 +447,8 @@ DWORD CZelkorHard::WaitStoppable(const std::vector<platform::CEvent*>& events, b
 
 int CZelkorHard::FindDevice(uint32_t input, uint32_t device) const
 {
+    // The device table grows under m_Lock as the network modules connect.
+    std::lock_guard lock(m_Lock);
     for (size_t i = 0; i < m_arDeviceTable.size() && i < m_nDevices; ++i)
         if ((m_arDeviceTable[i] & 0xFFFF) == device && (m_arDeviceTable[i] >> 16) == input)
             return int(i);

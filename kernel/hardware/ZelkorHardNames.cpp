@@ -53,6 +53,8 @@ SChanIdent CZelkorHard::Ident(const CChannel& ch) const
 
 uint32_t CZelkorHard::ModulesPerLineOf(uint32_t displayNum) const
 {
+    // The device tables are rewritten by a re-login or a rebuild under m_Lock.
+    std::lock_guard lock(m_Lock);
     const bool live = !m_arModulesPerLine.empty();
     const std::vector<uint32_t>& displays = live ? m_arDisplayNums : m_arSavedDisplayNums;
     const std::vector<uint32_t>& lines = live ? m_arModulesPerLine : m_arSavedModulesPerLine;
@@ -88,6 +90,8 @@ uint32_t CZelkorHard::GetChanFromString(const QString& text, const std::vector<u
         doubleNumbering = m_General.nSingleNumber == 0;
         sep = Separator();
     }
+    // The live tables are views of the device tables: read under the lock they are rewritten under.
+    std::lock_guard tables(m_Lock);
     SDeviceTables t = LiveTables();
     if (chanPerDevice)
         t.chanPerDevice = Span(chanPerDevice);
@@ -138,6 +142,7 @@ QString CZelkorHard::GetModuleInfoText(const CChannel* channel, int kind, int32_
     uint32_t lines = 0;
     bool found = false;
     const uint32_t devWord = (uint32_t(r.nInput) << 16) | r.nDevice;
+    std::unique_lock tables(m_Lock);
     for (size_t j = 0; j < m_arDeviceTable.size(); ++j) {
         if (m_arDeviceTable[j] == devWord) {
             lines = j < m_arModulesPerLine.size() ? m_arModulesPerLine[j] : 0;
@@ -147,6 +152,7 @@ QString CZelkorHard::GetModuleInfoText(const CChannel* channel, int kind, int32_
     }
     if (!found)
         lines = ModulesPerLineOf(r.nDisplayNum);
+    tables.unlock();
     SCmdCounters counters;
     for (int i = 0; i < 6; ++i) {
         counters.nTotal[i] = channel->m_nCmdTotal[i];
@@ -199,6 +205,7 @@ uint32_t CZelkorHard::GetChanBoard(uint32_t index, uint32_t* chanNum, uint16_t* 
             *chanNum = r.nChanOnDevice;
     }
     // The device of the channel's display number in the live tables, else in the saved copies.
+    std::lock_guard tables(m_Lock);
     for (int saved = 0; saved < 2; ++saved) {
         const auto& displays = saved ? m_arSavedDisplayNums : m_arDisplayNums;
         const auto& counts = saved ? m_arSavedChanPerDevice : m_arChanPerDevice;

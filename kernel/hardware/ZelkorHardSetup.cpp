@@ -318,18 +318,29 @@ void CZelkorHard::SetupDevices()
         // b. Controller and kind-7 information of the set-up devices.
         ZeroCommandRecords();
         uint32_t total = 0;
-        for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
-            if (DeviceState(i) != 3)
-                continue;
-            total += i < m_arChanPerDevice.size() ? m_arChanPerDevice[i] : 0;
-            const uint16_t flags2 = i < m_arDevFlags2.size() ? m_arDevFlags2[i] : 0;
-            const uint32_t word = m_arDeviceTable[i];
+        for (uint32_t i = 0;; ++i) {
+            // The device tables are rewritten under m_Lock by a re-login on another thread: the
+            // device's entries are read under it, the requests made without it.
+            uint16_t flags2 = 0;
+            uint32_t word = 0;
+            uint16_t kind = 0;
+            {
+                std::lock_guard lock(m_Lock);
+                if (i >= m_nDevices || i >= m_arDeviceTable.size())
+                    break;
+                if (DeviceState(i) != 3)
+                    continue;
+                total += i < m_arChanPerDevice.size() ? m_arChanPerDevice[i] : 0;
+                flags2 = i < m_arDevFlags2.size() ? m_arDevFlags2[i] : 0;
+                word = m_arDeviceTable[i];
+                kind = i < m_arDevKinds.size() ? m_arDevKinds[i] : 0;
+            }
             if (NewDriver(m_nDriverVersion) && (flags2 & 0x10)) {
                 RequestDeviceInfo(i, 0x1000, 12);
                 if (m_General.bFullVersion)
                     SendModuleCommandShort(uint16_t(word >> 16), uint16_t(word & 0xFFFF), 1, 0);
             }
-            if (i < m_arDevKinds.size() && m_arDevKinds[i] == 7)
+            if (kind == 7)
                 RequestDeviceInfo(i, 0x4000, 14);
             if (m_bStopThreads.load())
                 return;

@@ -193,8 +193,9 @@ void CZelkorHard::NewMeas()
     m_bSdoState2 = 0;
     for (uint32_t input = 0; input < kInputs; ++input)
         ZKD_Drv_M_Reset(input);
-    for (uint32_t i = 0; i < m_nMaxChannel && i < m_Channels.size(); ++i)
-        if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
+    const auto settings = CChannel::LockSettings();
+    for (uint32_t i = 0; i < m_nMaxChannel; ++i)
+        if (CChannel* ch = GetChannel(i); ch && ch->HasRecords())
             ch->UpdateKmkV();
 }
 
@@ -732,10 +733,15 @@ void CZelkorHard::SetUpAllGain()
         for (uint32_t i = 0; i < channels; ++i)
             if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
                 ch->SendGain();
-    UpdateMinMaxThresholds();
-    for (uint32_t i = 0; i < channels; ++i)
-        if (CChannel* ch = m_Channels[i].get(); ch && ch->HasRecords())
-            ch->UpdateKmkV();
+    {
+        // The gains are changed by other threads (a channel's gain set from the window or the
+        // calibration) under the settings lock: the thresholds and factors are computed under it.
+        const auto settings = CChannel::LockSettings();
+        UpdateMinMaxThresholds();
+        for (uint32_t i = 0; i < channels; ++i)
+            if (CChannel* ch = GetChannel(i); ch && ch->HasRecords())
+                ch->UpdateKmkV();
+    }
     if (m_pKernel && m_pKernel->m_bStartAllowed)
         m_pKernel->H_RestartOSC();
 }
