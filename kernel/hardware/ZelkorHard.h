@@ -152,7 +152,8 @@ public:
     // Resends a command to the devices whose wait event is not signalled; FALSE when a device ran
     // out of attempts (its error box shown) or no device was handled.
     BOOL RepeatUnconfirmed(uint32_t type, const uint32_t* values);
-    // Starts the device set-up once every device is off, ready or left out.
+    // Runs the device set-up on a worker once every device is ready, off or left out. One set-up
+    // runs at a time: asked for again while one runs, it runs once more after it.
     void StartDeviceSetup();
 
     // ==== Driver device events ================================================================
@@ -1004,4 +1005,7 @@ private:
     mutable std::mutex m_ThreadLock;             // m_Threads
     std::vector<std::unique_ptr<platform::CWorkerThread>> m_Threads;
     std::atomic<bool> m_bStopThreads{false};
+    // The device set-up running, and asked for again meanwhile (both under m_Lock).
+    bool m_bSetupRunning = false;
+    bool m_bSetupAgain = false;
 };

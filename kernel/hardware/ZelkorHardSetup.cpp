@@ -187,8 +187,28 @@ void CZelkorHard::StartDeviceSetup()
             if (s != 4 && s != 7 && s != 8)
                 return;
         }
+        // Two set-ups at once would both rebuild the kernel's channel tables.
+        if (m_bSetupRunning) {
+            m_bSetupAgain = true;
+            return;
+        }
+        m_bSetupRunning = true;
     }
-    StartWorker([this] { SetupDevices(); });
+    const bool started = StartWorker([this] {
+        for (;;) {
+            SetupDevices();
+            std::lock_guard lock(m_Lock);
+            if (!m_bSetupAgain || m_bStopThreads.load()) {
+                m_bSetupRunning = m_bSetupAgain = false;
+                return;
+            }
+            m_bSetupAgain = false;
+        }
+    });
+    if (!started) {
+        std::lock_guard lock(m_Lock);
+        m_bSetupRunning = m_bSetupAgain = false;
+    }
 }
 
 // ---- The set-up ---------------------------------------------------------------------------------
