@@ -13,6 +13,7 @@
 #include "kernel/KernelIds.h"
 
 #include <cstring>
+#include <shared_mutex>
 
 using namespace kernelids;
 
@@ -241,28 +242,41 @@ QString CZelkorHard::GetNetDeviceText(uint32_t device, uint32_t moduleKey, uint3
 
 void CZelkorHard::SaveHardWareCfg()
 {
-    uint64_t total = 0;
-    for (const auto& ch : m_Channels)
-        if (ch && ch->HasRecords())
-            total += uint64_t(ch->GetProfileCount()) * CHAN_RECORD_SIZE;
-    if (total > 0xFFFFFFFFu) {
-        m_pKernel->MemFailed(QStringLiteral("CZelkorHard::SaveHardWareCfg"), 0xFFFFFFFFu);
-        return;
-    }
+    // The records are copied under the settings lock a device set-up or a gain change writes them
+    // under (and the channel list under its own lock); the block is stored after both are released.
     std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(size_t(total));
-    } catch (const std::bad_alloc&) {
-        m_pKernel->MemFailed(QStringLiteral("CZelkorHard::SaveHardWareCfg"), UINT(total));
-        return;
+    uint64_t total = 0;
+    bool failed = false;
+    {
+        const auto settings = CChannel::LockSettings();
+        std::shared_lock list(m_ChannelsLock);
+        for (const auto& ch : m_Channels)
+            if (ch && ch->HasRecords())
+                total += uint64_t(ch->GetProfileCount()) * CHAN_RECORD_SIZE;
+        if (total > 0xFFFFFFFFu) {
+            failed = true;
+        } else {
+            try {
+                bytes.resize(size_t(total));
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+        size_t at = 0;
+        for (const auto& ch : m_Channels) {
+            if (failed)
+                break;
+            if (!ch || !ch->HasRecords())
+                continue;
+            const size_t n = size_t(ch->GetProfileCount()) * CHAN_RECORD_SIZE;
+            std::memcpy(bytes.data() + at, ch->Records(), n);
+            at += n;
+        }
     }
-    size_t at = 0;
-    for (const auto& ch : m_Channels) {
-        if (!ch || !ch->HasRecords())
-            continue;
-        const size_t n = size_t(ch->GetProfileCount()) * CHAN_RECORD_SIZE;
-        std::memcpy(bytes.data() + at, ch->Records(), n);
-        at += n;
+    if (failed) {
+        m_pKernel->MemFailed(QStringLiteral("CZelkorHard::SaveHardWareCfg"),
+                             total > 0xFFFFFFFFu ? 0xFFFFFFFFu : UINT(total));
+        return;
     }
     m_pKernel->RemoveBlock(HW_BLOCK_CHANNELS);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_CHANNELS, bytes.data(), UINT(bytes.size()));
