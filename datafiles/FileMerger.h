@@ -82,7 +82,8 @@ public:
     CKernel* m_pKernel = nullptr;
     IFilterProgress* m_pProgress = nullptr; // null: no progress and no cancelling
     // The file-system name of the volume a path lies on ("vfat" for FAT volumes), empty when it
-    // cannot be read.
+    // cannot be read. Unset in the program, and that default is right: the volume itself is asked
+    // (QStorageInfo); tests name a FAT volume without having one.
     std::function<QString(const QString& path)> m_fnFileSystem;
 
     // ---- What the last merge did ---------------------------------------------------------------
