@@ -51,6 +51,7 @@ int CConfigMan::Find(UINT id) const
 
 BOOL CConfigMan::AddBlock(UINT id, const void* data, UINT length)
 {
+    std::lock_guard store(m_StoreLock);
     if (!data && length)
         return FALSE;
     const size_t oldSize = m_Memory.size();
@@ -85,6 +86,7 @@ BOOL CConfigMan::AddBlock(UINT id, const void* data, UINT length)
 
 BOOL CConfigMan::ReplaceBlock(UINT id, const void* data, UINT length)
 {
+    std::lock_guard store(m_StoreLock);
     if (!data && length)
         return FALSE;
     if (int32_t(id) == kDeadId)
@@ -110,6 +112,7 @@ BOOL CConfigMan::ReplaceBlock(UINT id, const void* data, UINT length)
 
 void CConfigMan::UpdateBlock(UINT id, const void* data, UINT length)
 {
+    std::lock_guard store(m_StoreLock);
     if (!data || length == 0)
         return;
     if (QueryBlock(id))
@@ -120,6 +123,7 @@ void CConfigMan::UpdateBlock(UINT id, const void* data, UINT length)
 
 BOOL CConfigMan::RemoveBlock(UINT id)
 {
+    std::lock_guard store(m_StoreLock);
     if (m_Entries.empty())
         return FALSE;
     const int j = Find(id);
@@ -160,6 +164,7 @@ BOOL CConfigMan::RemoveBlock(UINT id)
 
 BOOL CConfigMan::GetBlock(UINT id, void* buffer, UINT length) const
 {
+    std::lock_guard store(m_StoreLock);
     if (!buffer || m_Entries.empty())
         return FALSE;
     const int i = Find(id);
@@ -172,6 +177,7 @@ BOOL CConfigMan::GetBlock(UINT id, void* buffer, UINT length) const
 
 void* CConfigMan::GetBlockPtr(UINT id, UINT* length)
 {
+    std::lock_guard store(m_StoreLock);
     const int i = Find(id);
     if (i < 0)
         return nullptr;
@@ -180,8 +186,19 @@ void* CConfigMan::GetBlockPtr(UINT id, UINT* length)
     return m_Memory.data() + m_Entries[size_t(i)].nOffset;
 }
 
+std::vector<uint8_t> CConfigMan::CopyBlock(UINT id) const
+{
+    std::lock_guard store(m_StoreLock);
+    const int i = Find(id);
+    if (i < 0)
+        return {};
+    const auto begin = m_Memory.begin() + m_Entries[size_t(i)].nOffset;
+    return std::vector<uint8_t>(begin, begin + m_Entries[size_t(i)].nLength);
+}
+
 std::vector<uint8_t> CConfigMan::LiveContent() const
 {
+    std::lock_guard store(m_StoreLock);
     std::vector<const TAGCfgIndexEntry*> live;
     live.reserve(m_Entries.size());
     for (const TAGCfgIndexEntry& e : m_Entries)
@@ -203,16 +220,19 @@ std::vector<uint8_t> CConfigMan::LiveContent() const
 
 BOOL CConfigMan::IsChanged() const
 {
+    std::lock_guard store(m_StoreLock);
     return m_bChanged != 0 && LiveContent() != m_Saved ? TRUE : FALSE;
 }
 
 BOOL CConfigMan::QueryBlock(UINT id) const
 {
+    std::lock_guard store(m_StoreLock);
     return Find(id) >= 0 ? TRUE : FALSE;
 }
 
 LONG CConfigMan::GetCfgLength() const
 {
+    std::lock_guard store(m_StoreLock);
     return LONG(kHeaderSize + kIndexHeadSize + m_Entries.size() * sizeof(TAGCfgIndexEntry) + m_Memory.size());
 }
 
@@ -309,6 +329,7 @@ BOOL CConfigMan::ReadCfgFile(QFile* file)
     }
 
     // Only a sound image replaces the store.
+    std::lock_guard store(m_StoreLock);
     m_Header = header;
     m_nVersion = header.nVersion;
     m_Entries.swap(entries);
@@ -320,6 +341,7 @@ void CConfigMan::AssignFrom(const CConfigMan& other)
 {
     if (&other == this)
         return;
+    std::scoped_lock stores(m_StoreLock, other.m_StoreLock);
     m_Header = other.m_Header;
     m_nVersion = other.m_nVersion;
     m_Entries = other.m_Entries;
@@ -328,6 +350,7 @@ void CConfigMan::AssignFrom(const CConfigMan& other)
 
 void CConfigMan::Clear()
 {
+    std::lock_guard store(m_StoreLock);
     m_Header = TAGCfgFileHeader{};
     m_nVersion = 0;
     m_Entries.clear();
@@ -336,6 +359,7 @@ void CConfigMan::Clear()
 
 BOOL CConfigMan::WriteImage(QIODevice* dev, const QString& path)
 {
+    std::lock_guard store(m_StoreLock);
     m_Header = TAGCfgFileHeader{};
     m_Header.nMagic = kMagic;
     m_Header.nVersion = kVersion;

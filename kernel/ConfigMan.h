@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class CKernel;
@@ -73,8 +74,11 @@ public:
     // Copies the block only when its stored length equals length exactly.
     BOOL GetBlock(UINT id, void* buffer, UINT length) const;
     // The first live block of the id and its length; null (length untouched) when absent. Valid
-    // until the next operation that changes the store.
+    // until the next operation that changes the store: for the window thread, which alone
+    // changes the store; other threads take a copy.
     void* GetBlockPtr(UINT id, UINT* length);
+    // A copy of the first live block of the id; empty when absent or empty.
+    std::vector<uint8_t> CopyBlock(UINT id) const;
     BOOL QueryBlock(UINT id) const;
     // Bytes a write produces: header, index and block memory.
     LONG GetCfgLength() const;
@@ -133,6 +137,9 @@ private:
     // states of the store looks at.
     std::vector<uint8_t> LiveContent() const;
 
+    // The index and the block memory: the window thread changes them while the device set-up's
+    // thread copies blocks out.
+    mutable std::recursive_mutex m_StoreLock;
     int32_t m_bChanged = 0;
     QString m_strFileName;
     CKernel* m_pKernel;

@@ -413,6 +413,8 @@ public:
     int ReadCfgFileData(QFile* file);
     int GetConfigBlock(UINT id, void* buf, UINT size);
     void* GetBlockPtr_T(UINT id, UINT* len);
+    // A copy of the block, for threads other than the window's (empty when absent).
+    std::vector<uint8_t> CopyConfigBlock(UINT id);
     // The blocks of the configuration image read last from a data or oscillogram file (the live
     // store's while none was read): what the readers of a file's settings take them from.
     int GetFileConfigBlock(UINT id, void* buf, UINT size);

@@ -106,6 +106,11 @@ void* CKernel::GetBlockPtr_T(UINT id, UINT* len)
     return m_pConfigMan ? m_pConfigMan->GetBlockPtr(id, len) : nullptr;
 }
 
+std::vector<uint8_t> CKernel::CopyConfigBlock(UINT id)
+{
+    return m_pConfigMan ? m_pConfigMan->CopyBlock(id) : std::vector<uint8_t>{};
+}
+
 void CKernel::UpdateConfigBlock(UINT id, const void* data, UINT len)
 {
     if (m_pConfigMan)

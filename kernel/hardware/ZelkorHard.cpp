@@ -109,13 +109,12 @@ std::vector<std::unique_ptr<CChannel>> CZelkorHard::ChannelsFromBlock(uint32_t p
                                                                       uint32_t current) const
 {
     std::vector<std::unique_ptr<CChannel>> list;
-    UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
-    if (!block || length == 0)
+    // A copy: the window thread may change the store while a device set-up reads it.
+    const std::vector<uint8_t> bytes =
+        m_pKernel ? m_pKernel->CopyConfigBlock(HW_BLOCK_CHANNELS) : std::vector<uint8_t>{};
+    const UINT length = UINT(bytes.size());
+    if (length == 0)
         return list;
-    // The store's memory may move on the next store operation: work on a copy.
-    const std::vector<uint8_t> bytes(static_cast<const uint8_t*>(block),
-                                     static_cast<const uint8_t*>(block) + length);
     const uint32_t count = ChannelCountOfBlock(length, profiles);
     const size_t stride = size_t(profiles) * CHAN_RECORD_SIZE;
     for (uint32_t i = 0; i < count; ++i) {

@@ -153,8 +153,14 @@ public:
     // out of attempts (its error box shown) or no device was handled.
     BOOL RepeatUnconfirmed(uint32_t type, const uint32_t* values);
     // Runs the device set-up on a worker once every device is ready, off or left out. One set-up
-    // runs at a time: asked for again while one runs, it runs once more after it.
+    // runs at a time: asked for again while one runs, it runs once more after it. A re-login
+    // waits for a running set-up to end before it touches the devices.
     void StartDeviceSetup();
+    bool IsSetupRunning() const
+    {
+        std::lock_guard lock(m_Lock);
+        return m_bSetupRunning;
+    }
 
     // ==== Driver device events ================================================================
     // One device event (from the registered message, a network error packet or a timer record).
@@ -736,7 +742,7 @@ public:
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command
     // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under
-    // m_ChanEventLock.
+    // m_ChanEventLock, which comes after the settings lock (its holder never takes that one).
     std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
     std::mutex m_ChanEventLock;
     uint32_t m_nChanEventRound = 0; // under m_ChanEventLock; never kAnyRound
@@ -1005,7 +1011,12 @@ private:
     mutable std::mutex m_ThreadLock;             // m_Threads
     std::vector<std::unique_ptr<platform::CWorkerThread>> m_Threads;
     std::atomic<bool> m_bStopThreads{false};
-    // The device set-up running, and asked for again meanwhile (both under m_Lock).
+    // The device set-up running, and asked for again meanwhile (both under m_Lock); the event is
+    // set while none runs.
     bool m_bSetupRunning = false;
     bool m_bSetupAgain = false;
+    platform::CEvent m_SetupIdle{true, true};
+    // Until no device set-up runs (or the threads stop); lock holds m_Lock and holds it again on
+    // return. Sent messages are served meanwhile. Returns at once on the set-up's own thread.
+    void WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock);
 };

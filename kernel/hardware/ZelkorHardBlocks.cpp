@@ -68,6 +68,7 @@ int CZelkorHard::OpenConfig()
     LoadProfileCfg(1);
     if (!InitService(1)) {
         DeleteChannels();
+        std::lock_guard tables(m_Lock);
         m_arChanPerDevice.clear();
         m_arModulesPerLine.clear();
         m_arDisplayNums.clear();
@@ -102,12 +103,16 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
             m_Channels.clear();
             m_nMaxChannel = 0;
         }
-        m_arSavedChanPerDevice = std::move(m_arChanPerDevice);
-        m_arSavedModulesPerLine = std::move(m_arModulesPerLine);
-        m_arSavedDisplayNums = std::move(m_arDisplayNums);
-        m_arChanPerDevice.clear();
-        m_arModulesPerLine.clear();
-        m_arDisplayNums.clear();
+        {
+            // The device tables are read under the device lock by the set-up and the names.
+            std::lock_guard tables(m_Lock);
+            m_arSavedChanPerDevice = std::move(m_arChanPerDevice);
+            m_arSavedModulesPerLine = std::move(m_arModulesPerLine);
+            m_arSavedDisplayNums = std::move(m_arDisplayNums);
+            m_arChanPerDevice.clear();
+            m_arModulesPerLine.clear();
+            m_arDisplayNums.clear();
+        }
         m_SavedProfiles = m_Profiles;
     }
     LoadProfileCfg(1);
@@ -139,11 +144,11 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 
 void CZelkorHard::LoadProfileCfg(int replace, uint32_t* count, uint32_t* current)
 {
-    UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_PROFILES, &length) : nullptr;
+    const std::vector<uint8_t> bytes =
+        m_pKernel ? m_pKernel->CopyConfigBlock(HW_BLOCK_PROFILES) : std::vector<uint8_t>{};
     CProfileRecord stored;
     // A block that declares no profile or is too short for its names is taken as absent.
-    if (block && stored.Assign(block, length)) {
+    if (!bytes.empty() && stored.Assign(bytes.data(), UINT(bytes.size()))) {
         const uint32_t n = stored.Count();
         const uint32_t cur = stored.Current();
         if (replace)
@@ -174,9 +179,7 @@ void CZelkorHard::LoadProfileCfg(int replace, uint32_t* count, uint32_t* current
 
 int CZelkorHard::InitService(int /*deleteOld*/)
 {
-    UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_CHANNELS, &length) : nullptr;
-    if (!block || length == 0)
+    if (!m_pKernel || m_pKernel->CopyConfigBlock(HW_BLOCK_CHANNELS).empty())
         return 0;
 
     // The channels that were there are deleted either way: nothing else holds them.
@@ -190,14 +193,17 @@ int CZelkorHard::InitService(int /*deleteOld*/)
     for (const auto& ch : m_Channels)
         lists.AddChannel(ch->Rec());
     m_nMaxChannel = uint32_t(m_Channels.size());
-    m_arChanPerDevice = std::move(lists.chanPerDevice);
-    m_arModulesPerLine = std::move(lists.modulesPerLine);
-    m_arDisplayNums = std::move(lists.displayNums);
+    {
+        std::lock_guard tables(m_Lock);
+        m_arChanPerDevice = std::move(lists.chanPerDevice);
+        m_arModulesPerLine = std::move(lists.modulesPerLine);
+        m_arDisplayNums = std::move(lists.displayNums);
+    }
 
-    UINT ctrlLength = 0;
-    const void* controllers = m_pKernel->GetBlockPtr_T(HW_BLOCK_CONTROLLERS, &ctrlLength);
-    if (controllers && ctrlLength >= CONTROLLER_RECORD_SIZE) {
-        SetControllerRecords(controllers, ctrlLength);
+    const std::vector<uint8_t> controllers = m_pKernel->CopyConfigBlock(HW_BLOCK_CONTROLLERS);
+    const UINT ctrlLength = UINT(controllers.size());
+    if (ctrlLength >= CONTROLLER_RECORD_SIZE) {
+        SetControllerRecords(controllers.data(), ctrlLength);
         m_pKernel->InitServ(int(ctrlLength / kControllerBlockUnit), 0);
     } else {
         const auto withChannels = std::count_if(m_arChanPerDevice.begin(), m_arChanPerDevice.end(),
@@ -209,17 +215,17 @@ int CZelkorHard::InitService(int /*deleteOld*/)
 
 void CZelkorHard::InitIPDevices()
 {
-    UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_NETDEVICES, &length) : nullptr;
+    const std::vector<uint8_t> block =
+        m_pKernel ? m_pKernel->CopyConfigBlock(HW_BLOCK_NETDEVICES) : std::vector<uint8_t>{};
     std::lock_guard lock(m_Lock);
-    m_NetDevices = LoadNetDevices(block, block ? length : 0);
+    m_NetDevices = LoadNetDevices(block.empty() ? nullptr : block.data(), UINT(block.size()));
 }
 
 void CZelkorHard::LoadExportData()
 {
-    UINT length = 0;
-    const void* block = m_pKernel ? m_pKernel->GetBlockPtr_T(HW_BLOCK_EXPORT, &length) : nullptr;
-    zk::hard::LoadExportData(m_Export, block, block ? length : 0);
+    const std::vector<uint8_t> block =
+        m_pKernel ? m_pKernel->CopyConfigBlock(HW_BLOCK_EXPORT) : std::vector<uint8_t>{};
+    zk::hard::LoadExportData(m_Export, block.empty() ? nullptr : block.data(), UINT(block.size()));
 }
 
 QString CZelkorHard::GetNetDeviceText(uint32_t device, uint32_t moduleKey, uint32_t* number)

@@ -270,6 +270,14 @@ int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set,
                                  uint32_t round)
 {
     uint32_t progress = 0; // the progress window's new total, sent outside the lock
+    // The replies the channel's command awaits, read before the events' lock: the settings lock
+    // comes before it (a module's filter report sets a channel's event under the settings lock).
+    uint32_t awaited = 57;
+    if (!set && count) {
+        const CChannel* ch = channel < m_Channels.size() ? m_Channels[channel].get() : nullptr;
+        if (ch && ch->HasRecords())
+            awaited = ch->GetConfirmMask();
+    }
     {
         std::lock_guard lock(m_ChanEventLock);
         // A command thread whose caller no longer waits for it (its round is not the one in
@@ -284,10 +292,8 @@ int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set,
                 e->Set();
             } else {
                 e->Reset();
-                if (m_hProgressWnd && count) {
-                    const CChannel* ch = channel < m_Channels.size() ? m_Channels[channel].get() : nullptr;
-                    progress = m_nAckExpected += ch && ch->HasRecords() ? ch->GetConfirmMask() : 57;
-                }
+                if (m_hProgressWnd && count)
+                    progress = m_nAckExpected += awaited;
             }
         }
     }

@@ -556,11 +556,8 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
         toFilter = Has(flags, MODFLAGS_EXTENDED);
         break;
     }
-    settings.unlock();
-    if (timeQuant != 0 && m_pKernel)
-        m_pKernel->H_SetTimeQuant(timeQuant);
-
-    // Items of the filter and parameter-group ranges are accounted in their own pairs.
+    // Items of the filter and parameter-group ranges are accounted in their own pairs. They change
+    // the channel's filter tables and records: still under the settings lock.
     bool ownPair = false;
     if (toFilter) {
         const uint32_t a = item;
@@ -569,6 +566,9 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
                   (a >= ch.m_nFirstGroup && a < uint32_t(ch.m_nFirstGroup) + ch.m_nGroupCount);
         OnFilterReportItem(&ch, index, item, w);
     }
+    settings.unlock();
+    if (timeQuant != 0 && m_pKernel)
+        m_pKernel->H_SetTimeQuant(timeQuant);
     bool done = false;
     if (ownPair && item <= 30 && !(ch.m_nExpected & (1u << item))) {
         ch.ArmTimer(m_General.nCmdTimeout ? m_General.nCmdTimeout : 5000);
@@ -651,6 +651,8 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
 {
     if (!channel || !w)
         return;
+    // The filter tables, the bank and the records are the channel's settings.
+    const auto settings = CChannel::LockSettings();
     CChannel& ch = *channel;
     TAGChanCaps& caps = ch.m_Caps;
     const uint32_t a = item;

@@ -178,6 +178,12 @@ void CZelkorHard::RestartNoticeToChannels()
 
 // ---- Starting the set-up ------------------------------------------------------------------------
 
+namespace
+{
+// Set on the thread that runs the device set-up.
+thread_local bool t_bSetupThread = false;
+} // namespace
+
 void CZelkorHard::StartDeviceSetup()
 {
     {
@@ -193,13 +199,16 @@ void CZelkorHard::StartDeviceSetup()
             return;
         }
         m_bSetupRunning = true;
+        m_SetupIdle.Reset();
     }
     const bool started = StartWorker([this] {
+        t_bSetupThread = true;
         for (;;) {
             SetupDevices();
             std::lock_guard lock(m_Lock);
             if (!m_bSetupAgain || m_bStopThreads.load()) {
                 m_bSetupRunning = m_bSetupAgain = false;
+                m_SetupIdle.Set();
                 return;
             }
             m_bSetupAgain = false;
@@ -208,6 +217,16 @@ void CZelkorHard::StartDeviceSetup()
     if (!started) {
         std::lock_guard lock(m_Lock);
         m_bSetupRunning = m_bSetupAgain = false;
+        m_SetupIdle.Set();
+    }
+}
+
+void CZelkorHard::WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock)
+{
+    while (m_bSetupRunning && !t_bSetupThread && !m_bStopThreads.load()) {
+        lock.unlock();
+        platform::MsgWaitForEvents({&m_SetupIdle}, false, 20);
+        lock.lock();
     }
 }
 

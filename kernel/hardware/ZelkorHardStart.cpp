@@ -201,6 +201,13 @@ void CZelkorHard::NewMeas()
 
 void CZelkorHard::Relogin(int a, int b, int start)
 {
+    // A device set-up still running reads the tables and command records rewritten here: it ends
+    // first (a new measurement's re-login may come while the previous set-up still works).
+    {
+        std::unique_lock lock(m_Lock);
+        WaitForSetupEnd(lock);
+    }
+
     // 1.
     ZeroCommandRecords();
     if (!start)
@@ -209,7 +216,16 @@ void CZelkorHard::Relogin(int a, int b, int start)
     // 2.-4.
     std::vector<std::pair<uint32_t, uint32_t>> warnings; // (device number, name)
     {
-        std::lock_guard lock(m_Lock);
+        std::unique_lock lock(m_Lock);
+        // A set-up started meanwhile ends first as well.
+        WaitForSetupEnd(lock);
+        // The set-up the devices' answers start reads these: they are set before any device is
+        // started or logged in again.
+        m_bDevicesPrepared = 0;
+        m_bReloginOnly = start ? 0 : 1;
+        m_nStartArg1 = a;
+        m_nStartArg2 = b;
+        m_bNoNetEnable = 0;
         if (m_bFullSetup) {
             std::lock_guard lists(m_ListLock);
             m_ErrorList.clear();
@@ -273,12 +289,7 @@ void CZelkorHard::Relogin(int a, int b, int start)
         WriteReportStr(
             QString::asprintf("По адресу %d определен контроллер с именем: %d", int(number), int(name)), 2);
 
-    // 5.
-    m_bDevicesPrepared = 0;
-    m_bReloginOnly = start ? 0 : 1;
-    m_nStartArg1 = a;
-    m_nStartArg2 = b;
-    m_bNoNetEnable = 0;
+    // 5. (the flags were set before the devices were started)
     if (m_bEnhancedNet && !start) {
         m_bReconnectHeld = 0;
         CheckNetConnections();

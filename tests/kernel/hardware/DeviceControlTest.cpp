@@ -264,6 +264,48 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     EXPECT_EQ(Count(failed), before);
 }
 
+// A new measurement asked for while the previous one's device set-up still runs (its channel 3
+// does not answer, so the set-up waits for its command time-outs) logs the devices in only once
+// that set-up has ended: the re-login rewrites the device tables and command records the set-up
+// is reading. The set-up's line about the channel's first time-out therefore comes before the
+// second measurement's preparation line; before, the re-login ran at once, in the middle of the
+// set-up.
+TEST_F(Control, ANewMeasurementWaitsForTheDeviceSetUpStillRunning)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    h.m_General.nCmdTimeout = 1000;
+    h.m_General.nCmdAttempts = 0;
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
+
+    int first = 0;
+    ASSERT_TRUE(Run([&] { first = kernel->NewMeas(1, 5); }));
+    ASSERT_EQ(first, 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.IsSetupRunning(); }, [this] { Step(); }));
+
+    std::atomic<bool> secondDone{false};
+    std::thread second([&] {
+        kernel->NewMeas(1, 6);
+        secondDone = true;
+    });
+    const bool ended = PumpUntil([&] { return secondDone.load() && h.RunningThreads() == 0; },
+                                 [this] { Step(); });
+    if (!ended)
+        h.StopThreads();
+    second.join();
+    ASSERT_TRUE(ended);
+
+    const QStringList lines = Lines();
+    const qsizetype timedOut = lines.indexOf(
+        QStringLiteral("Информация о модуле 3 линии 1 не получена! Повторная посылка команд..."));
+    ASSERT_GE(timedOut, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Подготовка нового измерения.")), 3);
+    EXPECT_GT(lines.lastIndexOf(QStringLiteral("Подготовка нового измерения.")), timedOut)
+        << lines.join('\n').toStdString();
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 0), 0);
+}
+
 // A channel's command thread whose caller stopped waiting for it (the module's confirmation came
 // while the thread was repeating after a time-out) must leave the next caller's events alone: the
 // next oscillograph switch, which starts nothing on that channel and so sets its event itself,

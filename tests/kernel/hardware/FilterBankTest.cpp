@@ -348,11 +348,13 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
         ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
     // No window can be shown: the kernel has none to own it. The upload's first round always
-    // waits for a command time-out (the tables go out with the repetition): a short one, but long
-    // enough for this thread to move the simulated clock on to the answers on a loaded machine
-    // (with 300 ms a module was seen to miss both rounds).
+    // waits for a command time-out (the tables go out with the repetition), so the time-out is
+    // short; the answers come as this thread moves the simulated clock, and a module that misses a
+    // round on a loaded machine is asked again: with 40 repetitions the modules have a minute of
+    // wall-clock time for their answers, as in the other tests.
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
     h.m_General.nCmdTimeout = 1500;
+    h.m_General.nCmdAttempts = 40;
     h.SetFilterLoadMarks({1});
     uint32_t loadedOnReturn = 0;
     ASSERT_TRUE(onWorker([&] {
