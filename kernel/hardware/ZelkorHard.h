@@ -150,7 +150,8 @@ public:
     // received mask, the event being signalled once the expected mask is covered.
     void CheckCommandConfirm(uint32_t input, uint32_t device, uint32_t bits);
     // Resends a command to the devices whose wait event is not signalled; FALSE when a device ran
-    // out of attempts (its error box shown) or no device was handled.
+    // out of attempts (its error box shown) or there is no device. Every event signalled (the
+    // confirmations crossed the time-out) is TRUE: the caller's next wait ends at once.
     BOOL RepeatUnconfirmed(uint32_t type, const uint32_t* values);
     // Runs the device set-up on a worker once every device is ready, off or left out. One set-up
     // runs at a time: asked for again while one runs, it runs once more after it. A re-login

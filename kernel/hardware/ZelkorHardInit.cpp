@@ -583,5 +583,8 @@ BOOL CZelkorHard::RepeatUnconfirmed(uint32_t type, const uint32_t* values)
             break;
         }
     }
-    return handled ? TRUE : FALSE;
+    // No device left to repeat for although the wait timed out: the last confirmations came in
+    // between the time-out and this look, and the next wait ends at once. Only without any device
+    // is there nothing to wait for.
+    return handled || count != 0 ? TRUE : FALSE;
 }

@@ -52,9 +52,11 @@ std::string Scenario(bool enhanced, const std::string& moduleKeys = {})
     return s;
 }
 
-// The workstation's configuration: protocol file, default time-outs and attempts (a command the
-// modules leave unanswered would cost seconds and write its repeat lines), and for the enhanced
-// transport one network device per line.
+// The workstation's configuration: protocol file, and for the enhanced transport one network
+// device per line. The time-outs run on the wall clock while the modules answer only as the test
+// moves the simulated clock: they are a minute, which no answer misses on a loaded machine, and a
+// command the modules leave unanswered still writes its repeat line. A test that needs short
+// command time-outs (cmdTimeoutMs) gets as many attempts as make up that minute.
 bool WriteNetConfig(const QString& path, const QString& protocol, int networkDevices,
                     uint32_t cmdTimeoutMs = 0)
 {
@@ -62,8 +64,14 @@ bool WriteNetConfig(const QString& path, const QString& protocol, int networkDev
     maker.m_pConfigMan = new CConfigMan(&maker);
     maker.m_pHard = new CZelkorHard(&maker);
     TAGGeneralCfg& g = maker.m_pHard->m_General;
-    if (cmdTimeoutMs != 0)
+    constexpr uint32_t kMinuteMs = 60000;
+    g.nInfoTimeout = kMinuteMs;
+    g.nStartTimeout = kMinuteMs;
+    g.nCmdTimeout = kMinuteMs;
+    if (cmdTimeoutMs != 0) {
         g.nCmdTimeout = cmdTimeoutMs;
+        g.nCmdAttempts = uint16_t(kMinuteMs / cmdTimeoutMs);
+    }
     g.bProtocol = 1;
     const QByteArray name = protocol.toUtf8();
     std::memcpy(g.szProtocolFile, name.constData(), size_t(name.size()));
@@ -422,9 +430,12 @@ TEST_F(NetUpload, AnUploadedFilterBankIsReportedAndFiltersTheHits)
     // Besides the 150 kHz sources of 1000-1004 s, a 60 kHz one just after them (in each measurement).
     const std::string sources =
         "[source]\nx = 1.4\ny = 0.4\nrate = 15\namplitude = 85\nfreq_khz = 60\nstart = 1004.2\nstop = 1005.8\n";
-    // Short command time-outs: the upload's first round always waits for one (the tables go out
-    // with the repetition).
-    ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 300));
+    // Short command time-outs: the upload's first rounds always wait for them (the tables go out
+    // with the second repetition). Once a table goes out, each module's confirmation of a block
+    // re-arms the time-out: it must be long enough that this thread, which moves the simulated
+    // clock, is never held up that long on a loaded machine (a module that missed it got the
+    // table twice and failed the check; seen with 300 ms under the thread sanitizer).
+    ASSERT_NO_FATAL_FAILURE(Prepare(true, {}, sources, 1500));
     CKernel kernel;
     ASSERT_NO_FATAL_FAILURE(BringUp(kernel));
     CZelkorHard& hard = *kernel.GetHardPtr();

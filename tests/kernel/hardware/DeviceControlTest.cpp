@@ -264,6 +264,32 @@ TEST_F(Control, AChannelThatNeverConfirmsIsRepeatedThenMarkedFailed)
     EXPECT_EQ(Count(failed), before);
 }
 
+// A confirmation that comes in just after the wait for it timed out leaves no device to repeat
+// for: the wait goes on (and ends at once) rather than abandoning the enabling, login or set-up
+// it belongs to, which left the devices never set up and the start never allowed.
+TEST_F(Control, AConfirmationThatCrossedTheTimeOutLetsTheWaitGoOn)
+{
+    Bring(kBoard);
+    CZelkorHard& h = Hard();
+    ASSERT_FALSE(h.m_arWaitEvents.empty());
+    const int repeats = int(Lines().filter(QStringLiteral("Нет подтверждения")).size());
+    for (const auto& e : h.m_arWaitEvents)
+        e->Set();
+    EXPECT_EQ(h.RepeatUnconfirmed(5, nullptr), TRUE);
+    EXPECT_EQ(Lines().filter(QStringLiteral("Нет подтверждения")).size(), repeats);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    // A device still unconfirmed is asked again, and one out of attempts ends the wait.
+    h.m_arWaitEvents[0]->Reset();
+    EXPECT_EQ(h.RepeatUnconfirmed(5, nullptr), TRUE);
+    EXPECT_EQ(Lines().filter(QStringLiteral("Нет подтверждения")).size(), repeats + 1);
+    {
+        std::lock_guard lock(h.m_Lock);
+        h.m_arCmdRecords[0].nRetry = uint16_t(h.m_General.nCmdAttempts + 1);
+    }
+    EXPECT_EQ(h.RepeatUnconfirmed(5, nullptr), FALSE);
+}
+
 // A new measurement asked for while the previous one's device set-up still runs (its channel 3
 // does not answer, so the set-up waits for its command time-outs) logs the devices in only once
 // that set-up has ended: the re-login rewrites the device tables and command records the set-up

@@ -347,11 +347,12 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     for (uint32_t c = 0; c < channels; ++c)
         ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
-    // No window can be shown: the kernel has none to own it. The upload's first round always
-    // waits for a command time-out (the tables go out with the repetition), so the time-out is
-    // short; the answers come as this thread moves the simulated clock, and a module that misses a
-    // round on a loaded machine is asked again: with 40 repetitions the modules have a minute of
-    // wall-clock time for their answers, as in the other tests.
+    // No window can be shown: the kernel has none to own it. The upload's first rounds always wait
+    // for a command time-out (the tables go out with the second repetition), so the time-out is
+    // short, with attempts enough for a minute of rounds. Once a table goes out, each block's
+    // confirmation re-arms the time-out: this thread, which moves the simulated clock, must never
+    // be held up that long (with 300 ms a module was seen to miss it on a loaded machine, get
+    // the table twice and fail the check).
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
     h.m_General.nCmdTimeout = 1500;
     h.m_General.nCmdAttempts = 40;
