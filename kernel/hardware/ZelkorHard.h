@@ -641,6 +641,8 @@ public:
 
     // ==== Filter banks (ZelkorHardFilters.cpp) ================================================
     void LoadFilterBanks();
+    // LoadFilterBanks on a worker; one at a time (asked for again meanwhile, it runs once more).
+    void StartFilterBankThread();
     void UploadFilterBanks();
     void ApplyFilterBank(uint32_t bank);
     BOOL IsExternalFilterLoaded() const;
@@ -966,8 +968,7 @@ private:
     bool QueryCapabilities(uint32_t index, uint16_t input, uint16_t device, uint32_t display);
     bool SwitchLinePower();
 
-    // ---- work of the parts that join later (their places) ----
-    void StartFilterBankThread();
+    // ---- work started on workers ----
     // The device-preparation window with the filter uploads counted in m_nUploadCount.
     void StartFilterUploadThread();
     // The filter banks of the devices whose flags ask for them (after a change of channel settings).
@@ -1017,6 +1018,10 @@ private:
     bool m_bSetupRunning = false;
     bool m_bSetupAgain = false;
     platform::CEvent m_SetupIdle{true, true};
+    // The filter-bank loading running, and asked for again meanwhile (both under m_Lock): two at
+    // once would share the capability event, and one of them would wait out its time-out.
+    bool m_bBankLoadRunning = false;
+    bool m_bBankLoadAgain = false;
     // Until no device set-up runs (or the threads stop); lock holds m_Lock and holds it again on
     // return. Sent messages are served meanwhile. Returns at once on the set-up's own thread.
     void WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock);

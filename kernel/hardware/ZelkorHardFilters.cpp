@@ -355,7 +355,31 @@ BOOL CZelkorHard::IsExternalFilterLoaded() const
 
 void CZelkorHard::StartFilterBankThread()
 {
-    StartWorker([this] { LoadFilterBanks(); });
+    // One loading at a time; asked for again while one runs (the network's device kinds came in
+    // meanwhile), it runs once more after it, with what is known by then.
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_bBankLoadRunning) {
+            m_bBankLoadAgain = true;
+            return;
+        }
+        m_bBankLoadRunning = true;
+    }
+    const bool started = StartWorker([this] {
+        for (;;) {
+            LoadFilterBanks();
+            std::lock_guard lock(m_Lock);
+            if (!m_bBankLoadAgain || m_bStopThreads.load()) {
+                m_bBankLoadRunning = m_bBankLoadAgain = false;
+                return;
+            }
+            m_bBankLoadAgain = false;
+        }
+    });
+    if (!started) {
+        std::lock_guard lock(m_Lock);
+        m_bBankLoadRunning = m_bBankLoadAgain = false;
+    }
 }
 
 void CZelkorHard::SetFilterLoadMarks(const std::vector<uint32_t>& marks)

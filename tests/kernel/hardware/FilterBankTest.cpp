@@ -295,6 +295,30 @@ TEST_F(FilterLoad, WithoutFolderTheCurrentFolderIsSearchedAndNamed)
         Lines().contains(QStringLiteral("Каталог фильтров: %1;FILTERS не найден!").arg(Path("nowhere"))));
 }
 
+// The loading is asked for again while it runs (the network's device kinds complete the list
+// while the first loading still works): the second runs after the first, not beside it. Beside it,
+// each reset the capability event the other had just been given, and one of them waited out its
+// whole information time-out (here a minute) before reading the folder.
+TEST_F(FilterLoad, ALoadingAskedForWhileOneRunsFollowsIt)
+{
+    Write(Path("banks"), "a.flt", GeneralFile(0xAF08, 3, 30000, 500000));
+    SetFolder(Path("banks"));
+    Init();
+    CZelkorHard& h = Hard();
+    h.m_General.nInfoTimeout = 60000;
+    const qsizetype found = Lines().filter(QStringLiteral("Найден файл фильтров")).size();
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        h.StartFilterBankThread();
+        h.StartFilterBankThread();
+        ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, {}, 20000)) << "round " << round;
+    }
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Информация об аппаратных фильтрах не получена!")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Найден файл фильтров")).size(), found + 2 * kRounds);
+    ASSERT_EQ(h.FilterBanks().size(), 1u);
+}
+
 // With no window to show (no user interface), the upload step loads an external bank into every
 // module that lacks it on the thread that runs the step: when the call returns the modules have
 // it. A channel whose bank the module reports asked to be loaded again is reported as well.
