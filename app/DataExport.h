@@ -56,8 +56,8 @@ public:
     // The frames of the oscillogram file the frame shows (null: none); a hit's flags item then
     // names its frame.
     const COscFrameTable* m_pOscFrames = nullptr;
-    // Called after every step the progress window shows. Unset in the program, and that default is
-    // right: the operator presses the window's own Cancel; tests press it here.
+    // Called after every step the progress window shows. Unset in the program: its default is right,
+    // the operator presses the window's own Cancel; tests press it here.
     std::function<void(CProgressDlg&)> m_fnProgressStep;
 
     // The export parameter pages 0-4 (page switch and 63 item switches each) as the export read

@@ -45,8 +45,8 @@ public:
     // ---- options ----
     QWidget* m_pParent = nullptr; // the progress window's owner (the main window when null)
     bool m_bShowProgress = true;
-    // Called after every step the progress window shows. Unset in the program, and that default is
-    // right: the operator presses the window's own Cancel; tests press it here.
+    // Called after every step the progress window shows. Unset in the program: its default is right,
+    // the operator presses the window's own Cancel; tests press it here.
     std::function<void(CProgressDlg&)> m_fnProgressStep;
 
     // The oscillogram summary of the file read last (the frame keeps it).

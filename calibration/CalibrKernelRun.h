@@ -69,9 +69,9 @@ public:
     }
     int Ask(const QString& text, UINT type) override;
 
-    // Whether a stored file is shown. Unset (false), and that default is right: a file is shown only while the system
-    // is stopped (a measurement's start clears its flag), and the stage step ends the run on a
-    // stopped system before it asks.
+    // Whether a stored file is shown. Unset (false): the default is right, as a file is shown only
+    // while the system is stopped (a measurement's start clears its flag), and the stage step ends
+    // the run on a stopped system before it asks.
     std::function<bool()> m_IsShowingFile;
     std::function<void(const QString&)> m_InsertMarker;
     std::function<void()> m_StopLoc;

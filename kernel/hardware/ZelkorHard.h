@@ -380,6 +380,9 @@ public:
     QString ZK_CopyProfile(const QString& name, int create, int switchTo);
     // Puts back the channel set a data file's configuration put aside (nothing without one).
     void RestoreChannels();
+    // The device tables (channels per device, modules per line, display numbers) put aside for a
+    // data file's configuration (aside) or back from there; the source is left empty.
+    void MoveDeviceTables(bool aside);
     // The channel set-up sheet on a page; with records (the profiles dialog's records of a profile
     // not in force, one per channel) the edited records are copied back, otherwise they are
     // applied. True after OK.

@@ -94,6 +94,21 @@ int CZelkorHard::OpenConfig()
     return 1;
 }
 
+void CZelkorHard::MoveDeviceTables(bool aside)
+{
+    // The device tables are read under the device lock by the set-up and the names (it is taken
+    // after the settings lock a caller may hold).
+    std::lock_guard tables(m_Lock);
+    auto move = [aside](std::vector<uint32_t>& present, std::vector<uint32_t>& saved) {
+        std::vector<uint32_t>& from = aside ? present : saved;
+        (aside ? saved : present) = std::move(from);
+        from.clear();
+    };
+    move(m_arChanPerDevice, m_arSavedChanPerDevice);
+    move(m_arModulesPerLine, m_arSavedModulesPerLine);
+    move(m_arDisplayNums, m_arSavedDisplayNums);
+}
+
 int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 {
     if (!preserve) {
@@ -103,16 +118,7 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
             m_Channels.clear();
             m_nMaxChannel = 0;
         }
-        {
-            // The device tables are read under the device lock by the set-up and the names.
-            std::lock_guard tables(m_Lock);
-            m_arSavedChanPerDevice = std::move(m_arChanPerDevice);
-            m_arSavedModulesPerLine = std::move(m_arModulesPerLine);
-            m_arSavedDisplayNums = std::move(m_arDisplayNums);
-            m_arChanPerDevice.clear();
-            m_arModulesPerLine.clear();
-            m_arDisplayNums.clear();
-        }
+        MoveDeviceTables(true);
         m_SavedProfiles = m_Profiles;
     }
     LoadProfileCfg(1);

@@ -315,16 +315,7 @@ void CZelkorHard::RestoreChannels()
         m_SavedChannels.clear();
         m_nMaxChannel = uint32_t(m_Channels.size());
     }
-    {
-        // The device tables are read under the device lock (taken after the settings lock).
-        std::lock_guard tables(m_Lock);
-        m_arChanPerDevice = std::move(m_arSavedChanPerDevice);
-        m_arModulesPerLine = std::move(m_arSavedModulesPerLine);
-        m_arDisplayNums = std::move(m_arSavedDisplayNums);
-        m_arSavedChanPerDevice.clear();
-        m_arSavedModulesPerLine.clear();
-        m_arSavedDisplayNums.clear();
-    }
+    MoveDeviceTables(false);
     settings.unlock();
     // The kernel's and the data manager's per-channel tables follow a changed channel count, so
     // that nobody indexes them with the restored channels.

@@ -349,18 +349,7 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
 
     // A new measurement sets the modules up (the line is powered: yes); on a thread of its own, as
     // the program runs it, while this one serves the devices' reports.
-    const auto onWorker = [&](const std::function<void()>& fn) {
-        std::atomic<bool> done{false};
-        std::thread t([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
-        if (!ok)
-            h.StopThreads(); // ends every wait, so the thread can be joined
-        t.join();
-        return ok;
-    };
+    const auto onWorker = [&](const std::function<void()>& fn) { return RunWhileClockMoves(h, fn); };
     boxes.answers = {IDYES};
     ASSERT_TRUE(onWorker([&] { kernel->NewMeas(0, 0); }));
     ASSERT_TRUE(PumpUntil([&] { return kernel->m_bStartAllowed != 0 && h.RunningThreads() == 0; },

@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace hmtest
 {
@@ -84,6 +86,23 @@ inline bool PumpUntil(const std::function<bool()>& pred, const std::function<voi
             return false;
         platform::MsgWaitForEvents({}, false, 2, true);
     }
+}
+
+// Runs fn on a thread of its own (the program runs the device work on its workers) while this
+// thread serves messages and moves the simulated clock 10 ms a round; false when fn did not end in
+// time: the manager's threads are then stopped, which ends every wait, so the thread can be joined.
+inline bool RunWhileClockMoves(CZelkorHard& hard, const std::function<void()>& fn)
+{
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        fn();
+        done = true;
+    });
+    const bool ok = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
+    if (!ok)
+        hard.StopThreads();
+    t.join();
+    return ok;
 }
 
 using zktest::ProcessThreads;

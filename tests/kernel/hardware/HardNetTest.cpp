@@ -241,18 +241,7 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
 
     // A measurement as the program makes one: the new measurement sets the modules up (the lines
     // are powered: yes), then the start, each on a worker while this thread serves the devices.
-    const auto onWorker = [&](const std::function<void()>& fn) {
-        std::atomic<bool> done{false};
-        std::thread t([&] {
-            fn();
-            done = true;
-        });
-        const bool ok = PumpUntil([&] { return done.load(); }, [] { ZKD_Sim_Advance(10000); });
-        if (!ok)
-            Hard().StopThreads(); // ends every wait, so the thread can be joined
-        t.join();
-        return ok;
-    };
+    const auto onWorker = [&](const std::function<void()>& fn) { return RunWhileClockMoves(Hard(), fn); };
     boxes.answers = {IDYES};
     int prepared = 0;
     ASSERT_TRUE(onWorker([&] { prepared = kernel->NewMeas(0, 0); }));
