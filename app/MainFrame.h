@@ -601,8 +601,12 @@ public:
     // Shows a page; with restore a maximised active window is restored first, without it every
     // window stores its state for the page being left.
     void ShowPage(int page, int restore);
-    // The additional line to every time window.
+    // The additional line to every time window; a stored file is then read again for the
+    // local-dynamic criterion.
     void ApplyImportLine() override;
+    bool AdditionalLine(const TAGImportLineData** record, const std::vector<TAGImpPoint>** points) override;
+    // The additional line to one window when it is a time window (other than a parametric input's).
+    void HandImportLine(CMyWnd* window);
     // One window's page states from, and into, its blocks (type + page x 0x10000).
     int InitWindow(CMyWnd* window, int type);
     int SaveWindow(CMyWnd* window, int type);
@@ -780,6 +784,9 @@ protected:
     // stored file's threshold and gain windows (MainFrameMeas.cpp).
     void AddTimeMarker(LONG time) override;
     void ClearMarkers(int withTexts) override;
+    // The markers the windows were given since they were last cleared: the next one's number, by
+    // which every window finds its text.
+    int m_nMarkedTimes = 0;
     void ForEachTimeGraph(const std::function<void(CGraphWnd&)>& fn);
     void CloseTimeWindows() override;
     int GetScrollingState() override;

@@ -273,10 +273,13 @@ void CMainFrame::OnClassLocDyn()
     PlaceCriterionWnd(wnd);
     wnd->InitWnd();
     SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
-    // The criterion takes its load from the frame's loading line; the window draws it while shown.
-    wnd->SetLoadingLine(m_pLoadingLine.get(), m_pLoadingLine && m_pLoadingLine->m_bShown);
-    if (m_pLoadingLine && m_pLoadingLine->m_bShown && m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
-        DataFileOpen(m_strDataFile, 0, 0);
+    // The criterion takes its load from the frame's additional line, which the window draws while
+    // it is shown; a stored file is read again so that the criterion is computed at once.
+    if (m_ImportLine.bShow) {
+        HandImportLine(wnd);
+        if (m_Kernel.m_bFileLoaded && !m_strDataFile.isEmpty())
+            DataFileOpen(m_strDataFile, 0, 0);
+    }
 }
 
 void CMainFrame::OnClassSHDiagram()
@@ -417,7 +420,4 @@ void CMainFrame::SetLoadingLine(uint32_t count, const QString& path, int thickne
     m_nImportMin = m_pLoadingLine->m_nMin;
     m_nImportMax = m_pLoadingLine->m_nMax;
     ApplyImportLine();
-    // The local-dynamic criterion reads the line at every block; its window draws it.
-    if (m_pLocDynWnd)
-        m_pLocDynWnd->SetLoadingLine(m_pLoadingLine.get(), true);
 }

@@ -31,12 +31,17 @@ void CMainFrame::ForEachTimeGraph(const std::function<void(CGraphWnd&)>& fn)
 
 void CMainFrame::AddTimeMarker(LONG time)
 {
-    ForEachTimeGraph([time](CGraphWnd& g) { g.AddTimeMarker(int(time)); });
+    // Each window's mark carries the marker's number, so that a window opened after earlier markers
+    // shows and exports this marker's own text.
+    const int number = m_nMarkedTimes++;
+    ForEachTimeGraph([time, number](CGraphWnd& g) { g.AddTimeMarker(int(time), number); });
     CMeasControl::AddTimeMarker(time);
 }
 
 void CMainFrame::ClearMarkers(int withTexts)
 {
+    // The marks come again numbered from 0 (a file read again keeps its texts meanwhile).
+    m_nMarkedTimes = 0;
     ForEachTimeGraph([](CGraphWnd& g) { g.ClearTimeMarkers(); });
     CMeasControl::ClearMarkers(withTexts);
 }

@@ -50,8 +50,6 @@ namespace
 constexpr UINT kPageStep = 0x10000;
 constexpr UINT kMeasBlock = CMeasBlock::kBlockId;
 constexpr UINT kImportLineBlock = 252;
-// The Window menu's "Менеджер &окон".
-constexpr UINT kWindowsManCommand = 57648;
 
 // Types whose windows are never stored: the background picture and the 3-D mesh view.
 bool IsUnstoredType(int type)
@@ -69,11 +67,8 @@ CMyWnd* CMainFrame::CreateDataWindow(int type)
     if (!w)
         return nullptr;
     m_arrWindows.push_back(w);
-    if (auto* view = qobject_cast<C2DView*>(w); view && view->m_bTimeAxis && view->m_pGraph && m_ImportLine.bShow &&
-                                                 (type < 200 || type > 203))
-        view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
-                                      m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
-                                      m_nImportMax);
+    if (m_ImportLine.bShow)
+        HandImportLine(w);
     return w;
 }
 
@@ -292,17 +287,32 @@ void CMainFrame::RefreshPage()
 
 // ---- the additional line -------------------------------------------------------------------------
 
-void CMainFrame::ApplyImportLine()
+void CMainFrame::HandImportLine(CMyWnd* window)
 {
     // Every time window but the parametric inputs' own (whose lines such a line follows) draws it.
-    for (CMyWnd* w : m_arrWindows) {
-        auto* view = qobject_cast<C2DView*>(w);
-        if (!view || !view->m_bTimeAxis || !view->m_pGraph || (w->m_nWndType >= 200 && w->m_nWndType <= 203))
-            continue;
-        view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
-                                      m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
-                                      m_nImportMax);
-    }
+    auto* view = qobject_cast<C2DView*>(window);
+    if (!view || !view->m_bTimeAxis || !view->m_pGraph || (window->m_nWndType >= 200 && window->m_nWndType <= 203))
+        return;
+    view->m_pGraph->SetImportLine(&m_ImportLine, unsigned(m_arrImportPoints.size()),
+                                  m_arrImportPoints.empty() ? nullptr : m_arrImportPoints.data(), m_nImportMin,
+                                  m_nImportMax);
+}
+
+void CMainFrame::ApplyImportLine()
+{
+    for (CMyWnd* w : m_arrWindows)
+        HandImportLine(w);
+    // The local-dynamic criterion takes its load from this line: a stored file is read again, so
+    // that the criterion is computed with it at once.
+    if (m_Kernel.m_bFileLoaded && m_ImportLine.bShow && LocDynWnd() && !m_strDataFile.isEmpty())
+        DataFileOpen(m_strDataFile, 0, 0);
+}
+
+bool CMainFrame::AdditionalLine(const TAGImportLineData** record, const std::vector<TAGImpPoint>** points)
+{
+    *record = &m_ImportLine;
+    *points = &m_arrImportPoints;
+    return true;
 }
 
 int CMainFrame::InitImportLine()
@@ -598,7 +608,7 @@ void CMainFrame::RegisterWindowCommands()
             }
         });
     }
-    OnCommand(kWindowsManCommand, [this] {
+    OnCommand(cmd::ID_WINDOW_NEW, [this] {
         // The windows the manager made are placed on the page.
         if (m_pPostMan && m_pPostMan->RunWindowsMan())
             PageDisplay();

@@ -740,6 +740,12 @@ void C2DView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+int C2DView::OnCreateTimeView()
+{
+    m_bTimeAxis = 1;
+    return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ? 0 : -1;
+}
+
 bool C2DView::OnCommonViewNotice(WPARAM notice, bool rescaleOnShow)
 {
     switch (notice) {

@@ -107,6 +107,11 @@ public:
     SDataRange m_rcDefRange;
 
 protected:
+    // The creation step of every window whose X axis is time: the window is marked as a time window
+    // (the frame gives it the time markers, the common time-axis settings, the scrolling and the
+    // additional line, and its strips offer time units and scrolling) and registers for the 2-D
+    // data notices; -1 when the kernel refuses the registration (the window is not created).
+    int OnCreateTimeView();
     void OnMdiActivate(bool active) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -306,17 +306,25 @@ void CGraphWnd::RecalcRegion()
         Invalidate();
 }
 
-void CGraphWnd::AddTimeMarker(int time)
+void CGraphWnd::AddTimeMarker(int time, int number)
 {
     const double f = m_pXScale && m_pXScale->m_dTimeFactor != 0 ? m_pXScale->m_dTimeFactor : 1.0;
     m_arrTimeMarkers.push_back(RoundToInt(time / f));
+    m_arrMarkerNumbers.push_back(number);
     Invalidate();
 }
 
 void CGraphWnd::ClearTimeMarkers()
 {
     m_arrTimeMarkers.clear();
+    m_arrMarkerNumbers.clear();
     Invalidate();
+}
+
+QString CGraphWnd::TimeMarkerText(size_t i) const
+{
+    CViewFrame* frame = GetViewFrame();
+    return frame && i < m_arrMarkerNumbers.size() ? frame->GetMarkerText(m_arrMarkerNumbers[i]) : QString();
 }
 
 void CGraphWnd::AddPictureItem(void* item)

@@ -104,7 +104,12 @@ public:
     // ---- Shared services ----
     void SetRegion(int n, const std::vector<int32_t>& hits);
     void RecalcRegion();
-    void AddTimeMarker(int time);
+    // A time marker at time (seconds from the measurement start) with its number among the
+    // frame's markers, by which its text is found: a window opened after some markers were set
+    // holds fewer markers than the frame numbers.
+    void AddTimeMarker(int time, int number);
+    // The frame's text of the window's marker at position i (empty when it has none).
+    QString TimeMarkerText(size_t i) const;
     void ClearTimeMarkers();
     void AddPictureItem(void* item);
     void RemovePictureItem(void* item);
@@ -325,6 +330,7 @@ public:
     int m_nMarkX = 0, m_nMarkY = 0;
     int m_nBigMarkX = 0, m_nBigMarkY = 0;
     std::vector<int32_t> m_arrTimeMarkers;
+    std::vector<int32_t> m_arrMarkerNumbers; // in step with m_arrTimeMarkers: each marker's number
     COscLegend m_Legend;
     int m_nNameSlot = 0;
     QSize m_szText;

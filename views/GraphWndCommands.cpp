@@ -488,14 +488,12 @@ bool CGraphWnd::ExportMarkersTo(const QString& path)
 {
     if (m_arrTimeMarkers.empty())
         return false;
-    CViewFrame* frame = GetViewFrame();
     const CTableExport t(CTableExport::IsCsvPath(path));
     const int dx = m_pXScale ? m_pXScale->m_nDecimals : 0;
     QString out;
     for (size_t i = 0; i < m_arrTimeMarkers.size(); ++i) {
         const int64_t v = RoundToInt(std::pow(10.0, 6 - dx) * m_arrTimeMarkers[i] / 1000000);
-        out +=
-            t.Int(v) + t.Sep() + t.Text(frame ? frame->GetMarkerText(int(i)) : QString()) + QLatin1Char('\n');
+        out += t.Int(v) + t.Sep() + t.Text(TimeMarkerText(i)) + QLatin1Char('\n');
     }
     return CTableExport::WriteFile(path, out);
 }

@@ -336,7 +336,7 @@ void CGraphWnd::ShowMarkerTip(QPoint pt, double kx, int xFrom)
                                     int((t % 3600) / 60), int(t % 60));
         if ((kernel && kernel->m_bFileLoaded) || (frame && frame->HaveDataHeader()))
             text += CCursorReadout::ClockSuffix(frame ? frame->GetStartTime() + s : s);
-        text += QLatin1Char('\n') + (frame ? frame->GetMarkerText(int(index)) : QString());
+        text += QLatin1Char('\n') + TimeMarkerText(index);
         m_bReadout = 1;
         m_strTip = text;
         // The box: at the marker, from the cursor's height down, turned left or up at the edges.

@@ -110,6 +110,14 @@ public:
     }
     // - hands the additional line it keeps to every time window (the line asked for in all of them);
     virtual void ApplyImportLine() {}
+    // - the additional line it keeps (its record and its points), which the local-dynamic criterion
+    //   takes its load from; false when the frame keeps none;
+    virtual bool AdditionalLine(const TAGImportLineData** record, const std::vector<TAGImpPoint>** points)
+    {
+        (void)record;
+        (void)points;
+        return false;
+    }
     // - the criteria settings the location layouts classify with: the amplitude criterion's show
     //   flag, rule (its variant) and four limits (A1, A2, N1, N2), and the JB/T criterion's show
     //   flag, mode (0 E, 1 H) and limits a, b, c; false when the frame keeps none;

@@ -74,7 +74,7 @@ void CEFFWnd::AddValues(int32_t counts[3])
 
 int CEFFWnd::OnCreate()
 {
-    return CLocEventsWnd::RegisterTimeGraph(*this);
+    return OnCreateTimeView();
 }
 
 LRESULT CEFFWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)

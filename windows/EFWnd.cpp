@@ -67,7 +67,7 @@ void CEFWnd::AddValues(const int32_t counts[4])
 
 int CEFWnd::OnCreate()
 {
-    return CLocEventsWnd::RegisterTimeGraph(*this);
+    return OnCreateTimeView();
 }
 
 LRESULT CEFWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)

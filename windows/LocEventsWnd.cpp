@@ -133,17 +133,9 @@ LRESULT CLocEventsWnd::TimeGraphMessage(C2DView& w, WPARAM wParam)
     return 1;
 }
 
-int CLocEventsWnd::RegisterTimeGraph(C2DView& w)
-{
-    if (!w.RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA))
-        return -1;
-    w.m_bTimeAxis = 1;
-    return 0;
-}
-
 int CLocEventsWnd::OnCreate()
 {
-    return RegisterTimeGraph(*this);
+    return OnCreateTimeView();
 }
 
 LRESULT CLocEventsWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)

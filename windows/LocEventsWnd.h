@@ -37,8 +37,6 @@ public:
     static void AppendPoint(C2DView& w, const int* values);
     // The data messages of a location time graph (block notices are ignored); always 1.
     static LRESULT TimeGraphMessage(C2DView& w, WPARAM wParam);
-    // Registers a location time graph for data messages and marks it as a time window.
-    static int RegisterTimeGraph(C2DView& w);
 
     unsigned m_nLines = 0;
 

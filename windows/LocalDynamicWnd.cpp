@@ -1,6 +1,5 @@
 #include "LocalDynamicWnd.h"
 
-#include "LoadingLine.h"
 #include "WndStrings.h"
 
 #include "views/GraphWnd.h"
@@ -11,7 +10,6 @@
 #include "views/ViewMessages.h"
 
 #include "common/MsgMan.h"
-#include "common/TextField.h"
 #include "kernel/DataMessages.h"
 #include "kernel/Kernel.h"
 
@@ -39,37 +37,26 @@ void CLocalDynamicWnd::InitWnd()
     }
 }
 
-void CLocalDynamicWnd::SetLoadingLine(const CLoadingLine* line, bool draw)
+SLoadingLinePoints CLocalDynamicWnd::LinePoints()
 {
-    m_pLine = line;
-    if (!draw || !m_pGraph)
-        return;
-    TAGImportLineData rec{};
-    std::vector<TAGImpPoint> points;
-    if (line && line->m_bShown) {
-        rec.bShow = 1;
-        rec.nSource = 0;
-        CopyWideToAnsi(line->m_strName, rec.szName, int(sizeof rec.szName));
-        CopyWideToAnsi(line->m_strPath, rec.szPath, int(sizeof rec.szPath));
-        rec.nThickness = line->m_nThickness;
-        rec.crColor = line->m_crColour;
-        rec.dDecimals = line->m_dDecimals;
-        points.reserve(line->m_arrPoints.size());
-        for (const auto& p : line->m_arrPoints)
-            points.push_back(TAGImpPoint{int32_t(p.first), p.second});
+    SLoadingLinePoints line;
+    const TAGImportLineData* record = nullptr;
+    const std::vector<TAGImpPoint>* points = nullptr;
+    CViewFrame* frame = GetViewFrame();
+    if (!frame || !frame->AdditionalLine(&record, &points) || !record)
+        return line;
+    line.bShown = record->bShow;
+    if (line.bShown && points) {
+        line.points.reserve(points->size());
+        for (const TAGImpPoint& p : *points)
+            line.points.emplace_back(uint32_t(p.x), p.y);
     }
-    m_pGraph->SetImportLine(&rec, unsigned(points.size()), points.empty() ? nullptr : points.data(),
-                            line ? line->m_nMin : 0, line ? line->m_nMax : 0);
-}
-
-SLoadingLinePoints CLocalDynamicWnd::LinePoints() const
-{
-    return m_pLine ? m_pLine->Points() : SLoadingLinePoints{};
+    return line;
 }
 
 int CLocalDynamicWnd::OnCreate()
 {
-    return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ? 0 : -1;
+    return OnCreateTimeView();
 }
 
 LRESULT CLocalDynamicWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam)

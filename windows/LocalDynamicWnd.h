@@ -1,7 +1,9 @@
 // The local-dynamic criterion's window: one line of n = (dN / N) / (dP / P) per averaging interval
-// against time, in hundredths (shown with two decimals), the load taken from the program's loading
-// line. It registers in the kernel's list of 2-D windows and draws the loading line on its second
-// Y axis; the frame creates it, hands it the line and closes it.
+// against time, in hundredths (shown with two decimals), the load taken from the additional line
+// the frame keeps (applied in the loading-lines dialog or in the additional-line dialog). It is a
+// time window: it registers in the kernel's list of 2-D windows, gets the time markers and the
+// common time-axis settings, and the frame hands it the additional line, which it draws on its
+// second Y axis; the frame creates and closes it.
 #pragma once
 
 #include "LocalDynamicCalc.h"
@@ -9,8 +11,6 @@
 #include "views/2DView.h"
 
 #include <vector>
-
-class CLoadingLine;
 
 class CLocalDynamicWnd : public C2DView
 {
@@ -21,9 +21,6 @@ public:
 
     // Graph type 1 variant 2, point mode off, Y shown in hundredths with two decimals.
     void InitWnd();
-    // The loading line the criterion takes its load from (the frame's; null: none). With draw the
-    // line is also drawn on the second Y axis while it is shown.
-    void SetLoadingLine(const CLoadingLine* line, bool draw);
 
     const CLocalDynamicCalc& Calc() const { return m_Calc; }
     // Every value appended since the last preparation from zero.
@@ -36,10 +33,10 @@ protected:
 private:
     void OnQueryStart(LPARAM lParam);
     void OnBlock(WPARAM block, LPARAM blocks);
-    SLoadingLinePoints LinePoints() const;
+    // The frame's additional line as the criterion reads it (hidden when the frame keeps none).
+    static SLoadingLinePoints LinePoints();
 
     CLocalDynamicCalc m_Calc;
-    const CLoadingLine* m_pLine = nullptr;
     std::vector<int32_t> m_arrValues;
     uint32_t m_nChannels = 0;
     uint32_t m_nIntervals = 0;

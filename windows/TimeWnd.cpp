@@ -51,10 +51,7 @@ void CTimeWnd::InitWnd()
 
 int CTimeWnd::OnCreate()
 {
-    // Its X axis is time: the frame gives it the time markers, the common time settings, the
-    // scrolling and the additional line; its strips offer time units and scrolling.
-    m_bTimeAxis = 1;
-    return RegisterHandler(HANDLER_LIST_VIEW, WM_VIEW_DATA) ? 0 : -1;
+    return OnCreateTimeView();
 }
 
 unsigned CTimeWnd::LineCount()

@@ -3,10 +3,12 @@
 // stage's text from the calibration's worker, an alarm's notice) is marked in every time window,
 // in its list and in its picture, keeps its own text under its own number in the data file and
 // comes back with it when the file is opened again; a new measurement clears them; the display
-// command hides and shows them; the tip and the marker export show their texts. The
-// parameter-against-time and per-channel windows are time windows: their X axis offers time
-// units and scrolling, the read-out shows time forms, the window parameters offer lines or points
-// and the additional line its parametric source and all time windows, where the line then goes.
+// command hides and shows them; the tip and the marker export show their texts, also in a window
+// opened after a marker. The parameter-against-time and per-channel windows and the local-dynamic
+// criterion's window are time windows: their X axis offers time units and scrolling, the read-out
+// shows time forms, the window parameters offer lines or points and the additional line its
+// parametric source and all time windows, where the line then goes; the local-dynamic criterion
+// computes with it at once and gets the markers.
 // The frame switches the time windows' scrolling together, keeps a time axis's common settings to
 // the time windows, and closes the stored file's threshold and gain windows at a new measurement.
 //
@@ -28,12 +30,18 @@
 #include "views/ScaleSetupDlg.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewStrings.h"
-#include "windows/DataWndFactory.h"
-#include "windows/WndStrings.h"
+#include "location/Group.h"
+#include "location/LocSetupData.h"
+#include "location/setup/LinearLocSetupDlg.h"
+#include "windows/LocEventsWnd.h"
+#include "windows/LocalDynamicWnd.h"
+#include "windows/WindowsMan.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -63,6 +71,34 @@ protected:
         view->Frame()->resize(560, 340);
         frame->m_pMdiArea->setActiveSubWindow(view->Frame());
         Idle();
+        return view;
+    }
+    // The window of a type opened as the operator opens one: ticked in "Менеджер окон".
+    C2DView* OpenByWindowsMan(int type)
+    {
+        answer = [type](QWidget* w) {
+            auto* man = qobject_cast<CWindowsMan*>(w);
+            if (!man)
+                return false;
+            auto* list = man->findChild<QListWidget*>(QString::number(CWindowsMan::IDC_MAIN));
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toInt() == type)
+                    list->item(i)->setCheckState(Qt::Checked);
+            auto* buttons = man->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* b : buttons->buttons())
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    b->click();
+            return true;
+        };
+        Command(cmd::ID_WINDOW_NEW);
+        answer = nullptr;
+        auto* view = qobject_cast<C2DView*>(frame->FindWindowByType(type));
+        EXPECT_NE(view, nullptr) << type;
+        if (view) {
+            view->Frame()->showNormal();
+            view->Frame()->resize(640, 360);
+            Idle();
+        }
         return view;
     }
     void Activate(C2DView* view)
@@ -126,6 +162,67 @@ protected:
         QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(w, &move);
+    }
+    // The text the tip over each of a window's marks ends with, in the marks' order.
+    QStringList TipTexts(C2DView* view)
+    {
+        Activate(view);
+        QStringList texts;
+        for (int x : MarkerColumns(view->m_pGraph)) {
+            MoveMouse(view->m_pGraph, QPoint(x, view->m_pGraph->height() / 3));
+            const QString tip = view->m_pGraph->TipText();
+            texts << tip.mid(tip.indexOf(QLatin1Char('\n')) + 1);
+        }
+        MoveMouse(view->m_pGraph, QPoint(2, 2));
+        return texts;
+    }
+    // The texts "Экспорт маркеров" writes for a window's marks, each after its time, in order.
+    QStringList ExportedTexts(C2DView* view)
+    {
+        const QString path = root + QStringLiteral("exported.csv");
+        QFile::remove(path);
+        chooseFile = [&](bool open, const QString&) { return open ? QString() : path; };
+        view->m_pGraph->OnCommand(viewcmd::ID_GRAPH_EXPORT_MARKERS);
+        chooseFile = nullptr;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {QStringLiteral("no file")};
+        const QByteArray bytes = file.readAll().mid(2);
+        QStringList texts;
+        for (const QString& line : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                                      bytes.size() / 2)
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            texts << line.section(QLatin1Char(';'), 1);
+        return texts;
+    }
+    // A loading curve from a file, shown with thickness 2 and asked for in all time windows, through
+    // the window parameters of a window (the answers set before still answer what follows, such as
+    // the header of a stored file read again).
+    void ApplyLineToAll(C2DView* view, const QString& curve)
+    {
+        Activate(view);
+        const std::function<bool(QWidget*)> before = answer;
+        answer = [&](QWidget* w) {
+            if (auto* line = qobject_cast<CImportLine*>(w)) {
+                auto* show = qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_SHOW));
+                if (!show->isChecked())
+                    show->click();
+                qobject_cast<QRadioButton*>(line->Control(CImportLine::IDC_FROM_FILE))->click();
+                qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_PATH))->setText(curve);
+                qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_THICKNESS))->setText(QStringLiteral("2"));
+                qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_ALL_WINDOWS))->setChecked(true);
+                qobject_cast<QPushButton*>(line->Control(IDOK))->click();
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_LINE))->click();
+                dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
+                return true;
+            }
+            return before && before(w);
+        };
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+        answer = nullptr;
     }
     // The marker text dialog typed into and confirmed; the header of a stored file accepted with the
     // threshold and gain windows as asked.
@@ -298,24 +395,34 @@ TEST_F(TimeWindows, EveryProducersMarkerIsMarkedInEveryTimeWindowAndComesBackWit
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
-// Every window type of the factory whose X axis is time is a time window, the others are not; a
-// time window's window parameters offer lines or points, its X axis time units and scrolling, its
-// additional line the parametric source and all time windows; the read-out shows time forms. A
-// line asked for in all time windows goes to every one of them and to no other window.
+// The parameter-against-time windows, the per-channel and service windows against time, a
+// parametric input's window and the local-dynamic criterion's window are time windows; the
+// per-channel bars, the maximum amplitude against counts, the oscillogram and spectrum windows are
+// not. A time window's window parameters offer lines or points, its X axis time units and
+// scrolling, its additional line the parametric source and all time windows; the read-out shows
+// time forms. A line asked for in all time windows goes to every one of them and to no other
+// window.
 TEST_F(TimeWindows, TheParameterAndPerChannelWindowsAreTimeWindows)
 {
     SetUpFrame(false);
-    std::vector<int> types;
-    for (int type = 1; type < 200; ++type)
-        if (CDataWndFactory::TypeInfo(type))
-            types.push_back(type);
-    types.push_back(200);
-    for (int type : types) {
+    const int timeTypes[] = {4,  5,  6,  8,  9,  10, 11, 14, 18, 20, 26, 28,
+                             29, 39, 41, 42, 43, 44, 45, 46, 48, 49, 50, 200};
+    const int otherTypes[] = {7, 17, 30, 32, 101, 149, 151, 199};
+    for (int type : timeTypes) {
         C2DView* v = View(type);
         ASSERT_NE(v, nullptr) << type;
-        const CDataWndFactory::STypeInfo* info = CDataWndFactory::TypeInfo(type);
-        EXPECT_EQ(v->m_bTimeAxis, !info || info->nAxis == dwnd::IDS_TIME ? 1 : 0) << type;
+        EXPECT_EQ(v->m_bTimeAxis, 1) << type;
     }
+    for (int type : otherTypes) {
+        C2DView* v = View(type);
+        ASSERT_NE(v, nullptr) << type;
+        EXPECT_EQ(v->m_bTimeAxis, 0) << type;
+    }
+    Command(cmd::ID_CLASS_LOCDYN);
+    CLocalDynamicWnd* criterion = frame->LocDynWnd();
+    ASSERT_NE(criterion, nullptr);
+    EXPECT_EQ(criterion->m_bTimeAxis, 1);
+    criterion->Frame()->resize(560, 340);
 
     struct Offered {
         bool linesOrPoints = false, timeUnits = false, scrolling = false, allWindows = false, input = false;
@@ -360,7 +467,7 @@ TEST_F(TimeWindows, TheParameterAndPerChannelWindowsAreTimeWindows)
     C2DView* counts = View(28);
     C2DView* bars = View(7);
     ASSERT_TRUE(hits && counts && bars);
-    for (C2DView* v : {hits, counts}) {
+    for (C2DView* v : {hits, counts, static_cast<C2DView*>(criterion)}) {
         const Offered o = offered(v);
         EXPECT_TRUE(o.linesOrPoints && o.timeUnits && o.scrolling && o.allWindows && o.input) << v->m_nWndType;
     }
@@ -386,29 +493,8 @@ TEST_F(TimeWindows, TheParameterAndPerChannelWindowsAreTimeWindows)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("!Давление\n0;0\n10;1.5\n20;2.25\n40;3\n");
     }
-    Activate(hits);
-    answer = [&](QWidget* w) {
-        if (auto* line = qobject_cast<CImportLine*>(w)) {
-            auto* show = qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_SHOW));
-            if (!show->isChecked())
-                show->click();
-            qobject_cast<QRadioButton*>(line->Control(CImportLine::IDC_FROM_FILE))->click();
-            qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_PATH))->setText(curve);
-            qobject_cast<QLineEdit*>(line->Control(CImportLine::IDC_THICKNESS))->setText(QStringLiteral("2"));
-            qobject_cast<QCheckBox*>(line->Control(CImportLine::IDC_ALL_WINDOWS))->setChecked(true);
-            qobject_cast<QPushButton*>(line->Control(IDOK))->click();
-            return true;
-        }
-        if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
-            qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_LINE))->click();
-            dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
-            return true;
-        }
-        return false;
-    };
-    Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
-    answer = nullptr;
-    for (C2DView* v : {hits, counts}) {
+    ApplyLineToAll(hits, curve);
+    for (C2DView* v : {hits, counts, static_cast<C2DView*>(criterion)}) {
         ASSERT_NE(v->m_pGraph->m_pImpLine, nullptr) << v->m_nWndType;
         EXPECT_EQ(v->m_pGraph->m_pImpLine->nCount, 3u) << v->m_nWndType; // the line of 0 and 0 is none
         EXPECT_NE(v->m_pScaleY2, nullptr) << v->m_nWndType;
@@ -545,5 +631,162 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
     EXPECT_FALSE(frame->m_pGainWnd);
     EXPECT_EQ(listed(1), 0);
     EXPECT_EQ(listed(2), 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A time window opened after a marker holds the later markers only: the accumulation window of a
+// location opened during the measurement. The tip over each of its marks and "Экспорт маркеров"
+// give that marker's own text (not the text of the frame's marker at the window's own count). When
+// the file's markers come again, every window, those opened by "Менеджер окон" after the
+// measurement too, shows and exports each with its text, also as the file is read again for the
+// location.
+TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
+{
+    SetUpFrame(true);
+    C2DView* hits = OpenByWindowsMan(8);
+    ASSERT_TRUE(hits);
+    // A plate of three sensors whose group has its accumulation window against time.
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup plate;
+    plate.m_nType = LOC_TYPE_PLANAR;
+    plate.m_strName = QStringLiteral("Plate");
+    plate.m_nLength = plate.m_nWidth = 1000;
+    plate.m_nChannels = 3;
+    plate.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
+    plate.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
+    plate.m_nZones = 1;
+    plate.m_bAccumWindow = 1;
+    setup.m_pGroups = {plate};
+    const QString lfg = root + QStringLiteral("plate.lfg");
+    ASSERT_EQ(setup.SaveFile(lfg), 1);
+
+    ASSERT_TRUE(Prepare());
+    const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
+    ASSERT_TRUE(Start());
+    const QString first = QStringLiteral("A-first"), second = QStringLiteral("B-second");
+    Pass(5000000);
+    Answers(first);
+    Command(cmd::ID_MARKER);
+    Pass(5000000);
+    // "Открыть локацию" while measuring.
+    chooseFile = [&](bool open, const QString&) { return open ? lfg : QString(); };
+    answer = [](QWidget* w) {
+        auto* locSetup = dynamic_cast<CLinearLocSetupDlg*>(w);
+        if (!locSetup)
+            return false;
+        locSetup->OnOK();
+        return true;
+    };
+    Command(cmd::ID_OPEN_LOCATION);
+    chooseFile = nullptr;
+    answer = nullptr;
+    ASSERT_TRUE(frame->IsLocationOpen());
+    C2DView* accum = nullptr;
+    for (CMyWnd* w : frame->m_arrWindows)
+        if (qobject_cast<CLocEventsWnd*>(w))
+            accum = qobject_cast<C2DView*>(w);
+    ASSERT_NE(accum, nullptr);
+    EXPECT_EQ(accum->m_bTimeAxis, 1);
+    accum->Frame()->showNormal();
+    accum->Frame()->resize(640, 360);
+    Pass(5000000);
+    Answers(second);
+    Command(cmd::ID_MARKER);
+    Pass(2000000);
+    ASSERT_TRUE(Stop());
+    ASSERT_EQ(frame->m_arrMarkerText, (QStringList{first, second}));
+
+    EXPECT_EQ(TipTexts(hits), (QStringList{first, second}));
+    EXPECT_EQ(ExportedTexts(hits), (QStringList{first, second}));
+    ASSERT_EQ(accum->m_pGraph->m_arrTimeMarkers.size(), 1u);
+    EXPECT_EQ(accum->m_pGraph->m_arrTimeMarkers[0], hits->m_pGraph->m_arrTimeMarkers[1]);
+    EXPECT_EQ(TipTexts(accum), QStringList{second});
+    EXPECT_EQ(ExportedTexts(accum), QStringList{second});
+    MoveMouse(accum->m_pGraph, QPoint(MarkerColumns(accum->m_pGraph)[0], accum->m_pGraph->height() / 3));
+    Shot(accum, QStringLiteral("accumulation_window_opened_after_a_marker"));
+    MoveMouse(accum->m_pGraph, QPoint(2, 2));
+
+    // The file opened again and read again for the location: every window, those opened after
+    // the measurement too, has both marks, each with its text.
+    C2DView* counts = OpenByWindowsMan(28);
+    C2DView* activity = OpenByWindowsMan(6);
+    ASSERT_TRUE(counts && activity);
+    Answers(QString());
+    ASSERT_TRUE(OpenFile(data));
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE(reading ? "read again" : "opened");
+        EXPECT_EQ(frame->m_arrMarkerText, (QStringList{first, second}));
+        for (C2DView* v : {hits, accum, counts, activity}) {
+            EXPECT_EQ(TipTexts(v), (QStringList{first, second})) << v->m_nWndType;
+            EXPECT_EQ(ExportedTexts(v), (QStringList{first, second})) << v->m_nWndType;
+        }
+        if (!reading)
+            ASSERT_EQ(frame->ReloadDataFile(0), 1);
+    }
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The local-dynamic criterion's window, made by its command over a stored file, is a time window:
+// a loading curve applied in another time window's additional-line dialog for all time windows
+// reaches it and its criterion, which shows its values at once (the file is read again with the
+// line): the values the file gives when it is opened again. During the next measurement it gets
+// the time markers with their texts and computes with the line as the intervals come.
+TEST_F(TimeWindows, TheLocalDynamicCriterionTakesTheLineForAllTimeWindowsAndTheMarkers)
+{
+    SetUpFrame(true);
+    const QString data = Measure(13000000);
+    ASSERT_FALSE(data.isEmpty());
+    Answers(QString());
+    ASSERT_TRUE(OpenFile(data));
+    C2DView* hits = View(8);
+    ASSERT_TRUE(hits);
+    Command(cmd::ID_CLASS_LOCDYN);
+    CLocalDynamicWnd* criterion = frame->LocDynWnd();
+    ASSERT_NE(criterion, nullptr);
+    EXPECT_EQ(criterion->m_bTimeAxis, 1);
+    EXPECT_TRUE(criterion->Values().empty()); // no line shown yet
+    criterion->Frame()->resize(640, 360);
+
+    // A load rising every two seconds, for all time windows from the hit window's parameters; the
+    // header of the file read again is accepted.
+    const QString curve = root + QStringLiteral("load.csv");
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Давление\n0;0\n2;1\n4;2\n6;3\n8;4\n10;5\n12;6\n");
+    }
+    Answers(QString());
+    ApplyLineToAll(hits, curve);
+    ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+    ASSERT_NE(criterion->m_pGraph->m_pImpLine, nullptr);
+    EXPECT_EQ(criterion->m_pGraph->m_pImpLine->nCount, 6u); // the line of 0 and 0 is none
+    EXPECT_NE(criterion->m_pScaleY2, nullptr);
+    // A value in every interval of the file, not zero just where the load rises (every second
+    // interval from the third on).
+    const std::vector<int32_t> applied = criterion->Values();
+    ASSERT_GE(applied.size(), 13u);
+    for (size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(applied[i] != 0, i >= 2 && i % 2 == 0) << i << ": " << applied[i];
+
+    // Opened again through the frame's command, the file gives the same values.
+    ASSERT_TRUE(OpenFile(data));
+    EXPECT_EQ(criterion->Values(), applied);
+
+    // A measurement: the marker with its text, and the criterion computed as the intervals come.
+    answer = nullptr;
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(5000000);
+    const QString text = QStringLiteral("Нагрузка 1");
+    Answers(text);
+    Command(cmd::ID_MARKER);
+    Pass(9000000);
+    ASSERT_TRUE(Stop());
+    ASSERT_EQ(criterion->m_pGraph->m_arrTimeMarkers.size(), 1u);
+    EXPECT_EQ(TipTexts(criterion), QStringList{text});
+    EXPECT_GE(std::count_if(criterion->Values().begin(), criterion->Values().end(),
+                            [](int32_t v) { return v != 0; }),
+              4);
+    Shot(criterion, QStringLiteral("local_dynamic_with_marker"));
     EXPECT_EQ(watcher.unanswered, 0);
 }

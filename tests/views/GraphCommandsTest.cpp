@@ -218,8 +218,11 @@ TEST_F(GraphCommands, MarkerExportAndThePrompt)
 {
     Fixed(1, 0, 100, 1000, 0);
     view->m_pScaleX->m_nDecimals = 1;
+    // A window opened after the frame's first marker: it holds the second and the third, each
+    // exported with its own text.
     plot->m_arrTimeMarkers = {120, 3456};
-    frame->markerTexts = {QStringLiteral("Нагрузка 50%s"), QStringLiteral("Стоп")};
+    plot->m_arrMarkerNumbers = {1, 2};
+    frame->markerTexts = {QStringLiteral("Пуск"), QStringLiteral("Нагрузка 50%s"), QStringLiteral("Стоп")};
     // Cancelling the prompt writes nothing.
     frame->answer.clear();
     plot->OnExportMarkers();

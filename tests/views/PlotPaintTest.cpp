@@ -595,7 +595,7 @@ TEST_F(PlotPaint, APictureLiesUnderTheDataAndTheAdditionalLineOnItsSecondAxis)
 TEST_F(PlotPaint, TimeMarkersAreVerticalLinesAtTheirTimes)
 {
     Fixed(1, 0, 0, 100, 100, 0);
-    plot->AddTimeMarker(40);
+    plot->AddTimeMarker(40, 0);
     ASSERT_EQ(plot->m_arrTimeMarkers.size(), 1u);
     QImage image = Paint();
     const QColor back = ColorFromRef(plot->m_crBack);

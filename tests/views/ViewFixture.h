@@ -1,6 +1,6 @@
 // A stand-in for the main frame around the data windows: a main window with an MDI area, the
-// mouse-tool switches, the polygon list and its mapping, the shared pens and fonts, and the
-// notifications the windows post (kept for the tests to read).
+// mouse-tool switches, the polygon list and its mapping, the shared pens and fonts, the
+// notifications the windows post (kept for the tests to read) and the frame's additional line.
 #pragma once
 
 #include "views/GDIContainer.h"
@@ -58,6 +58,13 @@ public:
         return true;
     }
 
+    bool AdditionalLine(const TAGImportLineData** record, const std::vector<TAGImpPoint>** points) override
+    {
+        *record = &m_ImportLine;
+        *points = &m_arrImportPoints;
+        return true;
+    }
+
     QMdiArea* Area() const { return m_pArea; }
 
     CKernel& m_Kernel;
@@ -73,4 +80,7 @@ public:
     int m_nJbtShow = 0, m_nJbtMode = 0; // the JB/T criterion's show flag and mode
     float m_fJbtLimits[3] = {};
     std::vector<std::pair<WPARAM, LPARAM>> m_Notices;
+    // The frame's additional line (none shown until a test sets one).
+    TAGImportLineData m_ImportLine{};
+    std::vector<TAGImpPoint> m_arrImportPoints;
 };

@@ -7,7 +7,6 @@
 
 #include "windows/EntropySettings.h"
 #include "windows/EntropyWnd.h"
-#include "windows/LoadingLine.h"
 #include "windows/LocalDynamicWnd.h"
 #include "windows/SHDiagramWnd.h"
 
@@ -473,10 +472,13 @@ TEST_F(CriterionWindows, LocalDynamicLineFollowsTheLoadingLine)
     // 200 s of hits, three per channel and second; the load rises at 100 s and 200 s.
     const CHitFile file = MakeFile(201, 1);
     const QString path = file.Save(Path("ld.zkd"));
-    CLoadingLine line;
-    const int32_t xs[] = {0, 100, 200};
-    const double ys[] = {0, 1000, 2000};
-    line.Set(3, xs, ys, Path("load.nag"), 2, 0x0000FF, QStringLiteral("Давление"), 1, 0);
+    // The frame's additional line.
+    TAGImportLineData& line = frame->m_ImportLine;
+    line.bShow = 1;
+    line.nThickness = 2;
+    line.crColor = 0x0000FF;
+    CopyWideToAnsi(QStringLiteral("Давление"), line.szName, int(sizeof line.szName));
+    frame->m_arrImportPoints = {{0, 0}, {100, 1000}, {200, 2000}};
 
     // Hits of all channels up to the end of each interval.
     auto hitsBefore = [&](uint32_t second) {
@@ -494,7 +496,8 @@ TEST_F(CriterionWindows, LocalDynamicLineFollowsTheLoadingLine)
         ASSERT_TRUE(wnd);
         wnd->InitWnd();
         SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, QUERYSTART, 0);
-        wnd->SetLoadingLine(&line, true);
+        EXPECT_EQ(wnd->m_bTimeAxis, 1);
+        wnd->m_pGraph->SetImportLine(&line, 3, frame->m_arrImportPoints.data(), 0, 2000);
         Replay(path, fast);
         EXPECT_EQ(wnd->Calc().HasBatchBuffer(), fast);
 
@@ -521,12 +524,12 @@ TEST_F(CriterionWindows, LocalDynamicLineFollowsTheLoadingLine)
             Grab(wnd->Frame(), "localdynamic.png");
 
         // A hidden line adds nothing and the interval does not move.
-        line.m_bShown = 0;
+        line.bShow = 0;
         const double t = wnd->Calc().IntervalStart();
         SendMessage(wnd->GetSafeHwnd(), WM_VIEW_DATA, VIEW_BLOCK_READY, 0);
         EXPECT_EQ(wnd->Values().size(), 201u);
         EXPECT_EQ(wnd->Calc().IntervalStart(), t);
-        line.m_bShown = 1;
+        line.bShow = 1;
         wnd->DestroyWindow();
     }
 }
