@@ -245,6 +245,9 @@ protected:
         }
         return true;
     }
+    // Moves the simulated clock on by us while serving messages; during a measurement it then lets
+    // the kernel's reader catch up, so that what follows sees every record of that time handled
+    // (the reader runs on its own thread and may lag behind the clock on a loaded machine).
     void Pass(uint64_t us, uint32_t step = 20000)
     {
         uint64_t passed = 0;
@@ -254,6 +257,37 @@ protected:
                 return passed > us;
             },
             step);
+        if (kernel && kernel->GetSystemState() == SYS_RUNNING)
+            CatchUp();
+    }
+    // Serves messages with the clock standing until the board's reader has handled everything the
+    // simulated devices delivered: once nothing waits on the input, a read that finds nothing
+    // tells that the reader is through. False when the input does not answer or the reader stalls.
+    bool CatchUp()
+    {
+        auto serve = [](const std::function<bool()>& pred) {
+            for (int i = 0; i < 600000; ++i) { // the reader looks every millisecond
+                if (pred())
+                    return true;
+                platform::PumpMessages();
+                ServeEvents();
+                platform::MsgWaitForEvents({}, false, 1, true);
+            }
+            return false;
+        };
+        uint32_t mark = 0;
+        if (ZKD_Sim_GetReads(0, nullptr, &mark) != 0)
+            return false;
+        if (!serve([&] {
+                uint32_t pending = 1;
+                return ZKD_Sim_GetReads(0, &pending, &mark) == 0 && pending == 0;
+            }))
+            return false;
+        ZKD_Sim_Advance(0); // wakes the reader
+        return serve([&] {
+            uint32_t empty = 0;
+            return ZKD_Sim_GetReads(0, nullptr, &empty) == 0 && empty != mark;
+        });
     }
     void Idle()
     {
