@@ -217,6 +217,7 @@ SLocModelSetup CLGroup2D::ModelBase(int kind) const
         m.nShiftY = m_nShiftY;
     }
     m.nDisplayParam = arbitrary ? m_nCellSize : m_nCutoff;
+    m.nAntenna = m_nAntenna;
     return m;
 }
 
@@ -891,6 +892,7 @@ void CLGroup2D::FormQuadEvents(SChanStore* const L[4], int order, uint32_t anten
 int CLGroup2D::ProcessNewData(uint32_t block, int final, int fromOscillograms)
 {
     m_nLocated = 0;
+    const uint32_t modelBefore = m_nLocatedModel;
     const bool gate = fromOscillograms ? true : PrepareLocStorage(block) != 0;
     bool emptyBlock = true;
     for (uint32_t c = 0; c < m_Store.size() && emptyBlock; ++c) {
@@ -918,7 +920,9 @@ int CLGroup2D::ProcessNewData(uint32_t block, int final, int fromOscillograms)
 
     if (m_nLocated)
         ProcessLocatedPoints(fromOscillograms);
-    if (!fromOscillograms && m_nLocated && m_pViews)
+    // The events the arbitrary antenna located are new events of the windows as well: without this
+    // the 3-D window would not show their regions until something else redraws it.
+    if (!fromOscillograms && (m_nLocated || m_nLocatedModel != modelBefore) && m_pViews)
         m_pViews->MarkNewEvents();
     if (cut) {
         // The hits that wait for the next portion: from the cursor of every forming channel that
@@ -1067,7 +1071,7 @@ void CLGroup2D::StoreLocatedEvent(int fromOscillograms, uint32_t count, const TA
         if (m_Env.AlarmProcessing(hits[i]))
             break;
     if (m_pViews && m_nThirdWindow && !IsLinear() && m_nAntenna != ANTENNA_ARBITRARY)
-        m_pViews->AddModelPoint(p.nX, p.nY);
+        m_pViews->AddModelPoint(p.nX, p.nY, 1);
     ShowGbtClass();
 }
 

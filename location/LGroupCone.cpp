@@ -76,6 +76,9 @@ int CLGroupCone::SetupLocWindow(int reset, int role, int option)
 int CLGroupCone::SetupModelWindow()
 {
     SLocModelSetup m = ModelBase(LOC_TYPE_CONE);
+    // The cone locates no region of cells with any antenna: its model lays every antenna's sensors
+    // out as its map does (single located points have no settled layout on a cone).
+    m.nAntenna = ANTENNA_TRIADS;
     const uint32_t r1 = uint32_t(std::max(RoundToInt(m_Cone.m_dR1), 0));
     const uint32_t r2 = uint32_t(std::max(RoundToInt(m_Cone.m_dR2), 0));
     m.nLength = m_nLength;

@@ -94,7 +94,9 @@ int CLGroupSphere::LocateModel(int fromOscillograms, const uint32_t* channels, c
                     atten.data(), offsets.data());
     if (m_pViews && m_nThirdWindow && !fromOscillograms) {
         const double R = m_Grid.Radius();
-        for (int32_t i = 0; i < m_Grid.RegionLength(); ++i) {
+        // The region's cells, the last of them counting the event.
+        const int32_t n = m_Grid.RegionLength();
+        for (int32_t i = 0; i < n; ++i) {
             const CSphereGrid::Cell c = m_Grid.Region()[size_t(i)];
             double ph = m_Grid.Longitude(c);
             if (ph > 3.141592653589793)
@@ -102,7 +104,8 @@ int CLGroupSphere::LocateModel(int fromOscillograms, const uint32_t* channels, c
             if (ph < 0)
                 ph += 2 * 3.141592653589793;
             m_pViews->AddModelPoint(RoundToInt(ph * R),
-                                    RoundToInt((1.5707963267948966 - m_Grid.Colatitude(c.ring)) * R));
+                                    RoundToInt((1.5707963267948966 - m_Grid.Colatitude(c.ring)) * R),
+                                    i == n - 1 ? 1 : 0);
         }
     }
     return 1;

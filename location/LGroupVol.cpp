@@ -371,13 +371,14 @@ int CLGroupVol::LocateModel(int fromOscillograms, const uint32_t* channels, cons
         offsets[i] = int32_t(hits[i].m_dTime);
     StoreModelEvent(fromOscillograms, len, recs.data(), values.data(), x, y, 0, locAmp.data(), atten.data(),
                     offsets.data());
+    // The matched cells, the first of them counting the event.
     if (m_pViews && m_nThirdWindow && !fromOscillograms)
         for (int32_t i = 0; i < m_Model.Result().m_nCells; ++i) {
             const CVesselCell& c = m_Model.Result().m_pCells[size_t(i)];
             if (m_nOrientation)
-                m_pViews->AddModelPoint(L + m_nH1 - c.m_nMer, c.m_nCirc);
+                m_pViews->AddModelPoint(L + m_nH1 - c.m_nMer, c.m_nCirc, i == 0 ? 1 : 0);
             else
-                m_pViews->AddModelPoint(c.m_nMer - m_nH1, c.m_nCirc);
+                m_pViews->AddModelPoint(c.m_nMer - m_nH1, c.m_nCirc, i == 0 ? 1 : 0);
         }
     return 1;
 }
@@ -390,6 +391,12 @@ int CLGroupVol::SetupModelWindow()
     m.nRadius = uint32_t(std::max(RoundToInt(m_dRadius), 0));
     m.nHead1 = uint32_t(std::max(m_nH1, 0));
     m.nHead2 = uint32_t(std::max(m_nH2, 0));
+    // With the arbitrary antenna, whose heads are measured along their surfaces, the model takes
+    // the depths of the heads where it takes the shift otherwise.
+    if (m_nAntenna == ANTENNA_ARBITRARY) {
+        m.nShiftX = m_nH1 > 0 ? int32_t(m_nFurther[1]) : 0;
+        m.nShiftY = m_nH2 > 0 ? int32_t(m_nFurther[3]) : 0;
+    }
     // The sensors as set up: the model lays the vessel out along its axis itself.
     m.aPoints = PlanePoints();
     m.nSensors = ModelSensors(m.aPoints.size());

@@ -47,6 +47,9 @@ struct SLocModelSetup {
     uint32_t nHead1 = 0;         // cylinder: head lengths; cone: rim radii; sphere: sectors
     uint32_t nHead2 = 0;
     uint32_t nDisplayParam = 0;  // cut-off zone, or the cell size of the arbitrary antenna
+    // The vessels' antenna kind, which the window draws by: with the arbitrary antenna each located
+    // cell is a point of its own and the cylinder's coordinates run from head 1's seam.
+    int32_t nAntenna = ANTENNA_TRIADS;
     std::vector<CLocalPoint> aPoints;
     std::vector<CLocalPoint3D> aPoints3D;
 };
@@ -95,7 +98,9 @@ public:
                                      const SLocEventDetails* /*details*/)
     {
     }
-    virtual void AddModelPoint(int32_t /*x*/, int32_t /*y*/) {}
+    // A point of the 3-D window: a located event, or one cell of a located region; counted flags
+    // the one point of each event that counts it among the window's events.
+    virtual void AddModelPoint(int32_t /*x*/, int32_t /*y*/, int /*counted*/) {}
     // A point located in space (the volumetric group's 3-D window).
     virtual void AddModelPoint3D(int32_t /*x*/, int32_t /*y*/, int32_t /*z*/) {}
     // The zonal group's count tables: one square table per sensor, labelled by the channels;

@@ -292,7 +292,10 @@ void C3DGraphModel::AddLocatedPixel(int32_t x, int32_t y, int redraw)
             return;
         }
         ++m_nLocated;
-        m_bRedrawPending = redraw;
+        // A point that does not count its event (a further cell of a located region) keeps a redraw
+        // the region's counted point asked for.
+        if (redraw)
+            m_bRedrawPending = 1;
     }
     CountPixel(uint32_t(cell));
     if (redraw) {

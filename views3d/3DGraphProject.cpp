@@ -105,7 +105,9 @@ void C3DGraphModel::ProjectSphere(TAGPoint3D& out, double x, double y) const
 {
     const double R = m_dR, k = m_dK, g = m_dG;
     const int n = int(m_dH1);
-    double h = m_nOrientation == 1 ? std::sin(y / R) : (k != 0 ? y / k : 0);
+    // The sector arrangement (0) lays its gores out by the quarter meridian; every other
+    // arrangement (the cube's and the arbitrary one's) gives latitudes as arcs.
+    double h = m_nOrientation != 0 ? std::sin(y / R) : (k != 0 ? y / k : 0);
     if (m_nOrientation == 0 && h != 0) {
         if (x == 0)
             x = 0.05;

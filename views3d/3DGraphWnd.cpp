@@ -257,6 +257,7 @@ void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bot
 
 void C3DGraphWnd::paintGL()
 {
+    ++m_nPaints;
     // The painter holds the surface for the whole frame and the GL scene is native painting
     // inside it: the painter then takes its own state back before the texts go over the picture.
     QPainter painter(this);
@@ -355,7 +356,8 @@ void C3DGraphWnd::AddLabel(double x, double y, double z, const QString& text, co
         return;
     m_arrLabels.push_back({QPointF(wx, wy), text.left(255),
                            QColor::fromRgbF(std::clamp(rgb[0], 0.f, 1.f), std::clamp(rgb[1], 0.f, 1.f),
-                                            std::clamp(rgb[2], 0.f, 1.f))});
+                                            std::clamp(rgb[2], 0.f, 1.f)),
+                           wz});
 }
 
 void C3DGraphWnd::AddLabel(double x, double y, double z, const QString& text, uint32_t colour)
@@ -441,8 +443,48 @@ void C3DGraphWnd::RenderScene(bool offscreen)
     if (m_nGraphMode != GRAPH3D_VOLUME)
         DrawModel();
     DrawLitZones();
+    HideLabelsBehindModel();
     glPopMatrix();
     glFinish();
+}
+
+void C3DGraphWnd::HideLabelsBehindModel()
+{
+    // The vessel models hide what lies behind them; the box and the mesh view hide nothing.
+    if (m_arrLabels.empty() || (m_nGraphMode != GRAPH3D_CYLINDER && m_nGraphMode != GRAPH3D_SPHERE &&
+                                m_nGraphMode != GRAPH3D_BOTTOM && m_nGraphMode != GRAPH3D_CONE))
+        return;
+    // The model's surface alone in the depth buffer (the sensor markers and the data, drawn there
+    // too, stand on the surface and must not hide their own names).
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    DrawModel(true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The distance from the eye of a window point, along the line of sight (the eye looks along -z).
+    auto eyeZ = [&](double wx, double wy, double depth) {
+        double ex = 0, ey = 0, ez = 0;
+        gluUnProject(wx, wy, depth, identity, projection, m_nViewport, &ex, &ey, &ez);
+        return ez;
+    };
+    // A text lies behind the model when the surface stands before its anchor by more than a hair
+    // (a text on the surface, a lit zone's name, stays).
+    const double margin = 0.01 * (m_nGraphMode == GRAPH3D_SPHERE ? 1.0 : m_dR);
+    std::erase_if(m_arrLabels, [&](const SLabel& l) {
+        const int px = int(std::floor(l.pos.x())), py = int(std::floor(l.pos.y()));
+        if (px < m_nViewport[0] || py < m_nViewport[1] || px >= m_nViewport[0] + m_nViewport[2] ||
+            py >= m_nViewport[1] + m_nViewport[3] || l.depth <= 0 || l.depth >= 1)
+            return false;
+        GLfloat surface = 1;
+        glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &surface);
+        if (surface >= 1)
+            return false;
+        return eyeZ(px + 0.5, py + 0.5, surface) > eyeZ(px + 0.5, py + 0.5, l.depth) + margin;
+    });
 }
 
 void C3DGraphWnd::DrawLitZones()
@@ -485,8 +527,7 @@ void C3DGraphWnd::PlaceScene()
         glTranslated(-m_dEX / 2, -m_dEY / 2, -m_dEZ / 2);
 }
 
-void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled,
-                               int decimals)
+void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled)
 {
     if (frameMode == 1) {
         glBegin(GL_LINE_LOOP);
@@ -512,7 +553,7 @@ void C3DGraphWnd::DrawAxisTick(const double p[4][3], double value, int frameMode
     } else {
         const double P = s->m_dValueScale * value;
         if (std::fabs(P) < 1000000) {
-            text = QString::number(P, 'f', std::max(0, decimals >= 0 ? decimals : s->m_nDecimals));
+            text = QString::number(P, 'f', std::max(0, s->m_nDecimals));
         } else {
             const int k = int(std::log10(std::fabs(P)) / 3);
             text = QString::asprintf("%.0f.E%d", P / std::pow(10.0, 3 * k), 3 * k);
@@ -564,22 +605,12 @@ void C3DGraphWnd::DrawBoxAxes()
                 }
             }
         } else {
-            // Ticks whose labels show their values: the range (stored units: extent / scale factor)
-            // in shown units, divided so that every step shows exactly.
-            const double range = m_fScale[a] != 0 ? E[a] / m_fScale[a] : 0;
-            C3DScale::STicks t{n, sc ? sc->m_nDecimals : 0};
-            if (sc && sc->m_bLengthAxis) {
-                CLengthUnits units;
-                units.Update();
-                t = C3DScale::ChooseTicks(range / std::max(1, units.m_nFactor), n, std::clamp(units.m_nUnit, 0, 3), 0);
-            } else if (sc) {
-                t = C3DScale::ChooseTicks(range * sc->m_dValueScale, n, std::max(0, sc->m_nDecimals), 4);
-            }
-            for (int j = 0; j <= t.divisions; ++j) {
-                const double q = j * E[a] / t.divisions;
-                const double v = j * range / t.divisions + m_nAxisMin[a];
+            // The set divisions, each tick labelled with its value.
+            for (int j = 0; j <= n; ++j) {
+                const double q = j * E[a] / n;
+                const double v = j * E[a] / m_fScale[a] / n + m_nAxisMin[a];
                 tickPoints(q, p);
-                DrawAxisTick(p, v, m_nAxisFrame[a], a, true, t.decimals);
+                DrawAxisTick(p, v, m_nAxisFrame[a], a, true);
                 std::memcpy(last, p[0], sizeof(last));
             }
         }
@@ -903,7 +934,7 @@ void C3DGraphWnd::DrawNewPointsGL()
     glFinish();
 }
 
-void C3DGraphWnd::DrawModel()
+void C3DGraphWnd::DrawModel(bool surfaceOnly)
 {
     const float black[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
@@ -913,6 +944,8 @@ void C3DGraphWnd::DrawModel()
     const double L = m_fExtent, R = m_dR, d1 = m_fD1, d2 = m_fD2, r1 = m_fS1, r2 = m_fS2;
     for (int pass = 0; pass < 2; ++pass) {
         const bool wire = pass == 1;
+        if (wire && surfaceOnly)
+            break;
         if (wire) {
             const float dark[4] = {0.1f, 0.1f, 0.1f, 1};
             glMaterialfv(GL_FRONT, GL_DIFFUSE, dark);

@@ -43,9 +43,11 @@ public:
     // picture at the next paint, without drawing the scene again; without a kept picture (or with
     // bars) the scene is drawn whole.
     void DrawNewPoints();
-    // Whole pictures drawn and point batches drawn over a kept picture.
+    // Whole pictures drawn, point batches drawn over a kept picture, and paints of the window (a
+    // whole picture, a batch, or the kept picture copied again).
     int m_nSceneRenders = 0;
     int m_nPointDraws = 0;
+    int m_nPaints = 0;
     void UpdateLayout() override;
     void SetAxisFrameModes(int x, int y, int z);
     void SetCellGrid(int flag) { m_bCellGrid = flag; }
@@ -81,6 +83,7 @@ public:
         QPointF pos;
         QString text;
         QColor colour;
+        double depth = 0; // window depth of the anchor (0 near, 1 far)
     };
     // The texts of the last painted picture.
     const std::vector<SLabel>& Labels() const { return m_arrLabels; }
@@ -120,12 +123,15 @@ private:
     QString PromptExportPath();
     void AddLabel(double x, double y, double z, const QString& text, const float rgb[3]);
     void AddLabel(double x, double y, double z, const QString& text, uint32_t colour);
-    // decimals: the label's decimals (-1: the axis's own).
-    void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled, int decimals = -1);
+    void DrawAxisTick(const double p[4][3], double value, int frameMode, int axis, bool labelled);
     void DrawBoxAxes();
     void DrawBottomAxes();
     void DrawData();
-    void DrawModel();
+    // The vessel model, filled and with its wire overlay; only its filled surface with surfaceOnly.
+    void DrawModel(bool surfaceOnly = false);
+    // Takes away the texts that the model hides (those whose anchor lies behind its surface as
+    // seen), as it hides the sensors behind it. Leaves only the model in the depth buffer.
+    void HideLabelsBehindModel();
     // The zones lit by alarms, each in the colour of its level, with its label.
     void DrawLitZones();
     void SetEmission(const float rgb[3]);

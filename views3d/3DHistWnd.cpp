@@ -102,6 +102,9 @@ void C3DHistWnd::OnNewData(uint32_t flags)
             CountValues(m_bSummed ? 0 : c, double(m_ValuesX.Value(conv, hits[i], flags)),
                         double(m_ValuesY.Value(conv, hits[i], flags)));
     }
+    // A data file read at once (not replayed) is drawn when it ends: the kernel tells the end.
+    if (kernel->m_bFileLoaded && kernel->m_bFastRead)
+        return;
     PostMessage(GetSafeHwnd(), WM_VIEW_DATA, VIEW_SHOW_CHANGED, 0);
 }
 
@@ -112,6 +115,9 @@ LRESULT C3DHistWnd::OnDataMessage(UINT message, WPARAM wParam, LPARAM)
     CKernel* kernel = GetViewKernel();
     switch (wParam) {
     case VIEW_SHOW_CHANGED:
+    // The end of a data file read in its fast mode, whose blocks drew nothing: refitted and drawn
+    // once.
+    case VIEW_END_OF_BATCH:
         m_pGraph->UpdateShownChannels();
         break;
     case VIEW_CHANNEL_COLORS:

@@ -12,10 +12,8 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 C3DScale::C3DScale(int axisIndex, CKernel* kernel) : m_pKernel(kernel), m_nAxis(axisIndex)
 {
@@ -178,28 +176,4 @@ void C3DScale::ShowSetupDialog()
     dlg.DoModal();
     if (m_pOwner)
         m_pOwner->Invalidate();
-}
-
-C3DScale::STicks C3DScale::ChooseTicks(double shownRange, int divisions, int decimals, int moreDecimals)
-{
-    const int n = std::max(1, divisions);
-    const double range = std::fabs(shownRange);
-    if (!(range > 0) || !std::isfinite(range))
-        return {n, decimals};
-    // Whether a step shows exactly with d decimals (to within a millionth of a digit).
-    auto exact = [](double step, int d) {
-        const double scaled = step * std::pow(10.0, d);
-        return std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, std::fabs(scaled));
-    };
-    // Division counts by their distance from the set one, the fewer first at an equal distance.
-    std::vector<int> counts = {n};
-    for (int k = 1; k <= 8; ++k)
-        for (int c : {n - k, n + k})
-            if (c >= 2 && c <= 10)
-                counts.push_back(c);
-    for (int d = decimals; d <= decimals + std::max(0, moreDecimals); ++d)
-        for (int c : counts)
-            if (exact(range / c, d))
-                return {c, d};
-    return {n, decimals};
 }

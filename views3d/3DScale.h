@@ -58,15 +58,4 @@ public:
 
     // Recomputes the logarithmic factors of rec (a logarithmic minimum below 1 is raised to 1).
     void ComputeLogFactors(TAGScaleData& rec);
-
-    // The ticks of a linear axis drawn over a range (in shown units): the set divisions when each
-    // tick's value shows exactly with the label's decimals; otherwise the division count nearest to
-    // the set one (2 to 10) whose ticks do, with the fewest more decimals needed (at most
-    // moreDecimals more), so that no label stands for a value other than its tick's (a range of 1
-    // in six divisions read 0.2, 0.3, 0.5, 0.7); when none does, the set divisions and decimals.
-    struct STicks {
-        int divisions;
-        int decimals;
-    };
-    static STicks ChooseTicks(double shownRange, int divisions, int decimals, int moreDecimals);
 };

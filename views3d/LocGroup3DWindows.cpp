@@ -156,6 +156,8 @@ void CLocGroup3DWindows::FillModel(C3DLocalWnd& w, const SLocModelSetup& m)
     w.m_nHead1 = m.nHead1;
     w.m_nHead2 = m.nHead2;
     w.m_nDisplayParam = m.nDisplayParam;
+    // The arbitrary antenna's cells are points of their own (the point style follows the antenna kind).
+    w.m_nPointStyle = m.nAntenna;
     w.m_arrPoints = m.aPoints;
     w.m_arrPoints3D = m.aPoints3D;
 }
@@ -169,10 +171,10 @@ int CLocGroup3DWindows::SetupModel(const SLocModelSetup& model)
     return w->SetupModel() ? 1 : 0;
 }
 
-void CLocGroup3DWindows::AddModelPoint(int32_t x, int32_t y)
+void CLocGroup3DWindows::AddModelPoint(int32_t x, int32_t y, int counted)
 {
     if (C3DLocalWnd* w = m_pModel.data())
-        w->AddLocatedPoint(x, y, 0, 1);
+        w->AddLocatedPoint(x, y, 0, counted);
 }
 
 void CLocGroup3DWindows::AddModelPoint3D(int32_t x, int32_t y, int32_t z)

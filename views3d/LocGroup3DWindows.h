@@ -33,7 +33,7 @@ public:
 
     // ---- CLocGroupViews ----
     int SetupModel(const SLocModelSetup& model) override;
-    void AddModelPoint(int32_t x, int32_t y) override;
+    void AddModelPoint(int32_t x, int32_t y, int counted) override;
     void AddModelPoint3D(int32_t x, int32_t y, int32_t z) override;
     void MarkNewEvents() override;
     void ViewCommand(int command) override;

@@ -153,11 +153,11 @@ void CVolumePreview::paintGL()
     glRotatef(s.m_fRotY, 0, 1, 0);
     glRotatef(s.m_fRotZ, 0, 0, 1);
 
-    struct SLabel {
+    struct SPending {
         double x, y, z;
         QString text;
     };
-    std::vector<SLabel> labels;
+    std::vector<SPending> labels;
     const float grey3[4] = {0.3f, 0.3f, 0.3f, 1}, none[4] = {0, 0, 0, 1};
     const float* emission = volume ? grey3 : none;
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
@@ -206,26 +206,54 @@ void CVolumePreview::paintGL()
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
     glGetIntegerv(GL_VIEWPORT, view);
     // The surface: filled, then its wire.
+    auto surface = [&](bool wire) {
+        gluQuadricDrawStyle(q, wire ? GLU_LINE : GLU_FILL);
+        if (sphere) {
+            gluSphere(q, wire ? 0.998 : 0.996, wire ? 50 : 100, wire ? 50 : 100);
+        } else {
+            glPushMatrix();
+            DrawCylinder(q, wire ? 0.002 : 0.004, wire);
+            glPopMatrix();
+        }
+    };
     if (!volume) {
         const float diffuse[4] = {0.4f, 0.4f, 0.4f, 1}, dark[4] = {0.1f, 0.1f, 0.1f, 1};
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-        if (sphere) {
-            gluSphere(q, 0.996, 100, 100);
-        } else {
-            glPushMatrix();
-            DrawCylinder(q, 0.004, false);
-            glPopMatrix();
-        }
+        surface(false);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, dark);
-        gluQuadricDrawStyle(q, GLU_LINE);
-        if (sphere) {
-            gluSphere(q, 0.998, 50, 50);
-        } else {
-            glPushMatrix();
-            DrawCylinder(q, 0.002, true);
-            glPopMatrix();
+        surface(true);
+    }
+    // The names the shell or the sphere hides are not written: the filled surface alone goes into
+    // the depth buffer (the balls must not hide their own names), and a name whose place lies
+    // behind it as seen is left out. The box hides nothing.
+    m_arrLabels.clear();
+    if (!volume) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        surface(false);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    static const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    auto eyeZ = [&](double wx, double wy, double depth) {
+        GLdouble ex = 0, ey = 0, ez = 0;
+        gluUnProject(wx, wy, depth, identity, proj, view, &ex, &ey, &ez);
+        return ez;
+    };
+    // A name stands up to a ball's offset inside the surface it lies on.
+    const double margin = 0.05;
+    for (const SPending& l : labels) {
+        GLdouble wx, wy, wz;
+        if (gluProject(l.x, l.y, l.z, model, proj, view, &wx, &wy, &wz) != GL_TRUE)
+            continue;
+        const int px = int(std::floor(wx)), py = int(std::floor(wy));
+        if (!volume && px >= view[0] && py >= view[1] && px < view[0] + view[2] && py < view[1] + view[3]) {
+            GLfloat surface = 1;
+            glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &surface);
+            if (surface < 1 && eyeZ(px + 0.5, py + 0.5, surface) > eyeZ(px + 0.5, py + 0.5, wz) + margin)
+                continue;
         }
+        m_arrLabels.push_back({QPointF(wx / dpr, (h - wy) / dpr), l.text});
     }
     gluDeleteQuadric(q);
     glPopMatrix();
@@ -241,9 +269,6 @@ void CVolumePreview::paintGL()
     glLoadIdentity();
     QPainter painter(this);
     painter.setPen(volume ? QColor(200, 200, 200) : QColor(128, 128, 128));
-    for (const SLabel& l : labels) {
-        GLdouble wx, wy, wz;
-        if (gluProject(l.x, l.y, l.z, model, proj, view, &wx, &wy, &wz) == GL_TRUE)
-            painter.drawText(QPointF(wx / dpr, (h - wy) / dpr), l.text);
-    }
+    for (const SLabel& l : m_arrLabels)
+        painter.drawText(l.pos, l.text);
 }

@@ -12,6 +12,8 @@
 #include "views/GLSurfaceCheck.h"
 
 #include <QOpenGLWidget>
+#include <QPointF>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -31,6 +33,14 @@ public:
     std::function<QString(int32_t channel)> m_fnName;
     std::function<QString(double mm)> m_fnLength; // a grid value in the current unit
 
+    // A name or grid value written over the last picture: where (widget pixels, the text's baseline
+    // start) and what. The names the shell or the sphere hides are not among them.
+    struct SLabel {
+        QPointF pos;
+        QString text;
+    };
+    const std::vector<SLabel>& Labels() const { return m_arrLabels; }
+
 protected:
     void initializeGL() override;
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +50,7 @@ private:
     void Projection(int w, int h);
     void DrawCylinder(void* quadric, double t, bool wire);
     double m_dFieldOfView;
+    std::vector<SLabel> m_arrLabels;
     // The surface is checked when the preview first draws; without one it stays empty.
     CGLSurfaceCheck m_Surface{schemes::IDS_GL_NO_PIXEL_FORMAT, schemes::IDS_GL_PIXEL_FORMAT_NOT_SET,
                               schemes::IDS_GL_NO_CONTEXT};

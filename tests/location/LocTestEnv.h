@@ -157,6 +157,17 @@ private:
     platform::FileNameHandler m_previousFiles;
 };
 
+// Hits of one source emitted at t0 us: one per channel 0, 1, ... at the distance (mm) given for
+// it, the wave at v mm/us.
+inline std::vector<TAG_EV_DATA_OUT> HitsAt(const std::vector<double>& dist, int64_t t0, uint16_t dB = 70,
+                                           double v = 3.0)
+{
+    std::vector<TAG_EV_DATA_OUT> hits;
+    for (size_t c = 0; c < dist.size(); ++c)
+        hits.push_back(Hit(uint16_t(c), t0 + std::llround(dist[c] / v), dB));
+    return hits;
+}
+
 // Arrival times (us) at a sensor of a source at (x, y) emitted at t0, speed v mm/us.
 inline int64_t Arrival(double sx, double sy, double x, double y, double t0, double v)
 {

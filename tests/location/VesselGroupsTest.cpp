@@ -2,6 +2,7 @@
 // cone, a sphere (map and grid), a cylinder with heads (shell, head frame and surface model) and
 // inside a volume are located back from their hits; zonal bursts are counted into their cells.
 #include "LocTestEnv.h"
+#include "VesselScenes.h"
 
 #include "location/LGroup3DCalc.h"
 #include "location/LGroupBot.h"
@@ -18,15 +19,11 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace
 {
 
 using namespace loctest;
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kV = 3.0; // mm/us
 
 // Keeps every hit handed to the alarm processing: the hits of each located event with their
 // location fields.
@@ -40,16 +37,6 @@ public:
     }
     std::vector<TAG_EV_DATA_OUT> alarmed;
 };
-
-// Hits of one source emitted at t0 us: per sensor channel its distance (mm).
-std::vector<TAG_EV_DATA_OUT> HitsAt(const std::vector<double>& dist, int64_t t0, uint16_t dB = 70,
-                                    double v = kV)
-{
-    std::vector<TAG_EV_DATA_OUT> hits;
-    for (size_t c = 0; c < dist.size(); ++c)
-        hits.push_back(Hit(uint16_t(c), t0 + std::llround(dist[c] / v), dB));
-    return hits;
-}
 
 // Planar-scheme record: free forming with a 1 ms event window, every sensor its own channel.
 CGroup Record(int type, std::vector<CLocalPoint> points, std::vector<CTriad> triads)
@@ -212,44 +199,14 @@ TEST(SphereLocation, CubeNetSources)
 TEST(SphereLocation, GridSearchThroughTheGroup)
 {
     const double R = 2000;
-    CGroup r;
-    r.m_nType = LOC_TYPE_SPHERE;
-    r.m_strName = QStringLiteral("Sphere");
-    r.m_nWidth = 4000;
-    r.m_nVelocity = 3000;
-    r.m_nCutoffZone = 3060; // fastest wave, m/s
-    r.m_nAntenna = ANTENNA_ARBITRARY;
-    r.m_nCellSize = 20;
-    r.m_nMaxRegion = 10000;
-    r.m_nMinBurstHits = 3;
-    r.m_nMaxUsedHits = 8;
-    r.m_dAttenuation = 0;
-    r.m_PackFilter.nDuration = 6000;
-    r.m_PackFilter.nDeadTime = 1;
-    std::vector<std::array<double, 3>> unit;
-    for (double lat : {-0.6, 0.6})
-        for (int k = 0; k < 4; ++k) {
-            const double lon = k * kPi / 2 + (lat > 0 ? kPi / 4 : 0);
-            r.m_aPoints3D.push_back(
-                {int32_t(r.m_aPoints3D.size()), 0, RoundToInt(lon * R), RoundToInt(lat * R), 0, 0});
-            const auto& p = r.m_aPoints3D.back();
-            const double la = p.nY / R, lo = p.nX / R;
-            unit.push_back({std::cos(la) * std::cos(lo), std::cos(la) * std::sin(lo), std::sin(la)});
-        }
-    r.m_nChannels = 8;
+    const CGroup r = GridSphere();
     CCaptureEnv env;
     auto g = Build<CLGroupSphere>(env, r, 2);
     ASSERT_TRUE(g->HasGrid());
     const std::array<double, 2> sources[] = {{0.3, 1.1}, {-0.9, 4.0}, {0.05, 5.5}};
     std::vector<TAG_EV_DATA_OUT> all;
     for (size_t i = 0; i < 3; ++i) {
-        const auto& src = sources[i];
-        const std::array<double, 3> s = {std::cos(src[0]) * std::cos(src[1]),
-                                         std::cos(src[0]) * std::sin(src[1]), std::sin(src[0])};
-        std::vector<double> d;
-        for (const auto& u : unit)
-            d.push_back(R * std::acos(std::clamp(u[0] * s[0] + u[1] * s[1] + u[2] * s[2], -1.0, 1.0)));
-        auto h = HitsAt(d, int64_t(i) * 10000, 65);
+        auto h = SphereSourceHits(r, sources[i][0], sources[i][1], int64_t(i) * 10000, 65);
         all.insert(all.end(), h.begin(), h.end());
     }
     env.SetBlock(all);
@@ -351,27 +308,7 @@ TEST(CylinderLocation, ShellAndHeadFrame)
 // located by the surface model within 20 mm (cells of 20 mm).
 TEST(CylinderLocation, SurfaceModelThroughTheGroup)
 {
-    CGroup r;
-    r.m_nType = LOC_TYPE_CYLINDER;
-    r.m_strName = QStringLiteral("Vessel");
-    r.m_nWidth = 2000;
-    r.m_nLength = 4000;
-    r.m_nHead1Depth = r.m_nHead2Depth = 500;
-    r.m_bHead1 = r.m_bHead2 = 1;
-    r.m_nVelocity = 3000;
-    r.m_nCutoffZone = 3000; // fastest wave, m/s
-    r.m_nAntenna = ANTENNA_ARBITRARY;
-    r.m_nCellSize = 20;
-    r.m_nMaxRegion = 10;
-    r.m_nMinBurstHits = 3;
-    r.m_nMaxUsedHits = 12;
-    r.m_PackFilter.nDuration = 9000;
-    r.m_PackFilter.nDeadTime = 1;
-    for (int axial : {500, 2000, 3500})
-        for (int k = 0; k < 4; ++k)
-            r.m_aPoints3D.push_back(
-                {int32_t(r.m_aPoints3D.size()), 0, axial, RoundToInt(k * kPi / 2 * 1000), 0, 0});
-    r.m_nChannels = 12;
+    const CGroup r = SurfaceModelVessel();
     CCaptureEnv env;
     env.channels = 12;
     auto g = Build<CLGroupVol>(env, r, 0);
@@ -379,11 +316,7 @@ TEST(CylinderLocation, SurfaceModelThroughTheGroup)
     const std::array<double, 2> sources[] = {{1200, 300}, {2700, -2500}};
     std::vector<TAG_EV_DATA_OUT> all;
     for (size_t i = 0; i < 2; ++i) {
-        std::vector<double> d;
-        for (const CLocalPoint3D& p : r.m_aPoints3D)
-            d.push_back(
-                std::hypot(p.nX - sources[i][0], std::remainder(p.nY - sources[i][1], 2 * kPi * 1000)));
-        auto h = HitsAt(d, int64_t(i) * 10000);
+        auto h = ShellSourceHits(r, sources[i][0], sources[i][1], int64_t(i) * 10000);
         all.insert(all.end(), h.begin(), h.end());
     }
     env.SetBlock(all);

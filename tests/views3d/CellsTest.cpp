@@ -236,6 +236,16 @@ TEST(Cells3D, PointStyleTwoMakesOneCellPerPoint)
     ASSERT_EQ(m.m_arrPixels.size(), 2u);
     EXPECT_EQ(m.m_arrPixels[0].nValue, 2u);
     EXPECT_EQ(m.m_arrPixels[1].nValue, 1u);
+    EXPECT_EQ(m.m_nTotal, 3u);
+    // A located region: its first cell counts the event, the further ones only show; the redraw
+    // the event asked for stays asked for.
+    m.m_bRedrawPending = 0;
+    m.AddLocatedPixel(30, 10, 1);
+    m.AddLocatedPixel(30, 20, 0);
+    m.AddLocatedPixel(40, 20, 0);
+    EXPECT_EQ(m.m_nLocated, 5u);
+    EXPECT_EQ(m.m_nTotal, 4u);
+    EXPECT_EQ(m.m_bRedrawPending, 1);
 }
 
 TEST(Cells3D, GraphStateRoundTripAndLitZones)

@@ -132,6 +132,44 @@ protected:
         EXPECT_TRUE(vol->SetupModel());
         return vol;
     }
+    // The model of a location window on a surface: kind and param as the window is created with,
+    // then its sizes.
+    struct SSurface {
+        int kind, param;
+        uint32_t length, radius, width, head1, head2;
+    };
+    // A location window of that model with those sensors, set up; null when it cannot be.
+    C3DLocalWnd* MakeSurface(const SSurface& m, std::vector<CLocalPoint> sensors)
+    {
+        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("3D"), 7, m.kind, m.param);
+        w->m_nSchemeKind = m.kind;
+        w->m_nLength = m.length;
+        w->m_nRadius = m.radius;
+        w->m_nWidth = m.width;
+        w->m_nHead1 = m.head1;
+        w->m_nHead2 = m.head2;
+        w->m_nSensors = uint32_t(sensors.size());
+        w->m_arrPoints = std::move(sensors);
+        return w->SetupModel() ? w : nullptr;
+    }
+    // A histogram of amplitude (2 dB bins) against duration (bins of stepY), all channels summed
+    // (one row: an off-line kernel has no channels); null when it cannot be made.
+    C3DHistWnd* MakeHistogram(float stepY)
+    {
+        C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+        CHistWin d;
+        d.nX = 5;
+        d.nY = 13;
+        d.fStepX = 2.0f;
+        d.fStepY = stepY;
+        d.bSummed = 1;
+        if (!w->SetDescriptor(d))
+            return nullptr;
+        C3DGraphWnd* g = w->Graph();
+        if (g->RowCount() == 0 && !g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1))
+            return nullptr;
+        return w;
+    }
     // The on-screen picture of the plot.
     static QImage Picture(C3DView* v)
     {
@@ -150,20 +188,11 @@ protected:
 
 TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
 {
-    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
-    CHistWin d;
-    d.nX = 5;
-    d.nY = 13;
-    d.fStepX = 2.0f;
-    d.fStepY = 0.5f;
-    d.bSummed = 1;
-    ASSERT_TRUE(w->SetDescriptor(d));
+    C3DHistWnd* w = MakeHistogram(0.5f);
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->m_nBinX, 2000); // 2 dB in thousandths
     EXPECT_EQ(w->m_nBinY, 1);    // 0.5 rounds to 1
     C3DGraphWnd* g = w->Graph();
-    if (g->RowCount() == 0) { // an off-line kernel has no channels: one summed row
-        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
-    }
     // 45.6 dB is counted in the bin at 46 dB.
     for (int i = 0; i < 9; ++i)
         w->CountValues(0, 45600, 5);
@@ -365,29 +394,20 @@ TEST_F(Windows3D, PageStateRoundTrips)
 TEST_F(Windows3D, LocationViewsShowTheirSources)
 {
     struct Case {
-        int kind, param;
-        uint32_t length, radius, width, head1, head2;
+        SSurface model;
         int32_t x, y; // a source on the developed surface
         const char* shot;
     };
     const Case cases[] = {
-        {2, 0, 2000, 500, 0, 0, 0, 1000, 700, "loc3d_cylinder"},
-        {3, 1, 0, 1000, 3000, 4, 0, 600, 300, "loc3d_sphere"},
-        {8, 0, 2000, 500, 0, 500, 300, 1000, 500, "loc3d_cone"},
-        {4, 1, 300, 1000, 0, 0, 0, 200, 100, "loc3d_head"},
+        {{2, 0, 2000, 500, 0, 0, 0}, 1000, 700, "loc3d_cylinder"},
+        {{3, 1, 0, 1000, 3000, 4, 0}, 600, 300, "loc3d_sphere"},
+        {{8, 0, 2000, 500, 0, 500, 300}, 1000, 500, "loc3d_cone"},
+        {{4, 1, 300, 1000, 0, 0, 0}, 200, 100, "loc3d_head"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
-        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("3D"), 7, c.kind, c.param);
-        w->m_nSchemeKind = c.kind;
-        w->m_nLength = c.length;
-        w->m_nRadius = c.radius;
-        w->m_nWidth = c.width;
-        w->m_nHead1 = c.head1;
-        w->m_nHead2 = c.head2;
-        w->m_nSensors = 2;
-        w->m_arrPoints = {{0, 0, c.x - 300, c.y, 0x00FFFF}, {1, 0, c.x + 300, c.y - 200, 0x00FF00}};
-        ASSERT_TRUE(w->SetupModel());
+        C3DLocalWnd* w = MakeSurface(c.model, {{0, 0, c.x - 300, c.y, 0x00FFFF}, {1, 0, c.x + 300, c.y - 200, 0x00FF00}});
+        ASSERT_NE(w, nullptr);
         for (int i = 0; i < 150; ++i)
             w->AddLocatedPoint(c.x + i % 3, c.y + i % 2, 0, 1);
         C3DGraphWnd* g = w->Graph();
@@ -519,20 +539,123 @@ TEST_F(Windows3D, DishedHeadsEndWithTheShell)
     Shot(w->Frame(), "vessel_heads");
 }
 
-// The box axes of a 3-D window label their ticks with the ticks' own values: a block of 2000 x
-// 1500 x 1000 mm is divided into steps of 400, 250 and 200 mm (not 333 and 167, which six
-// divisions give and which read as rounded values).
+// The names of the sensors the model hides are not written: a vessel in its default view and a
+// sphere, each with one sensor facing the eye and one on the far side, show the near sensor's name
+// and nothing of the far one (neither its name nor its marker); turned half round, the other way.
+TEST_F(Windows3D, NamesBehindTheModelAreHidden)
+{
+    struct Case {
+        SSurface model;
+        int32_t nearX, nearY, farX, farY; // developed places of the two sensors
+        const char* shot;
+    };
+    // The vessel lies with its axis across the picture and its circumference's quarter (y = +pi R / 2)
+    // towards the eye; the sphere shows its longitude 0.
+    const Case cases[] = {
+        {{2, 0, 3000, 1000, 0, 1118, 1118}, 2618, 1571, 2618, -1571, "names_vessel"},
+        {{3, 1, 0, 1000, 3000, 4, 0}, 0, 0, 3142, 0, "names_sphere"},
+    };
+    const uint32_t nearColour = 0x00FFFF, farColour = 0xFF00FF; // yellow, magenta
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        C3DLocalWnd* w = MakeSurface(c.model, {{0, 0, c.nearX, c.nearY, int32_t(nearColour)},
+                                               {1, 0, c.farX, c.farY, int32_t(farColour)}});
+        ASSERT_NE(w, nullptr);
+        C3DGraphWnd* g = w->Graph();
+        const auto shown = [&](uint32_t colour) {
+            int n = 0;
+            for (const C3DGraphWnd::SLabel& l : g->Labels())
+                n += l.colour.rgb() == ColourOf(colour).rgb() ? 1 : 0;
+            return n;
+        };
+        const auto pixels = [](const QImage& image, uint32_t colour) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += Near(image.pixelColor(x, y), ColourOf(colour), 60) ? 1 : 0;
+            return n;
+        };
+        QImage image = Picture(w);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(shown(nearColour), 1);
+        EXPECT_EQ(shown(farColour), 0);
+        EXPECT_GT(pixels(image, nearColour), 0);
+        EXPECT_EQ(pixels(image, farColour), 0);
+        Shot(w->Frame(), c.shot);
+        // Half round about the axis the picture stands on.
+        g->m_a[c.model.kind == 3 ? 4 : 0] += 180;
+        g->Invalidate();
+        image = Picture(w);
+        EXPECT_EQ(shown(nearColour), 0);
+        EXPECT_EQ(shown(farColour), 1);
+        EXPECT_EQ(pixels(image, nearColour), 0);
+        EXPECT_GT(pixels(image, farColour), 0);
+    }
+}
+
+// A 3-D histogram over a data file read at once draws nothing while the blocks come and draws
+// itself once when the file ends; replayed, it draws after every block.
+TEST_F(Windows3D, HistogramDrawsAFileReadAtOnceWhenItEnds)
+{
+    C3DHistWnd* w = MakeHistogram(1.0f);
+    ASSERT_NE(w, nullptr);
+    C3DGraphWnd* g = w->Graph();
+    Picture(w);
+    const int renders = g->m_nSceneRenders;
+    ASSERT_GT(renders, 0);
+    kernel.m_bFileLoaded = 1;
+    kernel.m_bReadingFile = 1;
+    kernel.m_bFastRead = 1;
+    for (int block = 0; block < 5; ++block) {
+        w->OnNewData(0);
+        Picture(w);
+    }
+    EXPECT_EQ(g->m_nSceneRenders, renders);
+    // The kernel tells the end of the file.
+    SendMessage(w->GetSafeHwnd(), WM_VIEW_DATA, VIEW_END_OF_BATCH, 0);
+    Picture(w);
+    EXPECT_EQ(g->m_nSceneRenders, renders + 1);
+    // Replayed: every block is drawn.
+    kernel.m_bFastRead = 0;
+    for (int block = 0; block < 3; ++block) {
+        w->OnNewData(0);
+        Picture(w);
+    }
+    EXPECT_EQ(g->m_nSceneRenders, renders + 4);
+    kernel.m_bFileLoaded = 0;
+    kernel.m_bReadingFile = 0;
+}
+
+// The box axes of a 3-D window divide each axis into the divisions the operator set (six unless
+// changed), and every tick reads its value in the length unit: a block of 2000 x 1500 x 1000 mm in
+// six gives 0, 333, 667 ... on X; three and seven divisions stay three and seven.
 TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
 {
     C3DLocalWnd* vol = MakeVolume(2000, 1500, 1000);
-    Picture(vol);
-    QStringList ticks;
-    for (const C3DGraphWnd::SLabel& l : vol->Graph()->Labels())
-        ticks << l.text;
-    const QString all = ticks.join(QLatin1Char('|'));
-    EXPECT_TRUE(all.startsWith(QStringLiteral("0|400|800|1200|1600|2000|X|0|250|500|750|1000|1250|1500|Y|"
-                                              "0|200|400|600|800|1000|Z|")))
-        << all.toStdString();
+    const double sizes[3] = {2000, 1500, 1000};
+    for (int divisions : {6, 3, 7}) {
+        SCOPED_TRACE(divisions);
+        for (int a = 0; a < 3; ++a) {
+            C3DScale* scale = vol->Scale(a);
+            TAGScaleData rec;
+            scale->GetScaleData(&rec);
+            rec.nDivisions = divisions;
+            ASSERT_TRUE(scale->SetScaleData(rec, TRUE));
+        }
+        Picture(vol);
+        QStringList ticks;
+        for (const C3DGraphWnd::SLabel& l : vol->Graph()->Labels())
+            ticks << l.text;
+        QStringList expected;
+        for (int a = 0; a < 3; ++a) {
+            for (int j = 0; j <= divisions; ++j)
+                expected << QString::asprintf("%.0f", j * sizes[a] / divisions);
+            expected << QString(QChar(u"XYZ"[a]));
+        }
+        ASSERT_GE(ticks.size(), expected.size());
+        EXPECT_EQ(ticks.mid(0, expected.size()).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString());
+    }
     Shot(vol->Frame(), "axes_volume");
 }
 

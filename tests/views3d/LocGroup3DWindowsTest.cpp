@@ -2,13 +2,19 @@
 // on the group's page with the group's other windows and is shown there at once; at every restart
 // the group sets its model up from its own geometry: the cylinder's length, radius and head
 // lengths with its sensors as set up (whatever the orientation), the cone's rims, the sphere's
-// gores, a head without depth, and the arbitrary antenna's cell size without the shift.
-#include "tests/location/LocTestEnv.h"
+// gores, a head without depth, and the arbitrary antenna's cell size with its heads' depths. The
+// arbitrary antenna's windows show every sensor and every located cell where it stands on the vessel
+// or the sphere, and count each located region as one event.
+#include "Loc3DWindowsEnv.h"
+#include "tests/location/VesselScenes.h"
 #include "tests/kernel/BoxRecorder.h"
 
+#include "common/TextField.h"
+#include "location/LGroup.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "views/MyWnd.h"
+#include "views3d/3DGraphWnd.h"
 #include "views3d/3DLocalWnd.h"
 #include "views3d/LocGroup3DWindows.h"
 
@@ -17,46 +23,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// The groups' windows as the program makes them: the 2-D windows, then the 3-D window.
-class C3DWindowsEnv : public loctest::CTestEnv
-{
-public:
-    C3DWindowsEnv()
-    {
-        area.resize(1000, 800);
-        area.show();
-    }
-    CLocGroupViews* CreateGroupViews(CLGroup& g) override
-    {
-        SLocWndHost host;
-        host.pArea = &area;
-        host.fnAdd = [this](CMyWnd* w) { listed.push_back(w); };
-        host.fnRemove = [this](CMyWnd* w) { listed.erase(std::remove(listed.begin(), listed.end(), w), listed.end()); };
-        auto* v = new CLocGroup3DWindows(g, std::move(host));
-        v->CreateWindows();
-        v->Create3DWindow();
-        groups.push_back(v);
-        return v;
-    }
-    void DestroyGroupViews(CLocGroupViews* v) override
-    {
-        groups.erase(std::remove(groups.begin(), groups.end(), v), groups.end());
-        delete v;
-    }
-
-    QMdiArea area;
-    std::vector<CLocGroup3DWindows*> groups;
-    std::vector<CMyWnd*> listed; // the frame's window list
-};
 
 class LocGroup3DWindows : public ::testing::Test
 {
@@ -84,7 +60,7 @@ protected:
 
     BoxRecorder boxes;
     QTemporaryDir dir;
-    C3DWindowsEnv env;
+    loctest::C3DWindowsEnv env;
     std::unique_ptr<CLocalMan> man = std::make_unique<CLocalMan>(env);
 };
 
@@ -209,8 +185,9 @@ TEST_F(LocGroup3DWindows, EachVesselGroupSetsItsModelUp)
     } cases[] = {
         // The model adds both heads to the shell's length.
         {"cylinder lying, triads", LOC_TYPE_CYLINDER, 4000 + 2 * 2236, 1000, 1118, 1118, 300, 7, -3},
-        // The arbitrary antenna: the heads along the surface, the cell size, no shift.
-        {"cylinder standing, arbitrary", LOC_TYPE_CYLINDER, 0, 1000, 0, 0, 25, 0, 0},
+        // The arbitrary antenna: the heads along the surface, the cell size, the heads' depths in
+        // place of the shift.
+        {"cylinder standing, arbitrary", LOC_TYPE_CYLINDER, 0, 1000, 0, 0, 25, 500, 500},
         {"cone", LOC_TYPE_CONE, 1000, 1000, 500, 1000, 200, 0, 0},
         {"sphere in sectors", LOC_TYPE_SPHERE, uint32_t(std::lround(2 * M_PI * 1000)), 1000, 4, 0, 200, 0, 0},
         {"head without depth", LOC_TYPE_BOTTOM, 10, 1000, 0, 0, 200, 5, 6},
@@ -243,8 +220,135 @@ TEST_F(LocGroup3DWindows, EachVesselGroupSetsItsModelUp)
     EXPECT_NEAR(double(standing->m_nHead1), 1211, 2);
     EXPECT_EQ(standing->m_nHead1, standing->m_nHead2);
     EXPECT_EQ(standing->m_nLength, 4000 + 2 * (standing->m_nHead1 + standing->m_nHead2));
+    // Drawn as 2:1 dished heads, half the radius deep, with nothing added to the located places.
+    EXPECT_NEAR(standing->Graph()->m_fD1 / standing->Graph()->m_dR, 0.5, 1e-3);
+    EXPECT_NEAR(standing->Graph()->m_fD2 / standing->Graph()->m_dR, 0.5, 1e-3);
+    EXPECT_EQ(standing->Graph()->m_nX0, 0);
+    EXPECT_EQ(standing->Graph()->m_nY0, 0);
     // The sphere's sensors: the channels in the group.
     EXPECT_EQ(env.groups[3]->ModelWnd()->m_nSensors, 10u);
+}
+
+constexpr double kPi = std::numbers::pi;
+
+// The angle of a model point about the model's axis, as a surface coordinate y = angle x radius is
+// drawn (y = 0 at +x, growing towards -y), in 0 .. 2 pi.
+double AngleAbout(double x, double y)
+{
+    const double a = std::atan2(-y, x);
+    return a < 0 ? a + 2 * kPi : a;
+}
+
+double AngleApart(double a, double b)
+{
+    return std::fabs(std::remainder(a - b, 2 * kPi));
+}
+
+// The vessel surface model of the arbitrary antenna on a vessel of 2 m diameter with a 4 m shell and
+// 2:1 heads: twelve sensors in three rings on the shell, two sources on the shell. Lying and
+// standing, its 3-D window shows each sensor and each cell of the two regions at its place on the
+// shell: along the shell from head 1's seam (the standing vessel's coordinates run from head 2's
+// seam), round it by the arc. The two regions count two events.
+TEST_F(LocGroup3DWindows, TheArbitraryAntennasVesselShowsSensorsAndRegionsWhereTheyAre)
+{
+    const double L = 4000, Rmm = 1000;
+    const std::array<double, 2> sources[] = {{1200, 300}, {2700, -2500}};
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(orientation ? "standing" : "lying");
+        CGroup r = loctest::SurfaceModelVessel();
+        r.m_nSchemeVariant = orientation;
+        r.m_nSchemeWord = 1; // the model window
+        Open({r});
+        ASSERT_EQ(env.groups.size(), 1u);
+        C3DLocalWnd* w = env.groups[0]->ModelWnd();
+        ASSERT_NE(w, nullptr);
+        C3DGraphWnd* g = w->Graph();
+        ASSERT_NE(g, nullptr);
+        const double E = g->m_fExtent, R = g->m_dR;
+        // Where along the model a surface point of the group's coordinates (mm) stands.
+        auto along = [&](double x) { return -E / 2 + E * (orientation ? L - x : x) / L; };
+
+        ASSERT_EQ(g->m_arrMarkers.size(), 12u);
+        for (size_t i = 0; i < 12; ++i) {
+            const TAGSensorMarker& m = g->m_arrMarkers[i];
+            const CLocalPoint3D& p = r.m_aPoints3D[i];
+            EXPECT_NEAR(m.z, along(p.nX), 1e-3 * E) << "sensor " << i;
+            EXPECT_NEAR(std::hypot(m.x, m.y), R, 1e-3 * R) << "sensor " << i;
+            EXPECT_LT(AngleApart(AngleAbout(m.x, m.y), p.nY / Rmm), 1e-3) << "sensor " << i;
+        }
+
+        std::vector<TAG_EV_DATA_OUT> all;
+        for (size_t i = 0; i < 2; ++i) {
+            const auto h = loctest::ShellSourceHits(r, sources[i][0], sources[i][1], int64_t(i) * 10000);
+            all.insert(all.end(), h.begin(), h.end());
+        }
+        env.SetBlock(all);
+        g->m_bRedrawPending = 0;
+        man->GetGroup(0)->ProcessNewData(0, 1, 0);
+        // The regions asked the window for a picture, and the block's end had it drawn.
+        EXPECT_EQ(g->m_bRedrawPending, 0);
+        // Every cell of a region lies on the shell within 60 mm (three cells) of its source.
+        ASSERT_GE(g->m_nLocated, 2u);
+        int near[2] = {0, 0};
+        for (uint32_t i = 0; i < g->m_nLocated; ++i) {
+            const TAGPoint3D& p = g->m_arrPoints[i];
+            EXPECT_NEAR(std::hypot(p.x, p.y), R, 1e-3 * R) << "cell " << i;
+            for (int k = 0; k < 2; ++k)
+                if (std::fabs(p.z - along(sources[k][0])) <= 60 * E / L &&
+                    AngleApart(AngleAbout(p.x, p.y), sources[k][1] / Rmm) <= 60 / Rmm)
+                    ++near[k];
+        }
+        EXPECT_GT(near[0], 0);
+        EXPECT_GT(near[1], 0);
+        EXPECT_EQ(uint32_t(near[0] + near[1]), g->m_nLocated) << "a cell away from both sources";
+        // Two events, whatever the number of cells.
+        EXPECT_EQ(g->m_nTotal, 2u);
+        man->CloseLocation();
+    }
+}
+
+// The grid search on a sphere of 4 m diameter (the arbitrary arrangement and antenna): the sensors
+// stand at their latitudes and longitudes on the model, and three located events are three events
+// of the window however many cells their regions have.
+TEST_F(LocGroup3DWindows, ASphereRegionCountsOneEvent)
+{
+    const double Rmm = 2000;
+    CGroup r = loctest::GridSphere();
+    r.m_nSchemeVariant = 2; // the arbitrary arrangement
+    r.m_nSchemeWord = 1;    // the model window
+    Open({r});
+    ASSERT_EQ(env.groups.size(), 1u);
+    C3DLocalWnd* w = env.groups[0]->ModelWnd();
+    ASSERT_NE(w, nullptr);
+    C3DGraphWnd* g = w->Graph();
+    ASSERT_EQ(g->m_arrMarkers.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        const TAGSensorMarker& m = g->m_arrMarkers[i];
+        const std::array<double, 3> u = loctest::SensorOnSphere(r, i);
+        EXPECT_NEAR(m.x, u[0], 1e-3) << "sensor " << i;
+        EXPECT_NEAR(m.y, u[1], 1e-3) << "sensor " << i;
+        EXPECT_NEAR(m.z, u[2], 1e-3) << "sensor " << i;
+    }
+    const std::array<double, 2> sources[] = {{0.3, 1.1}, {-0.9, 4.0}, {0.05, 5.5}};
+    std::vector<TAG_EV_DATA_OUT> all;
+    for (size_t i = 0; i < 3; ++i) {
+        const auto h = loctest::SphereSourceHits(r, sources[i][0], sources[i][1], int64_t(i) * 10000);
+        all.insert(all.end(), h.begin(), h.end());
+    }
+    env.SetBlock(all);
+    man->GetGroup(0)->ProcessNewData(0, 1, 0);
+    // Regions of several cells each, every cell within 60 mm of a source, and three events.
+    EXPECT_GT(g->m_nLocated, 3u);
+    for (uint32_t i = 0; i < g->m_nLocated; ++i) {
+        const TAGPoint3D& p = g->m_arrPoints[i];
+        double nearest = 10;
+        for (const auto& src : sources) {
+            const std::array<double, 3> s = loctest::UnitVector(src[0], src[1]);
+            nearest = std::min(nearest, std::hypot(p.x - s[0], p.y - s[1], p.z - s[2]));
+        }
+        EXPECT_LT(nearest * Rmm, 60) << "cell " << i;
+    }
+    EXPECT_EQ(g->m_nTotal, 3u);
 }
 
 } // namespace

@@ -242,29 +242,3 @@ TEST(Scale3D, LocationAxisRangeIsReadOnly)
     EXPECT_FALSE(autoEditable);
 }
 
-// The ticks of a linear axis show their own values: a set division count that cuts the range into
-// steps the label's decimals cannot show gives way to the nearest one that does (with more
-// decimals only when no count does).
-TEST(Scale3D, TicksShowTheirValues)
-{
-    struct Case {
-        double range;
-        int divisions, decimals, more;
-        int expectDivisions, expectDecimals;
-    } const cases[] = {
-        {1.0, 6, 1, 4, 5, 1},    // 0.2, 0.4 ... not 0.2, 0.3, 0.5, 0.7
-        {10, 6, 0, 4, 5, 0},     // counts 0..10
-        {1500, 6, 0, 0, 6, 0},   // 250 mm steps: kept
-        {1000, 6, 0, 0, 5, 0},   // 200 mm steps
-        {2.0, 6, 3, 0, 5, 3},    // 2 m in metres: 0.400 steps, not 0.333
-        {0.01, 6, 1, 4, 5, 3},   // a small range needs more decimals: 0.002 steps
-        {100, 10, 0, 4, 10, 0},  // the operator's ten divisions fit
-        {7, 6, 0, 0, 7, 0},      // seven whole steps
-        {0.001, 6, 0, 0, 6, 0},  // nothing fits without more decimals: as set
-    };
-    for (const Case& c : cases) {
-        const C3DScale::STicks t = C3DScale::ChooseTicks(c.range, c.divisions, c.decimals, c.more);
-        EXPECT_EQ(t.divisions, c.expectDivisions) << c.range << " in " << c.divisions;
-        EXPECT_EQ(t.decimals, c.expectDecimals) << c.range << " in " << c.divisions;
-    }
-}

@@ -6,6 +6,7 @@
 #include "PixelCount.h"
 
 #include "3DDetailesDlg.h"
+#include "common/TextField.h"
 #include "SphereCombinedDetailDlg.h"
 #include "SphereView.h"
 
@@ -102,6 +103,48 @@ TEST(VolumePreview, BoxAndCylinderDrawn)
         }
         ++kind;
     }
+}
+
+// The names of the sensors the shell hides are not written: of two sensors on opposite sides of the
+// shell, facing the eye and turned away, only the near one's name shows; turned half round, only
+// the other's.
+TEST(VolumePreview, NamesBehindTheShellAreHidden)
+{
+    EnvScope env;
+    BoxRecorder boxes;
+    CGroup cyl = Group(LOC_TYPE_CYLINDER, 2);
+    cyl.m_nAntenna = ANTENNA_ARBITRARY;
+    cyl.m_nLength = 3000;
+    cyl.m_nWidth = 1000;
+    C3DDetailesDlg dlg;
+    Open(dlg, cyl);
+    const CVolumeScene& s = dlg.m_pPreview->m_Scene;
+    ASSERT_GT(s.m_dShell, 0);
+    ASSERT_EQ(dlg.m_aPoints.size(), 2u);
+    // Half way along the shell, a quarter round on either side (the lying vessel's initial turn
+    // shows one quarter to the eye).
+    const double quarter = 3.14159265358979 / 2 * s.m_nD3;
+    for (int i = 0; i < 2; ++i) {
+        dlg.m_aPoints[size_t(i)].nX = RoundToInt(s.m_dShell / 2);
+        dlg.m_aPoints[size_t(i)].nY = RoundToInt(i == 0 ? quarter : -quarter);
+    }
+    auto names = [&] {
+        Frame(dlg);
+        QStringList out;
+        for (const CVolumePreview::SLabel& l : dlg.m_pPreview->Labels())
+            out << l.text;
+        return out;
+    };
+    const QStringList first = names();
+    ASSERT_EQ(first.size(), 1) << first.join('|').toStdString();
+    dlg.OnScroll(false, CVolumeScene::SB_THUMBPOSITION, 180);
+    dlg.OnScroll(false, CVolumeScene::SB_ENDSCROLL, 0);
+    const QStringList turned = names();
+    ASSERT_EQ(turned.size(), 1) << turned.join('|').toStdString();
+    EXPECT_NE(turned[0], first[0]);
+    const QString dir = qEnvironmentVariable("ZK_SHOTS");
+    if (!dir.isEmpty())
+        dlg.grab().save(dir + QStringLiteral("/volume_names.png"));
 }
 
 } // namespace
