@@ -4,9 +4,11 @@
 #include "../DialogScript.h"
 #include "BoxRecorder.h"
 
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/KernelIds.h"
 #include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
@@ -505,6 +507,41 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
         EXPECT_TRUE(QFileInfo(path).size() > 0);
     }
     QDir::setCurrent(saved);
+}
+
+// A protocol file name that the general record cannot keep whole (more than 255 characters, or
+// more than 126 with one outside the Cyrillic code page) is refused where it is typed: the sheet
+// stays open on the general page with the name selected, and takes the longest name that fits.
+TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
+{
+    const QString cyrillic(255, QChar(u'п'));
+    const QString mixed = QString(125, QChar(u'п')) + QChar(u'ü');
+    const struct {
+        QString tooLong, fits;
+    } cases[] = {{cyrillic + QChar(u'п'), cyrillic}, {QChar(u'п') + mixed, mixed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fits.size());
+        BoxRecorder boxes;
+        SKernelWithDialogs k;
+        bool refused = false;
+        WhenModal([&](QWidget* w) {
+            auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+            ASSERT_NE(sheet, nullptr);
+            sheet->Tabs()->setCurrentIndex(1);
+            QLineEdit* name = sheet->m_pGeneral->m_pProtocolFile;
+            name->setText(c.tooLong);
+            sheet->accept();
+            refused = sheet->isVisible() && sheet->result() != QDialog::Accepted &&
+                      sheet->Tabs()->currentIndex() == 0 && name->selectedText() == c.tooLong;
+            name->setText(c.fits);
+            sheet->accept();
+        });
+        k.kernel.H_GeneralSettings();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(kernelids::IDS_PROTOCOL_NAME_TOO_LONG)});
+        const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
+        EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
+    }
 }
 
 // The system sheet's Help button is the library's Help command: without a valid help file it says
