@@ -859,8 +859,8 @@ TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
         dlg->reject();
         return true;
     };
-    ASSERT_TRUE(Enabled(ID_VIEW_GRAPH_PROPERTIES));
-    Command(ID_VIEW_GRAPH_PROPERTIES);
+    ASSERT_TRUE(Enabled(viewcmd::ID_VIEW_GRAPH_PROPERTIES));
+    Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
     answer = nullptr;
     // Most of the plot area (its bars stand on it).
     const QRect plotArea = hist->PlotRect(hist->rect());

@@ -574,17 +574,19 @@ TEST_F(StoredFiles, TheHeadersGainBitChoosesTheGainOfTheAmplitudesInDb)
         return db;
     };
     const auto near = [](const std::vector<double>& got, std::vector<double> expected) {
-        if (got.size() != expected.size())
-            return false;
-        for (size_t i = 0; i < got.size(); ++i)
-            if (std::abs(got[i] - expected[i]) > 1e-9)
-                return false;
-        return true;
+        QStringList shown;
+        for (double v : got)
+            shown << QString::number(v);
+        bool same = got.size() == expected.size();
+        for (size_t i = 0; same && i < got.size(); ++i)
+            same = std::abs(got[i] - expected[i]) < 1e-9;
+        return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "shown: " << qPrintable(shown.join(' '));
     };
+    // The window keeps tenths of a dB.
     const QString own = file(QStringLiteral("own.zkd"), 1);
-    EXPECT_TRUE(near(shown(own), {20.0, 0.0}));
-    EXPECT_TRUE(near(shown(file(QStringLiteral("channel.zkd"), 0)), {40.0, 20.0}));
-    EXPECT_TRUE(near(shown(own), {20.0, 0.0})) << "opened again";
+    EXPECT_TRUE(near(shown(own), {200.0, 0.0}));
+    EXPECT_TRUE(near(shown(file(QStringLiteral("channel.zkd"), 0)), {400.0, 200.0}));
+    EXPECT_TRUE(near(shown(own), {200.0, 0.0})) << "opened again";
     platform::SetFileNameHandler(previous);
     EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
 }

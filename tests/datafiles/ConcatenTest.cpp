@@ -737,8 +737,14 @@ TEST_F(MergeListTest, ReturnAtTheDialogsQuestionsKeepsTheRowsAndTheMerge)
     EXPECT_EQ(list->rowCount(), 2);
     EXPECT_EQ(dlg.m_Data.m_arRows.size(), 2u);
 
-    qobject_cast<QCheckBox*>(dlg.Control(CConcatenModel::IDC_DATA_RESULT))->setChecked(true);
-    dlg.m_Data.m_strDataResult = Path(QStringLiteral("merged.zkd"));
+    // The data result named through its browse button.
+    auto* dataResult = qobject_cast<QCheckBox*>(dlg.Control(CConcatenModel::IDC_DATA_RESULT));
+    if (!dataResult->isChecked())
+        dataResult->click();
+    env.files = {Path(QStringLiteral("merged.zkd"))};
+    qobject_cast<QPushButton*>(dlg.Control(CConcatenModel::IDC_BROWSE_DATA))->click();
+    ASSERT_EQ(dlg.m_Data.m_strDataResult, Path(QStringLiteral("merged.zkd")));
+    ASSERT_TRUE(dlg.Control(CConcatenModel::IDC_OK)->isEnabled());
     boxes.Clear();
     boxes.answers = {BoxRecorder::RETURN};
     CancelTheNextProgress();

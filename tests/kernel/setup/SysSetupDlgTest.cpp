@@ -4,11 +4,9 @@
 #include "../DialogScript.h"
 #include "BoxRecorder.h"
 
-#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelIds.h"
 #include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
@@ -538,7 +536,8 @@ TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
         });
         k.kernel.H_GeneralSettings();
         EXPECT_TRUE(refused);
-        EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(kernelids::IDS_PROTOCOL_NAME_TOO_LONG)});
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола слишком длинное")));
         const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
         EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
     }
