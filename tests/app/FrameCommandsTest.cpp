@@ -842,6 +842,7 @@ TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
     ASSERT_TRUE(Enabled(cmd::ID_RESTORE_WINDOWS));
     Command(cmd::ID_RESTORE_WINDOWS);
     EXPECT_EQ(bars(), shown);
+    Shot(hist, QStringLiteral("velocity_histogram"));
 
     // A plot window's parameters: a background applied to all windows.
     CMyWnd* plot = frame->CreateDataWindow(1);
@@ -865,4 +866,5 @@ TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
     // Most of the plot area (its bars stand on it).
     const QRect plotArea = hist->PlotRect(hist->rect());
     EXPECT_GT(pixels(ColorFromRef(kBack)), plotArea.width() * plotArea.height() / 2);
+    Shot(hist, QStringLiteral("velocity_histogram_background"));
 }
