@@ -201,8 +201,9 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
         }
         dlg.GetMeasData(&rec);
 
-        // 4 (deferred). The file's versions.
-        (void)gain; // the hits carry their gain themselves; the kernel reads it from each hit
+        // 4 (deferred). The file's gain bit (whether the dB conversions take each hit's own gain
+        // or the channel's) and its versions.
+        m_Kernel.m_bLiveConversion = gain;
         if (CZelkorHard* hard = m_Kernel.GetHardPtr()) {
             hard->m_nFileContrVersion = header.dwContrVersion;
             hard->m_nFileCpiidVersion = header.dwContrCPIIDVersion;
@@ -286,6 +287,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
             m_wndReadBar->show();
     } else {
         m_strDataFile = path;
+        m_Kernel.m_bLiveConversion = gain;
         if (!file.seek(m_nDataRecordsPos)) {
             const CFileException e = CFileException::FromFile(file, errno);
             m_Kernel.ShowFileError(path, &e);

@@ -70,7 +70,7 @@ public:
         if (!m_Dlg.m_bCancel)
             return true;
         if (platform::MessageBox(zk::LoadString(zk::ids::IDS_END_OPERATION), zk::ModuleAppName(),
-                                 MB_YESNO | MB_ICONQUESTION) == IDYES)
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
             return false;
         m_Dlg.m_bCancel = 0;
         return true;

@@ -126,7 +126,7 @@ bool COscExport::Step(int position)
     if (!m_pProgress->m_bCancel)
         return false;
     if (platform::MessageBox(zk::LoadString(zk::ids::IDS_END_OPERATION), zk::ModuleAppName(),
-                             MB_YESNO | MB_ICONQUESTION) == IDYES)
+                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
         return true;
     m_pProgress->m_bCancel = 0;
     return false;

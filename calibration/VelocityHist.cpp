@@ -6,6 +6,7 @@ bool CVelocityHist::Setup(int32_t high, int32_t low, int32_t bins, bool attenuat
 {
     m_Edges.clear();
     m_Counts.clear();
+    m_Cleared.clear();
     m_nTotal = 0;
     m_fSum = 0;
     m_bAtten = attenuation;

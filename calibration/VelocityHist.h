@@ -23,6 +23,12 @@ public:
     int32_t BinHigh(int32_t k) const { return m_Edges[size_t(k) + 1]; }
     int32_t Bins() const { return int32_t(m_Counts.size()); }
     uint32_t Count(int32_t k) const { return m_Counts[size_t(k)]; }
+    // What the window shows of bin k: its count less what it held when the picture was cleared.
+    uint32_t Shown(int32_t k) const { return m_Counts[size_t(k)] - (m_Cleared.empty() ? 0 : m_Cleared[size_t(k)]); }
+    // Clears the picture (the counts so far are no longer shown, later ones are), keeping the
+    // counts for RestoreShown, which shows them all again. The counts, total and mean stay.
+    void ClearShown() { m_Cleared = m_Counts; }
+    void RestoreShown() { m_Cleared.clear(); }
     uint32_t Total() const { return m_nTotal; }
     uint32_t MaxCount() const;
     // The mean of the counted values (0 without any).
@@ -32,6 +38,7 @@ public:
 private:
     std::vector<int32_t> m_Edges;
     std::vector<uint32_t> m_Counts;
+    std::vector<uint32_t> m_Cleared; // the counts when the picture was cleared (empty: not cleared)
     uint32_t m_nTotal = 0;
     double m_fSum = 0;
     bool m_bAtten = false;

@@ -1,5 +1,9 @@
 #include "VelocityHistWnd.h"
 
+#include "views/ColorRef.h"
+#include "views/KernelViewWords.h"
+#include "views/ViewFrame.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,7 +24,36 @@ int CVelocityHistWnd::OnCreate()
     if (CPlacedPagesWnd::OnCreate() < 0 || !AllocPages())
         return -1;
     EnsureRanges();
+    // The colours of the other location windows.
+    ViewCommand(1);
+    ViewCommand(2);
     return 0;
+}
+
+void CVelocityHistWnd::ViewCommand(int command)
+{
+    CKernel* kernel = GetViewKernel();
+    switch (command) {
+    case 1:
+        if (kernel)
+            m_crPlot = kwords::ClrGraph(*kernel);
+        break;
+    case 2:
+        if (kernel) {
+            m_crBack = kwords::ClrBack(*kernel);
+            m_crScale = kwords::ClrScale(*kernel);
+        }
+        break;
+    case 4:
+        m_Hist.ClearShown();
+        break;
+    case 5:
+        m_Hist.RestoreShown();
+        break;
+    default:
+        return;
+    }
+    update();
 }
 
 bool CVelocityHistWnd::SetupHistogram(int32_t high, int32_t low, int32_t bins, bool attenuation)
@@ -196,15 +229,16 @@ int CVelocityHistWnd::PrintView(QPainter* dc, const QRect& rect, int)
 {
     if (!dc || rect.isEmpty())
         return 0;
-    Draw(*dc, rect);
+    Draw(*dc, rect, Qt::black);
     return 1;
 }
 
 void CVelocityHistWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    Draw(p, rect());
+    p.fillRect(rect(), ColorFromRef(m_crBack));
+    p.fillRect(PlotRect(rect()), ColorFromRef(m_crPlot));
+    Draw(p, rect(), ColorFromRef(m_crScale));
     if (m_bBand && m_nBandEnd != m_nBandStart) {
         const QRect plot = PlotRect(rect());
         const int a = std::min(m_nBandStart, m_nBandEnd), b = std::max(m_nBandStart, m_nBandEnd);
@@ -224,7 +258,7 @@ QRect CVelocityHistWnd::PlotRect(const QRect& rc) const
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc)
+void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc, const QColor& scale)
 {
     p.setFont(font());
     const QFontMetrics fm(p.font());
@@ -232,7 +266,7 @@ void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc)
     const int left = plot.left(), right = plot.right(), top = plot.top(), bottom = plot.bottom();
     if (right <= left + 10 || bottom <= top + 10)
         return;
-    p.setPen(Qt::black);
+    p.setPen(scale);
     p.drawRect(plot);
 
     const int32_t bins = m_Hist.Bins();
@@ -245,12 +279,12 @@ void CVelocityHistWnd::Draw(QPainter& p, const QRect& rc)
         uint32_t maxCount = 1;
         for (int32_t k = 0; k < bins; ++k)
             if (m_Hist.BinHigh(k) > m_Zoom.From() && m_Hist.BinLow(k) < m_Zoom.To())
-                maxCount = std::max(maxCount, m_Hist.Count(k));
+                maxCount = std::max(maxCount, m_Hist.Shown(k));
         const QColor bar(0x30, 0x60, 0xC0);
         p.save();
         p.setClipRect(plot.adjusted(1, 1, -1, -1));
         for (int32_t k = 0; k < bins; ++k) {
-            const uint32_t c = m_Hist.Count(k);
+            const uint32_t c = m_Hist.Shown(k);
             if (!c || m_Hist.BinHigh(k) <= m_Zoom.From() || m_Hist.BinLow(k) >= m_Zoom.To())
                 continue;
             const int x0 = int(std::floor(m_Zoom.ToPixel(m_Hist.BinLow(k), left, plot.width())));

@@ -10,11 +10,12 @@
 #include "VelocityMeas.h"
 #include "VelocityZoom.h"
 
+#include "location/LocalMan.h"
 #include "views/PlacedPagesWnd.h"
 
 #include <vector>
 
-class CVelocityHistWnd : public CPlacedPagesWnd, public IVelocityHist
+class CVelocityHistWnd : public CPlacedPagesWnd, public IVelocityHist, public IVelocityDisplay
 {
     Q_OBJECT
 public:
@@ -31,6 +32,13 @@ public:
     const CVelocityZoom& Zoom() const { return m_Zoom; }
     // The file positions of the pairs' hits, in the order counted (read from a file only).
     const std::vector<uint64_t>& Refs() const { return m_Refs; }
+
+    // ---- the location windows' display commands ----
+    // 1 the plot's background and 2 the axis colours from the application's settings, 4 clears
+    // the bars and 5 shows them again; 3 changes nothing (the bars are not channel rows).
+    void ViewCommand(int command) override;
+    // The colours shown (COLORREF): the plot area, the margins, the axes and their labels.
+    uint32_t m_crPlot = 0xFFFFFF, m_crBack = 0xFFFFFF, m_crScale = 0;
     // The plot's rectangle inside a window or print rectangle.
     QRect PlotRect(const QRect& rc) const;
 
@@ -66,7 +74,8 @@ private:
     struct SRange {
         int32_t from = 0, to = 0; // to <= from: the whole range
     };
-    void Draw(QPainter& p, const QRect& rc);
+    // Draws with the given axis colour (the screen's, or black on paper).
+    void Draw(QPainter& p, const QRect& rc, const QColor& scale);
     void EnsureRanges();
 
     CVelocityHist m_Hist;

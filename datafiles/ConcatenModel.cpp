@@ -392,7 +392,7 @@ void CConcatenModel::OnKeyDown(Key key, bool ctrl)
         break;
     case KEY_DELETE:
     case KEY_MINUS:
-        if (Box(zk::LoadString(ids::IDS_MRG_DEL_QUESTION), MB_YESNO | MB_ICONQUESTION,
+        if (Box(zk::LoadString(ids::IDS_MRG_DEL_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
                 zk::LoadString(ids::IDS_MRG_DEL_CAPTION)) != IDNO)
             OnDelete();
         break;

@@ -153,7 +153,7 @@ bool CFileMerger::CancelConfirmed()
 {
     if (!m_pProgress || !m_pProgress->IsCancelled())
         return false;
-    if (Box(zk::LoadString(ids::IDS_END_OPERATION), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (Box(zk::LoadString(ids::IDS_END_OPERATION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
         return true;
     m_pProgress->ClearCancel();
     return false;

@@ -140,7 +140,7 @@ bool CFilterViewModel::CancelConfirmed()
     if (!m_pProgress || !m_pProgress->IsCancelled())
         return false;
     if (platform::MessageBox(zk::LoadString(ids::IDS_END_OPERATION), zk::ModuleAppName(),
-                             MB_YESNO | MB_ICONQUESTION) == IDYES)
+                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
         return true;
     m_pProgress->ClearCancel();
     return false;

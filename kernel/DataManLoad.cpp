@@ -13,11 +13,11 @@
 #include "RecordReader.h"
 #include "RecordStream.h"
 #include "common/ModuleStrings.h"
-#include "common/MsgMan.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
 #include "hardware/ZelkorHard.h"
 #include "kernel/KernelIds.h"
+#include "platform/MsgBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -178,7 +178,9 @@ public:
         if (!m_pDlg)
             return true;
         if (m_pDlg->m_bCancel) {
-            if (CMsgMan::YesNoMsg(IDS_ASK_END_OPERATION))
+            // No is the default: Return keeps the load.
+            if (platform::MessageBox(zk::LoadString(IDS_ASK_END_OPERATION), zk::ModuleAppName(),
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
                 return false;
             m_pDlg->m_bCancel = 0;
         }

@@ -9,6 +9,7 @@
 #include "ConfigMan.h"
 #include "Logger.h"
 #include "OrveskApp.h"
+#include "common/FixedTextFit.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "hardware/HardDialogs.h"
@@ -108,10 +109,16 @@ int CKernel::InitKernel(int offline, QString configFile, QString filtersFolder)
     m_pConfigMan = new CConfigMan(this);
     m_pConfigMan->OpenConfig(configFile.isEmpty() ? zk::LoadString(IDS_DEFAULT_CFG) : configFile);
 
-    // 5. Filters folder.
+    // 5. Filters folder. One its field cannot keep whole is not taken: cut, it would name another
+    //    folder; the banks are then looked for where no folder is configured.
     std::memset(m_szFiltersFolder, 0, sizeof(m_szFiltersFolder));
-    if (!filtersFolder.isEmpty())
+    if (FitsFixedText(filtersFolder, int(sizeof(m_szFiltersFolder)))) {
         CopyWideToAnsi(filtersFolder, m_szFiltersFolder, int(sizeof(m_szFiltersFolder)));
+    } else {
+        const QString text = zk::FormatString<IDS_FILTERS_FOLDER_TOO_LONG>(filtersFolder.toUtf8().constData());
+        ConsoleLine(text, 1);
+        m_MsgMan.ErrMsg(text);
+    }
 
     // 6. Hardware manager.
     CreateHardManager();

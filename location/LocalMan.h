@@ -17,6 +17,8 @@
 #include "LocEnv.h"
 #include "LocSetupData.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,18 @@
 #include <vector>
 
 class CMyWnd;
+
+// A window of the velocity measurement as the display commands reach it (the measurement's
+// windows are made above this library).
+class IVelocityDisplay
+{
+public:
+    // 1 background, 2 axis colours, 3 channel colours, 4 clear, 5 restore.
+    virtual void ViewCommand(int command) = 0;
+
+protected:
+    ~IVelocityDisplay() = default;
+};
 
 class CLocalMan
 {
@@ -60,7 +74,8 @@ public:
     // The final measurement record: the groups finish their location-filtered data files.
     void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
     void UpdateChannelCount(uint32_t channels);
-    // Display commands 1 to 5 to every location window.
+    // Display commands 1 to 5 to every group's location windows and, while a velocity measurement
+    // is open, to its windows.
     void UpdateWindows(int command);
     void SetStartTime(uint32_t second);
 
@@ -133,6 +148,7 @@ public:
     void PlaceCalibrWindows(CMyWnd* a, CMyWnd* b, const uint8_t* storedA, uint32_t lengthA,
                             const uint8_t* storedB, uint32_t lengthB);
     void SaveVelWindow(CMyWnd* main, CMyWnd* atten);
+    // Also keeps the windows of the measurement just opened for the display commands.
     void PlaceVelocityWindows(CMyWnd* main, CMyWnd* atten);
 
     // The open calibration, which the manager owns once the frame attached it (replacing and
@@ -203,5 +219,6 @@ protected:
     int32_t m_bVelAttenWnd = 0;
     uint32_t m_nVelChannels = 0;
     std::vector<uint8_t> m_CalibrWndStateA, m_CalibrWndStateB, m_VelWndState, m_VelAttenWndState;
+    QPointer<QObject> m_pVelWnd, m_pVelAttenWnd; // the open velocity measurement's windows
     std::unique_ptr<ICalibrSession> m_pCalibr;
 };

@@ -176,6 +176,8 @@ void CLocalMan::SetVelocityOpen(int open, const QString& file, uint32_t channels
     m_strVelFile = open ? file : QString();
     m_nVelChannels = open ? channels : 0;
     m_bVelAttenWnd = open && attenWnd ? 1 : 0;
+    if (!open)
+        m_pVelWnd = m_pVelAttenWnd = nullptr;
 }
 
 void CLocalMan::SaveCalibrWindow(CMyWnd* a, CMyWnd* b)
@@ -217,6 +219,8 @@ void CLocalMan::SaveVelWindow(CMyWnd* main, CMyWnd* atten)
 
 void CLocalMan::PlaceVelocityWindows(CMyWnd* main, CMyWnd* atten)
 {
+    m_pVelWnd = main;
+    m_pVelAttenWnd = atten;
     if (!main || main->GetStateSize() <= 0)
         return;
     PutState(main, m_nPages, m_nCurPage, m_VelWndState);

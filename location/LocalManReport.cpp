@@ -141,6 +141,13 @@ void CLocalMan::UpdateWindows(int command)
     for (CLocGroupViews* v : m_Views)
         if (v)
             v->ViewCommand(command);
+    // The calibration's windows take none; the velocity measurement's take them as the groups'
+    // 2-D windows do.
+    if (!m_bVelOpen)
+        return;
+    for (QObject* w : {m_pVelWnd.data(), m_pVelAttenWnd.data()})
+        if (auto* d = dynamic_cast<IVelocityDisplay*>(w))
+            d->ViewCommand(command);
 }
 
 int CLocalMan::FindGroupWindow(const void* window) const

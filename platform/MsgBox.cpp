@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace platform
 {
@@ -20,6 +21,39 @@ namespace
 
 constexpr UINT MB_TYPEMASK = 0x0F;
 constexpr UINT MB_ICONMASK = 0xF0;
+
+// The buttons of a box type, in the order they stand in the box.
+std::vector<int> Buttons(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+QMessageBox::StandardButton StandardButton(int id)
+{
+    switch (id) {
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
 
 struct HandlerSlot {
     std::mutex m;
@@ -68,23 +102,9 @@ int PrintAnswer(const MessageBoxRequest& req)
 // Runs on the GUI thread.
 int ShowBox(const MessageBoxRequest& req)
 {
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (req.type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    case MB_YESNO:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case MB_YESNOCANCEL:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        break;
-    case MB_RETRYCANCEL:
-        buttons = QMessageBox::Retry | QMessageBox::Cancel;
-        break;
-    default:
-        break;
-    }
+    QMessageBox::StandardButtons buttons;
+    for (int id : Buttons(req.type))
+        buttons |= StandardButton(id);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (req.type & MB_ICONMASK) {
     case MB_ICONERROR:
@@ -108,8 +128,7 @@ int ShowBox(const MessageBoxRequest& req)
     // buttons takes the room of the whole caption.
     if (auto* row = box.findChild<QDialogButtonBox*>())
         row->setMinimumWidth(CaptionRoom(req.caption));
-    if ((req.type & MB_DEFBUTTON2) && (req.type & MB_TYPEMASK) == MB_YESNOCANCEL)
-        box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(StandardButton(DefaultButton(req.type)));
     switch (box.exec()) {
     case QMessageBox::Retry:
         return IDRETRY;
@@ -138,6 +157,12 @@ int AnswerOnGuiThread(const MessageBoxRequest& req)
 
 } // namespace
 
+int DefaultButton(UINT type)
+{
+    const std::vector<int> buttons = Buttons(type);
+    return (type & MB_DEFBUTTON2) && buttons.size() > 1 ? buttons[1] : buttons[0];
+}
+
 int CaptionRoom(const QString& caption)
 {
     QFont font = QApplication::font();
@@ -161,6 +186,7 @@ int MessageBox(const QString& text, const QString& caption, UINT type)
     req.text = text;
     req.caption = caption;
     req.type = type;
+    req.defaultButton = DefaultButton(type);
     if (MessageBoxHandler handler = CurrentHandler())
         return handler(req);
     if (!HasGuiApplication())

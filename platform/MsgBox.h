@@ -29,8 +29,13 @@ namespace platform
 struct MessageBoxRequest {
     QString text;
     QString caption;
-    UINT type = MB_OK; // buttons | icon
+    UINT type = MB_OK;      // buttons | icon | default button
+    int defaultButton = IDOK; // the button Return presses (DefaultButton of the type)
 };
+
+// The button a box of this type has as its default, the one Return presses: the first of its
+// buttons, or the second with MB_DEFBUTTON2 (a box of one button keeps it).
+int DefaultButton(UINT type);
 
 // Answers boxes in place of a person. Installed by tests and batch runs; returns the button.
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;

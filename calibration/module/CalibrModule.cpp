@@ -516,7 +516,8 @@ void CCalibrModule::OnStartCmd()
         const QString question =
             zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(clbrun::IDS_CALIBR_ASK_START) +
             zk::LoadString(clbrun::IDS_CALIBR_ASK_YES_NO) + zk::LoadString(clbrun::IDS_CALIBR_ASK_CANCEL);
-        const int answer = platform::MessageBox(question, m_Frame.SystemTitle(), MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = platform::MessageBox(question, m_Frame.SystemTitle(),
+                                                MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer == IDCANCEL) {
             run = 0;
             ForwardModes();

@@ -1,5 +1,6 @@
 #include "GeneralSetupData.h"
 
+#include "common/FixedTextFit.h"
 #include "common/TextField.h"
 
 #include <algorithm>
@@ -79,6 +80,11 @@ void CGeneralSetupData::ToRecord(TAGGeneralCfg& g) const
     std::memset(g.szProtocolFile, 0, sizeof g.szProtocolFile);
     CopyWideToAnsi(m_strProtocolFile.left(255), g.szProtocolFile, int(sizeof g.szProtocolFile));
     TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
+}
+
+bool CGeneralSetupData::ProtocolNameFits(const QString& name)
+{
+    return FitsFixedText(name, int(sizeof TAGGeneralCfg::szProtocolFile));
 }
 
 bool CGeneralSetupData::ParseUnsigned(const QString& text, uint32_t lo, uint32_t hi, uint32_t* value)

@@ -46,6 +46,9 @@ public:
     // to 255 characters, the coefficient word inverted back (an unchanged box keeps the word).
     void ToRecord(TAGGeneralCfg& g) const;
 
+    // Whether the record's protocol-name field keeps the name whole.
+    static bool ProtocolNameFits(const QString& name);
+
     // A decimal text within [lo, hi]; false for anything else.
     static bool ParseUnsigned(const QString& text, uint32_t lo, uint32_t hi, uint32_t* value);
     static bool ParseSigned(const QString& text, int32_t lo, int32_t hi, int32_t* value);

@@ -200,6 +200,13 @@ bool CGeneralSetupDlg::Save(CGeneralSetupData& d)
         return Refuse(m_pDin, 1, 1000000);
     if (!CGeneralSetupData::ParseUnsigned(m_pPageSize->text(), 100, 100000, &pageSize))
         return Refuse(m_pPageSize, 100, 100000);
+    // A name the record would keep cut would send the next periods to another file.
+    if (!CGeneralSetupData::ProtocolNameFits(m_pProtocolFile->text())) {
+        platform::MessageBox(S(IDS_PROTOCOL_NAME_TOO_LONG), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        m_pProtocolFile->setFocus();
+        m_pProtocolFile->selectAll();
+        return false;
+    }
     d.m_nDin = din;
     d.m_nPageSize = pageSize;
     d.m_bAutoSaveCfg = m_pAutoSave->isChecked();

@@ -561,7 +561,8 @@ TEST_F(DataExportTest, CancelAsksAndStopsOnlyOnYes)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier export");
     }
-    for (int answer : {IDNO, IDYES}) {
+    // Return presses No, the box's default.
+    for (int answer : {BoxRecorder::RETURN, IDYES}) {
         boxes.Clear();
         boxes.answers = {answer};
         CDataExport e(k.kernel);
@@ -572,7 +573,8 @@ TEST_F(DataExportTest, CancelAsksAndStopsOnlyOnYes)
         };
         const BOOL done = e.DoDataExport(source, output, QStringLiteral("1\\2: "));
         EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Завершить операцию?")}));
-        if (answer == IDNO) {
+        EXPECT_EQ(boxes.defaults, std::deque<int>{IDNO});
+        if (answer == BoxRecorder::RETURN) {
             EXPECT_TRUE(done);
             EXPECT_EQ(DataLines(output, 1).size(), 400);
             // Written again for the next round.

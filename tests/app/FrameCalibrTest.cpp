@@ -251,7 +251,7 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     // ... and starts the main calibration: the bar's start, queued. The calibration test begun
     // above never ended well, so the operator is asked first and starts anyway: once, however
     // often the worker asked for the start before the first ask was answered.
-    boxes->texts.clear();
+    boxes->Clear();
     boxes->answers = {IDYES, IDYES, IDYES};
     FromWorker([&] {
         calibr.FrameStart();
@@ -260,6 +260,7 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     });
     ASSERT_EQ(boxes->texts.size(), 1);
     EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")));
+    EXPECT_EQ(boxes->defaults, std::deque<int>{IDNO}) << "Return goes to the calibration test";
     frame->GetCalibrModes(&run, &stage, nullptr, nullptr);
     EXPECT_EQ(run, 1);
     EXPECT_EQ(stage, 1);

@@ -33,6 +33,9 @@
 #include "location/LocalMan.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
+#include "views/ColorRef.h"
+#include "views/GSetupDlg.h"
+#include "views/ViewStrings.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
 #include "windows/2DLocalWnd.h"
@@ -789,4 +792,79 @@ TEST_F(FrameOffline, AWindowClosedWhileItsAxisMenuIsOpenLeavesTheMenuWhole)
     Idle();
     EXPECT_EQ(menus, 1);
     EXPECT_TRUE(sub.isNull());
+}
+
+// The velocity measurement's histogram takes the display commands of the location windows: the
+// Location menu's clear hides its bars and restore shows them again, and a background applied to
+// all windows from a window's parameters reaches its plot.
+TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
+{
+    const QString data = Measure(4000000);
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(Load(data));
+    answer = [](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(1);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->done(QDialog::Accepted);
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    ASSERT_TRUE(Run([&] { return frame->IsFileReadingIdle() != 0; }));
+    auto* hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+    ASSERT_NE(hist, nullptr);
+    hist->Frame()->showMaximized();
+    const uint32_t total = hist->Hist().Total();
+    ASSERT_GT(total, 0u);
+    // The pixels of the histogram's bars in the window as it is drawn.
+    const auto pixels = [this, hist](const QColor& colour) {
+        Idle();
+        const QImage image = hist->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    const auto bars = [&pixels] { return pixels(QColor(0x30, 0x60, 0xC0)); };
+    const int shown = bars();
+    ASSERT_GT(shown, 0);
+
+    ASSERT_TRUE(Enabled(cmd::ID_CLEAR_WINDOWS));
+    Command(cmd::ID_CLEAR_WINDOWS);
+    EXPECT_EQ(bars(), 0);
+    EXPECT_EQ(hist->Hist().Total(), total); // the measurement's counts stay
+    ASSERT_TRUE(Enabled(cmd::ID_RESTORE_WINDOWS));
+    Command(cmd::ID_RESTORE_WINDOWS);
+    EXPECT_EQ(bars(), shown);
+    Shot(hist, QStringLiteral("velocity_histogram"));
+
+    // A plot window's parameters: a background applied to all windows.
+    CMyWnd* plot = frame->CreateDataWindow(1);
+    ASSERT_NE(plot, nullptr);
+    plot->Frame()->show();
+    frame->m_pMdiArea->setActiveSubWindow(plot->Frame());
+    constexpr uint32_t kBack = 0x00336699;
+    EXPECT_EQ(pixels(ColorFromRef(kBack)), 0);
+    answer = [](QWidget* w) {
+        auto* dlg = qobject_cast<CGSetupDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_clrBack = kBack;
+        qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_APPLY_ALL))->click();
+        dlg->reject();
+        return true;
+    };
+    ASSERT_TRUE(Enabled(viewcmd::ID_VIEW_GRAPH_PROPERTIES));
+    Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+    answer = nullptr;
+    // Most of the plot area (its bars stand on it).
+    const QRect plotArea = hist->PlotRect(hist->rect());
+    EXPECT_GT(pixels(ColorFromRef(kBack)), plotArea.width() * plotArea.height() / 2);
+    Shot(hist, QStringLiteral("velocity_histogram_background"));
 }

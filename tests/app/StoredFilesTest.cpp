@@ -15,6 +15,7 @@
 #include "../datafiles/DataFileMaker.h"
 
 #include "common/TextField.h"
+#include "platform/Dialogs.h"
 #include "desk/MeasHdrShow.h"
 #include "desk/SyncView.h"
 #include "kernel/DataMan.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -524,6 +526,68 @@ TEST_F(StoredFiles, TheStatisticsOfAFileWithAGainCommandAreTheSameAfterEveryWalk
     EXPECT_EQ(frame->ReloadDataFile(0), 1);
     EXPECT_EQ(stats(), loaded) << "read again";
     EXPECT_EQ(kernel->H_GetChannelGain(0), UINT(configured + 20));
+    EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
+}
+
+// The gain bit of a data file's header says whether its hits carry the gain their amplitudes were
+// taken at. A program working off-line that opens such a file through "Открыть..." shows their
+// amplitudes in dB at each hit's own gain; a file without the bit is shown at the channel's gain.
+TEST_F(StoredFiles, TheHeadersGainBitChoosesTheGainOfTheAmplitudesInDb)
+{
+    ASSERT_EQ(kernel->IsOffline(), 1);
+    CPostWin post;
+    post.nX = 1; // time
+    post.nY = 5; // amplitude in dB
+    ASSERT_TRUE(frame->PostMan()->ApplyDescriptors({post}, {}));
+    CPostWnd* pw = frame->PostMan()->m_arrPostWnd[0];
+    ASSERT_EQ(kernel->H_GetChannelGain(0), 20u);
+    ASSERT_EQ(kernel->GetHardPtr()->m_General.nDin, 1000u);
+    // Amplitudes 2000 and 200 at 0.5 uV a count are 60 and 40 dB before the gain; the hits were
+    // taken at 40 dB, the channel stands at 20.
+    const auto file = [&](const QString& name, int gainBit) {
+        const QString path = root + name;
+        dftest::WriteDataFile(*kernel, path, dftest::MeasRecord(path, QString()), [](dftest::CStream& s) {
+            for (uint32_t amp : {2000u, 200u}) {
+                TAG_EV_DATA_OUT hit = dftest::Hit(0, amp, amp * 100);
+                hit.nGain = 40;
+                s.AddHit(hit);
+            }
+        }, gainBit);
+        return path;
+    };
+    QString chosen;
+    const platform::FileNameHandler previous =
+        platform::SetFileNameHandler([&chosen](const platform::FileNameRequest&, QStringList* names) {
+            *names = QStringList{chosen};
+            return true;
+        });
+    const auto shown = [&](const QString& path) {
+        chosen = path;
+        frame->UpdateCommandStates();
+        EXPECT_TRUE(frame->Action(32817)->isEnabled());
+        frame->Action(32817)->trigger();
+        EXPECT_EQ(frame->m_strDataFile, path);
+        std::vector<double> db;
+        const TAGGraphRow& row = pw->m_pGraph->m_Rows[0];
+        for (uint32_t i = 0; i < row.nCount; ++i)
+            db.push_back(row.pPoints[i].y);
+        return db;
+    };
+    const auto near = [](const std::vector<double>& got, std::vector<double> expected) {
+        QStringList shown;
+        for (double v : got)
+            shown << QString::number(v);
+        bool same = got.size() == expected.size();
+        for (size_t i = 0; same && i < got.size(); ++i)
+            same = std::abs(got[i] - expected[i]) < 1e-9;
+        return same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "shown: " << qPrintable(shown.join(' '));
+    };
+    // The window keeps tenths of a dB.
+    const QString own = file(QStringLiteral("own.zkd"), 1);
+    EXPECT_TRUE(near(shown(own), {200.0, 0.0}));
+    EXPECT_TRUE(near(shown(file(QStringLiteral("channel.zkd"), 0)), {400.0, 200.0}));
+    EXPECT_TRUE(near(shown(own), {200.0, 0.0})) << "opened again";
+    platform::SetFileNameHandler(previous);
     EXPECT_TRUE(boxes->texts.isEmpty()) << qPrintable(boxes->texts.join('|'));
 }
 

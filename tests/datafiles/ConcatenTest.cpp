@@ -9,6 +9,7 @@
 #include "datafiles/ConcatenModel.h"
 #include "datafiles/FileMerger.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -707,6 +708,52 @@ TEST_F(MergeListTest, PairsReplacementsAndDeletions)
     boxes.answers = {IDYES};
     model.OnKeyDown(CConcatenModel::KEY_DELETE, false);
     EXPECT_EQ(model.m_arRows.size(), 1u);
+}
+
+// The merge dialog as the operator meets it: Delete or the keypad minus in the list asks with No
+// as the default, so Return keeps the rows; Escape in the progress window of a merge asks whether
+// to end it, No again the default, so Return lets the merge run to its end.
+TEST_F(MergeListTest, ReturnAtTheDialogsQuestionsKeepsTheRowsAndTheMerge)
+{
+    CConcaten dlg;
+    dlg.m_Data.m_pEnv = &env;
+    dlg.OnInitDialog();
+    env.several.push_back(
+        {Data(QStringLiteral("a.zkd"), kStart, kStart + 100), Data(QStringLiteral("b.zkd"), kStart + 200, kStart + 300)});
+    qobject_cast<QPushButton*>(dlg.Control(CConcatenModel::IDC_ADD))->click();
+    QTableWidget* list = dlg.List();
+    ASSERT_EQ(list->rowCount(), 2);
+    list->selectRow(0);
+    boxes.Clear();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Delete, Qt::NoModifier},
+                                                               {Qt::Key_Minus, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        boxes.answers = {BoxRecorder::RETURN};
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(list, &press);
+    }
+    EXPECT_EQ(boxes.texts, QStringList(2, QStringLiteral("Удалить выделенные файлы?")));
+    EXPECT_EQ(boxes.defaults, (std::deque<int>{IDNO, IDNO}));
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(dlg.m_Data.m_arRows.size(), 2u);
+
+    // The data result named through its browse button.
+    auto* dataResult = qobject_cast<QCheckBox*>(dlg.Control(CConcatenModel::IDC_DATA_RESULT));
+    if (!dataResult->isChecked())
+        dataResult->click();
+    env.files = {Path(QStringLiteral("merged.zkd"))};
+    qobject_cast<QPushButton*>(dlg.Control(CConcatenModel::IDC_BROWSE_DATA))->click();
+    ASSERT_EQ(dlg.m_Data.m_strDataResult, Path(QStringLiteral("merged.zkd")));
+    ASSERT_TRUE(dlg.Control(CConcatenModel::IDC_OK)->isEnabled());
+    boxes.Clear();
+    boxes.answers = {BoxRecorder::RETURN};
+    CancelTheNextProgress();
+    qobject_cast<QPushButton*>(dlg.Control(CConcatenModel::IDC_OK))->click();
+    EXPECT_EQ(boxes.texts, (QStringList{QStringLiteral("Завершить операцию?"),
+                                        QStringLiteral("Объединение файлов успешно завершено")}));
+    ASSERT_FALSE(boxes.defaults.empty());
+    EXPECT_EQ(boxes.defaults.front(), IDNO);
+    EXPECT_EQ(As<TAG_MEAS_HEADER>(ReadAll(dlg.m_Data.m_strDataResult), 96).dwHitTotal, 2u);
 }
 
 TEST_F(MergeListTest, TemplatesAndResultNames)

@@ -153,3 +153,19 @@ TEST_F(ViewTest, TheFrameGetsAnMdiChildThatReportsItsClosing)
     QCoreApplication::processEvents();
     EXPECT_LE(area.subWindowList().size(), 1);
 }
+
+// Escape in the progress window while the file loads asks whether to end the load, with No as
+// the box's default: Return keeps the load, which goes on to show the page.
+TEST_F(ViewTest, ReturnAtTheLoadsCancelQuestionKeepsTheLoad)
+{
+    const QString path = WriteFile(env.kernel, Path(QStringLiteral("c.zkd")));
+    CFilterView view(path, 0, 1, 0);
+    boxes.Clear();
+    boxes.answers = {BoxRecorder::RETURN};
+    CancelTheNextProgress();
+    ASSERT_TRUE(view.OnInitDialog());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Завершить операцию?")});
+    EXPECT_EQ(boxes.defaults, std::deque<int>{IDNO});
+    EXPECT_EQ(view.List()->model()->rowCount(), 4);
+    EXPECT_EQ(view.m_Model.PageCount(), 2);
+}

@@ -9,7 +9,10 @@
 #include "datafiles/FilterViewModel.h"
 #include "kernel/hardware/Channel.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMap>
+#include <QTimer>
 
 class ViewTest : public FilterTest
 {
@@ -57,6 +60,25 @@ protected:
         for (const SHitRow& r : m.m_arRows)
             v.push_back(r.nItem);
         return v;
+    }
+
+    // The operator presses Escape in the next progress window shown (the timer fires in the
+    // messages the window lets through while the operation runs).
+    static void CancelTheNextProgress()
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("CProgressDlg") && w->isVisible()) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(w, &escape);
+                    timer->stop();
+                    timer->deleteLater();
+                    return;
+                }
+        });
+        timer->start();
     }
 
     bool loaded = false;

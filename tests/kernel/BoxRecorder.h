@@ -20,10 +20,11 @@ public:
             texts << r.text;
             captions << r.caption;
             types.push_back(r.type);
+            defaults.push_back(r.defaultButton);
             if (!answers.empty()) {
                 const int a = answers.front();
                 answers.pop_front();
-                return a;
+                return a == RETURN ? r.defaultButton : a;
             }
             return (r.type & 0xF) == MB_YESNO ? IDNO : IDOK;
         });
@@ -37,12 +38,17 @@ public:
         texts.clear();
         captions.clear();
         types.clear();
+        defaults.clear();
     }
+
+    // An answer that presses the box's default button, as Return does.
+    static constexpr int RETURN = 0;
 
     QStringList texts;
     QStringList captions;
     std::deque<UINT> types;
-    std::deque<int> answers; // given in order; then OK, or No for yes/no boxes
+    std::deque<int> defaults; // each box's default button
+    std::deque<int> answers;  // given in order (RETURN: the default button); then OK, or No for yes/no boxes
 
 private:
     platform::MessageBoxHandler m_previous;

@@ -338,6 +338,32 @@ TEST_F(KernelLife, EmptyNameReadsTheDefaultFileAndKeepsTheFiltersFolder)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// A filters folder its 260-byte field cannot keep whole (more than 128 characters with one outside
+// the Cyrillic code page) is not taken cut, which would name another folder: the operator is told,
+// and the banks are looked for where no folder is configured. The longest that fits is kept whole.
+TEST_F(KernelLife, AFiltersFolderItsFieldCannotKeepWholeIsToldAndNotTaken)
+{
+    const QString fits = QStringLiteral("/") + QString(126, QChar(u'ф')) + QChar(u'ü');
+    const QString tooLong = fits + QChar(u'ф');
+    const QString config = dir.filePath(QStringLiteral("zelkor.cfg"));
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(1, config, fits), 1);
+        EXPECT_EQ(CopyAnsiToWide(kernel.m_szFiltersFolder, int(sizeof(kernel.m_szFiltersFolder))), fits);
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(1, config, tooLong), 1);
+    EXPECT_EQ(kernel.m_szFiltersFolder[0], 0);
+    const QString told = QStringLiteral("Каталог фильтров: %1 слишком длинный").arg(tooLong);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(told)) << boxes.texts[0].toStdString();
+    bool onConsole = false;
+    for (int i = 0; i < kernel.m_pLogger->GetText().GetLineCount(); ++i)
+        onConsole = onConsole || kernel.m_pLogger->GetText().GetLine(i).contains(told);
+    EXPECT_TRUE(onConsole);
+}
+
 TEST_F(KernelLife, MissingConfigurationFileIsReportedAndTheKernelStartsEmpty)
 {
     CKernel kernel;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTreeView>
 #include <QScreen>
@@ -39,6 +40,49 @@ TEST(MessageBoxes, AShortTextLeavesRoomForTheWholeCaption)
     EXPECT_EQ(platform::MessageBox(caption, caption, MB_OK | MB_ICONWARNING), IDOK);
     EXPECT_GE(width, platform::CaptionRoom(caption));
     EXPECT_GT(platform::CaptionRoom(caption), QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 50);
+}
+
+// Return in a shown box presses its default button: the first one, or the second where the type
+// asks for it, whatever the buttons; the handler is told the same default.
+TEST(MessageBoxes, ReturnPressesTheDefaultButtonOfEveryBoxType)
+{
+    struct Case {
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_OK | MB_DEFBUTTON2, IDOK}, // one button: it stays the default
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::DefaultButton(c.type), c.answer) << "type " << c.type;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(box, &press);
+            }
+        });
+        EXPECT_EQ(platform::MessageBox(QStringLiteral("Завершить операцию?"), QStringLiteral("Zelkor"), c.type),
+                  c.answer)
+            << "type " << c.type;
+    }
+    platform::MessageBoxRequest seen;
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler([&](const auto& r) {
+        seen = r;
+        return IDOK;
+    });
+    platform::MessageBox(QString(), QString(), MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(seen.defaultButton, IDNO);
+    platform::MessageBox(QString(), QString(), MB_YESNO);
+    EXPECT_EQ(seen.defaultButton, IDYES);
+    platform::SetMessageBoxHandler(previous);
 }
 
 TEST(Dialogs, TheHandlerAnswersModalRunsWithTheDialogShown)

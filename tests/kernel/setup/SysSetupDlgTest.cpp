@@ -507,6 +507,42 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
     QDir::setCurrent(saved);
 }
 
+// A protocol file name that the general record cannot keep whole (more than 255 characters, or
+// more than 126 with one outside the Cyrillic code page) is refused where it is typed: the sheet
+// stays open on the general page with the name selected, and takes the longest name that fits.
+TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
+{
+    const QString cyrillic(255, QChar(u'п'));
+    const QString mixed = QString(125, QChar(u'п')) + QChar(u'ü');
+    const struct {
+        QString tooLong, fits;
+    } cases[] = {{cyrillic + QChar(u'п'), cyrillic}, {QChar(u'п') + mixed, mixed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fits.size());
+        BoxRecorder boxes;
+        SKernelWithDialogs k;
+        bool refused = false;
+        WhenModal([&](QWidget* w) {
+            auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+            ASSERT_NE(sheet, nullptr);
+            sheet->Tabs()->setCurrentIndex(1);
+            QLineEdit* name = sheet->m_pGeneral->m_pProtocolFile;
+            name->setText(c.tooLong);
+            sheet->accept();
+            refused = sheet->isVisible() && sheet->result() != QDialog::Accepted &&
+                      sheet->Tabs()->currentIndex() == 0 && name->selectedText() == c.tooLong;
+            name->setText(c.fits);
+            sheet->accept();
+        });
+        k.kernel.H_GeneralSettings();
+        EXPECT_TRUE(refused);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола слишком длинное")));
+        const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
+        EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
+    }
+}
+
 // The system sheet's Help button is the library's Help command: without a valid help file it says
 // so.
 TEST(KernelDialogs, TheSystemSheetsHelpButtonReachesTheLibrarysHelp)
