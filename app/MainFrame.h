@@ -514,8 +514,7 @@ public:
     void UpdateParamTitle(int input) override;
     void SelectUserFont(int index) override;
     void SetBoardStatus(int board, int code) override;
-    // The new channel count; the configuration's location waiting for channels opens once there are.
-    void SetMaxChannel(uint32_t count) override;
+    void SetMaxChannel(uint32_t count) override { m_nMaxChannel = count; }
     void ViewWndRebuild(uint32_t count) override;
     void LocalCloseAll(uint32_t count) override;
     void SyncViewQueryStart() override;
