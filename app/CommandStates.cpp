@@ -196,9 +196,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_CALIBR_START: { // calibration start
         const bool stage = c.nCalibrStage == 1 || c.nCalibrStage == 3 ||
                            (c.nCalibrStage == 0 && (c.bCalibrTest == 0 || c.bCalibrTest == 1));
-        // Also while stopped: the start then works on a stored file, or says why it cannot.
-        return Both((c.nState == SYS_RUNNING || c.nState == SYS_STOPPED) && c.nCalibrRun == 0 && stage,
-                    c.nCalibrRun == 1 || c.nCalibrRun == 3);
+        return Both(c.nState == SYS_RUNNING && c.nCalibrRun == 0 && stage, c.nCalibrRun == 1 || c.nCalibrRun == 3);
     }
     case cmd::ID_CALIBR_STOP: // calibration stop
         return Enabled(c.nCalibrRun == 1 && !StoppedReplay(c));

@@ -187,27 +187,12 @@ int CMainFrame::OnCreate()
                 UpdateCommandStates();
             });
     InstallWindowList();
-    // The location the configuration names (the one in use when it was saved), now or once the
-    // system knows its channels.
-    if (m_pLocation)
-        m_pLocation->OpenStoredLocation();
     FillRecentMenus();
     UpdateCommandStates();
     m_UpdateTimer.start();
     // The configuration as the program completed it from the file is what the exit compares with.
     AcceptSettingsAsSaved();
     return 0;
-}
-
-void CMainFrame::SetMaxChannel(uint32_t count)
-{
-    m_nMaxChannel = count;
-    // Opened from the event loop, not inside the kernel's notice.
-    if (count != 0 && m_pLocation && m_pLocation->StoredLocationPending())
-        QTimer::singleShot(0, this, [this] {
-            if (m_pLocation && m_pLocation->StoredLocationPending())
-                m_pLocation->OpenStoredLocation();
-        });
 }
 
 // ---- title -------------------------------------------------------------------------------------

@@ -220,9 +220,6 @@ public:
     // Frame index (0-based) of oscillogram file name (empty: the one shown) into the oscillogram
     // windows; activate shows the frame's window maximised. 1 when shown.
     int LoadNumOSC(const QString& name, uint32_t index, int activate);
-    // The oscillogram window of the channel of frame index (type 100 + the frame's window number)
-    // brought to the front and made active, maximised when asked; false without one.
-    bool ShowOscFrameWindow(uint32_t index, bool maximise);
     // The frame of a hit in frames (from the channel's cursor when given): the stored-data search
     // (COscFrameTable::FindOscFrame) with the hit's duration.
     static int FindOscFrame(CKernel& kernel, const TAG_EV_DATA_OUT& hit, uint32_t* index, const TAG_SDO_FRAME* frames,
@@ -514,8 +511,7 @@ public:
     void UpdateParamTitle(int input) override;
     void SelectUserFont(int index) override;
     void SetBoardStatus(int board, int code) override;
-    // The new channel count; the configuration's location waiting for channels opens once there are.
-    void SetMaxChannel(uint32_t count) override;
+    void SetMaxChannel(uint32_t count) override { m_nMaxChannel = count; }
     void ViewWndRebuild(uint32_t count) override;
     void LocalCloseAll(uint32_t count) override;
     void SyncViewQueryStart() override;

@@ -329,9 +329,9 @@ void CMainFrame::OnProfileSelChange(int index)
 
 void CMainFrame::OnProfiles()
 {
-    // The command's own rule guards it (a hot key reaches it without the menu): not while a file
-    // is replayed, nor while the calibration measures on the devices.
-    if (CCommandStates::Query(cmd::ID_PROFILES, GatherConditions()).nEnabled == 0)
+    // Not while the calibration measures on the devices (its profile is in force). A hot key
+    // reaches this also while a file is replayed, and the profiles are edited then as well.
+    if (IsCalibrRunning())
         return;
     m_Kernel.H_ConfigureProfiles();
     FillProfileCombo();

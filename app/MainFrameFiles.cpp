@@ -629,10 +629,6 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
     // 13.
     if (dm)
         dm->m_bPrevFrame = dm->m_nOscNumber >= 2 ? 1 : 0;
-    // The frame shown goes to its channel's window: that one comes to the front (another
-    // channel's window in front of it would show nothing of the frame).
-    if (m_nOscFrames != 0 && shown != 0)
-        ShowOscFrameWindow(shown - 1, false);
     ShowOscCount();
     RefreshViewBar();
     m_strSdoFile = path;

@@ -290,30 +290,22 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
             PostManQueryStart(m_MeasData.dwStartTime);
         }
     }
-    // 15. The window of the frame's channel, maximised.
-    if (activate)
-        ShowOscFrameWindow(index, true);
-    return 1;
-}
-
-bool CMainFrame::ShowOscFrameWindow(uint32_t index, bool maximise)
-{
-    if (index >= m_arOscFrames.size() || !m_pMdiArea)
-        return false;
-    const int type = 100 + int(m_arOscFrames[index].nWindow);
-    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList()) {
-        auto* w = qobject_cast<CMyWnd*>(sub->widget());
-        if (!w || w->m_nWndType != type)
-            continue;
-        if (maximise)
-            sub->showMaximized();
-        else if (sub->isMinimized() || sub->isHidden())
-            sub->showNormal();
-        m_pMdiArea->setActiveSubWindow(sub);
-        sub->raise();
-        return true;
+    // 15. The first window of the frame's list that is the oscillogram window of the frame's
+    // channel, shown maximised and active.
+    if (activate && index < m_arOscFrames.size()) {
+        const int type = 100 + int(m_arOscFrames[index].nWindow);
+        for (CMyWnd* w : m_arrWindows) {
+            if (!w || w->m_nWndType != type)
+                continue;
+            if (QMdiSubWindow* sub = w->Frame()) {
+                sub->showMaximized();
+                if (m_pMdiArea)
+                    m_pMdiArea->setActiveSubWindow(sub);
+            }
+            break;
+        }
     }
-    return false;
+    return 1;
 }
 
 // ---- header commands --------------------------------------------------------------------------------

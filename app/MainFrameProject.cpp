@@ -178,19 +178,25 @@ int CMainFrame::LoadProject(const QString& path)
         CMsgMan::ErrMsg(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE));
     else if (result != CProjectFile::kOk)
         m_Kernel.ShowFileError(path, &error);
-    if (result != CProjectFile::kOk) {
-        m_Kernel.WriteReportStr(Format(prj::IDS_PROJECT_FAILED, path));
+    // Every load that builds no tree ends with the same protocol line.
+    const auto failed = [this, &path] {
+        m_Kernel.WriteReportStr(Format(zk::locstr::LOCATION_FAILED, path));
         return 0;
-    }
-    // Taken only now that the whole file has been read.
+    };
+    if (result != CProjectFile::kOk)
+        return failed();
+    // Taken only now that the whole file has been read, with the open flag the file holds.
     m_Project = data;
     if (records.empty()) {
-        // A project without a tree is not loaded: its record is taken over, but no project is
-        // open and the failure goes into the protocol.
-        m_Project.bOpen = 0;
-        m_Kernel.WriteReportStr(Format(prj::IDS_PROJECT_FAILED, path));
-        return 0;
+        // A file without a tree: its record stays taken over, no tree is built, the load fails.
+        // The window keeps no other project's tree either: closing this project writes the tree
+        // the window holds into this project's file.
+        m_pProjectWnd->LoadTree(CProjectFile::Name(m_Project),
+                                QDir::fromNativeSeparators(CProjectFile::Folder(m_Project)), {});
+        return failed();
     }
+    // A project whose tree is shown is open, whatever the flag its file holds: it is written back
+    // when it is closed.
     m_Project.bOpen = 1;
     const QString folder = CProjectFile::Folder(m_Project);
     m_pProjectWnd->LoadTree(CProjectFile::Name(m_Project), QDir::fromNativeSeparators(folder), records);
@@ -202,7 +208,6 @@ int CMainFrame::LoadProject(const QString& path)
     m_pProjectWnd->raise();
     if (!QDir::setCurrent(QDir::fromNativeSeparators(folder)))
         platform::MessageBox(Format(prj::IDS_CANNOT_SET_DIR, folder), GetSystemTitle(), MB_OK | MB_ICONWARNING);
-    m_Kernel.WriteReportStr(Format(prj::IDS_PROJECT_LOADED, path));
     return 1;
 }
 

@@ -176,9 +176,6 @@ private:
     // Title of the window with the stage text and an optional tail.
     void ShowTitle(const QString& tail = QString());
     void Marker(uint32_t stringId, bool on);
-    // How the stage that ends the run ended (a time-marker text: "Калибровка успешно завершена",
-    // "Калибровка прервана", ...): the window's title says it once the run is over.
-    void Outcome(uint32_t stringId) { m_nOutcome = stringId; }
     void SetStatus(uint32_t bits);
     void ClearStatus(uint32_t mask);
     bool HardwareAllowed();
@@ -231,7 +228,6 @@ private:
     int32_t m_nCurEmitter = -1;
     uint32_t m_nStepCounter = 0;
     uint32_t m_nStageCode = 0;
-    uint32_t m_nOutcome = 0; // the text id of the last stage's end, 0 while a stage runs
     uint32_t m_nCountdown = 0;
     uint32_t m_nSettle = 0;
     uint32_t m_nPhase = 0;

@@ -57,7 +57,6 @@ void CCalibrGroup::StartNoiseStage()
 {
     if (!m_Params.NT.Enable)
         return;
-    m_nOutcome = 0;
     m_bRunActive = false;
     m_nStepCounter = 0;
     m_nPhase = 0;
@@ -101,7 +100,6 @@ void CCalibrGroup::StartPreCalibrStage()
 {
     if (!PulseSystem() || !m_Params.CT.Enable)
         return;
-    m_nOutcome = 0;
     m_bRunActive = false;
     m_nStepCounter = 0;
     m_nPhase = 0;
@@ -138,7 +136,6 @@ void CCalibrGroup::StartPreCalibrStage()
 
 void CCalibrGroup::StartCalibrStage()
 {
-    m_nOutcome = 0;
     StopAllCalibr();
     Ui([&] { m_Surface.Store().ClearStage(1); });
     m_Run.SetAutoThreshold(0);
@@ -193,8 +190,7 @@ void CCalibrGroup::Cleanup()
     Ui([&] { m_Surface.SetCalibrState(-1, mode, -1, -1); });
     m_strStage.clear();
     Ui([&] { m_Surface.SetProgress(-1); });
-    // The run is over: the title tells how it ended.
-    ShowTitle(m_nOutcome ? QStringLiteral(": ") + S(m_nOutcome) : QString());
+    ShowTitle();
 }
 
 void CCalibrGroup::StopRun(bool resetModes, bool finish)
@@ -326,7 +322,6 @@ void CCalibrGroup::NoiseStep()
         ShowNoise(true);
         SetStatus(ST_NOISE);
         Marker(clbrun::IDS_MK_NOISE_ABORT, m_Params.NT.Marker);
-        Outcome(clbrun::IDS_MK_NOISE_ABORT);
         m_Run.AlarmKey(KEY_NOISE_ABORT);
         if (m_nStageCode == STAGE_FINISHING)
             Cleanup();
@@ -351,7 +346,6 @@ void CCalibrGroup::NoiseStep()
     ShowNoise(true);
     m_Run.AlarmKey(KEY_NOISE_OK);
     Marker(clbrun::IDS_MK_NOISE_OK, m_Params.NT.Marker);
-    Outcome(clbrun::IDS_MK_NOISE_OK);
     ClearStatus(ST_NOISE_MASK);
     float ma = 0;
     GetNoiseStatistics(uint16_t(m_Params.NT.QualDuration), &ma, nullptr, nullptr, nullptr);
@@ -455,7 +449,6 @@ void CCalibrGroup::PulseStep()
         } else if (r == R_CANCEL || r == R_TOO_FEW) {
             SetStatus(ST_TEST);
             Marker(clbrun::IDS_MK_TEST_ABORT, m_Params.CT.Marker);
-            Outcome(clbrun::IDS_MK_TEST_ABORT);
             m_Run.AlarmKey(KEY_TEST_ABORT);
             StopRun(true, true);
             return;
@@ -478,7 +471,6 @@ void CCalibrGroup::PulseStep()
         m_Run.AlarmKey(KEY_TEST_OK);
         ClearStatus(ST_TEST_MASK);
         Marker(clbrun::IDS_MK_TEST_OK, m_Params.CT.Marker);
-        Outcome(clbrun::IDS_MK_TEST_OK);
         m_nCountdown = 2;
         m_nStageCode = STAGE_TEST;
         StopRun(!m_Params.CT.AutoStartCalibr, true);
@@ -507,7 +499,6 @@ void CCalibrGroup::PulseStep()
         SetStatus(ST_MAIN);
         m_Run.AlarmKey(KEY_MAIN_ABORT);
         Marker(clbrun::IDS_MK_MAIN_ABORT, m_Params.Marker);
-        Outcome(clbrun::IDS_MK_MAIN_ABORT);
         m_nCountdown = 2;
         m_nStageCode = STAGE_MAIN;
         StopRun(true, true);
@@ -523,7 +514,6 @@ void CCalibrGroup::PulseStep()
     }
     m_Run.AlarmKey(KEY_MAIN_OK);
     Marker(clbrun::IDS_MK_MAIN_OK, m_Params.Marker);
-    Outcome(clbrun::IDS_MK_MAIN_OK);
     ClearStatus(ST_MAIN_MASK);
     m_nCountdown = 2;
     m_nStageCode = STAGE_TEST;
@@ -550,7 +540,6 @@ void CCalibrGroup::OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t
             if (status & ST_NOISE_MASK)
                 m_Run.AlarmKey(KEY_NOISE_ABORT);
             Marker(clbrun::IDS_MK_NOISE_ABORT, m_Params.NT.Marker);
-            Outcome(clbrun::IDS_MK_NOISE_ABORT);
         }
     } else if (page == 0 && view == 1) {
         if (start)
@@ -559,7 +548,6 @@ void CCalibrGroup::OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t
             if (status & ST_TEST)
                 m_Run.AlarmKey(KEY_TEST_ABORT);
             Marker(clbrun::IDS_MK_TEST_ABORT, m_Params.CT.Marker);
-            Outcome(clbrun::IDS_MK_TEST_ABORT);
         }
     } else if (page == 1) {
         if (start)
@@ -568,7 +556,6 @@ void CCalibrGroup::OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t
             if (status & ST_MAIN)
                 m_Run.AlarmKey(KEY_MAIN_ABORT);
             Marker(clbrun::IDS_MK_MAIN_ABORT, m_Params.Marker);
-            Outcome(clbrun::IDS_MK_MAIN_ABORT);
         }
     }
     Ui([&] { m_Surface.SetCalibrState(subState, modeWord, view, flag); });

@@ -285,8 +285,6 @@ namespace prj
 
 constexpr uint32_t IDS_PROJECT_EXT = 10536;    // "zkp" (the program's table)
 constexpr uint32_t IDS_PROJECT_FILTER = 10537; // "Проекты Zelkor (*.zkp)|..."
-constexpr uint32_t IDS_PROJECT_LOADED = 10540; // "Загружен проект %s."
-constexpr uint32_t IDS_PROJECT_FAILED = 10541; // "Проект %s не удалось загрузить."
 constexpr uint32_t IDS_CANNOT_SET_DIR = 10662; // "Невозможно установить текущий каталог: %s!"
 constexpr uint32_t IDS_BAD_PROJECT_NAME = 131; // "Недопустимое имя проекта: %s!"
 constexpr uint32_t IDS_NO_PAGES = 113; // "Количество страниц не может быть нулевым!"

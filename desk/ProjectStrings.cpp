@@ -14,8 +14,6 @@ void AddProjectStrings(platform::StringTable& table)
         {IDS_NO_PAGES, "Количество страниц не может быть нулевым!"},
         {IDS_BAD_PROJECT_NAME, "Недопустимое имя проекта: %s!"},
         {IDS_PROJECT_FILTER, "Проекты Zelkor (*.zkp)|*.zkp|Все файлы (*.*)|*.*||"},
-        {IDS_PROJECT_LOADED, "Загружен проект %s."},
-        {IDS_PROJECT_FAILED, "Проект %s не удалось загрузить."},
         {IDS_CANNOT_SET_DIR, "Невозможно установить текущий каталог: %s!"},
         {IDS_NEW_PROJECT_TITLE, "Установки нового проекта"},
         {IDS_NEW_PROJECT_CREATE, "Создать"},

@@ -189,9 +189,9 @@ bool AskFileNames(const FileNameRequest& request, QStringList* chosen)
         return false;
     if (request.mode != FileNameRequest::openFiles)
         names = names.mid(0, 1);
-    // A saved file carries its kind's extension, whatever the name typed or proposed ends in.
+    // A saved name that ends in no extension takes its kind's.
     if (request.mode == FileNameRequest::saveFile)
-        names[0] = SaveNameWithExtension(names[0], request.filter, request.defaultExt);
+        names[0] = SaveNameWithExtension(names[0], request.defaultExt);
     *chosen = names;
     return true;
 }

@@ -79,8 +79,9 @@ FileNameHandler SetFileNameHandler(FileNameHandler handler);
 
 // Asks for names: one for openFile, saveFile and chooseFolder, one or more for openFiles. The save
 // dialog does not ask about an existing file (the callers ask in their own words); the name it
-// gives back ends in the kind's extension (SaveNameWithExtension, FileFilter.h). True with the
-// names in *chosen; false when cancelled, nothing chosen, or without a GUI application.
+// gives back takes the kind's extension when it ends in none (SaveNameWithExtension,
+// FileFilter.h). True with the names in *chosen; false when cancelled, nothing chosen, or without
+// a GUI application.
 bool AskFileNames(const FileNameRequest& request, QStringList* chosen);
 // The one name of a request; *path is left as it was when nothing is chosen.
 bool AskFileName(const FileNameRequest& request, QString* path);

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -94,15 +96,14 @@ QString FilterExtensionAt(const QString& filter, int index)
     return QString();
 }
 
-QString SaveNameWithExtension(const QString& path, const QString& filter, const QString& defaultExt)
+QString SaveNameWithExtension(const QString& path, const QString& defaultExt)
 {
     const QString ext = CleanExtension(defaultExt);
     QString name = QFileInfo(path).fileName();
     if (ext.isEmpty() || name.isEmpty())
         return path;
-    QStringList known = FilterExtensions(filter);
-    known.append(ext.toLower());
-    if (known.contains(NameExtension(name)))
+    const QString own = NameExtension(name);
+    if (!own.isEmpty() && std::all_of(own.begin(), own.end(), [](QChar c) { return c.isLetterOrNumber(); }))
         return path;
     QString out = path;
     while (out.endsWith(QLatin1Char('.')) && name.size() > 1) {

@@ -1,7 +1,7 @@
 // The file-dialog filter texts of the string tables, "Description (*.a)|*.a;*.b|All|*.*||", as
 // Qt file-dialog name filters: one entry per pair, showing its patterns once. And what the save
-// dialogs make of a name: the kind's extension added to any name that does not end in one of the
-// filter's extensions, and the filter shown first that matches the name proposed.
+// dialogs make of a name: the kind's extension added to a name that ends in no extension, and the
+// filter shown first that matches the name proposed.
 #pragma once
 
 #include <QString>
@@ -22,11 +22,12 @@ QStringList FilterExtensions(const QString& filter);
 // there is no such pair.
 QString FilterExtensionAt(const QString& filter, int index);
 
-// The name a save dialog gives back for path: unchanged when its file name ends in "." and one
-// of the filter's extensions or defaultExt (compared without case), else with "." and
-// defaultExt added (trailing dots of the name dropped first). A name such as "x(75..)" thus
-// becomes "x(75..).zkd". Unchanged without a default extension or a file name.
-QString SaveNameWithExtension(const QString& path, const QString& filter, const QString& defaultExt);
+// The name a save dialog with a default extension gives back for path: unchanged when its file
+// name ends in an extension, "." and one or more letters or digits ("notes.dat" stays), else with
+// "." and defaultExt added (trailing dots of the name dropped first): "run" becomes "run.zkd", and
+// "x(75..)", whose end is no extension, "x(75..).zkd". Unchanged without a default extension or a
+// file name.
+QString SaveNameWithExtension(const QString& path, const QString& defaultExt);
 
 // The position of the filter's pair whose "*.ext" patterns match the file name's extension;
 // without such a pair the pair naming defaultExt; 0 when neither exists.

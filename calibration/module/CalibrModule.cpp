@@ -7,7 +7,6 @@
 #include "calibration/CalibratDlg.h"
 #include "calibration/ClbStrings.h"
 #include "common/ModuleStrings.h"
-#include "common/MsgMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "location/LocalMan.h"
@@ -31,14 +30,6 @@ constexpr UINT CMD_CALIBR_PAUSED = 46;
 constexpr UINT CMD_CALIBR_CONTINUED = 47;
 // The status-word bits of a calibration test that did not end well.
 constexpr UINT FLAGS_CALIBR_TEST_FAILED = 0x30;
-
-// What the bar's start says when the calibration cannot start in the present state.
-// While no measurement runs:
-constexpr const char* kNeedsRun =
-    "Калибровка выполняется во время сбора данных.\nНачните измерение («Старт»), затем запустите калибровку.";
-// On a stored data file, with a stage other than the main calibration chosen:
-constexpr const char* kStoredMainOnly =
-    "На записанных данных выполняется только основная калибровка.\nВыберите её на панели калибровки.";
 
 // A small lettered image for the stage buttons.
 QIcon LetterIcon(const QString& text, QColor colour)
@@ -500,13 +491,11 @@ void CCalibrModule::OnStartCmd()
     int& run = m_nModes[0];
     int& stage = m_nModes[1];
     if (m_Kernel.GetSystemState() != SYS_RUNNING) {
-        // Calibration on stored data; otherwise the operator learns why nothing starts.
-        const bool stored = m_Kernel.m_bFileLoaded || m_Kernel.m_bReadingFile;
-        if (stored && stage == 1 && run == 0) {
+        // Only the main calibration runs on stored data (a data file loaded or replayed); else
+        // nothing starts.
+        if ((m_Kernel.m_bFileLoaded || m_Kernel.m_bReadingFile) && stage == 1 && run == 0) {
             run = 1;
             ForwardModes();
-        } else if (run == 0) {
-            CMsgMan::InfoMsg(QString::fromUtf8(stored ? kStoredMainOnly : kNeedsRun));
         }
         return;
     }

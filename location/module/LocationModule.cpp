@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstring>
-
 CLocationModule::CLocationModule(CKernel& kernel, IFrameServices& services, ILocationFrame& frame)
     : m_Kernel(kernel), m_Services(services), m_Frame(frame)
 {
@@ -67,44 +65,6 @@ bool CLocationModule::QueryClose()
 {
     m_pMan->QuerySaveLocation();
     return !(IsOpen() && m_pMan->IsModified());
-}
-
-void CLocationModule::StoreBlocks()
-{
-    if (m_bStoredPending && !IsOpen())
-        return; // the configuration's location is still to be opened: its name stays
-    m_Kernel.RemoveBlock(kLocFileBlock);
-    if (!IsOpen())
-        return;
-    const QFileInfo file(m_pMan->GetLocFile());
-    if (m_pMan->GetLocFile().isEmpty() || !file.isFile())
-        return;
-    const QString path = file.absoluteFilePath();
-    if (path.size() > qsizetype(kMaxLocFilePath))
-        return;
-    m_Kernel.UpdateConfigBlock(kLocFileBlock, path.utf16(), UINT(path.size() * sizeof(char16_t)));
-}
-
-int CLocationModule::OpenStoredLocation()
-{
-    m_bStoredPending = false;
-    if (IsOpen())
-        return 0; // a location is open already (opened by the operator meanwhile)
-    UINT length = 0;
-    const void* block = m_Kernel.GetBlockPtr_T(kLocFileBlock, &length);
-    if (!block || length == 0 || length % sizeof(char16_t) != 0 || length / sizeof(char16_t) > kMaxLocFilePath)
-        return 0;
-    // Copied unit by unit: the block's bytes need not be aligned for 16-bit reads.
-    QString path(qsizetype(length / sizeof(char16_t)), Qt::Uninitialized);
-    std::memcpy(path.data(), block, length);
-    // Only a plain file is read: a name that leads to a device or a folder opens nothing.
-    if (!QFileInfo(path).isFile())
-        return 0;
-    // Its groups are checked against the system's channels: not before there are any.
-    m_bStoredPending = m_Kernel.H_GetMaxChannel() == 0;
-    if (m_bStoredPending)
-        return 0;
-    return OpenFile(path, 0);
 }
 
 // ---- the commands ---------------------------------------------------------------------------------

@@ -40,23 +40,10 @@ public:
     bool IsOpen() const;
 
     void RegisterCommands(CCommandTable& table) override;
-    // Before the program ends: the save question of a changed location, asked before the frame
-    // stores its desktop, so that the configuration saved next names the file just written. False
-    // (the frame stays) when the operator chose to save and no file was written.
+    // Before the program ends: the save question of a changed location, asked while the frame is
+    // whole, before it stores its desktop and asks about the settings. False (the frame stays)
+    // when the operator chose to save and no file was written.
     bool QueryClose() override;
-    // The location settings file in use, named in the configuration (a location never saved to a
-    // file names none).
-    void StoreBlocks() override;
-    // Opens the location settings file the configuration names, when it is there; 1 when opened.
-    // While the system knows no channels yet (its devices not logged in), the opening waits for
-    // them (StoredLocationPending) and the configuration keeps naming the file meanwhile.
-    int OpenStoredLocation();
-    bool StoredLocationPending() const { return m_bStoredPending; }
-    // The configuration block naming the location settings file in use: its full path in UTF-16
-    // code units, without a terminator.
-    static constexpr uint32_t kLocFileBlock = 248;
-    // The longest path the block holds, in code units.
-    static constexpr uint32_t kMaxLocFilePath = 32767;
 
     // ---- the commands ----
     // A new location (none open, or a data file being read), else the open one changed.
@@ -131,6 +118,4 @@ private:
     // The start second the groups count their intervals from in this measurement (0: not given to
     // them yet since they restarted).
     uint32_t m_nStartTime = 0;
-    // The configuration's location waits for the system's channels.
-    bool m_bStoredPending = false;
 };

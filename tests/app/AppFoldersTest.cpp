@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -174,6 +175,43 @@ TEST_F(Folders, SaveOnAnExistingFileAsksAndShowsTheDialogAgain)
         }));
     EXPECT_TRUE(CZELKOR16RApp::PromptFileName(&path, TRUE, QString(), QString(), QString(), QString()));
     EXPECT_EQ(boxes.texts.size(), asked);
+    platform::SetFileNameHandler(previous);
+}
+
+// The program's save prompt, as a name is typed in its dialog: a name that ends in an extension
+// keeps it whatever the kind ("notes.dat" under the data files' filter); one without, or ending in
+// something that is no extension (the filtered file's "(75..)"), takes the kind's. The overwrite
+// question names the file that would be replaced.
+TEST_F(Folders, ASavedNameKeepsItsExtensionOrTakesTheKinds)
+{
+    QFile existing(m_root + QStringLiteral("old.zkd"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QString typed;
+    auto previous = platform::SetFileNameHandler(FileNameHandlerOf(
+        [&](QString* path, bool, const QString&, const QString&, const QString&, const QString&) {
+            *path = m_root + typed;
+            return true;
+        }));
+    BoxRecorder boxes;
+    const QString filter = QStringLiteral("Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||");
+    const std::pair<const char*, const char*> names[] = {
+        {"notes.dat", "notes.dat"},
+        {"aem.01", "aem.01"},
+        {"run", "run.zkd"},
+        {"aem#01_flt+AdB(75..)", "aem#01_flt+AdB(75..).zkd"},
+        {"old", "old.zkd"},
+    };
+    for (const auto& [name, saved] : names) {
+        SCOPED_TRACE(name);
+        typed = QString::fromUtf8(name);
+        boxes.answers = {IDYES};
+        QString path;
+        ASSERT_TRUE(CZELKOR16RApp::PromptFileName(&path, FALSE, filter, QStringLiteral("zkd"), QString(), QString()));
+        EXPECT_EQ(path, m_root + QString::fromUtf8(saved));
+    }
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("Файл %1 существует. \nПерезаписать его?").arg(m_root + QStringLiteral("old.zkd"))});
     platform::SetFileNameHandler(previous);
 }
 

@@ -71,7 +71,8 @@ const Rule kRules[] = {
     {"OptionStage0", 32829, [](auto& c) { c.nCalibrEnable3 = 1; }, 0, 0},
     // Start, stop, pause, continue.
     {"StartRunningSystem", 32827, [](auto& c) { Running(c); c.nCalibrStage = 1; }, 1, 0},
-    {"StartStoppedSystem", 32827, [](auto& c) { c.nCalibrStage = 1; }, 1, 0}, // it says why it cannot
+    {"StartStoppedSystem", 32827, [](auto& c) { c.nCalibrStage = 1; }, 0, 0},
+    {"StartStoppedWithAStoredFile", 32827, [](auto& c) { c.bDataLoaded = 1; c.nCalibrStage = 1; }, 0, 0},
     {"StartPausedSystem", 32827, [](auto& c) { c.nState = SYS_PAUSED; c.nCalibrStage = 1; }, 0, 0},
     {"StartCheckedWhilePaused", 32827, [](auto& c) { Running(c); c.nCalibrRun = 3; }, 0, 1},
     {"StopWhileRunning", 32822, [](auto& c) { c.nCalibrRun = 1; }, 1, -1},

@@ -318,8 +318,9 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     EXPECT_NE(wnd->FindItem(QStringLiteral("a.zkd")), nullptr);
     EXPECT_EQ(QDir::current().canonicalPath(), root + QStringLiteral("Сосуд"));
 
-    // A project without a tree is not loaded: result 0, no project open, the failure in the
-    // protocol; loading it closed (and wrote) the one before.
+    // A project file without a tree: its record is taken over (open, as the file holds it), no
+    // tree is built, and the load fails with the protocol's line; loading it closed (and wrote) the
+    // one before.
     const auto consoleHas = [&](const QString& text) {
         const CConsoleText& console = kernel->m_pLogger->GetText();
         for (int i = 0; i < console.GetLineCount(); ++i)
@@ -334,13 +335,20 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     ASSERT_EQ(CProjectFile::Write(emptyFile, empty, {}, nullptr), CProjectFile::kOk);
     boxes->texts.clear();
     EXPECT_EQ(frame->LoadProject(emptyFile), 0);
-    EXPECT_EQ(frame->m_Project.bOpen, 0u);
+    EXPECT_EQ(frame->m_Project.bOpen, 1u);
+    EXPECT_EQ(CProjectFile::Name(frame->m_Project), QStringLiteral("пустой"));
+    EXPECT_EQ(frame->m_Project.dwCount, 0u);
     EXPECT_FALSE(wnd->isVisible());
     EXPECT_TRUE(boxes->texts.isEmpty());
-    EXPECT_TRUE(consoleHas(QStringLiteral("Проект %1 не удалось загрузить.").arg(emptyFile)));
+    EXPECT_TRUE(consoleHas(QStringLiteral("Локационный файл %1 не удалось загрузить.").arg(emptyFile)));
     EXPECT_EQ(QFileInfo(file).size(), 96 + 636 + 7 * 520);
+    // It is open: closing it writes its file with the tree it had, none (not the tree of the
+    // project before).
     frame->UpdateCommandStates();
-    EXPECT_FALSE(frame->Action(32958)->isEnabled()) << "nothing to close";
+    EXPECT_TRUE(frame->Action(32958)->isEnabled());
+    Trigger(32958);
+    EXPECT_EQ(frame->m_Project.bOpen, 0u);
+    EXPECT_EQ(QFileInfo(emptyFile).size(), 96 + 636);
 
     // Another kind of file is refused; the project open before is closed and written.
     ASSERT_EQ(frame->LoadProject(file), 1);
@@ -353,7 +361,7 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     ASSERT_EQ(boxes->texts.size(), 1);
     EXPECT_EQ(boxes->texts[0], QStringLiteral("Неверный тип файла!\nЧтение невозможно."));
     EXPECT_EQ(frame->m_Project.bOpen, 0u);
-    EXPECT_TRUE(consoleHas(QStringLiteral("Проект %1 не удалось загрузить.").arg(alarms.fileName())));
+    EXPECT_TRUE(consoleHas(QStringLiteral("Локационный файл %1 не удалось загрузить.").arg(alarms.fileName())));
     EXPECT_EQ(QFileInfo(file).size(), 96 + 636 + 7 * 520);
 }
 

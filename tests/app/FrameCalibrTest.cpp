@@ -171,6 +171,54 @@ TEST_F(FrameCalibration, MenuCommandsShowTheSettingsDialog)
     EXPECT_TRUE(boxes->texts.empty());
 }
 
+// The calibration bar's start, as the frame's update pass enables it in every system state and
+// bar state: only while measuring, with the run stopped and a stage that starts (the main
+// calibration, the third stage, or the preliminary stage with either test); checked while the run
+// goes on or pauses. A stored file loaded or replayed enables nothing while stopped.
+TEST_F(FrameCalibration, TheStartIsEnabledWhileMeasuringWithTheRunStopped)
+{
+    ASSERT_EQ(frame->ClbFileOpen(WriteClb(QStringLiteral("start.clb")), 0), 1);
+    QAction* start = A(32827);
+    ASSERT_NE(start, nullptr);
+    // The system's state as the acquisition's flags give it.
+    CZelkorHard* hard = kernel->GetHardPtr();
+    const auto SetState = [hard](UINT state) {
+        hard->SetSystemState(SYS_STOPPED);
+        if (state == SYS_RUNNING || state == SYS_PAUSED)
+            hard->SetSystemState(SYS_RUNNING);
+        hard->m_bPaused = state == SYS_PAUSED ? 1 : 0;
+        if (state == SYS_BUSY)
+            hard->SetSystemState(SYS_BUSY);
+        ASSERT_EQ(hard->GetSystemState(), state);
+    };
+    struct Stored {
+        int loaded, reading;
+    };
+    for (const UINT state : {SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY})
+        for (const Stored stored : {Stored{0, 0}, Stored{1, 0}, Stored{1, 1}})
+            for (const int run : {0, 1, 2, 3})
+                for (const int stage : {0, 1, 2, 3})
+                    for (const int test : {0, 1}) {
+                        SCOPED_TRACE(testing::Message() << "state " << state << " file " << stored.loaded
+                                                        << stored.reading << " run " << run << " stage "
+                                                        << stage << " test " << test);
+                        SetState(state);
+                        kernel->m_bFileLoaded = stored.loaded;
+                        kernel->m_bReadingFile = stored.reading;
+                        frame->SetCalibrModes(run, stage, test, -1);
+                        frame->UpdateCommandStates();
+                        const bool stageStarts = stage == 1 || stage == 3 || stage == 0;
+                        EXPECT_EQ(start->isEnabled(), state == SYS_RUNNING && run == 0 && stageStarts);
+                        EXPECT_EQ(start->isChecked(), run == 1 || run == 3);
+                    }
+    kernel->m_bFileLoaded = 0;
+    kernel->m_bReadingFile = 0;
+    SetState(SYS_STOPPED);
+    frame->SetCalibrModes(0, 1, 0, -1);
+    frame->UpdateCommandStates();
+    frame->CloseCalibration();
+}
+
 } // namespace
 
 namespace
@@ -216,14 +264,14 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     EXPECT_EQ(names, (QStringList{work, test}));
     EXPECT_EQ(CurrentProfile(), work);
 
-    // Start while stopped and without a data file: nothing starts, and the operator is told why.
+    // Start while stopped: disabled, nothing starts and nothing is said.
     boxes->texts.clear();
     Bar(32827);
+    EXPECT_FALSE(A(32827)->isEnabled());
     frame->GetCalibrModes(&run, nullptr, nullptr, nullptr);
     EXPECT_EQ(run, 0);
     EXPECT_EQ(CurrentProfile(), work);
-    ASSERT_EQ(boxes->texts.size(), 1);
-    EXPECT_TRUE(boxes->texts[0].startsWith(QStringLiteral("Калибровка выполняется во время сбора данных")));
+    EXPECT_TRUE(boxes->texts.isEmpty()) << boxes->texts.join(QLatin1Char('|')).toStdString();
 
     // Running: the start switches to the calibration's profile, the stop back.
     kernel->GetHardPtr()->SetSystemState(SYS_RUNNING);

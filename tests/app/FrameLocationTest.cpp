@@ -545,10 +545,12 @@ TEST_F(FrameLocation, ABandDrawnOnAMapGivesTheGroupsFilterBounds)
     EXPECT_EQ(FilterBounds(1), band);
 }
 
-// "Профили аппаратуры..." does its work exactly when it is enabled: while the system measures with a
-// calibration open that is not running on the devices it opens the profiles, and a profile added
-// there reaches the tool bar's list; while the calibration runs it is disabled and does nothing.
-TEST_F(FrameLocation, TheProfilesCommandWorksWheneverItIsEnabled)
+// "Профили аппаратуры..." refuses only while the calibration runs on the devices: while the system
+// measures with a calibration open that is not running it opens the profiles, and a profile added
+// there reaches the tool bar's list; while the calibration runs it is disabled and its handler does
+// nothing. During a replay the menu disables it, and its hot key (guarded by the hot-key rules
+// alone) opens the profiles all the same.
+TEST_F(FrameLocation, TheProfilesRefuseOnlyWhileTheCalibrationRuns)
 {
     ASSERT_TRUE(WriteCalibration());
     boxes->answers = {IDYES, IDYES};
@@ -581,11 +583,20 @@ TEST_F(FrameLocation, TheProfilesCommandWorksWheneverItIsEnabled)
         EXPECT_EQ(shown - dialogs, on ? 1 : 0) << "run " << run;
         EXPECT_EQ(combo->count() - before, on ? 1 : 0) << "run " << run;
     }
-    platform::SetDialogHandler(runner);
     EXPECT_EQ(combo->count(), profiles + 2);
     frame->SetCalibrModes(0, -1, -1, -1);
     frame->CloseCalibration();
     kernel->GetHardPtr()->SetSystemState(SYS_STOPPED);
+
+    // A stored file replayed: the menu's rule disables the command, the hot key opens the profiles.
+    kernel->m_bReadingFile = 1;
+    EXPECT_FALSE(enabled());
+    const int dialogs = shown;
+    frame->OnHotKey(32787);
+    EXPECT_EQ(shown - dialogs, 1);
+    EXPECT_EQ(combo->count(), profiles + 3);
+    kernel->m_bReadingFile = 0;
+    platform::SetDialogHandler(runner);
 }
 
 // The frame's side of the location engine: the hits of a picked event go when the groups restart

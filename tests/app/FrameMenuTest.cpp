@@ -1055,7 +1055,7 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32873, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->ParPage(); }), nullptr, nullptr,
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
         // A profile added in the dialog joins the bar's list once the devices are ready: there.
-        {32787, stopped, Dialog("CProfileDlg"), nullptr, nullptr, "FrameLocation.TheProfilesCommandWorksWheneverItIsEnabled"},
+        {32787, stopped, Dialog("CProfileDlg"), nullptr, nullptr, "FrameLocation.TheProfilesRefuseOnlyWhileTheCalibrationRuns"},
         // The controllers' service values are edited in a working copy of each: there.
         {196, stopped, Dialog("CServSetup"), nullptr, nullptr, "ServSetup.EditsStayInTheWorkingCopyOfEachController"},
         // The active window's parameters: the vertical grid lines turned over and taken with OK.

@@ -12,7 +12,6 @@
 #include "desk/ProjectDlg.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
-#include "location/module/LocationModule.h"
 #include "location/setup/LinearLocSetupDlg.h"
 
 #include "driver/ZKD_Drv_M.h"
@@ -34,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -218,11 +216,12 @@ TEST_F(SettingsAtExit, SettingsAreSavedWhereTheProgramLookedForThem)
     EXPECT_NE(CfgBytes(), before);
 }
 
-// A location made in the session and saved at its exit ("Выход" › Да › Да › Да, the name typed
-// without its extension): the location's question comes before the settings question, the file
-// gets its kind's extension, the configuration saved in the same exit names it, and the next start
-// opens it with its groups.
-TEST_F(SettingsAtExit, ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNextStart)
+// A location made in the session, with a general setting changed too, and both saved at its exit
+// ("Выход" › Да › Да › Да, the location's name typed without its extension): the location's
+// question comes before the settings question and the file gets its kind's extension. The next
+// start opens no location by itself, also once the system knows its channels: a location file is
+// opened by the operator, from the command line or from a project.
+TEST_F(SettingsAtExit, ALocationSavedAtExitIsAskedBeforeTheSettingsAndNotReopenedAtTheNextStart)
 {
     const QString typed = QFileInfo(m_cfg).dir().filePath(QStringLiteral("vessel"));
     const QString saved = typed + QStringLiteral(".lfg");
@@ -262,6 +261,7 @@ TEST_F(SettingsAtExit, ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNex
         ASSERT_TRUE(frame.IsLocationOpen());
         EXPECT_TRUE(frame.GetLocalMan()->IsModified());
         EXPECT_TRUE(frame.GetLocalMan()->GetLocFile().isEmpty());
+        frame.m_Kernel.GetHardPtr()->m_General.nCmdAttempts += 1;
     });
     platform::SetFileNameHandler(previousNames);
     EXPECT_EQ(prompts, 1);
@@ -273,25 +273,10 @@ TEST_F(SettingsAtExit, ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNex
     ASSERT_TRUE(QFileInfo(saved).isFile());
     EXPECT_FALSE(QFileInfo::exists(typed));
 
-    // The configuration names the file.
-    {
-        CKernel reader;
-        reader.m_pConfigMan = new CConfigMan(&reader);
-        QFile file(m_cfg);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(reader.m_pConfigMan->ReadCfgFile(&file));
-        UINT length = 0;
-        const void* block = reader.m_pConfigMan->GetBlockPtr(CLocationModule::kLocFileBlock, &length);
-        ASSERT_NE(block, nullptr);
-        QString named(qsizetype(length / 2), Qt::Uninitialized);
-        std::memcpy(named.data(), block, length);
-        EXPECT_EQ(named, QFileInfo(saved).absoluteFilePath());
-    }
-
-    // The next start opens it once the system knows its channels (a new measurement logs the
-    // board in); nothing about the location is asked.
+    // The next start: no location, neither at once nor once the system knows its channels (a new
+    // measurement logs the board in); nothing about a location is asked.
     RunSession([&](CMainFrame& frame) {
-        EXPECT_FALSE(frame.IsLocationOpen()); // no channels yet: its groups wait for them
+        EXPECT_FALSE(frame.IsLocationOpen());
         const platform::DialogHandler previous = platform::SetDialogHandler([](QDialog& d) {
             auto* meas = dynamic_cast<CMeasSumm*>(&d);
             if (!meas)
@@ -307,19 +292,25 @@ TEST_F(SettingsAtExit, ALocationSavedAtExitIsNamedByTheSettingsAndOpenedAtTheNex
         });
         frame.UpdateCommandStates();
         frame.Action(cmd::ID_NEW_MEAS)->trigger();
-        for (int i = 0; i < 15000 && !(frame.IsLocationOpen() && frame.RunningWorkers() == 0); ++i) {
+        // Prepared: the devices logged in, and the frame has taken the channel count's notice.
+        const auto prepared = [&] {
+            const uint32_t channels = frame.m_Kernel.H_GetMaxChannel();
+            return channels > 2 && frame.m_nMaxChannel == channels && frame.RunningWorkers() == 0;
+        };
+        for (int i = 0; i < 15000 && !prepared(); ++i) {
             ZKD_Sim_Advance(20000);
             platform::PumpMessages();
             QCoreApplication::processEvents();
             platform::MsgWaitForEvents({}, false, 1, true);
         }
         platform::SetDialogHandler(previous);
-        EXPECT_GT(frame.m_Kernel.H_GetMaxChannel(), 2u);
-        ASSERT_TRUE(frame.IsLocationOpen());
-        EXPECT_EQ(frame.GetLocalMan()->GetGroupCount(), 1u);
-        EXPECT_EQ(QFileInfo(frame.GetLocalMan()->GetLocFile()).absoluteFilePath(),
-                  QFileInfo(saved).absoluteFilePath());
-        EXPECT_FALSE(frame.GetLocalMan()->IsModified());
+        ASSERT_TRUE(prepared());
+        // What that notice left for the event loop has run.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frame.IsLocationOpen());
+        EXPECT_EQ(frame.GetLocalMan()->GetGroupCount(), 0u);
+        EXPECT_TRUE(frame.GetLocalMan()->GetLocFile().isEmpty());
     });
     ASSERT_FALSE(boxes.texts.isEmpty());
     EXPECT_EQ(boxes.texts[0], kEnd) << boxes.texts.join(QLatin1Char('|')).toStdString();

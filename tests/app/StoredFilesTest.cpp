@@ -695,9 +695,12 @@ TEST_F(StoredFiles, OscillogramFramesStepAndAreFoundByTime)
     EXPECT_EQ(index, 2u);
 }
 
-// A stored oscillogram file opens on its first frame, in the window of that frame's channel,
-// which comes to the front: not behind another channel's window, which shows nothing of it.
-TEST_F(StoredFiles, TheFirstFrameComesInItsChannelsWindow)
+// A stored oscillogram file opens on the frame chosen in its header dialog and leaves the windows as
+// they stand: the active window stays active, even when it is another channel's. A frame shown by
+// its number for the stored-data list or the synchronised view (activate set) shows the first
+// window of the frame's list that is the oscillogram window of the frame's channel, maximised and
+// active, also one hidden with another page.
+TEST_F(StoredFiles, OpeningAFileMovesNoWindowAndAFrameShownByNumberMaximisesItsChannelsWindow)
 {
     frame->resize(1200, 800);
     frame->show();
@@ -718,15 +721,28 @@ TEST_F(StoredFiles, TheFirstFrameComesInItsChannelsWindow)
         frames.push_back(dftest::Frame(i % 2 == 0 ? 1 : 0, uint64_t(i) * 1000000, 128));
         frames.back().nWindow = i % 2 == 0 ? 2 : 1;
     }
-    ASSERT_EQ(frame->SdoFileOpen(SdoFile(QStringLiteral("m.osc"), frames, 4), 0), 1)
-        << qPrintable(boxes->texts.join('|'));
+    const QString path = SdoFile(QStringLiteral("m.osc"), frames, 4);
+    ASSERT_EQ(frame->SdoFileOpen(path, 0), 1) << qPrintable(boxes->texts.join('|'));
     CDataMan* dm = kernel->GetDataManPtr();
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(dm->m_nOscNumber, 1u);
     EXPECT_EQ(frame->ViewBarText(1222), QStringLiteral("1"));
-    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(second));
-    EXPECT_EQ(frame->m_pMdiArea->subWindowList(QMdiArea::StackingOrder).last(), subOf(second));
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(first));
+    EXPECT_EQ(frame->m_pMdiArea->subWindowList(QMdiArea::StackingOrder).last(), subOf(first));
     EXPECT_FALSE(subOf(second)->isMaximized());
+    EXPECT_FALSE(subOf(first)->isMaximized());
+
+    // Frame 3 (channel 2) by its number, its window hidden as on another page.
+    subOf(second)->hide();
+    ASSERT_EQ(frame->LoadNumOSC(path, 2, 1), 1);
+    EXPECT_EQ(dm->m_nOscNumber, 3u);
+    EXPECT_TRUE(subOf(second)->isVisible());
+    EXPECT_TRUE(subOf(second)->isMaximized());
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(second));
+    // Without activate no window moves.
+    ASSERT_EQ(frame->LoadNumOSC(path, 1, 0), 1);
+    EXPECT_EQ(frame->m_pMdiArea->activeSubWindow(), subOf(second));
+    EXPECT_FALSE(subOf(first)->isMaximized());
 }
 
 // A double-click on a row of the synchronised view opens the oscillogram its flags cell numbers

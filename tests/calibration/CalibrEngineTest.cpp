@@ -579,9 +579,10 @@ TEST_F(CalibrRun, NoiseTestCalibrationTestAndMainCalibrationWithTheBadChannelExc
 
 // The calibration test's success asks the frame to start the main calibration once: while that
 // start has not come (the frame may be asking the operator), the steps go nowhere, so the test's
-// end is not gone through again and no second start is asked for. Once the run is over the
-// window's title tells how it ended.
-TEST_F(CalibrRun, TheTestAsksForTheMainCalibrationOnceAndTheTitleTellsTheEnd)
+// end is not gone through again and no second start is asked for. While the run finishes the
+// window's title says so; once it is over the title is the window's own again (how the run ended
+// is told by the markers and the alarm keys).
+TEST_F(CalibrRun, TheTestAsksForTheMainCalibrationOnceAndTheTitleIsPlainAgainAtTheEnd)
 {
     Start();
     run.answers = {IDYES, IDYES};
@@ -621,12 +622,13 @@ TEST_F(CalibrRun, TheTestAsksForTheMainCalibrationOnceAndTheTitleTellsTheEnd)
     }
     ASSERT_TRUE(run.events.contains(QStringLiteral("key 43"))) << run.questions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(starts, 1);
-    // While finishing the title says so; once over, it tells the end.
+    EXPECT_EQ(Keys().count(QStringLiteral("key 43")), 1);
+    EXPECT_EQ(run.Events({QStringLiteral("marker")}).count("marker " + S(clbrun::IDS_MK_MAIN_OK)), 1);
     EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_FINISHING));
     store.SetCalibrState(0, uint32_t(-1), -1, -1);
     group->StepStages();
     EXPECT_FALSE(group->RunActive());
-    EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_MK_MAIN_OK));
+    EXPECT_EQ(surface.Title(), S(20072));
 }
 
 TEST_F(CalibrRun, RetryAndCancelOfTheMainCalibration)
@@ -648,7 +650,7 @@ TEST_F(CalibrRun, RetryAndCancelOfTheMainCalibration)
     group->StepStages(); // the window stopped: the run ends
     EXPECT_EQ(group->StageCode(), 0u);
     EXPECT_FALSE(group->RunActive());
-    EXPECT_EQ(surface.Title(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_MK_MAIN_ABORT));
+    EXPECT_EQ(surface.Title(), S(20072));
 }
 
 TEST_F(CalibrRun, RetryAndCancelOfTheNoiseTest)

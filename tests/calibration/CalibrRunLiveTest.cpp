@@ -17,6 +17,7 @@
 #include "CalibrWnd.h"
 #include "BoxRecorder.h"
 #include "LiveKernel.h"
+#include "TextRecorder.h"
 
 #include "../kernel/AcqRoadFixture.h"
 #include "../views/ViewFixture.h"
@@ -30,6 +31,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <array>
@@ -285,8 +287,26 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
             for (const QString& k : run.Events(QStringLiteral("key ")))
                 ended = ended || ends.contains(k);
         }
-        // The finishing step after the run's end.
+        // The finishing step after the run's end: the window's title is its own again, and so is
+        // the heading it prints.
+        EXPECT_EQ(ctl->Window()->GetTitle(), S(20072) + QStringLiteral(": ") + S(clbrun::IDS_FINISHING));
         ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
+        ctl->Post(CCalibrRunner::OP_STEP);
+        ASSERT_TRUE(idle());
+        EXPECT_FALSE(ctl->Group()->RunActive());
+        EXPECT_EQ(ctl->Window()->GetTitle(), S(20072));
+        {
+            TextRecorder device;
+            QPainter painter(&device);
+            ASSERT_EQ(ctl->Window()->PrintView(&painter, QRect(0, 0, 1000, 600), 1), 1);
+            painter.end();
+            EXPECT_TRUE(device.All().startsWith(S(20072) + QStringLiteral(": Общ. сводка")))
+                << device.All().left(80).toStdString();
+        }
+        if (const QByteArray shots = qgetenv("ZK_SHOT_DIR"); !shots.isEmpty() && ctl->Window()->Frame()) {
+            QCoreApplication::processEvents();
+            ctl->Window()->Frame()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/calibr_after_run.png"));
+        }
         live::RunOnWorker([&] { kernel.H_StopSystem(); });
         kernel.SetNotifyWnd(nullptr, 0);
 

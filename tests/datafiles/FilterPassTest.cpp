@@ -439,6 +439,8 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
         {Path(QStringLiteral("link.zkd")), QString(), source.arg(Path(QStringLiteral("link.zkd")))},
         {Path(QStringLiteral("ok.zkd")), Path(QStringLiteral("hard.osc")),
          source.arg(Path(QStringLiteral("hard.osc")))},
+        // The data result named as the oscillogram source keeps the extension typed.
+        {sdo, QString(), source.arg(sdo)},
     };
     for (const auto& c : cases) {
         auto m = OpenView(src);
@@ -463,19 +465,17 @@ TEST_F(FilterPassTest, AResultNeverReplacesASource)
     EXPECT_EQ(ReadAll(sdo), osc);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("ok.zkd"))));
 
-    // Names that end otherwise take their kinds' extensions: the data result named as the
-    // oscillogram source, and one bare name for both results, are written beside the sources.
-    for (const QStringList& names : {QStringList{sdo}, QStringList{Path(QStringLiteral("same")),
-                                                                   Path(QStringLiteral("sub/../same"))}}) {
+    // Names without an extension take their kinds': one bare name for both results gives two
+    // files beside the sources.
+    {
         auto m = OpenView(src);
-        env.files.assign(names.begin(), names.end());
+        env.files = {Path(QStringLiteral("same")), Path(QStringLiteral("sub/../same"))};
         boxes.Clear();
         boxes.answers = {IDNO}; // the result not loaded
         EXPECT_TRUE(pass->FilterFile(Filter(0, {})));
     }
     EXPECT_EQ(ReadAll(src), data);
     EXPECT_EQ(ReadAll(sdo), osc);
-    EXPECT_TRUE(QFileInfo::exists(sdo + QStringLiteral(".zkd")));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("same.zkd"))));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("same.osc"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("same"))));

@@ -205,9 +205,9 @@ TEST_F(ViewTest, SavingLeavesOutTheDeletedHitsAndTheirFrames)
 }
 
 // The list's Save never writes over the view's files, and never gives both outputs one name: an
-// output named as the view's data or oscillogram file is refused with a message and nothing is
-// written; names that end otherwise take their kinds' extensions, so the data output named as the
-// oscillogram file, or one name given to both outputs, are written beside the sources.
+// output named as the view's data or oscillogram file (the data output too, whose typed extension
+// stays) is refused with a message and nothing is written; names without an extension take their
+// kinds', so one bare name given to both outputs gives two files beside the sources.
 TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
 {
     const SPair p = WritePair(env.kernel, dir.path());
@@ -220,6 +220,7 @@ TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
     } cases[] = {
         {p.data, QString(), source.arg(p.data)},
         {Path(QStringLiteral("out.zkd")), p.sdo, source.arg(p.sdo)},
+        {p.sdo, Path(QStringLiteral("out.osc")), source.arg(p.sdo)},
     };
     for (const auto& c : cases) {
         auto m = Open(p.data);
@@ -244,18 +245,18 @@ TEST_F(ViewTest, SavingNeverReplacesASourceNorJoinsTheOutputs)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.zkd"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.osc"))));
 
-    // The data output named as the oscillogram file, the oscillogram output given a bare name.
+    // One bare name for both outputs.
     {
         auto m = Open(p.data);
         ASSERT_TRUE(loaded);
-        env.files = {p.sdo, same};
+        env.files = {same, same};
         boxes.Clear();
         boxes.answers = {IDNO}; // the result not loaded
         m->OnSave();
     }
     EXPECT_EQ(ReadAll(p.data), data);
     EXPECT_EQ(ReadAll(p.sdo), osc);
-    EXPECT_TRUE(QFileInfo::exists(p.sdo + QStringLiteral(".zkd")));
+    EXPECT_TRUE(QFileInfo::exists(same + QStringLiteral(".zkd")));
     EXPECT_TRUE(QFileInfo::exists(same + QStringLiteral(".osc")));
     EXPECT_FALSE(QFileInfo::exists(same));
 }

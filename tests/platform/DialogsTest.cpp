@@ -168,38 +168,39 @@ TEST(Dialogs, FilterTextsBecomeNameFiltersShowingTheirPatternsOnce)
     EXPECT_EQ(platform::FileDialogFilters(QStringLiteral("Any|")), QStringList{QStringLiteral("Any (*)")});
 }
 
-// A saved file carries its kind's extension whatever its name ends in; a name that ends in one of
-// the filter's own extensions keeps it. The filter shown first is the one the proposed name
-// belongs to.
-TEST(Dialogs, SaveNamesTakeTheirKindsExtension)
+// A saved name that ends in an extension (letters and digits after its last dot) keeps it, whatever
+// the kind; one without an extension, or ending in something that is none, takes the kind's. The
+// filter shown first is the one the proposed name belongs to.
+TEST(Dialogs, SaveNamesWithoutAnExtensionTakeTheirKinds)
 {
     const QString data = QStringLiteral("Данные Zelkor (*.zkd)|*.zkd|Все файлы ( *.* )|*.*||");
     const QString table =
         QStringLiteral("Табличные файлы (*.csv)|*.csv|Текстовые файлы (*.txt)|*.txt|Все файлы ( *.* )|*.*||");
     struct Case {
-        const char* filter;
         const char* ext;
         const char* name;
         const char* saved;
     };
-    const QString filters[] = {data, table};
     const Case cases[] = {
-        {"0", "zkd", "/d/aem15_12_26#01_flt+AdB(75..)", "/d/aem15_12_26#01_flt+AdB(75..).zkd"},
-        {"0", "zkd", "/d/aem.01", "/d/aem.01.zkd"},
-        {"0", "zkd", "/d/run", "/d/run.zkd"},
-        {"0", "zkd", "/d/run.", "/d/run.zkd"},
-        {"0", "zkd", "/d/run.ZKD", "/d/run.ZKD"},
-        {"0", "zkd", "/d.x/run", "/d.x/run.zkd"},
-        {"0", "", "/d/run", "/d/run"},
-        {"1", "csv", "/d/aem_zkd.txt", "/d/aem_zkd.txt"},
-        {"1", "csv", "/d/aem_zkd.csv", "/d/aem_zkd.csv"},
-        {"1", "csv", "/d/aem_zkd", "/d/aem_zkd.csv"},
-        {"1", "csv", "/d/aem_zkd.dat", "/d/aem_zkd.dat.csv"},
+        {"zkd", "/d/aem15_12_26#01_flt+AdB(75..)", "/d/aem15_12_26#01_flt+AdB(75..).zkd"},
+        {"zkd", "/d/notes.dat", "/d/notes.dat"},
+        {"zkd", "/d/aem.01", "/d/aem.01"},
+        {"zkd", "/d/отчёт.тхт", "/d/отчёт.тхт"},
+        {"zkd", "/d/a.b-c", "/d/a.b-c.zkd"},
+        {"zkd", "/d/a.b c", "/d/a.b c.zkd"},
+        {"zkd", "/d/run", "/d/run.zkd"},
+        {"zkd", "/d/run.", "/d/run.zkd"},
+        {"zkd", "/d/run.ZKD", "/d/run.ZKD"},
+        {"zkd", "/d.x/run", "/d.x/run.zkd"},
+        {"", "/d/run", "/d/run"},
+        {"csv", "/d/aem_zkd.txt", "/d/aem_zkd.txt"},
+        {"csv", "/d/aem_zkd.csv", "/d/aem_zkd.csv"},
+        {"csv", "/d/aem_zkd", "/d/aem_zkd.csv"},
+        {"csv", "/d/aem_zkd.dat", "/d/aem_zkd.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString& f = filters[c.filter[0] - '0'];
-        EXPECT_EQ(platform::SaveNameWithExtension(QString::fromUtf8(c.name), f, QString::fromUtf8(c.ext)),
+        EXPECT_EQ(platform::SaveNameWithExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)),
                   QString::fromUtf8(c.saved));
     }
     EXPECT_EQ(platform::FilterExtensions(table), (QStringList{QStringLiteral("csv"), QStringLiteral("txt")}));
@@ -224,6 +225,10 @@ TEST(Dialogs, SaveNamesTakeTheirKindsExtension)
     QString path;
     ASSERT_TRUE(platform::AskFileName(r, &path));
     EXPECT_EQ(path, QStringLiteral("/d/aem15_12_26#01_flt+AdB(75..).zkd"));
+    r.fileName = QStringLiteral("/d/notes.dat");
+    ASSERT_TRUE(platform::AskFileName(r, &path));
+    EXPECT_EQ(path, QStringLiteral("/d/notes.dat"));
+    r.fileName = QStringLiteral("/d/aem15_12_26#01_flt+AdB(75..)");
     r.mode = platform::FileNameRequest::openFile; // an open takes the name as it is
     ASSERT_TRUE(platform::AskFileName(r, &path));
     EXPECT_EQ(path, r.fileName);

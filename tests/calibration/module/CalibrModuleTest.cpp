@@ -141,24 +141,26 @@ TEST_F(CalibrModule, AddsItsCommandsAndFillsTheBarThatTheFramePlaced)
     EXPECT_FALSE(module.IsOpen());
 }
 
-TEST_F(CalibrModule, TheStartTellsWhyNothingStartsAndRunsTheMainCalibrationOnAStoredFile)
+// The start while no measurement runs: nothing, and nothing said, without a stored file or with
+// a stage other than the main calibration; the main calibration on a stored file.
+TEST_F(CalibrModule, TheStartWhileStoppedRunsOnlyTheMainCalibrationOnAStoredFile)
 {
     module.SetModes(0, 0, 0, 0);
     table.Run(clbrun::CMD_CALIBR_START);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("«Старт»"))) << boxes[0].toStdString();
     EXPECT_EQ(Modes(), (std::array<int, 4>{0, 0, 0, 0}));
-
-    // A stored file with a stage other than the main calibration: only the main one runs there.
-    kernel.m_bFileLoaded = 1;
+    table.Run(clbrun::CMD_CALIBR_MAIN);
     table.Run(clbrun::CMD_CALIBR_START);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[1], boxes[0]);
+    EXPECT_EQ(Modes(), (std::array<int, 4>{0, 1, 0, 0}));
+
+    kernel.m_bFileLoaded = 1;
+    table.Run(clbrun::CMD_CALIBR_NOISE);
+    table.Run(clbrun::CMD_CALIBR_START);
     EXPECT_EQ(Modes(), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
 
     table.Run(clbrun::CMD_CALIBR_MAIN);
     table.Run(clbrun::CMD_CALIBR_START);
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Modes(), (std::array<int, 4>{1, 1, 0, 0}));
     EXPECT_FALSE(module.WaitsForMeasStart());
 
