@@ -19,9 +19,15 @@ if ctest -N -L gl | grep -q "Total Tests: [1-9]"; then
     unset QT_QPA_PLATFORM
     xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -L gl --timeout 600 || status=1
 fi
-# Benchmarks: a short smoke run, so they keep building and running.
+# Benchmarks: a short smoke run, so they keep building and running. Those that draw with GL run
+# under an X server, the rest offscreen.
+export QT_QPA_PLATFORM=offscreen
 for b in "$BUILD"/bin/bench_*; do
     [ -x "$b" ] || continue
-    "$b" --benchmark_min_time=0.01 >/dev/null || { echo "benchmark failed: $b"; status=1; }
+    case "$(basename "$b")" in
+    bench_location3d) run=(env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1600x1000x24" "$b") ;;
+    *) run=("$b") ;;
+    esac
+    "${run[@]}" --benchmark_min_time=0.01 >/dev/null || { echo "benchmark failed: $b"; status=1; }
 done
 exit $status

@@ -27,12 +27,14 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -175,6 +177,11 @@ int main(int argc, char** argv)
     // The windows take their titles from the program's own string table.
     if (zk::ModuleStrings().Count() == 0)
         return 1;
+    // Without a GL context the 3-D window has nothing to draw with: say so instead of measuring.
+    if (QOpenGLContext probe; !probe.create()) {
+        fprintf(stderr, "no OpenGL context here: run under an X server (xvfb-run)\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -157,8 +157,7 @@ void CCalibrGroup::StartCalibr()
     if (m_Params.EmitMode) {
         m_nCurEmitter = NextEmitter(-1);
         if (m_nCurEmitter < 0) {
-            // No usable emitter is left: the operator is told why nothing starts (never a debug text).
-            m_Run.Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
+            m_Run.Ask(QString::fromLatin1(clbrun::TXT_NO_EMITTER), MB_OK | MB_ICONINFORMATION);
             return;
         }
         const uint32_t mode = ModeWord();

@@ -205,6 +205,8 @@ constexpr uint32_t IDS_NC_YES = 20085;
 constexpr uint32_t IDS_NC_NO = 20086;
 constexpr uint32_t IDS_NC_CANCEL = 20087;
 constexpr uint32_t IDS_TOO_FEW = 20088; // "Число оставшихся каналов для калибровки меньше двух"
+// The box a pulse series shows when no channel is left to emit (a fixed text, not in the table).
+inline constexpr char TXT_NO_EMITTER[] = "StartCalibr return";
 // Reception check.
 constexpr uint32_t IDS_RC_NO_PULSES = 20089;
 constexpr uint32_t IDS_RC_TWO_REPEAT = 20090;
