@@ -535,7 +535,7 @@ protected:
             r.nScrollWidth = int(std::lround(2.0 / v->m_pScaleX->m_dTimeFactor));
             v->m_pScaleX->SetScaleData(&r, 1);
             v->m_pScaleX->ScrollByKey(VK_END, 1);
-            ASSERT_GT(v->m_pScaleX->m_State.nFrom, 0) << type;
+            ASSERT_GT(+v->m_pScaleX->m_State.nFrom, 0) << type;
         }
     }
     Arm ScrollsTogether()
