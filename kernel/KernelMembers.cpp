@@ -1,8 +1,15 @@
-// The kernel's thin members: each hands its arguments to the hardware manager or the data manager
-// and returns the result unchanged. Members whose manager does not act yet (the measurement cycle,
-// storages, data messages, oscillograms, data files, alarms, set-up dialogs, network devices)
-// fail as that manager does when it cannot act: 0, FALSE, null or an empty text, and nothing changes.
-// Without the manager (before InitKernel) every member answers the same way.
+// The kernel's thin members: the protocol line, the acquisition sizes, the set-up dialogs and
+// profiles, the channel, oscillograph, calibrator and parametric-input queries, the controller
+// channels, the unit conversions, the configuration read from a file and the system state. Each
+// hands its arguments to the hardware manager or the data manager and returns the result unchanged;
+// only the controllers dialog is run here, on the data manager's records, and restoring the
+// channels clears the kernel's loaded-file flags first. Without its manager (before InitKernel) a
+// member changes nothing else and answers 0, FALSE, null or an empty text, or what the manager
+// answers for something that does not exist: a stopped system, a calibrator's default values, a
+// controller channel's white colour and name 1. The members of the measurement cycle and the
+// switches are in KernelHardControl.cpp, those of the data side in KernelDataSide.cpp, the
+// notifications in KernelNotify.cpp, and those of the data files and alarms beside their managers'
+// code (DataManWriter.cpp, DataManLoad.cpp, DataManAlarm.cpp).
 #include "Kernel.h"
 
 #include "platform/Dialogs.h"

@@ -265,6 +265,11 @@ public:
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
     std::atomic<uint32_t> m_nExchange{0};  // the exchange in force (a newer one ends an older thread)
+    // The round of channel events the exchange in force was started in (CZelkorHard::
+    // ChannelEventRound): the record handler that completes the exchange signals the channel's event
+    // of that round only, never of a round its caller waits in for the next command.
+    static constexpr uint32_t kNoEventRound = 0xFFFFFFFFu; // no exchange yet; never a round in force
+    std::atomic<uint32_t> m_nEventRound{kNoEventRound};
     std::atomic<int32_t> m_bCalibRunning{0}; // the calibrator thread has not ended yet
     // True while a command or calibrator thread of the channel may still use it.
     bool HasRunningThread() const { return m_bCmdRunning.load() || m_bCalibRunning.load(); }

@@ -257,13 +257,13 @@ public:
     void OnChannelCommand(uint32_t channel, uint32_t kind);
     void OnServiceInfoRecord(uint32_t input, uint32_t address, uint32_t channelNumber, uint32_t packets);
     void OnChannelToggleRecord(uint32_t channel);
-    // Sets (set) or resets a channel's event; see the implementation. A command thread passes the
-    // round of channel events it was started in (ChannelEventRound): the event is touched only
-    // while that round is in force, so a thread that outlived its caller's wait cannot reset the
-    // event a later caller waits on. The record handlers pass kAnyRound (they only set events).
-    static constexpr uint32_t kAnyRound = 0xFFFFFFFFu;
-    int SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show,
-                        uint32_t round = kAnyRound);
+    // Sets (set) or resets a channel's event; see the implementation. round: the round of channel
+    // events the channel's exchange was started in (ChannelEventRound); the event is touched only
+    // while that round is in force. A command thread passes its own round, so a thread that
+    // outlived its caller's wait cannot reset the event a later caller waits on; a record handler
+    // passes the round of the exchange in force when the report came (CChannel::m_nEventRound), so
+    // a completion it signals late cannot end the wait of the command its caller started next.
+    int SetChannelEvent(const QString& text, uint32_t channel, int set, int count, int show, uint32_t round);
     // The round of channel events in force: a new one with every caller that takes the events and
     // every time it arms them again for another command.
     uint32_t ChannelEventRound();
@@ -279,7 +279,9 @@ public:
     // ==== Module reports and filter-bank choice (ZelkorHardReports.cpp) ========================
     void OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t item, const uint16_t* words);
     CChannel* FindChannelByAddress(uint32_t input, uint32_t addressWord, uint32_t* index) const;
-    void OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* words);
+    // round: the channel's event round when the report came (SetChannelEvent).
+    void OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* words,
+                            uint32_t round);
     BOOL SelectFilterBank(int32_t* bank, const TAGChanRecord& record, uint32_t firmware);
     void StoreChannelSetup(uint32_t channel, const TAGChanRecord& record, const TAGChanCaps& caps,
                            int success, uint32_t bank);
@@ -751,7 +753,7 @@ public:
     // m_ChanEventLock, which comes after the settings lock (its holder never takes that one).
     std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
     std::mutex m_ChanEventLock;
-    uint32_t m_nChanEventRound = 0; // under m_ChanEventLock; never kAnyRound
+    uint32_t m_nChanEventRound = 0; // under m_ChanEventLock; never CChannel::kNoEventRound
     std::atomic<bool> m_bChanEventsBusy{false};
     std::atomic<bool> m_bSettingsCmdWaiting{false}; // a settings worker is started and not yet running
     std::atomic<bool> m_bThreshCmdWaiting{false};   // a threshold worker is started and not yet running
@@ -877,11 +879,14 @@ private:
     void ChannelModuleInfo(CChannel& ch);
     // Pre-filter ranges of a channel after command type 1 (the data side).
     void ApplyChannelPreFilter(uint32_t channel);
-    // Device header and device items of the module reports; channel header and items.
+    // Device header and device items of the module reports; channel header and items (round: the
+    // channel's event round when the report came, see SetChannelEvent).
     void OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, uint16_t item, const uint16_t* w);
-    void OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, uint32_t address, const uint16_t* w);
-    void OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w);
-    void FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w, bool uploadCheck);
+    void OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, uint32_t address, const uint16_t* w,
+                         uint32_t round);
+    void OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w, uint32_t round);
+    void FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w, bool uploadCheck,
+                         uint32_t round);
     // Module number of a channel within its line (packed line sizes of its device).
     int32_t ModuleOnItsLine(const TAGChanRecord& r) const;
 

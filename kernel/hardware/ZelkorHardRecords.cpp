@@ -280,10 +280,10 @@ int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set,
     }
     {
         std::lock_guard lock(m_ChanEventLock);
-        // A command thread whose caller no longer waits for it (its round is not the one in
-        // force): the events belong to another caller's command now and are not touched; its
-        // message still goes out.
-        const bool stale = round != kAnyRound && round != m_nChanEventRound;
+        // An exchange whose caller no longer waits for it (its round is not the one in force): the
+        // events belong to another caller's command now and are not touched; the message of its
+        // thread still goes out.
+        const bool stale = round != m_nChanEventRound;
         if (!stale) {
             if (channel >= m_arChanEvents.size())
                 return 0;
@@ -322,8 +322,11 @@ void CZelkorHard::OnChannelCommand(uint32_t channel, uint32_t kind)
     }
     if (!waiting)
         return;
+    // The round is taken before the reply can complete the exchange: once it is complete its
+    // thread may end and its caller go on to the next command in a new round.
+    const uint32_t round = ch->m_nEventRound.load();
     if (ch->OnCommandReply(kind))
-        SetChannelEvent(QString(), channel, 1, 0, 0);
+        SetChannelEvent(QString(), channel, 1, 0, 0, round);
     if (kind == 31 && m_hProgressWnd) {
         const uint32_t expected = m_nAckExpected.load();
         const uint32_t before = m_nAckReceived.load();

@@ -141,10 +141,12 @@ void CZelkorHard::OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t 
         }
         return;
     }
+    // The round is taken before the report can complete the exchange (see OnChannelCommand).
+    const uint32_t round = ch->m_nEventRound.load();
     if (item == 0)
-        OnChannelHeader(*ch, index, input, address, w);
+        OnChannelHeader(*ch, index, input, address, w, round);
     else
-        OnChannelItem(*ch, index, item, w);
+        OnChannelItem(*ch, index, item, w, round);
     // An open channel set-up sheet takes the new capability block over on its own thread.
     if (m_pDialogs)
         m_pDialogs->ChannelReported(index, ch->Rec(), ch->m_Caps, 1, 0);
@@ -303,7 +305,7 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
 // ---- Channel reports ------------------------------------------------------------------------------------
 
 void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, uint32_t address,
-                                  const uint16_t* w)
+                                  const uint16_t* w, uint32_t round)
 {
     TAGChanRecord& cur = ch.Rec();
     const uint16_t mode = w[5] & 0xC000;
@@ -343,7 +345,7 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
             }
         }
         ch.SetModuleVersion(version);
-        SetChannelEvent(QString(), index, 1, 0, 0);
+        SetChannelEvent(QString(), index, 1, 0, 0, round);
         return;
     }
     ch.m_bRequest = 0;
@@ -376,10 +378,10 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
         ch.m_nExpected |= 1u << 11;
     }
     if (ch.OnCommandReply(0))
-        SetChannelEvent(QString(), index, 1, 0, 0);
+        SetChannelEvent(QString(), index, 1, 0, 0, round);
 }
 
-void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w)
+void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w, uint32_t round)
 {
     // The items change the settings the window thread and the workers read.
     auto settings = CChannel::LockSettings();
@@ -564,7 +566,7 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
         const uint32_t first = caps.nFilterSetBase;
         ownPair = (a >= first && a < first + caps.nHighPassCount) ||
                   (a >= ch.m_nFirstGroup && a < uint32_t(ch.m_nFirstGroup) + ch.m_nGroupCount);
-        OnFilterReportItem(&ch, index, item, w);
+        OnFilterReportItem(&ch, index, item, w, round);
     }
     settings.unlock();
     if (timeQuant != 0 && m_pKernel)
@@ -577,13 +579,13 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
         done = ch.OnCommandReply(item);
     }
     if (done)
-        SetChannelEvent(QString(), index, 1, 0, 0);
+        SetChannelEvent(QString(), index, 1, 0, 0, round);
 }
 
 // ---- Filter items, filter-bank checks and parameter groups ------------------------------------------------
 
 void CZelkorHard::FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, const uint16_t* w,
-                                  bool uploadCheck)
+                                  bool uploadCheck, uint32_t round)
 {
     ch.m_nConfirmed = 1;
     ch.m_bBankReload = 0;
@@ -643,11 +645,12 @@ void CZelkorHard::FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, c
         ch.ApplyFilterSet();
         ShowErrorAsync(text);
     }
-    SetChannelEvent(QString(), index, 1, 0, 0);
+    SetChannelEvent(QString(), index, 1, 0, 0, round);
     StoreChannelSetup(index, cur, caps, success ? 1 : 0, ch.m_nFilterBank);
 }
 
-void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* w)
+void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t item, const uint16_t* w,
+                                    uint32_t round)
 {
     if (!channel || !w)
         return;
@@ -668,7 +671,7 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
         if (a - first + 1 < 32)
             ch.m_nConfFilter |= 1u << (a - first + 1);
     } else if (a >= first + count && a < first + ch.GetSlotCount()) {
-        FilterBankCheck(ch, index, item, w, false);
+        FilterBankCheck(ch, index, item, w, false, round);
     }
     const uint32_t firstGroup = ch.m_nFirstGroup;
     if (a >= firstGroup && a < firstGroup + ch.m_nGroupCount) {
@@ -734,7 +737,7 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
             ch.m_nConfGroup |= 1u << (g + 1);
     }
     if (a == 68 && ch.m_nFirmware >= 10201)
-        FilterBankCheck(ch, index, item, w, true);
+        FilterBankCheck(ch, index, item, w, true, round);
 }
 
 // ---- Choosing a filter bank

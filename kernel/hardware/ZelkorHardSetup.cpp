@@ -134,7 +134,7 @@ void CZelkorHard::RearmChannelEvents()
 
 void CZelkorHard::NextChannelEventRound()
 {
-    if (++m_nChanEventRound == kAnyRound)
+    if (++m_nChanEventRound == CChannel::kNoEventRound)
         m_nChanEventRound = 0;
 }
 

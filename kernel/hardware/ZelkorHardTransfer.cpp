@@ -83,6 +83,7 @@ int RunCommandThread(CChannel* ch, int32_t type, int32_t a, int32_t b)
         return 0;
     // The caller holds the channel events and waits in this round for the thread's end.
     const uint32_t round = hard->ChannelEventRound();
+    ch->m_nEventRound.store(round);
     ch->m_bCmdRunning.store(1);
     ++ch->m_nExchange;
     if (!hard->StartWorker([ch, type, a, b, round] { ch->CommandThreadProc(type, a, b, round); })) {

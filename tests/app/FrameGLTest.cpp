@@ -95,10 +95,10 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
             if (w->m_nSchemeKind == LOC_TYPE_PICTURE)
                 model = w;
         ASSERT_NE(model, nullptr);
+        // The frame shows the window on the group's page by itself: only its size is set here.
         model->Frame()->setGeometry(0, 0, 500, 500);
-        model->Frame()->show();
         model->Frame()->raise();
-        EXPECT_TRUE(model->Frame()->isVisible());
+        ASSERT_TRUE(model->Frame()->isVisible());
         C3DGraphWnd* g = model->Graph();
         ASSERT_TRUE(g->m_arrLitZones.empty());
 

@@ -385,8 +385,8 @@ TEST_F(FrameLocation, AKeepShapeMapDrawsAMillimetreAsLongAcrossAsUp)
         EXPECT_LE(r.nYBottom, 0);
         EXPECT_GE(r.nYTop, 500);
         // The strips show the same ranges.
-        EXPECT_EQ(map->m_pScaleX->m_State.nTo, r.nXTo);
-        EXPECT_EQ(map->m_pScaleY->m_State.nTo, r.nYTop);
+        EXPECT_EQ(+map->m_pScaleX->m_State.nTo, r.nXTo);
+        EXPECT_EQ(+map->m_pScaleY->m_State.nTo, r.nYTop);
     }
     if (!qEnvironmentVariableIsEmpty("ZK_SHOT_DIR")) {
         // Events over the whole plate, to show its outline in the picture.

@@ -25,6 +25,7 @@
 #include "desk/ProjectWnd.h"
 #include "desk/SyncView.h"
 #include "kernel/DataMan.h"
+#include "kernel/setup/CalibrSetupMod.h"
 #include "kernel/setup/ChanSetupMod.h"
 #include "kernel/setup/GenChanSetupMod.h"
 #include "kernel/setup/OSCSetupMod.h"
@@ -534,7 +535,7 @@ protected:
             r.nScrollWidth = int(std::lround(2.0 / v->m_pScaleX->m_dTimeFactor));
             v->m_pScaleX->SetScaleData(&r, 1);
             v->m_pScaleX->ScrollByKey(VK_END, 1);
-            ASSERT_GT(v->m_pScaleX->m_State.nFrom, 0) << type;
+            ASSERT_GT(+v->m_pScaleX->m_State.nFrom, 0) << type;
         }
     }
     Arm ScrollsTogether()
@@ -1051,7 +1052,46 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
         {32806, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->TimePage(); }), nullptr, nullptr,
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
-        {32937, stopped, nullptr, "systems with calibrators only (types 2 to 5)"},
+        // The calibrators' parameters: disabled on systems of types 2 to 5 (the board here is of
+        // type 3). On a system of another type (its first channel's kind made 1 here) the channel
+        // sheet opens on its calibrator page, and the amplitude stepped up there for channel 1 is
+        // the channel's with OK; the first channel then gets the board's kind back.
+        {32937, stopped, nullptr, "the system's type (3) is one of 2 to 5"},
+        {32937,
+         [this] {
+             Stopped();
+             const auto settings = CChannel::LockSettings();
+             for (uint32_t p = 0; p < hard->GetChannel(0)->GetProfileCount(); ++p)
+                 hard->GetChannel(0)->Rec(p).nKind = 1;
+         },
+         [this] {
+             const uint32_t before = hard->GetChannel(0)->Rec().Calibr.nParam3;
+             auto onPage = std::make_shared<bool>(false);
+             answer = [onPage](QWidget* w) {
+                 auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+                 if (!sheet)
+                     return false;
+                 CCalibrSetupMod* page = sheet->CalibrPage();
+                 *onPage = page != nullptr && sheet->CurrentPage() == page;
+                 if (*onPage) {
+                     page->List()->clearSelection();
+                     page->List()->topLevelItem(page->RowOfChannel(0))->setSelected(true);
+                     page->StepAmplitude(true);
+                     sheet->accept();
+                 }
+                 if (sheet->isVisible())
+                     sheet->reject();
+                 return true;
+             };
+             return Check([this, onPage, before] {
+                 if (!*onPage || hard->GetChannel(0)->Rec().Calibr.nParam3 != before + 1)
+                     return false;
+                 const auto settings = CChannel::LockSettings();
+                 for (uint32_t p = 0; p < hard->GetChannel(0)->GetProfileCount(); ++p)
+                     hard->GetChannel(0)->Rec(p).nKind = hard->GetChannel(1)->Rec(p).nKind;
+                 return true;
+             });
+         }},
         {32873, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->ParPage(); }), nullptr, nullptr,
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
         // A profile added in the dialog joins the bar's list once the devices are ready: there.

@@ -528,9 +528,9 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
         return AnswerMeas(meas);
     };
     ASSERT_TRUE(Prepare());
-    EXPECT_EQ(hits->m_pScaleX->m_State.bScrolling, 1);
-    EXPECT_EQ(counts->m_pScaleX->m_State.bScrolling, 1);
-    EXPECT_EQ(bars->m_pScaleX->m_State.bScrolling, 0);
+    EXPECT_EQ(+hits->m_pScaleX->m_State.bScrolling, 1);
+    EXPECT_EQ(+counts->m_pScaleX->m_State.bScrolling, 1);
+    EXPECT_EQ(+bars->m_pScaleX->m_State.bScrolling, 0);
     const auto shownInDialog = [this] {
         Qt::CheckState shown = Qt::Unchecked;
         answer = [&shown](QWidget* w) {
@@ -592,7 +592,7 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
         return std::pair<double, double>(v->m_pScaleX->m_State.nFrom * f, v->m_pScaleX->m_State.nTo * f);
     };
     for (C2DView* v : {hits, counts}) {
-        EXPECT_EQ(v->m_pScaleX->m_State.bScrolling, 1) << v->m_nWndType;
+        EXPECT_EQ(+v->m_pScaleX->m_State.bScrolling, 1) << v->m_nWndType;
         EXPECT_NEAR(span(v).second - span(v).first, 3.0, 0.5) << v->m_nWndType;
         EXPECT_GT(span(v).first, 3.0) << v->m_nWndType;
     }

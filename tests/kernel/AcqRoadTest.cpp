@@ -686,11 +686,13 @@ TEST_F(AcqRoad, Kind29PacketsDispatchLikeTheRecordsTheyCarry)
 
 TEST_F(AcqRoad, NetworkErrorPacketsAreDeviceEvents)
 {
-    // A power-on error event for device 1, high byte first.
+    // A power-on error event for device 1, high byte first: the device's state becomes 4. A
+    // packet one byte short carries no event: the state stays as it was.
     Hard().m_arDevStates = {5};
     const uint8_t packet[4] = {0x00, 0x00, 0x10, 0x15};
+    Data().OnNetPacket(0, 1u << 16, zkdrv::PKT_ERROR, 0, 3, packet);
+    EXPECT_EQ(Hard().GetDeviceState(0), 5u);
     Data().OnNetPacket(0, 1u << 16, zkdrv::PKT_ERROR, 0, 4, packet);
-    Data().OnNetPacket(0, 1u << 16, zkdrv::PKT_ERROR, 0, 3, packet); // too short: nothing
     EXPECT_EQ(Hard().GetDeviceState(0), 4u);
 }
 

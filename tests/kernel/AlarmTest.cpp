@@ -7,7 +7,12 @@
 #include "kernel/AlarmRecord.h"
 #include "kernel/AlarmSoundSink.h"
 #include "kernel/DataMessages.h"
+#include "kernel/QtAlarmSound.h"
 #include "kernel/WaveImage.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QMediaDevices>
 
 #include <condition_variable>
 #include <mutex>
@@ -77,6 +82,29 @@ public:
     std::vector<uint32_t> played;
     bool hold = false;
     bool playing = false;
+};
+
+// The kernel's Qt Multimedia output, keeping what became of every sound it was given: played
+// (true) or skipped (false).
+class CCountingQtSound : public CQtAlarmSound
+{
+public:
+    bool Play(const CWaveImage& sound) override
+    {
+        const bool played = CQtAlarmSound::Play(sound);
+        std::lock_guard lock(m);
+        results.push_back(played);
+        return played;
+    }
+    std::vector<bool> Results()
+    {
+        std::lock_guard lock(m);
+        return results;
+    }
+
+private:
+    std::mutex m;
+    std::vector<bool> results;
 };
 
 TAGFilterCond Cond(int32_t code, uint8_t bounds = 0, double lo = 0, double hi = 0)
@@ -379,17 +407,36 @@ TEST_F(Alarms, SoundsArePlayedOneAfterTheOtherEachOnce)
 
 TEST_F(Alarms, TheQtOutputPlaysOrSkipsAndTheQueueDrains)
 {
-    // Through Qt Multimedia: played on an audio output, skipped without one; either way the sound
-    // thread ends and later sounds are queued again.
-    Data().SetSoundSink(nullptr);
+    // Through Qt Multimedia: played on the default audio output when there is one that takes the
+    // sound's format, skipped at once without one. Either way the sound leaves the queue and the
+    // sound thread ends: the alarm's next sound is queued and goes to the output again.
+    CCountingQtSound qt;
+    Data().SetSoundSink(&qt);
     TAGAlarmData a = Alarm({Cond(59)});
     WithSound(a, SoundFile("short.wav", Wave(8000, 40)));
     Store({a});
+    QAudioFormat format;
+    format.setSampleRate(8000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const bool playable = !device.isNull() && device.isFormatSupported(format);
     TAG_EV_DATA_OUT hit{};
-    for (int round = 0; round < 2; ++round) {
+    for (size_t round = 1; round <= 2; ++round) {
         kernel->H_AlarmProcessing(&hit, 0);
         ASSERT_TRUE(SoundThreadEnds());
+        EXPECT_EQ(qt.Results(), std::vector<bool>(round, playable)) << "round " << round;
     }
+    // Without a sink set the kernel makes its own Qt output: its sound leaves the queue too, so the
+    // next one reaches the counting output again.
+    Data().SetSoundSink(nullptr);
+    kernel->H_AlarmProcessing(&hit, 0);
+    ASSERT_TRUE(SoundThreadEnds());
+    Data().SetSoundSink(&qt);
+    kernel->H_AlarmProcessing(&hit, 0);
+    ASSERT_TRUE(SoundThreadEnds());
+    EXPECT_EQ(qt.Results(), std::vector<bool>(3, playable));
+    Data().SetSoundSink(&sink);
 }
 
 TEST(WaveImage, OnlySoundRiffWaveFilesAreTaken)

@@ -488,7 +488,8 @@ TEST_F(LiveLocation, SourcesOnAPlateAndOnALineFromLiveAndStoredHits)
 
 // ---- the location windows ---------------------------------------------------------------------------
 
-// The program's windows of every group, recording the located events the map was given.
+// The program's windows of every group, recording the located events the map was given and the
+// bursts a zonal group counted (their sensors in arrival order).
 class CRecordingWindows : public CLocGroupWindows
 {
 public:
@@ -502,6 +503,12 @@ public:
             m_pOut->push_back({m_nGroup, x, y, amp});
         CLocGroupWindows::AddLocatedEvent(role, x, y, amp, d);
     }
+    void AddBurst(const int32_t* sensors, uint32_t size) override
+    {
+        bursts.emplace_back(sensors, sensors + size);
+        CLocGroupWindows::AddBurst(sensors, size);
+    }
+    std::vector<std::vector<int32_t>> bursts;
 
 private:
     int m_nGroup;
@@ -707,20 +714,27 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     EXPECT_GT(totalCounted, 0u);
     EXPECT_LE(totalCounted, plateEvents.size());
 
-    // The zone table counts every burst of the zonal group, per first, second and third sensor.
+    // The zone table counts every burst the zonal group located: in the table of its first
+    // sensor, the column of its second and the row of its third. Rows and columns 1 to 3 are the
+    // sensors other than the table's own, in order. The counts expected are made from the bursts.
     const auto& zones = *static_cast<CLGroupZon*>(man.GetGroup(1));
+    const std::vector<std::vector<int32_t>>& located = static_cast<CRecordingWindows&>(zoneWnd).bursts;
+    ASSERT_FALSE(located.empty());
+    EXPECT_EQ(located.size(), zones.NextBurstNumber() - 1);
+    uint32_t expected[4][4][4] = {}; // [table][row][column]
+    const auto position = [](int32_t table, int32_t sensor) { return sensor < table ? sensor + 1 : sensor; };
+    for (const std::vector<int32_t>& b : located) {
+        ASSERT_GE(b.size(), 3u) << "a zonal group of bursts of three hits or more";
+        ASSERT_TRUE(b[0] != b[1] && b[1] != b[2] && b[0] != b[2] && b[0] >= 0 && b[1] >= 0 && b[2] >= 0 &&
+                    b[0] < 4 && b[1] < 4 && b[2] < 4);
+        ++expected[b[0]][position(b[0], b[2])][position(b[0], b[1])];
+    }
     const CZoneCounts& table = zoneWnd.TableWnd()->Counts();
     ASSERT_EQ(table.Sensors(), 4u);
-    uint64_t bursts = 0;
     for (uint32_t t = 0; t < 4; ++t)
         for (uint32_t col = 1; col < 4; ++col)
-            for (uint32_t row = 1; row < 4; ++row) {
-                EXPECT_EQ(table.Counter(t, row, col), zones.Count(t, table.SensorAt(t, col), table.SensorAt(t, row)))
-                    << t << " " << row << " " << col;
-                bursts += table.Counter(t, row, col);
-            }
-    EXPECT_EQ(bursts, zones.NextBurstNumber() - 1);
-    EXPECT_GT(bursts, 0u);
+            for (uint32_t row = 1; row < 4; ++row)
+                EXPECT_EQ(table.Counter(t, row, col), expected[t][row][col]) << t << " " << row << " " << col;
 
     // The filtered file: a finished measured-data file whose hits are those of the located events.
     const QByteArray file = ReadAll(filtered);

@@ -152,13 +152,13 @@ TEST_F(MapShape, ABackgroundPictureSpansTheSchemesXExtent)
     ASSERT_EQ(plot->CreateLocalBars(10, 3000, 0, 0), 1);
     Scheme(4, 0, 3000, 100);
     plot->m_Picture.nBottom = -7;
-    ASSERT_EQ(view->m_pScaleY->m_State.bAuto, 1);
+    ASSERT_EQ(+view->m_pScaleY->m_State.bAuto, 1);
     view->LoadPicture(path);
     EXPECT_EQ(p.nRight, 3000);
     EXPECT_EQ(p.nTop, 100);
     EXPECT_EQ(p.nBottom, -7);
     EXPECT_EQ(p.bKeepAspect, 1);
-    EXPECT_EQ(view->m_pScaleY->m_State.bAuto, 0);
+    EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 0);
 }
 
 } // namespace

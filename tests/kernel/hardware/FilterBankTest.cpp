@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -360,22 +361,81 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     for (uint32_t c = 0; c < channels; ++c)
         ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
-    // No window can be shown: the kernel has none to own it. The upload's first rounds always wait
-    // for a command time-out (the tables go out with the second repetition), so the time-out is
-    // short, with attempts enough for a minute of rounds. Once a table goes out, each block's
-    // confirmation re-arms the time-out: this thread, which moves the simulated clock, must never
-    // be held up that long (with 300 ms a module was seen to miss it on a loaded machine, get
-    // the table twice and fail the check).
+    // No window can be shown: the kernel has none to own it. A channel's upload waits out two
+    // command time-outs before its table goes out: at the first the module is asked to answer, at
+    // the second the table is sent; each confirmation re-arms the time-out. The time-outs are the
+    // test's to give: none ends by the wall clock (a day), and the test runs every channel's out
+    // itself, each time only once the modules have answered all they were sent and the answers were
+    // handled. So the modules' answers and the time-outs come in this order however slowly any of
+    // the threads runs.
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
-    h.m_General.nCmdTimeout = 1500;
-    h.m_General.nCmdAttempts = 40;
+    h.m_General.nCmdTimeout = 24 * 3600 * 1000;
+    h.m_General.nCmdAttempts = 2;
     h.SetFilterLoadMarks({1});
+    std::vector<CChannel*> chans;
+    for (uint32_t c = 0; c < channels; ++c) {
+        chans.push_back(h.GetChannel(c));
+        chans.back()->CancelTimer(); // no exchange runs: nothing is timed
+    }
+    const auto all = [&](const std::function<bool(CChannel&)>& pred) {
+        return std::all_of(chans.begin(), chans.end(), [&](CChannel* ch) { return pred(*ch); });
+    };
+    const auto timeOut = [&] {
+        for (CChannel* ch : chans)
+            ch->m_nTimerDue.store(platform::GetTickCount());
+    };
+    // The devices' reader has handled every answer the modules gave so far.
+    CDataMan& dm = *kernel->GetDataManPtr();
+    const auto drained = [&] {
+        const uint32_t mark = dm.m_nPollIdle.load();
+        ZKD_Sim_Advance(0);
+        return PumpUntil([&] { return dm.m_nPollIdle.load() >= mark + 2; });
+    };
+    ASSERT_TRUE(drained());
     uint32_t loadedOnReturn = 0;
-    ASSERT_TRUE(onWorker([&] {
+    std::atomic<bool> uploaded{false};
+    std::thread upload([&] {
         h.UploadFilterBanks();
         for (uint32_t c = 0; c < channels; ++c)
             loadedOnReturn += h.GetChannel(c)->HasFilterSet(banks[0]) ? 1 : 0;
-    }));
+        uploaded = true;
+    });
+    const auto advance = [] { ZKD_Sim_Advance(10000); };
+    const auto rounds = [&] {
+        // The exchanges start and wait for their first time-out (the simulated clock stands still:
+        // no answer can re-arm a timer).
+        if (!PumpUntil([&] {
+                return all([](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
+            }))
+            return false;
+        timeOut();
+        // The first repetition: the modules answer it as the clock moves, then stay silent.
+        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
+            return false;
+        std::vector<int32_t> replies;
+        for (CChannel* ch : chans)
+            replies.push_back(ch->m_nCmdTotal[1].load());
+        if (!PumpUntil(
+                [&] {
+                    for (size_t c = 0; c < chans.size(); ++c)
+                        if (chans[c]->m_nCmdTotal[1].load() == replies[c])
+                            return false;
+                    return true;
+                },
+                advance) ||
+            !drained())
+            return false;
+        timeOut();
+        // The second repetition sends the tables; the modules confirm them as the clock moves.
+        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 2; }); }))
+            return false;
+        return PumpUntil([&] { return uploaded.load(); }, advance);
+    };
+    const bool inOrder = rounds();
+    if (!inOrder)
+        h.StopThreads();
+    upload.join();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
     EXPECT_EQ(loadedOnReturn, channels);
     const QStringList lines = Lines();
     EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
