@@ -45,7 +45,7 @@ void CFrameServices::SetStatusText(const QString& text)
 
 void CFrameServices::UpdateTitle()
 {
-    m_Frame.RebuildTitle();
+    m_Frame.ShowOpenFilesTitle();
 }
 
 void CFrameServices::SetMenuItemText(uint32_t command, uint32_t stringId)

@@ -462,6 +462,9 @@ public:
     // After a location, calibration or window-manager command: the group list filled again and the
     // current page shown again, so that the windows made stand on it.
     void PageDisplay();
+    // The title after a module closed what it had open (a location): the system's title, then the
+    // measured-data file and the oscillogram file in use.
+    void ShowOpenFilesTitle();
     // The active location window's group (position + 1) and its selection band, recorded before
     // the location or a group's filter is edited; the editor takes the record once.
     void StoreLocZoom();
@@ -818,8 +821,9 @@ private:
     void CreateDesk();
     void CreateSyncAndPanel();
     void StoreDeskBlocks();
-    // The view bar's "show all" and "all oscillograms" boxes from the channels' states.
-    void UpdateChannelAllBoxes();
+    // The view bar's "show all" box (or, with osc, "all oscillograms") and its state from the
+    // channels' states.
+    void SetChannelAllBox(bool osc);
     // The commands of the exports, the recovery and printing (MainFrameExports.cpp).
     void RegisterExportCommands();
     void RegisterPrintCommands();

@@ -386,10 +386,15 @@ void CMainFrame::OnRegionMode()
 
 void CMainFrame::OnRestoreAll()
 {
-    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        (*it)->setFocus();
-        (*it)->showNormal();
+    // The windows of the page shown, from the last made to the first: windows of other pages and
+    // windows closed on this one stay hidden.
+    const int page = int(m_Pages.Current());
+    for (auto it = m_arrWindows.rbegin(); it != m_arrWindows.rend(); ++it) {
+        CMyWnd* w = *it;
+        if (!w || !w->Frame() || w->IsOnPage(page) == 0)
+            continue;
+        w->Frame()->showNormal();
+        m_pMdiArea->setActiveSubWindow(w->Frame());
     }
     OnTile();
 }

@@ -238,20 +238,6 @@ void CMainFrame::OnAlarmPicture(const std::vector<uint32_t>& values)
 
 // ---- synchronised view and channel panel -------------------------------------------------------------------
 
-namespace
-{
-
-// The three-state check box of the view bar: all, none or some of the channels.
-Qt::CheckState AllOrSome(uint32_t count, const std::function<bool(uint32_t)>& on)
-{
-    uint32_t n = 0;
-    for (uint32_t c = 0; c < count; ++c)
-        n += on(c) ? 1 : 0;
-    return n == 0 ? Qt::Unchecked : (n == count ? Qt::Checked : Qt::PartiallyChecked);
-}
-
-} // namespace
-
 void CMainFrame::CreateSyncAndPanel()
 {
     m_pSyncView = new CSyncView(m_Kernel, this);
@@ -348,24 +334,29 @@ void CMainFrame::ViewWndRebuild(uint32_t count)
     m_pViewWnd->UpdateButtons();
 }
 
-void CMainFrame::UpdateChannelAllBoxes()
+void CMainFrame::SetChannelAllBox(bool osc)
 {
-    const uint32_t n = m_Kernel.H_GetMaxChannel();
-    if (auto* all = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_SHOW_ALL)))
-        all->setCheckState(AllOrSome(n, [this](uint32_t c) { return m_Kernel.H_IsShowedChannel(int(c)) != 0; }));
-    if (auto* all = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(IDC_OSC_ALL)))
-        all->setCheckState(AllOrSome(n, [this](uint32_t c) { return m_Kernel.H_IsOSCChannelEnabled(c, 0) != 0; }));
+    // The three-state box of the view bar: none, all or some of the channels shown, respectively
+    // with their oscillograph on.
+    int& state = osc ? m_nOscAll : m_nShowAll;
+    state = osc ? AllSomeNone([this](uint32_t c) { return m_Kernel.H_IsOSCChannelEnabled(c, 0) != 0; })
+                : AllSomeNone([this](uint32_t c) { return m_Kernel.H_IsShowedChannel(int(c)) != 0; });
+    if (auto* box = qobject_cast<QCheckBox*>(m_ViewBarCtrls.value(osc ? IDC_OSC_ALL : IDC_SHOW_ALL)))
+        box->setCheckState(BoxState(state));
 }
 
 void CMainFrame::ToggleChannelShow(int channel)
 {
     m_bSettingsBaselinePending = 0; // the operator's change
     m_Kernel.H_ShowChannel(uint64_t(channel));
-    UpdateChannelAllBoxes();
+    SetChannelAllBox(false);
     // The location group chosen for the synchronised view no longer matches the shown channels.
-    m_nSelGroup = -1;
+    ClearGroupSelection();
     if (m_pViewWnd)
         m_pViewWnd->UpdateButtons();
+    // The windows take the shown channels anew, and the acquisition's hits of the channel follow
+    // the change from now on.
+    m_Kernel.D_UpdateShowChannel();
 }
 
 void CMainFrame::ToggleChannelOsc(int channel)
@@ -373,10 +364,10 @@ void CMainFrame::ToggleChannelOsc(int channel)
     // On a worker thread: the kernel may wait for the devices; the frame's state and the boxes
     // change on the UI thread.
     RunOnUiThread([this] { m_bSettingsBaselinePending = 0; }); // the operator's change
-    const UINT c = UINT(channel);
-    m_Kernel.H_ActivateOSCChannel(uint64_t(channel), m_Kernel.H_IsOSCChannelEnabled(c, 0) ? 0 : 1);
+    // The mark stands for the channel's first oscillograph: the kernel toggles oscillograph 0.
+    m_Kernel.H_ActivateOSCChannel(uint64_t(channel), 0);
     RunOnUiThread([this] {
-        UpdateChannelAllBoxes();
+        SetChannelAllBox(true);
         if (m_pViewWnd)
             m_pViewWnd->UpdateButtons();
     });

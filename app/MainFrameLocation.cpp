@@ -6,6 +6,7 @@
 #include "LocSetupHooks.h"
 #include "MainFrame.h"
 
+#include "kernel/Kernel.h"
 #include "location/module/LocationModule.h"
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
@@ -38,6 +39,16 @@ void CMainFrame::PageDisplay()
     // The group list follows the location; the windows the command made are placed on the page.
     FillGroupCombo();
     ShowPage(int(m_Pages.Current()), 0);
+}
+
+void CMainFrame::ShowOpenFilesTitle()
+{
+    QString title = QStringLiteral(" %1 ").arg(GetSystemTitle());
+    if (m_Kernel.m_bFileLoaded)
+        title += m_strDataFile;
+    if (m_Kernel.m_bFileConfig)
+        title += QLatin1Char(' ') + m_strSdoFilePath;
+    SetTitle(title);
 }
 
 void CMainFrame::StoreLocZoom()

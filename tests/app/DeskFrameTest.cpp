@@ -3,10 +3,13 @@
 // the alarm's name); the hits stream into the synchronised view, trimmed to its page, in the
 // static mode one row per channel and the statistics rows; the view's placement goes through block
 // 254; the channel panel lays out the board, colours its header by the board notices and switches
-// the channels in the kernel.
+// the channels in the kernel; during a measurement its oscillograph mark toggles the channel's first
+// oscillograph, and its show mark hides the channel in the windows and its new hits from the
+// kernel's list of shown hits, with the view bar's boxes and group list following.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 #include "NotifyDispatcher.h"
+#include "PlateLocation.h"
 #include "ZELKOR16RApp.h"
 
 #include "common/TextField.h"
@@ -22,8 +25,12 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/DataMessages.h"
+#include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/Dialogs.h"
+#include "views/2DView.h"
+#include "views/GraphWnd.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,7 +39,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -41,12 +51,70 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
 
 constexpr uint32_t kSeed = 20251213;
+
+// A window in the kernel's lists of the 2-D windows (6) and of the oscillogram windows (2): counts
+// the notices of each list and, at every block notice (the acquisition thread waits meanwhile),
+// takes how many hits of one channel the block stored and how many of them the kernel listed
+// among the shown channels' hits.
+class CListProbe : public CMsgTarget
+{
+public:
+    static constexpr UINT kViewMsg = WM_USER + 71;
+    static constexpr UINT kOscMsg = WM_USER + 72;
+    struct SBlock {
+        uint32_t stored = 0;
+        uint32_t listed = 0;
+    };
+
+    CListProbe(CKernel& kernel, uint32_t channel) : m_Kernel(kernel), m_nChannel(channel)
+    {
+        kernel.D_RegisterHandler(HANDLER_LIST_VIEW, GetSafeHwnd(), kViewMsg);
+        kernel.D_RegisterHandler(HANDLER_LIST_OSC, GetSafeHwnd(), kOscMsg);
+    }
+    ~CListProbe() override { DestroyHandle(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kOscMsg) {
+            ++osc[wParam];
+            if (wParam == QUERYSTART)
+                oscStarts.push_back(lParam);
+        } else if (message == kViewMsg) {
+            ++view[wParam];
+            if (wParam == VIEW_BLOCK_READY)
+                TakeBlock();
+        }
+        return 0;
+    }
+
+    std::map<WPARAM, int> view, osc;
+    std::vector<LPARAM> oscStarts;
+    std::vector<SBlock> blocks;
+
+private:
+    void TakeBlock()
+    {
+        const CDataMan* dm = m_Kernel.GetDataManPtr();
+        SBlock b;
+        if (m_nChannel < dm->m_arHitCount.size())
+            b.stored = dm->m_arHitCount[m_nChannel];
+        const size_t listed = std::min<size_t>(dm->m_nArrivalCount, dm->m_arArrival.size());
+        for (size_t i = 0; i < listed; ++i)
+            b.listed += dm->m_arArrival[i] == m_nChannel ? 1 : 0;
+        blocks.push_back(b);
+    }
+
+    CKernel& m_Kernel;
+    uint32_t m_nChannel;
+};
 
 class DeskFrame : public ::testing::Test
 {
@@ -151,6 +219,15 @@ protected:
         Command(cmd::ID_STOP);
         return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED; });
     }
+
+    // A location of one planar group on channels 0-2, opened.
+    bool OpenPlateLocation()
+    {
+        const QString path = m_root + QStringLiteral("plate.lfg");
+        return WritePlateLocation(path) && frame->LocFileOpen(path, 0) == 1;
+    }
+    // The frame's view-bar control of an id.
+    template <class T> T* Bar(int id) const { return frame->findChild<T*>(QString::number(id)); }
 
     BoxRecorder boxes;
     std::unique_ptr<CKernel> kernel;
@@ -315,6 +392,154 @@ TEST_F(DeskFrame, TheChannelPanelShowsTheBoardAndSwitchesItsChannels)
     const int phase = panel->BlinkPhase();
     frame->DrawChannelStatus();
     EXPECT_NE(panel->BlinkPhase(), phase);
+}
+
+// The oscillograph mark of a channel toggles the channel's first oscillograph at every click during
+// a measurement, never the second; the mark, the view bar's box of all oscillographs and the
+// oscillogram windows (told the channel's oscillograph key) follow each click.
+TEST_F(DeskFrame, TheOscillographMarkTogglesTheChannelsFirstOscillographAtEveryClick)
+{
+    CViewWnd* panel = frame->ViewWnd();
+    ASSERT_NE(panel, nullptr);
+    CListProbe probe(*kernel, 2);
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    const UINT n = kernel->H_GetMaxChannel();
+    ASSERT_GT(n, 2u);
+    auto* oscAll = Bar<QCheckBox>(1010);
+    ASSERT_NE(oscAll, nullptr);
+    // Every channel's first oscillograph is on at the start: the box of all of them then shows
+    // some at every other click (and, once it does, the click's worker has ended).
+    for (UINT c = 0; c < n; ++c)
+        ASSERT_TRUE(kernel->H_IsOSCChannelEnabled(c, 0)) << c;
+    ASSERT_EQ(oscAll->checkState(), Qt::Checked);
+    const int second = kernel->H_IsOSCChannelEnabled(2, 1);
+    int first = 1;
+    for (int click = 1; click <= 4; ++click) {
+        SCOPED_TRACE(click);
+        first = first ? 0 : 1;
+        const size_t starts = probe.oscStarts.size();
+        panel->OscBox(2)->click();
+        EXPECT_TRUE(Run([&] { return oscAll->checkState() == (first ? Qt::Checked : Qt::PartiallyChecked); }));
+        EXPECT_EQ(frame->m_nOscAll, first ? 1 : 2);
+        EXPECT_EQ(kernel->H_IsOSCChannelEnabled(2, 0), first);
+        EXPECT_EQ(kernel->H_IsOSCChannelEnabled(2, 1), second);
+        EXPECT_EQ(panel->OscBox(2)->isChecked(), first != 0);
+        // One restart of the channel's oscillograph in the oscillogram windows.
+        ASSERT_EQ(probe.oscStarts.size(), starts + 1);
+        EXPECT_EQ(probe.oscStarts.back(), LPARAM(hard->GetChannel(2)->Rec().Osc[0].nWindow));
+    }
+    ASSERT_TRUE(Stop());
+}
+
+// The show mark of a channel during a measurement: the channel is hidden in the kernel, the 2-D and
+// oscillogram windows are told once, the time window drops the channel's line, and the hits the
+// channel stores from the click on stay out of the kernel's list of shown hits (those of the rest
+// of the block too, not only from the next block). The view bar's box of all channels follows, so
+// that its next click shows all; a group chosen in the view bar's list is no longer chosen.
+TEST_F(DeskFrame, TheShowMarkHidesTheChannelsNewHitsInTheWindowsAndTheKernelDuringAMeasurement)
+{
+    frame->resize(1400, 900);
+    frame->show();
+    CViewWnd* panel = frame->ViewWnd();
+    ASSERT_NE(panel, nullptr);
+    // The device set-up of a first measurement tells the channel count that the location needs.
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(OpenPlateLocation()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    frame->ShowWindowType(4, 1); // the hits' average amplitude against time, a line per channel
+    auto* amplitudes = qobject_cast<C2DView*>(frame->FindWindowByType(4));
+    ASSERT_NE(amplitudes, nullptr);
+    amplitudes->Frame()->showMaximized();
+    CListProbe probe(*kernel, 2);
+    ASSERT_TRUE(StartMeasurement()) << qPrintable(boxes.texts.join(QStringLiteral(" | ")));
+    const UINT n = kernel->H_GetMaxChannel();
+    ASSERT_GT(n, 5u);
+    for (UINT c = 0; c < n; ++c)
+        ASSERT_TRUE(kernel->H_IsShowedChannel(int(c))) << c;
+    // Channel 2 in a colour of its own, so that its line can be told in the picture.
+    constexpr DWORD kColour = 0x008511C9;
+    kernel->H_SetChannelColor(2, kColour);
+    kernel->D_UpdateColorChannel();
+    const auto linePixels = [&] {
+        amplitudes->m_pGraph->repaint();
+        const QImage picture = amplitudes->m_pGraph->grab().toImage();
+        const QRgb colour = qRgb(0xC9, 0x11, 0x85);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+        return count;
+    };
+    // A whole block's length in simulated time, then the click half-way through the next one.
+    const auto nextBlock = [&](uint64_t* us) {
+        const size_t b = probe.blocks.size();
+        uint64_t passed = 0;
+        const bool ok = Run([&] {
+            passed += 20000;
+            return probe.blocks.size() > b;
+        });
+        if (us)
+            *us = passed;
+        return ok;
+    };
+    ASSERT_TRUE(nextBlock(nullptr));
+    uint64_t period = 0;
+    ASSERT_TRUE(nextBlock(&period));
+    ASSERT_TRUE(nextBlock(nullptr));
+    ASSERT_GT(probe.blocks.back().stored, 0u);
+    EXPECT_EQ(probe.blocks.back().listed, probe.blocks.back().stored);
+    EXPECT_GT(linePixels(), 0);
+    uint64_t passed = 0;
+    Run([&] {
+        passed += 20000;
+        return passed >= period / 2;
+    });
+    const size_t clickBlock = probe.blocks.size();
+    auto* showAll = Bar<QCheckBox>(1436);
+    ASSERT_NE(showAll, nullptr);
+    ASSERT_EQ(showAll->checkState(), Qt::Checked);
+    const std::map<WPARAM, int> viewBefore = probe.view, oscBefore = probe.osc;
+    panel->ShowBox(2)->click();
+    EXPECT_EQ(kernel->H_IsShowedChannel(2), 0);
+    EXPECT_FALSE(panel->ShowBox(2)->isChecked());
+    EXPECT_EQ(probe.view[VIEW_SHOW_CHANGED], viewBefore.count(VIEW_SHOW_CHANGED) ? viewBefore.at(VIEW_SHOW_CHANGED) + 1 : 1);
+    EXPECT_EQ(probe.osc[VIEW_SHOW_CHANGED], oscBefore.count(VIEW_SHOW_CHANGED) ? oscBefore.at(VIEW_SHOW_CHANGED) + 1 : 1);
+    EXPECT_EQ(amplitudes->m_pGraph->m_Lines[2].bShown, 0);
+    EXPECT_EQ(frame->m_nShowAll, 2);
+    EXPECT_EQ(showAll->checkState(), Qt::PartiallyChecked);
+    // The block of the click: the channel's hits after it are not listed; the next block lists none.
+    ASSERT_TRUE(nextBlock(nullptr));
+    ASSERT_TRUE(nextBlock(nullptr));
+    ASSERT_GE(probe.blocks.size(), clickBlock + 2);
+    const CListProbe::SBlock clicked = probe.blocks[clickBlock], after = probe.blocks[clickBlock + 1];
+    EXPECT_LT(clicked.listed, clicked.stored);
+    EXPECT_GT(after.stored, 0u);
+    EXPECT_EQ(after.listed, 0u);
+    EXPECT_EQ(linePixels(), 0);
+
+    // "показать все" with some channels shown shows all of them.
+    showAll->click();
+    for (UINT c = 0; c < n; ++c)
+        EXPECT_TRUE(kernel->H_IsShowedChannel(int(c))) << c;
+    EXPECT_EQ(showAll->checkState(), Qt::Checked);
+    EXPECT_EQ(amplitudes->m_pGraph->m_Lines[2].bShown, 1);
+
+    // The group chosen in the list shows channels 0-2 only; a channel shown by its mark then leaves
+    // the list without a choice.
+    auto* groups = Bar<QComboBox>(1437);
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->count(), 1);
+    groups->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(groups, &down);
+    ASSERT_EQ(groups->currentIndex(), 0);
+    for (UINT c = 0; c < n; ++c)
+        EXPECT_EQ(kernel->H_IsShowedChannel(int(c)) != 0, c <= 2) << c;
+    panel->ShowBox(5)->click();
+    EXPECT_TRUE(kernel->H_IsShowedChannel(5));
+    EXPECT_EQ(groups->currentIndex(), -1);
+    EXPECT_EQ(frame->SelectedGroup(), -1);
+    ASSERT_TRUE(Stop());
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 // rules keep disabled (they must stay so and do nothing). The context menus of the frame's windows
 // have a table of their own.
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "RecentFileList.h"
+#include "WindowArrangement.h"
 
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
@@ -20,6 +22,7 @@
 #include "desk/FieldEdit.h"
 #include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/PageManModel.h"
 #include "desk/ProjectDlg.h"
 #include "desk/ProjectFile.h"
 #include "desk/ProjectWnd.h"
@@ -31,7 +34,6 @@
 #include "kernel/setup/OSCSetupMod.h"
 #include "kernel/setup/ParSetupMod.h"
 #include "kernel/setup/TimeSetupMod.h"
-#include "location/LocSetupData.h"
 #include "location/schemes/3DSelectChannelsDlg.h"
 #include "location/setup/LinearLocSetupDlg.h"
 #include "views/2DView.h"
@@ -169,21 +171,90 @@ protected:
             return;
         ASSERT_EQ(frame->LocFileOpen(WriteLocation(), 0), 1);
     }
+    // The measurement's data file and its oscillogram file in use, and a location open.
+    void LocationOpenOverFiles()
+    {
+        Loaded();
+        if (!kernel->m_bFileConfig) {
+            AcceptHeaders();
+            frame->SdoFileOpen(sdo, 0);
+            answer = nullptr;
+        }
+        ASSERT_TRUE(kernel->m_bFileLoaded && kernel->m_bFileConfig);
+        LocationOpen();
+    }
+    // A page of its own for one window (made for it), and on the page shown the time window
+    // minimised and another window the operator closed there.
+    struct SPageWindows {
+        CMyWnd* minimised = nullptr;
+        CMyWnd* closed = nullptr;
+        CMyWnd* elsewhere = nullptr;
+    };
+    SPageWindows WindowsOnTwoPages()
+    {
+        SPageWindows w;
+        Stopped();
+        w.minimised = ActiveView();
+        for (int type : {4, 10})
+            if (!frame->FindWindowByType(type))
+                frame->ShowWindowType(type, 1);
+        w.closed = frame->FindWindowByType(4);
+        w.elsewhere = frame->FindWindowByType(10);
+        if (!w.minimised || !w.closed || !w.elsewhere)
+            return {};
+        const auto index = [this](CMyWnd* x) {
+            return int(std::find(frame->m_arrWindows.begin(), frame->m_arrWindows.end(), x) -
+                       frame->m_arrWindows.begin());
+        };
+        const int current = int(frame->Pages().Current());
+        CPageManModel m;
+        QStringList names;
+        for (uint32_t i = 0; i < frame->Pages().Count(); ++i)
+            names << frame->Pages().Name(i);
+        std::vector<CPageManModel::SWindow> windows;
+        for (CMyWnd* x : frame->m_arrWindows)
+            windows.push_back({x ? x->GetTitle() : QString(), {}});
+        m.Init(names, std::move(windows),
+               [this](int x, int page) { return frame->m_arrWindows[size_t(x)]->IsOnPage(page) != 0; });
+        m.AddToPage(current, {index(w.minimised), index(w.closed)});
+        m.RemoveFromPage(current, index(w.elsewhere));
+        m.AddToPage(m.AddPage(QStringLiteral("Вторая")), {index(w.elsewhere)});
+        frame->ApplyPageMan(m);
+        Idle();
+        w.closed->Frame()->close();
+        w.minimised->Frame()->showMinimized();
+        Idle();
+        EXPECT_FALSE(w.closed->Frame()->isVisible());
+        EXPECT_FALSE(w.elsewhere->Frame()->isVisible());
+        return w;
+    }
+    // The page's windows restored and tiled; the other page's window and the closed one hidden.
+    bool PageRestored(const SPageWindows& w)
+    {
+        Idle();
+        const int current = int(frame->Pages().Current());
+        if (!w.minimised || w.minimised->IsMinimized() || !w.minimised->Frame()->isVisible() ||
+            w.closed->Frame()->isVisible() || w.closed->IsOnPage(current) != 0 || w.elsewhere->Frame()->isVisible())
+            return false;
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* x : frame->m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+            if (x->isVisible()) {
+                if (x->isMinimized())
+                    return false;
+                shown.append(x);
+            }
+        const std::vector<QRect> places =
+            CWindowArrangement::Tile(frame->m_pMdiArea->viewport()->rect(), int(shown.size()), false);
+        for (int i = 0; i < int(shown.size()); ++i)
+            if (shown[i]->geometry() != places[size_t(i)])
+                return false;
+        return !shown.isEmpty();
+    }
     // A plate of three sensors in a location file.
     QString WriteLocation()
     {
-        CLocSetupData setup(1, 0, {QStringLiteral("1")});
-        CGroup r;
-        r.m_nType = LOC_TYPE_PLANAR;
-        r.m_strName = QStringLiteral("Plate");
-        r.m_nLength = r.m_nWidth = 1000;
-        r.m_nChannels = 3;
-        r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
-        r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
-        r.m_nZones = 1;
-        setup.m_pGroups = {r};
         const QString path = root + QStringLiteral("planar.lfg");
-        EXPECT_EQ(setup.SaveFile(path), 1);
+        EXPECT_TRUE(WritePlateLocation(path));
         return path;
     }
     void Cleared()
@@ -681,6 +752,7 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         ASSERT_FALSE(frame->IsCalibrationOpen());
     };
     C2DView* shownView = nullptr;
+    SPageWindows pageWindows;
     const auto scale = [&](bool x) {
         return Changes<bool>([&, x] {
             if (!shownView)
@@ -913,7 +985,13 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
              const bool before = frame->IsLocationOpen();
              return Check([this, before] { return !before && frame->IsLocationOpen() && LocationWindowsCleared(false); });
          }},
-        {32885, [this] { LocationOpen(); }, Becomes([this] { return !frame->IsLocationOpen(); })},
+        // The title goes back to the system's, with the data file and the oscillogram file in use.
+        {32885, [this] { LocationOpenOverFiles(); },
+         Becomes([this] {
+             return !frame->IsLocationOpen() &&
+                    frame->windowTitle() == QStringLiteral(" %1 ").arg(frame->GetSystemTitle()) + data +
+                                                QLatin1Char(' ') + QFileInfo(sdo).absoluteFilePath();
+         })},
         {32953, [this] { LocationOpen(); },
          Becomes([this] { return frame->m_bLocWindowsCleared == 1 && LocationWindowsCleared(true); })},
         {32954, [this] { Cleared(); },
@@ -1132,16 +1210,9 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         // The manager's windows are checked on OK before any window is switched: there.
         {57648, stopped, Dialog("CWindowsMan"), nullptr, nullptr, "PostMan.TheDialogChecksEverythingBeforeItSwitchesWindows"},
         {32943, none, Shown([this] { return static_cast<QWidget*>(frame->LinesDlg()); })},
-        {32901, [&] {
-             view();
-             lastView->Frame()->showMinimized();
-         },
-         Becomes([this] {
-             for (QMdiSubWindow* w : frame->m_pMdiArea->subWindowList())
-                 if (w->isMinimized())
-                     return false;
-             return true;
-         })},
+        // Only the windows of the page shown come back, tiled.
+        {32901, [&] { pageWindows = WindowsOnTwoPages(); },
+         Becomes([this, &pageWindows] { return PageRestored(pageWindows); })},
         {57650, [&] {
              view();
              lastView->Frame()->move(333, 222);
