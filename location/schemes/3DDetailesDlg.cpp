@@ -355,9 +355,9 @@ bool C3DDetailesDlg::DoDataExchange(int store)
     if (!store) {
         ShowInt(IDC_IMAGE, m_nSensorSize);
         ShowInt(IDC_VELOCITY, m_nVelocity);
-        m_Units.ExchangeSignedFields(0);
+        m_ShownCoords.Exchange(m_Units, 0);
         if (volume)
-            m_CutUnits.ExchangeIntFields(0);
+            m_ShownCutoff.Exchange(m_CutUnits, 0, true);
         else
             ShowInt(IDC_LIMIT, m_nSecondLimit);
         return true;
@@ -369,10 +369,10 @@ bool C3DDetailesDlg::DoDataExchange(int store)
     if (ok && !PictureVariant() && (ok = SaveInt(IDC_VELOCITY, 0, 10000, &v)))
         m_nVelocity = uint32_t(v);
     if (ok) {
-        m_Units.ExchangeSignedFields(1);
+        m_ShownCoords.Exchange(m_Units, 1);
         if (volume) {
             if (!PictureVariant())
-                m_CutUnits.ExchangeIntFields(1);
+                m_ShownCutoff.Exchange(m_CutUnits, 1, true);
         } else if ((ok = SaveInt(IDC_LIMIT, 0, UINT32_MAX, &v))) {
             m_nSecondLimit = uint32_t(v);
         }

@@ -87,4 +87,5 @@ private:
 
     CLengthUnits m_Units;    // the coordinate edits
     CLengthUnits m_CutUnits; // the cut-off zone of the volume
+    CShownLengths m_ShownCoords, m_ShownCutoff; // both as last shown
 };

@@ -344,8 +344,8 @@ bool C3DVolumeDetailDlg::DoDataExchange(int store)
         SetCheck(IDC_AUTO, m_bAuto ? 1 : 0);
         SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
         SetCheck(IDC_TRIADS, m_nZoneShape == 1 ? 1 : 0);
-        m_Units.ExchangeSignedFields(0);
-        m_CutUnits.ExchangeIntFields(0);
+        m_ShownCoords.Exchange(m_Units, 0);
+        m_ShownCutoff.Exchange(m_CutUnits, 0, true);
         return true;
     }
     int64_t v = 0;
@@ -360,8 +360,8 @@ bool C3DVolumeDetailDlg::DoDataExchange(int store)
     else if (IsChecked(IDC_TRIADS))
         m_nZoneShape = 1;
     if (ok) {
-        m_Units.ExchangeSignedFields(1);
-        m_CutUnits.ExchangeIntFields(1);
+        m_ShownCoords.Exchange(m_Units, 1);
+        m_ShownCutoff.Exchange(m_CutUnits, 1, true);
     }
     return ok;
 }

@@ -157,4 +157,5 @@ protected:
     void showEvent(QShowEvent* event) override;
     CLengthUnits m_Units;    // offsets and sensor coordinates
     CLengthUnits m_CutUnits; // the cut-off zone
+    CShownLengths m_ShownCoords, m_ShownCutoff; // both as last shown
 };

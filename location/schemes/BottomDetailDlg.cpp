@@ -150,8 +150,8 @@ bool CBottomDetailDlg::DoDataExchange(int store)
         SetCheck(IDC_AUTO, m_bAuto ? 1 : 0);
         SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
         SetCheck(IDC_TRIADS, m_nZoneShape != 0 ? 1 : 0);
-        m_unitsCoord.ExchangeSignedFields(0);
-        m_unitsCutoff.ExchangeIntFields(0);
+        m_ShownCoords.Exchange(m_unitsCoord, 0);
+        m_ShownCutoff.Exchange(m_unitsCutoff, 0, true);
         return true;
     }
     int64_t v = 0;
@@ -166,8 +166,8 @@ bool CBottomDetailDlg::DoDataExchange(int store)
     else if (IsChecked(IDC_TRIADS))
         m_nZoneShape = 1;
     if (ok) {
-        m_unitsCoord.ExchangeSignedFields(1);
-        m_unitsCutoff.ExchangeIntFields(1);
+        m_ShownCoords.Exchange(m_unitsCoord, 1);
+        m_ShownCutoff.Exchange(m_unitsCutoff, 1, true);
     }
     return ok;
 }
@@ -407,12 +407,7 @@ void CBottomDetailDlg::OnChooseZones()
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
-    m_arrTriads.clear();
-    m_arrQuads.clear();
-    if (m_nZoneShape == 0)
-        m_arrQuads = dlg.m_aQuads;
-    else
-        m_arrTriads = dlg.m_aTriads;
+    TakeChosenZones(dlg.m_aTriads, dlg.m_aQuads);
     m_nZones = ZoneCount();
     m_strZone.clear();
     DoDataExchange(0);

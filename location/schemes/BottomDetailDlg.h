@@ -104,4 +104,5 @@ private:
     void Redraw();
     CLengthUnits m_unitsCoord;
     CLengthUnits m_unitsCutoff;
+    CShownLengths m_ShownCoords, m_ShownCutoff; // both as last shown
 };

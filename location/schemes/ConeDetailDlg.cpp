@@ -240,15 +240,27 @@ void CConeDetailDlg::OnApply()
     const bool vertical = m_bVertical != 0;
     const int64_t g = vertical ? -Y : X, a = vertical ? X : Y;
     const bool belt = uint32_t(s) >= m_nSensors && size_t(s - int(m_nSensors)) < m_arrBeltPos.size();
-    if (!m_Cone.InBounds(g, a) || (!belt && (s < 0 || size_t(s) >= m_arrPoints.size()))) {
+    const bool sensor = !belt && s >= 0 && size_t(s) < m_arrPoints.size();
+    const size_t b = belt ? size_t(s) - m_nSensors : 0;
+    const int64_t to = vertical ? Y : X;
+    // The position an entry is shown at leaves it where it stands, and is no error: the shown
+    // surface pair is rounded (converting it back to the plane would move the point by a
+    // millimetre), and a belt's first sensor, laid out on the sector's edge, can show an arc a
+    // millimetre beyond the rounded bound there. A belt is shown by its position alone.
+    int32_t shownX = 0, shownY = 0;
+    if (sensor)
+        m_Cone.SurfaceOf(*this, s, shownX, shownY);
+    if (belt ? to == int32_t(m_arrBeltPos[b]) : sensor && X == shownX && Y == shownY) {
+        AfterApply();
+        return;
+    }
+    if (!m_Cone.InBounds(g, a) || (!belt && !sensor)) {
         RefuseApply();
         return;
     }
-    if (!belt) {
+    if (sensor) {
         m_Cone.MoveSensor(*this, s, int32_t(X), int32_t(Y));
     } else {
-        const size_t b = size_t(s) - m_nSensors;
-        const int32_t to = int32_t(vertical ? Y : X);
         MoveBelt(m_arrBeltPos[b], uint32_t(to));
         m_arrBeltPos[b] = uint32_t(to);
     }

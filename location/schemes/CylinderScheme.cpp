@@ -320,16 +320,27 @@ bool CCylinderScheme::MoveEntry(CVesselScheme& s, int32_t pos, int32_t X, int32_
     const int32_t axial = vertical ? Y : X;
     if (pos < 0)
         return false;
+    // The place an entry stands at leaves it (and a sensor's seam copy) there: the layout put the
+    // copy round(2 pi R) away, a move puts it 2 round(pi R) away, which may differ by a millimetre.
     if (uint32_t(pos) < s.m_nSensors) {
-        if (size_t(pos) >= s.m_arrPoints.size() || !m_Geo.IsInRegion(s.m_arrPoints[size_t(pos)].nImage, h))
+        if (size_t(pos) >= s.m_arrPoints.size())
+            return false;
+        const CLocalPoint& p = s.m_arrPoints[size_t(pos)];
+        if (p.nX == X && p.nY == Y)
+            return true;
+        if (!m_Geo.IsInRegion(p.nImage, h))
             return false;
         MoveSensor(s, pos, X, Y);
         return true;
     }
     const size_t b = size_t(pos) - s.m_nSensors;
-    if (b >= s.m_arrBeltPos.size() || !m_Geo.IsInRegion(CVesselScheme::IMG_SHELL, h))
+    if (b >= s.m_arrBeltPos.size())
         return false;
     const int32_t old = int32_t(s.m_arrBeltPos[b]);
+    if (old == axial)
+        return true;
+    if (!m_Geo.IsInRegion(CVesselScheme::IMG_SHELL, h))
+        return false;
     MoveBelt(s, old, axial);
     s.m_arrBeltPos[b] = uint32_t(axial);
     // The moved points' images follow (the polar ones depend on the axial position).

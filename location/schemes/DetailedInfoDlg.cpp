@@ -209,7 +209,7 @@ bool CDetailedInfoDlg::DoDataExchange(int store)
         SetCheck(IDC_AUTO, m_bAuto ? 1 : 0);
         m_cbColumns->setCurrentIndex(m_nColumnMode);
         SetText(IDC_COLUMN, m_strColumn);
-        m_Units.ExchangeSignedFields(0);
+        m_ShownCoords.Exchange(m_Units, 0);
         return true;
     }
     int64_t v = 0;
@@ -221,7 +221,7 @@ bool CDetailedInfoDlg::DoDataExchange(int store)
     m_bAuto = IsChecked(IDC_AUTO) ? 1 : 0;
     m_nColumnMode = std::max(m_cbColumns->currentIndex(), 0);
     m_strColumn = Text(IDC_COLUMN);
-    m_Units.ExchangeSignedFields(1);
+    m_ShownCoords.Exchange(m_Units, 1);
     return ok;
 }
 

@@ -91,4 +91,5 @@ private:
     bool HitsMarker(size_t i, QPoint mouse) const;
     void FillLists();
     CLengthUnits m_Units;
+    CShownLengths m_ShownCoords; // as last shown
 };

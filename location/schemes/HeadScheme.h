@@ -46,7 +46,8 @@ public:
     // The offsets (along the arc, in height) of sensor s from reference ref; a centre sensor gives
     // its X and Y.
     QPoint OffsetsOf(int32_t s, int32_t ref) const;
-    // Puts ring sensor s at offsets (dL, dH) from reference ref; false for the centre sensor.
+    // Puts ring sensor s at offsets (dL, dH) from reference ref (the offsets it is shown at leave
+    // it where it stands); false for the centre sensor.
     bool PlaceAtOffsets(int32_t s, int32_t ref, int32_t dL, int32_t dH);
     // Turns every ring sensor by shift millimetres along the arc (the centre sensor stays).
     void ApplySensorShift(int32_t shift);
@@ -87,8 +88,11 @@ public:
     void DeleteCurrentZone();
 
     // ---- zones and the sensors they were made for -----------------------------------------------
-    // The zones are made for the sensors as they stand now (the opening, new zones).
-    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
+    // The zones are made for the sensors as they stand now (the opening, new zones); so are the
+    // zones chosen by hand (TakeChosenZones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this)); }
+    // The zones the operator chose from the "+" list replace those of the current shape.
+    void TakeChosenZones(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads);
     // A corner of a zone of the current shape has moved since the zones were made.
     bool ZonesLeftBehind() const;
 

@@ -221,7 +221,7 @@ bool CSphereCombinedDetailDlg::DoDataExchange(int store)
         ShowInt(IDC_VELOCITY, m_nVelocity);
         SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
         SetCheck(IDC_TRIADS, m_nZoneShape != 0 ? 1 : 0);
-        m_unitsCoord.ExchangeSignedFields(0);
+        m_ShownCoords.Exchange(m_unitsCoord, 0);
         ShowInt(IDC_CUTOFF, m_nCutoff);
         SetText(IDC_ZONE, m_strZone);
         ShowInt(IDC_COUNT, ZoneCount());
@@ -235,7 +235,7 @@ bool CSphereCombinedDetailDlg::DoDataExchange(int store)
     if (ok && (ok = SaveInt(IDC_VELOCITY, 0, 10000, &v)))
         m_nVelocity = uint32_t(v);
     if (ok)
-        m_unitsCoord.ExchangeSignedFields(1);
+        m_ShownCoords.Exchange(m_unitsCoord, 1);
     if (ok && (ok = SaveInt(IDC_CUTOFF, 0, UINT32_MAX, &v)))
         m_nCutoff = uint32_t(v);
     return ok;

@@ -79,4 +79,5 @@ public:
 
 private:
     CLengthUnits m_unitsCoord;
+    CShownLengths m_ShownCoords; // as last shown
 };

@@ -119,8 +119,8 @@ bool CSphereDetailDlg::DoDataExchange(int store)
         ShowInt(IDC_COUNT, m_nZones);
         SetCheck(IDC_QUADS, m_nZoneShape == 0 ? 1 : 0);
         SetCheck(IDC_TRIADS, m_nZoneShape != 0 ? 1 : 0);
-        m_unitsCoord.ExchangeSignedFields(0);
-        m_unitsCutoff.ExchangeIntFields(0);
+        m_ShownCoords.Exchange(m_unitsCoord, 0);
+        m_ShownCutoff.Exchange(m_unitsCutoff, 0, true);
         return true;
     }
     int64_t v = 0;
@@ -130,8 +130,8 @@ bool CSphereDetailDlg::DoDataExchange(int store)
     if (ok && (ok = SaveInt(IDC_VELOCITY, 0, 10000, &v)))
         m_nVelocity = uint32_t(v);
     if (ok) {
-        m_unitsCoord.ExchangeSignedFields(1);
-        m_unitsCutoff.ExchangeIntFields(1);
+        m_ShownCoords.Exchange(m_unitsCoord, 1);
+        m_ShownCutoff.Exchange(m_unitsCutoff, 1, true);
     }
     return ok;
 }
@@ -388,6 +388,7 @@ void CSphereDetailDlg::OnAddZones()
         m_arrQuads = dlg.m_aQuads;
     else
         m_arrTriads = dlg.m_aTriads;
+    m_ZoneBasis.TakeChosen(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
     m_nZones = ZoneCount();
     m_strZone.clear();
     DoDataExchange(0);
@@ -479,7 +480,7 @@ void CSphereDetailDlg::OnShift()
 
 bool CSphereDetailDlg::ZonesLeftBehind() const
 {
-    return m_ZoneBasis.LeftBehind(m_arrPoints, ZoneCount(), [this](uint32_t z) { return ZonePoints(z); });
+    return m_ZoneBasis.LeftBehind(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
 }
 
 void CSphereDetailDlg::OnOK()

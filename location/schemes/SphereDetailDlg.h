@@ -78,8 +78,10 @@ public:
     QPoint FromPixel(int px, int py) const;
     // Drops the grabbed corner of the current zone onto point j (false: j is a corner already).
     bool DropCorner(int32_t j);
-    // The zones are made for the points as they stand now (the opening, new zones).
-    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
+    // The zones are made for the points as they stand now (the opening, new zones); so are the
+    // zones chosen by hand ("+"). The cube arrangement's zones follow the arrangement: it never
+    // marks them, and nothing is remembered.
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this)); }
     // A corner of a zone of the current shape has moved since the zones were made.
     bool ZonesLeftBehind() const;
 
@@ -126,6 +128,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     CLengthUnits m_unitsCoord;
     CLengthUnits m_unitsCutoff;
+    CShownLengths m_ShownCoords, m_ShownCutoff; // both as last shown
     CLengthUnits m_unitsAxis;
 
 private:

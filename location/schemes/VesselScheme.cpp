@@ -33,7 +33,7 @@ void CVesselScheme::GiveGroup(CGroup& g) const
 
 bool CVesselScheme::ZonesLeftBehind() const
 {
-    return m_ZoneBasis.LeftBehind(m_arrPoints, m_nZoneCount, [this](uint32_t z) { return ZonePoints(z); });
+    return m_ZoneBasis.LeftBehind(m_arrPoints, m_nZoneCount, CZoneBasis::CornersOfZones(*this));
 }
 
 int32_t CVesselScheme::Code(int32_t pos) const
@@ -437,6 +437,7 @@ void CVesselScheme::SetZones(const std::vector<CTriad>& triads, const std::vecto
     m_nZoneCount = uint32_t(m_nZoneShape == 0 ? m_arrQuads.size() : m_arrTriads.size());
     if (m_nZoneCount > 0 && m_nCurZone > m_nZoneCount - 1)
         m_nCurZone = m_nZoneCount - 1;
+    m_ZoneBasis.TakeChosen(m_arrPoints, m_nZoneCount, CZoneBasis::CornersOfZones(*this));
 }
 
 std::vector<int32_t> CVesselScheme::ExchangeChannels(int32_t p, int32_t c)

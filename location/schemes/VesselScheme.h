@@ -39,9 +39,10 @@ public:
     void GiveGroup(CGroup& g) const;
 
     // ---- zones and the sensors they were made for ---------------------------------------------------
-    // The zones are made for the points as they stand now (the opening, a layout, new zones).
-    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints); }
-    // A corner of a zone of the current shape has moved since the zones were made: the zones no
+    // The zones are made for the points as they stand now (the opening, a layout, new zones); so are
+    // the zones chosen by hand (SetZones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_arrPoints, m_nZoneCount, CZoneBasis::CornersOfZones(*this)); }
+    // A corner of a zone of the current shape has moved since the zone was made: the zones no
     // longer stand where their sensors do.
     bool ZonesLeftBehind() const;
 

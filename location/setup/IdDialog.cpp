@@ -170,8 +170,9 @@ void CShownLengths::Remember(const CLengthUnits& units)
     m_values.clear();
     const size_t n = std::min(units.m_arrEdits.size(), units.m_arrValues.size());
     for (size_t i = 0; i < n; ++i) {
-        m_texts.push_back(units.m_arrEdits[i] ? units.m_arrEdits[i]->text() : QString());
-        m_values.push_back(*static_cast<const int32_t*>(units.m_arrValues[i]));
+        const bool pair = units.m_arrEdits[i] && units.m_arrValues[i];
+        m_texts.push_back(pair ? units.m_arrEdits[i]->text() : QString());
+        m_values.push_back(pair ? *static_cast<const int32_t*>(units.m_arrValues[i]) : 0);
     }
 }
 
@@ -179,6 +180,18 @@ void CShownLengths::Restore(const CLengthUnits& units) const
 {
     const size_t n = std::min({units.m_arrEdits.size(), units.m_arrValues.size(), m_texts.size()});
     for (size_t i = 0; i < n; ++i)
-        if (units.m_arrEdits[i] && units.m_arrEdits[i]->text() == m_texts[i])
+        if (units.m_arrEdits[i] && units.m_arrValues[i] && units.m_arrEdits[i]->text() == m_texts[i])
             *static_cast<int32_t*>(units.m_arrValues[i]) = m_values[i];
+}
+
+void CShownLengths::Exchange(CLengthUnits& units, int save, bool unsignedFields)
+{
+    if (unsignedFields)
+        units.ExchangeIntFields(save);
+    else
+        units.ExchangeSignedFields(save);
+    if (save)
+        Restore(units);
+    else
+        Remember(units);
 }

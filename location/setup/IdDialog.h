@@ -17,7 +17,7 @@ class CLengthUnits;
 class QAbstractButton;
 class QLineEdit;
 
-// The signed length fields of a CLengthUnits as they were last shown: a field whose text the
+// The 32-bit length fields of a CLengthUnits as they were last shown: a field whose text the
 // operator left as it was keeps its exact millimetres when saved (a shown value read back through
 // the unit's factor and truncated could lose a millimetre, e.g. 1.005 m).
 class CShownLengths
@@ -25,6 +25,9 @@ class CShownLengths
 public:
     void Remember(const CLengthUnits& units); // after showing
     void Restore(const CLengthUnits& units) const; // after saving
+    // The exchange of the unit's signed (ExchangeSignedFields) or unsigned (ExchangeIntFields)
+    // fields, remembering what it shows and restoring what was left as shown.
+    void Exchange(CLengthUnits& units, int save, bool unsignedFields = false);
 
 private:
     std::vector<QString> m_texts;

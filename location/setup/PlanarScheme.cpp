@@ -170,7 +170,7 @@ CPlanarScheme::SImport CPlanarScheme::Import(const QString& path,
 
 bool CPlanarScheme::ZonesLeftBehind() const
 {
-    return m_ZoneBasis.LeftBehind(m_aPoints, ZoneCount(), [this](uint32_t z) { return ZonePoints(z); });
+    return m_ZoneBasis.LeftBehind(m_aPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
 }
 
 uint32_t CPlanarScheme::ZoneCount() const
@@ -319,4 +319,5 @@ void CPlanarScheme::TakeChosenZones(const std::vector<CTriad>& triads, const std
     }
     m_nZones = ZoneCount();
     m_nSelZone = m_nZones == 0 ? 0 : std::min(m_nSelZone, m_nZones - 1);
+    m_ZoneBasis.TakeChosen(m_aPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
 }

@@ -89,8 +89,9 @@ public:
     void TakeChosenZones(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads);
 
     // ---- zones and the sensors they were made for -------------------------------------------------
-    // The zones are made for the sensors as they stand now (the opening, new zones).
-    void MarkZonesMade() { m_ZoneBasis.Take(m_aPoints); }
+    // The zones are made for the sensors as they stand now (the opening, new zones); so are the
+    // zones chosen by hand (TakeChosenZones).
+    void MarkZonesMade() { m_ZoneBasis.Take(m_aPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this)); }
     // A corner of a zone of the current shape has moved since the zones were made.
     bool ZonesLeftBehind() const;
 

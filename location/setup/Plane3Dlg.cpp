@@ -346,9 +346,9 @@ bool CPlane3Dlg::DoDataExchange(int store)
         SetCheck(IDC_AUTO, m_bAuto ? 1 : 0);
         SetCheck(IDC_QUADS, m_nAntenna == ANTENNA_QUADS ? 1 : 0);
         SetCheck(IDC_TRIADS, m_nAntenna != ANTENNA_QUADS ? 1 : 0);
-        m_Units.ExchangeSignedFields(0);
+        m_ShownCoords.Exchange(m_Units, 0);
         if (!PictureMode())
-            m_CutOffUnits.ExchangeIntFields(0);
+            m_ShownCutoff.Exchange(m_CutOffUnits, 0, true);
         return true;
     }
     int64_t v = 0;
@@ -363,9 +363,9 @@ bool CPlane3Dlg::DoDataExchange(int store)
     else if (IsChecked(IDC_TRIADS))
         m_nAntenna = ANTENNA_TRIADS;
     if (ok) {
-        m_Units.ExchangeSignedFields(1);
+        m_ShownCoords.Exchange(m_Units, 1);
         if (!PictureMode())
-            m_CutOffUnits.ExchangeIntFields(1);
+            m_ShownCutoff.Exchange(m_CutOffUnits, 1, true);
     }
     return ok;
 }

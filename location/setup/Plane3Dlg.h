@@ -129,4 +129,5 @@ private:
 
     CLengthUnits m_Units;
     CLengthUnits m_CutOffUnits;
+    CShownLengths m_ShownCoords, m_ShownCutoff; // both as last shown
 };

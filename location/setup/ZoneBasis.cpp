@@ -5,36 +5,68 @@
 #include "common/ModuleStrings.h"
 #include "platform/MsgBox.h"
 
-void CZoneBasis::Take(const std::vector<CLocalPoint>& points)
+#include <algorithm>
+#include <cstdlib>
+
+CZoneBasis::Key CZoneBasis::KeyOf(const std::vector<int32_t>& corners)
 {
-    m_Basis.clear();
-    m_Basis.reserve(points.size());
-    for (const CLocalPoint& p : points)
-        m_Basis.push_back({p.nX, p.nY});
+    Key key = corners;
+    std::sort(key.begin(), key.end());
+    return key;
 }
 
-bool CZoneBasis::Moved(const std::vector<CLocalPoint>& points, const std::vector<int32_t>& corners) const
+void CZoneBasis::Remember(const std::vector<CLocalPoint>& points, const std::vector<int32_t>& corners)
 {
-    if (m_Basis.empty())
-        return false;
-    for (const int32_t c : corners) {
-        if (c < 0 || size_t(c) >= points.size())
-            continue; // no point there: the group refuses such a zone whatever its sensors do
-        if (size_t(c) >= m_Basis.size())
-            return true;
-        const CLocalPoint& p = points[size_t(c)];
-        if (p.nX != m_Basis[size_t(c)].x || p.nY != m_Basis[size_t(c)].y)
-            return true;
+    const Key key = KeyOf(corners);
+    std::vector<SCorner> at;
+    at.reserve(key.size());
+    for (const int32_t c : key) {
+        SCorner corner;
+        if (c >= 0 && size_t(c) < points.size()) {
+            corner.present = true;
+            corner.at = {points[size_t(c)].nX, points[size_t(c)].nY};
+        }
+        at.push_back(corner);
     }
-    return false;
+    m_Made[key] = std::move(at);
+}
+
+void CZoneBasis::Take(const std::vector<CLocalPoint>& points, uint32_t zones, const CornersOf& cornersOf)
+{
+    m_bTaken = true;
+    m_Made.clear();
+    for (uint32_t z = 0; z < zones; ++z)
+        Remember(points, cornersOf(z));
+}
+
+void CZoneBasis::TakeChosen(const std::vector<CLocalPoint>& points, uint32_t zones,
+                            const CornersOf& cornersOf)
+{
+    if (m_bTaken)
+        Take(points, zones, cornersOf);
 }
 
 bool CZoneBasis::LeftBehind(const std::vector<CLocalPoint>& points, uint32_t zones,
-                            const std::function<std::vector<int32_t>(uint32_t)>& cornersOf) const
+                            const CornersOf& cornersOf) const
 {
-    for (uint32_t z = 0; z < zones; ++z)
-        if (Moved(points, cornersOf(z)))
-            return true;
+    for (uint32_t z = 0; z < zones; ++z) {
+        const Key key = KeyOf(cornersOf(z));
+        const auto made = m_Made.find(key);
+        if (made == m_Made.end())
+            continue;
+        for (size_t k = 0; k < key.size(); ++k) {
+            const int32_t c = key[k];
+            if (c < 0 || size_t(c) >= points.size())
+                continue;
+            const SCorner& then = made->second[k];
+            if (!then.present)
+                return true;
+            const CLocalPoint& p = points[size_t(c)];
+            if (std::llabs(int64_t(p.nX) - then.at.x) > kRounding ||
+                std::llabs(int64_t(p.nY) - then.at.y) > kRounding)
+                return true;
+        }
+    }
     return false;
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -548,6 +549,54 @@ TEST_F(PlanarEditor, OkAsksForNewZonesWhenMovedSensorsLeftThemBehind)
     EXPECT_TRUE(byHand.texts.isEmpty());
     EXPECT_EQ(remade.after, byHand.after);
     EXPECT_NE(remade.after, remade.before) << "the plate is cut along its other diagonal now";
+}
+
+// A sensor typed elsewhere, then the one zone it belongs to rebuilt by hand: the zone's corner
+// other than the sensor dropped on the sensor outside it. That zone is made after the move and
+// the other one has no moved corner: OK asks nothing and closes with the zones as they are.
+TEST_F(PlanarEditor, AZoneRebuiltByHandAfterAMoveBringsNoQuestion)
+{
+    CPlane3Dlg dlg;
+    Open(dlg, Plate());
+    dlg.Click(1291); // the zones built on the way in
+    dlg.Click(1291);
+    ASSERT_EQ(dlg.ZoneCount(), 2u);
+    const auto in = [&](uint32_t z, int32_t p) {
+        const std::vector<int32_t> pts = dlg.ZonePoints(z);
+        return std::find(pts.begin(), pts.end(), p) != pts.end();
+    };
+    int32_t moved = 0;
+    while (in(0, moved) == in(1, moved))
+        ++moved;
+    const uint32_t zone = in(0, moved) ? 0 : 1;
+    dlg.m_pChannelCombo->setCurrentIndex(dlg.m_pChannelCombo->findData(moved));
+    emit dlg.m_pChannelCombo->activated(dlg.m_pChannelCombo->currentIndex());
+    dlg.SetText(1236, QString::number(dlg.Text(1236).toInt() + 100));
+    dlg.Click(1234);
+    ASSERT_EQ(dlg.m_aPoints[size_t(moved)].nY, Plate().m_aPoints[size_t(moved)].nY + 100);
+
+    dlg.Click(1291);
+    while (dlg.m_nSelZone != zone)
+        dlg.Click(1294);
+    int32_t corner = 0, outside = 0;
+    while (!in(zone, corner) || corner == moved)
+        ++corner;
+    while (in(zone, outside))
+        ++outside;
+    const QPoint from = dlg.ToScreen(dlg.m_aPoints[size_t(corner)].nX, dlg.m_aPoints[size_t(corner)].nY);
+    const QPoint to = dlg.ToScreen(dlg.m_aPoints[size_t(outside)].nX, dlg.m_aPoints[size_t(outside)].nY);
+    dlg.OnLButtonDown(from);
+    dlg.OnMouseMove(to);
+    dlg.OnLButtonUp(to);
+    ASSERT_TRUE(in(zone, outside) && in(zone, moved) && !in(zone, corner));
+    const auto zones = dlg.m_aTriads;
+
+    dlg.Click(1);
+    EXPECT_EQ(dlg.Result(), IDOK);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dlg.m_aTriads.size(), zones.size());
+    for (size_t z = 0; z < zones.size(); ++z)
+        EXPECT_TRUE(CTriad::HasSamePoints(dlg.m_aTriads[z], zones[z])) << z;
 }
 
 TEST_F(PlanarEditor, FilterConfirmationSurvivesACancelledRun)
