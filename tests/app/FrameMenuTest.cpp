@@ -1131,13 +1131,16 @@ TEST_F(WholeFrame, EveryActionHasAHandlerAndDoesItsWorkWhereTheRulesEnableIt)
         {32806, stopped, SheetOn([](CGenChanSetupMod* s) -> QWidget* { return s->TimePage(); }), nullptr, nullptr,
          "SheetOnTheBoard.ApplyThenOkSendsTheChangeOnceAndLosesNothing"},
         // The calibrators' parameters: disabled on systems of types 2 to 5 (the board here is of
-        // type 3). On a system of another type (its first channel's kind made 1 here) the channel
-        // sheet opens on its calibrator page, and the amplitude stepped up there for channel 1 is
-        // the channel's with OK; the first channel then gets the board's kind back.
+        // type 3). On a system of another type (its first channel's kind made 1 here), with no
+        // measurement's files in use, the channel sheet opens on its calibrator page, and the
+        // amplitude stepped up there for channel 1 is the channel's with OK; the first channel then
+        // gets the board's kind back.
         {32937, stopped, nullptr, "the system's type (3) is one of 2 to 5"},
         {32937,
          [this] {
-             Stopped();
+             // The sheet edits the devices' records only live: no measurement's files in use.
+             Prepared();
+             ASSERT_FALSE(kernel->m_bFileLoaded || kernel->m_bFileConfig);
              const auto settings = CChannel::LockSettings();
              for (uint32_t p = 0; p < hard->GetChannel(0)->GetProfileCount(); ++p)
                  hard->GetChannel(0)->Rec(p).nKind = 1;
