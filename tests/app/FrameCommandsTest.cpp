@@ -7,6 +7,7 @@
 // the set-up commands during a calibration, the configuration wizard followed by a measurement,
 // and the clock over an oscillogram frame.
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "RecentFileList.h"
 
@@ -128,14 +129,8 @@ void MoveBack(const QString& path, uint32_t seconds)
 // A planar group on channels 0-2.
 CGroup Plate(const QString& name)
 {
-    CGroup r;
-    r.m_nType = LOC_TYPE_PLANAR;
+    CGroup r = PlateGroup();
     r.m_strName = name;
-    r.m_nLength = r.m_nWidth = 1000;
-    r.m_nChannels = 3;
-    r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
-    r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
-    r.m_nZones = 1;
     return r;
 }
 

@@ -3,6 +3,7 @@
 // (the kept hits are exactly those inside the polygon, counted here on their own); the oscillogram
 // header names the channels as the file does; the alarm editor chooses a picture section.
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "datafiles/FilterDlg.h"
 #include "datafiles/FilterDlgModel.h"
@@ -340,14 +341,7 @@ TEST_F(FrameHooksOffline, TheAlarmEditorChoosesASectionOfAPictureGroup)
     picture.m_nChannels = 1;
     picture.m_nAntenna = 1;
     picture.m_aPoints = {{0, 0, 100, 100, 0}};
-    CGroup plate;
-    plate.m_nType = LOC_TYPE_PLANAR;
-    plate.m_strName = QStringLiteral("Plate");
-    plate.m_nLength = plate.m_nWidth = 1000;
-    plate.m_nChannels = 3;
-    plate.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
-    plate.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
-    plate.m_nZones = 1;
+    CGroup plate = PlateGroup();
     TAGLocCritData weld{};
     CopyWideToAnsi(QStringLiteral("Шов"), weld.szName, int(sizeof weld.szName));
     weld.nXMax = 500;

@@ -5,6 +5,7 @@
 // is saved; the next start from that file ends without a question again.
 #include "BoxRecorder.h"
 #include "MainFrame.h"
+#include "PlateLocation.h"
 
 #include "ProgramIds.h"
 #include "desk/MeasSumm.h"
@@ -240,15 +241,7 @@ TEST_F(SettingsAtExit, ALocationSavedAtExitIsAskedBeforeTheSettingsAndNotReopene
             auto* setup = dynamic_cast<CLinearLocSetupDlg*>(&d);
             if (!setup)
                 return int(IDCANCEL);
-            CGroup r;
-            r.m_nType = LOC_TYPE_PLANAR;
-            r.m_strName = QStringLiteral("Plate");
-            r.m_nLength = r.m_nWidth = 1000;
-            r.m_nChannels = 3;
-            r.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
-            r.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
-            r.m_nZones = 1;
-            setup->m_Data.m_pGroups = {r};
+            setup->m_Data.m_pGroups = {PlateGroup()};
             setup->m_Data.m_aGeometryChanged = {0};
             setup->m_Data.m_aGroupChanged = {0};
             setup->m_Data.m_aParamsCurrent = {1};

@@ -15,6 +15,7 @@
 // With ZK_SHOT_DIR naming a folder, the first test saves pictures of a time window with its three
 // markers and the tip of each.
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "calibration/CalibrKernelRun.h"
 #include "common/TextField.h"
@@ -647,14 +648,7 @@ TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
     ASSERT_TRUE(hits);
     // A plate of three sensors whose group has its accumulation window against time.
     CLocSetupData setup(1, 0, {QStringLiteral("1")});
-    CGroup plate;
-    plate.m_nType = LOC_TYPE_PLANAR;
-    plate.m_strName = QStringLiteral("Plate");
-    plate.m_nLength = plate.m_nWidth = 1000;
-    plate.m_nChannels = 3;
-    plate.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}};
-    plate.m_aTriads = {{{0, 1, 2}, {0, 1, 2}}};
-    plate.m_nZones = 1;
+    CGroup plate = PlateGroup();
     plate.m_bAccumWindow = 1;
     setup.m_pGroups = {plate};
     const QString lfg = root + QStringLiteral("plate.lfg");
