@@ -156,8 +156,9 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         for (QLabel* l : frame.statusBar()->findChildren<QLabel*>())
             panes << l->text();
         for (const QString& t : texts)
-            if (!t.isEmpty())
+            if (!t.isEmpty()) {
                 EXPECT_TRUE(panes.contains(t)) << t.toStdString() << " in " << panes.join('|').toStdString();
+            }
         vessel->DestroyWindow();
 
         man->PictureSectionAction(0, 0, nullptr, nullptr, -1); // put out

@@ -1367,8 +1367,9 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
             rates += rate(9, s.n);
             noise[c].push_back(line(29, c).pValues[j] * factor(29));
             for (int zero : {1, 2, 39, 42, 43, 44, 45, 46, 49, 50, 200, 201, 202, 203})
-                if (line(zero, c).nCount > j)
+                if (line(zero, c).nCount > j) {
                     EXPECT_EQ(line(zero, c).pValues[j], 0) << "type " << zero;
+                }
         }
         EXPECT_EQ(line(5, 0).pValues[j], ampSum > 0 ? RoundToInt(kernel->Calc_Amp_dB(ampSum) / factor(5)) : 0)
             << j;

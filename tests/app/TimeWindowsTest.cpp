@@ -714,8 +714,9 @@ TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
             EXPECT_EQ(TipTexts(v), (QStringList{first, second})) << v->m_nWndType;
             EXPECT_EQ(ExportedTexts(v), (QStringList{first, second})) << v->m_nWndType;
         }
-        if (!reading)
+        if (!reading) {
             ASSERT_EQ(frame->ReloadDataFile(0), 1);
+        }
     }
     EXPECT_EQ(watcher.unanswered, 0);
 }

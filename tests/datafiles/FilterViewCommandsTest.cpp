@@ -293,8 +293,9 @@ TEST_F(ViewTest, SavingADamagedFileMakesNoCopy)
         EXPECT_EQ(m->SaveCopy(out, QString()), cut ? TRUE : FALSE);
         EXPECT_EQ(boxes.texts, QStringList{damaged.arg(src).arg(bad)}) << cut;
         EXPECT_EQ(QFileInfo::exists(out), cut);
-        if (cut)
+        if (cut) {
             EXPECT_EQ(As<TAG_MEAS_HEADER>(ReadAll(out), 96).dwHitTotal, 2u);
+        }
     }
 }
 

@@ -177,8 +177,9 @@ TEST(PlanarSolver, ASolutionFartherThanAnySchemeIsNotPlaced)
     for (const auto& c : cases) {
         ZPOINT p{7, 7};
         EXPECT_EQ(CLGroup3::AbsolutePoint(c.x, c.y, origin, &p), c.placed) << c.x << " " << c.y;
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(p, c.p) << c.x << " " << c.y;
+        }
     }
 }
 

@@ -90,8 +90,9 @@ class MapShapes : public MapShape, public ::testing::WithParamInterface<ShapeCas
 TEST_P(MapShapes, OnASquarePlot)
 {
     const ShapeCase& c = GetParam();
-    if (c.type == 4)
+    if (c.type == 4) {
         ASSERT_EQ(plot->CreateLocalBars(10, c.width, 0, 0), 1);
+    }
     Scheme(c.type, c.keep, c.width, c.height);
     EXPECT_EQ(Strips(), c.expected);
     EXPECT_EQ(plot->GetDataRange(), c.expected);

@@ -256,10 +256,11 @@ TEST(Interact3D, RubberBandZoomsFromTenPixels)
         w.Drag(c.from, c.to);
         ASSERT_EQ(w.zooms.size(), c.zooms ? 1u : 0u) << c.to.x() << "," << c.to.y();
         EXPECT_FALSE(w.HasRubberBand());
-        if (c.zooms)
+        if (c.zooms) {
             EXPECT_EQ(w.zooms[0],
                       QRect(QPoint(std::min(c.from.x(), c.to.x()), std::min(c.from.y(), c.to.y())),
                             QPoint(std::max(c.from.x(), c.to.x()), std::max(c.from.y(), c.to.y()))));
+        }
     }
     C3DClientWnd::s_bRectZoom = 0;
     CBandWnd w;

@@ -199,8 +199,9 @@ TEST_F(LocGroup3DWindows, EachVesselGroupSetsItsModelUp)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->IsOnPage(0), UINT(SW_SHOWNORMAL));
         EXPECT_EQ(w->m_nSchemeKind, c.kind);
-        if (c.length)
+        if (c.length) {
             EXPECT_EQ(w->m_nLength, c.length);
+        }
         EXPECT_EQ(w->m_nRadius, c.radius);
         if (c.kind != LOC_TYPE_CYLINDER || c.head1) {
             EXPECT_EQ(w->m_nHead1, c.head1);

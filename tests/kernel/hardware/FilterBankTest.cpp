@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace hmtest;
@@ -364,12 +365,12 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     // No window can be shown: the kernel has none to own it. A channel's upload waits out two
     // command time-outs before its table goes out: at the first the module is asked to answer, at
     // the second the table is sent; each confirmation re-arms the time-out. The time-outs are the
-    // test's to give: none ends by the wall clock (a day), and the test runs every channel's out
-    // itself, each time only once the modules have answered all they were sent and the answers were
-    // handled. So the modules' answers and the time-outs come in this order however slowly any of
-    // the threads runs.
+    // test's to give: the command time-out is the longest its 16-bit field holds (about 65 s), and
+    // the test runs every channel's out itself long before, each time only once the modules have
+    // answered all they were sent and the answers were handled. So the modules' answers and the
+    // time-outs come in this order however slowly any of the threads runs.
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
-    h.m_General.nCmdTimeout = 24 * 3600 * 1000;
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     h.m_General.nCmdAttempts = 2;
     h.SetFilterLoadMarks({1});
     std::vector<CChannel*> chans;

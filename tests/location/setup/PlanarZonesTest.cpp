@@ -110,8 +110,9 @@ TEST(PlanarZones, GridGivesNonOverlappingZonesCoveringThePlate)
         int lastPercent[2] = {-1, -1};
         b.m_Progress = [&](int step, int percent, uint64_t total) {
             ASSERT_TRUE(step == 0 || step == 1);
-            if (step == 0)
+            if (step == 0) {
                 EXPECT_EQ(total, antenna == ANTENNA_TRIADS ? 84u : 126u); // the combinations of 9 points
+            }
             EXPECT_GT(percent, lastPercent[step]);
             lastPercent[step] = percent;
         };
