@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace hmtest;
@@ -327,8 +328,9 @@ TEST_F(HardNet, AnEnableAcknowledgedAfterTheLoginWasAskedLeavesTheLoginAwaited)
     ASSERT_TRUE(RunUntilReady());
     ASSERT_EQ(h.m_nDevices, 1u);
     ASSERT_NE(h.m_arDevFlags2[0] & 0x10, 0); // its timer records confirm an enable
-    // No wait ends by the wall clock: only the confirmations end them.
-    h.m_General.nCmdTimeout = 24 * 3600 * 1000;
+    // The longest command time-out (a 16-bit field, about 65 s): the confirmations end the waits
+    // long before it, and the helper below gives up well within it.
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     // The device has asked to be enabled; a full set-up is pending.
     {
         std::lock_guard lock(h.m_Lock);
