@@ -144,7 +144,25 @@ void CZelkorHard::EnableNetDevices()
             loginErrors.push_back(display);
     }
 
-    // 4. Line login of the enabled devices.
+    // 4. Line login of the enabled devices. The wait ends once every device asked has left state 2
+    // (its login answer moves it to 7, a failure to 4 or 8). A confirmation that reaches a device
+    // still in state 2 answers no login: the enable is confirmed both by the device's timer record
+    // and by the driver's acknowledgement, which come on different threads, and the later of the
+    // two may arrive only now. Such a device's event is armed again and its login awaited; the
+    // others' events stay signalled for the next wait.
+    const auto loginsAnswered = [&] {
+        bool all = true;
+        std::lock_guard lock(m_Lock);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (DeviceState(i) == 2) {
+                events[i]->Reset();
+                all = false;
+            } else {
+                events[i]->Set();
+            }
+        }
+        return all;
+    };
     ZeroCommandRecords();
     for (uint32_t i = 0; i < count; ++i) {
         events[i]->Reset();
@@ -157,8 +175,10 @@ void CZelkorHard::EnableNetDevices()
         const DWORD r = WaitAll(events, m_General.nCmdTimeout);
         if (r == kWaitStopped)
             return;
-        if (r == WAIT_OBJECT_0)
+        if (loginsAnswered())
             break;
+        if (r == WAIT_OBJECT_0)
+            continue;
         if (!RepeatUnconfirmed(14, nullptr)) {
             m_bDevicesPrepared = 1;
             return;

@@ -4,6 +4,7 @@
 // the link; state and information packets that claim more than they hold.
 #include "HardManFixture.h"
 
+#include "driver/DrvRecords.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/setup/LoadDlg.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace hmtest;
@@ -308,6 +310,94 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
         EXPECT_EQ(Hard().m_bFullSetup, 1);
     }
     kernel->SetNotifyWnd(nullptr, 0);
+}
+
+// The enable of a network device is confirmed twice: by the device's timer record and by the
+// driver's acknowledgement. When the acknowledgement comes second, after the line's login was asked,
+// it answers no login: the enabling waits on until the login is taken and then sets the devices up.
+// (Ended by it, the enabling found the line not logged in yet and started no set-up; the login that
+// came next left the device ready with nothing to set it up.) The enabling runs on this thread; a
+// helper thread hands it the confirmations through messages that its waits serve, so each comes
+// inside the wait it is meant for, and moves the clock (which brings the login) only after them.
+TEST_F(HardNet, AnEnableAcknowledgedAfterTheLoginWasAskedLeavesTheLoginAwaited)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kOneLine), 0);
+    NetworkDevices(1);
+    CZelkorHard& h = Hard();
+    ASSERT_EQ(h.InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    ASSERT_EQ(h.m_nDevices, 1u);
+    ASSERT_NE(h.m_arDevFlags2[0] & 0x10, 0); // its timer records confirm an enable
+    // The longest command time-out (a 16-bit field, about 65 s): the confirmations end the waits
+    // long before it, and the helper below gives up well within it.
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    // The device has asked to be enabled; a full set-up is pending.
+    {
+        std::lock_guard lock(h.m_Lock);
+        h.m_arDevStates[0] = 1;
+    }
+    h.m_bFullSetup = 1;
+
+    struct SScript : CMsgTarget {
+        ~SScript() override { DestroyHandle(); }
+        LRESULT WindowProc(UINT message, WPARAM, LPARAM) override
+        {
+            step(message);
+            return 1;
+        }
+        std::function<void(UINT)> step;
+    } script;
+    const uint32_t deviceWord = 1u << 16;
+    std::atomic<uint32_t> stateAtAcknowledgement{0};
+    script.step = [&](UINT message) {
+        if (message == WM_USER + 1) {
+            h.OnTimerRecord(0, &deviceWord, 0, 0, 0);
+        } else {
+            stateAtAcknowledgement = h.GetDeviceState(0);
+            h.OnDriverError(0, zkdrv::EV_COMMAND_ACK, deviceWord, 0, 0);
+        }
+    };
+    std::atomic<bool> enabled{false};
+    std::atomic<bool> scripted{false};
+    std::thread helper([&, wnd = script.GetSafeHwnd()] {
+        // Each wait is bounded only for a run that goes wrong.
+        const auto until = [&](const std::function<bool()>& pred, const std::function<void()>& step = {}) {
+            for (int i = 0; i < 20000 && !enabled.load(); ++i) {
+                if (pred())
+                    return true;
+                if (step)
+                    step();
+                platform::Sleep(1);
+            }
+            return pred();
+        };
+        // The enable is out (state 5): the enabling waits for its confirmation, the timer record.
+        if (!until([&] { return h.GetDeviceState(0) == 5; }))
+            return;
+        SendMessage(wnd, WM_USER + 1, 0, 0);
+        // Confirmed (state 2): the enabling has asked for the login and waits for it; the
+        // acknowledgement of the enable comes in that wait.
+        if (!until([&] { return h.GetDeviceState(0) == 2; }))
+            return;
+        SendMessage(wnd, WM_USER + 2, 0, 0);
+        scripted = true;
+        // Now the clock moves: the login comes.
+        until([] { return false; }, [] { ZKD_Sim_Advance(10000); });
+    });
+    h.EnableNetDevices();
+    enabled = true;
+    helper.join();
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(stateAtAcknowledgement.load(), 2u);
+    // The login was taken and the set-up ran: the device is set up, its modules reported.
+    ASSERT_TRUE(PumpUntil([&] { return h.GetDeviceState(0) == 3 && h.RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }))
+        << "state " << h.GetDeviceState(0) << "\n"
+        << Lines().join('\n').toStdString();
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Залогинена линия: 1 (адрес: 1), модулей: 3")).size(), 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Вход 01 линия 1 модуль ")).size(), 3)
+        << lines.join('\n').toStdString();
 }
 
 TEST_F(HardNet, PacketsThatClaimMoreThanTheyHoldAreUsedOnlyAsFarAsTheyReach)
