@@ -34,6 +34,18 @@ constexpr UINT GS_LINE_THICKNESS = 0x119;
 constexpr UINT GS_FILTER_TEXT_VIEW = 0x200;
 constexpr UINT GS_SYNC_TEXT_VIEW = 0x400;
 
+// Writes into `to` only the bytes of `from` that differ. The device threads (command exchanges,
+// set-ups, the acquisition) read the general record's time-outs and switches while the system
+// sheet's values are taken over; a value the operator left as it was is not written under them.
+template <typename T> void TakeChangedBytes(T& to, const T& from)
+{
+    auto* dst = reinterpret_cast<unsigned char*>(&to);
+    const auto* src = reinterpret_cast<const unsigned char*>(&from);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (dst[i] != src[i])
+            dst[i] = src[i];
+}
+
 // The settings of a record without its bookkeeping words (the change flags and the previous
 // gain), so that two records of equal settings compare equal whatever was marked in them.
 TAGChanRecord SettingsOf(const TAGChanRecord& r)
@@ -467,7 +479,7 @@ UINT CZelkorHard::GeneralSettings()
     g.chMirrorSepEnd = 0;
     TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
     zk::hard::RepairGeneralCfg(g);
-    m_General = g;
+    TakeChangedBytes(m_General, g);
     m_Export = io.exportData;
     UINT result = 0;
     if (g.crTotal != before.crTotal)

@@ -266,9 +266,15 @@ TEST(CalibrRunLive, NoiseTestCalibrationTestAndMainCalibrationOnTheSimulatedModu
         run.Answer({IDYES, IDYES}); // exclude channel 4 for its noise, then for its unheard pulses
         ctl->OnStageStartStop(1, 0, 0, 0);
         ctl->Post(CCalibrRunner::OP_NOISE);
+        // The calibration's operation is served with the clock standing; it moves only while a
+        // device command waits for the module's answer. Moved all along, the clock ran on by as
+        // much as the operation took on the wall clock, so what the next step judged depended on
+        // the machine's load (under the thread sanitizer on a loaded machine the main calibration
+        // once found channel 1's amplitudes too spread and asked a question of its own).
         const auto idle = [&] {
             return live::Serve([&] {
-                ZKD_Sim_Advance(10000);
+                if (kernel.GetHardPtr()->RunningThreads() > 0)
+                    ZKD_Sim_Advance(10000);
                 if (!ctl->Runner()->IsIdle())
                     return false;
                 frame.Settle();
