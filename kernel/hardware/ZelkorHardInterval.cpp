@@ -20,6 +20,7 @@ void CZelkorHard::SetAThParams(int margin, int noNoise, int count, int hysteresi
 
 int CZelkorHard::IsChannelAutoThreshold(int64_t channel) const
 {
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     return ch ? ch->Rec().bAutoThresh : 0;
 }

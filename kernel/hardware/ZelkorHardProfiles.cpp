@@ -228,14 +228,19 @@ void CZelkorHard::OnProfilesettings(int argument)
         record.SetName(i, io.names[qsizetype(i)]);
     m_Profiles = std::move(record);
     m_nProfiles = newCount;
-    // 3. The channels' records, the ones in force put aside for the comparison.
+    // 3. The channels' records, the ones in force put aside for the comparison. The acquisition
+    // reads a channel's record of the current profile while a measurement ends: the records change
+    // under the settings lock its readers hold.
     std::vector<TAGChanRecord> aside(channels);
-    for (uint32_t c = 0; c < channels; ++c) {
-        CChannel* ch = m_Channels[c].get();
-        if (!ch || !ch->HasRecords())
-            continue;
-        aside[c] = ch->Rec();
-        ch->SetProfileRecords(selected, newCount, io.records.data() + size_t(c) * newCount);
+    {
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < channels; ++c) {
+            CChannel* ch = m_Channels[c].get();
+            if (!ch || !ch->HasRecords())
+                continue;
+            aside[c] = ch->Rec();
+            ch->SetProfileRecords(selected, newCount, io.records.data() + size_t(c) * newCount);
+        }
     }
     // 4.
     SetCurProfile(selected, aside.data(), argument);
