@@ -111,6 +111,12 @@ void CZelkorHard::MoveDeviceTables(bool aside)
 
 int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 {
+    // A device set-up still running reads the channels, device tables and general record this
+    // replaces: it ends first.
+    {
+        std::unique_lock lock(m_Lock);
+        WaitForSetupEnd(lock);
+    }
     if (!preserve) {
         {
             std::unique_lock list(m_ChannelsLock);

@@ -39,6 +39,7 @@ int CZelkorHard::IsAutoThreshold() const
 
 void CZelkorHard::SetAutoThreshold(int value)
 {
+    const auto settings = CChannel::LockSettings();
     const uint32_t n = GetMaxChannel();
     for (uint32_t c = 0; c < n; ++c) {
         CChannel* ch = GetChannel(c);
