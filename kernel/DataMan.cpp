@@ -114,6 +114,14 @@ TAGServChannel CDataMan::DefaultServRecord(uint32_t i, int32_t name)
 BOOL CDataMan::InitServ(int modules, int rebuild)
 {
     const uint32_t count = uint32_t(std::clamp<int64_t>(modules, 0, kMaxModules));
+    // The modules' names first: the hardware manager answers them under its own locks.
+    CZelkorHard* hard = m_pHard ? m_pHard : (m_pKernel ? m_pKernel->GetHardPtr() : nullptr);
+    std::vector<int32_t> names(count);
+    for (uint32_t m = 0; m < count; ++m) {
+        const uint32_t name = hard ? hard->GetServiceChannelId(m + 1, nullptr) : 0;
+        names[m] = int32_t(name == 0 ? m + 1 : name);
+    }
+    std::lock_guard serv(m_ServLock);
     const bool changed = count != m_nModules;
     m_nModules = count;
     m_nServ = uint16_t(count * kServPerModule);
@@ -135,14 +143,9 @@ BOOL CDataMan::InitServ(int modules, int rebuild)
                                  UINT(m_nServ * sizeof(TAGServChannel)));
         return FALSE;
     }
-    CZelkorHard* hard = m_pHard ? m_pHard : (m_pKernel ? m_pKernel->GetHardPtr() : nullptr);
-    for (uint32_t m = 0; m < m_nModules; ++m) {
-        uint32_t name = hard ? hard->GetServiceChannelId(m + 1, nullptr) : 0;
-        if (name == 0)
-            name = m + 1;
+    for (uint32_t m = 0; m < m_nModules; ++m)
         for (uint32_t k = 0; k < kServPerModule; ++k)
-            m_ServTable[m * kServPerModule + k].nName = int32_t(name);
-    }
+            m_ServTable[m * kServPerModule + k].nName = names[m];
     return TRUE;
 }
 
@@ -188,6 +191,7 @@ int CDataMan::CalcServ(int raw, UINT i) const
 
 std::vector<uint8_t> CDataMan::GetServRecords() const
 {
+    std::lock_guard serv(m_ServLock);
     const auto* p = reinterpret_cast<const uint8_t*>(m_ServTable.data());
     return std::vector<uint8_t>(p, p + m_ServTable.size() * sizeof(TAGServChannel));
 }
@@ -198,6 +202,7 @@ void CDataMan::SetServRecords(const void* bytes, uint32_t length)
     std::vector<TAGServChannel> table(n);
     if (n)
         std::memcpy(table.data(), bytes, n * sizeof(TAGServChannel));
+    std::lock_guard serv(m_ServLock);
     m_ServTable = std::move(table);
 }
 

@@ -377,6 +377,9 @@ private:
     uint32_t m_nModules = 0;
     uint16_t m_nServ = 0;
     std::vector<TAGServChannel> m_ServTable;
+    // The table's whole-table changes and copies (a device set-up rebuilds it while a measurement's
+    // start writes it into the data file's configuration).
+    mutable std::mutex m_ServLock;
 
     std::unique_ptr<platform::CEvent> m_NetEvents[kNetInputs];
     // Events of the network inputs replaced by a later hand-over (kept while a reader may wait).
