@@ -629,12 +629,7 @@ bool CHeadScheme::MoveCurrentCorner(int p, int32_t j)
 
 void CHeadScheme::TakeChosenZones(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads)
 {
-    m_arrTriads.clear();
-    m_arrQuads.clear();
-    if (m_nZoneShape == 0)
-        m_arrQuads = quads;
-    else
-        m_arrTriads = triads;
+    CZoneChoices::Take(m_nZoneShape, triads, quads, m_arrTriads, m_arrQuads);
     m_ZoneBasis.TakeChosen(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
 }
 

@@ -397,12 +397,7 @@ void CSphereCombinedDetailDlg::OnChooseZones()
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
-    m_arrTriads.clear();
-    m_arrQuads.clear();
-    if (m_nZoneShape == 0)
-        m_arrQuads = dlg.m_aQuads;
-    else
-        m_arrTriads = dlg.m_aTriads;
+    CZoneChoices::Take(m_nZoneShape, dlg.m_aTriads, dlg.m_aQuads, m_arrTriads, m_arrQuads);
     m_strZone.clear();
     DoDataExchange(0);
     if (ZoneCount()) {

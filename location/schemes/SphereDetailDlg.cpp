@@ -382,12 +382,7 @@ void CSphereDetailDlg::OnAddZones()
     if (dlg.DoModal() != IDOK)
         return;
     DoDataExchange(1);
-    m_arrTriads.clear();
-    m_arrQuads.clear();
-    if (m_nZoneShape == 0)
-        m_arrQuads = dlg.m_aQuads;
-    else
-        m_arrTriads = dlg.m_aTriads;
+    CZoneChoices::Take(m_nZoneShape, dlg.m_aTriads, dlg.m_aQuads, m_arrTriads, m_arrQuads);
     m_ZoneBasis.TakeChosen(m_arrPoints, ZoneCount(), CZoneBasis::CornersOfZones(*this));
     m_nZones = ZoneCount();
     m_strZone.clear();

@@ -1,5 +1,7 @@
 #include "VesselScheme.h"
 
+#include "ZoneChoices.h"
+
 #include "location/TRIAD.h"
 
 #include "common/TextField.h"
@@ -428,12 +430,7 @@ uint32_t CVesselScheme::MaxZoneDiameter() const
 
 void CVesselScheme::SetZones(const std::vector<CTriad>& triads, const std::vector<CQuad>& quads)
 {
-    m_arrTriads.clear();
-    m_arrQuads.clear();
-    if (m_nZoneShape == 0)
-        m_arrQuads = quads;
-    else
-        m_arrTriads = triads;
+    CZoneChoices::Take(m_nZoneShape, triads, quads, m_arrTriads, m_arrQuads);
     m_nZoneCount = uint32_t(m_nZoneShape == 0 ? m_arrQuads.size() : m_arrTriads.size());
     if (m_nZoneCount > 0 && m_nCurZone > m_nZoneCount - 1)
         m_nCurZone = m_nZoneCount - 1;

@@ -61,3 +61,14 @@ void CZoneChoices::Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape,
         dlg.m_nZones = int32_t(triads.size());
     }
 }
+
+void CZoneChoices::Take(int32_t shape, const std::vector<CTriad>& triads, const std::vector<CQuad>& quads,
+                        std::vector<CTriad>& toTriads, std::vector<CQuad>& toQuads)
+{
+    toTriads.clear();
+    toQuads.clear();
+    if (shape == 0)
+        toQuads = quads;
+    else
+        toTriads = triads;
+}

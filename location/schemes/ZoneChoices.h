@@ -23,4 +23,8 @@ public:
     static void Offer(CZoneSelectDlg& dlg, int32_t schemeKind, int32_t shape,
                       const std::vector<CLocalPoint>& points, uint32_t sensors, size_t choose,
                       const std::vector<CTriad>& triads, const std::vector<CQuad>& quads);
+    // The zones a choice gave become the scheme's zones of the shape (0 quadrangles, 1 triangles);
+    // the other shape's list is emptied.
+    static void Take(int32_t shape, const std::vector<CTriad>& triads, const std::vector<CQuad>& quads,
+                     std::vector<CTriad>& toTriads, std::vector<CQuad>& toQuads);
 };
