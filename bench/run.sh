@@ -11,6 +11,8 @@
 #   REPS=9 bench/run.sh               more repetitions
 #   BENCH_DIR=build-x/bin bench/run.sh
 #   bench/run.sh location exports     only bench_location and bench_exports
+#   bench/run.sh location3d           the 3-D location window while measuring (drawn with GL under
+#                                     xvfb-run; its table is printed as the program gives it)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${BENCH_DIR:-$ROOT/build/bin}"
@@ -31,9 +33,17 @@ for p in "${programs[@]}"; do
         exit 1
     fi
     echo "running bench_$p ..." >&2
-    "$exe" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+    run=("$exe")
+    [ "$p" = location3d ] && run=(env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1600x1000x24" "$exe")
+    "${run[@]}" --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
         --benchmark_out="$OUT/$p.json" --benchmark_out_format=json >"$OUT/$p.log" 2>&1 ||
         { echo "bench_$p failed:" >&2; tail -20 "$OUT/$p.log" >&2; exit 1; }
 done
 echo "load after:  $(uptime)"
 python3 "$ROOT/bench/summary.py" "$OUT"
+# The 3-D window's figures are CPU time and counters per block, not rates: its own table.
+if [ -f "$OUT/location3d.log" ]; then
+    echo
+    echo "bench_location3d (medians of $REPS repetitions; CPU time per block, counters per block or event):"
+    grep -E "^(-|Benchmark|BM_.*_median)" "$OUT/location3d.log"
+fi
