@@ -142,14 +142,10 @@ void CCubeSphereDlg::OnApply()
         m_nShownX = m_nOffsetX;
         m_nShownY = m_nOffsetY;
         m_nShownChannel = uint32_t(p.nChannel + 1);
-        // The longitude and latitude a sensor is shown at leave it and its image where they are:
-        // both conversions round, and the way back could move them by a millimetre.
-        if (m_nOffsetX != old.x() || m_nOffsetY != old.y()) {
-            const QPoint net = m_Cube.LonLatToNet(m_nOffsetX, m_nOffsetY);
-            p.nX = net.x();
-            p.nY = net.y();
-            FollowImageOf(uint32_t(pos), m_nOffsetX);
-        }
+        const QPoint net = m_Cube.LonLatToNet(m_nOffsetX, m_nOffsetY);
+        p.nX = net.x();
+        p.nY = net.y();
+        FollowImageOf(uint32_t(pos), m_nOffsetX);
         DoDataExchange(0);
         Redraw();
         return;

@@ -320,15 +320,15 @@ bool CCylinderScheme::MoveEntry(CVesselScheme& s, int32_t pos, int32_t X, int32_
     const int32_t axial = vertical ? Y : X;
     if (pos < 0)
         return false;
-    // The place an entry stands at leaves it (and a sensor's seam copy) there: the layout put the
-    // copy round(2 pi R) away, a move puts it 2 round(pi R) away, which may differ by a millimetre.
+    // The place an entry stands at is never refused: a layout with belts on the shell's ends can
+    // put the last one a millimetre beyond the rounded end, and a drag can end there too. It is
+    // applied by the same rule as any other place (a sensor's seam copy goes 2 round(pi R) away,
+    // where the layout put it round(2 pi R) away).
     if (uint32_t(pos) < s.m_nSensors) {
         if (size_t(pos) >= s.m_arrPoints.size())
             return false;
         const CLocalPoint& p = s.m_arrPoints[size_t(pos)];
-        if (p.nX == X && p.nY == Y)
-            return true;
-        if (!m_Geo.IsInRegion(p.nImage, h))
+        if ((p.nX != X || p.nY != Y) && !m_Geo.IsInRegion(p.nImage, h))
             return false;
         MoveSensor(s, pos, X, Y);
         return true;
@@ -337,9 +337,7 @@ bool CCylinderScheme::MoveEntry(CVesselScheme& s, int32_t pos, int32_t X, int32_
     if (b >= s.m_arrBeltPos.size())
         return false;
     const int32_t old = int32_t(s.m_arrBeltPos[b]);
-    if (old == axial)
-        return true;
-    if (!m_Geo.IsInRegion(CVesselScheme::IMG_SHELL, h))
+    if (old != axial && !m_Geo.IsInRegion(CVesselScheme::IMG_SHELL, h))
         return false;
     MoveBelt(s, old, axial);
     s.m_arrBeltPos[b] = uint32_t(axial);

@@ -45,7 +45,8 @@ public:
     // Every point at axial coordinate oldPos moves to newPos.
     static void MoveBelt(CVesselScheme& s, int32_t oldPos, int32_t newPos);
     // A typed position (X, Y) for point pos (a sensor) or belt pos - N: false, nothing moved, when
-    // it lies outside the head's disc (centre sensors) or the shell (others and belts).
+    // it lies outside the head's disc (centre sensors) or the shell (others and belts) and is not
+    // where the entry stands.
     bool MoveEntry(CVesselScheme& s, int32_t pos, int32_t X, int32_t Y);
     // Moves sensor pos to (X, Y) with the seam copy of its channel and refreshes their images.
     void MoveSensor(CVesselScheme& s, int32_t pos, int32_t X, int32_t Y);

@@ -93,17 +93,9 @@ bool CHeadScheme::PlaceAtOffsets(int32_t s, int32_t ref, int32_t dL, int32_t dH)
     if (IsCentre(s) || s < 0 || size_t(s) >= m_arrPoints.size())
         return false;
     const QPoint r = GetReferencePoint(ref);
-    const int64_t L = int64_t(dL) + r.x(), H = int64_t(dH) + r.y();
-    // The place the sensor is shown at (its arc counted either way round) leaves it where it
-    // stands: the conversion there and back would move it by a millimetre through its roundings.
-    CLocalPoint& p = m_arrPoints[size_t(s)];
-    const QPoint shown = PointToUnrolled(p.nX, p.nY, s);
-    const int64_t C = Circumference();
-    if (H == shown.y() && (L == shown.x() || (C != 0 && (L - shown.x()) % C == 0)))
-        return true;
-    const QPoint xy = UnrolledToPoint(int32_t(L), int32_t(H), s);
-    p.nX = xy.x();
-    p.nY = xy.y();
+    const QPoint xy = UnrolledToPoint(dL + r.x(), dH + r.y(), s);
+    m_arrPoints[size_t(s)].nX = xy.x();
+    m_arrPoints[size_t(s)].nY = xy.y();
     return true;
 }
 

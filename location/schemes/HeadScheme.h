@@ -46,8 +46,7 @@ public:
     // The offsets (along the arc, in height) of sensor s from reference ref; a centre sensor gives
     // its X and Y.
     QPoint OffsetsOf(int32_t s, int32_t ref) const;
-    // Puts ring sensor s at offsets (dL, dH) from reference ref (the offsets it is shown at leave
-    // it where it stands); false for the centre sensor.
+    // Puts ring sensor s at offsets (dL, dH) from reference ref; false for the centre sensor.
     bool PlaceAtOffsets(int32_t s, int32_t ref, int32_t dL, int32_t dH);
     // Turns every ring sensor by shift millimetres along the arc (the centre sensor stays).
     void ApplySensorShift(int32_t shift);

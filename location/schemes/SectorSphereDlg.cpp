@@ -136,10 +136,7 @@ void CSectorSphereDlg::OnApply()
                              MB_OK | MB_ICONWARNING);
         return;
     }
-    // The height a sensor stands at leaves it and its image where they are: the move's rule
-    // places the image up to a millimetre from where the layout put it.
-    if (Y != p.nY)
-        m_Sweep.MoveBeltSensor(m_arrPoints, uint32_t(pos), m_nCurrentGore, Y);
+    m_Sweep.MoveBeltSensor(m_arrPoints, uint32_t(pos), m_nCurrentGore, Y);
     m_nShownX = m_nOffsetX = m_arrPoints[size_t(pos)].nX - m_nShiftX;
     m_nShownY = m_nOffsetY = Y - m_nShiftY;
     m_nShownChannel = uint32_t(m_arrPoints[size_t(pos)].nChannel + 1);

@@ -1,8 +1,10 @@
 // "Применить" and OK across the scheme dialogs, driven through their buttons as the operator
-// presses them: the values a dialog shows, applied as they are, move no point in any scheme
-// dialog and in no length unit, and OK then asks nothing; in the dialogs whose zones are made from
-// where the sensors stand, a sensor typed elsewhere brings the question of new zones, one typed
-// back where it stood does not, and zones chosen by hand after a move are kept without it.
+// presses them: the values a dialog shows, applied as they are, are never refused and put the
+// points where each dialog's move rule puts them (a millimetre from the layout's place in the
+// dialogs whose conversions round), in any length unit, and OK then asks no question of new
+// zones; in the dialogs whose zones are made from where the sensors stand, a sensor typed
+// elsewhere brings the question of new zones, one typed back where it stood does not, and zones
+// chosen by hand after a move are kept without it.
 #include "../setup/SetupTestKit.h"
 
 #include "3DDetailesDlg.h"
@@ -132,6 +134,29 @@ std::unique_ptr<CIdDialog> OpenCylinder()
     return d;
 }
 
+// A shell of 1001 without heads, diameter 1000, three belts of two on the shell's ends: belt
+// spacing round(1001 / 2) = 501 puts the last belt and its sensors at 1002, a millimetre beyond
+// the shell.
+std::unique_ptr<CIdDialog> OpenCylinderOnEnds()
+{
+    CGroup g;
+    g.m_nType = LOC_TYPE_CYLINDER;
+    g.m_nLength = 1001;
+    g.m_nWidth = 1000;
+    g.m_nRowSensors = 3;
+    g.m_nHeadOption = 1;
+    g.m_nAntenna = ANTENNA_TRIADS;
+    for (int32_t ch = 0; ch < 6; ++ch)
+        g.m_aPoints.push_back(Sensor(ch));
+    g.m_nChannels = 6;
+    auto d = std::make_unique<CCylinderDetailDlg>();
+    d->TakeGroup(g, 32);
+    d->resize(1150, 760);
+    d->show();
+    d->OnInitDialog();
+    return d;
+}
+
 // Slant 1000, diameters 400 and 800, 12 sensors on 3 belts.
 std::unique_ptr<CIdDialog> OpenCone()
 {
@@ -236,6 +261,13 @@ std::unique_ptr<CIdDialog> OpenVolume()
     return d;
 }
 
+// A point that the shown values of every entry, applied, put elsewhere than the layout did: the
+// dialog's move rule places it a millimetre from there.
+struct SRuleMove {
+    size_t point;
+    std::array<int32_t, 2> laid, applied; // (x, y) from the layout and after the applies
+};
+
 struct SScheme {
     const char* name;
     std::function<std::unique_ptr<CIdDialog>()> open;
@@ -243,6 +275,8 @@ struct SScheme {
     std::function<Zones(CIdDialog&)> zones; // none where the zones do not follow the sensors
     int32_t moved = -1;                     // a sensor (item data of "Канал") typed elsewhere
     int edit = 1233;                        // the offset typed: 1233 (X) or 1236 (Y)
+    std::vector<SRuleMove> ruleMoves = {};  // every other point stays where it is
+    bool cutoffOutgrown = false; // those moves make a zone larger than the cut-off the layout set
 };
 
 template <typename D> D& As(CIdDialog& d)
@@ -264,11 +298,34 @@ const SScheme kSchemes[] = {
     {"planar", OpenPlanar, [](CIdDialog& d) { return PointsOf(As<CPlane3Dlg>(d).m_aPoints); },
      [](CIdDialog& d) { return ZonesOf(As<CPlane3Dlg>(d).m_aTriads, As<CPlane3Dlg>(d).m_aQuads); }, 1},
     {"linear", OpenLinear, PointList<CDetailedInfoDlg>, {}},
-    {"cylinder", OpenCylinder, PointList<CCylinderDetailDlg>, ZoneList<CCylinderDetailDlg>, 7, 1236},
+    // The belts' seam copies, round(2 pi R) = 3167 below their first sensors by the layout and
+    // 2 round(pi R) = 3166 by a move.
+    {"cylinder", OpenCylinder, PointList<CCylinderDetailDlg>, ZoneList<CCylinderDetailDlg>, 7, 1236,
+     {{17, {1126, -1584}, {1126, -1583}},
+      {18, {2626, -1782}, {2626, -1781}},
+      {19, {4126, -1584}, {4126, -1583}}}},
+    // Sensors and belt at 1002 on a shell ending at 1001: applied where they stand, not refused.
+    {"cylinder on the shell's ends", OpenCylinderOnEnds, PointList<CCylinderDetailDlg>,
+     ZoneList<CCylinderDetailDlg>, 1, 1236},
     {"cone", OpenCone, PointList<CConeDetailDlg>, ZoneList<CConeDetailDlg>, 4},
-    {"head", OpenHead, PointList<CBottomDetailDlg>, ZoneList<CBottomDetailDlg>, 1},
-    {"sector sphere", OpenSector, PointList<CSectorSphereDlg>, ZoneList<CSectorSphereDlg>, 2, 1236},
-    {"cube sphere", OpenCube, PointList<CCubeSphereDlg>, {}},
+    // Each ring sensor through its arc and height and back, its arc counted from the reference
+    // either way round the rounded circumference: a zone outgrows the cut-off by a millimetre.
+    {"head", OpenHead, PointList<CBottomDetailDlg>, ZoneList<CBottomDetailDlg>, 1, 1233,
+     {{1, {371, 1141}, {372, 1141}},
+      {2, {-971, 705}, {-971, 704}},
+      {3, {-971, -705}, {-971, -704}},
+      {4, {371, -1141}, {372, -1141}}},
+     true},
+    // The images of sensor 1 of the upper and the lower belt on the right edge of gore 0.
+    {"sector sphere", OpenSector, PointList<CSectorSphereDlg>, ZoneList<CSectorSphereDlg>, 2, 1236,
+     {{20, {1363, 878}, {1364, 878}}, {28, {1363, -878}, {1364, -878}}}},
+    // The images of sensors 0 and 1 at 4e = 6284 from them (the layout: round(2 pi R) = 6283),
+    // those of sensors 6 and 7, at longitude 4712, at x = 3e - 4712 = 1 (the layout: 0).
+    {"cube sphere", OpenCube, PointList<CCubeSphereDlg>, {}, -1, 1233,
+     {{8, {6283, -785}, {6284, -785}},
+      {9, {6283, 785}, {6284, 785}},
+      {11, {0, -2356}, {1, -2356}},
+      {13, {0, 2356}, {1, 2356}}}},
     {"combined sphere", OpenCombined, PointList<CSphereCombinedDetailDlg>, {}},
     {"volumetric", OpenVolume, [](CIdDialog& d) { return PointsOf(As<C3DDetailesDlg>(d).m_aPoints); }, {}},
 };
@@ -304,9 +361,11 @@ class SchemeApply : public DialogTest
 
 // Every entry of "Канал" (sensors and belts), referred to the first and to the last entry of
 // "Относительно" where the dialog has one, applied with the values the dialog shows for it, in
-// millimetres and in decimetres: no point moves (no sensor, image or seam copy), no box appears,
-// and OK closes the dialog without a question (neither of new zones nor of the cut-off zone).
-TEST_F(SchemeApply, TheShownValuesAppliedMoveNothingAndOkAsksNothing)
+// millimetres and in decimetres: no box appears, the points the move rules place elsewhere than
+// the layout did are where those rules put them and every other point is where it was, and OK
+// closes the dialog without asking for new zones (the cut-off zone is questioned, and left as it
+// is, only where a moved point made a zone larger than it).
+TEST_F(SchemeApply, TheShownValuesAppliedFollowTheMoveRulesAndOkAsksNoNewZones)
 {
     for (const int unit : {0, 2}) {
         const UnitScope units(unit);
@@ -342,17 +401,58 @@ TEST_F(SchemeApply, TheShownValuesAppliedMoveNothingAndOkAsksNothing)
                                QString::fromLatin1(scheme.name).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                QStringLiteral("_applied.png"));
             }
+            Points expected = before;
+            for (const SRuleMove& m : scheme.ruleMoves) {
+                ASSERT_LT(m.point, before.size());
+                EXPECT_EQ(before[m.point][1], m.laid[0]) << "point " << m.point;
+                EXPECT_EQ(before[m.point][2], m.laid[1]) << "point " << m.point;
+                expected[m.point][1] = m.applied[0];
+                expected[m.point][2] = m.applied[1];
+            }
             const Points after = scheme.points(*d);
             ASSERT_EQ(after.size(), before.size());
             for (size_t i = 0; i < before.size(); ++i)
-                EXPECT_EQ(after[i], before[i]) << "point " << i;
+                EXPECT_EQ(after[i], expected[i]) << "point " << i;
             EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            boxes.answers = {IDNO};
             d->Click(1);
             EXPECT_EQ(d->Result(), IDOK);
-            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(boxes.texts.size(), scheme.cutoffOutgrown ? 1 : 0)
+                << boxes.texts.join(QLatin1Char('\n')).toStdString();
+            for (const QString& text : boxes.texts)
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Указанная зона отсечки")))
+                    << text.toStdString();
             boxes.Clear();
         }
     }
+}
+
+// The sector sphere of diameter 2000 with three belts of four: sensor 1 of belt 0 stands at
+// (1778, 878) and its image on the right edge of gore 0 at X = 1363, where the layout put them.
+// The height shown, applied unchanged, keeps the sensor where it is and slides the image along
+// the gore edge to X = 1364; the zones stay, and OK asks nothing, the image being within a
+// millimetre of where the zones were made.
+TEST_F(SchemeApply, AnUnchangedHeightMovesTheSectorImageByTheMoveRule)
+{
+    const std::unique_ptr<CIdDialog> d = OpenSector();
+    const auto& points = As<CSectorSphereDlg>(*d).m_arrPoints;
+    const size_t sensor = 2, image = 20; // the top pole comes first
+    ASSERT_EQ(points[image].nChannel, points[sensor].nChannel);
+    EXPECT_EQ(points[sensor].nX, 1778);
+    EXPECT_EQ(points[image].nX, 1363);
+    const Zones zones = ZoneList<CSectorSphereDlg>(*d);
+    ChooseSensor(*d, int32_t(sensor));
+    EXPECT_EQ(d->Text(1236), QStringLiteral("878"));
+    d->Click(1234);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(points[sensor].nX, 1778);
+    EXPECT_EQ(points[sensor].nY, 878);
+    EXPECT_EQ(points[image].nX, 1364);
+    EXPECT_EQ(points[image].nY, 878);
+    d->Click(1);
+    EXPECT_EQ(d->Result(), IDOK);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ZoneList<CSectorSphereDlg>(*d), zones);
 }
 
 // In the dialogs whose zones are made from where the sensors stand: a sensor typed 100 mm further
