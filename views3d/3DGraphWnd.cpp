@@ -271,10 +271,12 @@ void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bot
 void C3DGraphWnd::paintGL(const QSize& fbSize)
 {
     const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE;
+    // No picture this time: the next pass that has one draws the scene whole, with its texts.
     auto none = [this] {
         m_imgScene = QImage();
         m_arrLabels.clear();
         m_bNewPoints = false;
+        m_bSceneDirty = true;
     };
     // A window whose surface failed stays without a picture.
     if (m_Surface.Failed() || fbSize.isEmpty() || !makeCurrent()) {
