@@ -2,15 +2,54 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 
 #include <algorithm>
 
 int C3DClientWnd::s_bMouseTurn = 1;
 int C3DClientWnd::s_bRectZoom = 1;
 
-C3DClientWnd::C3DClientWnd(QWidget* parent) : QOpenGLWidget(parent)
+C3DClientWnd::C3DClientWnd(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    // The plot paints its whole rectangle: no background is filled under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+C3DClientWnd::~C3DClientWnd()
+{
+    if (m_pContext && QOpenGLContext::currentContext() == m_pContext.get())
+        m_pContext->doneCurrent();
+    m_pContext.reset();
+    m_pSurface.reset();
+}
+
+QOpenGLContext* C3DClientWnd::CreateContext()
+{
+    if (m_bContextTried)
+        return m_pContext.get();
+    m_bContextTried = true;
+    m_pSurface = std::make_unique<QOffscreenSurface>();
+    m_pSurface->setFormat(m_Format);
+    m_pSurface->create();
+    m_pContext = std::make_unique<QOpenGLContext>();
+    m_pContext->setFormat(m_Format);
+    // A context that cannot be made stays, not valid, for the surface check to tell.
+    if (m_pSurface->isValid())
+        m_pContext->create();
+    return m_pContext.get();
+}
+
+bool C3DClientWnd::makeCurrent()
+{
+    return m_pContext && m_pContext->isValid() && m_pSurface && m_pContext->makeCurrent(m_pSurface.get());
+}
+
+void C3DClientWnd::doneCurrent()
+{
+    if (m_pContext && QOpenGLContext::currentContext() == m_pContext.get())
+        m_pContext->doneCurrent();
 }
 
 QRect C3DClientWnd::RubberBand() const
@@ -35,7 +74,7 @@ void C3DClientWnd::EraseRubberBand()
 void C3DClientWnd::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        QOpenGLWidget::mousePressEvent(event);
+        QWidget::mousePressEvent(event);
         return;
     }
     m_bRubberBand = 0;

@@ -22,7 +22,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPushButton>
@@ -165,24 +164,38 @@ void C3DGraphWnd::UpdateLayout()
     Invalidate();
 }
 
-void C3DGraphWnd::resizeGL(int, int)
+void C3DGraphWnd::resizeEvent(QResizeEvent* event)
 {
+    C3DClientWnd::resizeEvent(event);
+    if (width() <= 0 || height() <= 0)
+        return;
     m_rcClient[2] = width();
     m_rcClient[3] = height();
     if (m_bReady)
         UpdateLayout();
 }
 
-void C3DGraphWnd::initializeGL()
+void C3DGraphWnd::paintEvent(QPaintEvent*)
 {
-    m_Surface.Check(this, context());
-}
-
-void C3DGraphWnd::paintEvent(QPaintEvent* event)
-{
-    C3DClientWnd::paintEvent(event);
-    // Without a context the toolkit never initialises the surface: the failure is told here.
-    m_Surface.Check(this, context());
+    ++m_nPaints;
+    // The context is made when the window first paints; a surface that failed is told here, once.
+    m_Surface.Check(this, CreateContext());
+    const double dpr = devicePixelRatioF();
+    const QSize fbSize(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
+    if (m_bSceneDirty || m_bNewPoints || m_imgScene.size() != fbSize)
+        paintGL(fbSize);
+    QPainter painter(this);
+    if (m_imgScene.isNull())
+        painter.fillRect(rect(), QColor::fromRgbF(m_fBack[0], m_fBack[1], m_fBack[2]));
+    else
+        painter.drawImage(QPointF(0, 0), m_imgScene);
+    DrawLabels(painter, fbSize.height());
+    if (m_bRubberBand) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(RubberBand());
+    }
+    m_bRedrawPending = 0;
 }
 
 void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bottom)
@@ -255,29 +268,34 @@ void C3DGraphWnd::SetupProjection(int width, int height, bool offscreen, int bot
 
 // ---- Painting ----------------------------------------------------------------------------------
 
-void C3DGraphWnd::paintGL()
+void C3DGraphWnd::paintGL(const QSize& fbSize)
 {
-    ++m_nPaints;
-    // The painter holds the surface for the whole frame and the GL scene is native painting
-    // inside it: the painter then takes its own state back before the texts go over the picture.
-    QPainter painter(this);
-    painter.beginNativePainting();
-    const double dpr = devicePixelRatioF();
-    const QSize fbSize(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
-    const GLuint target = defaultFramebufferObject();
-    QOpenGLContext* ctx = QOpenGLContext::currentContext();
-    // The scene is kept in a picture of its own when the context can copy pictures.
-    const bool keep = ctx && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() &&
-                      QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !fbSize.isEmpty();
-    if (keep && (!m_pScene || m_pScene->size() != fbSize)) {
-        m_pScene = std::make_unique<QOpenGLFramebufferObject>(fbSize,
-                                                              QOpenGLFramebufferObject::CombinedDepthStencil);
+    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE;
+    // No picture this time: the next pass that has one draws the scene whole, with its texts.
+    auto none = [this] {
+        m_imgScene = QImage();
+        m_arrLabels.clear();
+        m_bNewPoints = false;
+        m_bSceneDirty = true;
+    };
+    // A window whose surface failed stays without a picture.
+    if (m_Surface.Failed() || fbSize.isEmpty() || !makeCurrent()) {
+        none();
+        return;
+    }
+    if (!m_pScene || m_pScene->size() != fbSize) {
+        m_pScene.reset();
+        if (QOpenGLFramebufferObject::hasOpenGLFramebufferObjects())
+            m_pScene = std::make_unique<QOpenGLFramebufferObject>(fbSize,
+                                                                  QOpenGLFramebufferObject::CombinedDepthStencil);
         m_bSceneDirty = true;
     }
-    const bool kept = keep && m_pScene && m_pScene->isValid() && m_pScene->bind();
-    // A window whose surface failed stays without a picture.
-    const bool ready = m_bReady && m_nGraphMode != GRAPH3D_NONE && !m_Surface.Failed();
-    if (!kept || m_bSceneDirty) {
+    if (!m_pScene || !m_pScene->isValid() || !m_pScene->bind()) {
+        none();
+        doneCurrent();
+        return;
+    }
+    if (m_bSceneDirty) {
         glClearColor(m_fBack[0], m_fBack[1], m_fBack[2], 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -287,23 +305,14 @@ void C3DGraphWnd::paintGL()
             RenderScene(false);
             ++m_nSceneRenders;
         }
-        m_bSceneDirty = !kept;
+        m_bSceneDirty = false;
     } else if (m_bNewPoints && ready) {
         SetupProjection(width(), height(), false, int(m_dScrollWidth));
         DrawNewPointsGL();
         ++m_nPointDraws;
     }
     m_bNewPoints = false;
-    if (kept) {
-        m_pScene->release();
-        QOpenGLExtraFunctions* f = ctx->extraFunctions();
-        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pScene->handle());
-        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        f->glBlitFramebuffer(0, 0, fbSize.width(), fbSize.height(), 0, 0, fbSize.width(), fbSize.height(),
-                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, target);
-    }
-    // The fixed-function state of the scene must not reach the painter's texts.
+    // The next pass (new points, a copy, a print) starts from the plain fixed-function state.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);
@@ -321,14 +330,15 @@ void C3DGraphWnd::paintGL()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
-    painter.endNativePainting();
-    DrawLabels(painter, fbSize.height());
-    if (m_bRubberBand) {
-        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(RubberBand());
-    }
-    m_bRedrawPending = 0;
+    // The picture is opaque: whatever the scene left in the alpha channel is no transparency.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_imgScene = m_pScene->toImage().convertToFormat(QImage::Format_RGB32);
+    m_imgScene.setDevicePixelRatio(devicePixelRatioF());
+    m_pScene->release();
+    doneCurrent();
 }
 
 void C3DGraphWnd::DrawLabels(QPainter& painter, int fbHeight)
@@ -1043,9 +1053,8 @@ void C3DGraphWnd::DrawModel(bool surfaceOnly)
 QImage C3DGraphWnd::RenderImage(int width, int height)
 {
     const int W = (width + 3) / 4 * 4, H = std::max(1, height);
-    if (!context() || m_Surface.Failed())
+    if (!context() || m_Surface.Failed() || !makeCurrent())
         return {};
-    makeCurrent();
     QOpenGLFramebufferObject fbo(W, H, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!fbo.isValid() || !fbo.bind()) {
         doneCurrent();

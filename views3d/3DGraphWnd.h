@@ -1,4 +1,4 @@
-// The 3-D plot window: the GL surface that draws the plot model with the fixed-function pipeline
+// The 3-D plot window: the surface that draws the plot model with the fixed-function pipeline
 // (box axes with ticks, point clouds, histogram bars, located events and cells, sensor markers,
 // the vessel model and a mesh), its two rotation scroll bars and the auto-rotation button, the
 // mouse read-out, the context menu, copy, print and export. Texts over the picture are drawn with
@@ -98,14 +98,16 @@ public:
     bool PickPoint(QPoint point) override;
 
 protected:
-    void initializeGL() override;
     void paintEvent(QPaintEvent* event) override;
-    void paintGL() override;
-    void resizeGL(int w, int h) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Brings the kept picture of the scene (fbSize device pixels) up to date in the window's
+    // context: the scene drawn whole when it changed, else the new points drawn over it; then
+    // read back for the paint. Without a context or a picture the paint shows the background.
+    void paintGL(const QSize& fbSize);
     // Viewport and projection for a target of the given size (copy/print: unzoomed).
     void SetupProjection(int width, int height, bool offscreen, int bottom);
     void RenderScene(bool offscreen);
@@ -145,6 +147,8 @@ private:
     // The picture of the scene without its texts, kept between paints with its depth so that new
     // points can be drawn over it; the paint copies it to the window and paints the texts over.
     std::unique_ptr<QOpenGLFramebufferObject> m_pScene;
+    // The kept picture as the paint draws it (null while there is none).
+    QImage m_imgScene;
     bool m_bSceneDirty = true;
     bool m_bNewPoints = false;
     int m_nViewport[4] = {0, 0, 0, 0};

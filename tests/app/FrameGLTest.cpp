@@ -2,6 +2,7 @@
 // the frame's location shows in the 3-D window of the picture group it is displayed in, in the colour of its
 // level with its name, and goes out again; the frame's status bar shows the cursor read-out of a
 // 3-D window. ZK_SHOT_DIR names a folder for a picture of the frame.
+#include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
@@ -18,9 +19,11 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +111,7 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         ASSERT_EQ(g->m_arrLitZones.size(), 1u);
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        const QImage image = g->grabFramebuffer();
+        const QImage image = PlotPicture(g);
         double qx = 0, qy = 0;
         ASSERT_TRUE(g->ModelToClient({500, 400, 350}, qx, qy));
         const QColor at =
@@ -163,6 +166,51 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
 
         man->PictureSectionAction(0, 0, nullptr, nullptr, -1); // put out
         EXPECT_TRUE(g->m_arrLitZones.empty());
+    }
+    QDir::setCurrent(saved);
+}
+
+// The 3-D windows draw off the screen and paint their pictures as the 2-D windows do: the frame
+// holds no GL widget and its window stays a raster surface (a GL widget would have the toolkit
+// compose every repaint of the whole frame through GL, shown or minimised), and a 3-D window that
+// paints draws its picture.
+TEST(FrameGL, ThreeDimensionalWindowsLeaveTheFrameARasterWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    BoxRecorder boxes;
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(1, dir.filePath(QStringLiteral("none.cfg")), QString()), 1);
+    {
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        frame.resize(1000, 700);
+        frame.show();
+        auto* vessel = new C3DLocalWnd;
+        ASSERT_TRUE(vessel->Create(QStringLiteral("Сосуд"), frame.PostArea(), 7, LOC_TYPE_CYLINDER, 0));
+        vessel->m_nSchemeKind = LOC_TYPE_CYLINDER;
+        vessel->m_nLength = 2000;
+        vessel->m_nRadius = 500;
+        vessel->m_nSensors = 2;
+        vessel->m_arrPoints = {{0, 0, 700, 700, 0x00FFFF}, {1, 0, 1300, 500, 0x00FF00}};
+        ASSERT_TRUE(vessel->SetupModel());
+        vessel->Frame()->setGeometry(0, 0, 400, 400);
+        vessel->Frame()->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        vessel->Graph()->repaint();
+        EXPECT_GT(vessel->Graph()->m_nSceneRenders, 0);
+        EXPECT_TRUE(frame.findChildren<QOpenGLWidget*>().isEmpty());
+        ASSERT_NE(frame.windowHandle(), nullptr);
+        EXPECT_EQ(frame.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        // Minimised, it keeps the frame as it is.
+        vessel->Frame()->showMinimized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(frame.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        vessel->DestroyWindow();
     }
     QDir::setCurrent(saved);
 }

@@ -5,6 +5,7 @@
 #include "../kernel/BoxRecorder.h"
 #include "../kernel/DialogScript.h"
 #include "../views/ViewFixture.h"
+#include "PlotPicture.h"
 
 #include "views3d/3DHistWnd.h"
 #include "views3d/3DLocalWnd.h"
@@ -174,7 +175,7 @@ protected:
     static QImage Picture(C3DView* v)
     {
         Settle(v);
-        return v->Graph()->grabFramebuffer();
+        return PlotPicture(v->Graph());
     }
 
     BoxRecorder boxes;
