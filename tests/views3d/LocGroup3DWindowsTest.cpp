@@ -155,7 +155,7 @@ std::vector<CGroup> TankPicture()
     return {box, picture};
 }
 
-// A 3-D picture of a large tank: its window shows the tank's box with every sensor where it stands,
+// A 3-D picture of a large tank: its one window shows the tank's box with every sensor where it stands,
 // in its colour and with its channel, on the picture's background, and the sections lit in it; it
 // lays no grid of cells over the box (the picture counts no events). A new measurement sets the
 // model up again: the sections lit before are put out.
@@ -167,6 +167,9 @@ TEST_F(LocGroup3DWindows, APictureShowsItsBoxWithoutCellsAndIsSetUpAtEveryRestar
     C3DLocalWnd* w = env.groups[1]->ModelWnd();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(man->FindGroupWindow(w), 1);
+    // Its one window (a picture shown in 2-D would have its location map instead).
+    EXPECT_EQ(env.groups[1]->Map(), nullptr);
+    EXPECT_EQ(env.groups[1]->Windows(), std::vector<CMyWnd*>{w});
     EXPECT_EQ(w->m_nSchemeKind, LOC_TYPE_PICTURE);
     EXPECT_EQ(w->m_nPointStyle, POINT3D_POINTS);
     C3DGraphWnd* g = w->Graph();
