@@ -260,6 +260,13 @@ TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
             for (int x = 0; x < whole.width(); ++x)
                 differing += replayed.pixel(x, y) != whole.pixel(x, y);
         EXPECT_EQ(differing, 0);
+        const QString shots = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            const QRect r(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                .save(shots + QStringLiteral("/frame_replayed_correlation.png"));
+        }
     }
     platform::SetDialogHandler(previous);
     QDir::setCurrent(saved);
