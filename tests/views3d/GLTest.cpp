@@ -623,7 +623,8 @@ TEST_F(Windows3D, NamesBehindAMeshAreHidden)
         w->m_nSensors = 2;
         // The names stand at 1.06 times the sensors' places: the near one above the wall (z 300),
         // the far one under it.
-        w->m_arrPoints3D = {{0, 0, 300, 240, 600, int32_t(nearColour)}, {1, 0, 600, 480, 0, int32_t(farColour)}};
+        w->m_arrPoints3D = {{0, 0, 300, 240, 600, int32_t(nearColour)},
+                            {1, 0, 600, 480, 0, int32_t(farColour)}};
         ASSERT_TRUE(w->SetupModel());
         ASSERT_TRUE(w->LoadMeshFile(wall));
         C3DGraphWnd* g = w->Graph();

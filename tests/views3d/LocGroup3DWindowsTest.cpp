@@ -11,8 +11,8 @@
 #include "tests/kernel/BoxRecorder.h"
 
 #include "common/TextField.h"
-#include "location/LocCritData.h"
 #include "location/LGroup.h"
+#include "location/LocCritData.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "views/MyWnd.h"
@@ -124,7 +124,8 @@ std::vector<CGroup> TankPicture()
     box.m_nWidth = 2000;
     box.m_nHeight = 1000;
     box.m_nChannels = 4;
-    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 3000, 0, 0, 0}, {2, 0, 0, 2000, 0, 0}, {3, 0, 0, 0, 1000, 0}};
+    box.m_aPoints3D = {
+        {0, 0, 0, 0, 0, 0}, {1, 0, 3000, 0, 0, 0}, {2, 0, 0, 2000, 0, 0}, {3, 0, 0, 0, 1000, 0}};
     TAGLocCritData z{};
     zk::zones::InitDefaults(z, 1);
     CopyWideToAnsi(QStringLiteral("Днище %u"), z.szName, int(sizeof z.szName));
@@ -191,7 +192,8 @@ TEST_F(LocGroup3DWindows, APictureShowsItsBoxWithoutCellsAndIsSetUpAtEveryRestar
     for (size_t i = 0; i < sensors.size(); ++i) {
         const TAGSensorMarker& m = g->m_arrMarkers[i];
         const CLocalPoint3D& p = sensors[i];
-        EXPECT_EQ((std::array<float, 3>{m.x, m.y, m.z}), (std::array<float, 3>{float(p.nX), float(p.nY), float(p.nZ)}))
+        EXPECT_EQ((std::array<float, 3>{m.x, m.y, m.z}),
+                  (std::array<float, 3>{float(p.nX), float(p.nY), float(p.nZ)}))
             << "sensor " << i;
         EXPECT_EQ(m.nChannel, p.nChannel + 1);
         EXPECT_EQ((std::array<float, 3>{m.r, m.g, m.b}),
