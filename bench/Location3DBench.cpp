@@ -10,6 +10,10 @@
 // reference: the same location without the 3-D window (its location map alone); and the 3-D window
 // minimised, which draws nothing.
 //
+// Also what opening a 3-D picture costs: the location of one picture group of a large object (30 x
+// 20 x 10 m, and twice that) opened and closed again, its time to open and the memory the process
+// holds more while it is open; the reference is the same picture shown in 2-D.
+//
 // Run it where GL draws (an X server): xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/bench_location3d
 #include "../tests/location/VesselScenes.h"
 #include "../tests/views3d/Loc3DWindowsEnv.h"
@@ -33,6 +37,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -166,6 +173,108 @@ void BM_MeasureWithModelWindowMinimised(benchmark::State& state)
     Run(state, true, true);
 }
 BENCHMARK(BM_MeasureWithModelWindowMinimised)->Iterations(kBlocks)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// ---- opening a picture ------------------------------------------------------------------------------
+
+// The resident memory of the process, in bytes.
+double ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// A picture group of a tested object of length x width x height metres, four sensors at corners of
+// its box; its picture in 3-D (a model window) or in 2-D (a location map).
+CGroup Picture(int length, int width, int height, bool threeD)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_PICTURE;
+    r.m_strName = QStringLiteral("Picture");
+    r.m_nLength = length * 1000;
+    r.m_nWidth = width * 1000;
+    r.m_nHeight = height * 1000;
+    r.m_nAntenna = threeD ? 0 : 1;
+    r.m_nCutoffZone = 0x303030; // the picture's background
+    r.m_aPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF},
+                     {1, 0, r.m_nLength, 0, 0, 0x00FF00},
+                     {2, 0, 0, r.m_nWidth, 0, 0xFF00FF},
+                     {3, 0, 0, 0, r.m_nHeight, 0xFFFF00}};
+    r.m_aPoints = {{0, 0, 0, 0, 0x00FFFF},
+                   {1, 0, r.m_nLength, 0, 0x00FF00},
+                   {2, 0, 0, r.m_nWidth, 0xFF00FF},
+                   {3, 0, r.m_nLength, r.m_nWidth, 0xFFFF00}};
+    r.m_nChannels = 4;
+    return r;
+}
+
+// The operator opens the location of one picture group: the group, its window and the window's
+// first picture. Each iteration opens it anew and closes it. The figures: the time to open (wall
+// clock), the memory the process holds more while it is open, and the 3-D window's cells.
+void OpenPicture(benchmark::State& state, int length, int width, int height, bool threeD)
+{
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
+    QTemporaryDir dir;
+    loctest::C3DWindowsEnv env;
+    env.channels = 16;
+    CLocSetupData setup(1, 0, {QStringLiteral("One")}, &env);
+    setup.m_nSystemChannels = env.channels;
+    setup.m_pGroups = {Picture(length, width, height, threeD)};
+    const QString path = dir.filePath(QStringLiteral("picture.lfg"));
+    if (setup.SaveFile(path) != 1) {
+        state.SkipWithError("the location was not written");
+        return;
+    }
+    BetweenBlocks();
+    double grown = 0, cells = 0;
+    for (auto _ : state) {
+        const double before = ResidentBytes();
+        auto man = std::make_unique<CLocalMan>(env);
+        if (man->OpenLocation(path, 0) != 1 || env.groups.size() != 1) {
+            state.SkipWithError("the location did not open");
+            return;
+        }
+        C3DLocalWnd* model = env.groups[0]->ModelWnd();
+        if (threeD != (model != nullptr)) {
+            state.SkipWithError("the window is not there");
+            return;
+        }
+        BetweenBlocks();
+        state.PauseTiming();
+        grown = std::max(grown, ResidentBytes() - before);
+        if (model) {
+            const C3DGraphWnd* g = model->Graph();
+            cells = double(Bytes(g->m_arrPixels) + Bytes(g->m_arrKeptPixels));
+        }
+        man.reset();
+        BetweenBlocks();
+        state.ResumeTiming();
+    }
+    state.counters["resident growth MB"] = grown / 1e6;
+    state.counters["3-D cells MB"] = cells / 1e6;
+}
+
+void BM_OpenPicture2D_30x20x10m(benchmark::State& state)
+{
+    OpenPicture(state, 30, 20, 10, false);
+}
+BENCHMARK(BM_OpenPicture2D_30x20x10m)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenPicture3D_30x20x10m(benchmark::State& state)
+{
+    OpenPicture(state, 30, 20, 10, true);
+}
+BENCHMARK(BM_OpenPicture3D_30x20x10m)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_OpenPicture3D_60x40x20m(benchmark::State& state)
+{
+    OpenPicture(state, 60, 40, 20, true);
+}
+BENCHMARK(BM_OpenPicture3D_60x40x20m)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

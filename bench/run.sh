@@ -11,8 +11,9 @@
 #   REPS=9 bench/run.sh               more repetitions
 #   BENCH_DIR=build-x/bin bench/run.sh
 #   bench/run.sh location exports     only bench_location and bench_exports
-#   bench/run.sh location3d           the 3-D location window while measuring (drawn with GL under
-#                                     xvfb-run; its table is printed as the program gives it)
+#   bench/run.sh location3d           the 3-D location window while measuring, and the opening of a
+#                                     3-D picture (drawn with GL under xvfb-run; its table is printed
+#                                     as the program gives it)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${BENCH_DIR:-$ROOT/build/bin}"
@@ -44,6 +45,7 @@ python3 "$ROOT/bench/summary.py" "$OUT"
 # The 3-D window's figures are CPU time and counters per block, not rates: its own table.
 if [ -f "$OUT/location3d.log" ]; then
     echo
-    echo "bench_location3d (medians of $REPS repetitions; CPU time per block, counters per block or event):"
+    echo "bench_location3d (medians of $REPS repetitions; BM_Measure*: CPU time per block, counters per block or event;"
+    echo "BM_OpenPicture*: wall-clock time per opening):"
     grep -E "^(-|Benchmark|BM_.*_median)" "$OUT/location3d.log"
 fi

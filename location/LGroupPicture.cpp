@@ -1,5 +1,7 @@
 #include "LGroupPicture.h"
 
+#include <algorithm>
+
 CLGroupPicture::CLGroupPicture(CLocEnv& env, const QString& name, int number, int variant)
     : CLGroup(env, name, number), m_nVariant(variant)
 {
@@ -38,8 +40,26 @@ int CLGroupPicture::ProcessNewData(uint32_t, int, int)
 int CLGroupPicture::Restart(int resetMap, int)
 {
     // The base's counters are not reset: the picture counts nothing.
-    if (!m_pViews || !m_nVariant)
+    if (!m_pViews)
         return 1;
+    if (!m_nVariant) {
+        // The 3-D picture: the object's box (length along X, height along Z, width along Y) with
+        // the sensors in space, set up anew at every restart, which puts out the sections lit
+        // before. Its points stand alone (model variant 2): the picture counts no events, so no
+        // grid of cells is laid over its box.
+        SLocModelSetup m;
+        m.nKind = LOC_TYPE_PICTURE;
+        m.nSensorSize = int32_t(m_nSensorSize);
+        m.nLength = m_nLength;
+        m.nRadius = m_nHeight;
+        m.nWidth = m_nWidth;
+        m.nDisplayParam = m_nCutoff; // the background colour
+        m.nAntenna = ANTENNA_ARBITRARY;
+        const size_t n = std::min<size_t>(m_aPoints3D.size(), m_nSensors);
+        m.aPoints3D.assign(m_aPoints3D.begin(), m_aPoints3D.begin() + std::ptrdiff_t(n));
+        m.nSensors = uint32_t(n);
+        return m_pViews->SetupModel(m) ? 1 : 0;
+    }
     SLocSchemeSetup s;
     s.nType = LOC_TYPE_PICTURE;
     s.nLength = int32_t(m_nLength);

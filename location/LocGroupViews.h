@@ -47,8 +47,10 @@ struct SLocModelSetup {
     uint32_t nHead1 = 0;         // cylinder: head lengths; cone: rim radii; sphere: sectors
     uint32_t nHead2 = 0;
     uint32_t nDisplayParam = 0;  // cut-off zone, or the cell size of the arbitrary antenna
-    // The vessels' antenna kind, which the window draws by: with the arbitrary antenna each located
-    // cell is a point of its own and the cylinder's coordinates run from head 1's seam.
+    // The model variant, which the window draws by: the vessels' antenna kind, 2 for the picture.
+    // With the arbitrary antenna each located cell is a point of its own and the cylinder's
+    // coordinates run from head 1's seam; the picture's points stand alone as well (it counts no
+    // events, so no cells are laid over it).
     int32_t nAntenna = ANTENNA_TRIADS;
     std::vector<CLocalPoint> aPoints;
     std::vector<CLocalPoint3D> aPoints3D;

@@ -145,7 +145,12 @@ void CLocGroupWindows::CreateWindows()
     const STitles t = TitlesOf(type);
     int step = CascadeStep();
     if (type == LOC_TYPE_PICTURE) {
-        m_pMap = MakeMap(0, 7, 33, 1, 1, 0);
+        // A picture shown in 2-D (a non-zero antenna kind) has its background-picture map; one
+        // shown in 3-D has its model window alone.
+        CGroup settings;
+        m_Group.GiveSettings(settings);
+        if (settings.m_nAntenna != 0)
+            m_pMap = MakeMap(0, 7, 33, 1, 1, 0);
         return;
     }
     if (type == LOC_TYPE_ZONAL) {

@@ -248,7 +248,9 @@ bool C3DGraphModel::PreparePixel(int32_t a, int32_t b, int32_t c, uint32_t n, co
         m_nZMax = m_nZMin + (Sz + 1) * wz;
 
     if (points) {
-        m_nZMax = m * m / 2 + 1;
+        // The squared-distance limit of the read-out. A mesh view gives its background colour here,
+        // whose square the 32 bits do not hold: the limit then stops at the largest value.
+        m_nZMax = int32_t(std::min<int64_t>(int64_t(m) * m / 2 + 1, INT32_MAX));
         m_arrPixels.clear();
     } else {
         const uint64_t total = uint64_t(std::max(0, m_nCellsX)) * uint64_t(std::max(0, m_nCellsY)) *

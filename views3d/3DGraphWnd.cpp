@@ -417,21 +417,9 @@ void C3DGraphWnd::RenderScene(bool offscreen)
         DrawBottomAxes();
     if (m_nGraphMode == GRAPH3D_VOLUME && m_nOrientation == 0)
         DrawBoxAxes();
-    // Mesh.
-    if (m_bMesh && !m_arrFaces.empty()) {
+    if (HasMesh()) {
         SetEmission(m_fFrame);
-        glDisable(GL_CULL_FACE);
-        glBegin(GL_TRIANGLES);
-        const size_t nv = m_arrVertices.size() / 3;
-        for (const TAGMeshFace& f : m_arrFaces) {
-            if (f.a < 0 || f.b < 0 || f.c < 0 || size_t(f.a) >= nv || size_t(f.b) >= nv || size_t(f.c) >= nv)
-                continue;
-            glVertex3fv(&m_arrVertices[size_t(f.a) * 3]);
-            glVertex3fv(&m_arrVertices[size_t(f.b) * 3]);
-            glVertex3fv(&m_arrVertices[size_t(f.c) * 3]);
-        }
-        glEnd();
-        glEnable(GL_CULL_FACE);
+        DrawMesh();
         SetEmission(black);
     }
     // Sensor markers with the channel names just outside them.
@@ -458,19 +446,46 @@ void C3DGraphWnd::RenderScene(bool offscreen)
     glFinish();
 }
 
+bool C3DGraphWnd::HasMesh() const
+{
+    return m_bMesh && !m_arrFaces.empty();
+}
+
+void C3DGraphWnd::DrawMesh()
+{
+    // The faces are seen from either side; a face that names a vertex the mesh lacks is left out.
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_TRIANGLES);
+    const size_t nv = m_arrVertices.size() / 3;
+    for (const TAGMeshFace& f : m_arrFaces) {
+        if (f.a < 0 || f.b < 0 || f.c < 0 || size_t(f.a) >= nv || size_t(f.b) >= nv || size_t(f.c) >= nv)
+            continue;
+        glVertex3fv(&m_arrVertices[size_t(f.a) * 3]);
+        glVertex3fv(&m_arrVertices[size_t(f.b) * 3]);
+        glVertex3fv(&m_arrVertices[size_t(f.c) * 3]);
+    }
+    glEnd();
+    glEnable(GL_CULL_FACE);
+}
+
 void C3DGraphWnd::HideLabelsBehindModel()
 {
-    // The vessel models hide what lies behind them; the box and the mesh view hide nothing.
-    if (m_arrLabels.empty() || (m_nGraphMode != GRAPH3D_CYLINDER && m_nGraphMode != GRAPH3D_SPHERE &&
-                                m_nGraphMode != GRAPH3D_BOTTOM && m_nGraphMode != GRAPH3D_CONE))
+    // The vessel models hide what lies behind them; in the box and the mesh view the mesh does.
+    const bool vessel = m_nGraphMode == GRAPH3D_CYLINDER || m_nGraphMode == GRAPH3D_SPHERE ||
+                        m_nGraphMode == GRAPH3D_BOTTOM || m_nGraphMode == GRAPH3D_CONE;
+    const bool mesh = m_nGraphMode == GRAPH3D_VOLUME && HasMesh();
+    if (m_arrLabels.empty() || (!vessel && !mesh))
         return;
-    // The model's surface alone in the depth buffer (the sensor markers and the data, drawn there
-    // too, stand on the surface and must not hide their own names).
+    // The model's surface (or the mesh) alone in the depth buffer: the sensor markers and the data,
+    // drawn there too, stand on the surface and must not hide their own names.
     glClear(GL_DEPTH_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    DrawModel(true);
+    if (vessel)
+        DrawModel(true);
+    else
+        DrawMesh();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     double projection[16];
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -482,8 +497,11 @@ void C3DGraphWnd::HideLabelsBehindModel()
         return ez;
     };
     // A text lies behind the model when the surface stands before its anchor by more than a hair
-    // (a text on the surface, a lit zone's name, stays).
-    const double margin = 0.01 * (m_nGraphMode == GRAPH3D_SPHERE ? 1.0 : m_dR);
+    // (a text on the surface, a lit zone's name, stays): a hundredth of the model's radius, or of
+    // the box's diagonal.
+    const double margin = 0.01 * (m_nGraphMode == GRAPH3D_SPHERE   ? 1.0
+                                  : m_nGraphMode == GRAPH3D_VOLUME ? double(m_fExtent)
+                                                                   : m_dR);
     std::erase_if(m_arrLabels, [&](const SLabel& l) {
         const int px = int(std::floor(l.pos.x())), py = int(std::floor(l.pos.y()));
         if (px < m_nViewport[0] || py < m_nViewport[1] || px >= m_nViewport[0] + m_nViewport[2] ||

@@ -131,8 +131,12 @@ private:
     void DrawData();
     // The vessel model, filled and with its wire overlay; only its filled surface with surfaceOnly.
     void DrawModel(bool surfaceOnly = false);
+    // A mesh is loaded with faces to draw; DrawMesh draws its faces (in the emission set).
+    bool HasMesh() const;
+    void DrawMesh();
     // Takes away the texts that the model hides (those whose anchor lies behind its surface as
-    // seen), as it hides the sensors behind it. Leaves only the model in the depth buffer.
+    // seen), as it hides the sensors behind it: the vessel's surface, or in the box and the mesh
+    // view the mesh. Leaves only that surface in the depth buffer.
     void HideLabelsBehindModel();
     // The zones lit by alarms, each in the colour of its level, with its label.
     void DrawLitZones();

@@ -222,8 +222,9 @@ void C3DPostWnd::OnNewData(uint32_t flags)
             add(m_nChannel);
         break;
     }
-    // A data file read in its fast mode is drawn when it ends.
-    if (kernel->m_bFileLoaded && kernel->m_bReadingFile && !moved)
+    // A data file read at once (not replayed) is drawn when it ends: the kernel tells the end. A
+    // replayed file is drawn block by block, as a measurement is.
+    if (kernel->m_bFileLoaded && kernel->m_bFastRead && !moved)
         return;
     PostMessage(GetSafeHwnd(), WM_VIEW_DATA, moved ? VIEW_SHOW_CHANGED : VIEW_END_OF_BATCH, 0);
 }

@@ -11,9 +11,6 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
-#include <algorithm>
-#include <cmath>
-
 namespace
 {
 
@@ -127,20 +124,6 @@ void CLocGroup3DWindows::Create3DWindow()
     if (m_Host3D.fnAdd)
         m_Host3D.fnAdd(w);
     m_pModel = w;
-    // The picture's restart sets up only a 2-D picture: its 3-D model is set up once, here.
-    if (type == LOC_TYPE_PICTURE) {
-        SLocModelSetup m;
-        m.nKind = LOC_TYPE_PICTURE;
-        m.nSensorSize = settings.m_nSensorSize;
-        m.nLength = uint32_t(std::max(settings.m_nLength, 0));
-        m.nRadius = uint32_t(std::max(settings.m_nHeight, 0));
-        m.nWidth = uint32_t(std::max(settings.m_nWidth, 0));
-        m.nDisplayParam = uint32_t(settings.m_nCutoffZone);
-        const size_t n = std::min<size_t>(settings.m_aPoints3D.size(), m_Group3D.GetSensorCount());
-        m.aPoints3D.assign(settings.m_aPoints3D.begin(), settings.m_aPoints3D.begin() + std::ptrdiff_t(n));
-        m.nSensors = uint32_t(n);
-        SetupModel(m);
-    }
 }
 
 void CLocGroup3DWindows::FillModel(C3DLocalWnd& w, const SLocModelSetup& m)
@@ -156,7 +139,8 @@ void CLocGroup3DWindows::FillModel(C3DLocalWnd& w, const SLocModelSetup& m)
     w.m_nHead1 = m.nHead1;
     w.m_nHead2 = m.nHead2;
     w.m_nDisplayParam = m.nDisplayParam;
-    // The arbitrary antenna's cells are points of their own (the point style follows the antenna kind).
+    // The point style follows the model variant: the arbitrary antenna's cells and the picture's
+    // points stand alone.
     w.m_nPointStyle = m.nAntenna;
     w.m_arrPoints = m.aPoints;
     w.m_arrPoints3D = m.aPoints3D;

@@ -2,8 +2,8 @@
 // (C3DLocalWnd). The window is made with the group and goes on the group's page with its other
 // windows; the group sets its model up at every restart (the vessel groups, cylinder, sphere, head
 // and cone, from their geometry, the volumetric group from its volume and sensors), feeds it the
-// located points; the zone alarms light it; it is removed with the group. A 3-D picture group's
-// model (its sizes and sensors in space) is set up once, when the window is made.
+// located points; the zone alarms light it; it is removed with the group. A 3-D picture group sets
+// its model (its box and sensors in space) up at every restart too.
 #pragma once
 
 #include "location/LocGroupWindows.h"

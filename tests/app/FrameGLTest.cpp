@@ -1,16 +1,25 @@
 // The frame's 3-D windows on an X server: a zone of a volumetric group lit by the alarm action of
 // the frame's location shows in the 3-D window of the picture group it is displayed in, in the colour of its
 // level with its name, and goes out again; the frame's status bar shows the cursor read-out of a
-// 3-D window. ZK_SHOT_DIR names a folder for a picture of the frame.
+// 3-D window; a stored file replayed by the frame is drawn whole in a 3-D correlation window; the
+// 3-D windows leave the frame a raster window.
+// ZK_SHOT_DIR names a folder for a picture of the frame.
+#include "../datafiles/DataFileMaker.h"
 #include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
 
+#include "desk/MeasHdrShow.h"
 #include "kernel/Kernel.h"
+#include "kernel/hardware/ZelkorHard.h"
 #include "location/LocCritData.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
+#include "platform/Dialogs.h"
 #include "views3d/3DLocalWnd.h"
+#include "views3d/3DPostWnd.h"
+#include "windows/PostMan.h"
+#include "windows/PostRecords.h"
 
 #include "common/TextField.h"
 
@@ -31,6 +40,16 @@ namespace
 {
 
 constexpr uint32_t kLevel1 = 0xFF00FF;
+
+// The picture a 3-D window shows on the screen, as its plot draws it.
+QImage Picture(C3DGraphWnd* g)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    g->repaint();
+    QApplication::processEvents();
+    return PlotPicture(g);
+}
 
 // A box of 1000 x 800 x 600 mm located by four sensors, with one zone shown in the picture group;
 // the picture group of the same box (a 3-D picture).
@@ -109,9 +128,7 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         CLocalMan* man = frame.GetLocalMan();
         man->PictureSectionAction(0, 0, nullptr, nullptr, 1);
         ASSERT_EQ(g->m_arrLitZones.size(), 1u);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        const QImage image = PlotPicture(g);
+        const QImage image = Picture(g);
         double qx = 0, qy = 0;
         ASSERT_TRUE(g->ModelToClient({500, 400, 350}, qx, qy));
         const QColor at =
@@ -167,6 +184,95 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
         man->PictureSectionAction(0, 0, nullptr, nullptr, -1); // put out
         EXPECT_TRUE(g->m_arrLitZones.empty());
     }
+    QDir::setCurrent(saved);
+}
+
+// A 40-second file of 160 hits on eight channels (a hit every quarter second, the channels taking
+// turns, amplitude and duration stepping within their first ranges) replayed by the frame: every
+// hit is a point of the 3-D correlation window of amplitude, duration and time, drawn by the end of
+// the replay, and the picture is the one a whole redraw gives.
+TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    const QString root = QDir(dir.path()).canonicalPath() + QLatin1Char('/');
+    QDir::setCurrent(root);
+    BoxRecorder boxes;
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
+    CZelkorHard& h = *kernel.GetHardPtr();
+    h.m_arChanPerDevice = {8};
+    h.m_arDisplayNums = {1};
+    h.m_arModulesPerLine = {0};
+    h.m_arDevKinds = {0};
+    h.m_arDeviceTable = {1};
+    h.m_arDevFlags2 = {0};
+    h.RebuildChannels(8);
+    kernel.H_UpdateMaxChan();
+    const QString path = root + QStringLiteral("replay.zkd");
+    TAG_MEAS_HEADER rec = dftest::MeasRecord(path, QString());
+    rec.dwInterval = 1000000; // one-second intervals
+    rec.dwIntervalUnit = 1;
+    dftest::WriteDataFile(kernel, path, rec, [](dftest::CStream& s) {
+        for (int i = 0; i < 160; ++i)
+            s.AddHit(dftest::Hit(uint16_t(i % 8), 300 + 40 * uint32_t(i % 5), uint64_t(i) * 250000,
+                                 200 + 150 * uint32_t(i % 7)));
+    });
+    const platform::DialogHandler previous = platform::SetDialogHandler(
+        [](QDialog& d) { return dynamic_cast<CMeasHdrShow*>(&d) ? int(IDOK) : int(IDCANCEL); });
+    {
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        frame.resize(1200, 800);
+        frame.show();
+        CPostWin d;
+        d.nX = 5;  // amplitude, dB
+        d.nY = 13; // duration
+        d.nZ = 1;  // time
+        frame.PostMan()->ApplyDescriptors({d}, {});
+        C3DPostWnd* post = frame.findChild<C3DPostWnd*>();
+        ASSERT_NE(post, nullptr);
+        post->Frame()->setGeometry(0, 0, 500, 500);
+        post->Frame()->showNormal();
+        post->Frame()->raise();
+        C3DGraphWnd* g = post->Graph();
+        ASSERT_NE(g, nullptr);
+
+        // Replayed at the fastest speed (80 ms), not read at once.
+        frame.m_bNoReplay = 0;
+        kernel.m_nReplaySpeed = 9;
+        ASSERT_EQ(frame.DataFileOpen(path, 0, 0), 1) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(kernel.m_bFastRead, 0u);
+        EXPECT_EQ(kernel.m_bReadingFile, 0u);
+        const QImage replayed = Picture(g);
+        ASSERT_FALSE(replayed.isNull());
+        uint32_t points = 0, drawn = 0;
+        for (const C3DPointRow& row : g->m_arrRows) {
+            points += row.nCount;
+            drawn += row.nDrawn;
+        }
+        EXPECT_EQ(points, 160u);
+        EXPECT_EQ(drawn, 160u);
+
+        // A whole redraw adds nothing to the picture the replay left.
+        g->Invalidate();
+        const QImage whole = Picture(g);
+        ASSERT_EQ(replayed.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += replayed.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        const QString shots = qEnvironmentVariable("ZK_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            const QRect r(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                .save(shots + QStringLiteral("/frame_replayed_correlation.png"));
+        }
+    }
+    platform::SetDialogHandler(previous);
     QDir::setCurrent(saved);
 }
 

@@ -594,6 +594,65 @@ TEST_F(Windows3D, NamesBehindTheModelAreHidden)
     }
 }
 
+// A mesh hides the names behind it as a vessel model does: a wall across the middle of the box
+// (a flat mesh fills the box and sits half way along its flat axis) seen face on, one sensor in
+// front of it and one behind, in the mesh view of a picture and in a box with a mesh. The near
+// sensor's name is written; of the far one nothing shows, neither its marker nor its name.
+TEST_F(Windows3D, NamesBehindAMeshAreHidden)
+{
+    const QString wall = dir.filePath(QStringLiteral("wall.ase"));
+    {
+        QFile file(wall);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("*MESH_NUMVERTEX 4\n*MESH_NUMFACES 2\n"
+                   "*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 1 1 0\n*MESH_VERTEX 3 0 1 0\n"
+                   "*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0\n"
+                   "*MESH_FACE 1: A: 0 B: 2 C: 3 AB: 1 BC: 1 CA: 0\n");
+    }
+    const struct {
+        int kind, param;
+        const char* shot;
+    } cases[] = {{7, 34, "names_mesh_view"}, {5, 0, "names_mesh_box"}};
+    const uint32_t nearColour = 0x00FFFF, farColour = 0xFF00FF; // yellow, magenta
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        C3DLocalWnd* w = Make<C3DLocalWnd>(QStringLiteral("Модель"), 7, c.kind, c.param);
+        w->m_nSchemeKind = c.kind;
+        w->m_nLength = 1000;
+        w->m_nWidth = 800;
+        w->m_nRadius = 600;
+        w->m_nSensors = 2;
+        // The names stand at 1.06 times the sensors' places: the near one above the wall (z 300),
+        // the far one under it.
+        w->m_arrPoints3D = {{0, 0, 300, 240, 600, int32_t(nearColour)},
+                            {1, 0, 600, 480, 0, int32_t(farColour)}};
+        ASSERT_TRUE(w->SetupModel());
+        ASSERT_TRUE(w->LoadMeshFile(wall));
+        C3DGraphWnd* g = w->Graph();
+        // Looked at from above, along -z.
+        g->m_a[0] = g->m_a[2] = g->m_a[4] = 0;
+        g->Invalidate();
+        const QImage image = Picture(w);
+        ASSERT_FALSE(image.isNull());
+        int nearNames = 0, farNames = 0;
+        for (const C3DGraphWnd::SLabel& l : g->Labels()) {
+            nearNames += l.colour.rgb() == ColourOf(nearColour).rgb() ? 1 : 0;
+            farNames += l.colour.rgb() == ColourOf(farColour).rgb() ? 1 : 0;
+        }
+        int nearPixels = 0, farPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                nearPixels += Near(image.pixelColor(x, y), ColourOf(nearColour), 60) ? 1 : 0;
+                farPixels += Near(image.pixelColor(x, y), ColourOf(farColour), 60) ? 1 : 0;
+            }
+        EXPECT_EQ(nearNames, 1);
+        EXPECT_EQ(farNames, 0);
+        EXPECT_GT(nearPixels, 0);
+        EXPECT_EQ(farPixels, 0);
+        Shot(w->Frame(), c.shot);
+    }
+}
+
 // A 3-D histogram over a data file read at once draws nothing while the blocks come and draws
 // itself once when the file ends; replayed, it draws after every block.
 TEST_F(Windows3D, HistogramDrawsAFileReadAtOnceWhenItEnds)

@@ -4,13 +4,15 @@
 // lengths with its sensors as set up (whatever the orientation), the cone's rims, the sphere's
 // gores, a head without depth, and the arbitrary antenna's cell size with its heads' depths. The
 // arbitrary antenna's windows show every sensor and every located cell where it stands on the vessel
-// or the sphere, and count each located region as one event.
+// or the sphere, and count each located region as one event. A 3-D picture shows its box and its
+// sensors without cells, and is set up anew at every restart.
 #include "Loc3DWindowsEnv.h"
 #include "tests/location/VesselScenes.h"
 #include "tests/kernel/BoxRecorder.h"
 
 #include "common/TextField.h"
 #include "location/LGroup.h"
+#include "location/LocCritData.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "views/MyWnd.h"
@@ -109,6 +111,112 @@ TEST_F(LocGroup3DWindows, AVolumetricGroupsWindowIsShownOnItsPageOnceMade)
     EXPECT_TRUE(w->Frame()->isVisible());
     man->CloseLocation();
     EXPECT_TRUE(env.listed.empty());
+}
+
+// The 3-D picture of a tank of 30 x 20 x 10 m with four sensors, after a box group (a probe of
+// 3 x 2 x 1 m) whose one zone is shown as a section of the picture.
+std::vector<CGroup> TankPicture()
+{
+    CGroup box;
+    box.m_nType = LOC_TYPE_VOLUME;
+    box.m_strName = QStringLiteral("Probe");
+    box.m_nLength = 3000;
+    box.m_nWidth = 2000;
+    box.m_nHeight = 1000;
+    box.m_nChannels = 4;
+    box.m_aPoints3D = {
+        {0, 0, 0, 0, 0, 0}, {1, 0, 3000, 0, 0, 0}, {2, 0, 0, 2000, 0, 0}, {3, 0, 0, 0, 1000, 0}};
+    TAGLocCritData z{};
+    zk::zones::InitDefaults(z, 1);
+    CopyWideToAnsi(QStringLiteral("Днище %u"), z.szName, int(sizeof z.szName));
+    const int32_t x[4] = {1000, 2000, 2000, 1000}, y[4] = {500, 500, 1500, 1500};
+    for (int i = 0; i < 4; ++i) {
+        z.anDispX[i] = x[i];
+        z.anDispY[i] = y[i];
+        z.anDispZ[i] = 500;
+    }
+    z.nThickness = 200;
+    zk::zones::ComputeSlab(z);
+    box.m_bLocCriterion = 1;
+    box.m_pZoneRecs = {z};
+    CGroup picture;
+    picture.m_nType = LOC_TYPE_PICTURE;
+    picture.m_strName = QStringLiteral("Tank");
+    picture.m_nAntenna = 0; // in 3-D
+    picture.m_nLength = 30000;
+    picture.m_nWidth = 20000;
+    picture.m_nHeight = 10000;
+    picture.m_nCutoffZone = 0x203040; // its background colour
+    picture.m_nSensorSize = 5;
+    picture.m_nChannels = 4;
+    picture.m_aPoints3D = {{0, 0, 0, 0, 0, 0x00FFFF},
+                           {1, 0, 30000, 0, 0, 0x00FF00},
+                           {2, 0, 0, 20000, 0, 0xFF00FF},
+                           {3, 0, 15000, 10000, 10000, 0xFFFF00}};
+    return {box, picture};
+}
+
+// A 3-D picture of a large tank: its one window shows the tank's box with every sensor where it stands,
+// in its colour and with its channel, on the picture's background, and the sections lit in it; it
+// lays no grid of cells over the box (the picture counts no events). A new measurement sets the
+// model up again: the sections lit before are put out.
+TEST_F(LocGroup3DWindows, APictureShowsItsBoxWithoutCellsAndIsSetUpAtEveryRestart)
+{
+    const std::vector<CGroup> groups = TankPicture();
+    Open(groups);
+    ASSERT_EQ(env.groups.size(), 2u);
+    C3DLocalWnd* w = env.groups[1]->ModelWnd();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(man->FindGroupWindow(w), 1);
+    // Its one window (a picture shown in 2-D would have its location map instead).
+    EXPECT_EQ(env.groups[1]->Map(), nullptr);
+    EXPECT_EQ(env.groups[1]->Windows(), std::vector<CMyWnd*>{w});
+    EXPECT_EQ(w->m_nSchemeKind, LOC_TYPE_PICTURE);
+    EXPECT_EQ(w->m_nPointStyle, POINT3D_POINTS);
+    C3DGraphWnd* g = w->Graph();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->m_bReady, 1);
+    EXPECT_EQ(g->m_nPointStyle, POINT3D_POINTS);
+    EXPECT_TRUE(g->m_arrPixels.empty());
+    EXPECT_EQ(g->m_arrPixels.capacity(), 0u);
+    // The box: length along X, width along Y, height along Z, on the picture's background.
+    EXPECT_EQ(g->m_nGraphMode, GRAPH3D_VOLUME);
+    EXPECT_EQ(g->m_dEX, 30000);
+    EXPECT_EQ(g->m_dEY, 20000);
+    EXPECT_EQ(g->m_dEZ, 10000);
+    EXPECT_EQ(g->m_crBack, 0x203040u);
+    const double diagonal = std::sqrt(30000.0 * 30000 + 20000.0 * 20000 + 10000.0 * 10000);
+    EXPECT_NEAR(g->m_dMarkerSize, 5 * 0.003 * diagonal, 1e-3 * diagonal);
+    const std::vector<CLocalPoint3D>& sensors = groups[1].m_aPoints3D;
+    ASSERT_EQ(g->m_arrMarkers.size(), sensors.size());
+    for (size_t i = 0; i < sensors.size(); ++i) {
+        const TAGSensorMarker& m = g->m_arrMarkers[i];
+        const CLocalPoint3D& p = sensors[i];
+        EXPECT_EQ((std::array<float, 3>{m.x, m.y, m.z}),
+                  (std::array<float, 3>{float(p.nX), float(p.nY), float(p.nZ)}))
+            << "sensor " << i;
+        EXPECT_EQ(m.nChannel, p.nChannel + 1);
+        EXPECT_EQ((std::array<float, 3>{m.r, m.g, m.b}),
+                  (std::array<float, 3>{float(p.nColor & 0xFF) / 255, float((p.nColor >> 8) & 0xFF) / 255,
+                                        float((p.nColor >> 16) & 0xFF) / 255}))
+            << "sensor " << i;
+    }
+
+    // The tank's zone lit by its alarm shows in the picture as its slab, with its name.
+    ASSERT_TRUE(g->m_arrLitZones.empty());
+    man->PictureSectionAction(0, 0, nullptr, nullptr, 1);
+    ASSERT_EQ(g->m_arrLitZones.size(), 1u);
+    C3DGraphModel::SLitZone shape;
+    ASSERT_TRUE(g->LitZoneShape(*g->m_arrLitZones[0], shape));
+    EXPECT_EQ(shape.quads.size(), 24u);
+    EXPECT_EQ(shape.strLabel, QStringLiteral("Днище 0"));
+
+    // A new measurement: the model set up anew, the section put out.
+    man->RestartGroups();
+    EXPECT_TRUE(g->m_arrLitZones.empty());
+    EXPECT_EQ(g->m_bReady, 1);
+    EXPECT_TRUE(g->m_arrPixels.empty());
+    EXPECT_EQ(g->m_arrMarkers.size(), sensors.size());
 }
 
 // A cylinder of 2 m diameter and a 4 m shell with both heads 0.5 m deep (each head 1118 mm along
