@@ -178,7 +178,8 @@ int CMainFrame::LoadProject(const QString& path)
         CMsgMan::ErrMsg(zk::LoadString(filestr::IDS_WRONG_FILE_TYPE));
     else if (result != CProjectFile::kOk)
         m_Kernel.ShowFileError(path, &error);
-    // Every load that builds no tree ends with the same protocol line.
+    // Every load leaves one protocol line: the loaded one, or the same failure line for every load
+    // that builds no tree.
     const auto failed = [this, &path] {
         m_Kernel.WriteReportStr(Format(zk::locstr::LOCATION_FAILED, path));
         return 0;
@@ -208,6 +209,7 @@ int CMainFrame::LoadProject(const QString& path)
     m_pProjectWnd->raise();
     if (!QDir::setCurrent(QDir::fromNativeSeparators(folder)))
         platform::MessageBox(Format(prj::IDS_CANNOT_SET_DIR, folder), GetSystemTitle(), MB_OK | MB_ICONWARNING);
+    m_Kernel.WriteReportStr(Format(zk::locstr::LOCATION_LOADED, path));
     return 1;
 }
 

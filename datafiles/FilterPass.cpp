@@ -17,7 +17,6 @@
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
 #include "kernel/RecordStream.h"
-#include "platform/MsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,18 +128,6 @@ void CFilterPass::ReportCut(const QString& path, uint64_t position) const
     CMsgMan::ErrMsg(Format<ids::IDS_SOURCE_CUT>(path, QString::number(position)));
 }
 
-bool CFilterPass::CancelConfirmed()
-{
-    IFilterProgress* p = m_View.m_pProgress;
-    if (!p || !p->IsCancelled())
-        return false;
-    if (platform::MessageBox(zk::LoadString(ids::IDS_END_OPERATION), zk::ModuleAppName(),
-                             MB_YESNO | MB_ICONQUESTION) == IDYES)
-        return true;
-    p->ClearCancel();
-    return false;
-}
-
 bool CFilterPass::Progress(uint64_t position, int* last)
 {
     const uint64_t first = m_View.m_nFirstRecord;
@@ -154,7 +141,7 @@ bool CFilterPass::Progress(uint64_t position, int* last)
         if (m_View.m_pProgress)
             m_View.m_pProgress->SetPos(percent);
     }
-    return !CancelConfirmed();
+    return !m_View.CancelConfirmed();
 }
 
 void CFilterPass::OnFilter(const CFilterDlgModel& dlg)

@@ -88,7 +88,6 @@ private:
     // Progress of a walk over the stream (sent only when it grows); false when the operator chose
     // to end the pass.
     bool Progress(uint64_t position, int* last);
-    bool CancelConfirmed();
     void FileError(const QString& path, const QFileDevice& file, int osError) const;
     // The preparatory pass: cluster counts and the time-event table; false when the pass ends.
     bool PrepPass(CHitScales& scales);

@@ -169,12 +169,14 @@ public:
     static int FindLinkedFile(const QString& current, const QString& dataName, const QString& sdoName,
                               QString* out);
 
+    // True when the operator confirmed ending a long operation after the progress window's
+    // Cancel (No, the default, clears the Cancel). Asked by the load and by the filter pass.
+    bool CancelConfirmed();
+
 private:
     CKernel* Kernel() const;
     // A file error through the kernel.
     void FileError(const QString& path, const QFileDevice& file, int osError) const;
-    // True when the operator confirmed ending a long operation (the progress window's Cancel).
-    bool CancelConfirmed();
     // Asks about unsaved deletions before they are given up; TRUE to go on.
     BOOL ConfirmDiscard();
     BOOL FailLoad();

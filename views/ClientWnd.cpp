@@ -90,7 +90,7 @@ QPoint CClientWnd::LogicalToData(QPoint logical) const
 void CClientWnd::SetBkColor(uint32_t colour, int redraw)
 {
     m_crBack = colour;
-    m_bBackingValid = false;
+    DropPicture();
     if (redraw)
         Invalidate();
 }
@@ -98,7 +98,7 @@ void CClientWnd::SetBkColor(uint32_t colour, int redraw)
 void CClientWnd::SetTextColor(uint32_t colour, int redraw)
 {
     m_crText = colour;
-    m_bBackingValid = false;
+    DropPicture();
     if (redraw)
         Invalidate();
 }
@@ -107,7 +107,7 @@ void CClientWnd::SetGrid(int x, int y, int redraw)
 {
     m_bGridX = x;
     m_bGridY = y;
-    m_bBackingValid = false;
+    DropPicture();
     if (redraw)
         Invalidate();
 }
@@ -115,7 +115,7 @@ void CClientWnd::SetGrid(int x, int y, int redraw)
 void CClientWnd::SetShapes(int shapes, int redraw)
 {
     m_bShapes = shapes;
-    m_bBackingValid = false;
+    DropPicture();
     if (redraw)
         Invalidate();
 }
@@ -123,15 +123,21 @@ void CClientWnd::SetShapes(int shapes, int redraw)
 void CClientWnd::SetPointMode(int points, int redraw)
 {
     m_bPoints = points;
-    m_bBackingValid = false;
+    DropPicture();
     if (redraw)
         Invalidate();
 }
 
 void CClientWnd::Invalidate()
 {
-    m_bBackingValid = false;
+    DropPicture();
     update();
+}
+
+void CClientWnd::DropPicture()
+{
+    m_bBackingValid = false;
+    PictureChanged();
 }
 
 // ---- painting ----------------------------------------------------------------------------------
@@ -173,6 +179,7 @@ bool CClientWnd::PaintOnBacking(const std::function<void(QPainter&)>& draw)
         QPainter p(&m_Backing);
         draw(p);
     }
+    PictureChanged();
     update();
     return true;
 }

@@ -121,6 +121,9 @@ protected:
     virtual void DrawContent(QPainter& painter, int printing);
     // Paints the marks that come and go with the mouse over the picture (device coordinates).
     virtual void DrawOverlay(QPainter& painter) { (void)painter; }
+    // Called when what the picture shows changes (it is to be drawn again, or something was
+    // painted on it): marks over the picture that belong to the old one go here.
+    virtual void PictureChanged() {}
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -143,6 +146,9 @@ protected:
     C2DView* m_pView = nullptr;
 
 private:
+    // The kept picture is out of date: the next painting draws it all again.
+    void DropPicture();
+
     QImage m_Backing;
     bool m_bBackingValid = false;
 };

@@ -350,6 +350,10 @@ public:
 protected:
     void DrawContent(QPainter& painter, int printing) override;
     void DrawOverlay(QPainter& painter) override;
+    // The time-marker tip belongs to the picture and the cursor it was shown for: a change of the
+    // picture or the cursor leaving the plot takes it away.
+    void PictureChanged() override;
+    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -421,8 +425,9 @@ private:
     // move); true when a threshold line is hot.
     bool HoverThreshold(QPoint pt, double y, double ky, int yTo);
     void HoverArrivalMarker(QPoint pt, double x, double kx, int xFrom);
-    // The time-marker tip under the cursor.
+    // The time-marker tip under the cursor; DropTip takes a shown one away.
     void ShowMarkerTip(QPoint pt, double kx, int xFrom);
+    void DropTip();
     // The item under the cursor that carries hits (scatter points, located points, location bars).
     void FindHighlight(int x1, int x2, int y1, int y2);
     // A value of the Y axis' unit in ADC units of a channel (the end of a threshold drag).

@@ -205,11 +205,7 @@ void CGraphWnd::OnMouseMove(QMouseEvent* event)
         update();
     }
     // The tip of the last move goes.
-    if (m_bReadout) {
-        m_bReadout = 0;
-        m_strTip.clear();
-        update();
-    }
+    DropTip();
     if (frame && frame->ShowMarkers())
         ShowMarkerTip(pt, kx, xFrom);
 
@@ -357,6 +353,26 @@ void CGraphWnd::ShowMarkerTip(QPoint pt, double kx, int xFrom)
         update();
         return;
     }
+}
+
+void CGraphWnd::DropTip()
+{
+    if (!m_bReadout)
+        return;
+    m_bReadout = 0;
+    m_strTip.clear();
+    update();
+}
+
+void CGraphWnd::PictureChanged()
+{
+    DropTip();
+}
+
+void CGraphWnd::leaveEvent(QEvent* event)
+{
+    DropTip();
+    CClientWnd::leaveEvent(event);
 }
 
 void CGraphWnd::AppendRegionHits(const int64_t* words, size_t n, QPointF item)

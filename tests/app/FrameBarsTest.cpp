@@ -365,6 +365,60 @@ TEST_F(FrameBars, ProjectsAreWrittenReopenedAndRefused)
     EXPECT_EQ(QFileInfo(file).size(), 96 + 636 + 7 * 520);
 }
 
+// "Открыть проект..." leaves one protocol line for every file it opens: the loaded line with the
+// file's path after a load (also of a project whose folder cannot be made current, which loads
+// with a warning), the failure line alone after a refused file.
+TEST_F(FrameBars, OpeningAProjectWritesItsProtocolLine)
+{
+    const auto write = [&](const QString& file, const QString& folder) {
+        TAGProjectData p{};
+        CProjectFile::SetFolder(&p, folder);
+        CProjectFile::SetName(&p, QFileInfo(file).completeBaseName());
+        return CProjectFile::Write(file, p, {CProjectFile::MakeRecord(QString(), CProjectWnd::CategoryText(0))},
+                                   nullptr) == CProjectFile::kOk;
+    };
+    const QString loaded = root + QStringLiteral("сосуд.zkp");
+    const QString homeless = root + QStringLiteral("без папки.zkp");
+    const QString refused = root + QStringLiteral("тревоги.zkp");
+    ASSERT_TRUE(write(loaded, root));
+    ASSERT_TRUE(write(homeless, root + QStringLiteral("нет такой")));
+    QFile alarms(refused);
+    ASSERT_TRUE(alarms.open(QIODevice::WriteOnly));
+    alarms.write(QByteArray::fromHex("131355aa010000000000000009aa0000") + QByteArray(800, '\0'));
+    alarms.close();
+
+    QString chosen;
+    platform::SetFileNameHandler(FileNameHandlerOf(
+        [&](QString* path, bool open, const QString&, const QString& ext, const QString&, const QString&) {
+            EXPECT_TRUE(open);
+            EXPECT_EQ(ext, QStringLiteral("zkp"));
+            *path = chosen;
+            return true;
+        }));
+    const auto lines = [&](const QString& text) {
+        const CConsoleText& console = kernel->m_pLogger->GetText();
+        int n = 0;
+        for (int i = 0; i < console.GetLineCount(); ++i)
+            n += console.GetLine(i).endsWith(text) ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const QString& file;
+        bool open;
+    } cases[] = {{loaded, true}, {homeless, true}, {refused, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        chosen = c.file;
+        Trigger(32955);
+        EXPECT_EQ(frame->m_Project.bOpen, c.open ? 1u : 0u);
+        EXPECT_EQ(lines(QStringLiteral("Загружен локационный файл %1.").arg(c.file)), c.open ? 1 : 0);
+        EXPECT_EQ(lines(QStringLiteral("Локационный файл %1 не удалось загрузить.").arg(c.file)), c.open ? 0 : 1);
+    }
+    EXPECT_TRUE(boxes->texts.contains(
+        QStringLiteral("Невозможно установить текущий каталог: %1!").arg(root + QStringLiteral("нет такой"))))
+        << boxes->texts.join(QLatin1Char('|')).toStdString();
+}
+
 // A project's placement of its window holds any edges: one beyond any screen is not applied.
 TEST_F(FrameBars, AProjectWindowPlacementBeyondAnyScreenIsNotApplied)
 {

@@ -23,6 +23,7 @@
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
 #include "desk/MarkerTextDlg.h"
+#include "desk/PageManModel.h"
 #include "desk/MeasHdrShow.h"
 #include "views/2DView.h"
 #include "views/GSetupDlg.h"
@@ -49,6 +50,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTabBar>
 
 #include <atomic>
 #include <cstring>
@@ -718,6 +720,94 @@ TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
             ASSERT_EQ(frame->ReloadDataFile(0), 1);
         }
     }
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The tip over a time marker stays only while the cursor is over the picture it was shown on: it
+// goes when the cursor leaves the plot, when the window is hidden by another page, when a stored
+// file is shown in the window and when a new measurement is prepared. Each time the picture is
+// checked: the tip's pixels are there after the move and gone from its box after the change.
+TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
+{
+    SetUpFrame(true);
+    C2DView* hits = View(8);
+    ASSERT_TRUE(hits);
+    CGraphWnd* g = hits->m_pGraph;
+    ASSERT_TRUE(Prepare());
+    const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
+    ASSERT_TRUE(Start());
+    Pass(5000000);
+    Answers(QStringLiteral("Маркер 2"));
+    Command(cmd::ID_MARKER);
+    Pass(5000000);
+    ASSERT_TRUE(Stop());
+    answer = nullptr;
+
+    // A second page, empty: its tab hides the window, the first page's shows it again.
+    std::vector<CPageManModel::SWindow> windows;
+    for (CMyWnd* w : frame->m_arrWindows)
+        windows.push_back({w ? w->GetTitle() : QString(), {}});
+    CPageManModel pages;
+    pages.Init({frame->Pages().Name(0)}, windows, [](int, int) { return true; });
+    pages.AddPage(QStringLiteral("Вторая"));
+    frame->ApplyPageMan(pages);
+    QTabBar* tabs = frame->findChild<QTabBar*>(QStringLiteral("1001"));
+    ASSERT_TRUE(tabs && tabs->count() == 2);
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"the cursor leaves the plot",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(g, &leave);
+         }},
+        {"another page is shown and then this one",
+         [&] {
+             tabs->setCurrentIndex(1);
+             Idle();
+             tabs->setCurrentIndex(0);
+             Activate(hits);
+         }},
+        {"the stored file is opened",
+         [&] {
+             Answers(QString());
+             ASSERT_TRUE(OpenFile(data));
+             answer = nullptr;
+         }},
+        {"a new measurement is prepared", [&] { ASSERT_TRUE(Prepare()); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Activate(hits);
+        ASSERT_EQ(g->m_arrTimeMarkers.size(), 1u);
+        MoveMouse(g, QPoint(2, 2));
+        const QImage plain = Picture(g);
+        MoveMouse(g, QPoint(MarkerColumns(g)[0], g->height() / 3));
+        ASSERT_TRUE(g->TipText().endsWith(QStringLiteral("\nМаркер 2"))) << qPrintable(g->TipText());
+        const QImage tipped = Picture(g);
+        const QRect box = g->m_rcHit & g->rect();
+        ASSERT_FALSE(box.isEmpty());
+        // The tip's pixels: those its box changed.
+        std::vector<QPoint> tip;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (tipped.pixel(x, y) != plain.pixel(x, y))
+                    tip.emplace_back(x, y);
+        ASSERT_GT(tip.size(), size_t(box.width() * box.height() / 2));
+
+        c.make();
+        EXPECT_TRUE(g->TipText().isEmpty()) << qPrintable(g->TipText());
+        const QImage after = Picture(g);
+        const auto kept = std::count_if(tip.begin(), tip.end(), [&](QPoint p) {
+            return after.pixel(p) == tipped.pixel(p);
+        });
+        EXPECT_EQ(kept, 0) << "of " << tip.size();
+        if (g->m_arrTimeMarkers.empty())
+            break; // the new measurement: no marker left to hover
+    }
+    EXPECT_TRUE(g->m_arrTimeMarkers.empty());
     EXPECT_EQ(watcher.unanswered, 0);
 }
 

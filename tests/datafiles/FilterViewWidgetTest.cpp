@@ -43,6 +43,22 @@ QStringList Column(QTableView* list, int column)
     return l;
 }
 
+// The filter dialog answered as the operator keeps the hits of channels from 3 on.
+int KeepChannelsFrom3(QDialog& d)
+{
+    auto* dlg = dynamic_cast<CFilterDlg*>(&d);
+    if (!dlg)
+        return IDCANCEL;
+    EXPECT_EQ(dlg->m_Data.m_nUse, CFilterDlgModel::USE_FILE);
+    EXPECT_EQ(dlg->m_Data.m_bHitsInFile, 1);
+    auto* picker = static_cast<QComboBox*>(dlg->Control(1172));
+    picker->setCurrentIndex(picker->findText(QStringLiteral("Канал")));
+    emit picker->activated(picker->currentIndex());
+    static_cast<QLineEdit*>(dlg->Control(1173))->setText(QStringLiteral("3"));
+    dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    return dlg->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
 } // namespace
 
 TEST_F(ViewTest, TheWindowShowsThePageAndTakesTheOperatorsCommands)
@@ -102,19 +118,7 @@ TEST_F(ViewTest, TheWindowShowsThePageAndTakesTheOperatorsCommands)
 TEST_F(ViewTest, TheFilterCommandFiltersTheFileWithTheDialogsFilter)
 {
     const QString path = WriteFile(env.kernel, Path(QStringLiteral("f.zkd")));
-    env.modal = [](QDialog& d) {
-        auto* dlg = dynamic_cast<CFilterDlg*>(&d);
-        if (!dlg)
-            return IDCANCEL;
-        EXPECT_EQ(dlg->m_Data.m_nUse, CFilterDlgModel::USE_FILE);
-        EXPECT_EQ(dlg->m_Data.m_bHitsInFile, 1);
-        auto* picker = static_cast<QComboBox*>(dlg->Control(1172));
-        picker->setCurrentIndex(picker->findText(QStringLiteral("Канал")));
-        emit picker->activated(picker->currentIndex());
-        static_cast<QLineEdit*>(dlg->Control(1173))->setText(QStringLiteral("3"));
-        dlg->findChild<QPushButton*>(QStringLiteral("1"))->click();
-        return dlg->result() == QDialog::Accepted ? IDOK : IDCANCEL;
-    };
+    env.modal = KeepChannelsFrom3;
     env.files = {Path(QStringLiteral("out.zkd"))};
     CFilterView view(path, 0, 1, 0);
     ASSERT_TRUE(view.OnInitDialog());
@@ -168,4 +172,27 @@ TEST_F(ViewTest, ReturnAtTheLoadsCancelQuestionKeepsTheLoad)
     EXPECT_EQ(boxes.defaults, std::deque<int>{IDNO});
     EXPECT_EQ(view.List()->model()->rowCount(), 4);
     EXPECT_EQ(view.m_Model.PageCount(), 2);
+}
+
+// Escape in the progress window while the filter pass runs asks whether to end the pass, with No
+// as the box's default: Return keeps the pass, which writes its whole result.
+TEST_F(ViewTest, ReturnAtTheFilterPassCancelQuestionKeepsThePass)
+{
+    const QString path = WriteFile(env.kernel, Path(QStringLiteral("p.zkd")));
+    env.modal = KeepChannelsFrom3;
+    env.files = {Path(QStringLiteral("kept.zkd"))};
+    CFilterView view(path, 0, 1, 0);
+    ASSERT_TRUE(view.OnInitDialog());
+    boxes.Clear();
+    boxes.answers = {BoxRecorder::RETURN, IDYES}; // the pass kept; its result loaded
+    CancelTheNextProgress();
+    static_cast<QPushButton*>(view.Control(CFilterView::IDC_FILTER))->click();
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Завершить операцию?"));
+    EXPECT_EQ(boxes.defaults[0], IDNO);
+    EXPECT_FALSE(view.m_pFilter->m_bCancelled);
+    EXPECT_EQ(view.m_pFilter->m_nRead, 5u);
+    EXPECT_EQ(view.m_pFilter->m_nSaved, 3u);
+    EXPECT_EQ(view.m_Model.m_strDataPath, Path(QStringLiteral("kept.zkd")));
+    EXPECT_EQ(Column(view.List(), 4), (QStringList{"06", "03", "08"}));
 }
