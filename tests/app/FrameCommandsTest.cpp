@@ -906,6 +906,7 @@ TEST_F(FrameOnline, ThePageManagerListsTheVelocityWindowsWithTheLocationWindows)
             listed.push_back(index >= 0 && size_t(index) < frame->m_arrWindows.size() ? frame->m_arrWindows[size_t(index)]
                                                                                       : nullptr);
         }
+        Shot(dlg, QStringLiteral("page_manager_velocity_windows"));
         dlg->reject();
         return true;
     };
