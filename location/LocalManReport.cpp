@@ -155,9 +155,14 @@ int CLocalMan::FindGroupWindow(const void* window) const
     for (size_t i = 0; i < m_Views.size(); ++i)
         if (m_Views[i] && m_Views[i]->OwnsWindow(window))
             return int(i);
-    // The calibration's windows count as the entry after the last group.
-    if (m_bCalibrOpen && m_pCalibr && window &&
-        (window == m_pCalibr->WindowA() || window == m_pCalibr->WindowB()))
+    if (!window)
+        return -1;
+    // The calibration's windows and the velocity measurement's count as the entry after the last
+    // group.
+    if (m_bCalibrOpen && m_pCalibr && (window == m_pCalibr->WindowA() || window == m_pCalibr->WindowB()))
+        return int(m_nGroups);
+    if (m_bVelOpen && (window == static_cast<const void*>(m_pVelWnd.data()) ||
+                       window == static_cast<const void*>(m_pVelAttenWnd.data())))
         return int(m_nGroups);
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "LocalDynamicWnd.h"
 
+#include "TimeWnd.h"
 #include "WndStrings.h"
 
 #include "views/GraphWnd.h"
@@ -123,8 +124,7 @@ void CLocalDynamicWnd::OnBlock(WPARAM block, LPARAM blocks)
         if (!m_Calc.OnBlock(counts, m_nChannels, line, &value))
             return;
         m_arrValues.push_back(value);
-        if (m_pGraph)
-            m_pGraph->AddLineValues(1, &value);
+        Plot(1, &value);
         return;
     }
     if (blocks < 0 || blocks > LPARAM(CLocalDynamicCalc::kBatch))
@@ -133,6 +133,16 @@ void CLocalDynamicWnd::OnBlock(WPARAM block, LPARAM blocks)
     if (!m_Calc.OnBatch(counts, m_nChannels, uint32_t(blocks), line, &values))
         return;
     m_arrValues.insert(m_arrValues.end(), values.begin(), values.end());
-    if (m_pGraph && !values.empty())
-        m_pGraph->AddLineValues(unsigned(values.size()), values.data());
+    if (!values.empty())
+        Plot(unsigned(values.size()), values.data());
+}
+
+void CLocalDynamicWnd::Plot(unsigned n, const int32_t* values)
+{
+    if (!m_pGraph)
+        return;
+    // A stored file may hold more intervals than its header's span: the line grows as the other
+    // time windows' lines do.
+    CTimeWnd::MakeRoomFor(*m_pGraph, 1, n, m_nIntervals, 1);
+    m_pGraph->AddLineValues(n, values);
 }

@@ -33,6 +33,8 @@ protected:
 private:
     void OnQueryStart(LPARAM lParam);
     void OnBlock(WPARAM block, LPARAM blocks);
+    // Appends n values to the plotted line.
+    void Plot(unsigned n, const int32_t* values);
     // The frame's additional line as the criterion reads it (hidden when the frame keeps none).
     static SLoadingLinePoints LinePoints();
 

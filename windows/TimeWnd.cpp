@@ -160,18 +160,19 @@ void CTimeWnd::OnBlocks(LPARAM count)
         if (!m_Values.Block(src, k, position, stored, m_pValues.data() + size_t(k) * lines))
             return;
     }
-    // A stored file whose records run on past the span its header states (the devices' clock
-    // ahead of the computer's at the stop) holds more intervals than the axis: the lines get room
-    // for another axis, the drawn points kept, rather than the rows being dropped.
-    const CGraphLines& stored = m_pGraph->m_Lines;
-    const uint32_t have = stored.Count() != 0 ? stored[0].nCount : 0;
-    if (uint64_t(have) + n > stored.Capacity()) {
-        const unsigned more = std::max({n, m_nIntervals, 1u});
-        if (!m_pGraph->CreateLines(lines, more, LinesAlwaysShown(), 1))
-            CMsgMan::ErrMsg(dwnd::IDS_NO_MEMORY);
-    }
+    MakeRoomFor(*m_pGraph, lines, n, m_nIntervals, LinesAlwaysShown());
     m_pGraph->AddLineValues(n, m_pValues.data());
     AfterBlocks();
+}
+
+void CTimeWnd::MakeRoomFor(CGraphWnd& graph, unsigned lines, unsigned n, unsigned step, int alwaysShown)
+{
+    const CGraphLines& stored = graph.m_Lines;
+    const uint32_t have = stored.Count() != 0 ? stored[0].nCount : 0;
+    if (uint64_t(have) + n <= stored.Capacity())
+        return;
+    if (!graph.CreateLines(lines, std::max({n, step, 1u}), alwaysShown, 1))
+        CMsgMan::ErrMsg(dwnd::IDS_NO_MEMORY);
 }
 
 void CTimeWnd::AfterBlocks()

@@ -33,6 +33,12 @@ public:
     // Sets the Y axis's decimals d and factor 10^-d.
     void SetYDecimals(int decimals);
 
+    // Room in graph's lines (lines of them) for n more points each. A stored file whose records
+    // run on past the span its header states (the devices' clock ahead of the computer's at the
+    // stop) holds more intervals than the axis: the lines then get room for another step of points
+    // (at least n), the drawn points kept, rather than the values being dropped.
+    static void MakeRoomFor(CGraphWnd& graph, unsigned lines, unsigned n, unsigned step, int alwaysShown);
+
     unsigned m_nChannels = 0;
     unsigned m_nIntervals = 0;
     unsigned m_nMantissa = 0;

@@ -8,6 +8,7 @@
 #include "calibration/VelocityMeas.h"
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
+#include "files/FileStrings.h"
 #include "location/LocalMan.h"
 #include "location/module/LocationModule.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QStyle>
 
@@ -201,11 +203,15 @@ void CVelocityModule::QuerySave()
         m_bModified = 0;
         return;
     }
+    // The settings go back to their own file, but never over an existing one unless the operator
+    // agrees: No, or no file name yet, asks for the file to write.
     QString path = m_pSet->m_strFileName;
-    if (path.isEmpty() &&
-        !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
-                                     zk::LoadString(clbrun::IDS_VFG_EXT), QString(), QString()))
-        return;
+    bool prompt = path.isEmpty();
+    if (!prompt && QFileInfo::exists(path))
+        prompt = !CMsgMan::YesNoMsg(zk::FormatString<filestr::IDS_FILE_EXISTS>(path));
+    if (prompt && !CWndPrompts::PromptFileName(&path, FALSE, zk::LoadString(clbrun::IDS_VFG_FILTER),
+                                               zk::LoadString(clbrun::IDS_VFG_EXT), path, QString()))
+        return; // nothing written: the settings stay marked as changed
     m_pSet->m_strFileName = path;
     Edit(1);
 }

@@ -4,8 +4,8 @@
 // module information, the minimised windows lined up, the loading-plateau key, the zoom steps of
 // the active plot, the picture of the background-picture windows, the group list after a location
 // file, the zonal JB/T criterion's bar window, the velocity measurement fed from the file loaded,
-// the set-up commands during a calibration, the configuration wizard followed by a measurement,
-// and the clock over an oscillogram frame.
+// its windows in the page manager's list, the set-up commands during a calibration, the
+// configuration wizard followed by a measurement, and the clock over an oscillogram frame.
 #include "FrameHarness.h"
 #include "PlateLocation.h"
 
@@ -26,6 +26,7 @@
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/PageMan.h"
 #include "kernel/ConsoleText.h"
 #include "kernel/DataMan.h"
 #include "kernel/Logger.h"
@@ -862,4 +863,59 @@ TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
     const QRect plotArea = hist->PlotRect(hist->rect());
     EXPECT_GT(pixels(ColorFromRef(kBack)), plotArea.width() * plotArea.height() / 2);
     Shot(hist, QStringLiteral("velocity_histogram_background"));
+}
+
+// The page manager lists the windows of the location (its groups, the calibration and the
+// velocity measurement) right after the correlation and histogram windows: both windows of a
+// velocity measurement come before a window of the hits against time, which was open before them.
+TEST_F(FrameOnline, ThePageManagerListsTheVelocityWindowsWithTheLocationWindows)
+{
+    ASSERT_TRUE(Prepare()); // the devices' channels, for the measurement's sensors
+    C2DView* hits = qobject_cast<C2DView*>(frame->CreateDataWindow(8));
+    ASSERT_NE(hits, nullptr);
+    frame->InitWindow(hits, hits->m_nWndType);
+    answer = [](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(1);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->m_chkAtten->setChecked(true); // "Создать окно затухания"
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    answer = nullptr;
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    auto* main = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+    auto* atten = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pAttenWnd);
+    ASSERT_TRUE(main && atten);
+
+    // The windows in the order of the manager's list.
+    std::vector<CMyWnd*> listed;
+    answer = [this, &listed](QWidget* w) {
+        auto* dlg = qobject_cast<CPageMan*>(w);
+        if (!dlg)
+            return false;
+        for (int row = 0; row < dlg->List()->count(); ++row) {
+            const int index = dlg->List()->item(row)->data(Qt::UserRole).toInt();
+            listed.push_back(index >= 0 && size_t(index) < frame->m_arrWindows.size() ? frame->m_arrWindows[size_t(index)]
+                                                                                      : nullptr);
+        }
+        Shot(dlg, QStringLiteral("page_manager_velocity_windows"));
+        dlg->reject();
+        return true;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_PAGE_MAN));
+    Command(cmd::ID_PAGE_MAN);
+    answer = nullptr;
+    const auto row = [&listed](CMyWnd* w) { return std::find(listed.begin(), listed.end(), w) - listed.begin(); };
+    ASSERT_LT(row(hits), ptrdiff_t(listed.size()));
+    EXPECT_LT(row(main), row(hits));
+    EXPECT_LT(row(atten), row(hits));
+    EXPECT_EQ(row(atten), row(main) + 1);
 }

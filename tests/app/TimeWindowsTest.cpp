@@ -8,7 +8,8 @@
 // criterion's window are time windows: their X axis offers time units and scrolling, the read-out
 // shows time forms, the window parameters offer lines or points and the additional line its
 // parametric source and all time windows, where the line then goes; the local-dynamic criterion
-// computes with it at once and gets the markers.
+// computes with it at once, gets the markers, and plots every interval of a file that holds more
+// than its header's span.
 // The frame switches the time windows' scrolling together, keeps a time axis's common settings to
 // the time windows, and closes the stored file's threshold and gain windows at a new measurement.
 //
@@ -25,6 +26,7 @@
 #include "desk/MarkerTextDlg.h"
 #include "desk/PageManModel.h"
 #include "desk/MeasHdrShow.h"
+#include "files/FileHeaders.h"
 #include "views/2DView.h"
 #include "views/GSetupDlg.h"
 #include "views/GraphWnd.h"
@@ -873,5 +875,85 @@ TEST_F(TimeWindows, TheLocalDynamicCriterionTakesTheLineForAllTimeWindowsAndTheM
                             [](int32_t v) { return v != 0; }),
               4);
     Shot(criterion, QStringLiteral("local_dynamic_with_marker"));
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A stored file whose records run on past the span its header states (the devices' clock ahead of
+// the computer's at the stop): three intervals in the header, thirteen and more recorded. Read at
+// once and replayed, the local-dynamic criterion's window plots a value for every interval, as the
+// window of the hits against time holds one for each.
+TEST_F(TimeWindows, TheLocalDynamicLineGrowsPastTheSpanOfTheFilesHeader)
+{
+    SetUpFrame(true);
+    const QString data = Measure(13000000);
+    ASSERT_FALSE(data.isEmpty());
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        TAG_FILE_HEADER head{};
+        TAG_MEAS_HEADER rec{};
+        ASSERT_TRUE(CFileHeaders::ReadFileHeader(&file, &head, 1));
+        ASSERT_TRUE(CFileHeaders::ReadMeasHeader(&file, &rec));
+        ASSERT_EQ(rec.dwInterval, 1000000u);
+        rec.dwStopTime = rec.dwStartTime + 1; // an axis of 2 s: three intervals
+        ASSERT_TRUE(CFileHeaders::RewriteMeasHeader(&file, rec));
+    }
+    const QString curve = root + QStringLiteral("load.csv");
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Давление\n0;0\n2;1\n4;2\n6;3\n8;4\n10;5\n12;6\n");
+    }
+    // The header dialog accepted with the file read at once or replayed (at the fastest speed).
+    const auto headerAnswer = [this](bool replay) {
+        kernel->m_nReplaySpeed = 9;
+        answer = [replay](QWidget* w) {
+            auto* head = qobject_cast<CMeasHdrShow*>(w);
+            if (!head)
+                return false;
+            for (int id : {CMeasHdrShow::IDC_THRESHOLD_GRAPH, CMeasHdrShow::IDC_GAIN_GRAPH})
+                head->findChild<QCheckBox*>(QString::number(id))->setChecked(false);
+            head->findChild<QCheckBox*>(QString::number(CMeasHdrShow::IDC_REPLAY))->setChecked(replay);
+            head->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        };
+    };
+    headerAnswer(false);
+    ASSERT_TRUE(OpenFile(data));
+    UINT intervals = 0;
+    kernel->D_GetAvgParam(&intervals, nullptr, nullptr, nullptr);
+    ASSERT_EQ(intervals, 3u);
+    C2DView* hits = View(8);
+    ASSERT_TRUE(hits);
+    Command(cmd::ID_CLASS_LOCDYN);
+    CLocalDynamicWnd* criterion = frame->LocDynWnd();
+    ASSERT_NE(criterion, nullptr);
+    criterion->Frame()->resize(640, 360);
+    ApplyLineToAll(hits, curve); // the file is read again with the line
+    ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replayed" : "read at once");
+        if (replay) {
+            headerAnswer(true);
+            ASSERT_TRUE(OpenFile(data));
+            ASSERT_EQ(kernel->m_bFastRead, 0u);
+        } else {
+            ASSERT_EQ(kernel->m_bFastRead, 1u);
+        }
+        const std::vector<int32_t>& values = criterion->Values();
+        ASSERT_GE(values.size(), 13u);
+        ASSERT_EQ(hits->m_pGraph->m_Lines.Count(), kernel->H_GetMaxChannel());
+        EXPECT_EQ(size_t(hits->m_pGraph->m_Lines[0].nCount), values.size());
+        // The plotted line: one point per interval, each the criterion's value.
+        ASSERT_EQ(criterion->m_pGraph->m_Lines.Count(), 1u);
+        const TAGGraphLine& line = criterion->m_pGraph->m_Lines[0];
+        ASSERT_EQ(size_t(line.nCount), values.size());
+        EXPECT_EQ(std::vector<int32_t>(line.pValues.begin(), line.pValues.begin() + line.nCount), values);
+        EXPECT_GE(std::count_if(values.begin(), values.end(), [](int32_t v) { return v != 0; }), 5);
+        Shot(criterion, replay ? QStringLiteral("local_dynamic_past_header_replayed")
+                               : QStringLiteral("local_dynamic_past_header_read_at_once"));
+    }
+    answer = nullptr;
     EXPECT_EQ(watcher.unanswered, 0);
 }

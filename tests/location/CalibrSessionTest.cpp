@@ -235,3 +235,36 @@ TEST(CalibrSession, TheCalibrationIsTheEntryAfterTheLastGroup)
     EXPECT_EQ(man.GetGroupSensorCount(0), 0u);
     EXPECT_EQ(man.GetGroupChannels(0, &channels), 0);
 }
+
+// The open velocity measurement's two windows count as the entry after the last group too, the
+// calibration open or not; closed, its windows belong to nothing.
+TEST(CalibrSession, TheVelocityWindowsAreTheEntryAfterTheLastGroup)
+{
+    CSyncEnv env;
+    QStringList log;
+    CLocalMan man(env);
+    CProbeWnd main, atten, other, a, b;
+    man.PlaceVelocityWindows(&main, &atten); // where the windows stand, no measurement open
+    EXPECT_EQ(man.FindGroupWindow(&main), -1);
+
+    for (const bool calibration : {false, true}) {
+        SCOPED_TRACE(calibration ? "with the calibration" : "alone");
+        if (calibration) {
+            auto session = std::make_unique<CFakeSession>(env, &log);
+            session->windowA = &a;
+            session->windowB = &b;
+            man.AttachCalibration(std::move(session), QStringLiteral("a.clb"));
+        }
+        man.SetVelocityOpen(1, QStringLiteral("a.vfg"), 3, 1);
+        man.PlaceVelocityWindows(&main, &atten);
+        EXPECT_EQ(man.FindGroupWindow(&main), 0);
+        EXPECT_EQ(man.FindGroupWindow(&atten), 0);
+        EXPECT_EQ(man.FindGroupWindow(&a), calibration ? 0 : -1);
+        EXPECT_EQ(man.FindGroupWindow(&other), -1);
+        EXPECT_EQ(man.FindGroupWindow(nullptr), -1);
+        man.SetVelocityOpen(0, QString(), 0, 0);
+        EXPECT_EQ(man.FindGroupWindow(&main), -1);
+        EXPECT_EQ(man.FindGroupWindow(&atten), -1);
+    }
+    man.CloseCalibration();
+}

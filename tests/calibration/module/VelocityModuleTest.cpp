@@ -1,10 +1,14 @@
 // The velocity module over fakes of the frame: it adds the three velocity commands and leaves
 // their enabled rules to the frame's command rules; opening asks for a .vfg file in the open
 // project's folder and, cancelled, opens nothing and reads nothing again; closing puts the menu's
-// new-measurement label back.
+// new-measurement label back; closing a changed measurement asks before its settings go over an
+// existing file.
+#include "../BoxRecorder.h"
 #include "../FakeCalibrEnv.h"
 
 #include "calibration/ClbStrings.h"
+#include "calibration/VelocityDlg.h"
+#include "calibration/VelocitySettings.h"
 #include "calibration/module/VelocityModule.h"
 
 #include "kernel/Kernel.h"
@@ -12,11 +16,16 @@
 #include "shell/CommandTable.h"
 #include "shell/FrameModule.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -54,6 +63,7 @@ protected:
     void TearDown() override
     {
         platform::SetFileNameHandler({});
+        platform::SetDialogHandler({});
         QDir::setCurrent(saved);
     }
     QString saved = QDir::currentPath();
@@ -104,4 +114,108 @@ TEST_F(VelocityModule, OpeningAsksForTheFileInTheProjectsFolder)
     EXPECT_EQ(module.Measurement(), nullptr);
     EXPECT_EQ(frame.reloads, 0);
     EXPECT_TRUE(services.labels.empty());
+}
+
+namespace
+{
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A measurement opened from its .vfg file and changed in the dialog the opening shows is closed
+// with its command; the operator wants the changes kept ("Да" to the save question). Over the
+// existing file the overwrite question comes with its path: "Да" writes the file again, "Нет"
+// asks for another file and leaves the old one as it was. A file gone meanwhile is written without
+// the question.
+TEST_F(VelocityModule, ClosingAChangedMeasurementAsksBeforeWritingOverItsFile)
+{
+    const QString notSaved = QStringLiteral("Параметры измерения скорости не сохранены! Сохранить?");
+    struct Case {
+        const char* name;
+        bool fileThere;             // the opened file still exists at the close
+        std::deque<int> answers;    // to the boxes, in order
+        QStringList asked;          // the boxes' texts (%1: the opened file)
+        bool prompted;              // the save prompt shown, answered with another file
+    };
+    const Case cases[] = {
+        {"overwrite", true, {IDYES, IDYES}, {notSaved, QStringLiteral("Файл %1 существует. \nПерезаписать его?")}, false},
+        {"another file", true, {IDYES, IDNO}, {notSaved, QStringLiteral("Файл %1 существует. \nПерезаписать его?")}, true},
+        {"file gone", false, {IDYES}, {notSaved}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("plate.vfg"));
+        const QString other = dir.filePath(QStringLiteral("other.vfg"));
+        {
+            CVelocitySettings set;
+            set.SetNew(frame.env.maxChannel);
+            set.m_nAction = 0;
+            set.m_nNearChan = 0;
+            set.m_nFarChan = 1;
+            set.m_nKnown = 300;
+            ASSERT_EQ(set.Save(path, frame.env), 1);
+        }
+        const QByteArray original = Bytes(path);
+        ASSERT_EQ(original.size(), CVelocitySettings::VFG_SIZE);
+
+        // "Открыть": the file chosen, its time basis changed to the maximum in the dialog.
+        std::vector<platform::FileNameRequest> requests;
+        platform::SetFileNameHandler([&](const platform::FileNameRequest& r, QStringList* chosen) {
+            requests.push_back(r);
+            *chosen = {r.mode == platform::FileNameRequest::openFile ? path : other};
+            return true;
+        });
+        platform::SetDialogHandler(platform::DialogHandlerFor<CVelocityDlg>([](CVelocityDlg& dlg) {
+            dlg.m_grpTimeRef->button(1)->click();
+            dlg.done(QDialog::Accepted);
+            return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        }));
+        CVelocityModule module(kernel, services, frame);
+        CCommandTable table;
+        module.RegisterCommands(table);
+        table.Run(clbrun::CMD_OPEN_VELOCITY);
+        ASSERT_TRUE(module.IsOpen());
+        ASSERT_EQ(requests.size(), 1u);
+        requests.clear();
+        if (!c.fileThere)
+            ASSERT_TRUE(QFile::remove(path));
+
+        boxes.Clear();
+        boxes.answers = c.answers;
+        table.Run(clbrun::CMD_CLOSE_VELOCITY);
+        EXPECT_FALSE(module.IsOpen());
+        QStringList asked;
+        for (const QString& t : c.asked)
+            asked << (t.contains(QLatin1String("%1")) ? t.arg(path) : t);
+        EXPECT_EQ(boxes.texts, asked);
+
+        // Where the changed settings went, and what the opened file holds now.
+        QString written = path;
+        if (c.prompted) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].mode, platform::FileNameRequest::saveFile);
+            EXPECT_EQ(requests[0].fileName, path); // the name proposed is the measurement's own
+            EXPECT_EQ(requests[0].defaultExt, QStringLiteral("vfg"));
+            EXPECT_EQ(Bytes(path), original);
+            written = other;
+        } else {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_FALSE(QFile::exists(other));
+        }
+        const QByteArray now = Bytes(written);
+        ASSERT_EQ(now.size(), CVelocitySettings::VFG_SIZE);
+        TAGVfgBody body{};
+        std::memcpy(&body, now.constData() + 96, sizeof body);
+        EXPECT_EQ(body.nTimeRef, 1);
+        EXPECT_EQ(body.nKnown, 300u);
+        platform::SetDialogHandler({});
+    }
 }
