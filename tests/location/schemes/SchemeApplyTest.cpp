@@ -109,6 +109,17 @@ std::unique_ptr<CIdDialog> OpenLinear()
     return d;
 }
 
+// The cylinder dialog of group g, shown and set up.
+std::unique_ptr<CIdDialog> OpenCylinderOf(const CGroup& g)
+{
+    auto d = std::make_unique<CCylinderDetailDlg>();
+    d->TakeGroup(g, 32);
+    d->resize(1150, 760);
+    d->show();
+    d->OnInitDialog();
+    return d;
+}
+
 // A vessel of diameter 1008 (a turn of round(2 pi R) = 3167 mm while 2 round(pi R) = 3166) and
 // shell 3000 with both heads: rims of 4, a centre, 8 shell sensors; three belts.
 std::unique_ptr<CIdDialog> OpenCylinder()
@@ -126,12 +137,7 @@ std::unique_ptr<CIdDialog> OpenCylinder()
         for (int i = 0; i < n; ++i)
             g.m_aPoints.push_back(Sensor(ch++, code));
     g.m_nChannels = ch;
-    auto d = std::make_unique<CCylinderDetailDlg>();
-    d->TakeGroup(g, 32);
-    d->resize(1150, 760);
-    d->show();
-    d->OnInitDialog();
-    return d;
+    return OpenCylinderOf(g);
 }
 
 // A shell of 1001 without heads, diameter 1000, three belts of two on the shell's ends: belt
@@ -149,12 +155,7 @@ std::unique_ptr<CIdDialog> OpenCylinderOnEnds()
     for (int32_t ch = 0; ch < 6; ++ch)
         g.m_aPoints.push_back(Sensor(ch));
     g.m_nChannels = 6;
-    auto d = std::make_unique<CCylinderDetailDlg>();
-    d->TakeGroup(g, 32);
-    d->resize(1150, 760);
-    d->show();
-    d->OnInitDialog();
-    return d;
+    return OpenCylinderOf(g);
 }
 
 // Slant 1000, diameters 400 and 800, 12 sensors on 3 belts.
