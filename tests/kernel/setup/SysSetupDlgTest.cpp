@@ -3,6 +3,7 @@
 // dialogs driven through the hardware manager.
 #include "../DialogScript.h"
 #include "BoxRecorder.h"
+#include "HardManFixture.h"
 
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -504,6 +506,78 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
         }
         EXPECT_TRUE(QFileInfo(path).size() > 0);
     }
+    QDir::setCurrent(saved);
+}
+
+// Presses the sheet's own OK button.
+void ClickOk(QWidget* sheet)
+{
+    auto* row = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_NE(row, nullptr);
+    for (QAbstractButton* b : row->buttons())
+        if (row->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            return b->click();
+    FAIL() << "no OK button";
+}
+
+// New protocol settings take effect when the sheet is accepted, not at the next start: switched on,
+// the file is made at once; renamed, the old file's period is closed and the lines go to the new
+// file only; switched off, the file's period is closed and it gets no more lines.
+TEST(KernelDialogs, TheSheetsProtocolSettingsTakeEffectOnOk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    BoxRecorder boxes;
+    SKernelWithDialogs k;
+    CZelkorHard& hard = *k.kernel.m_pHard;
+    hard.SetClock(hmtest::FixedNow);
+    const QString first = QDir::current().filePath(QStringLiteral("report.txt"));
+    const QString second = dir.filePath(QStringLiteral("Протокол стенда.txt"));
+    ASSERT_FALSE(QFileInfo::exists(first)) << "protocolling is off at first";
+    const QString opened = QStringLiteral("Изменены параметры протоколирования.\r\nТекущий файл настроек");
+    const QString closing = QStringLiteral("Закрытие текущей сессии протоколирования.\r\n");
+
+    const struct Step {
+        const char* what;
+        bool on;
+        QString name;   // empty: the name the sheet shows
+        QString live;   // where lines go after OK (empty: no file)
+        QString closed; // the file whose period OK ends
+    } steps[] = {
+        {"switched on", true, {}, first, {}},
+        {"renamed", true, second, second, first},
+        {"switched off", false, {}, {}, second},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString closedBefore = step.closed.isEmpty() ? QString() : hmtest::ProtocolText(step.closed);
+        WhenModal([&](QWidget* w) {
+            auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+            ASSERT_NE(sheet, nullptr);
+            sheet->m_pGeneral->m_pProtocol->setChecked(step.on);
+            if (!step.name.isEmpty())
+                sheet->m_pGeneral->m_pProtocolFile->setText(step.name);
+            ClickOk(sheet);
+        });
+        k.kernel.H_GeneralSettings();
+        EXPECT_EQ(hard.IsProtocolOpen(), step.on);
+        if (!step.live.isEmpty()) {
+            // Made at once, with a new period opened for the change.
+            EXPECT_TRUE(hmtest::ProtocolText(step.live).contains(opened));
+            EXPECT_EQ(hard.GetProtocolPath().toStdString(), step.live.toStdString());
+        }
+        if (!step.closed.isEmpty()) {
+            EXPECT_EQ(hmtest::ProtocolText(step.closed).toStdString(),
+                      (closedBefore + hmtest::kPrefix + closing).toStdString());
+        }
+        const QString line = QStringLiteral("после шага: %1").arg(QString::fromUtf8(step.what));
+        hard.WriteReportStr(line, 0);
+        for (const QString& file : {first, second})
+            EXPECT_EQ(hmtest::ProtocolLines(file).contains(line), file == step.live) << file.toStdString();
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
     QDir::setCurrent(saved);
 }
 
