@@ -8,6 +8,7 @@
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/Logger.h"
 #include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
@@ -581,6 +582,72 @@ TEST(KernelDialogs, TheSheetsProtocolSettingsTakeEffectOnOk)
     QDir::setCurrent(saved);
 }
 
+// A folder whose "report.txt" the record's protocol-name field cannot keep whole (157 characters,
+// one of them outside the Cyrillic code page): started there, the protocol goes to that file whole,
+// the operator is told once, and the name is never kept cut: the sheet does not show it cut and no
+// later period writes to the cut name.
+TEST(KernelDialogs, ADefaultProtocolNameTheRecordCannotKeepIsToldOnceAndNeverCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    const QString config = dir.filePath(QStringLiteral("zelkor.cfg"));
+    {
+        // A configuration that keeps a protocol under the default name.
+        SKernelWithDialogs k;
+        TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
+        g.bProtocol = 1;
+        std::memset(g.szProtocolFile, 0, sizeof g.szProtocolFile);
+        k.kernel.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(k.kernel.m_pConfigMan->SaveCfgFile(config));
+    }
+    // The field keeps 126 characters of such a name: cut, it ends in ".../verz".
+    const QString base = dir.path() + QStringLiteral("/é");
+    ASSERT_LT(base.size(), 110);
+    QString folder = base + QString(126 - 5 - base.size(), QLatin1Char('x')) + QStringLiteral("/verzeichnis");
+    folder += QLatin1Char('/') + QString(157 - 1 - folder.size(), QLatin1Char('a'));
+    ASSERT_EQ(folder.size(), 157);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const QString whole = QDir::current().filePath(QStringLiteral("report.txt"));
+    const QString cut = whole.left(126);
+    ASSERT_TRUE(cut.endsWith(QStringLiteral("/verz")));
+    const QString told = QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(whole);
+
+    BoxRecorder boxes;
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(1, config, QString()), 1);
+        EXPECT_TRUE(kernel.m_pHard->IsProtocolOpen());
+        EXPECT_EQ(kernel.m_pHard->GetProtocolPath().toStdString(), whole.toStdString());
+        // The sheet never shows the name cut; switched off and on again, the next period goes to
+        // the whole name again.
+        for (bool on : {true, false, true}) {
+            QString shown;
+            WhenModal([&](QWidget* w) {
+                auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+                ASSERT_NE(sheet, nullptr);
+                shown = sheet->m_pGeneral->m_pProtocolFile->text();
+                sheet->m_pGeneral->m_pProtocol->setChecked(on);
+                ClickOk(sheet);
+            });
+            kernel.H_GeneralSettings();
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        }
+        EXPECT_TRUE(kernel.m_pHard->IsProtocolOpen());
+        EXPECT_EQ(kernel.m_pHard->GetProtocolPath().toStdString(), whole.toStdString());
+        int onConsole = 0;
+        for (int i = 0; i < kernel.m_pLogger->GetText().GetLineCount(); ++i)
+            onConsole += kernel.m_pLogger->GetText().GetLine(i).contains(told) ? 1 : 0;
+        EXPECT_EQ(onConsole, 1);
+    }
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('\n').toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(told)) << boxes.texts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_EQ(hmtest::ProtocolText(whole).count(QStringLiteral("Начало новой сессии протоколирования.")), 2);
+    QDir::setCurrent(saved);
+}
+
 // A protocol file name that the general record cannot keep whole (more than 255 characters, or
 // more than 126 with one outside the Cyrillic code page) is refused where it is typed: the sheet
 // stays open on the general page with the name selected, and takes the longest name that fits.
@@ -611,7 +678,9 @@ TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
         k.kernel.H_GeneralSettings();
         EXPECT_TRUE(refused);
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола слишком длинное")));
+        EXPECT_TRUE(
+            boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(c.tooLong)))
+            << boxes.texts[0].toStdString();
         const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
         EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
     }
