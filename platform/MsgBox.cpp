@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <mutex>
@@ -122,7 +123,7 @@ int ShowBox(const MessageBoxRequest& req)
     default:
         break;
     }
-    QMessageBox box(icon, req.caption, req.text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, req.caption, BreakableText(req.text), buttons, QApplication::activeWindow());
     // The window frame draws the caption beside its icon and buttons, and the box is only as wide
     // as its text asks: a short text ("Ошибка ввода") would have its caption cut. The row of
     // buttons takes the room of the whole caption.
@@ -170,6 +171,38 @@ int CaptionRoom(const QString& caption)
     const QFontMetrics fm(font);
     // The frame's icon and its three buttons beside the caption take about six lines' height.
     return fm.horizontalAdvance(caption) + 6 * fm.height();
+}
+
+QString BreakableText(const QString& text)
+{
+    // A label wraps only where a line may break; a path has no such place, and the part beyond
+    // the box's edge is not shown.
+    if (Qt::mightBeRichText(text))
+        return text;
+    constexpr QChar kBreak(0x200B);
+    constexpr int kLongestRun = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // Never before a blank (a place to break already), between the halves of a surrogate
+        // pair, or between a letter and its mark.
+        if (run >= kLongestRun && !c.isSpace() && !c.isLowSurrogate() && !c.isMark()) {
+            out += kBreak;
+            run = 0;
+        }
+        out += c;
+        if (c.isSpace() || c == kBreak) {
+            run = 0;
+        } else if ((c == u'/' || c == u'\\') && i + 1 < text.size() && !text[i + 1].isSpace()) {
+            out += kBreak;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return out;
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)

@@ -51,4 +51,10 @@ int MessageBox(const QString& text, const QString& caption, UINT type);
 // The least width, in pixels, of a shown box whose window frame shows the whole caption.
 int CaptionRoom(const QString& caption);
 
+// The text a shown box puts in its label: a zero-width space after each path separator and within
+// each longer run of characters that has no other place to break, so that a long path or name wraps
+// inside the box instead of being cut at its edge. Rich text is left as it is. A handler gets the
+// text as the caller gave it.
+QString BreakableText(const QString& text);
+
 } // namespace platform

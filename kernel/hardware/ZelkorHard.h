@@ -181,7 +181,10 @@ public:
     // The text becomes the pending hardware message, goes to the protocol, and an error box shows
     // it on the user-interface thread; the caller does not wait. 0 when the box cannot be queued.
     int ShowErrorAsync(const QString& text);
-    // Ends the current protocolling period and opens a new one with the reason's string.
+    // Ends the current protocolling period and opens a new one with the reason's string. A record
+    // without a name protocols into "report.txt" of the current folder; that name is kept in the
+    // record only when the record's field holds it whole, else the field stays empty and the
+    // operator is told once.
     void OpenProtocolFile(uint32_t reasonId);
     void CloseProtocolFile();
     // The process-wide pending hardware message (error boxes, the preparation window's caption).
@@ -812,6 +815,7 @@ public:
     // Protocol file: the open stream (null when none) and the path of the open or last tried file.
     std::unique_ptr<QFile> m_pProtocolFile;
     QString m_strProtocolPath;
+    QString m_strUnfitProtocolName; // the default protocol name last told as too long for the record
     float m_fChannelStep = 0.0f;
     platform::CEvent m_ModuleReplyEvent{false, false};
     platform::CEvent m_ModuleInfoEvent{false, false};
@@ -969,6 +973,9 @@ private:
     bool WriteProtocolText(const QString& text, DWORD* waitResult = nullptr);
     // Moves an old protocol file to its dated name when the rotation rule asks for it.
     void RotateProtocolFile(const QString& path) const;
+    // A warning about the protocol file in a box: shown at once on the user-interface thread,
+    // queued from any other thread so that it does not wait for the operator.
+    void ProtocolWarningBox(const QString& text);
 
     // ---- controller interrogation ----
     // Step of the interrogation for one device: the controller's command acceptance.

@@ -509,9 +509,11 @@ UINT CZelkorHard::GeneralSettings()
         result |= GS_FILTER_TEXT_VIEW;
     if (std::memcmp(&page6, &m_Export.Page[6], sizeof page6) != 0)
         result |= GS_SYNC_TEXT_VIEW;
+    // New protocol settings take effect at once: the open period ends and the next one goes
+    // where the sheet now says (none when protocolling was switched off).
     if (g.bProtocol != before.bProtocol ||
         std::memcmp(g.szProtocolFile, before.szProtocolFile, sizeof g.szProtocolFile) != 0)
-        WriteStateReport(IDS_PROTOCOL_CHANGED);
+        OpenProtocolFile(IDS_PROTOCOL_CHANGED);
 
     // 3. A changed network device list.
     const bool listChanged =

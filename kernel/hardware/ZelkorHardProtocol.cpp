@@ -8,6 +8,7 @@
 #include "ErrorBoxQueue.h"
 #include "HardStrings.h"
 
+#include "common/FixedTextFit.h"
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
@@ -31,7 +32,6 @@ namespace
 
 constexpr DWORD kProtocolLockMs = 10000;
 constexpr qint64 kRotateSize = 0x400000;
-constexpr int kMaxFolderChars = 260;
 
 const char* const kErrorCaption = "Аппаратная ошибка.";
 const char* const kBadProtocolName = "Неверное имя файла-протокола: %s!";
@@ -185,6 +185,15 @@ void CZelkorHard::CloseProtocolFile()
         m_ProtocolEvent.Set();
 }
 
+void CZelkorHard::ProtocolWarningBox(const QString& text)
+{
+    // On the user-interface thread the box is shown at once; another thread does not wait for it.
+    if (!m_pBoxQueue || m_pBoxQueue->IsOwnerThread())
+        platform::MessageBox(text, QString::fromUtf8(kErrorCaption), MB_OK | MB_ICONWARNING);
+    else
+        m_pBoxQueue->Post(text, QString::fromUtf8(kErrorCaption), MB_OK | MB_ICONWARNING);
+}
+
 void CZelkorHard::RotateProtocolFile(const QString& path) const
 {
     const QFileInfo info(path);
@@ -226,18 +235,35 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
         CloseProtocolFile();
     }
 
-    // 2. The name; the current folder's "report.txt" when the record has none.
-    QString name = CopyAnsiToWide(m_General.szProtocolFile, int(sizeof m_General.szProtocolFile));
+    // 2. The name; the current folder's "report.txt" when the record has none. The record keeps
+    //    that name for the next start only when its field holds it whole: cut, it would name
+    //    another file. A name it cannot hold leaves the field empty, so every period takes the
+    //    current folder's file whole.
+    char* const field = m_General.szProtocolFile;
+    const int fieldSize = int(sizeof m_General.szProtocolFile);
+    QString name = CopyAnsiToWide(field, fieldSize);
+    bool unfit = false;
     if (name.isEmpty()) {
-        name = QDir::currentPath().left(kMaxFolderChars) + QStringLiteral("/report.txt");
-        std::memset(m_General.szProtocolFile, 0, sizeof m_General.szProtocolFile);
-        CopyWideToAnsi(name, m_General.szProtocolFile, int(sizeof m_General.szProtocolFile));
-        TerminateFixedText(m_General.szProtocolFile, int(sizeof m_General.szProtocolFile));
+        name = QDir::currentPath() + QStringLiteral("/report.txt");
+        std::memset(field, 0, size_t(fieldSize));
+        unfit = !FitsFixedText(name, fieldSize);
+        if (!unfit) {
+            CopyWideToAnsi(name, field, fieldSize);
+            TerminateFixedText(field, fieldSize);
+        }
     }
 
     // 3. Protocolling off: console lines only.
     if (!m_General.bProtocol)
         return;
+
+    // A default name the record cannot keep is told once, when protocolling is to use it.
+    if (unfit && name != m_strUnfitProtocolName) {
+        m_strUnfitProtocolName = name;
+        const QString text = zk::FormatString<IDS_PROTOCOL_NAME_TOO_LONG>(name.toUtf8().constData());
+        LogMessage(text);
+        ProtocolWarningBox(text);
+    }
 
     // 4.-5. The path, and an old file moved aside.
     m_strProtocolPath = name;
@@ -246,13 +272,7 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
     // 6. Open for appending.
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Append)) {
-        const QString text = QString::asprintf(kBadProtocolName, name.toUtf8().constData());
-        // On the user-interface thread the box is shown at once; another thread does not wait for
-        // it.
-        if (!m_pBoxQueue || m_pBoxQueue->IsOwnerThread())
-            platform::MessageBox(text, QString::fromUtf8(kErrorCaption), MB_OK | MB_ICONWARNING);
-        else
-            m_pBoxQueue->Post(text, QString::fromUtf8(kErrorCaption), MB_OK | MB_ICONWARNING);
+        ProtocolWarningBox(QString::asprintf(kBadProtocolName, name.toUtf8().constData()));
         return;
     }
 

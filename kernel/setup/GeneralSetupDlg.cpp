@@ -202,7 +202,9 @@ bool CGeneralSetupDlg::Save(CGeneralSetupData& d)
         return Refuse(m_pPageSize, 100, 100000);
     // A name the record would keep cut would send the next periods to another file.
     if (!CGeneralSetupData::ProtocolNameFits(m_pProtocolFile->text())) {
-        platform::MessageBox(S(IDS_PROTOCOL_NAME_TOO_LONG), zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
+        const QString name = m_pProtocolFile->text();
+        platform::MessageBox(zk::FormatString<IDS_PROTOCOL_NAME_TOO_LONG>(name.toUtf8().constData()),
+                             zk::ModuleAppName(), MB_OK | MB_ICONWARNING);
         m_pProtocolFile->setFocus();
         m_pProtocolFile->selectAll();
         return false;

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QTreeView>
 #include <QScreen>
@@ -40,6 +41,46 @@ TEST(MessageBoxes, AShortTextLeavesRoomForTheWholeCaption)
     EXPECT_EQ(platform::MessageBox(caption, caption, MB_OK | MB_ICONWARNING), IDOK);
     EXPECT_GE(width, platform::CaptionRoom(caption));
     EXPECT_GT(platform::CaptionRoom(caption), QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 50);
+}
+
+// A long path in a shown box wraps inside the box, not cut at its edge: every line of the label
+// fits the label's width, and the label says the whole text. A handler gets the text as given.
+TEST(MessageBoxes, ALongPathWrapsInsideTheBox)
+{
+    // One folder name with no place where a line may break.
+    const QString folder = QStringLiteral("/home/stand/Versuchsverzeichnis_für_Hochfrequenz_Bandpassfilter_"
+                                          "Schallemissionsanalyse_Druckbehälter_Abnahmeprüfung_2024_Behälter_"
+                                          "B17_Messreihe_Nummer_0042");
+    const QString text = QStringLiteral("Каталог фильтров: %1 слишком длинный и не используется!").arg(folder);
+    QString shown;
+    int needed = 0;
+    int room = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            room = label->width();
+            needed = QFontMetrics(label->font())
+                         .boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, shown)
+                         .width();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::MessageBox(text, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR), IDOK);
+    ASSERT_GT(room, 0);
+    EXPECT_LE(needed, room);
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), text);
+
+    platform::MessageBoxRequest seen;
+    const platform::MessageBoxHandler previous = platform::SetMessageBoxHandler([&](const auto& r) {
+        seen = r;
+        return IDOK;
+    });
+    platform::MessageBox(text, QStringLiteral("Ошибка"), MB_OK);
+    platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(seen.text, text);
 }
 
 // Return in a shown box presses its default button: the first one, or the second where the type

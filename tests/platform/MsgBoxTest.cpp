@@ -78,3 +78,33 @@ TEST_F(MessageBoxes, WithoutHandlerOrGuiTheDefaultAnswerIsGiven)
         EXPECT_EQ(printed, "Zelkor: Файл не найден\n");
     }
 }
+
+namespace
+{
+
+// Where a shown box may break a line that has no blank: after a path separator and within a long
+// run; never inside rich text, between the halves of a surrogate pair or before a mark.
+TEST(BoxText, BreaksGoWhereALineMayBreak)
+{
+    const QString zw(QChar(0x200B));
+    const QString x24(24, QLatin1Char('x'));
+    const QString smile = QString::fromUtf16(u"\U0001F600");
+    const struct {
+        const char* what;
+        QString text, shown;
+    } cases[] = {
+        {"separators", QStringLiteral("/a/b\\c"), "/" + zw + "a/" + zw + "b\\" + zw + "c"},
+        {"a separator before a blank or at the end", QStringLiteral("км / ч /"), QStringLiteral("км / ч /")},
+        {"short words", QStringLiteral("Файл не найден"), QStringLiteral("Файл не найден")},
+        {"a long run", x24 + x24 + "x", x24 + zw + x24 + zw + "x"},
+        {"a run of 24", x24 + " " + x24, x24 + " " + x24},
+        {"a surrogate pair", QString(23, QLatin1Char('x')) + smile + "x",
+         QString(23, QLatin1Char('x')) + smile + zw + "x"},
+        {"a mark", x24 + QChar(0x0301) + "x", x24 + QChar(0x0301) + zw + "x"},
+        {"rich text", QStringLiteral("<b>a/b</b>"), QStringLiteral("<b>a/b</b>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BreakableText(c.text), c.shown) << c.what;
+}
+
+} // namespace

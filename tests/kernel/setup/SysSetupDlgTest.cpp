@@ -3,10 +3,12 @@
 // dialogs driven through the hardware manager.
 #include "../DialogScript.h"
 #include "BoxRecorder.h"
+#include "HardManFixture.h"
 
 #include "common/TextField.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/Kernel.h"
+#include "kernel/Logger.h"
 #include "kernel/OrveskApp.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -507,6 +510,144 @@ TEST(KernelDialogs, TheProtocolFileNamedInTheSheetIsUsedAfterARestart)
     QDir::setCurrent(saved);
 }
 
+// Presses the sheet's own OK button.
+void ClickOk(QWidget* sheet)
+{
+    auto* row = sheet->findChild<QDialogButtonBox*>();
+    ASSERT_NE(row, nullptr);
+    for (QAbstractButton* b : row->buttons())
+        if (row->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            return b->click();
+    FAIL() << "no OK button";
+}
+
+// New protocol settings take effect when the sheet is accepted, not at the next start: switched on,
+// the file is made at once; renamed, the old file's period is closed and the lines go to the new
+// file only; switched off, the file's period is closed and it gets no more lines.
+TEST(KernelDialogs, TheSheetsProtocolSettingsTakeEffectOnOk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    BoxRecorder boxes;
+    SKernelWithDialogs k;
+    CZelkorHard& hard = *k.kernel.m_pHard;
+    hard.SetClock(hmtest::FixedNow);
+    const QString first = QDir::current().filePath(QStringLiteral("report.txt"));
+    const QString second = dir.filePath(QStringLiteral("Протокол стенда.txt"));
+    ASSERT_FALSE(QFileInfo::exists(first)) << "protocolling is off at first";
+    const QString opened = QStringLiteral("Изменены параметры протоколирования.\r\nТекущий файл настроек");
+    const QString closing = QStringLiteral("Закрытие текущей сессии протоколирования.\r\n");
+
+    const struct Step {
+        const char* what;
+        bool on;
+        QString name;   // empty: the name the sheet shows
+        QString live;   // where lines go after OK (empty: no file)
+        QString closed; // the file whose period OK ends
+    } steps[] = {
+        {"switched on", true, {}, first, {}},
+        {"renamed", true, second, second, first},
+        {"switched off", false, {}, {}, second},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString closedBefore = step.closed.isEmpty() ? QString() : hmtest::ProtocolText(step.closed);
+        WhenModal([&](QWidget* w) {
+            auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+            ASSERT_NE(sheet, nullptr);
+            sheet->m_pGeneral->m_pProtocol->setChecked(step.on);
+            if (!step.name.isEmpty())
+                sheet->m_pGeneral->m_pProtocolFile->setText(step.name);
+            ClickOk(sheet);
+        });
+        k.kernel.H_GeneralSettings();
+        EXPECT_EQ(hard.IsProtocolOpen(), step.on);
+        if (!step.live.isEmpty()) {
+            // Made at once, with a new period opened for the change.
+            EXPECT_TRUE(hmtest::ProtocolText(step.live).contains(opened));
+            EXPECT_EQ(hard.GetProtocolPath().toStdString(), step.live.toStdString());
+        }
+        if (!step.closed.isEmpty()) {
+            EXPECT_EQ(hmtest::ProtocolText(step.closed).toStdString(),
+                      (closedBefore + hmtest::kPrefix + closing).toStdString());
+        }
+        const QString line = QStringLiteral("после шага: %1").arg(QString::fromUtf8(step.what));
+        hard.WriteReportStr(line, 0);
+        for (const QString& file : {first, second})
+            EXPECT_EQ(hmtest::ProtocolLines(file).contains(line), file == step.live) << file.toStdString();
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
+    QDir::setCurrent(saved);
+}
+
+// A folder whose "report.txt" the record's protocol-name field cannot keep whole (157 characters,
+// one of them outside the Cyrillic code page): started there, the protocol goes to that file whole,
+// the operator is told once, and the name is never kept cut: the sheet does not show it cut and no
+// later period writes to the cut name.
+TEST(KernelDialogs, ADefaultProtocolNameTheRecordCannotKeepIsToldOnceAndNeverCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    const QString config = dir.filePath(QStringLiteral("zelkor.cfg"));
+    {
+        // A configuration that keeps a protocol under the default name.
+        SKernelWithDialogs k;
+        TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
+        g.bProtocol = 1;
+        std::memset(g.szProtocolFile, 0, sizeof g.szProtocolFile);
+        k.kernel.m_pHard->SaveConfig(0);
+        ASSERT_TRUE(k.kernel.m_pConfigMan->SaveCfgFile(config));
+    }
+    // The field keeps 126 characters of such a name: cut, it ends in ".../verz".
+    const QString base = dir.path() + QStringLiteral("/é");
+    ASSERT_LT(base.size(), 110);
+    QString folder = base + QString(126 - 5 - base.size(), QLatin1Char('x')) + QStringLiteral("/verzeichnis");
+    folder += QLatin1Char('/') + QString(157 - 1 - folder.size(), QLatin1Char('a'));
+    ASSERT_EQ(folder.size(), 157);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const QString whole = QDir::current().filePath(QStringLiteral("report.txt"));
+    const QString cut = whole.left(126);
+    ASSERT_TRUE(cut.endsWith(QStringLiteral("/verz")));
+    const QString told = QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(whole);
+
+    BoxRecorder boxes;
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(1, config, QString()), 1);
+        EXPECT_TRUE(kernel.m_pHard->IsProtocolOpen());
+        EXPECT_EQ(kernel.m_pHard->GetProtocolPath().toStdString(), whole.toStdString());
+        // The sheet never shows the name cut; switched off and on again, the next period goes to
+        // the whole name again.
+        for (bool on : {true, false, true}) {
+            QString shown;
+            WhenModal([&](QWidget* w) {
+                auto* sheet = qobject_cast<CMainSetupDlg*>(w);
+                ASSERT_NE(sheet, nullptr);
+                shown = sheet->m_pGeneral->m_pProtocolFile->text();
+                sheet->m_pGeneral->m_pProtocol->setChecked(on);
+                ClickOk(sheet);
+            });
+            kernel.H_GeneralSettings();
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        }
+        EXPECT_TRUE(kernel.m_pHard->IsProtocolOpen());
+        EXPECT_EQ(kernel.m_pHard->GetProtocolPath().toStdString(), whole.toStdString());
+        int onConsole = 0;
+        for (int i = 0; i < kernel.m_pLogger->GetText().GetLineCount(); ++i)
+            onConsole += kernel.m_pLogger->GetText().GetLine(i).contains(told) ? 1 : 0;
+        EXPECT_EQ(onConsole, 1);
+    }
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('\n').toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(told)) << boxes.texts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_EQ(hmtest::ProtocolText(whole).count(QStringLiteral("Начало новой сессии протоколирования.")), 2);
+    QDir::setCurrent(saved);
+}
+
 // A protocol file name that the general record cannot keep whole (more than 255 characters, or
 // more than 126 with one outside the Cyrillic code page) is refused where it is typed: the sheet
 // stays open on the general page with the name selected, and takes the longest name that fits.
@@ -537,7 +678,9 @@ TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
         k.kernel.H_GeneralSettings();
         EXPECT_TRUE(refused);
         ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола слишком длинное")));
+        EXPECT_TRUE(
+            boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(c.tooLong)))
+            << boxes.texts[0].toStdString();
         const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
         EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
     }
