@@ -52,6 +52,12 @@ bool FitsNameField(const QString& name)
     return CopyAnsiToWide(field, NAME_FIELD) == name;
 }
 
+// The data-file or oscillogram-file name of a record.
+QString NameOf(const TAG_MEAS_HEADER& record, bool dataFile)
+{
+    return CopyAnsiToWide(dataFile ? record.szDataFile : record.szSdoFile, NAME_FIELD);
+}
+
 uint32_t Now()
 {
     return uint32_t(time(nullptr));
@@ -131,12 +137,30 @@ QString CMeasControl::TodayBaseName()
 
 QString CMeasControl::DataFileName() const
 {
-    return CopyAnsiToWide(m_MeasData.szDataFile, NAME_FIELD);
+    return NameOf(m_MeasData, true);
 }
 
 QString CMeasControl::SdoFileName() const
 {
-    return CopyAnsiToWide(m_MeasData.szSdoFile, NAME_FIELD);
+    return NameOf(m_MeasData, false);
+}
+
+TAG_MEAS_HEADER CMeasControl::RecordOnUi(const std::function<void()>& change)
+{
+    TAG_MEAS_HEADER record;
+    RunOnUi([&] {
+        if (change)
+            change();
+        record = m_MeasData;
+    });
+    return record;
+}
+
+QString CMeasControl::FileNameOnUi(bool dataFile)
+{
+    QString name;
+    RunOnUi([&] { name = NameOf(m_MeasData, dataFile); });
+    return name;
 }
 
 QString CMeasControl::TitleOnUi(QString CMeasControl::*title)
@@ -347,16 +371,18 @@ void CMeasControl::DoNewMeas(int autoFlag)
         m_bOscRecord = k.RecordSdo() ? 1 : 0;
         DoStopSystem();
         m_nDataFileLength = 0;
-        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt),
-                       m_MeasData.szDataFile, NAME_FIELD);
-        CopyWideToAnsi(CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, sdoExt),
-                       m_MeasData.szSdoFile, NAME_FIELD);
-        if (!m_MeasData.dwNoData)
+        const QString dataName = CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt);
+        const QString sdoName = CMeasNaming::MakeFileName(g_strSdoBaseName, g_nNumSdoFile, sdoExt);
+        const TAG_MEAS_HEADER record = RecordOnUi([&] {
+            CopyWideToAnsi(dataName, m_MeasData.szDataFile, NAME_FIELD);
+            CopyWideToAnsi(sdoName, m_MeasData.szSdoFile, NAME_FIELD);
+        });
+        if (!record.dwNoData)
             CreateDataFile();
         k.ClearRestoreFlag(0);
         k.ClearRestoreFlag(1);
         ResetSdoHeader();
-        if (!m_MeasData.dwNoSdo && !CreateSdoFile()) {
+        if (!record.dwNoSdo && !CreateSdoFile()) {
             k.SetStartAllowed(0);
             return;
         }
@@ -387,16 +413,18 @@ void CMeasControl::DoNewMeas(int autoFlag)
         m_nDataFileLength = 0;
         m_bHaveDataHeader = 0;
         CloseMeasFiles();
-        RunOnUi([&] { TakeMeasDialog(values); });
-        PassMeasParams();
+        const TAG_MEAS_HEADER record = RecordOnUi([&] { TakeMeasDialog(values); });
+        PassMeasParams(record);
         k.ClearNewMeasWord();
 
-        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(DataFileName(), dataExt), m_MeasData.szDataFile,
-                       NAME_FIELD);
-        CopyWideToAnsi(CMeasNaming::WithDefaultExtension(SdoFileName(), sdoExt), m_MeasData.szSdoFile,
-                       NAME_FIELD);
+        RunOnUi([&] {
+            CopyWideToAnsi(CMeasNaming::WithDefaultExtension(DataFileName(), dataExt), m_MeasData.szDataFile,
+                           NAME_FIELD);
+            CopyWideToAnsi(CMeasNaming::WithDefaultExtension(SdoFileName(), sdoExt), m_MeasData.szSdoFile,
+                           NAME_FIELD);
+        });
 
-        if (!m_MeasData.dwNoData && !CreateDataFile()) {
+        if (!record.dwNoData && !CreateDataFile()) {
             k.SetStartAllowed(0);
             return;
         }
@@ -404,16 +432,16 @@ void CMeasControl::DoNewMeas(int autoFlag)
             k.H_RestoreChannels();
         ResetSdoHeader();
         k.ClearRestoreFlag(1);
-        if (!m_MeasData.dwNoSdo && !CreateSdoFile()) {
+        if (!record.dwNoSdo && !CreateSdoFile()) {
             k.SetStartAllowed(0);
             return;
         }
 
         // The names just used give the base names and counters of the next files.
         if (m_pDataFile)
-            CMeasNaming::BaseFromName(DataFileName(), &g_strDataBaseName, &g_nNumDataFile);
+            CMeasNaming::BaseFromName(FileNameOnUi(true), &g_strDataBaseName, &g_nNumDataFile);
         if (m_pSdoFile)
-            CMeasNaming::BaseFromName(SdoFileName(), &g_strSdoBaseName, &g_nNumSdoFile);
+            CMeasNaming::BaseFromName(FileNameOnUi(false), &g_strSdoBaseName, &g_nNumSdoFile);
 
         // The kernel sets the start-allowed flag when the devices are ready.
         k.NewMeas(0, 0);
@@ -446,10 +474,9 @@ void CMeasControl::TakeMeasDialog(const CMeasSummModel& values)
     SetScrollingAll(values.m_nScrolling);
 }
 
-void CMeasControl::PassMeasParams()
+void CMeasControl::PassMeasParams(const TAG_MEAS_HEADER& r)
 {
     IMeasKernel& k = *m_pMeasKernel;
-    const TAG_MEAS_HEADER& r = m_MeasData;
     k.D_SetUpperLimitTime(r.dwMeasHours, r.dwMeasMinutes, r.dwInterval);
     k.D_SetMeasTime(r.dwScaleHours, r.dwScaleMinutes);
     UINT limits[4];
@@ -507,7 +534,6 @@ BOOL CMeasControl::CreateSdoFile()
 BOOL CMeasControl::CreateMeasFile(bool dataFile)
 {
     IMeasKernel& k = *m_pMeasKernel;
-    char* field = dataFile ? m_MeasData.szDataFile : m_MeasData.szSdoFile;
     const QString filter =
         zk::LoadString(dataFile ? ids::IDS_DATA_SAVE_AS_FILTER : ids::IDS_SDO_SAVE_AS_FILTER);
     const QString ext = dataFile ? QStringLiteral("zkd") : QStringLiteral("osc");
@@ -520,7 +546,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
         return ok;
     };
 
-    QString name = CopyAnsiToWide(field, NAME_FIELD);
+    QString name = FileNameOnUi(dataFile);
     // An existing file is overwritten only when the operator agrees.
     while (k.IsFileExist(name)) {
         if (CMsgMan::YesNoMsg(FormatOne(zk::LoadString(filestr::IDS_FILE_EXISTS), name)))
@@ -543,18 +569,17 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
         if (!prompt(&name))
             return FALSE;
     }
-    // The record keeps the new name only once the file exists: the next new-measurement dialog
-    // remembers the folder of the record's name, and a folder where the file could not be made
-    // must not become the one offered.
-    char previous[NAME_FIELD];
-    std::memcpy(previous, field, NAME_FIELD);
-    CopyWideToAnsi(name, field, NAME_FIELD);
-
     // Unbuffered: the kernel's writer thread writes into the file while the workers flush it and
     // read its length.
     auto* file = new QFile(name);
     errno = 0;
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        // The record keeps the new name only once the file exists: the next new-measurement dialog
+        // remembers the folder of the record's name, and a folder where the file could not be made
+        // must not become the one offered.
+        RunOnUi([&] {
+            CopyWideToAnsi(name, dataFile ? m_MeasData.szDataFile : m_MeasData.szSdoFile, NAME_FIELD);
+        });
         (dataFile ? m_pDataFile : m_pSdoFile) = file;
         if (!dataFile)
             k.SetSdoFileError(0);
@@ -562,7 +587,6 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     }
     const CFileException e = CFileException::FromFile(*file, errno);
     delete file;
-    std::memcpy(field, previous, NAME_FIELD);
     (dataFile ? m_pDataFile : m_pSdoFile) = nullptr;
     if (!dataFile)
         k.SetSdoFileError(1);
@@ -577,15 +601,15 @@ BOOL CMeasControl::WriteDataFileHeader()
         return FALSE;
     const TAG_FILE_HEADER header =
         CFileHeaders::MakeDataFileHeader(k.GetContrVersion(), k.RecordGain(), k.GetContrCPIIDVersion());
-    CFileHeaders::PrepareDataRecord(&m_MeasData);
+    const TAG_MEAS_HEADER record = RecordOnUi([this] { CFileHeaders::PrepareDataRecord(&m_MeasData); });
     auto drop = [this] {
         m_pDataFile->close();
         delete m_pDataFile;
         m_pDataFile = nullptr;
     };
     CFileException e;
-    if (!CFileHeaders::WriteHeads(m_pDataFile, header, m_MeasData, nullptr, &e)) {
-        FileError(DataFileName(), e);
+    if (!CFileHeaders::WriteHeads(m_pDataFile, header, record, nullptr, &e)) {
+        FileError(NameOf(record, true), e);
         drop();
         return FALSE;
     }
@@ -606,6 +630,7 @@ BOOL CMeasControl::WriteSdoFileHeader()
         return FALSE;
     const TAG_FILE_HEADER header =
         CFileHeaders::MakeSdoFileHeader(k.GetContrVersion(), k.GetContrCPIIDVersion());
+    const TAG_MEAS_HEADER record = RecordOnUi();
     auto drop = [this, &k] {
         m_pSdoFile->close();
         delete m_pSdoFile;
@@ -614,8 +639,8 @@ BOOL CMeasControl::WriteSdoFileHeader()
         k.SetSdoFileError(1);
     };
     CFileException e;
-    if (!CFileHeaders::WriteHeads(m_pSdoFile, header, m_MeasData, &m_SdoHeader, &e)) {
-        FileError(SdoFileName(), e);
+    if (!CFileHeaders::WriteHeads(m_pSdoFile, header, record, &m_SdoHeader, &e)) {
+        FileError(NameOf(record, false), e);
         drop();
         return FALSE;
     }
@@ -635,13 +660,15 @@ void CMeasControl::DoStartSystem()
     RunOnUi([this] { WriteSystemInfo(); });
     k.H_StartSystem();
 
-    m_MeasData.dwStartTime = uint32_t(k.H_GetStartTime());
-    m_MeasData.dwStopTime = 0;
-    m_MeasData.dwHitTotal = MEAS_NO_HIT_TOTAL;
-    // A measurement begins without a stop reason; the stop stores its own.
-    m_MeasData.dwStopReason = STOP_BY_OPERATOR;
-    const uint32_t startTime = m_MeasData.dwStartTime;
-    RunOnUi([this, startTime] { SetStartTimeAll(startTime); });
+    const uint32_t startTime = uint32_t(k.H_GetStartTime());
+    RunOnUi([this, startTime] {
+        m_MeasData.dwStartTime = startTime;
+        m_MeasData.dwStopTime = 0;
+        m_MeasData.dwHitTotal = MEAS_NO_HIT_TOTAL;
+        // A measurement begins without a stop reason; the stop stores its own.
+        m_MeasData.dwStopReason = STOP_BY_OPERATOR;
+        SetStartTimeAll(startTime);
+    });
 
     // The calibration's state belongs to the user-interface thread, which reads and changes it
     // while this worker runs: it is asked and changed there.
@@ -661,7 +688,7 @@ void CMeasControl::DoStartSystem()
         m_nDataFileLength = m_pDataFile->size();
         k.SetDataFileLength(m_nDataFileLength);
         k.D_SetDataFilePtr(m_pDataFile);
-        title = running + QStringLiteral("- ") + DataFileName();
+        title = running + QStringLiteral("- ") + FileNameOnUi(true);
         m_bHaveDataHeader = 1;
         if (IsProjectOpen())
             RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER)); });
@@ -688,7 +715,7 @@ void CMeasControl::DoStartSystem()
         k.H_StartSdo();
         RunOnUi([this] { RefreshViewBar(); });
         if (m_bOscRecord)
-            OnOscRecord();
+            RunOnUi([this] { OnOscRecord(); }); // the command's own work, which reads the record
     }
 }
 
@@ -718,7 +745,7 @@ void CMeasControl::DoPause()
         CFileException e;
         int64_t length = m_nDataFileLength.load();
         if (!k.FlushWrittenFile(*m_pDataFile, false, &e, &length))
-            FileError(DataFileName(), e);
+            FileError(FileNameOnUi(true), e);
         k.SetDataWritten();
         m_nDataFileLength = length;
         k.SetDataFileLength(m_nDataFileLength);
@@ -729,7 +756,7 @@ void CMeasControl::DoPause()
     if (!k.FlushWrittenFile(*m_pSdoFile, true, &e, nullptr)) {
         // No more oscillograms are recorded into a file that cannot be written.
         k.SetRecordSdo(0);
-        FileError(SdoFileName(), e);
+        FileError(FileNameOnUi(false), e);
     }
     k.SetSdoWritten();
     k.SetDataFileLength(m_nDataFileLength);
@@ -737,7 +764,8 @@ void CMeasControl::DoPause()
 
 // ---- stop ----------------------------------------------------------------------------------------------
 
-void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_HEADER* sdo, int64_t* length)
+void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_MEAS_HEADER& record,
+                               const TAG_SDO_HEADER* sdo, int64_t* length)
 {
     CFileException e;
     errno = 0;
@@ -745,7 +773,7 @@ void CMeasControl::CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_
     if (!ok)
         e = CFileException::FromFile(*file, errno);
     if (ok)
-        ok = CFileHeaders::RewriteMeasHeader(file, m_MeasData, sdo, &e) != 0;
+        ok = CFileHeaders::RewriteMeasHeader(file, record, sdo, &e) != 0;
     if (!ok)
         FileError(name, e); // the stop goes on: the file is closed and the counter advances
     if (length)
@@ -772,36 +800,41 @@ void CMeasControl::DoStopSystem()
 
     // A stop by the operator stores no reason; a stop by a limit keeps the one its notice stored.
     if (!m_bAutoStop) {
-        m_MeasData.dwStopReason = STOP_BY_OPERATOR;
+        RunOnUi([this] { m_MeasData.dwStopReason = STOP_BY_OPERATOR; });
         m_bAutoStop = 1;
     }
 
     const QString base = TitleOnUi(&CMeasControl::m_strBaseTitle);
     QString title = base;
     if (m_pDataFile) {
-        m_MeasData.dwStopTime = stopTime;
         const DWORD total = k.H_GetSumEvents();
-        m_MeasData.dwHitTotal = total ? total : MEAS_NO_HIT_TOTAL;
-        const QString name = DataFileName();
+        const TAG_MEAS_HEADER record = RecordOnUi([this, stopTime, total] {
+            m_MeasData.dwStopTime = stopTime;
+            m_MeasData.dwHitTotal = total ? total : MEAS_NO_HIT_TOTAL;
+        });
+        const QString name = NameOf(record, true);
         int64_t length = 0;
-        CloseAtStop(m_pDataFile, name, nullptr, &length);
+        CloseAtStop(m_pDataFile, name, record, nullptr, &length);
         m_nDataFileLength = length;
         k.SetDataFileLength(length);
         title = base + QStringLiteral("- ") + name;
         ++g_nNumDataFile;
     }
     if (m_pSdoFile) {
-        m_MeasData.dwStopTime = stopTime;
-        m_MeasData.dwHitTotal = k.H_GetSumEvents();
+        const DWORD total = k.H_GetSumEvents();
+        const TAG_MEAS_HEADER record = RecordOnUi([this, stopTime, total] {
+            m_MeasData.dwStopTime = stopTime;
+            m_MeasData.dwHitTotal = total;
+        });
         m_SdoHeader.dwFrames = k.SdoCount();
         m_SdoHeader.dwFileLength = uint32_t(m_pSdoFile->size());
-        CloseAtStop(m_pSdoFile, SdoFileName(), &m_SdoHeader, nullptr);
+        CloseAtStop(m_pSdoFile, NameOf(record, false), record, &m_SdoHeader, nullptr);
         k.SetSdoWritten();
         ++g_nNumSdoFile;
     }
-    RunOnUi([this, title] { SetTitle(title); });
+    const TAG_MEAS_HEADER record = RecordOnUi([this, title] { SetTitle(title); });
 
-    CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !m_MeasData.dwNoData,
-                                      !m_MeasData.dwNoSdo, &g_nNumDataFile, &g_nNumSdoFile);
+    CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !record.dwNoData, !record.dwNoSdo,
+                                      &g_nNumDataFile, &g_nNumSdoFile);
     m_bPaused = 0;
 }

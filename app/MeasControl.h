@@ -162,8 +162,8 @@ public:
     // ---- the parameter dialog's values ----
     void FillMeasDialog(CMeasSummModel* values);
     void TakeMeasDialog(const CMeasSummModel& values);
-    // The parameters of the record handed to the kernel, in the kernel's order.
-    void PassMeasParams();
+    // The parameters of a record handed to the kernel, in the kernel's order.
+    void PassMeasParams(const TAG_MEAS_HEADER& record);
 
     // ---- files of the measurement ----
     BOOL CreateDataFile();
@@ -188,6 +188,9 @@ public:
     QString GetMarkerText(int index) const;
 
     // ---- members ----
+    // The measurement record belongs to the user-interface thread: the frame's windows, commands
+    // and desktop store read and change it there while the workers run, so a worker reads and
+    // changes it only through RunOnUi (RecordOnUi, FileNameOnUi).
     TAG_MEAS_HEADER m_MeasData{};
     TAG_SDO_HEADER m_SdoHeader{};
     QFile* m_pDataFile = nullptr;
@@ -283,14 +286,19 @@ private:
     bool StartBusyWorker(std::function<void()> fn, const QString& what);
     // The file of a measurement: created, tested and opened (dataFile: the data file).
     BOOL CreateMeasFile(bool dataFile);
-    // The record's data-file and oscillogram-file names.
+    // The record's data-file and oscillogram-file names (on the user-interface thread).
     QString DataFileName() const;
     QString SdoFileName() const;
+    // From a worker: change (when given) run on the user-interface thread, and a copy of the record
+    // as it then is taken there; one of the record's file names taken there.
+    TAG_MEAS_HEADER RecordOnUi(const std::function<void()>& change = {});
+    QString FileNameOnUi(bool dataFile);
     // A copy of one of the titles, which the window thread owns and changes (a worker reads it here).
     QString TitleOnUi(QString CMeasControl::*title);
     void ResetSdoHeader();
     // The rewrite of one file's record at stop; the file is then closed and forgotten.
-    void CloseAtStop(QFile*& file, const QString& name, const TAG_SDO_HEADER* sdo, int64_t* length);
+    void CloseAtStop(QFile*& file, const QString& name, const TAG_MEAS_HEADER& record,
+                     const TAG_SDO_HEADER* sdo, int64_t* length);
     // Reports a failed file operation through the kernel.
     void FileError(const QString& name, const CFileException& e);
 

@@ -3,21 +3,25 @@
 // here: a race reported in the project's own code is a fault to fix, never to suppress.
 //
 // The system libraries are not built with the sanitizer: Qt's mutexes, semaphores and wait
-// conditions wait on futexes it does not see, and so do those of the sound server's client library
-// and of GLib. The memory the threads these libraries start for themselves hand each other (the
-// threads of Qt's global pool that convert and scale images for painting, Qt's X event reader, the
-// multimedia, D-Bus, sound server's and GLib's threads) therefore looks unguarded. Such a thread is
-// recognised by where it was started: pthread_create below starts every thread that one of these
-// libraries asks for under zk_tsan_library_thread, so that this frame lies at the bottom of each of
-// its stacks and a race with such a thread on one side is dropped by name.
+// conditions wait on futexes it does not see, and so do those of the sound server's client library,
+// of GLib and of the GL driver. The memory the threads these libraries start for themselves hand
+// each other (the threads of Qt's global pool that convert and scale images for painting, Qt's X
+// event reader, the multimedia, D-Bus, sound server's and GLib's threads, the GL driver's rasteriser
+// threads, which share the rasteriser's state with the thread that draws) therefore looks unguarded.
+// Such a thread is recognised by where it was started: pthread_create below starts every thread that
+// one of these libraries asks for under zk_tsan_library_thread, so that this frame lies at the
+// bottom of each of its stacks and a race with such a thread on one side is dropped by name.
 // A thread the program asks Qt for is the program's, although Qt's library calls pthread_create:
 // the program's calls of QThread::start (QThread::create's threads too) and of the thread pool's
 // start functions go through functions of the same names below, which tell pthread_create so.
 // The program gives Qt's global pool no work of its own (its threads may be ones Qt started for
 // itself); asked to, such a call stops the program with a message. So every thread that runs the
 // program's code is checked, and a race between the program's own threads stays reported even when
-// one side is a call into Qt (a worker writing a buffer while the window thread copies it into a
-// QByteArray: see tests/tsan).
+// one side is a call into Qt or into the GL driver (a worker writing a buffer while the window
+// thread copies it into a QByteArray, or uploads it with glBufferData: see tests/tsan). Nothing is
+// dropped by the library an access was made in: the window thread's calls into the GL driver, Qt's
+// X plugin and the D-Bus library (the print dialog) meet the threads those libraries start for
+// themselves, dropped by that thread, and the program's own threads, which stay checked.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -32,13 +36,6 @@ extern "C" const char* __tsan_default_suppressions()
     // The C library's time-zone state is guarded by the library's internal lock (mktime,
     // localtime_r called from several threads).
     // Every race with a thread a system library started for itself on one side (see above).
-    // The OpenGL tests draw through Mesa's software rasteriser, whose worker threads share the
-    // rasteriser's state under Mesa's own locks, on an X server reached through Qt's xcb plugin,
-    // whose event-reader thread hands the events it reads to the window thread. Their calls stay
-    // seen (the X libraries' locks are taken in one library and released in another); only the
-    // races reported with those libraries on the stack are dropped.
-    // The print dialog asks the print system over D-Bus, whose library shares its connection
-    // between the threads that use it under its own locks: its races are dropped the same way.
     return "race:tzset_internal\n"
            "race:zk_tsan_library_thread\n"
            // Qt's queue of posted events and its wait conditions are guarded by Qt's own futex
@@ -48,10 +45,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:QCoreApplication::postEvent\n"
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QWaitCondition::wakeAll\n"
-           "race:QWaitCondition::~QWaitCondition\n"
-           "race:swrast_dri.so\n"
-           "race:libQt6XcbQpa.so.6\n"
-           "race:libdbus-1.so.3\n";
+           "race:QWaitCondition::~QWaitCondition\n";
 }
 
 namespace
@@ -68,17 +62,19 @@ using PthreadCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*
 thread_local int t_nProgramStarts = 0;
 
 // Whether the code at the address belongs to a system library that starts threads of its own (Qt's
-// libraries and plugins among them).
+// libraries and plugins, and the GL drivers, which the GL vendor library loads from a "dri" folder,
+// or from the gallium library that newer driver releases share, among them).
 bool InSystemLibrary(const void* address)
 {
     Dl_info info;
     if (!dladdr(address, &info) || !info.dli_fname)
         return false;
-    if (std::strstr(info.dli_fname, "/qt6/plugins/"))
+    if (std::strstr(info.dli_fname, "/qt6/plugins/") || std::strstr(info.dli_fname, "/dri/"))
         return true;
     const char* name = std::strrchr(info.dli_fname, '/');
     name = name ? name + 1 : info.dli_fname;
-    for (const char* library : {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so"})
+    for (const char* library :
+         {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so", "libgallium-"})
         if (std::strncmp(name, library, std::strlen(library)) == 0)
             return true;
     return false;

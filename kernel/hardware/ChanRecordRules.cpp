@@ -194,9 +194,12 @@ double KmkVForGain(float adcStep, double gainDb)
 
 void UpdateKmkV(TAGChanRecord& r)
 {
+    // A factor that stays as it was is not written again: the window thread's conversions read it
+    // without the settings lock while the hardware workers renew the factors of every channel.
     const double k = KmkVForGain(r.fAdcStep, r.nGain);
-    r.Osc[0].dKmkV = k;
-    r.Osc[1].dKmkV = k;
+    for (TAGOscSettings& o : r.Osc)
+        if (std::memcmp(&o.dKmkV, &k, sizeof k) != 0)
+            o.dKmkV = k;
 }
 
 int32_t GainOffset(const TAGChanRecord& r)

@@ -148,6 +148,8 @@ void CZelkorHard::SetCurProfile(uint32_t profile, const TAGChanRecord* previous,
     m_nUploadCount = 0;
     bool preamp = false;
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The records in force change while the hardware workers read them: under the settings lock.
+    std::unique_lock settings = CChannel::LockSettings();
     for (uint32_t c = 0; c < channels; ++c) {
         CChannel* ch = m_Channels[c].get();
         if (!ch || !ch->HasRecords())
@@ -164,6 +166,7 @@ void CZelkorHard::SetCurProfile(uint32_t profile, const TAGChanRecord* previous,
         if (ch->CheckFilterBank() && !suppress)
             m_nUploadCount += ch->GetConfirmMask();
     }
+    settings.unlock();
     AfterChannelChanges(preamp);
     // A running acquisition takes the settings at once; otherwise at the next device set-up.
     if (m_bRunning)
@@ -274,6 +277,9 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
     CProfileRecord record = m_Profiles;
     std::vector<TAGChanRecord> aside(channels);
     std::vector<std::vector<TAGChanRecord>> arrays(channels);
+    // The channels' records are read, and replaced by the longer arrays, under the settings lock
+    // the hardware workers read them under.
+    std::unique_lock settings = CChannel::LockSettings();
     try {
         record.Resize(count + 1);
         for (uint32_t c = 0; c < channels; ++c) {
@@ -286,6 +292,7 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
             aside[c] = ch->Rec();
         }
     } catch (const std::bad_alloc&) {
+        settings.unlock();
         m_pKernel->MemFailed(QStringLiteral("ZelkorHard::ZK_CopyProfile"),
                              UINT(size_t(channels) * (count + 1) * sizeof(TAGChanRecord)));
         return QString();
@@ -294,6 +301,7 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
     for (uint32_t c = 0; c < channels; ++c)
         if (!arrays[c].empty())
             m_Channels[c]->SetProfileRecords(current, count + 1, arrays[c].data());
+    settings.unlock();
     m_Profiles = std::move(record);
     m_nProfiles = count + 1;
     QString result = m_Profiles.Name(current);
@@ -352,10 +360,16 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
     io.nMode = mode;
     io.bProfile = records ? 1 : 0;
     io.autoThresh = m_pKernel && m_pKernel->m_bFileLoaded ? m_AutoThreshFile : m_AutoThresh;
-    for (uint32_t c = 0; c < channels; ++c)
-        io.records.push_back(records ? records[c]
+    {
+        // The sheet's copy is taken under the settings lock: a measurement's preparation on its
+        // worker changes the records in force meanwhile. The sheet runs without it.
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < channels; ++c)
+            io.records.push_back(records
+                                     ? records[c]
                                      : (m_Channels[c] && m_Channels[c]->HasRecords() ? m_Channels[c]->Rec()
                                                                                      : TAGChanRecord{}));
+    }
     if (!m_pDialogs->ChannelSheet(io))
         return false;
     if (records) {
@@ -376,7 +390,10 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
     bool preamp = false;
     bool inputChanged = false;
     bool settingsChanged = false;
-    // 2. Every record names its channel.
+    // 2. Every record names its channel. The records in force are compared and replaced under the
+    // settings lock: the hardware workers (a measurement's preparation among them) read and
+    // change them meanwhile.
+    std::unique_lock settings = CChannel::LockSettings();
     for (const TAGChanRecord& rec : records) {
         const uint32_t c = rec.nChannel;
         CChannel* ch = c < m_nMaxChannel ? GetChannel(c) : nullptr;
@@ -412,6 +429,7 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
         if (ch->CheckFilterBank() && mode == 0)
             m_nUploadCount += ch->GetConfirmMask();
     }
+    settings.unlock();
     // 3.
     AfterChannelChanges(preamp);
     // 4. The input names.
@@ -425,9 +443,11 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
         StartSettingsCommand();
     // 6.
     UpdateMinMaxThresholds();
+    settings.lock();
     for (const auto& ch : m_Channels)
         if (ch && ch->HasRecords())
             ch->UpdateKmkV();
+    settings.unlock();
     if (m_pKernel) {
         m_pKernel->D_UpdateColorChannel();
         if (m_pKernel->m_bStartAllowed)

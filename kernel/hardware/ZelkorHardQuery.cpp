@@ -514,14 +514,19 @@ uint32_t CZelkorHard::FindServiceChannel(uint32_t number) const
 
 uint32_t CZelkorHard::GetServiceChannelId(uint32_t device, int32_t* network) const
 {
-    if (device == 0 || device > m_arDisplayNums.size()) {
-        if (network)
-            *network = 0;
-        return 0;
+    // The display numbers are a device table: read under the manager's lock (a new measurement's
+    // re-login rewrites them on its worker while the window thread opens a data file).
+    bool known = false;
+    uint32_t name = 0;
+    {
+        std::lock_guard lock(m_Lock);
+        known = device != 0 && device <= m_arDisplayNums.size();
+        if (known)
+            name = m_arDisplayNums[device - 1];
     }
     if (network)
-        *network = IsNetModuleSystem();
-    return m_arDisplayNums[device - 1];
+        *network = known ? IsNetModuleSystem() : 0;
+    return name;
 }
 
 uint32_t CZelkorHard::CountUpstreamChannels(uint32_t input, uint32_t address, uint32_t firmware) const

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -607,13 +608,33 @@ public:
     bool calibrWaits = false;
     QStringList calibr;
 
+    // While watched, the measurement record is the user-interface thread's alone: whenever that
+    // thread is left (a return from RunOnUi, the start of the watch) the record is put aside and a
+    // poison pattern takes its place, and the next call puts it back. A worker that reads the record
+    // off that thread reads the poison; one that changes it there is counted.
+    void WatchRecord(bool on)
+    {
+        if (on) {
+            watched = true;
+            PutRecordAside();
+        } else {
+            TakeRecordBack();
+            watched = false;
+        }
+    }
+    int recordChangedOffUi = 0;
+
 protected:
     void RunOnUi(const std::function<void()>& fn) override
     {
         const bool was = onUi;
+        if (!was)
+            TakeRecordBack();
         onUi = true;
         fn();
         onUi = was;
+        if (!was)
+            PutRecordAside();
     }
     bool IsCalibrOpen() override
     {
@@ -631,6 +652,30 @@ protected:
 
 private:
     bool onUi = false;
+    bool watched = false;
+    TAG_MEAS_HEADER kept{};
+    static TAG_MEAS_HEADER Poison()
+    {
+        TAG_MEAS_HEADER poison;
+        std::memset(&poison, 'Z', sizeof poison);
+        return poison;
+    }
+    void PutRecordAside()
+    {
+        if (!watched)
+            return;
+        kept = m_MeasData;
+        m_MeasData = Poison();
+    }
+    void TakeRecordBack()
+    {
+        if (!watched)
+            return;
+        const TAG_MEAS_HEADER poison = Poison();
+        if (std::memcmp(&m_MeasData, &poison, sizeof poison) != 0)
+            ++recordChangedOffUi;
+        m_MeasData = kept;
+    }
     void Calibr(const QString& what) { calibr << (onUi ? what : what + QStringLiteral(" (worker)")); }
 };
 
@@ -1338,4 +1383,68 @@ TEST_F(MeasWorkers, TheCalibrationIsAskedAndToldOnTheUserInterfaceThread)
         control->StopSystem();
         EXPECT_EQ(control->calibr, row.stop);
     }
+}
+
+// The frame's windows, the desktop's store and the file commands read and change the measurement
+// record on the user-interface thread while the workers run: a worker reads and changes it only
+// there. Each step of a measurement's life runs watched (see TestControl::WatchRecord), and what it
+// wrote into the files and handed the kernel comes from the record as that thread keeps it.
+TEST_F(MeasWorkers, TheWorkersReadAndChangeTheRecordOnlyOnTheUserInterfaceThread)
+{
+    control->m_MeasData.nNumSdo = 100;
+    kernel->sdoLimit = 10;
+    kernel->sdoCount = 10;
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"new measurement", [&] { Prepare(); }},
+        {"start",
+         [&] {
+             kernel->startAllowed = 1;
+             control->m_bOscRecord = 1; // recording is switched on again at the start
+             control->StartSystem(1);
+         }},
+        {"pause",
+         [&] {
+             kernel->unsavedData = 1;
+             kernel->unsavedSdo = 1;
+             control->OnPause();
+         }},
+        {"continue", [&] { control->OnPause(); }},
+        {"automatic restart", [&] { control->DoNewMeas(1); }},
+        {"stop", [&] { control->StopSystem(); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        control->recordChangedOffUi = 0;
+        control->WatchRecord(true);
+        s.run();
+        control->WatchRecord(false);
+        EXPECT_EQ(control->recordChangedOffUi, 0);
+    }
+
+    EXPECT_EQ(kernel->Calls({"D_SetUpperLimitTime", "D_SetNumSDO", "D_DontWriteData", "NewMeas"}),
+              QStringList({"D_SetUpperLimitTime 0 5 1000000", "D_SetNumSDO 100", "D_DontWriteData 0",
+                           "NewMeas 0 0", "D_SetNumSDO 110", "NewMeas 1 2"}));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(kernel->fileErrors.isEmpty());
+    for (const char* name : {"aem13_12_25#04.zkd", "aem13_12_25#04.osc"}) {
+        SCOPED_TRACE(name);
+        const bool data = QString::fromUtf8(name).endsWith(QStringLiteral("zkd"));
+        const MeasFile f = ReadMeasFile(Path(name), data);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.Text(f.rec.szObject, 255), QStringLiteral("Сосуд Р-12"));
+        EXPECT_EQ(f.DataName(), Path("aem13_12_25#04.zkd"));
+        EXPECT_EQ(f.SdoName(), Path("aem13_12_25#04.osc"));
+        EXPECT_EQ(+f.rec.dwStartTime, uint32_t(kernel->startTime));
+        EXPECT_NE(+f.rec.dwStopTime, 0u);
+    }
+    // The restart's files, named from the counters and closed empty by the stop.
+    EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szDataFile, 255), Path("aem13_12_25#05.zkd"));
+    EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szSdoFile, 255), Path("aem13_12_25#05.osc"));
+    EXPECT_TRUE(QFile::exists(Path("aem13_12_25#05.zkd")));
+    EXPECT_EQ(g_nNumDataFile, 6);
+    EXPECT_EQ(g_nNumSdoFile, 6);
 }
