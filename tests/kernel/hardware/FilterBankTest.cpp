@@ -303,12 +303,14 @@ protected:
         // The exchanges start and wait for their first time-out (the simulated clock stands still:
         // no answer can re-arm a timer).
         if (!PumpUntil([&] {
-                return all([](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
+                return all(
+                    [](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
             }))
             return false;
         timeOut();
         // The first repetition: the modules answer it as the clock moves, then stay silent.
-        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
+        if (!PumpUntil(
+                [&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
             return false;
         std::vector<int32_t> replies;
         for (CChannel* ch : chans)
@@ -532,7 +534,8 @@ TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
         h.StopThreads();
     ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
         << lines.join('\n').toStdString();
     for (uint32_t c = 0; c < chans.size(); ++c) {
