@@ -10,9 +10,8 @@
 namespace
 {
 
-// The kernel's words the program keeps for the new-measurement preparation.
-constexpr int NEW_MEAS_WORD = 0;  // cleared at each new measurement
-constexpr int POST_MEAS_WORD = 1; // set to -1 after it
+// The kernel's word the program keeps for the new-measurement preparation.
+constexpr int NEW_MEAS_WORD = 0; // cleared at each new measurement
 
 } // namespace
 
@@ -284,9 +283,9 @@ void CKernelMeasPort::ClearNewMeasWord()
     m_Kernel.m_nProgramWords[NEW_MEAS_WORD] = 0;
 }
 
-void CKernelMeasPort::SetPostMeasWord()
+void CKernelMeasPort::ResetOptionFlags()
 {
-    m_Kernel.m_nProgramWords[POST_MEAS_WORD] = 0xFFFFFFFF;
+    m_Kernel.m_nFlags = 0xFFFFFFFF;
 }
 
 int CKernelMeasPort::RecordGain()

@@ -69,7 +69,7 @@ public:
     int RestoreFlag(int second) override;
     void ClearRestoreFlag(int second) override;
     void ClearNewMeasWord() override;
-    void SetPostMeasWord() override;
+    void ResetOptionFlags() override;
     int RecordGain() override;
 
     void SetDataFileLength(int64_t length) override;

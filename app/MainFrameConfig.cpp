@@ -181,10 +181,7 @@ void CMainFrame::OnFixPlateau()
     constexpr UINT kKeyFixed = 54;
     constexpr UINT kKeyReleased = 55;
     m_bPlateauFixed = m_bPlateauFixed ? 0 : 1;
-    UINT flags = m_Kernel.m_nFlags.load();
-    while (!m_Kernel.m_nFlags.compare_exchange_weak(
-        flags, m_Kernel.BitsWithMask(flags, kPlateauBits, m_bPlateauFixed ? 0u : kPlateauBits))) {
-    }
+    m_Kernel.ChangeFlags(kPlateauBits, m_bPlateauFixed ? 0u : kPlateauBits);
     m_Kernel.H_CommandProcessing(m_bPlateauFixed ? kKeyFixed : kKeyReleased);
 }
 

@@ -455,7 +455,7 @@ void CMeasControl::DoNewMeas(int autoFlag)
 
     m_bDataBaseToday = CMeasNaming::IsTodayBase(g_strDataBaseName, m_strTodayBase) ? 1 : 0;
     m_bSdoBaseToday = CMeasNaming::IsTodayBase(g_strSdoBaseName, m_strTodayBase) ? 1 : 0;
-    k.SetPostMeasWord();
+    k.ResetOptionFlags();
     m_bPaused = 0;
 }
 

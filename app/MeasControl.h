@@ -99,9 +99,12 @@ public:
     // loaded oscillogram file).
     virtual int RestoreFlag(int second) = 0;
     virtual void ClearRestoreFlag(int second) = 0;
-    // The word cleared at each new measurement and the one set to -1 after it.
+    // The word cleared at each new measurement.
     virtual void ClearNewMeasWord() = 0;
-    virtual void SetPostMeasWord() = 0;
+    // Every option bit of the kernel set again once a new measurement is prepared: the
+    // calibration stages' bits (a calibration test passed in an earlier measurement counts for
+    // nothing in this one), the plateau and first-interval bits.
+    virtual void ResetOptionFlags() = 0;
     // The hits of a data file carry their own gain (bit 0 of its header flags).
     virtual int RecordGain() = 0;
 

@@ -45,12 +45,12 @@ void CCalibrGroup::Marker(uint32_t stringId, bool on)
 
 void CCalibrGroup::SetStatus(uint32_t bits)
 {
-    m_Run.SetCalibrStatus(m_Run.CalibrStatus() | bits);
+    m_Run.ChangeCalibrStatus(bits, bits);
 }
 
 void CCalibrGroup::ClearStatus(uint32_t mask)
 {
-    m_Run.SetCalibrStatus(m_Run.CalibrStatus() & ~mask);
+    m_Run.ChangeCalibrStatus(mask, 0);
 }
 
 void CCalibrGroup::StartNoiseStage()

@@ -15,6 +15,16 @@ uint32_t CCalibrKernelRun::SystemType()
     return m_Kernel.GetSystemType();
 }
 
+uint32_t CCalibrKernelRun::CalibrStatus()
+{
+    return m_Kernel.m_nFlags.load();
+}
+
+void CCalibrKernelRun::ChangeCalibrStatus(uint32_t mask, uint32_t bits)
+{
+    m_Kernel.ChangeFlags(mask, bits);
+}
+
 uint32_t CCalibrKernelRun::ChannelGain(uint32_t channel)
 {
     return m_Kernel.H_GetChannelGain(channel);

@@ -1,12 +1,11 @@
 // The calibration run's acquisition over the program's CKernel; what belongs to the frame (time
 // markers, its calibration modes and start command, the hardware-profile switch, whether a stored
-// file is shown, the channel marks) goes to hooks the frame sets. The status word of the stages
-// lives here (the frame sets it to all ones at every new measurement).
+// file is shown, the channel marks) goes to hooks the frame sets. The stages' status bits are bits
+// of the kernel's option word (all ones again at every new measurement the frame prepares).
 #pragma once
 
 #include "CalibrRunEnv.h"
 
-#include <atomic>
 #include <functional>
 
 class CKernel;
@@ -39,8 +38,8 @@ public:
         if (m_InsertMarker)
             m_InsertMarker(text);
     }
-    uint32_t CalibrStatus() override { return m_nStatus.load(); }
-    void SetCalibrStatus(uint32_t word) override { m_nStatus = word; }
+    uint32_t CalibrStatus() override;
+    void ChangeCalibrStatus(uint32_t mask, uint32_t bits) override;
     void UpdateViewBar() override;
     void StopLoc() override
     {
@@ -82,5 +81,4 @@ public:
 
 private:
     CKernel& m_Kernel;
-    std::atomic<uint32_t> m_nStatus{0xFFFFFFFFu};
 };

@@ -47,8 +47,10 @@ public:
     // ---- frame and kernel reactions ----
     virtual void AlarmKey(uint32_t key) = 0;
     virtual void InsertMarker(const QString& text) = 0;
+    // The stages' status bits (0x7 noise test, 0x30 calibration test, 0x80 main calibration) are
+    // bits of a word others change too: the masked bits are replaced in one step.
     virtual uint32_t CalibrStatus() = 0;
-    virtual void SetCalibrStatus(uint32_t word) = 0;
+    virtual void ChangeCalibrStatus(uint32_t mask, uint32_t bits) = 0;
     virtual void UpdateViewBar() = 0;
     // Ends the location's share of the acquisition (the last block), as the kernel's N_StopLoc (0).
     virtual void StopLoc() = 0;

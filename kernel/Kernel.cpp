@@ -302,6 +302,15 @@ DWORD CKernel::BitsWithMask(DWORD value, DWORD mask, DWORD bits)
     return (value & ~mask) | (mask & bits);
 }
 
+UINT CKernel::ChangeFlags(DWORD mask, DWORD bits)
+{
+    UINT flags = m_nFlags.load();
+    UINT changed = BitsWithMask(flags, mask, bits);
+    while (!m_nFlags.compare_exchange_weak(flags, changed))
+        changed = BitsWithMask(flags, mask, bits);
+    return changed;
+}
+
 QString CKernel::AddRadioNum(UINT channel, WORD* numbers)
 {
     if (numbers)

@@ -84,8 +84,9 @@ public:
     TAG_AETIME m_tVelFar = {};            // arrival time at the far sensor
     WORD m_nVelChannel[2] = {};           // channels of the near and far sensor
     char m_szFiltersFolder[260] = {};     // folder of the filter-bank files (fixed 8-bit text field)
-    // Option bits shared by the program and the kernel: the program changes them on its own thread
-    // while the acquisition thread reads and marks them.
+    // Option bits shared by the program and the kernel: the program changes them on its own threads
+    // (the frame, its new-measurement worker, the calibration's workers) while the acquisition
+    // thread reads and marks them; a change of some of the bits goes through ChangeFlags.
     std::atomic<UINT> m_nFlags{0};
     char16_t m_szBanner[260] = {};        // the kernel's banner line
     CMsgMan m_MsgMan;                     // the kernel's message boxes
@@ -124,6 +125,9 @@ public:
     void TimeToString(QString* out, TAG_AETIME t);
     void Normalize(TAG_AETIME* t);
     DWORD BitsWithMask(DWORD value, DWORD mask, DWORD bits);
+    // Replaces the masked bits of m_nFlags in one step: the program's threads and the acquisition
+    // change other bits of the word meanwhile. Returns the new word.
+    UINT ChangeFlags(DWORD mask, DWORD bits);
     QString AddRadioNum(UINT channel, WORD* numbers);
     double ConvertEnergy(TAG_EV_AVG_OUT* rec);
     double ConvertEnergy(TAG_EV_DATA_OUT* hit);

@@ -210,16 +210,6 @@ CCalibrKernelRun& CCalibrModule::Run()
     return *m_pRun;
 }
 
-uint32_t CCalibrModule::Status() const
-{
-    return m_pRun ? m_pRun->CalibrStatus() : 0xFFFFFFFFu;
-}
-
-void CCalibrModule::SetStatus(uint32_t word)
-{
-    Run().SetCalibrStatus(word);
-}
-
 // ---- the settings -----------------------------------------------------------------------------------------
 
 void CCalibrModule::PrepareDialog(CCalibratDlg& dlg)
@@ -499,9 +489,10 @@ void CCalibrModule::OnStartCmd()
         }
         return;
     }
-    // The stages keep their status in the calibration's status word: the test's success clears
-    // its bits, so the main calibration it starts by itself asks nothing.
-    if (stage != 0 && (Status() & FLAGS_CALIBR_TEST_FAILED)) {
+    // The stages keep their status in the kernel's option bits: the test's success clears its
+    // bits, so the main calibration it starts by itself asks nothing; a new measurement sets them
+    // again, so its main calibration asks until a test of its own has passed.
+    if (stage != 0 && (m_Kernel.m_nFlags.load() & FLAGS_CALIBR_TEST_FAILED)) {
         const QString question =
             zk::LoadString(clbrun::IDS_NOT_DONE_TEST) + zk::LoadString(clbrun::IDS_CALIBR_ASK_START) +
             zk::LoadString(clbrun::IDS_CALIBR_ASK_YES_NO) + zk::LoadString(clbrun::IDS_CALIBR_ASK_CANCEL);

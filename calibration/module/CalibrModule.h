@@ -102,9 +102,6 @@ public:
     ICalibrEnv& Env();
     // The calibration's acquisition over the kernel, with the frame's hooks (made on first use).
     CCalibrKernelRun& Run();
-    // The status word of the calibration stages (all ones before the worker exists).
-    uint32_t Status() const;
-    void SetStatus(uint32_t word);
 
     // ---- the bar's state ----
     // Values out of range leave a field as it is.

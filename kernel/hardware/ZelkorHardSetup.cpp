@@ -495,7 +495,15 @@ void CZelkorHard::SetupDevices()
             if ((ch->Rec().nDevCaps & DEVCAPS_FILTER_SETS) && ch->CheckFilterBank())
                 m_nUploadCount += ch->GetConfirmMask();
         }
-        // The filter-upload progress window and its worker come with the filter-bank upload.
+        // The channels whose bank is to be loaded again get it now, with the filter-upload
+        // progress window: once the preparation window (told above that the preparation is over)
+        // has closed, as one progress window is shown at a time.
+        if (m_nUploadCount != 0) {
+            while (m_hProgressWnd.load() && !m_bStopThreads.load())
+                platform::Sleep(100);
+            if (!m_bStopThreads.load())
+                StartFilterUploadThread();
+        }
     }
 
     // 6. The channel count to the kernel; the measurement is prepared unless only logged in.

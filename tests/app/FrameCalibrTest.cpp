@@ -318,7 +318,7 @@ TEST_F(FrameCalibration, TheBarStartsOnTheCalibrationProfileAndStopsBackOnThePro
     // by itself asks nothing.
     Bar(32822);
     boxes->texts.clear();
-    calibr.SetCalibrStatus(calibr.CalibrStatus() & ~0x30u);
+    calibr.ChangeCalibrStatus(0x30u, 0);
     FromWorker([&] {
         calibr.SetFrameCalibrModes(-1, 1, -1, -1);
         calibr.FrameStart();

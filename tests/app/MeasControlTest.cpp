@@ -335,7 +335,7 @@ public:
     QFile* dataFile = nullptr;
     QFile* sdoFile = nullptr;
     int dataWritten = 0, sdoWritten = 0, autoThreshold = 0;
-    DWORD newMeasWord = 7, postMeasWord = 0;
+    DWORD newMeasWord = 7, optionFlags = 0;
     UINT numSdo = 0;
     QStringList fileErrors; // "path cause"
 
@@ -487,7 +487,7 @@ public:
     int RestoreFlag(int second) override { return restore[second ? 1 : 0]; }
     void ClearRestoreFlag(int second) override { restore[second ? 1 : 0] = 0; }
     void ClearNewMeasWord() override { newMeasWord = 0; }
-    void SetPostMeasWord() override { postMeasWord = 0xFFFFFFFF; }
+    void ResetOptionFlags() override { optionFlags = 0xFFFFFFFF; }
     int RecordGain() override { return 1; }
     void SetDataFileLength(int64_t n) override { dataFileLength = n; }
     uint32_t SdoCount() override { return sdoCount; }
@@ -775,7 +775,7 @@ TEST_F(MeasWorkers, TheDialogBranchPassesTheParametersAndCreatesTheFiles)
                            "H_RestoreChannels", "NewMeas 0 0"}));
     EXPECT_EQ(kernel->restore[1], 0);
     EXPECT_EQ(kernel->newMeasWord, 0u);
-    EXPECT_EQ(kernel->postMeasWord, 0xFFFFFFFFu);
+    EXPECT_EQ(kernel->optionFlags, 0xFFFFFFFFu);
 
     const QString data = Path("aem13_12_25#04.zkd");
     const QString sdo = Path("aem13_12_25#04.osc");
@@ -808,7 +808,7 @@ TEST_F(MeasWorkers, NothingTheOperatorCancelsReachesTheKernel)
     control->DoNewMeas(0);
     EXPECT_TRUE(kernel->Calls({"D_", "NewMeas"}).isEmpty());
     EXPECT_EQ(control->m_pDataFile, nullptr);
-    EXPECT_EQ(kernel->postMeasWord, 0u);
+    EXPECT_EQ(kernel->optionFlags, 0u);
 
     // Radio tuning refuses before the dialog.
     control->m_bRadioTuning = 1;

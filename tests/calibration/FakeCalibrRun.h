@@ -63,7 +63,10 @@ public:
     void AlarmKey(uint32_t key) override { events << QStringLiteral("key %1").arg(key); }
     void InsertMarker(const QString& text) override { events << QStringLiteral("marker ") + text; }
     uint32_t CalibrStatus() override { return status; }
-    void SetCalibrStatus(uint32_t w) override { status = w; }
+    void ChangeCalibrStatus(uint32_t mask, uint32_t bits) override
+    {
+        status = (status & ~mask) | (mask & bits);
+    }
     void UpdateViewBar() override {}
     void StopLoc() override { ++stopLoc; }
     void ProfileBack() override {}

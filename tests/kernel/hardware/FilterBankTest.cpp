@@ -244,6 +244,93 @@ protected:
         ASSERT_EQ(Hard().InitHardware(), 1);
         ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
     }
+
+    // One network device with a line of three modules and one bank of 100 to 200 kHz for them in
+    // the filters folder; initialised, the bank loaded.
+    void InitNetworkModules()
+    {
+        ASSERT_EQ(ZKD_Sim_SetScenarioText("[simulation]\ntransport = enhanced\n"
+                                          "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n"),
+                  0);
+        std::vector<TAGNetDevice> net(1);
+        std::memset(net.data(), 0, sizeof(TAGNetDevice));
+        const uint8_t ip[4] = {10, 0, 0, 1};
+        std::memcpy(net[0].bAddr, ip, 4);
+        CZelkorHard& h = Hard();
+        h.SetNetDevices(net);
+        // The modules answer as the simulated clock moves: no wall-clock time-out may expire first.
+        h.m_General.nInfoTimeout = 60000;
+        h.m_General.nCmdTimeout = 60000;
+        const QString folder = Path("banks");
+        Write(folder, "band.flt", ModuleBank(100000, 200000));
+        SetFolder(folder);
+        ASSERT_EQ(h.InitHardware(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return h.IsHardwareInitialised() && h.RunningThreads() == 0; },
+                              [] { ZKD_Sim_Advance(10000); }));
+        const std::vector<SFilterBank> banks = h.FilterBanks();
+        ASSERT_EQ(banks.size(), 1u) << Lines().join('\n').toStdString();
+        ASSERT_EQ(banks[0].nType, 51u);
+    }
+
+    // The devices' reader has handled every answer the modules gave so far.
+    bool Drained()
+    {
+        CDataMan& dm = *kernel->GetDataManPtr();
+        const uint32_t mark = dm.m_nPollIdle.load();
+        ZKD_Sim_Advance(0);
+        return PumpUntil([&] { return dm.m_nPollIdle.load() >= mark + 2; });
+    }
+
+    // Runs the channels' bank uploads, started and waiting for their first command time-out with
+    // the simulated clock standing, to their end (uploaded() holds). A channel's upload waits out
+    // two command time-outs before its table goes out: at the first the module is asked to answer,
+    // at the second the table is sent; each confirmation re-arms the time-out. The time-outs are
+    // the test's to give: the command time-out is the longest its 16-bit field holds (about 65 s),
+    // and the test runs every channel's out itself long before, each time only once the modules
+    // have answered all they were sent and the answers were handled. So the modules' answers and
+    // the time-outs come in this order however slowly any of the threads runs. False when a step
+    // did not come in time.
+    bool UploadRounds(const std::vector<CChannel*>& chans, const std::function<bool()>& uploaded)
+    {
+        const auto all = [&](const std::function<bool(CChannel&)>& pred) {
+            return std::all_of(chans.begin(), chans.end(), [&](CChannel* ch) { return pred(*ch); });
+        };
+        const auto timeOut = [&] {
+            for (CChannel* ch : chans)
+                ch->m_nTimerDue.store(platform::GetTickCount());
+        };
+        const auto advance = [] { ZKD_Sim_Advance(10000); };
+        // The exchanges start and wait for their first time-out (the simulated clock stands still:
+        // no answer can re-arm a timer).
+        if (!PumpUntil([&] {
+                return all(
+                    [](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
+            }))
+            return false;
+        timeOut();
+        // The first repetition: the modules answer it as the clock moves, then stay silent.
+        if (!PumpUntil(
+                [&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
+            return false;
+        std::vector<int32_t> replies;
+        for (CChannel* ch : chans)
+            replies.push_back(ch->m_nCmdTotal[1].load());
+        if (!PumpUntil(
+                [&] {
+                    for (size_t c = 0; c < chans.size(); ++c)
+                        if (chans[c]->m_nCmdTotal[1].load() == replies[c])
+                            return false;
+                    return true;
+                },
+                advance) ||
+            !Drained())
+            return false;
+        timeOut();
+        // The second repetition sends the tables; the modules confirm them as the clock moves.
+        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 2; }); }))
+            return false;
+        return PumpUntil(uploaded, advance);
+    }
 };
 
 TEST_F(FilterLoad, SuitableFilesBecomeBanksAndTheOthersAreSkippedOrReported)
@@ -326,28 +413,9 @@ TEST_F(FilterLoad, ALoadingAskedForWhileOneRunsFollowsIt)
 // it. A channel whose bank the module reports asked to be loaded again is reported as well.
 TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreReported)
 {
-    // One network device with a line of three modules; one bank of 100 to 200 kHz for them.
-    ASSERT_EQ(ZKD_Sim_SetScenarioText("[simulation]\ntransport = enhanced\n"
-                                      "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n"),
-              0);
-    std::vector<TAGNetDevice> net(1);
-    std::memset(net.data(), 0, sizeof(TAGNetDevice));
-    const uint8_t ip[4] = {10, 0, 0, 1};
-    std::memcpy(net[0].bAddr, ip, 4);
+    InitNetworkModules();
     CZelkorHard& h = Hard();
-    h.SetNetDevices(net);
-    // The modules answer as the simulated clock moves: no wall-clock time-out may expire first.
-    h.m_General.nInfoTimeout = 60000;
-    h.m_General.nCmdTimeout = 60000;
-    const QString folder = Path("banks");
-    Write(folder, "band.flt", ModuleBank(100000, 200000));
-    SetFolder(folder);
-    ASSERT_EQ(h.InitHardware(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return h.IsHardwareInitialised() && h.RunningThreads() == 0; },
-                          [] { ZKD_Sim_Advance(10000); }));
     const std::vector<SFilterBank> banks = h.FilterBanks();
-    ASSERT_EQ(banks.size(), 1u) << Lines().join('\n').toStdString();
-    ASSERT_EQ(banks[0].nType, 51u);
 
     // A new measurement sets the modules up (the line is powered: yes); on a thread of its own, as
     // the program runs it, while this one serves the devices' reports.
@@ -362,13 +430,8 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     for (uint32_t c = 0; c < channels; ++c)
         ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(banks[0])) << c;
 
-    // No window can be shown: the kernel has none to own it. A channel's upload waits out two
-    // command time-outs before its table goes out: at the first the module is asked to answer, at
-    // the second the table is sent; each confirmation re-arms the time-out. The time-outs are the
-    // test's to give: the command time-out is the longest its 16-bit field holds (about 65 s), and
-    // the test runs every channel's out itself long before, each time only once the modules have
-    // answered all they were sent and the answers were handled. So the modules' answers and the
-    // time-outs come in this order however slowly any of the threads runs.
+    // No window can be shown: the kernel has none to own it. The upload's time-outs are the
+    // test's to give (UploadRounds).
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
     h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     h.m_General.nCmdAttempts = 2;
@@ -378,21 +441,7 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
         chans.push_back(h.GetChannel(c));
         chans.back()->CancelTimer(); // no exchange runs: nothing is timed
     }
-    const auto all = [&](const std::function<bool(CChannel&)>& pred) {
-        return std::all_of(chans.begin(), chans.end(), [&](CChannel* ch) { return pred(*ch); });
-    };
-    const auto timeOut = [&] {
-        for (CChannel* ch : chans)
-            ch->m_nTimerDue.store(platform::GetTickCount());
-    };
-    // The devices' reader has handled every answer the modules gave so far.
-    CDataMan& dm = *kernel->GetDataManPtr();
-    const auto drained = [&] {
-        const uint32_t mark = dm.m_nPollIdle.load();
-        ZKD_Sim_Advance(0);
-        return PumpUntil([&] { return dm.m_nPollIdle.load() >= mark + 2; });
-    };
-    ASSERT_TRUE(drained());
+    ASSERT_TRUE(Drained());
     uint32_t loadedOnReturn = 0;
     std::atomic<bool> uploaded{false};
     std::thread upload([&] {
@@ -401,38 +450,7 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
             loadedOnReturn += h.GetChannel(c)->HasFilterSet(banks[0]) ? 1 : 0;
         uploaded = true;
     });
-    const auto advance = [] { ZKD_Sim_Advance(10000); };
-    const auto rounds = [&] {
-        // The exchanges start and wait for their first time-out (the simulated clock stands still:
-        // no answer can re-arm a timer).
-        if (!PumpUntil([&] {
-                return all([](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
-            }))
-            return false;
-        timeOut();
-        // The first repetition: the modules answer it as the clock moves, then stay silent.
-        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
-            return false;
-        std::vector<int32_t> replies;
-        for (CChannel* ch : chans)
-            replies.push_back(ch->m_nCmdTotal[1].load());
-        if (!PumpUntil(
-                [&] {
-                    for (size_t c = 0; c < chans.size(); ++c)
-                        if (chans[c]->m_nCmdTotal[1].load() == replies[c])
-                            return false;
-                    return true;
-                },
-                advance) ||
-            !drained())
-            return false;
-        timeOut();
-        // The second repetition sends the tables; the modules confirm them as the clock moves.
-        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 2; }); }))
-            return false;
-        return PumpUntil([&] { return uploaded.load(); }, advance);
-    };
-    const bool inOrder = rounds();
+    const bool inOrder = UploadRounds(chans, [&] { return uploaded.load(); });
     if (!inOrder)
         h.StopThreads();
     upload.join();
@@ -454,6 +472,77 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
         h.GetChannel(1)->m_bBankReload = 1;
     }
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 1);
+}
+
+// The operator marked the external bank for loading and chose it as the filter of the modules'
+// channels; the next measurement's device set-up counts every module as one to load it and loads
+// it into them: each module answers the upload's check with the bank's band (it holds the bank and
+// works with it), and no channel waits for a reload any more.
+TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
+{
+    InitNetworkModules();
+    CZelkorHard& h = Hard();
+    const SFilterBank bank = h.FilterBanks()[0];
+    // A new measurement as the program prepares it (the start-allowed flag cleared; the line is
+    // powered: yes), on a thread of its own while this one serves the devices' reports; done when
+    // the kernel may start.
+    const auto newMeas = [&] {
+        kernel->m_bStartAllowed = 0;
+        boxes.answers = {IDYES};
+        return RunWhileClockMoves(h, [&] { kernel->NewMeas(0, 0); }) &&
+               PumpUntil([&] { return kernel->m_bStartAllowed != 0; }, [] { ZKD_Sim_Advance(10000); });
+    };
+    ASSERT_TRUE(newMeas()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    const uint32_t channels = h.GetMaxChannel();
+    ASSERT_EQ(channels, 3u);
+    for (uint32_t c = 0; c < channels; ++c)
+        ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(bank)) << c;
+
+    // The bank marked for loading, and chosen for every channel as the channel page takes an
+    // external filter: its cut-offs and sampling frequency, and the bank's number.
+    h.SetFilterLoadMarks({1});
+    {
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < channels; ++c) {
+            TAGChanRecord& r = h.GetChannel(c)->Rec();
+            r.nHighPass = bank.nLowCut;
+            r.nLowPass = bank.nHighCut;
+            r.nBaseRate = bank.nAdcFreq;
+            for (TAGOscSettings& o : r.Osc)
+                o.nRate = o.nBaseRate = bank.nAdcFreq;
+            r.bExtFilter = int32_t(bank.nBank);
+        }
+    }
+
+    // The next measurement: its set-up counts the uploads and starts them. No window can be shown
+    // (the kernel has none to own it): the upload runs on its worker; its time-outs are the test's
+    // to give (UploadRounds).
+    ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    ASSERT_TRUE(newMeas()) << Lines().join('\n').toStdString();
+    std::vector<CChannel*> chans;
+    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+        chans.push_back(h.GetChannel(c));
+    ASSERT_EQ(chans.size(), 3u);
+    EXPECT_EQ(h.m_nUploadCount, 3 * chans[0]->GetConfirmMask());
+    for (CChannel* ch : chans)
+        EXPECT_EQ(ch->m_bBankReload, 1);
+    ASSERT_TRUE(Drained());
+    const bool inOrder = UploadRounds(chans, [&] { return h.RunningThreads() == 0; });
+    if (!inOrder)
+        h.StopThreads();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
+        << lines.join('\n').toStdString();
+    for (uint32_t c = 0; c < chans.size(); ++c) {
+        EXPECT_TRUE(chans[c]->HasFilterSet(bank)) << c;
+        EXPECT_EQ(chans[c]->m_bBankReload, 0) << c;
+    }
+    EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
 }
 
 } // namespace

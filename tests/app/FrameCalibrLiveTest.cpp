@@ -1,0 +1,187 @@
+// The calibration test's success counts for its own measurement only, as the operator meets it on
+// the simulated line module (driver/scenarios/calibration-line.ini: four channels 0.3 m apart on a
+// steel plate, channel 4 deaf). The frame's own commands: a new measurement, the channel
+// calibration's settings opened, the start, the calibration bar's calibration test run to its
+// success by the frame's one-second timer; then a new measurement, after which the bar's main
+// calibration asks again whether to start without a successful calibration test.
+#include "../calibration/LiveKernel.h"
+#include "BoxRecorder.h"
+#include "MainFrame.h"
+#include "NotifyDispatcher.h"
+
+#include "calibration/CalibrControl.h"
+#include "calibration/CalibrGroup.h"
+#include "calibration/CalibrKernelEnv.h"
+#include "calibration/CalibrKernelRun.h"
+#include "calibration/CalibrRunner.h"
+#include "calibration/CalibrSettings.h"
+#include "desk/MeasSumm.h"
+#include "desk/MeasSummModel.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Model = CMeasSummModel;
+
+// The kernel's option bits of the calibration test: set while it has not passed.
+constexpr UINT kTestNotPassed = 0x30;
+
+// The operator's answers to the new-measurement dialog: nothing recorded, an hour at most.
+int Answer(QDialog& d)
+{
+    if (auto* meas = dynamic_cast<CMeasSumm*>(&d)) {
+        for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
+                box->click();
+        if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT));
+            box && !box->isChecked())
+            box->click();
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+        return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+    return IDCANCEL;
+}
+
+TEST(FrameCalibrLive, ANewMeasurementAsksForTheCalibrationTestAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    BoxRecorder boxes;
+    const QString cfg = dir.filePath(QStringLiteral("zelkor.cfg"));
+    ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/calibration-line.ini", cfg, 200));
+    {
+        CKernel kernel;
+        ASSERT_EQ(kernel.InitKernel(0, cfg, QString()), 1);
+        ASSERT_TRUE(live::WaitHardIdle(kernel));
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        const platform::DialogHandler previous = platform::SetDialogHandler(Answer);
+        const auto command = [&](UINT id) {
+            frame.UpdateCommandStates();
+            ASSERT_TRUE(frame.Action(id)->isEnabled()) << id;
+            frame.Action(id)->trigger();
+        };
+        // A new measurement from the frame's command; the operator agrees to power the line.
+        const auto newMeas = [&] {
+            boxes.answers = {IDYES};
+            command(cmd::ID_NEW_MEAS);
+            ASSERT_TRUE(live::Serve([&] {
+                ZKD_Sim_Advance(10000);
+                frame.UpdateCommandStates();
+                return frame.RunningWorkers() == 0 && frame.Action(cmd::ID_START)->isEnabled();
+            }));
+            ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
+        };
+        const auto start = [&] {
+            command(cmd::ID_START);
+            ASSERT_TRUE(live::Serve([&] {
+                ZKD_Sim_Advance(10000);
+                return kernel.GetSystemState() == SYS_RUNNING && frame.RunningWorkers() == 0;
+            }));
+        };
+        const auto stop = [&] {
+            boxes.answers = {IDYES}; // the stop is confirmed
+            command(cmd::ID_STOP);
+            ASSERT_TRUE(live::Serve([&] {
+                ZKD_Sim_Advance(10000);
+                return kernel.GetSystemState() == SYS_STOPPED && frame.RunningWorkers() == 0;
+            }));
+        };
+        // The calibration test alone, of the three hearing channels, each emitting three times.
+        const QString clb = dir.filePath(QStringLiteral("line.clb"));
+        {
+            CCalibrKernelEnv env(kernel);
+            CCalibrSettings set;
+            set.SetNew(4);
+            set.m_ChanList = {0, 1, 2};
+            set.m_EmitList = {0, 1, 2};
+            TAGCalibrParams& p = set.m_Params;
+            p.NT.Enable = 0;
+            p.CT.Enable = 1;
+            p.CT.TrialCount = 3;
+            p.CT.AutoStartCalibr = 0;
+            p.EmitInterval = 1;
+            p.RestoreGainThresh = 0;
+            ASSERT_EQ(set.Save(clb, env), 1);
+        }
+        const auto openCalibration = [&] {
+            ASSERT_EQ(frame.ClbFileOpen(clb, 0), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(frame.IsCalibrationOpen());
+        };
+
+        newMeas();
+        EXPECT_EQ(kernel.m_nFlags.load(), 0xFFFFFFFFu);
+        openCalibration();
+        start();
+        ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 2000000));
+
+        // The bar's calibration test, started; the frame's timer steps it each second until it has
+        // passed and its run is over.
+        boxes.Clear();
+        command(32816);
+        command(32827);
+        CCalibrControl* ctl = frame.GetCalibrControl();
+        ASSERT_NE(ctl, nullptr);
+        const auto idle = [&] {
+            return live::Serve([&] {
+                if (kernel.GetHardPtr()->RunningThreads() > 0)
+                    ZKD_Sim_Advance(10000);
+                return ctl->Runner()->IsIdle();
+            });
+        };
+        ASSERT_TRUE(idle());
+        int run = -1;
+        bool passed = false;
+        for (int second = 0; second < 60 && !passed; ++second) {
+            ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 1000000));
+            SendMessage(frame.GetSafeHwnd(), WM_TIMER, FRAME_TIMER_ID, 0);
+            ASSERT_TRUE(idle());
+            frame.GetCalibrModes(&run, nullptr, nullptr, nullptr);
+            passed = run == 0 && !ctl->Group()->RunActive() &&
+                     (frame.CalibrRun().CalibrStatus() & kTestNotPassed) == 0;
+        }
+        ASSERT_TRUE(passed) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        // The success is the kernel's: its option bits of the test are clear.
+        EXPECT_EQ(kernel.m_nFlags.load() & kTestNotPassed, 0u);
+        stop();
+
+        // A new measurement sets every option bit again.
+        newMeas();
+        EXPECT_EQ(kernel.m_nFlags.load(), 0xFFFFFFFFu);
+
+        // Its main calibration asks first: the test passed in the measurement before. (The
+        // calibration stays open: the channels are the same.)
+        ASSERT_TRUE(frame.IsCalibrationOpen());
+        start();
+        command(32825);
+        boxes.Clear();
+        boxes.answers = {IDCANCEL};
+        command(32827);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(
+            boxes.texts[0].startsWith(QStringLiteral("Настройка (тест) калибровки не завершена успешно.")))
+            << boxes.texts[0].toStdString();
+        frame.GetCalibrModes(&run, nullptr, nullptr, nullptr);
+        EXPECT_EQ(run, 0); // cancelled: nothing started
+
+        stop();
+        platform::SetDialogHandler(previous);
+        boxes.answers = {IDNO, IDNO, IDNO};
+        frame.CloseCalibration();
+    }
+    ZKD_Sim_Shutdown();
+    QDir::setCurrent(saved);
+}
+
+} // namespace
