@@ -7,14 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace
-{
-
-// The kernel's word the program keeps for the new-measurement preparation.
-constexpr int NEW_MEAS_WORD = 0; // cleared at each new measurement
-
-} // namespace
-
 UINT CKernelMeasPort::GetSystemState()
 {
     return m_Kernel.GetSystemState();
@@ -278,9 +270,9 @@ void CKernelMeasPort::ClearRestoreFlag(int second)
     (second ? m_Kernel.m_bFileConfig : m_Kernel.m_bFileLoaded) = 0;
 }
 
-void CKernelMeasPort::ClearNewMeasWord()
+void CKernelMeasPort::ClearFastRead()
 {
-    m_Kernel.m_nProgramWords[NEW_MEAS_WORD] = 0;
+    m_Kernel.m_bFastRead = 0;
 }
 
 void CKernelMeasPort::ResetOptionFlags()

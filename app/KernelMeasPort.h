@@ -68,7 +68,7 @@ public:
     void SetSdoFileError(int on) override;
     int RestoreFlag(int second) override;
     void ClearRestoreFlag(int second) override;
-    void ClearNewMeasWord() override;
+    void ClearFastRead() override;
     void ResetOptionFlags() override;
     int RecordGain() override;
 

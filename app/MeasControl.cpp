@@ -415,7 +415,8 @@ void CMeasControl::DoNewMeas(int autoFlag)
         CloseMeasFiles();
         const TAG_MEAS_HEADER record = RecordOnUi([&] { TakeMeasDialog(values); });
         PassMeasParams(record);
-        k.ClearNewMeasWord();
+        // The window thread sets the mode when it opens a file: it clears it there too.
+        RunOnUi([&] { k.ClearFastRead(); });
 
         RunOnUi([&] {
             CopyWideToAnsi(CMeasNaming::WithDefaultExtension(DataFileName(), dataExt), m_MeasData.szDataFile,

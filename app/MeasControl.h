@@ -99,8 +99,9 @@ public:
     // loaded oscillogram file).
     virtual int RestoreFlag(int second) = 0;
     virtual void ClearRestoreFlag(int second) = 0;
-    // The word cleared at each new measurement.
-    virtual void ClearNewMeasWord() = 0;
+    // A new measurement ends the reading of stored files at once (the kernel pumps the window
+    // thread's messages again during its long work).
+    virtual void ClearFastRead() = 0;
     // Every option bit of the kernel set again once a new measurement is prepared: the
     // calibration stages' bits (a calibration test passed in an earlier measurement counts for
     // nothing in this one), the plateau and first-interval bits.

@@ -335,7 +335,7 @@ public:
     QFile* dataFile = nullptr;
     QFile* sdoFile = nullptr;
     int dataWritten = 0, sdoWritten = 0, autoThreshold = 0;
-    DWORD newMeasWord = 7, optionFlags = 0;
+    DWORD fastRead = 1, optionFlags = 0;
     UINT numSdo = 0;
     QStringList fileErrors; // "path cause"
 
@@ -486,7 +486,7 @@ public:
     void SetSdoFileError(int on) override { sdoFileError = on; }
     int RestoreFlag(int second) override { return restore[second ? 1 : 0]; }
     void ClearRestoreFlag(int second) override { restore[second ? 1 : 0] = 0; }
-    void ClearNewMeasWord() override { newMeasWord = 0; }
+    void ClearFastRead() override { fastRead = 0; }
     void ResetOptionFlags() override { optionFlags = 0xFFFFFFFF; }
     int RecordGain() override { return 1; }
     void SetDataFileLength(int64_t n) override { dataFileLength = n; }
@@ -774,7 +774,7 @@ TEST_F(MeasWorkers, TheDialogBranchPassesTheParametersAndCreatesTheFiles)
                            "D_DontWritePar 0", "D_DontWriteNoise 0", "D_DontWriteSDO 0", "D_UsePrefilter 0",
                            "H_RestoreChannels", "NewMeas 0 0"}));
     EXPECT_EQ(kernel->restore[1], 0);
-    EXPECT_EQ(kernel->newMeasWord, 0u);
+    EXPECT_EQ(kernel->fastRead, 0u);
     EXPECT_EQ(kernel->optionFlags, 0xFFFFFFFFu);
 
     const QString data = Path("aem13_12_25#04.zkd");

@@ -614,9 +614,11 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
     EXPECT_EQ(std::memcmp(&bars->m_pScaleX->m_State, &barsAxis, sizeof barsAxis), 0);
     Command(32959);
 
-    // The stored file's threshold and gain windows: time windows, gone at the next new measurement.
+    // The stored file's threshold and gain windows: time windows, gone at the next new measurement,
+    // which also ends the file's reading at once.
     Answers(QString(), true);
     ASSERT_TRUE(OpenFile(data));
+    ASSERT_EQ(kernel->m_bFastRead, 1u);
     ASSERT_TRUE(frame->m_pThresholdWnd && frame->m_pGainWnd);
     EXPECT_EQ(frame->m_pThresholdWnd->m_bTimeAxis, 1);
     EXPECT_EQ(frame->m_pGainWnd->m_bTimeAxis, 1);
@@ -636,6 +638,7 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
     EXPECT_FALSE(frame->m_pGainWnd);
     EXPECT_EQ(listed(1), 0);
     EXPECT_EQ(listed(2), 0);
+    EXPECT_EQ(kernel->m_bFastRead, 0u);
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
