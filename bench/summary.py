@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The table of bench/run.sh: reads the JSON outputs of the benchmark programs in a folder and
-prints, for every figure, the median rate over the repetitions and its spread, the reference's
-median rate, the ratio of the two medians with the spread of the per-repetition ratios, and the
+prints, for every figure, the median rate (for the 3-D window's figures: time) over the repetitions
+and its spread, the reference's median, the ratio of the two medians with the spread of the per-repetition ratios, and the
 goal with whether it is met.
 
 A paired figure (its reference given as (benchmark, counter, ratio counter)) comes from one benchmark
@@ -14,7 +14,8 @@ import statistics
 import sys
 
 # program, figure, benchmark, counter, reference (benchmark, or (benchmark, counter, ratio counter) for a
-# pair, or None), goal ("rate" or "ratio"), value
+# pair, or None), goal ("rate" or "ratio": at least the value; "ratio at most": a time or a cost no more
+# than the value times its reference's), value
 FIGURES = [
     ("location_vessels", "vessel model, 20 mm cells (events/s)", "BM_CylinderModel/20", "items_per_second",
      "BM_Reference_EventTimes", "rate", 1e4),
@@ -65,6 +66,15 @@ FIGURES = [
      ("BM_Pair/road64_reference64", "other hits/s", "ratio"), None, None),
     ("acqroad", "acquisition road, 64 against 8 channels", "BM_Pair/road64_road8", "hits/s",
      ("BM_Pair/road64_road8", "other hits/s", "ratio"), "ratio", 0.9),
+    ("location3d", "map alone while measuring (CPU ms/block)", "BM_MeasureMapOnly", "cpu_time", None, None, None),
+    ("location3d", "3-D window shown (CPU ms/block)", "BM_MeasureWithModelWindow", "cpu_time",
+     "BM_MeasureMapOnly", "ratio at most", 2),
+    ("location3d", "3-D window minimised (CPU ms/block)", "BM_MeasureWithModelWindowMinimised", "cpu_time",
+     "BM_MeasureMapOnly", "ratio at most", 2),
+    ("location3d", "3-D picture 30x20x10 m opened (ms)", "BM_OpenPicture3D_30x20x10m", "real_time",
+     "BM_OpenPicture2D_30x20x10m", None, None),
+    ("location3d", "3-D picture 60x40x20 m opened (ms)", "BM_OpenPicture3D_60x40x20m", "real_time",
+     "BM_OpenPicture2D_30x20x10m", None, None),
 ]
 
 
@@ -150,6 +160,8 @@ def main():
             line += f"  >= {rate(goal)}: {'met' if med >= goal else 'NOT met'}"
         elif kind == "ratio" and ratio is not None:
             line += f"  >= {goal}: {'met' if ratio >= goal else 'NOT met'}"
+        elif kind == "ratio at most" and ratio is not None:
+            line += f"  <= {goal}: {'met' if ratio <= goal else 'NOT met'}"
         print(line)
     if paired:
         print("[paired]: both cases alternate within every repetition; the ratio is the median of the"
