@@ -64,10 +64,18 @@ const CChannel* CZelkorHard::Chan(int64_t channel) const
 
 void CZelkorHard::DeleteChannels()
 {
+    // A command or calibrator worker of a channel may still end its exchange (no caller waits for
+    // it any more): such channels live on, retired, until none of the manager's workers runs.
+    const bool idle = RunningThreads() == 0;
     // A reader looks a channel up and uses it under the settings lock: the channels are destroyed
     // only while nobody holds it.
     const auto settings = CChannel::LockSettings();
     std::unique_lock lock(m_ChannelsLock);
+    if (idle)
+        m_RetiredChannels.clear();
+    for (auto& ch : m_Channels)
+        if (ch && ch->HasRunningThread())
+            m_RetiredChannels.push_back(std::move(ch));
     m_Channels.clear();
     m_nMaxChannel = 0;
 }

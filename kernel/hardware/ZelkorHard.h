@@ -630,7 +630,8 @@ public:
     // window, nothing is shown: the filter upload then runs its worker directly, and the other
     // modes count as cancelled.
     using LoadWindowRunner = int (*)(CZelkorHard& hard, const SLoadWindow& window);
-    static void SetLoadWindowRunner(LoadWindowRunner runner);
+    // Returns the runner it replaces.
+    static LoadWindowRunner SetLoadWindowRunner(LoadWindowRunner runner);
     int RunLoadWindow(const SLoadWindow& window);
     void SetProgressWindow(HWND wnd, int mode);
     HWND GetProgressWindow() const { return m_hProgressWnd.load(); }
@@ -1040,4 +1041,10 @@ private:
     // Until no device set-up runs (or the threads stop); lock holds m_Lock and holds it again on
     // return. Sent messages are served meanwhile. Returns at once on the set-up's own thread.
     void WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock);
+    // Filter uploads started and not yet ended (their window still open or their worker running).
+    std::atomic<int> m_nUploadsPending{0};
+    // Before the channels are replaced (a configuration opened on the window thread): until no
+    // device set-up, filter upload or round of channel commands uses them (or the threads stop).
+    // Sent messages are served meanwhile.
+    void WaitForChannelWork();
 };

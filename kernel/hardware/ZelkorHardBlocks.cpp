@@ -62,6 +62,9 @@ int CZelkorHard::LoadGeneralCfg()
 
 int CZelkorHard::OpenConfig()
 {
+    // A device set-up, a filter upload or a round of channel commands still running works on the
+    // channels and device tables replaced here: they end first.
+    WaitForChannelWork();
     // The devices set up for the old configuration are switched off first (with its window).
     SwitchOffDevices(0);
     CloseNetInputs();
@@ -111,12 +114,9 @@ void CZelkorHard::MoveDeviceTables(bool aside)
 
 int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 {
-    // A device set-up still running reads the channels, device tables and general record this
-    // replaces: it ends first.
-    {
-        std::unique_lock lock(m_Lock);
-        WaitForSetupEnd(lock);
-    }
+    // A device set-up, a filter upload or a round of channel commands still running reads the
+    // channels, device tables and general record this replaces: they end first.
+    WaitForChannelWork();
     if (!preserve) {
         {
             std::unique_lock list(m_ChannelsLock);

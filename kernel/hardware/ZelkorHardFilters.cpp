@@ -402,5 +402,16 @@ bool CZelkorHard::StartLoadCheckedFilters()
 
 void CZelkorHard::StartFilterUploadThread()
 {
-    StartWorker([this] { ShowFilterUploadWindow(0, 0, 0); });
+    // Counted from here to the end of its window (its worker has released the channels' events by
+    // then): a configuration opened meanwhile waits for it (WaitForChannelWork).
+    ++m_nUploadsPending;
+    const bool started = StartWorker([this] {
+        struct SEnd {
+            std::atomic<int>& pending;
+            ~SEnd() { --pending; }
+        } end{m_nUploadsPending};
+        ShowFilterUploadWindow(0, 0, 0);
+    });
+    if (!started)
+        --m_nUploadsPending;
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace kernelids;
 
@@ -917,9 +918,9 @@ void CZelkorHard::OnModuleTestDone(uint32_t index)
 
 // ---- Progress window threads ------------------------------------------------------------------------
 
-void CZelkorHard::SetLoadWindowRunner(LoadWindowRunner runner)
+CZelkorHard::LoadWindowRunner CZelkorHard::SetLoadWindowRunner(LoadWindowRunner runner)
 {
-    s_LoadWindowRunner = runner;
+    return std::exchange(s_LoadWindowRunner, runner);
 }
 
 void CZelkorHard::SetProgressWindow(HWND wnd, int mode)

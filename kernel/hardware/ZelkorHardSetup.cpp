@@ -230,6 +230,20 @@ void CZelkorHard::WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock)
     }
 }
 
+void CZelkorHard::WaitForChannelWork()
+{
+    std::unique_lock lock(m_Lock);
+    for (;;) {
+        WaitForSetupEnd(lock);
+        if (t_bSetupThread || m_bStopThreads.load() ||
+            (m_nUploadsPending.load() == 0 && !m_bChanEventsBusy.load()))
+            return;
+        lock.unlock();
+        platform::MsgWaitForEvents({}, false, 20);
+        lock.lock();
+    }
+}
+
 // ---- The set-up ---------------------------------------------------------------------------------
 
 void CZelkorHard::RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t item)

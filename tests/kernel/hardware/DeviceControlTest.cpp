@@ -332,6 +332,45 @@ TEST_F(Control, ANewMeasurementWaitsForTheDeviceSetUpStillRunning)
     ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 0), 0);
 }
 
+// A configuration opened on the window thread while the device set-up still runs (a module is
+// silent and the set-up waits out its time-out) replaces the channels and device tables only once
+// the set-up has ended. Opened under it, the old set-up went on with channels already destroyed,
+// and its end cleared the full set-up the new configuration's devices still need.
+TEST_F(Control, AConfigurationOpenedDuringTheDeviceSetUpWaitsForItsEnd)
+{
+    Bring(kBoard);
+    ASSERT_TRUE(Prepare());
+    CZelkorHard& h = Hard();
+    h.m_General.nCmdTimeout = 1000;
+    h.m_General.nCmdAttempts = 0;
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
+    int first = 0;
+    ASSERT_TRUE(Run([&] { first = kernel->NewMeas(1, 5); }));
+    ASSERT_EQ(first, 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.IsSetupRunning(); }, [this] { Step(); }));
+
+    // The clock keeps moving for the answering devices while this thread opens the configuration.
+    std::atomic<bool> opened{false};
+    std::thread clock([&] {
+        while (!opened.load()) {
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const int result = h.OpenConfig();
+    opened = true;
+    clock.join();
+    EXPECT_EQ(result, 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [this] { Step(); }));
+    EXPECT_EQ(h.m_bFullSetup.load(), 1);
+    const QStringList lines = Lines();
+    EXPECT_GE(lines.indexOf(
+                  QStringLiteral("Информация о модуле 3 линии 1 не получена! Повторная посылка команд...")),
+              0)
+        << lines.join('\n').toStdString();
+    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 0), 0);
+}
+
 // A channel's command thread whose caller stopped waiting for it (the module's confirmation came
 // while the thread was repeating after a time-out) must leave the next caller's events alone: the
 // next oscillograph switch, which starts nothing on that channel and so sets its event itself,
