@@ -160,6 +160,21 @@ protected:
         return Run([&] { kernel->H_StartSystem(); });
     }
     int Count(const QString& line) const { return int(Lines().count(line)); }
+    // The board prepared once; then a new measurement whose device set-up waits out the command
+    // time-out of module 3 on line 1, which stays silent (no repetition): returns while it waits.
+    void StartSetUpWaitingOnASilentModule()
+    {
+        Bring(kBoard);
+        ASSERT_TRUE(Prepare());
+        CZelkorHard& h = Hard();
+        h.m_General.nCmdTimeout = 1000;
+        h.m_General.nCmdAttempts = 0;
+        ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
+        int first = 0;
+        ASSERT_TRUE(Run([&] { first = kernel->NewMeas(1, 5); }));
+        ASSERT_EQ(first, 1);
+        ASSERT_TRUE(PumpUntil([&] { return h.IsSetupRunning(); }, [this] { Step(); }));
+    }
 
     NotifySink sink;
     std::function<void()> watch;
@@ -298,17 +313,8 @@ TEST_F(Control, AConfirmationThatCrossedTheTimeOutLetsTheWaitGoOn)
 // set-up.
 TEST_F(Control, ANewMeasurementWaitsForTheDeviceSetUpStillRunning)
 {
-    Bring(kBoard);
-    ASSERT_TRUE(Prepare());
     CZelkorHard& h = Hard();
-    h.m_General.nCmdTimeout = 1000;
-    h.m_General.nCmdAttempts = 0;
-    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
-
-    int first = 0;
-    ASSERT_TRUE(Run([&] { first = kernel->NewMeas(1, 5); }));
-    ASSERT_EQ(first, 1);
-    ASSERT_TRUE(PumpUntil([&] { return h.IsSetupRunning(); }, [this] { Step(); }));
+    ASSERT_NO_FATAL_FAILURE(StartSetUpWaitingOnASilentModule());
 
     std::atomic<bool> secondDone{false};
     std::thread second([&] {
@@ -338,16 +344,8 @@ TEST_F(Control, ANewMeasurementWaitsForTheDeviceSetUpStillRunning)
 // and its end cleared the full set-up the new configuration's devices still need.
 TEST_F(Control, AConfigurationOpenedDuringTheDeviceSetUpWaitsForItsEnd)
 {
-    Bring(kBoard);
-    ASSERT_TRUE(Prepare());
     CZelkorHard& h = Hard();
-    h.m_General.nCmdTimeout = 1000;
-    h.m_General.nCmdAttempts = 0;
-    ASSERT_EQ(ZKD_Sim_SetSilent(0, (1u << 16) | 3, 1), 0);
-    int first = 0;
-    ASSERT_TRUE(Run([&] { first = kernel->NewMeas(1, 5); }));
-    ASSERT_EQ(first, 1);
-    ASSERT_TRUE(PumpUntil([&] { return h.IsSetupRunning(); }, [this] { Step(); }));
+    ASSERT_NO_FATAL_FAILURE(StartSetUpWaitingOnASilentModule());
 
     // The clock keeps moving for the answering devices while this thread opens the configuration.
     std::atomic<bool> opened{false};
