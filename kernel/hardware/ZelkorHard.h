@@ -630,8 +630,7 @@ public:
     // window, nothing is shown: the filter upload then runs its worker directly, and the other
     // modes count as cancelled.
     using LoadWindowRunner = int (*)(CZelkorHard& hard, const SLoadWindow& window);
-    // Returns the runner it replaces.
-    static LoadWindowRunner SetLoadWindowRunner(LoadWindowRunner runner);
+    static void SetLoadWindowRunner(LoadWindowRunner runner);
     int RunLoadWindow(const SLoadWindow& window);
     void SetProgressWindow(HWND wnd, int mode);
     HWND GetProgressWindow() const { return m_hProgressWnd.load(); }

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 using namespace kernelids;
 
@@ -918,9 +917,9 @@ void CZelkorHard::OnModuleTestDone(uint32_t index)
 
 // ---- Progress window threads ------------------------------------------------------------------------
 
-CZelkorHard::LoadWindowRunner CZelkorHard::SetLoadWindowRunner(LoadWindowRunner runner)
+void CZelkorHard::SetLoadWindowRunner(LoadWindowRunner runner)
 {
-    return std::exchange(s_LoadWindowRunner, runner);
+    s_LoadWindowRunner = runner;
 }
 
 void CZelkorHard::SetProgressWindow(HWND wnd, int mode)
