@@ -272,6 +272,34 @@ protected:
         ASSERT_EQ(banks[0].nType, 51u);
     }
 
+    // A new measurement as the program prepares it (the start-allowed flag cleared; the line is
+    // powered: yes), on a thread of its own while this one serves the devices' reports; done when
+    // the kernel may start.
+    bool NewMeasurement()
+    {
+        kernel->m_bStartAllowed = 0;
+        boxes.answers = {IDYES};
+        return RunWhileClockMoves(Hard(), [&] { kernel->NewMeas(0, 0); }) &&
+               PumpUntil([&] { return kernel->m_bStartAllowed != 0; }, [] { ZKD_Sim_Advance(10000); });
+    }
+    // The bank marked for loading, and chosen for every channel as the channel page takes an
+    // external filter: its cut-offs and sampling frequency, and the bank's number.
+    void ChooseTheBankForEveryChannel(const SFilterBank& bank)
+    {
+        CZelkorHard& h = Hard();
+        h.SetFilterLoadMarks({1});
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < h.GetMaxChannel(); ++c) {
+            TAGChanRecord& r = h.GetChannel(c)->Rec();
+            r.nHighPass = bank.nLowCut;
+            r.nLowPass = bank.nHighCut;
+            r.nBaseRate = bank.nAdcFreq;
+            for (TAGOscSettings& o : r.Osc)
+                o.nRate = o.nBaseRate = bank.nAdcFreq;
+            r.bExtFilter = int32_t(bank.nBank);
+        }
+    }
+
     // The devices' reader has handled every answer the modules gave so far.
     bool Drained()
     {
@@ -483,44 +511,21 @@ TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
     InitNetworkModules();
     CZelkorHard& h = Hard();
     const SFilterBank bank = h.FilterBanks()[0];
-    // A new measurement as the program prepares it (the start-allowed flag cleared; the line is
-    // powered: yes), on a thread of its own while this one serves the devices' reports; done when
-    // the kernel may start.
-    const auto newMeas = [&] {
-        kernel->m_bStartAllowed = 0;
-        boxes.answers = {IDYES};
-        return RunWhileClockMoves(h, [&] { kernel->NewMeas(0, 0); }) &&
-               PumpUntil([&] { return kernel->m_bStartAllowed != 0; }, [] { ZKD_Sim_Advance(10000); });
-    };
-    ASSERT_TRUE(newMeas()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
     ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
     const uint32_t channels = h.GetMaxChannel();
     ASSERT_EQ(channels, 3u);
     for (uint32_t c = 0; c < channels; ++c)
         ASSERT_FALSE(h.GetChannel(c)->HasFilterSet(bank)) << c;
 
-    // The bank marked for loading, and chosen for every channel as the channel page takes an
-    // external filter: its cut-offs and sampling frequency, and the bank's number.
-    h.SetFilterLoadMarks({1});
-    {
-        const auto settings = CChannel::LockSettings();
-        for (uint32_t c = 0; c < channels; ++c) {
-            TAGChanRecord& r = h.GetChannel(c)->Rec();
-            r.nHighPass = bank.nLowCut;
-            r.nLowPass = bank.nHighCut;
-            r.nBaseRate = bank.nAdcFreq;
-            for (TAGOscSettings& o : r.Osc)
-                o.nRate = o.nBaseRate = bank.nAdcFreq;
-            r.bExtFilter = int32_t(bank.nBank);
-        }
-    }
+    ChooseTheBankForEveryChannel(bank);
 
     // The next measurement: its set-up counts the uploads and starts them. No window can be shown
     // (the kernel has none to own it): the upload runs on its worker; its time-outs are the test's
     // to give (UploadRounds).
     ASSERT_EQ(kernel->GetNotifyWnd(), nullptr);
     h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
-    ASSERT_TRUE(newMeas()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
     std::vector<CChannel*> chans;
     for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
         chans.push_back(h.GetChannel(c));
@@ -543,6 +548,50 @@ TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
         EXPECT_EQ(chans[c]->m_bBankReload, 0) << c;
     }
     EXPECT_EQ(kernel->H_IsExternalFilterLoaded(), 0);
+}
+
+// A configuration opened on the window thread while the set-up's bank upload runs replaces the
+// channels only once the upload has ended: the upload finishes on the channels it started with.
+// Opened under it, the upload's workers went on with channels the configuration had destroyed.
+TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
+{
+    InitNetworkModules();
+    CZelkorHard& h = Hard();
+    const SFilterBank bank = h.FilterBanks()[0];
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    ChooseTheBankForEveryChannel(bank);
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    std::vector<CChannel*> chans;
+    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+        chans.push_back(h.GetChannel(c));
+    ASSERT_EQ(chans.size(), 3u);
+    ASSERT_TRUE(Drained());
+
+    // Once the upload's exchanges wait for their first time-out, the upload is driven to its end
+    // from another thread while this one opens the configuration.
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
+            return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
+        });
+    }));
+    const qsizetype before = Lines().size();
+    std::atomic<bool> inOrder{false};
+    std::thread rounds([&] {
+        inOrder = UploadRounds(chans, [&] { return h.RunningThreads() == 0; });
+        if (!inOrder)
+            h.StopThreads(); // ends the configuration's wait
+    });
+    const int opened = h.OpenConfig();
+    const qsizetype atOpen = Lines().size();
+    rounds.join();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    EXPECT_EQ(opened, 1);
+    // Every module got the bank before the configuration replaced the channels.
+    const QStringList during = Lines().mid(before, atOpen - before);
+    EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
+        << Lines().join('\n').toStdString();
 }
 
 } // namespace
