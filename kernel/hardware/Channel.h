@@ -185,12 +185,20 @@ public:
     bool ReportNoReply(uint16_t command, uint16_t count, const uint32_t* block);
     // The command thread of one exchange; round: the round of channel events its caller waits in
     // (CZelkorHard::ChannelEventRound), the only one whose event of this channel it may touch.
-    void CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round);
+    // exchange: the number BeginExchange gave it.
+    void CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round, uint32_t exchange);
     void CalibThreadProc();
     // The command timer: armed with a relative due time, cancelled, and whether it has passed.
     void ArmTimer(uint32_t ms);
     void CancelTimer();
     bool TimerDue() const;
+    // A new exchange in force (its thread marked running); its number.
+    uint32_t BeginExchange();
+    // What the thread of an exchange does to the timer and the running mark once it is done: only
+    // while that exchange is still in force. A caller that already has its answer may start the
+    // next exchange before the old thread has ended, and that exchange arms the timer for itself.
+    void CancelTimerOf(uint32_t exchange);
+    void EndExchange(uint32_t exchange);
 
     // ---- members, in the object's order ----
     uint32_t m_nChannel = 0;      // global channel index, 0-based
@@ -265,6 +273,7 @@ public:
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
     std::atomic<uint32_t> m_nExchange{0};  // the exchange in force (a newer one ends an older thread)
+    std::mutex m_ExchangeLock;             // a new exchange against an old thread's last steps
     // The round of channel events the exchange in force was started in (CZelkorHard::
     // ChannelEventRound): the record handler that completes the exchange signals the channel's event
     // of that round only, never of a round its caller waits in for the next command.

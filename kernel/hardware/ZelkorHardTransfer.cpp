@@ -65,6 +65,27 @@ void CChannel::CancelTimer()
     m_bTimerArmed.store(0);
 }
 
+uint32_t CChannel::BeginExchange()
+{
+    std::lock_guard lock(m_ExchangeLock);
+    m_bCmdRunning.store(1);
+    return ++m_nExchange;
+}
+
+void CChannel::CancelTimerOf(uint32_t exchange)
+{
+    std::lock_guard lock(m_ExchangeLock);
+    if (m_nExchange.load() == exchange)
+        m_bTimerArmed.store(0);
+}
+
+void CChannel::EndExchange(uint32_t exchange)
+{
+    std::lock_guard lock(m_ExchangeLock);
+    if (m_nExchange.load() == exchange)
+        m_bCmdRunning.store(0);
+}
+
 bool CChannel::TimerDue() const
 {
     return m_bTimerArmed.load() && int32_t(platform::GetTickCount() - m_nTimerDue.load()) >= 0;
@@ -84,10 +105,10 @@ int RunCommandThread(CChannel* ch, int32_t type, int32_t a, int32_t b)
     // The caller holds the channel events and waits in this round for the thread's end.
     const uint32_t round = hard->ChannelEventRound();
     ch->m_nEventRound.store(round);
-    ch->m_bCmdRunning.store(1);
-    ++ch->m_nExchange;
-    if (!hard->StartWorker([ch, type, a, b, round] { ch->CommandThreadProc(type, a, b, round); })) {
-        ch->m_bCmdRunning.store(0);
+    const uint32_t exchange = ch->BeginExchange();
+    if (!hard->StartWorker(
+            [ch, type, a, b, round, exchange] { ch->CommandThreadProc(type, a, b, round, exchange); })) {
+        ch->EndExchange(exchange);
         return 0;
     }
     return 1;
@@ -341,14 +362,13 @@ bool CChannel::OnCalibReply(uint32_t type)
 
 // ---- Command thread ----------------------------------------------------------------------------------
 
-void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round)
+void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t round, uint32_t exchange)
 {
     CZelkorHard* hard = Hard();
     CKernel* kernel = Kernel();
     const uint32_t index = m_nChannel;
     // An exchange started after this one takes the reply event and the timer over: this thread
     // then ends without touching them.
-    const uint32_t exchange = m_nExchange.load();
     // However the thread ends, its channel's event of its round is set: the caller never waits
     // for an exchange that is over. (The event may have been set meanwhile by the record handler
     // that completed the exchange and then reset by this thread's repetition, which crossed it.)
@@ -363,8 +383,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
         {
             if (hard)
                 hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
-            if (ch->m_nExchange.load() == exchange)
-                ch->m_bCmdRunning.store(0);
+            ch->EndExchange(exchange);
         }
     } end{this, hard, index, exchange, round};
     if (!hard)
@@ -498,7 +517,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
 
     if (type == 5) {
         if (ApplySettings(1, 0, 0) == 0) {
-            CancelTimer();
+            CancelTimerOf(exchange);
             hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
             return;
         }
@@ -511,7 +530,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
     // into the time-out, repeat it and finally mark the channel failed.
     if (m_nExpected.load() == 0 && m_nExpFilter.load() == 0 && m_nExpGroup.load() == 0 &&
         m_nExchange.load() == exchange) {
-        CancelTimer();
+        CancelTimerOf(exchange);
         hard->SetChannelEvent(QString(), index, 1, 0, 0, round);
         return;
     }
@@ -542,7 +561,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
             if (TimerDue())
                 break;
         }
-        CancelTimer();
+        CancelTimerOf(exchange);
         if (replied)
             return; // the record handler that delivered the last confirmation signals completion
 
