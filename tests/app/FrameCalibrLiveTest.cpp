@@ -4,9 +4,7 @@
 // calibration's settings opened, the start, the calibration bar's calibration test run to its
 // success by the frame's one-second timer; then a new measurement, after which the bar's main
 // calibration asks again whether to start without a successful calibration test.
-#include "../calibration/LiveKernel.h"
-#include "BoxRecorder.h"
-#include "MainFrame.h"
+#include "LiveFrame.h"
 #include "NotifyDispatcher.h"
 
 #include "calibration/CalibrControl.h"
@@ -16,12 +14,9 @@
 #include "calibration/CalibrRunner.h"
 #include "calibration/CalibrSettings.h"
 #include "desk/MeasSumm.h"
-#include "desk/MeasSummModel.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,74 +24,30 @@
 namespace
 {
 
-using Model = CMeasSummModel;
-
 // The kernel's option bits of the calibration test: set while it has not passed.
 constexpr UINT kTestNotPassed = 0x30;
 
-// The operator's answers to the new-measurement dialog: nothing recorded, an hour at most.
+// The operator's answers to the new-measurement dialog.
 int Answer(QDialog& d)
 {
-    if (auto* meas = dynamic_cast<CMeasSumm*>(&d)) {
-        for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
-                box->click();
-        if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT));
-            box && !box->isChecked())
-            box->click();
-        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
-        return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
+    if (auto* meas = dynamic_cast<CMeasSumm*>(&d))
+        return liveframe::AnswerMeasDialog(*meas);
     return IDCANCEL;
 }
 
 TEST(FrameCalibrLive, ANewMeasurementAsksForTheCalibrationTestAgain)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    BoxRecorder boxes;
-    const QString cfg = dir.filePath(QStringLiteral("zelkor.cfg"));
-    ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/calibration-line.ini", cfg, 200));
+    liveframe::Session session(Answer);
+    ASSERT_NO_FATAL_FAILURE(session.Open());
     {
-        CKernel kernel;
-        ASSERT_EQ(kernel.InitKernel(0, cfg, QString()), 1);
-        ASSERT_TRUE(live::WaitHardIdle(kernel));
-        CMainFrame frame(kernel);
-        ASSERT_TRUE(frame.LoadFrame());
-        const platform::DialogHandler previous = platform::SetDialogHandler(Answer);
-        const auto command = [&](UINT id) {
-            frame.UpdateCommandStates();
-            ASSERT_TRUE(frame.Action(id)->isEnabled()) << id;
-            frame.Action(id)->trigger();
-        };
-        // A new measurement from the frame's command; the operator agrees to power the line.
-        const auto newMeas = [&] {
-            boxes.answers = {IDYES};
-            command(cmd::ID_NEW_MEAS);
-            ASSERT_TRUE(live::Serve([&] {
-                ZKD_Sim_Advance(10000);
-                frame.UpdateCommandStates();
-                return frame.RunningWorkers() == 0 && frame.Action(cmd::ID_START)->isEnabled();
-            }));
-            ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
-        };
-        const auto start = [&] {
-            command(cmd::ID_START);
-            ASSERT_TRUE(live::Serve([&] {
-                ZKD_Sim_Advance(10000);
-                return kernel.GetSystemState() == SYS_RUNNING && frame.RunningWorkers() == 0;
-            }));
-        };
-        const auto stop = [&] {
-            boxes.answers = {IDYES}; // the stop is confirmed
-            command(cmd::ID_STOP);
-            ASSERT_TRUE(live::Serve([&] {
-                ZKD_Sim_Advance(10000);
-                return kernel.GetSystemState() == SYS_STOPPED && frame.RunningWorkers() == 0;
-            }));
-        };
+        CKernel& kernel = *session.kernel;
+        CMainFrame& frame = *session.frame;
+        BoxRecorder& boxes = session.boxes;
+        const QTemporaryDir& dir = session.dir;
+        const auto command = [&](UINT id) { liveframe::Command(frame, id); };
+        const auto newMeas = [&] { liveframe::NewMeasurement(kernel, frame, boxes); };
+        const auto start = [&] { liveframe::Start(kernel, frame); };
+        const auto stop = [&] { liveframe::Stop(kernel, frame, boxes); };
         // The calibration test alone, of the three hearing channels, each emitting three times.
         const QString clb = dir.filePath(QStringLiteral("line.clb"));
         {
@@ -176,12 +127,10 @@ TEST(FrameCalibrLive, ANewMeasurementAsksForTheCalibrationTestAgain)
         EXPECT_EQ(run, 0); // cancelled: nothing started
 
         stop();
-        platform::SetDialogHandler(previous);
+        session.RestoreDialogs();
         boxes.answers = {IDNO, IDNO, IDNO};
         frame.CloseCalibration();
     }
-    ZKD_Sim_Shutdown();
-    QDir::setCurrent(saved);
 }
 
 } // namespace

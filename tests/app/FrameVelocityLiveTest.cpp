@@ -13,9 +13,7 @@
 // microseconds at most for pulses of about 96 dB at 0.3 and 0.6 m). A velocity of 300 mm over
 // 100 +- 5 us is 2857 to 3157 m/s; the mean of the pairs must lie within 5 % of 3000 m/s, and
 // every pair in 2500 to 3600 m/s.
-#include "../calibration/LiveKernel.h"
-#include "BoxRecorder.h"
-#include "MainFrame.h"
+#include "LiveFrame.h"
 
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
@@ -23,19 +21,16 @@
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHistWnd.h"
 #include "desk/MeasSumm.h"
-#include "desk/MeasSummModel.h"
 #include "desk/ViewWnd.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,21 +40,12 @@
 namespace
 {
 
-using Model = CMeasSummModel;
-
 // The operator's answers: the new measurement records nothing and ends after an hour; the
 // velocity measurement between channels 2 and 3, 300 mm apart.
 int Answer(QDialog& d)
 {
-    if (auto* meas = dynamic_cast<CMeasSumm*>(&d)) {
-        for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box && !box->isChecked())
-                box->click();
-        if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT)); box && !box->isChecked())
-            box->click();
-        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
-        return meas->result() == QDialog::Accepted ? IDOK : IDCANCEL;
-    }
+    if (auto* meas = dynamic_cast<CMeasSumm*>(&d))
+        return liveframe::AnswerMeasDialog(*meas);
     if (auto* vel = dynamic_cast<CVelocityDlg*>(&d)) {
         vel->m_grpAction->button(0)->click(); // "Измерение скорости"
         vel->m_pNearList->setCurrentIndex(1);
@@ -73,35 +59,17 @@ int Answer(QDialog& d)
 
 TEST(FrameVelocityLive, APulserHeardByTwoSensorsGivesTheWaveSpeed)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString saved = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    BoxRecorder boxes;
-    const QString cfg = dir.filePath(QStringLiteral("zelkor.cfg"));
-    ASSERT_TRUE(live::PrepareConfig(ZK_SOURCE_DIR "/driver/scenarios/calibration-line.ini", cfg, 200));
+    liveframe::Session session(Answer);
+    ASSERT_NO_FATAL_FAILURE(session.Open());
     {
-        CKernel kernel;
-        ASSERT_EQ(kernel.InitKernel(0, cfg, QString()), 1);
-        ASSERT_TRUE(live::WaitHardIdle(kernel));
-        CMainFrame frame(kernel);
-        ASSERT_TRUE(frame.LoadFrame());
-        const platform::DialogHandler previous = platform::SetDialogHandler(Answer);
-        const auto command = [&](UINT id) {
-            frame.UpdateCommandStates();
-            ASSERT_TRUE(frame.Action(id)->isEnabled()) << id;
-            frame.Action(id)->trigger();
-        };
+        CKernel& kernel = *session.kernel;
+        CMainFrame& frame = *session.frame;
+        BoxRecorder& boxes = session.boxes;
+        const QTemporaryDir& dir = session.dir;
+        const auto command = [&](UINT id) { liveframe::Command(frame, id); };
 
         // A new measurement; the operator agrees to power the line.
-        boxes.answers = {IDYES};
-        command(cmd::ID_NEW_MEAS);
-        ASSERT_TRUE(live::Serve([&] {
-            ZKD_Sim_Advance(10000);
-            frame.UpdateCommandStates();
-            return frame.RunningWorkers() == 0 && frame.Action(cmd::ID_START)->isEnabled();
-        }));
-        ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
+        ASSERT_NO_FATAL_FAILURE(liveframe::NewMeasurement(kernel, frame, boxes));
 
         // The velocity measurement from the Location menu, its histogram window made.
         command(clbrun::CMD_NEW_VELOCITY);
@@ -126,11 +94,7 @@ TEST(FrameVelocityLive, APulserHeardByTwoSensorsGivesTheWaveSpeed)
             ASSERT_TRUE(frame.IsCalibrationOpen());
         }
 
-        command(cmd::ID_START);
-        ASSERT_TRUE(live::Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return kernel.GetSystemState() == SYS_RUNNING && frame.RunningWorkers() == 0;
-        }));
+        ASSERT_NO_FATAL_FAILURE(liveframe::Start(kernel, frame));
         ASSERT_TRUE(live::RunUntil(kernel, live::SimTime() + 2000000));
         EXPECT_EQ(hist->Hist().Total(), 0u); // nothing emits yet
         EXPECT_EQ(frame.IsCalibrRunning(), 0);
@@ -153,18 +117,11 @@ TEST(FrameVelocityLive, APulserHeardByTwoSensorsGivesTheWaveSpeed)
         // The pulser off, the measurement stopped.
         frame.ViewWnd()->OnHover(0);
         frame.ViewWnd()->OnColourDoubleClick();
-        boxes.answers = {IDYES}; // the stop is confirmed
-        command(cmd::ID_STOP);
-        ASSERT_TRUE(live::Serve([&] {
-            ZKD_Sim_Advance(10000);
-            return kernel.GetSystemState() == SYS_STOPPED && frame.RunningWorkers() == 0;
-        }));
-        platform::SetDialogHandler(previous);
+        ASSERT_NO_FATAL_FAILURE(liveframe::Stop(kernel, frame, boxes));
+        session.RestoreDialogs();
         boxes.answers = {IDNO, IDNO, IDNO};
         frame.CloseVelocity();
     }
-    ZKD_Sim_Shutdown();
-    QDir::setCurrent(saved);
 }
 
 } // namespace
