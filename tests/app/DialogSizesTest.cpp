@@ -4,6 +4,7 @@
 // made smaller than); a dialog that lays its boxes out for its screen is given that screen. The
 // scheme dialogs of the location are checked with their sample groups by their own tests.
 #include "BoxRecorder.h"
+#include "OneBoard.h"
 #include "MainFrame.h"
 #include "ProgramIds.h"
 #include "../datafiles/DataFileMaker.h"
@@ -209,14 +210,7 @@ protected:
         QDir::setCurrent(m_dir.path());
         ASSERT_EQ(kernel.InitKernel(1, QDir(m_dir.path()).filePath(QStringLiteral("none.cfg")), QString()), 1);
         // One device of 8 channels, as the stored file is written with.
-        CZelkorHard& h = *kernel.GetHardPtr();
-        h.m_arChanPerDevice = {8};
-        h.m_arDisplayNums = {1};
-        h.m_arModulesPerLine = {0};
-        h.m_arDevKinds = {0};
-        h.m_arDeviceTable = {1};
-        h.m_arDevFlags2 = {0};
-        h.RebuildChannels(8);
+        SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
         kernel.H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(kernel);
         ASSERT_TRUE(frame->LoadFrame());

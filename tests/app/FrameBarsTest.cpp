@@ -5,6 +5,7 @@
 // totals and its box of all channels.
 #include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
+#include "OneBoard.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
 
@@ -54,14 +55,7 @@ protected:
         boxes = std::make_unique<BoxRecorder>();
         kernel = std::make_unique<CKernel>();
         ASSERT_EQ(kernel->InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
-        CZelkorHard& h = *kernel->GetHardPtr();
-        h.m_arChanPerDevice = {8};
-        h.m_arDisplayNums = {1};
-        h.m_arModulesPerLine = {0};
-        h.m_arDevKinds = {0};
-        h.m_arDeviceTable = {1};
-        h.m_arDevFlags2 = {0};
-        h.RebuildChannels(8);
+        SetUpOneBoardOfEightChannels(*kernel->GetHardPtr());
         kernel->H_UpdateMaxChan();
         frame = std::make_unique<CMainFrame>(*kernel);
         ASSERT_TRUE(frame->LoadFrame());

@@ -7,6 +7,7 @@
 #include "../datafiles/DataFileMaker.h"
 #include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
+#include "OneBoard.h"
 #include "MainFrame.h"
 
 #include "desk/MeasHdrShow.h"
@@ -201,14 +202,7 @@ TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
     BoxRecorder boxes;
     CKernel kernel;
     ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
-    CZelkorHard& h = *kernel.GetHardPtr();
-    h.m_arChanPerDevice = {8};
-    h.m_arDisplayNums = {1};
-    h.m_arModulesPerLine = {0};
-    h.m_arDevKinds = {0};
-    h.m_arDeviceTable = {1};
-    h.m_arDevFlags2 = {0};
-    h.RebuildChannels(8);
+    SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
     kernel.H_UpdateMaxChan();
     const QString path = root + QStringLiteral("replay.zkd");
     TAG_MEAS_HEADER rec = dftest::MeasRecord(path, QString());

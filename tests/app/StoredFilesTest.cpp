@@ -6,6 +6,7 @@
 // read back, and the location information of a location-filtered file.
 #include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
+#include "OneBoard.h"
 #include "DataFileRewrite.h"
 #include "FileLocation.h"
 #include "MainFrame.h"
@@ -228,13 +229,7 @@ protected:
         ASSERT_EQ(kernel->InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
         // One device of 8 channels, as the files are written with.
         CZelkorHard& h = *kernel->GetHardPtr();
-        h.m_arChanPerDevice = {8};
-        h.m_arDisplayNums = {1};
-        h.m_arModulesPerLine = {0};
-        h.m_arDevKinds = {0};
-        h.m_arDeviceTable = {1};
-        h.m_arDevFlags2 = {0};
-        h.RebuildChannels(8);
+        SetUpOneBoardOfEightChannels(h);
         for (uint32_t c = 0; c < 8; ++c)
             for (uint32_t p = 0; p < h.GetChannel(c)->GetProfileCount(); ++p) {
                 TAGChanRecord& r = h.GetChannel(c)->Rec(p);
