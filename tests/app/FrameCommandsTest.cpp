@@ -798,17 +798,7 @@ TEST_F(FrameOnline, TheVelocityHistogramTakesTheLocationWindowsDisplayCommands)
     const QString data = Measure(4000000);
     ASSERT_FALSE(data.isEmpty());
     ASSERT_TRUE(Load(data));
-    answer = [](QWidget* w) {
-        auto* dlg = qobject_cast<CVelocityDlg*>(w);
-        if (!dlg)
-            return false;
-        dlg->m_grpAction->button(0)->click();
-        dlg->m_pNearList->setCurrentIndex(1);
-        dlg->m_pFarList->setCurrentIndex(0);
-        dlg->m_edKnown->setText(QStringLiteral("150"));
-        dlg->done(QDialog::Accepted);
-        return true;
-    };
+    AnswerVelocity();
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
     ASSERT_TRUE(Run([&] { return frame->IsFileReadingIdle() != 0; }));
@@ -874,20 +864,7 @@ TEST_F(FrameOnline, ThePageManagerListsTheVelocityWindowsWithTheLocationWindows)
     C2DView* hits = qobject_cast<C2DView*>(frame->CreateDataWindow(8));
     ASSERT_NE(hits, nullptr);
     frame->InitWindow(hits, hits->m_nWndType);
-    answer = [](QWidget* w) {
-        auto* dlg = qobject_cast<CVelocityDlg*>(w);
-        if (!dlg)
-            return false;
-        dlg->m_grpAction->button(0)->click();
-        dlg->m_pNearList->setCurrentIndex(1);
-        dlg->m_pFarList->setCurrentIndex(0);
-        dlg->m_edKnown->setText(QStringLiteral("150"));
-        dlg->m_chkAtten->setChecked(true); // "Создать окно затухания"
-        dlg->done(QDialog::Accepted);
-        if (dlg->isVisible())
-            dlg->reject();
-        return true;
-    };
+    AnswerVelocity(true);
     Command(cmd::ID_NEW_VELOCITY);
     answer = nullptr;
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));

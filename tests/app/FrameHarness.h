@@ -10,6 +10,8 @@
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
 
+#include "calibration/VelocityDlg.h"
+
 #include "desk/FieldEdit.h"
 #include "desk/MeasSumm.h"
 #include "desk/MeasSummModel.h"
@@ -23,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -406,6 +410,27 @@ protected:
             for (QAction* a : bar->actions())
                 add(a);
         return all;
+    }
+
+    // The velocity dialog answered: the velocity between channels 1 and 0 known to be 150, with or
+    // without the attenuation window, OK.
+    void AnswerVelocity(bool attenuationWindow = false)
+    {
+        answer = [attenuationWindow](QWidget* w) {
+            auto* dlg = qobject_cast<CVelocityDlg*>(w);
+            if (!dlg)
+                return false;
+            dlg->m_grpAction->button(0)->click();
+            dlg->m_pNearList->setCurrentIndex(1);
+            dlg->m_pFarList->setCurrentIndex(0);
+            dlg->m_edKnown->setText(QStringLiteral("150"));
+            if (attenuationWindow)
+                dlg->m_chkAtten->setChecked(true); // "Создать окно затухания"
+            dlg->done(QDialog::Accepted);
+            if (dlg->isVisible())
+                dlg->reject();
+            return true;
+        };
     }
 
     BoxRecorder boxes;

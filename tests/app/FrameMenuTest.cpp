@@ -273,23 +273,6 @@ protected:
         answer = nullptr;
         ASSERT_TRUE(frame->IsVelocityOpen());
     }
-    // The velocity dialog: the velocity between channels 1 and 0 known to be 150, OK.
-    void AnswerVelocity()
-    {
-        answer = [](QWidget* w) {
-            auto* dlg = qobject_cast<CVelocityDlg*>(w);
-            if (!dlg)
-                return false;
-            dlg->m_grpAction->button(0)->click();
-            dlg->m_pNearList->setCurrentIndex(1);
-            dlg->m_pFarList->setCurrentIndex(0);
-            dlg->m_edKnown->setText(QStringLiteral("150"));
-            dlg->done(QDialog::Accepted);
-            if (dlg->isVisible())
-                dlg->reject();
-            return true;
-        };
-    }
     // A calibration of channels 0-3 with every stage enabled, in the bar state given (the system
     // counted as running for the start).
     void Calibration(int run, int stage, int test, int option, bool running = false)
