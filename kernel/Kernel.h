@@ -398,6 +398,11 @@ public:
     int ExtractTimeDigit(WORD flags);
 
     // ---- Configuration ------------------------------------------------------------------------
+    // Until no device set-up, filter upload or round of channel commands uses the channels a
+    // configuration replaces. On the window thread the program's windows go on meanwhile (progress
+    // windows run to their end) and the operator's input to the windows open before waits.
+    void H_WaitForChannelWork();
+    // Both wait first (H_WaitForChannelWork).
     int DoOpenConfig(const QString& path);
     int DoOpenConfigData(QFile* file, int a, int b);
     int DoOpenConfigDataFilter(double* a, UINT* b, double* c, DWORD* d, std::vector<UINT>* e,

@@ -7,6 +7,7 @@
 // makes the live store that file's configuration, and only when its image was read whole.
 #include "ConfigMan.h"
 #include "Kernel.h"
+#include "hardware/ZelkorHard.h"
 
 CConfigMan* CKernel::FileConfig()
 {
@@ -15,8 +16,16 @@ CConfigMan* CKernel::FileConfig()
     return m_pFileConfig;
 }
 
+void CKernel::H_WaitForChannelWork()
+{
+    if (m_pHard)
+        m_pHard->WaitForChannelWork();
+}
+
 int CKernel::DoOpenConfig(const QString& path)
 {
+    // The store and then the channels are replaced: the devices' work on them ends first.
+    H_WaitForChannelWork();
     if (!m_pConfigMan || !m_pConfigMan->OpenConfig(path))
         return 0;
     // The settings of files looked at before no longer stand beside the live ones.
@@ -35,6 +44,7 @@ int CKernel::DoOpenConfig(const QString& path)
 
 int CKernel::DoOpenConfigData(QFile* file, int a, int b)
 {
+    H_WaitForChannelWork();
     if (!m_pConfigMan || !ReadCfgFileData(file))
         return 0;
     m_pConfigMan->AssignFrom(*m_pFileConfig);

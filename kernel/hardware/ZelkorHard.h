@@ -162,6 +162,14 @@ public:
         std::lock_guard lock(m_Lock);
         return m_bSetupRunning;
     }
+    // A device set-up, a filter upload (its window open or its worker running) or a round of
+    // channel commands is under way: the channels and device tables are in use.
+    bool IsChannelWorkRunning() const;
+    // Before the channels are replaced (a configuration opened): until no device set-up, filter
+    // upload or round of channel commands uses them (or the threads stop). On the window thread
+    // the program's windows go on meanwhile (platform::WaitKeepingWindows): the progress windows
+    // shown run to their end, and the operator's input to the windows open before waits.
+    void WaitForChannelWork();
 
     // ==== Driver device events ================================================================
     // One device event (from the registered message, a network error packet or a timer record).
@@ -986,6 +994,8 @@ private:
     // ---- work started on workers ----
     // The device-preparation window with the filter uploads counted in m_nUploadCount.
     void StartFilterUploadThread();
+    // Runs fn on a worker counted as a filter upload until it ends; false when none started.
+    bool StartUploadWorker(std::function<void()> fn);
     // The filter banks of the devices whose flags ask for them (after a change of channel settings).
     void SetDeviceFilterBanks();
     // Filter uploads, preamplifier masks and device filter banks after channel records changed.
@@ -1042,8 +1052,4 @@ private:
     void WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock);
     // Filter uploads started and not yet ended (their window still open or their worker running).
     std::atomic<int> m_nUploadsPending{0};
-    // Before the channels are replaced (a configuration opened on the window thread): until no
-    // device set-up, filter upload or round of channel commands uses them (or the threads stop).
-    // Sent messages are served meanwhile.
-    void WaitForChannelWork();
 };

@@ -294,7 +294,7 @@ void CZelkorHard::ShowFilterUploadWindow(uint32_t bankIndex, uint32_t number, ui
 
 void CZelkorHard::StartLoadWorker(int index)
 {
-    StartWorker([this, index] { ApplyFilterBank(uint32_t(index)); });
+    StartUploadWorker([this, index] { ApplyFilterBank(uint32_t(index)); });
 }
 
 void CZelkorHard::ApplyFilterBank(uint32_t bank)
@@ -397,21 +397,28 @@ void CZelkorHard::LoadCheckedFilters()
 
 bool CZelkorHard::StartLoadCheckedFilters()
 {
-    return StartWorker([this] { LoadCheckedFilters(); });
+    return StartUploadWorker([this] { LoadCheckedFilters(); });
 }
 
 void CZelkorHard::StartFilterUploadThread()
 {
-    // Counted from here to the end of its window (its worker has released the channels' events by
-    // then): a configuration opened meanwhile waits for it (WaitForChannelWork).
+    StartUploadWorker([this] { ShowFilterUploadWindow(0, 0, 0); });
+}
+
+bool CZelkorHard::StartUploadWorker(std::function<void()> fn)
+{
+    // Counted from here to the worker's end (the end of its windows, every bank's of a loading
+    // into all modules, and of the upload itself): a configuration opened meanwhile waits for it
+    // (WaitForChannelWork).
     ++m_nUploadsPending;
-    const bool started = StartWorker([this] {
+    const bool started = StartWorker([this, fn = std::move(fn)] {
         struct SEnd {
             std::atomic<int>& pending;
             ~SEnd() { --pending; }
         } end{m_nUploadsPending};
-        ShowFilterUploadWindow(0, 0, 0);
+        fn();
     });
     if (!started)
         --m_nUploadsPending;
+    return started;
 }

@@ -15,6 +15,7 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelIds.h"
+#include "platform/BusyWait.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,18 +231,18 @@ void CZelkorHard::WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock)
     }
 }
 
+bool CZelkorHard::IsChannelWorkRunning() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_bSetupRunning || m_nUploadsPending.load() != 0 || m_bChanEventsBusy.load();
+}
+
 void CZelkorHard::WaitForChannelWork()
 {
-    std::unique_lock lock(m_Lock);
-    for (;;) {
-        WaitForSetupEnd(lock);
-        if (t_bSetupThread || m_bStopThreads.load() ||
-            (m_nUploadsPending.load() == 0 && !m_bChanEventsBusy.load()))
-            return;
-        lock.unlock();
-        platform::MsgWaitForEvents({}, false, 20);
-        lock.lock();
-    }
+    // The set-up's own thread never waits for itself.
+    if (t_bSetupThread)
+        return;
+    platform::WaitKeepingWindows([this] { return m_bStopThreads.load() || !IsChannelWorkRunning(); });
 }
 
 // ---- The set-up ---------------------------------------------------------------------------------

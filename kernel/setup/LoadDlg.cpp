@@ -5,6 +5,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelIds.h"
 #include "kernel/hardware/HardStrings.h"
+#include "platform/BusyWait.h"
 #include "platform/GuiThread.h"
 #include "platform/MsgBox.h"
 
@@ -100,6 +101,9 @@ CLoadDlg::CLoadDlg(CZelkorHard* hard, const CZelkorHard::SLoadWindow& window, QW
 {
     m_Model.fnAddress = [hard](uint32_t k) { return hard ? hard->NetDeviceAddress(k) : QString(); };
     setModal(true);
+    // A configuration opened while the window is up waits for the devices with it: the Cancel
+    // button still works then.
+    platform::TakeInputDuringWindowWaits(this);
     BuildLayout(window);
 }
 

@@ -1,8 +1,10 @@
 // Filter-bank files: the layouts and their cut-offs, the check words, and damaged files that are
 // refused before anything of them is used; the loading step on the simulated board: the suitable
 // files of the filters folder become banks handed to the driver, others are skipped or reported.
-#include "HardManFixture.h"
+#include "BankUpload.h"
 #include "FilterBankBytes.h"
+#include "HardManFixture.h"
+#include "ShownWindows.h"
 
 #include "common/TextField.h"
 #include "kernel/DataMan.h"
@@ -12,10 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 using namespace hmtest;
 using namespace fbtest;
@@ -36,27 +40,6 @@ std::vector<uint8_t> LineFile(uint16_t a, uint16_t b, uint16_t lowKHz, uint16_t 
     const size_t i = 2 * ((size_t(a) + b) / 2) + 1;
     Put16(f, 2 * i, lowKHz);
     Put16(f, 2 * i + 2, highKHz);
-    CFilterBankFile::Seal(f);
-    return f;
-}
-
-// An external bank of type 51 for network modules: type code 0xAF51 with the long header (the
-// variant that modules of firmware 10304 take), sampling 4 MHz, cut-offs in Hz as the u32 pair at
-// u32 index (A + B) / 2 + 8; its table after the 16-byte head: four sections of 64 words (the
-// modules confirm each block and the closing one), the check word and the four trailer words.
-std::vector<uint8_t> ModuleBank(uint32_t lowHz, uint32_t highHz)
-{
-    std::vector<uint8_t> f(16 + 2 * (4 * 64 + 5), 0);
-    std::memcpy(f.data(), "ZKNF", 4);
-    Put16(f, 4, 0xAF51);
-    Put32(f, 8, 200);
-    Put32(f, 12, 4000000);
-    Put16(f, 16, 2);
-    Put16(f, 20, 4);
-    Put32(f, 4 * 11, lowHz);
-    Put32(f, 4 * 11 + 4, highHz);
-    for (size_t i = 52; i + 4 < f.size(); i += 2)
-        Put16(f, i, uint16_t(i * 7919u));
     CFilterBankFile::Seal(f);
     return f;
 }
@@ -246,8 +229,9 @@ protected:
     }
 
     // One network device with a line of three modules and one bank of 100 to 200 kHz for them in
-    // the filters folder; initialised, the bank loaded.
-    void InitNetworkModules()
+    // the filters folder (with another bank of 50 to 400 kHz when asked); initialised, the banks
+    // loaded.
+    void InitNetworkModules(bool secondBank = false)
     {
         ASSERT_EQ(ZKD_Sim_SetScenarioText("[simulation]\ntransport = enhanced\n"
                                           "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n"),
@@ -263,13 +247,16 @@ protected:
         h.m_General.nCmdTimeout = 60000;
         const QString folder = Path("banks");
         Write(folder, "band.flt", ModuleBank(100000, 200000));
+        if (secondBank)
+            Write(folder, "wide.flt", ModuleBank(50000, 400000));
         SetFolder(folder);
         ASSERT_EQ(h.InitHardware(), 1);
         ASSERT_TRUE(PumpUntil([&] { return h.IsHardwareInitialised() && h.RunningThreads() == 0; },
                               [] { ZKD_Sim_Advance(10000); }));
         const std::vector<SFilterBank> banks = h.FilterBanks();
-        ASSERT_EQ(banks.size(), 1u) << Lines().join('\n').toStdString();
-        ASSERT_EQ(banks[0].nType, 51u);
+        ASSERT_EQ(banks.size(), secondBank ? 2u : 1u) << Lines().join('\n').toStdString();
+        for (const SFilterBank& bank : banks)
+            ASSERT_EQ(bank.nType, 51u);
     }
 
     // A new measurement as the program prepares it (the start-allowed flag cleared; the line is
@@ -300,64 +287,10 @@ protected:
         }
     }
 
-    // The devices' reader has handled every answer the modules gave so far.
-    bool Drained()
-    {
-        CDataMan& dm = *kernel->GetDataManPtr();
-        const uint32_t mark = dm.m_nPollIdle.load();
-        ZKD_Sim_Advance(0);
-        return PumpUntil([&] { return dm.m_nPollIdle.load() >= mark + 2; });
-    }
-
-    // Runs the channels' bank uploads, started and waiting for their first command time-out with
-    // the simulated clock standing, to their end (uploaded() holds). A channel's upload waits out
-    // two command time-outs before its table goes out: at the first the module is asked to answer,
-    // at the second the table is sent; each confirmation re-arms the time-out. The time-outs are
-    // the test's to give: the command time-out is the longest its 16-bit field holds (about 65 s),
-    // and the test runs every channel's out itself long before, each time only once the modules
-    // have answered all they were sent and the answers were handled. So the modules' answers and
-    // the time-outs come in this order however slowly any of the threads runs. False when a step
-    // did not come in time.
+    bool Drained() { return ReaderDrained(*kernel); }
     bool UploadRounds(const std::vector<CChannel*>& chans, const std::function<bool()>& uploaded)
     {
-        const auto all = [&](const std::function<bool(CChannel&)>& pred) {
-            return std::all_of(chans.begin(), chans.end(), [&](CChannel* ch) { return pred(*ch); });
-        };
-        const auto timeOut = [&] {
-            for (CChannel* ch : chans)
-                ch->m_nTimerDue.store(platform::GetTickCount());
-        };
-        const auto advance = [] { ZKD_Sim_Advance(10000); };
-        // The exchanges start and wait for their first time-out (the simulated clock stands still:
-        // no answer can re-arm a timer).
-        if (!PumpUntil([&] {
-                return all(
-                    [](CChannel& ch) { return ch.m_bCmdRunning && ch.m_bTimerArmed && ch.m_nRetry == 0; });
-            }))
-            return false;
-        timeOut();
-        // The first repetition: the modules answer it as the clock moves, then stay silent.
-        if (!PumpUntil(
-                [&] { return all([](CChannel& ch) { return ch.m_nRetry == 1 && ch.m_bTimerArmed; }); }))
-            return false;
-        std::vector<int32_t> replies;
-        for (CChannel* ch : chans)
-            replies.push_back(ch->m_nCmdTotal[1].load());
-        if (!PumpUntil(
-                [&] {
-                    for (size_t c = 0; c < chans.size(); ++c)
-                        if (chans[c]->m_nCmdTotal[1].load() == replies[c])
-                            return false;
-                    return true;
-                },
-                advance) ||
-            !Drained())
-            return false;
-        timeOut();
-        // The second repetition sends the tables; the modules confirm them as the clock moves.
-        if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 2; }); }))
-            return false;
-        return PumpUntil(uploaded, advance);
+        return hmtest::UploadRounds(*kernel, chans, uploaded);
     }
 };
 
@@ -592,6 +525,130 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
     const QStringList during = Lines().mid(before, atOpen - before);
     EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
         << Lines().join('\n').toStdString();
+}
+
+// The same opening as the program meets it: the kernel notifies its window and the progress
+// windows are shown. The upload's window ends only on the progress codes its worker posts to
+// this thread and on its own timer, so the opening waits with this thread's posted messages and
+// timers served: the window runs to its end, every module gets the bank, and only then is the
+// configuration opened (its switching-off window too is served to its end).
+TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadInItsWindowLetsTheWindowEnd)
+{
+    InitNetworkModules();
+    CZelkorHard& h = Hard();
+    const SFilterBank bank = h.FilterBanks()[0];
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    ChooseTheBankForEveryChannel(bank);
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+
+    SProgressWindowsShown shown(*kernel, 50);
+    std::vector<int> windows;
+    SShowWatch watch([&](CLoadDlg* dlg) { windows.push_back(dlg->Model().Mode()); });
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    std::vector<CChannel*> chans;
+    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+        chans.push_back(h.GetChannel(c));
+    ASSERT_EQ(chans.size(), 3u);
+    ASSERT_TRUE(Drained());
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
+            return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
+        });
+    }));
+    ASSERT_EQ(windows, (std::vector<int>{CLoadProgress::LOAD_FILTERS}));
+    ASSERT_NE(h.GetProgressWindow(), nullptr);
+
+    // The upload is driven to its end from another thread, which then keeps the clock moving for
+    // the devices switched off by the opening, until the opening returns.
+    const qsizetype before = Lines().size();
+    std::atomic<bool> opened{false};
+    std::atomic<bool> inOrder{false};
+    std::atomic<bool> ended{false};
+    std::thread rounds([&] {
+        inOrder = UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
+        if (!inOrder)
+            h.StopThreads(); // ends the opening's wait (and joins the manager's threads)
+        while (!opened.load()) {
+            ZKD_Sim_Advance(10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended = true;
+    });
+    const int result = h.OpenConfig();
+    const qsizetype atOpen = Lines().size();
+    opened = true;
+    // The manager's threads stopped by a failed round may still call on this thread.
+    PumpUntil([&] { return ended.load(); });
+    rounds.join();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    EXPECT_EQ(result, 1);
+    const QStringList during = Lines().mid(before, atOpen - before);
+    EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
+        << Lines().join('\n').toStdString();
+    EXPECT_FALSE(h.IsChannelWorkRunning());
+    EXPECT_EQ(h.GetProgressWindow(), nullptr);
+    EXPECT_EQ(windows, (std::vector<int>{CLoadProgress::LOAD_FILTERS, CLoadProgress::LOAD_SWITCH_OFF}));
+}
+
+// "Фильтры всем": the operator's loading of the marked banks into every module runs one window
+// per bank, one after the other, each starting the upload of its bank. The loading counts from its
+// start to its last window's end: a configuration opened meanwhile (here at once, before its first
+// window, and served through both) waits for every bank to be in every module.
+TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLastBank)
+{
+    InitNetworkModules(true);
+    CZelkorHard& h = Hard();
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    std::vector<CChannel*> chans;
+    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+        chans.push_back(h.GetChannel(c));
+    ASSERT_EQ(chans.size(), 3u);
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    ASSERT_TRUE(Drained());
+
+    SProgressWindowsShown shown(*kernel, 50);
+    QStringList captions;
+    SShowWatch watch([&](CLoadDlg* dlg) { captions << dlg->Model().Caption(); });
+    const qsizetype before = Lines().size();
+    const auto loaded = [&](const char* band) {
+        return Lines().mid(before).filter(QString::fromUtf8(band)).size() == 3;
+    };
+    h.SetFilterLoadMarks({1, 1});
+    ASSERT_TRUE(h.StartLoadCheckedFilters());
+    EXPECT_TRUE(h.IsChannelWorkRunning());
+
+    std::atomic<bool> opened{false};
+    std::atomic<bool> inOrder{false};
+    std::atomic<bool> ended{false};
+    std::thread rounds([&] {
+        inOrder = UploadRounds(chans, [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
+                  UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
+        if (!inOrder)
+            h.StopThreads(); // ends the opening's wait (and joins the manager's threads)
+        while (!opened.load()) {
+            ZKD_Sim_Advance(10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended = true;
+    });
+    const int result = h.OpenConfig();
+    const qsizetype atOpen = Lines().size();
+    opened = true;
+    PumpUntil([&] { return ended.load(); });
+    rounds.join();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    EXPECT_EQ(result, 1);
+    const QStringList during = Lines().mid(before, atOpen - before);
+    for (const char* band : {"успешно загружен внешний фильтр <100 4000 200>",
+                             "успешно загружен внешний фильтр <50 4000 400>"})
+        EXPECT_EQ(during.filter(QString::fromUtf8(band)).size(), 3) << band << "\n"
+                                                                     << Lines().join('\n').toStdString();
+    ASSERT_EQ(captions.size(), 3) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions[0].endsWith(QStringLiteral("->> (100 [4000] 200) 1/2"))) << captions[0].toStdString();
+    EXPECT_TRUE(captions[1].endsWith(QStringLiteral("->> (50 [4000] 400) 2/2"))) << captions[1].toStdString();
+    EXPECT_EQ(captions[2], QStringLiteral("Выключение аппаратной части..."));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // completion of the list; a lost connection with its lines, stop and question, and the return of
 // the link; state and information packets that claim more than they hold.
 #include "HardManFixture.h"
+#include "ShownWindows.h"
 
 #include "driver/DrvRecords.h"
 #include "kernel/KernelTypes.h"
@@ -24,24 +25,6 @@ using namespace hmtest;
 
 namespace
 {
-
-// Calls a function with every progress window shown while it lives (an application-wide event
-// filter). Only the windows' own events are looked at: the others include the events other
-// threads post to this one, whose hand-over inside Qt the thread checker cannot see.
-struct SShowWatch : QObject {
-    explicit SShowWatch(std::function<void(CLoadDlg*)> fn) : m_fn(std::move(fn))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~SShowWatch() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (auto* dlg = qobject_cast<CLoadDlg*>(o); dlg && e->type() == QEvent::Show)
-            m_fn(dlg);
-        return false;
-    }
-    std::function<void(CLoadDlg*)> m_fn;
-};
 
 // Two network devices (inputs 0 and 1) of three modules each.
 constexpr const char* kTwoLines = R"([simulation]
@@ -81,18 +64,6 @@ input = 0
 address = 1
 channels = 3
 )";
-
-// Records the kernel's notifications (posted ones arrive when this thread serves its messages).
-class NotifyFrame : public CMsgTarget
-{
-public:
-    LRESULT WindowProc(UINT /*message*/, WPARAM wParam, LPARAM lParam) override
-    {
-        notes.emplace_back(wParam, lParam);
-        return 0;
-    }
-    std::vector<std::pair<WPARAM, LPARAM>> notes;
-};
 
 class HardNet : public HardMan
 {
