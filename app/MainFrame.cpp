@@ -242,6 +242,12 @@ bool CMainFrame::IsMeasuringOrReading()
     return state == SYS_RUNNING || state == SYS_PAUSED || state == SYS_BUSY || m_Kernel.m_bReadingFile;
 }
 
+bool CMainFrame::WaitForChannelWork()
+{
+    m_Kernel.H_WaitForChannelWork();
+    return !IsMeasuringOrReading();
+}
+
 BOOL CMainFrame::QueryExit()
 {
     if (!m_bAskExit)

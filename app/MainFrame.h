@@ -863,6 +863,10 @@ private:
     void StopNow();
     // The running system state (busy, running or paused) or a data file being read.
     bool IsMeasuringOrReading();
+    // Before a file's settings replace the channels: until no device set-up, filter upload or
+    // round of channel commands runs (the windows go on meanwhile; the operator's input to them
+    // waits). False when a measurement started meanwhile: its settings stay.
+    bool WaitForChannelWork();
 
     // The bars, pages, replay, projects and hot keys (the files named above): the file-reading bar
     // and its commands, the commands of the pages, the projects and the hot keys.

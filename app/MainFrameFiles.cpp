@@ -199,6 +199,8 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
             m_Kernel.ShowFileError(path, &e);
             return 0;
         }
+        if (!WaitForChannelWork())
+            return 0;
         dlg.GetMeasData(&rec);
 
         // 4 (deferred). The file's gain bit (whether the dB conversions take each hit's own gain
@@ -584,6 +586,8 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
         m_Kernel.ShowFileError(path, &e);
         return 0;
     }
+    if (!WaitForChannelWork())
+        return 0;
 
     // 9. The program leaves its measurement.
     CloseMeasFiles();

@@ -239,6 +239,8 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         std::vector<TAG_SDO_FRAME> frames;
         if (count == 0 || index >= count || !ReadOscFrameList(&file, count, &frames))
             return 0;
+        // The file's settings replace the channels: the devices' work on them ends first.
+        m_Kernel.H_WaitForChannelWork();
         CloseMeasFiles();
         m_Kernel.m_bStartAllowed = 0;
         m_nSdoStartTime = rec.dwStartTime;

@@ -148,7 +148,9 @@ class FrameHarness : public ::testing::Test
 protected:
     static constexpr uint32_t kSeed = 20251214;
 
-    void SetUpFrame(bool online)
+    // prepare, when given, sets up the simulated devices and the configuration's hardware before
+    // the configuration is written (the working folder, root, is made by then).
+    void SetUpFrame(bool online, const std::function<void(CZelkorHard&)>& prepare = {})
     {
         ASSERT_TRUE(m_dir.isValid());
         m_saved = QDir::currentPath();
@@ -164,17 +166,19 @@ protected:
             maker.m_pHard = new CZelkorHard(&maker);
             maker.m_pHard->m_General.nInfoTimeout = 10;
             maker.m_pHard->m_General.nCmdAttempts = 1;
+            if (prepare)
+                prepare(*maker.m_pHard);
             maker.m_pHard->SaveConfig(0);
             ASSERT_TRUE(maker.m_pConfigMan->SaveCfgFile(root + QStringLiteral("zelkor.cfg")));
         }
         kernel = std::make_unique<CKernel>();
-        ASSERT_EQ(kernel->InitKernel(online ? 0 : 1, root + QStringLiteral("zelkor.cfg"), QString()), 1);
+        ASSERT_EQ(kernel->InitKernel(online ? 0 : 1, root + QStringLiteral("zelkor.cfg"), filtersFolder), 1);
         hard = kernel->GetHardPtr();
         if (online) {
             ASSERT_EQ(kernel->IsOffline(), 0);
             ASSERT_NE(hard, nullptr);
-            ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0; }));
-            ASSERT_TRUE(kernel->IsEnableLogin(0));
+            // The devices come up as the clock moves (network modules once they report).
+            ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0 && kernel->IsEnableLogin(0); }));
         }
         m_savedNames = {g_strDataBaseName, g_strSdoBaseName};
         m_savedCounters = {g_nNumDataFile, g_nNumSdoFile};
@@ -305,6 +309,9 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The filters folder the kernel is started with (none: empty).
+    QString filtersFolder;
 
     QAction* A(UINT command) const { return frame->Action(command); }
     bool Enabled(UINT command)

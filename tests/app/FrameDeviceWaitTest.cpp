@@ -1,0 +1,322 @@
+// Files opened while the devices are being set up and given their filter bank, through the real
+// frame as the operator meets it: a line of three network modules with an external bank chosen for
+// every channel (every full set-up loads it into the modules again), the frame as the kernel's
+// notify window and the hardware manager's progress windows shown. "Открыть настройки" asked during
+// the set-up and "Открыть..." asked while the bank upload's window is up each wait for the devices'
+// work: the windows shown meanwhile run to their end, the frame keeps painting under the wait cursor
+// and takes none of the operator's commands, and the file then opens as asked.
+#include "FrameHarness.h"
+
+#include "../kernel/hardware/BankUpload.h"
+#include "../kernel/hardware/FilterBankBytes.h"
+
+#include "common/TextField.h"
+#include "desk/HotKeyTable.h"
+#include "desk/MeasHdrShow.h"
+#include "kernel/hardware/Channel.h"
+#include "kernel/setup/LoadDlg.h"
+
+#include <QCursor>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <tuple>
+
+namespace
+{
+
+// One network device with a line of three modules.
+constexpr const char* kOneLine = "[simulation]\ntransport = enhanced\n"
+                                 "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n";
+// The operator's hot key of the view bar (Ctrl+F5), a command the wait must not run.
+constexpr UINT kViewBarCommand = 32861;
+
+class DeviceWait : public FrameHarness
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpFrame(true, [this](CZelkorHard& maker) {
+            ASSERT_EQ(ZKD_Sim_SetScenarioText(kOneLine), 0);
+            // Banks of 100 to 200 and of 50 to 400 kHz in the filters folder.
+            filtersFolder = root + QStringLiteral("banks");
+            ASSERT_TRUE(QDir().mkpath(filtersFolder));
+            for (const auto& [name, low, high] : {std::tuple{"band.flt", 100000u, 200000u},
+                                                  std::tuple{"wide.flt", 50000u, 400000u}}) {
+                const std::vector<uint8_t> bank = fbtest::ModuleBank(low, high);
+                QFile f(filtersFolder + QLatin1Char('/') + QLatin1String(name));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
+            }
+            // The network device, reached at 10.0.0.1.
+            std::vector<TAGNetDevice> net(1);
+            std::memset(net.data(), 0, sizeof(TAGNetDevice));
+            const uint8_t ip[4] = {10, 0, 0, 1};
+            std::memcpy(net[0].bAddr, ip, 4);
+            maker.SetNetDevices(net);
+            // The modules answer as the simulated clock moves: no wall-clock time-out may expire
+            // first.
+            maker.m_General.nInfoTimeout = 60000;
+            maker.m_General.nCmdTimeout = 60000;
+            maker.m_General.bProtocol = 1;
+            CopyWideToAnsi(root + QStringLiteral("report.txt"), maker.m_General.szProtocolFile,
+                           int(sizeof maker.m_General.szProtocolFile));
+            maker.SaveConfig(1);
+        }));
+        CLoadDlg::SetShowHeadless(true);
+        CLoadDlg::SetEndPause(50);
+        // The line is powered whenever a new measurement asks.
+        boxes.answers.assign(16, IDYES);
+        answer = [](QWidget* w) {
+            if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+                head->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            return false;
+        };
+        // The operator's hot key, active while the program is.
+        const TAGHotKey key{0x74, CHotKeyTable::HOTKEYF_CONTROL, kViewBarCommand};
+        kernel->UpdateConfigBlock(CHotKeyTable::kBlockId, &key, sizeof key);
+        frame->InitHotKeys();
+        frame->OnActivateApp(true);
+        QApplication::setActiveWindow(frame.get());
+        frame->installEventFilter(&m_Paints);
+    }
+    void TearDown() override
+    {
+        frame->removeEventFilter(&m_Paints);
+        FrameHarness::TearDown();
+        CLoadDlg::SetShowHeadless(false);
+        CLoadDlg::SetEndPause(2000);
+    }
+
+    // Times the modules reported a bank of those cut-offs (kHz) loaded.
+    qsizetype Loaded(int low, int high) const
+    {
+        return hmtest::ProtocolText(root + QStringLiteral("report.txt"))
+            .count(QStringLiteral("успешно загружен внешний фильтр <%1 4000 %2>").arg(low).arg(high));
+    }
+    std::vector<CChannel*> Channels() const
+    {
+        std::vector<CChannel*> chans;
+        for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+            chans.push_back(hard->GetChannel(c));
+        return chans;
+    }
+    // The bank of that low cut-off (kHz), marked alone and chosen for every channel as the channel
+    // page takes an external filter.
+    void ChooseTheBank(uint32_t lowCut)
+    {
+        const std::vector<SFilterBank> banks = hard->FilterBanks();
+        std::vector<uint32_t> marks(banks.size(), 0);
+        const auto it = std::find_if(banks.begin(), banks.end(), [lowCut](const SFilterBank& b) { return b.nLowCut == lowCut; });
+        ASSERT_NE(it, banks.end());
+        const SFilterBank bank = *it;
+        marks[size_t(it - banks.begin())] = 1;
+        hard->SetFilterLoadMarks(marks);
+        {
+            const auto settings = CChannel::LockSettings();
+            for (CChannel* ch : Channels()) {
+                TAGChanRecord& r = ch->Rec();
+                r.nHighPass = bank.nLowCut;
+                r.nLowPass = bank.nHighCut;
+                r.nBaseRate = bank.nAdcFreq;
+                for (TAGOscSettings& o : r.Osc)
+                    o.nRate = o.nBaseRate = bank.nAdcFreq;
+                r.bExtFilter = int32_t(bank.nBank);
+            }
+        }
+        // Into the configuration, from which the next set-up makes the channels.
+        hard->SaveConfig(1);
+    }
+    // Every channel's upload exchange has started and waits for its first time-out.
+    static bool UploadWaiting(const std::vector<CChannel*>& chans)
+    {
+        return chans.size() == 3 && std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
+                   return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
+               });
+    }
+
+    // What the frame showed while a command of it waited for the devices' work.
+    struct SSeen {
+        bool waitCursor = false;         // the wait cursor, no window of the wait's own being up
+        bool arrowOverNew = false;       // the arrow while a progress window was up
+        int paints = 0;                  // the frame painted
+        std::atomic<bool> probed{false}; // the operator's click and hot key were tried
+        int fileDialogs = -1;            // file prompts after the probes
+        int viewBar = -1;                // the view bar's state after the probes
+    };
+
+    // The frame's command, run while another thread drives the devices' work to its end: first
+    // release() (false: the work is stopped), then the bank upload in the fixed order of
+    // UploadRounds, then the clock moved on for the devices switched off by the opening, until the
+    // command returns. While the command waits, the frame is watched and (probe set) the operator
+    // clicks the tool bar's "Открыть..." and presses the view bar's hot key once.
+    void CommandDuringDeviceWork(UINT command, bool probe, const std::function<bool()>& release, SSeen* seen)
+    {
+        std::atomic<bool> inOrder{false};
+        std::atomic<bool> returned{false};
+        std::atomic<bool> ended{false};
+        std::thread work([&] {
+            bool ok = release();
+            if (ok) {
+                // The clock moves until the upload's exchanges (its window up: the set-up has made
+                // the channels) wait for their time-outs.
+                std::vector<CChannel*> chans;
+                const DWORD start = platform::GetTickCount();
+                while (hard->GetProgressWindow() == nullptr || !UploadWaiting(chans = Channels())) {
+                    if (platform::GetTickCount() - start > 20000) {
+                        ok = false;
+                        break;
+                    }
+                    ZKD_Sim_Advance(10000);
+                    platform::MsgWaitForEvents({}, false, 2, true);
+                }
+                ok = ok && hmtest::ReaderDrained(*kernel) &&
+                     hmtest::UploadRounds(*kernel, chans, [&] { return !hard->IsChannelWorkRunning(); });
+            }
+            inOrder = ok;
+            if (!ok)
+                hard->StopThreads(); // ends the frame's wait
+            while (!returned.load()) {
+                ZKD_Sim_Advance(10000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ended = true;
+        });
+        QToolBar* bar = nullptr;
+        for (QToolBar* b : frame->findChildren<QToolBar*>())
+            if (b->widgetForAction(A(cmd::ID_DATA_OPEN)))
+                bar = b;
+        QTimer tick;
+        bool inCommand = false;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!inCommand || !hard->IsChannelWorkRunning())
+                return;
+            const QCursor* cursor = QApplication::overrideCursor();
+            const bool windowUp = QApplication::activeModalWidget() != nullptr;
+            if (cursor && !windowUp && cursor->shape() == Qt::WaitCursor)
+                seen->waitCursor = true;
+            if (cursor && windowUp && cursor->shape() == Qt::ArrowCursor)
+                seen->arrowOverNew = true;
+            m_Paints.counting = true;
+            frame->update();
+            // The probes go in once the frame's wait shows (no window of the wait's own up).
+            if (probe && !seen->probed && cursor && cursor->shape() == Qt::WaitCursor && !windowUp && bar) {
+                seen->probed = true;
+                const int dialogs = fileDialogs;
+                QTest::mouseClick(bar->widgetForAction(A(cmd::ID_DATA_OPEN)), Qt::LeftButton);
+                QTest::keyClick(frame.get(), Qt::Key_F5, Qt::ControlModifier);
+                seen->fileDialogs = fileDialogs - dialogs;
+                seen->viewBar = frame->m_bViewBar;
+            }
+        });
+        tick.start(5);
+        inCommand = true;
+        Command(command);
+        inCommand = false;
+        m_Paints.counting = false;
+        seen->paints = m_Paints.paints;
+        m_Paints.paints = 0;
+        returned = true;
+        // A stopped manager's threads may still call on this thread.
+        hmtest::PumpUntil([&] { return ended.load(); });
+        work.join();
+        ASSERT_TRUE(inOrder) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).toStdString();
+    }
+
+private:
+    // Counts the frame's paint events while counting is set.
+    struct SPaints : QObject {
+        bool counting = false;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (counting && e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } m_Paints;
+};
+
+TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceTheyAreDone)
+{
+    // A measurement on the line before any bank is chosen: its data file is opened later.
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank(100));
+    // The upload's time-outs are the test's to give (UploadRounds).
+    hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    const int viewBar = frame->m_bViewBar;
+
+    // "Открыть..." of the data file while the next measurement's set-up waits for the modules
+    // (the clock stands; no window is up yet): the file is read once the set-up and the bank
+    // upload are over.
+    ASSERT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    Command(cmd::ID_NEW_MEAS);
+    ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+    ASSERT_TRUE(Enabled(cmd::ID_DATA_OPEN));
+    chooseFile = [&](bool open, const QString&) { return open ? data : QString(); };
+    qsizetype loaded = Loaded(100, 200);
+    watcher.Clear();
+    SSeen setUp;
+    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(
+        cmd::ID_DATA_OPEN, true,
+        [&] { return hmtest::PumpUntil([&] { return setUp.probed || !hard->IsSetupRunning(); }); }, &setUp));
+    chooseFile = nullptr;
+    ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+    EXPECT_EQ(frame->m_strDataFile, data);
+    // The modules got the bank before the file's settings replaced the channels.
+    EXPECT_EQ(Loaded(100, 200), loaded + 3);
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(hard->GetProgressWindow(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(watcher.Saw("CLoadDlg"));
+    // Meanwhile: the wait cursor (the arrow over the upload's window), the frame painted, and
+    // neither the click nor the hot key ran.
+    EXPECT_TRUE(setUp.probed);
+    EXPECT_TRUE(setUp.waitCursor);
+    EXPECT_TRUE(setUp.arrowOverNew);
+    EXPECT_GT(setUp.paints, 0);
+    EXPECT_EQ(setUp.fileDialogs, 0);
+    EXPECT_EQ(setUp.viewBar, viewBar);
+    // The operator's commands work again afterwards.
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_NE(frame->m_bViewBar, viewBar);
+
+    // "Открыть настройки" while the bank upload's window of the measurement after is up: the
+    // configuration is opened once the upload is over.
+    ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank(100));
+    Command(cmd::ID_NEW_MEAS);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->m_bStartAllowed != 0; }));
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return UploadWaiting(Channels()); }))
+        << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(2000).toStdString();
+    ASSERT_NE(hard->GetProgressWindow(), nullptr);
+    ASSERT_TRUE(Enabled(cmd::ID_OPEN_CONFIG));
+    chooseFile = [&](bool open, const QString&) { return open ? cfg : QString(); };
+    loaded = Loaded(100, 200);
+    SSeen upload;
+    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(cmd::ID_OPEN_CONFIG, false, [] { return true; }, &upload));
+    chooseFile = nullptr;
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
+    EXPECT_EQ(Loaded(100, 200), loaded + 3);
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(hard->GetProgressWindow(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(upload.arrowOverNew);
+    EXPECT_GT(upload.paints, 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+} // namespace
