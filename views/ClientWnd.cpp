@@ -179,7 +179,7 @@ bool CClientWnd::PaintOnBacking(const std::function<void(QPainter&)>& draw)
         QPainter p(&m_Backing);
         draw(p);
     }
-    PictureChanged();
+    // What is added keeps the picture's mapping: the marks over it stay where they belong.
     update();
     return true;
 }

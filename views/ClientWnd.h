@@ -121,8 +121,9 @@ protected:
     virtual void DrawContent(QPainter& painter, int printing);
     // Paints the marks that come and go with the mouse over the picture (device coordinates).
     virtual void DrawOverlay(QPainter& painter) { (void)painter; }
-    // Called when what the picture shows changes (it is to be drawn again, or something was
-    // painted on it): marks over the picture that belong to the old one go here.
+    // Called when the picture is to be drawn again (new ranges, size, colours or data): marks over
+    // the picture that belong to the old one go here. Painting more onto the kept picture does
+    // not call it.
     virtual void PictureChanged() {}
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

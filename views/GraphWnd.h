@@ -350,8 +350,9 @@ public:
 protected:
     void DrawContent(QPainter& painter, int printing) override;
     void DrawOverlay(QPainter& painter) override;
-    // The time-marker tip belongs to the picture and the cursor it was shown for: a change of the
-    // picture or the cursor leaving the plot takes it away.
+    // The time-marker tip belongs to the picture and the cursor it was shown for: the picture drawn
+    // again or the cursor leaving the plot takes it away; new data painted onto the picture keeps
+    // it (the next move replaces it anyway).
     void PictureChanged() override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -730,14 +730,29 @@ TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
 
 // The tip over a time marker stays only while the cursor is over the picture it was shown on: it
 // goes when the cursor leaves the plot, when the window is hidden by another page, when a stored
-// file is shown in the window and when a new measurement is prepared. Each time the picture is
-// checked: the tip's pixels are there after the move and gone from its box after the change.
+// file is shown in the window and when a new measurement is prepared. The blocks a running
+// measurement draws onto the picture, its ranges unchanged, leave it shown, in each kind of time
+// window. Each time the picture is checked: the tip's pixels are there after the move, and after
+// the change they are still there or gone from its box.
 TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
 {
     SetUpFrame(true);
     C2DView* hits = View(8);
-    ASSERT_TRUE(hits);
-    CGraphWnd* g = hits->m_pGraph;
+    C2DView* counts = View(28);
+    ASSERT_TRUE(hits && counts);
+    // The local-dynamic criterion plots its values along a loading line: one from a file, given to
+    // all time windows.
+    Command(cmd::ID_CLASS_LOCDYN);
+    C2DView* criterion = frame->LocDynWnd();
+    ASSERT_NE(criterion, nullptr);
+    criterion->Frame()->resize(560, 340);
+    const QString curve = root + QStringLiteral("load.csv");
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("!Давление\n0;0\n2;1\n4;2\n6;3\n8;4\n10;5\n12;6\n14;7\n16;8\n");
+    }
+    ApplyLineToAll(hits, curve);
     ASSERT_TRUE(Prepare());
     const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
     ASSERT_TRUE(Start());
@@ -745,7 +760,6 @@ TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
     Answers(QStringLiteral("Маркер 2"));
     Command(cmd::ID_MARKER);
     Pass(5000000);
-    ASSERT_TRUE(Stop());
     answer = nullptr;
 
     // A second page, empty: its tab hides the window, the first page's shows it again.
@@ -759,33 +773,53 @@ TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
     QTabBar* tabs = frame->findChild<QTabBar*>(QStringLiteral("1001"));
     ASSERT_TRUE(tabs && tabs->count() == 2);
 
+    CGraphWnd* g = nullptr;
+    // The next interval's block, drawn onto the picture: the ranges stay as they were.
+    const auto block = [&] {
+        const SDataRange ranges = g->GetDataRange();
+        ASSERT_GT(g->m_Lines.Count(), 0u);
+        const uint32_t drawn = g->m_Lines[0].nCount;
+        Pass(1000000);
+        ASSERT_GT(g->m_Lines[0].nCount, drawn);
+        ASSERT_EQ(g->GetDataRange(), ranges);
+    };
     const struct {
         const char* change;
+        C2DView* view;
+        bool kept; // the tip is still shown after the change
         std::function<void()> make;
     } changes[] = {
-        {"the cursor leaves the plot",
+        {"a block is drawn in the parameter window during the run", hits, true, block},
+        {"a block is drawn in the per-channel window during the run", counts, true, block},
+        {"a block is drawn in the local-dynamic window during the run", criterion, true, block},
+        // The other changes come after the stop.
+        {"the cursor leaves the plot", hits, false,
          [&] {
              QEvent leave(QEvent::Leave);
              QCoreApplication::sendEvent(g, &leave);
          }},
-        {"another page is shown and then this one",
+        {"another page is shown and then this one", hits, false,
          [&] {
              tabs->setCurrentIndex(1);
              Idle();
              tabs->setCurrentIndex(0);
              Activate(hits);
          }},
-        {"the stored file is opened",
+        {"the stored file is opened", hits, false,
          [&] {
              Answers(QString());
              ASSERT_TRUE(OpenFile(data));
              answer = nullptr;
          }},
-        {"a new measurement is prepared", [&] { ASSERT_TRUE(Prepare()); }},
+        {"a new measurement is prepared", hits, false, [&] { ASSERT_TRUE(Prepare()); }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.change);
-        Activate(hits);
+        if (!c.kept && kernel->GetSystemState() == SYS_RUNNING) {
+            ASSERT_TRUE(Stop());
+        }
+        g = c.view->m_pGraph;
+        Activate(c.view);
         ASSERT_EQ(g->m_arrTimeMarkers.size(), 1u);
         MoveMouse(g, QPoint(2, 2));
         const QImage plain = Picture(g);
@@ -803,12 +837,20 @@ TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
         ASSERT_GT(tip.size(), size_t(box.width() * box.height() / 2));
 
         c.make();
-        EXPECT_TRUE(g->TipText().isEmpty()) << qPrintable(g->TipText());
+        EXPECT_EQ(g->TipText().isEmpty(), !c.kept) << qPrintable(g->TipText());
         const QImage after = Picture(g);
         const auto kept = std::count_if(tip.begin(), tip.end(), [&](QPoint p) {
             return after.pixel(p) == tipped.pixel(p);
         });
-        EXPECT_EQ(kept, 0) << "of " << tip.size();
+        EXPECT_EQ(kept, c.kept ? std::ptrdiff_t(tip.size()) : 0) << "of " << tip.size();
+        if (c.kept) {
+            // The block is on the picture beside the tip.
+            int drawn = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    drawn += !box.contains(x, y) && after.pixel(x, y) != tipped.pixel(x, y) ? 1 : 0;
+            EXPECT_GT(drawn, 0);
+        }
         if (g->m_arrTimeMarkers.empty())
             break; // the new measurement: no marker left to hover
     }
