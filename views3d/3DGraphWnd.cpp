@@ -1071,7 +1071,9 @@ void C3DGraphWnd::DrawModel(bool surfaceOnly)
 QImage C3DGraphWnd::RenderImage(int width, int height)
 {
     const int W = (width + 3) / 4 * 4, H = std::max(1, height);
-    if (!context() || m_Surface.Failed() || !makeCurrent())
+    // A window that has not painted yet (hidden on another page, say) has no context: the copy or
+    // print makes the one the paint uses, and a surface that fails is told as at the first paint.
+    if (!m_Surface.Check(this, CreateContext()) || !makeCurrent())
         return {};
     QOpenGLFramebufferObject fbo(W, H, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!fbo.isValid() || !fbo.bind()) {

@@ -52,7 +52,8 @@ public:
     void SetAxisFrameModes(int x, int y, int z);
     void SetCellGrid(int flag) { m_bCellGrid = flag; }
 
-    // The picture as the copy command makes it: width rounded up to 4, white background.
+    // The picture as the copy command makes it: width rounded up to 4, white background; drawn
+    // whether or not the window has painted yet. Null when GL cannot draw it.
     QImage RenderImage(int width, int height);
     // Copies the picture to the clipboard.
     void CopyToClipboard();
