@@ -1106,10 +1106,10 @@ void C3DGraphWnd::CopyToClipboard()
         QApplication::clipboard()->setImage(image);
 }
 
-void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
+bool C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
 {
     if (!painter || rect.width() <= 0 || rect.height() <= 0)
-        return;
+        return false;
     int g = 2 * std::max(1, width());
     int l = RoundToInt(double(rect.height()) * g / rect.width());
     while (int64_t(g) * l * 3 > 0x400000 && g > 1) {
@@ -1118,10 +1118,11 @@ void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
     }
     const QImage image = RenderImage(g, std::max(1, l));
     if (image.isNull())
-        return;
+        return false;
     // The picture keeps its proportions inside the rectangle (printing leaves the clipboard alone).
     const QSize size = image.size().scaled(rect.size(), Qt::KeepAspectRatio);
     painter->drawImage(QRect(rect.topLeft(), size), image);
+    return true;
 }
 
 QString C3DGraphWnd::PromptExportPath()

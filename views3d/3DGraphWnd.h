@@ -57,8 +57,9 @@ public:
     QImage RenderImage(int width, int height);
     // Copies the picture to the clipboard.
     void CopyToClipboard();
-    // Prints the picture into a rectangle of a printer (or image) painter.
-    void PrintGraph(QPainter* painter, const QRect& rect);
+    // Prints the picture into a rectangle of a printer (or image) painter; false when it could not
+    // be drawn.
+    bool PrintGraph(QPainter* painter, const QRect& rect);
     // Asks for a file and writes the table (the sensor markers); a file that cannot be written is
     // reported.
     void ExportGraph();

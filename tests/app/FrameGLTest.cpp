@@ -3,7 +3,7 @@
 // level with its name, and goes out again; the frame's status bar shows the cursor read-out of a
 // 3-D window; a stored file replayed by the frame is drawn whole in a 3-D correlation window; the
 // 3-D windows leave the frame a raster window; a 3-D window that never painted prints and copies
-// its picture.
+// its picture, and one GL cannot draw is told not printed.
 // ZK_SHOT_DIR names a folder for a picture of the frame (and for the printed files and copies).
 #include "../datafiles/DataFileMaker.h"
 #include "../views3d/PlotPicture.h"
@@ -542,4 +542,19 @@ TEST_F(FramePrint3D, AWindowNeverShownPrintsAndCopiesItsPicture)
     EXPECT_EQ(hidden[0].width, shown[0].width);
     EXPECT_EQ(hidden[0].height, shown[0].height);
     EXPECT_TRUE(hidden[0].stream == shown[0].stream) << "the printed pictures differ";
+}
+
+// Where GL cannot draw at all, the print of a 3-D window is no success with its title alone: the
+// operator is told which window was not printed (and, once, that the window's surface failed).
+TEST_F(FramePrint3D, AWindowGLCannotDrawIsToldNotPrinted)
+{
+    const zk::gl::SurfaceProbe previous =
+        zk::gl::SetSurfaceProbe([](const QOpenGLContext*) { return zk::gl::SurfaceFailure::CreateContext; });
+    const std::vector<SPdfImage> printed = Print(QStringLiteral("failed.pdf"));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Copy(QStringLiteral("failed_copy")).isNull());
+    zk::gl::SetSurfaceProbe(previous);
+    const QString text = QStringLiteral("Ошибка печати: не напечатаны окна:\n") + view->GetTitle();
+    EXPECT_TRUE(boxes.texts.contains(text)) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(boxes.texts.count(QStringLiteral("ошибка")), 1) << boxes.texts.join('|').toStdString();
 }
