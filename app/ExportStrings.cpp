@@ -203,5 +203,6 @@ const char* const kNotPlainFile =
 const char* const kPdfFilter = "Документ PDF (*.pdf)|*.pdf|Все файлы (*.*)|*.*||";
 const char* const kPrintFileFailed = "Ошибка печати: файл %s не удалось создать.\nВыберите другую папку или имя файла.";
 const char* const kPrinterFailed = "Ошибка печати: принтер %s не принял задание.";
+const char* const kPrintWindowsFailed = "Ошибка печати: не напечатаны окна:\n%s";
 
 } // namespace xtexts

@@ -68,6 +68,7 @@ extern const char* const kNotPlainFile; // an export's output that is a device, 
 extern const char* const kPdfFilter;
 extern const char* const kPrintFileFailed; // "%s": the file
 extern const char* const kPrinterFailed;   // "%s": the printer
+extern const char* const kPrintWindowsFailed; // "%s": the titles of the windows, one a line
 
 inline QString Text(const char* utf8)
 {

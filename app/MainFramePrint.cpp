@@ -173,6 +173,8 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
     if (!BeginPrint(&dc, printer))
         return FALSE;
     std::array<QRect, 4> cells{};
+    // The windows that could not draw themselves on their sheet (a 3-D picture without GL).
+    QStringList failed;
     for (size_t count = 0; count < chosen.size(); ++count) {
         const int cell = int(count % size_t(perSheet));
         if (cell == 0) {
@@ -186,10 +188,14 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
             PrintPageFrame(data, &dc, &cells, legend);
         }
         dc.save();
-        chosen[count]->PrintView(&dc, cells[size_t(cell)], 1);
+        if (!chosen[count]->PrintView(&dc, cells[size_t(cell)], 1))
+            failed << chosen[count]->GetTitle();
         dc.restore();
     }
     dc.end();
+    if (!failed.isEmpty())
+        CMsgMan::ErrMsg(xtexts::Text(xtexts::kPrintWindowsFailed)
+                            .replace(QLatin1String("%s"), failed.join(QLatin1Char('\n'))));
     return TRUE;
 }
 

@@ -1071,7 +1071,9 @@ void C3DGraphWnd::DrawModel(bool surfaceOnly)
 QImage C3DGraphWnd::RenderImage(int width, int height)
 {
     const int W = (width + 3) / 4 * 4, H = std::max(1, height);
-    if (!context() || m_Surface.Failed() || !makeCurrent())
+    // A window that has not painted yet (hidden on another page, say) has no context: the copy or
+    // print makes the one the paint uses, and a surface that fails is told as at the first paint.
+    if (!m_Surface.Check(this, CreateContext()) || !makeCurrent())
         return {};
     QOpenGLFramebufferObject fbo(W, H, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!fbo.isValid() || !fbo.bind()) {
@@ -1104,10 +1106,10 @@ void C3DGraphWnd::CopyToClipboard()
         QApplication::clipboard()->setImage(image);
 }
 
-void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
+bool C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
 {
     if (!painter || rect.width() <= 0 || rect.height() <= 0)
-        return;
+        return false;
     int g = 2 * std::max(1, width());
     int l = RoundToInt(double(rect.height()) * g / rect.width());
     while (int64_t(g) * l * 3 > 0x400000 && g > 1) {
@@ -1116,10 +1118,11 @@ void C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
     }
     const QImage image = RenderImage(g, std::max(1, l));
     if (image.isNull())
-        return;
+        return false;
     // The picture keeps its proportions inside the rectangle (printing leaves the clipboard alone).
     const QSize size = image.size().scaled(rect.size(), Qt::KeepAspectRatio);
     painter->drawImage(QRect(rect.topLeft(), size), image);
+    return true;
 }
 
 QString C3DGraphWnd::PromptExportPath()

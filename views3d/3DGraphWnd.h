@@ -52,12 +52,14 @@ public:
     void SetAxisFrameModes(int x, int y, int z);
     void SetCellGrid(int flag) { m_bCellGrid = flag; }
 
-    // The picture as the copy command makes it: width rounded up to 4, white background.
+    // The picture as the copy command makes it: width rounded up to 4, white background; drawn
+    // whether or not the window has painted yet. Null when GL cannot draw it.
     QImage RenderImage(int width, int height);
     // Copies the picture to the clipboard.
     void CopyToClipboard();
-    // Prints the picture into a rectangle of a printer (or image) painter.
-    void PrintGraph(QPainter* painter, const QRect& rect);
+    // Prints the picture into a rectangle of a printer (or image) painter; false when it could not
+    // be drawn.
+    bool PrintGraph(QPainter* painter, const QRect& rect);
     // Asks for a file and writes the table (the sensor markers); a file that cannot be written is
     // reported.
     void ExportGraph();

@@ -290,10 +290,10 @@ int C3DView::PrintView(QPainter* dc, const QRect& rect, int headingFont)
     dc->drawText(QRect(r.left(), r.top(), r.width(), h), Qt::AlignHCenter | Qt::TextSingleLine, GetTitle());
     r.setTop(r.top() + h);
     dc->setClipRect(r);
-    if (m_pGraph)
-        m_pGraph->PrintGraph(dc, r);
+    // Only the title on the sheet is no print of the window.
+    const bool drawn = m_pGraph && m_pGraph->PrintGraph(dc, r);
     dc->restore();
-    return 1;
+    return drawn ? 1 : 0;
 }
 
 void C3DView::resizeEvent(QResizeEvent* event)

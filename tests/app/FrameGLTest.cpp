@@ -2,8 +2,9 @@
 // the frame's location shows in the 3-D window of the picture group it is displayed in, in the colour of its
 // level with its name, and goes out again; the frame's status bar shows the cursor read-out of a
 // 3-D window; a stored file replayed by the frame is drawn whole in a 3-D correlation window; the
-// 3-D windows leave the frame a raster window.
-// ZK_SHOT_DIR names a folder for a picture of the frame.
+// 3-D windows leave the frame a raster window; a 3-D window that never painted prints and copies
+// its picture, and one GL cannot draw is told not printed.
+// ZK_SHOT_DIR names a folder for a picture of the frame (and for the printed files and copies).
 #include "../datafiles/DataFileMaker.h"
 #include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
@@ -11,12 +12,15 @@
 #include "MainFrame.h"
 
 #include "desk/MeasHdrShow.h"
+#include "desk/PrintSetupDlg.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "location/LocCritData.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "platform/Dialogs.h"
+#include "views/GLSurfaceCheck.h"
+#include "views/PagesRecord.h"
 #include "views3d/3DLocalWnd.h"
 #include "views3d/3DPostWnd.h"
 #include "windows/PostMan.h"
@@ -25,17 +29,27 @@
 #include "common/TextField.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -52,11 +66,9 @@ QImage Picture(C3DGraphWnd* g)
     return PlotPicture(g);
 }
 
-// A box of 1000 x 800 x 600 mm located by four sensors, with one zone shown in the picture group;
-// the picture group of the same box (a 3-D picture).
-QString WriteLocation(const QString& path)
+// A volumetric group of a box of 1000 x 800 x 600 mm located by four sensors.
+CGroup Box()
 {
-    CLocSetupData setup(1, 0, {QStringLiteral("1")});
     CGroup box;
     box.m_nType = LOC_TYPE_VOLUME;
     box.m_strName = QStringLiteral("Box");
@@ -65,6 +77,15 @@ QString WriteLocation(const QString& path)
     box.m_nHeight = 600;
     box.m_nChannels = 4;
     box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
+    return box;
+}
+
+// The box with one zone shown in the picture group; the picture group of the same box (a 3-D
+// picture).
+QString WriteLocation(const QString& path)
+{
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup box = Box();
     TAGLocCritData z{};
     zk::zones::InitDefaults(z, 1);
     CopyWideToAnsi(QStringLiteral("Опора %u"), z.szName, int(sizeof z.szName));
@@ -313,4 +334,227 @@ TEST(FrameGL, ThreeDimensionalWindowsLeaveTheFrameARasterWindow)
         vessel->DestroyWindow();
     }
     QDir::setCurrent(saved);
+}
+
+namespace
+{
+
+// A picture placed on a page of a PDF file written by Qt: its size, its filter and its stream as
+// stored (Qt stores the pixels of a colour picture as a JPEG stream).
+struct SPdfImage {
+    int width = 0, height = 0;
+    QByteArray filter, stream;
+    QImage Decoded() const
+    {
+        return filter == "DCTDecode" ? QImage::fromData(stream, "JPEG").convertToFormat(QImage::Format_RGB32)
+                                     : QImage();
+    }
+};
+
+std::vector<SPdfImage> PdfImages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = f.readAll();
+    std::vector<SPdfImage> out;
+    static const QRegularExpression size(QStringLiteral("/Width (\\d+)\\s*/Height (\\d+)"));
+    static const QRegularExpression filter(QStringLiteral("/Filter /(\\w+)"));
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0;
+         at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype begin = pdf.indexOf("stream\n", at);
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (begin < 0 || end < 0)
+            break;
+        const QString dict = QString::fromLatin1(pdf.mid(at, begin - at));
+        SPdfImage image;
+        if (const auto m = size.match(dict); m.hasMatch()) {
+            image.width = m.captured(1).toInt();
+            image.height = m.captured(2).toInt();
+        }
+        if (const auto m = filter.match(dict); m.hasMatch())
+            image.filter = m.captured(1).toLatin1();
+        image.stream = pdf.mid(begin + 7, end - begin - 7);
+        while (image.stream.endsWith('\n') || image.stream.endsWith('\r'))
+            image.stream.chop(1);
+        out.push_back(image);
+    }
+    return out;
+}
+
+// The frame with two pages, the first shown, and a volumetric group of a 1000 x 800 x 600 mm box
+// on the second: its 3-D window is hidden before it ever paints. The print settings dialog chooses
+// that window alone; the printer writes a PDF file.
+class FramePrint3D : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
+        m_saved = QDir::currentPath();
+        QDir::setCurrent(m_root);
+        ASSERT_EQ(kernel.InitKernel(1, m_root + QStringLiteral("none.cfg"), QString()), 1);
+        QByteArray pages(int(CPagesRecord::kHeadSize + 2 * CPagesRecord::kNameSize), '\0');
+        const uint32_t head[3] = {uint32_t(pages.size()), 2, 0};
+        std::memcpy(pages.data(), head, sizeof head);
+        std::memcpy(pages.data() + CPagesRecord::kHeadSize, "One", 3);
+        std::memcpy(pages.data() + CPagesRecord::kHeadSize + CPagesRecord::kNameSize, "Two", 3);
+        kernel.UpdateConfigBlock(CPagesRecord::kBlockId, pages.data(), UINT(pages.size()));
+        frame = std::make_unique<CMainFrame>(kernel);
+        ASSERT_TRUE(frame->LoadFrame());
+        ASSERT_EQ(frame->Pages().Count(), 2u);
+        frame->resize(1200, 800);
+        frame->show();
+
+        CLocSetupData setup(2, 0, {QStringLiteral("One"), QStringLiteral("Two")});
+        CGroup box = Box();
+        box.m_nPage = 1;
+        setup.m_pGroups = {box};
+        const QString path = m_root + QStringLiteral("box.lfg");
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        boxes.answers = {IDYES, IDYES};
+        ASSERT_EQ(frame->LocFileOpen(path, 0), 1) << boxes.texts.join('|').toStdString();
+        Idle();
+        const auto views = frame->findChildren<C3DLocalWnd*>();
+        ASSERT_EQ(views.size(), 1);
+        view = views[0];
+        boxes.Clear();
+
+        QPrinter* printer = frame->Printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(72);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setFullPage(true);
+        m_prevHook = platform::SetDialogHandler([this](QDialog& dlg) {
+            auto* setup = qobject_cast<CPrintSetupDlg*>(&dlg);
+            if (!setup)
+                return int(IDCANCEL);
+            qobject_cast<QPushButton*>(setup->Control(CPrintSetupDlg::IDC_UNCHOOSE_ALL))->click();
+            auto* existing = qobject_cast<QListWidget*>(setup->Control(CPrintSetupDlg::IDC_EXISTING));
+            const auto items = existing->findItems(view->GetTitle(), Qt::MatchExactly);
+            EXPECT_EQ(items.size(), 1);
+            if (!items.isEmpty())
+                existing->setCurrentItem(items[0]);
+            qobject_cast<QPushButton*>(setup->Control(CPrintSetupDlg::IDC_CHOOSE))->click();
+            qobject_cast<QPushButton*>(setup->Control(IDOK))->click();
+            return setup->result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
+        });
+    }
+    void TearDown() override
+    {
+        platform::SetDialogHandler(m_prevHook);
+        frame.reset();
+        QDir::setCurrent(m_saved);
+    }
+    static void Idle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // The frame's print command into the named PDF file: the pictures on its pages.
+    std::vector<SPdfImage> Print(const QString& name)
+    {
+        const QString path = m_root + name;
+        frame->Printer()->setOutputFileName(path);
+        frame->OnPrint();
+        Idle();
+        const std::vector<SPdfImage> images = PdfImages(path);
+        // The file, and its picture as it decodes.
+        if (const QString shots = qEnvironmentVariable("ZK_SHOT_DIR"); !shots.isEmpty()) {
+            QFile::remove(shots + QLatin1Char('/') + name);
+            QFile::copy(path, shots + QLatin1Char('/') + name);
+            for (const SPdfImage& image : images)
+                image.Decoded().save(shots + QLatin1Char('/') + QFileInfo(name).baseName() +
+                                     QStringLiteral(".png"));
+        }
+        return images;
+    }
+    // Ctrl+C in the window: the picture it puts on the clipboard (null when it puts none).
+    QImage Copy(const QString& name)
+    {
+        QApplication::clipboard()->clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QApplication::sendEvent(view, &press);
+        Idle();
+        const QImage image = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        if (const QString shots = qEnvironmentVariable("ZK_SHOT_DIR"); !shots.isEmpty() && !image.isNull())
+            image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        return image;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_root, m_saved;
+    BoxRecorder boxes;
+    CKernel kernel;
+    std::unique_ptr<CMainFrame> frame;
+    C3DLocalWnd* view = nullptr;
+    platform::DialogHandler m_prevHook;
+};
+
+// Share of the pixels of a picture that are not white.
+double Drawn(const QImage& image)
+{
+    qsizetype n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) != QColor(Qt::white);
+    return image.isNull() ? 0 : double(n) / (double(image.width()) * image.height());
+}
+
+} // namespace
+
+// A 3-D window that has never painted (hidden on a page not shown) prints and copies the picture
+// it prints and copies once shown: the sheet holds the picture, not only the title.
+TEST_F(FramePrint3D, AWindowNeverShownPrintsAndCopiesItsPicture)
+{
+    C3DGraphWnd* g = view->Graph();
+    ASSERT_FALSE(view->Frame()->isVisible());
+    ASSERT_EQ(g->m_nPaints, 0);
+    const std::vector<SPdfImage> hidden = Print(QStringLiteral("hidden.pdf"));
+    const QImage hiddenCopy = Copy(QStringLiteral("hidden_copy"));
+    EXPECT_EQ(g->m_nPaints, 0);
+
+    frame->ShowPage(1, 0);
+    Idle();
+    g->repaint();
+    ASSERT_TRUE(view->Frame()->isVisible());
+    ASSERT_GT(g->m_nSceneRenders, 0);
+    const std::vector<SPdfImage> shown = Print(QStringLiteral("shown.pdf"));
+    const QImage shownCopy = Copy(QStringLiteral("shown_copy"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+
+    // The copy: the client's width rounded up to 4, the box's edges and the sensors on white; the
+    // same picture hidden as shown.
+    ASSERT_FALSE(shownCopy.isNull());
+    EXPECT_EQ(shownCopy.width(), (g->width() + 3) / 4 * 4);
+    EXPECT_GT(Drawn(shownCopy), 0.005);
+    EXPECT_EQ(shownCopy.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_TRUE(hiddenCopy == shownCopy) << "the copies differ";
+
+    // The sheet holds the picture, the same hidden as shown.
+    ASSERT_EQ(shown.size(), 1u);
+    const QImage picture = shown[0].Decoded();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(Drawn(picture), 0.005);
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white));
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].width, shown[0].width);
+    EXPECT_EQ(hidden[0].height, shown[0].height);
+    EXPECT_TRUE(hidden[0].stream == shown[0].stream) << "the printed pictures differ";
+}
+
+// Where GL cannot draw at all, the print of a 3-D window is no success with its title alone: the
+// operator is told which window was not printed (and, once, that the window's surface failed).
+TEST_F(FramePrint3D, AWindowGLCannotDrawIsToldNotPrinted)
+{
+    const zk::gl::SurfaceProbe previous =
+        zk::gl::SetSurfaceProbe([](const QOpenGLContext*) { return zk::gl::SurfaceFailure::CreateContext; });
+    const std::vector<SPdfImage> printed = Print(QStringLiteral("failed.pdf"));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(Copy(QStringLiteral("failed_copy")).isNull());
+    zk::gl::SetSurfaceProbe(previous);
+    const QString text = QStringLiteral("Ошибка печати: не напечатаны окна:\n") + view->GetTitle();
+    EXPECT_TRUE(boxes.texts.contains(text)) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(boxes.texts.count(QStringLiteral("ошибка")), 1) << boxes.texts.join('|').toStdString();
 }
