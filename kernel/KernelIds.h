@@ -434,10 +434,12 @@ constexpr Id IDS_CAL_SMAX = 26066;
 constexpr Id IDS_PARSE_INT = 61712;
 constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое число в диапазоне от %1 до %2."
 
-// ---- the library's own texts, under numbers of their own: a protocol file name and a filters
-// folder that their fixed text fields cannot keep whole ----
+// ---- the library's own texts, under numbers of their own: a protocol file name (typed, or the
+// default one in the working folder) and a filters folder that their fixed text fields cannot
+// keep whole ----
 constexpr Id IDS_PROTOCOL_NAME_TOO_LONG = 25396;
 constexpr Id IDS_FILTERS_FOLDER_TOO_LONG = 25397;
+constexpr Id IDS_DEFAULT_PROTOCOL_NAME_TOO_LONG = 25398;
 
 // ---- command ids ----
 constexpr Id ID_HELP = 57670; // the class library's standard Help command

@@ -610,7 +610,9 @@ void CZelkorHard::CreateConfig()
     m_nMaxChannel = 0;
     // The devices the driver found stay this workstation's devices: the next new measurement
     // and a restart log them in with the new channels (a connected network device is counted
-    // again when it reports).
+    // again when it reports). The driver counts boards and controllers only when the hardware is
+    // initialised, so a zeroed count would leave every later new measurement without a device
+    // until the program is started again.
     m_General.nSingleNumber = type.numbering;
 
     // 5. Units and their channels.

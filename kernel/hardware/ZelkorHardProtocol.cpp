@@ -260,7 +260,7 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
     // A default name the record cannot keep is told once, when protocolling is to use it.
     if (unfit && name != m_strUnfitProtocolName) {
         m_strUnfitProtocolName = name;
-        const QString text = zk::FormatString<IDS_PROTOCOL_NAME_TOO_LONG>(name.toUtf8().constData());
+        const QString text = zk::FormatString<IDS_DEFAULT_PROTOCOL_NAME_TOO_LONG>(name.toUtf8().constData());
         LogMessage(text);
         ProtocolWarningBox(text);
     }

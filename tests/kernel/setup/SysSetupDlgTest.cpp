@@ -584,8 +584,10 @@ TEST(KernelDialogs, TheSheetsProtocolSettingsTakeEffectOnOk)
 
 // A folder whose "report.txt" the record's protocol-name field cannot keep whole (157 characters,
 // one of them outside the Cyrillic code page): started there, the protocol goes to that file whole,
-// the operator is told once, and the name is never kept cut: the sheet does not show it cut and no
-// later period writes to the cut name.
+// the operator is told once (that the name is the default one, and what to do: a shorter working
+// folder or a name of their own in the system sheet, never to shorten a name they did not type),
+// and the name is never kept cut: the sheet does not show it cut and no later period writes to the
+// cut name.
 TEST(KernelDialogs, ADefaultProtocolNameTheRecordCannotKeepIsToldOnceAndNeverCut)
 {
     QTemporaryDir dir;
@@ -612,7 +614,7 @@ TEST(KernelDialogs, ADefaultProtocolNameTheRecordCannotKeepIsToldOnceAndNeverCut
     const QString whole = QDir::current().filePath(QStringLiteral("report.txt"));
     const QString cut = whole.left(126);
     ASSERT_TRUE(cut.endsWith(QStringLiteral("/verz")));
-    const QString told = QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(whole);
+    const QString told = QStringLiteral("Имя файла-протокола по умолчанию %1 слишком длинное").arg(whole);
 
     BoxRecorder boxes;
     {
@@ -643,6 +645,12 @@ TEST(KernelDialogs, ADefaultProtocolNameTheRecordCannotKeepIsToldOnceAndNeverCut
     }
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('\n').toStdString();
     EXPECT_TRUE(boxes.texts[0].startsWith(told)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("(например, é или ü) - не более 126.\n")))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(
+        "Выберите рабочий каталог с более коротким путём или задайте своё имя файла в поле «Вести "
+        "протокол:» на странице «Главные» листа «Общие параметры комплекса».")))
+        << boxes.texts[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(cut));
     EXPECT_EQ(hmtest::ProtocolText(whole).count(QStringLiteral("Начало новой сессии протоколирования.")), 2);
     QDir::setCurrent(saved);
@@ -681,6 +689,7 @@ TEST(KernelDialogs, AProtocolNameTheRecordCannotKeepWholeIsRefused)
         EXPECT_TRUE(
             boxes.texts[0].startsWith(QStringLiteral("Имя файла-протокола %1 слишком длинное").arg(c.tooLong)))
             << boxes.texts[0].toStdString();
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("\nСократите имя."))) << boxes.texts[0].toStdString();
         const TAGGeneralCfg& g = k.kernel.m_pHard->m_General;
         EXPECT_EQ(CopyAnsiToWide(g.szProtocolFile, int(sizeof g.szProtocolFile)), c.fits);
     }

@@ -87,6 +87,46 @@ protected:
             return false;
         return PumpUntil([&] { return kernel->m_bStartAllowed == 1 && Hard().RunningThreads() == 0; }, Tick);
     }
+    // The operator's configuration wizard: boards of eight channels, as many as given, and the
+    // profiles dialog that follows it accepted as it opens. True when both dialogs were shown.
+    bool RunWizard(int boards)
+    {
+        CZelkorHard& h = Hard();
+        std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(kernel.get());
+        h.SetDialogs(dialogs.get());
+        bool wizard = false, profiles = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<CCfgCreateDlg*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            wizard = true;
+            dlg->m_pTypes[2]->setChecked(true);
+            dlg->OnNext();
+            for (int b = 1; b < boards; ++b)
+                dlg->SpinUnits(+1);
+            QTimer::singleShot(0, [&] {
+                auto* next = qobject_cast<CProfileDlg*>(QApplication::activeModalWidget());
+                if (!next)
+                    return;
+                profiles = true;
+                next->accept();
+            });
+            dlg->OnNext();
+        });
+        kernel->H_CreateConfig();
+        h.SetDialogs(nullptr);
+        return wizard && profiles;
+    }
+    // A measurement started on the prepared devices and stopped again: true when it ran.
+    bool StartAndStop()
+    {
+        kernel->m_bReady = 1;
+        Hard().SetSystemState(SYS_BUSY);
+        if (!Run([&] { kernel->H_StartSystem(); }))
+            return false;
+        const bool running = kernel->GetSystemState() == SYS_RUNNING;
+        return Run([&] { kernel->H_StopSystem(); }) && running;
+    }
 };
 
 TEST_F(RadioOnTheBoard, StationsReachThePanelWhileMeasuring)
@@ -140,28 +180,8 @@ TEST_F(RadioOnTheBoard, TheProgramMeasuresOnTheWizardsTwentyFourChannels)
     EXPECT_TRUE(static_cast<QStringList*>(kernel->H_GetDeviceStrArray())->isEmpty());
     EXPECT_TRUE(kernel->H_GetBDname().isEmpty());
 
-    std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(kernel.get());
-    h.SetDialogs(dialogs.get());
     h.LoadGeneralCfg();
-    bool profiles = false;
-    QTimer::singleShot(0, [&] {
-        auto* wizard = qobject_cast<CCfgCreateDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(wizard, nullptr);
-        wizard->m_pTypes[2]->setChecked(true);
-        wizard->OnNext();
-        wizard->SpinUnits(+1);
-        wizard->SpinUnits(+1);
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<CProfileDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            profiles = true;
-            dlg->accept();
-        });
-        wizard->OnNext();
-    });
-    kernel->H_CreateConfig();
-    h.SetDialogs(nullptr);
-    ASSERT_TRUE(profiles);
+    ASSERT_TRUE(RunWizard(3));
     ASSERT_EQ(h.GetMaxChannel(), 24u);
     // A setting of the wizard's last board that the devices' own defaults would not give.
     h.GetChannel(20)->Rec().nThreshADC = 777;
@@ -197,6 +217,34 @@ TEST_F(RadioOnTheBoard, TheProgramMeasuresOnTheWizardsTwentyFourChannels)
         reported += h.GetChannel(c)->ModuleVersion().isEmpty() ? 0 : 1;
     EXPECT_EQ(modules.size(), reported);
     EXPECT_EQ(modules.back(), QStringLiteral("линия 3 модуль 8 версия: 3.1"));
+}
+
+// The wizard run while the devices are up replaces the channels, not the devices the driver found:
+// the next new measurement brings the same three boards up on the wizard's channels and measures,
+// with no restart of the program.
+TEST_F(RadioOnTheBoard, AfterTheWizardTheNextNewMeasurementFindsTheDevices)
+{
+    CZelkorHard& h = Hard();
+    h.LoadGeneralCfg();
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kThreeBoards), 0);
+    ASSERT_EQ(h.InitHardware(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, Tick));
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(StartAndStop());
+    ASSERT_EQ(h.m_nDevices, 3u);
+
+    ASSERT_TRUE(RunWizard(3));
+    ASSERT_EQ(h.GetMaxChannel(), 24u);
+    EXPECT_EQ(kernel->m_bStartAllowed, 0) << "the measurement has to be prepared again";
+    h.GetChannel(20)->Rec().nThreshADC = 777;
+    EXPECT_EQ(h.m_nDevices, 3u) << "the found devices stay";
+
+    ASSERT_TRUE(Prepare()) << "start allowed " << kernel->m_bStartAllowed.load();
+    ASSERT_EQ(h.GetMaxChannel(), 24u);
+    EXPECT_EQ(h.GetChannel(20)->Rec().nThreshADC, 777u) << "the wizard's channel was kept";
+    for (uint32_t d = 0; d < 3; ++d)
+        EXPECT_EQ(h.GetDeviceState(d), 3u) << "device " << d + 1 << " set up";
+    EXPECT_TRUE(StartAndStop());
 }
 
 } // namespace
