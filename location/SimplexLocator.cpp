@@ -73,13 +73,9 @@ void CSimplexLocator::StartPoint(double out[3])
             hi[k] = std::max(hi[k], v[k]);
         }
     }
-    // The first edge follows the largest extent of the sensors, so sensors that share one height
-    // (or one side) still span a simplex; it stays below a quarter of the object's smallest side
-    // so that the first simplex of a long, slim object does not leave it.
+    // The first edge is a quarter of the largest extent of the sensors, so sensors that share one
+    // height (or one side) still span a simplex.
     m_dEdge = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) * 0.25;
-    const double smallest = std::min({m_dBox[0], m_dBox[1], m_dBox[2]});
-    if (smallest > 0)
-        m_dEdge = std::min(m_dEdge, smallest * 0.25);
     double best = 0;
     bool found = false;
     for (int i = 1; i <= 2; ++i)

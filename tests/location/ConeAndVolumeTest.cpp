@@ -116,7 +116,9 @@ TEST(SimplexLocator, StartSimplexAndPenalty)
         for (int j = i + 1; j < 4; ++j)
             EXPECT_NEAR(std::hypot(v[i][0] - v[j][0], v[i][1] - v[j][1], v[i][2] - v[j][2]), 400, 1e-9);
     // Outside the box widened by 5 mm the objective is at least the penalty, inside it is the
-    // residual; farther out scores worse.
+    // residual; outside, the penalty grows with the distance out and comes on top of the residual at
+    // the nearest point inside, so an outside point always scores worse than that point however
+    // large the residuals are.
     const std::vector<std::array<double, 3>> sensors = {
         {0, 0, 0}, {2000, 0, 0}, {0, 1000, 0}, {0, 0, 1000}, {2000, 1000, 1000}};
     const double src[3] = {500, 500, 500};
@@ -129,22 +131,30 @@ TEST(SimplexLocator, StartSimplexAndPenalty)
     for (const auto& c : cases)
         EXPECT_EQ(s.Evaluate(c.p) >= CSimplexLocator::kPenalty, c.penalty) << c.p[0] << " " << c.p[2];
     EXPECT_NEAR(s.Evaluate(src), 0, 1e-9);
-    const double out1[3] = {2100, 500, 500}, out2[3] = {2200, 500, 500};
+    const double out1[3] = {2100, 500, 500}, out2[3] = {2200, 500, 500}, nearest[3] = {2005, 500, 500};
     EXPECT_GT(s.Evaluate(out2), s.Evaluate(out1));
+    EXPECT_DOUBLE_EQ(s.Evaluate(out1), CSimplexLocator::kPenalty * 96 + s.Residual(nearest));
 }
 
 // Sources inside a box of sensors at its corners, inside a flat object whose sensors all share one
-// height (the first edge then comes from the horizontal extent), and in a 30 m long object. Exact
-// arrival times: the search converges when the objective's values agree within 1e-4 us^2, which
-// leaves the point within a fraction of a millimetre; 1 mm is asked.
+// height (the first edge then comes from the horizontal extent), in a 30 m long object and in a
+// slim column. The first edge is a quarter of the sensors' largest extent whatever the object's
+// smallest side (the column's first simplex reaches far out of it and is brought back by the
+// penalty). In the 30 m object the residuals at most inside points exceed 10^6 us^2: a fixed
+// penalty of that size outside would score below them and lead the search out of the object, so
+// its sources would not be found. Exact arrival times: the search converges when the objective's
+// values agree within 1e-4 us^2, which leaves the point within a fraction of a millimetre; 1 mm is
+// asked.
 TEST(SimplexLocator, SourcesLocatedBack)
 {
     const struct {
         Box box;
+        double edge; // the first edge, mm
         std::vector<std::array<double, 3>> sensors;
         std::vector<std::array<double, 3>> sources;
     } cases[] = {
         {{2000, 1500, 1000},
+         500,
          {{0, 0, 0},
           {2000, 0, 0},
           {0, 1500, 0},
@@ -155,9 +165,11 @@ TEST(SimplexLocator, SourcesLocatedBack)
           {2000, 1500, 1000}},
          {{1000, 750, 500}, {200, 1300, 100}, {1900, 100, 950}, {600, 400, 800}}},
         {{3000, 2000, 1000},
+         750,
          {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {3000, 2000, 0}, {1500, 1000, 0}, {1500, 0, 0}},
          {{1000, 800, 400}, {2500, 1500, 900}}},
         {{30000, 3000, 3000},
+         7500,
          {{0, 0, 0},
           {10000, 3000, 0},
           {20000, 0, 3000},
@@ -167,6 +179,17 @@ TEST(SimplexLocator, SourcesLocatedBack)
           {5000, 0, 3000},
           {30000, 0, 0}},
          {{25000, 1500, 1500}, {12000, 1000, 2500}, {2000, 2500, 500}}},
+        {{400, 400, 4000},
+         1000,
+         {{0, 0, 0},
+          {400, 0, 1000},
+          {400, 400, 2000},
+          {0, 400, 3000},
+          {0, 0, 4000},
+          {400, 400, 0},
+          {0, 400, 1500},
+          {400, 0, 3500}},
+         {{200, 200, 2000}, {350, 50, 3900}, {300, 100, 300}}},
     };
     for (const auto& c : cases) {
         CSimplexLocator s;
@@ -174,7 +197,7 @@ TEST(SimplexLocator, SourcesLocatedBack)
         for (const auto& src : c.sources) {
             ASSERT_EQ(LocateFrom(s, c.sensors, src.data(), 5000), 1)
                 << c.box.l << ": " << src[0] << " " << src[1];
-            EXPECT_GT(s.StartEdge(), 0);
+            EXPECT_DOUBLE_EQ(s.StartEdge(), c.edge) << c.box.l;
             const double* p = s.Solution();
             EXPECT_NEAR(std::hypot(p[0] - src[0], p[1] - src[1], p[2] - src[2]), 0, 1.0)
                 << c.box.l << ": " << src[0] << " " << src[1] << " " << src[2];
