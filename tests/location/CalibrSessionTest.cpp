@@ -248,15 +248,9 @@ TEST(CalibrSession, TheVelocityWindowsAreTheEntryAfterTheLastGroup)
     man.PlaceVelocityWindows(&main, &atten); // where the windows stand, no measurement open
     EXPECT_EQ(man.FindGroupWindow(&main), -1);
 
-    CGroup linear;
-    linear.m_nType = LOC_TYPE_LINEAR;
-    linear.m_strName = QStringLiteral("Pipe");
-    linear.m_nLength = 3000;
-    linear.m_nChannels = 2;
-    linear.m_aPoints = {{0, 0, 0, 0, 0}, {1, 0, 3000, 0, 0}};
     for (const int groups : {0, 1}) {
         if (groups)
-            man.CreateNewGroup(linear, 0);
+            man.CreateNewGroup(LineRecord(QStringLiteral("Pipe"), 0, 1), 0);
         ASSERT_EQ(man.GetGroupCount(), uint32_t(groups));
         for (const bool calibration : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1 groups, %2")
