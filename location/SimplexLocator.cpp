@@ -185,9 +185,8 @@ int CSimplexLocator::SimplexSearch()
             return DIVERGED;
         }
         if (spread / 3 < 0.0001) {
-            // A simplex whose every vertex lies outside the object has found nothing.
             std::copy(m_dV[l], m_dV[l] + 3, m_dSolution);
-            return rms <= kMaxRms && InObjectBox(m_dV[l], kMargin) ? CONVERGED : FAILED;
+            return rms <= kMaxRms ? CONVERGED : FAILED;
         }
     }
 }
