@@ -134,17 +134,35 @@ TEST(SimplexLocator, StartSimplexAndPenalty)
     const double out1[3] = {2100, 500, 500}, out2[3] = {2200, 500, 500}, nearest[3] = {2005, 500, 500};
     EXPECT_GT(s.Evaluate(out2), s.Evaluate(out1));
     EXPECT_DOUBLE_EQ(s.Evaluate(out1), CSimplexLocator::kPenalty * 96 + s.Residual(nearest));
+
+    // Sensors reaching 2 m beyond the object's end and a source out there: the grid point that fits
+    // the times exactly lies outside the object and is never the start; the best inside one is.
+    const std::vector<std::array<double, 3>> beyond = {{0, 0, 0},     {0, 900, 0},  {0, 0, 900},
+                                                       {0, 900, 900}, {3000, 0, 0}, {3000, 900, 900}};
+    const double outside[3] = {2000, 300, 300};
+    s.Setup(1000, 1000, 1000, 5000);
+    LocateFrom(s, beyond, outside, 5000);
+    double from[3];
+    s.StartPoint(from);
+    EXPECT_NEAR(s.Residual(outside), 0, 1e-9);
+    EXPECT_EQ(from[0], 1000);
+    for (double y : {300, 600})
+        for (double z : {300, 600}) {
+            const double inside[3] = {1000, y, z};
+            EXPECT_LE(s.Residual(from), s.Residual(inside)) << y << " " << z;
+        }
 }
 
 // Sources inside a box of sensors at its corners, inside a flat object whose sensors all share one
-// height (the first edge then comes from the horizontal extent), in a 30 m long object and in a
-// slim column. The first edge is a quarter of the sensors' largest extent whatever the object's
-// smallest side (the column's first simplex reaches far out of it and is brought back by the
-// penalty). In the 30 m object the residuals at most inside points exceed 10^6 us^2: a fixed
-// penalty of that size outside would score below them and lead the search out of the object, so
-// its sources would not be found. Exact arrival times: the search converges when the objective's
-// values agree within 1e-4 us^2, which leaves the point within a fraction of a millimetre; 1 mm is
-// asked.
+// height or nearly do (one sensor 40 mm higher), in a 30 m long object and in a slim column. The
+// first edge is a quarter of the sensors' largest extent whatever the object's smallest side (the
+// column's first simplex reaches far out of it and is brought back by the penalty); taken from the
+// sensors' heights alone it is 0 or 10 mm in the flat object, whose sources are then found up to a
+// metre off. In the 30 m object the residuals at most inside points exceed 10^6 us^2: a fixed
+// penalty of that size outside would score below them and lead the search out of the object; and
+// its sources lie beyond 10 m from the origin, where a search bounded there would give up. Exact
+// arrival times: the search converges when the objective's values agree within 1e-4 us^2, which
+// leaves the point within a fraction of a millimetre; 1 mm is asked.
 TEST(SimplexLocator, SourcesLocatedBack)
 {
     const struct {
@@ -168,6 +186,10 @@ TEST(SimplexLocator, SourcesLocatedBack)
          750,
          {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {3000, 2000, 0}, {1500, 1000, 0}, {1500, 0, 0}},
          {{1000, 800, 400}, {2500, 1500, 900}}},
+        {{3000, 2000, 1000},
+         750,
+         {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {3000, 2000, 40}, {1500, 1000, 0}, {1500, 0, 0}},
+         {{2500, 1500, 900}}},
         {{30000, 3000, 3000},
          7500,
          {{0, 0, 0},
