@@ -215,7 +215,8 @@ public:
     // selection: lengths change unit and take the unit's decimals; other values pass unchanged.
     double ConvertFormulaValue(double value, const SPicker& picker, int toStore) const;
 
-    // A bound as the range field shows it: the shortest text that reads back as the same value.
+    // A bound as the range field shows it: the shortest text that reads back as the same value, so
+    // that a filter shown again (from the history, or a pre-filter edited) reads back unchanged.
     static QString BoundText(double value);
     // A float as the formula fields show it (six significant digits).
     static QString FloatText(float value);

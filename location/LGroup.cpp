@@ -489,10 +489,10 @@ int CLGroup::AddAmpCriterionEvent(const int32_t* pointIndices, const int32_t* hi
     return 1;
 }
 
-int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices)
+int CLGroup::AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices, int first)
 {
     const TAGGbtCritData* g = m_Env.GbtCrit();
-    const uint32_t m = std::min<uint32_t>(m_nSensorSize, m_nSensors);
+    const uint32_t m = std::min<uint32_t>(first < 0 ? m_nSensorSize : uint32_t(first), m_nSensors);
     if (!g || !g->nShow || m == 0)
         return 0;
     double q = -1e300;

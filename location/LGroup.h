@@ -103,8 +103,9 @@ public:
 
     // ---- criteria --------------------------------------------------------------------------------
     void AddGbtIntensity(double q);
-    // GB/T accumulation of one event of a group whose events have the sensor-image value of hits.
-    int AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices);
+    // GB/T accumulation of one event from its first hits: the sensor-image value of them, or first
+    // when given; never more than the group's sensors.
+    int AddGbtEvent(const int32_t* pointIndices, const int32_t* hitIndices, int first = -1);
     void ClassifyEf(const TAG_EV_DATA_OUT& hit);
     int CheckLocAmpSpread(const uint16_t* values, int count) const;
     // One event of the amplitude criterion from its first GetHitsPerEvent() hits (point and hit

@@ -25,7 +25,7 @@ void CLGroupZon::CalculateAll()
         m_Counts.clear();
     }
     if (m_pViews)
-        m_pViews->PrepareZoneTable(n, m_ChannelMap.data(), m_nSensorSize == 2 ? 1 : 0);
+        m_pViews->PrepareZoneTable(n, m_ChannelMap.data(), RequiredHits() == 2 ? 1 : 0);
     m_nW = m_dV > 0 ? int32_t(m_nCutoff / m_dV) : INT32_MAX;
 }
 
@@ -61,7 +61,7 @@ uint32_t CLGroupZon::Count(uint32_t a, uint32_t b, uint32_t c) const
 int CLGroupZon::CheckAmplitudeOrder(const int32_t* sensors, const int32_t* hitIndices) const
 {
     double previous = 0;
-    for (uint32_t i = 0; i < m_nSensorSize; ++i) {
+    for (uint32_t i = 0; i < RequiredHits(); ++i) {
         const int32_t c = m_ChannelMap[size_t(sensors[i])];
         const double a = m_Env.ExactAmpDb(m_Store[size_t(c)].hits[size_t(hitIndices[i])]);
         if (i > 0 && a > previous)
@@ -73,15 +73,14 @@ int CLGroupZon::CheckAmplitudeOrder(const int32_t* sensors, const int32_t* hitIn
 
 void CLGroupZon::CloseBurst(uint32_t c, bool gate, bool* counted)
 {
-    // Members 0..c: counted with at least the required hits (two or more), through the gate and
-    // the amplitude order.
-    const uint32_t need = std::max<uint32_t>(m_nSensorSize, 2);
-    *counted = c + 1 >= need && gate &&
+    // Members 0..c: counted with at least the required hits, through the gate and the amplitude
+    // order.
+    *counted = c + 1 >= RequiredHits() && gate &&
                (!m_bAmpCriterion || CheckAmplitudeOrder(m_Members.data(), m_MemberHits.data()));
     if (!*counted)
         return;
     m_nBurstSize = c + 1;
-    AddGbtEvent(m_Members.data(), m_MemberHits.data());
+    AddGbtEvent(m_Members.data(), m_MemberHits.data(), int(RequiredHits()));
     for (uint32_t m = 0; m <= c; ++m) {
         TAG_EV_DATA_OUT& h =
             m_Store[size_t(m_ChannelMap[size_t(m_Members[m])])].hits[size_t(m_MemberHits[m])];

@@ -8,6 +8,8 @@
 
 #include "LGroup.h"
 
+#include <algorithm>
+
 class CLGroupZon : public CLGroup
 {
 public:
@@ -25,7 +27,10 @@ public:
     // second sensor twice).
     uint32_t Count(uint32_t first, uint32_t second, uint32_t third) const;
     uint32_t NextBurstNumber() const { return m_nBurstNumber; }
-    uint32_t RequiredHits() const { return m_nSensorSize; }
+    // The hits a burst needs: the set-up's number, but never fewer than two. A burst's cell in its
+    // first sensor's table is chosen by its second sensor, so a burst of one hit has none; a set-up
+    // asking for fewer (only a file can) works as one asking for two.
+    uint32_t RequiredHits() const { return std::max<uint32_t>(m_nSensorSize, 2); }
 
 private:
     void CloseBurst(uint32_t c, bool gate, bool* counted);

@@ -73,13 +73,11 @@ void CSimplexLocator::StartPoint(double out[3])
             hi[k] = std::max(hi[k], v[k]);
         }
     }
-    // The first edge follows the largest extent of the sensors, so sensors that share one height
-    // (or one side) still span a simplex; it stays below a quarter of the object's smallest side
-    // so that the first simplex of a long, slim object does not leave it.
+    // The first edge is a quarter of the sensors' largest extent. Taken from their heights alone it
+    // is 0 when they share one height (the search then stops at once on the best grid point, up to
+    // a metre from the source) and only millimetres when they nearly do (the small simplex settles
+    // on a false point at the box's wall nearly a metre away, still within the residual accepted).
     m_dEdge = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) * 0.25;
-    const double smallest = std::min({m_dBox[0], m_dBox[1], m_dBox[2]});
-    if (smallest > 0)
-        m_dEdge = std::min(m_dEdge, smallest * 0.25);
     double best = 0;
     bool found = false;
     for (int i = 1; i <= 2; ++i)
@@ -87,6 +85,9 @@ void CSimplexLocator::StartPoint(double out[3])
             for (int k = 1; k <= 2; ++k) {
                 const double p[3] = {lo[0] + i * (hi[0] - lo[0]) / 3, lo[1] + j * (hi[1] - lo[1]) / 3,
                                      lo[2] + k * (hi[2] - lo[2]) / 3};
+                // Outside the widened box a point scores at least the penalty and is never the
+                // start. Inside, the best point starts the search even when its residual reaches the
+                // penalty, as it does at most points of a large object.
                 if (!InObjectBox(p, kMargin))
                     continue;
                 const double f = Evaluate(p);
@@ -121,7 +122,8 @@ int CSimplexLocator::SimplexSearch()
     for (int v = 0; v < 4; ++v)
         m_dF[v] = Evaluate(m_dV[v]);
     // The search gives up far outside the object: beyond the box widened by its largest side,
-    // and at least by 10 m.
+    // and at least by 10 m. A fixed bound of 10 m from the origin would give up on every source
+    // beyond it in a longer object, as soon as the search came near.
     const double reach = std::max({10000.0, m_dBox[0], m_dBox[1], m_dBox[2]});
     for (m_nIterations = 1;; ++m_nIterations) {
         int h = 0, l = 0;
@@ -189,9 +191,8 @@ int CSimplexLocator::SimplexSearch()
             return DIVERGED;
         }
         if (spread / 3 < 0.0001) {
-            // A simplex whose every vertex lies outside the object has found nothing.
             std::copy(m_dV[l], m_dV[l] + 3, m_dSolution);
-            return rms <= kMaxRms && InObjectBox(m_dV[l], kMargin) ? CONVERGED : FAILED;
+            return rms <= kMaxRms ? CONVERGED : FAILED;
         }
     }
 }

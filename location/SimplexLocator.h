@@ -1,9 +1,9 @@
 // CSimplexLocator: the source of an event inside a box-shaped object (length x width x height,
 // mm) from the arrival times of its hits at sensors anywhere in space. The objective is the sum of
 // squared arrival-time residuals once the unknown emission time is removed (their mean); a coarse
-// grid inside the sensors' box gives the start, and a Nelder-Mead simplex search refines it. Points
-// outside the object box widened by 5 mm score a penalty above any point inside, so the search
-// stays inside it.
+// grid inside the sensors' box gives the start, and a Nelder-Mead simplex search refines it. A point
+// outside the object box widened by 5 mm scores a penalty on top of the residual at the nearest
+// point inside, growing with its distance out, so the search stays inside the box.
 #pragma once
 
 #include <cstdint>

@@ -391,7 +391,9 @@ TEST_F(FilterDlg, TheHistoryIsWalkedAndRestoredIntoTheControls)
     Click(*d, M::IDC_PREV); // the oldest
     EXPECT_FALSE(Enabled(*d, M::IDC_PREV));
     EXPECT_EQ(Current(*d, 1172), QStringLiteral("Амплитуда (дБ)"));
-    // Bounds come back as they were stored.
+    // Bounds come back with every decimal they were stored with: shown as whole numbers, 2.5 would
+    // read back as 3 at OK, and the filter taken again from the history would silently run with
+    // another bound than the one it was saved with.
     EXPECT_EQ(Text(*d, 1173), QStringLiteral("2.5"));
     EXPECT_EQ(Text(*d, 1174), QStringLiteral("60.25"));
     EXPECT_EQ(Text(*d, 1176), QStringLiteral("04"));
@@ -622,6 +624,7 @@ TEST_F(FilterDlg, TheMeasurementPreFilterIsEditedThroughTheDialog)
         return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     ASSERT_EQ(CPreFilterEdit::Edit(nullptr, &f), 1);
+    // The bound 2.5 is shown as it is, so OK keeps it (shown as a whole number it would come back as 3).
     EXPECT_EQ(shown, (QStringList{"Амплитуда (дБ)", "2.5", "60", "Канал", "3"}));
     EXPECT_EQ(f.nFileFlag, 0xABCD0101u);
     EXPECT_EQ(f.nDisplayFlag, 0u);

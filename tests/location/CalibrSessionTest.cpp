@@ -237,7 +237,8 @@ TEST(CalibrSession, TheCalibrationIsTheEntryAfterTheLastGroup)
 }
 
 // The open velocity measurement's two windows count as the entry after the last group too, the
-// calibration open or not; closed, its windows belong to nothing.
+// calibration open or not: with no group open that is 0, with one group open 1; closed, its windows
+// belong to nothing.
 TEST(CalibrSession, TheVelocityWindowsAreTheEntryAfterTheLastGroup)
 {
     CSyncEnv env;
@@ -247,24 +248,32 @@ TEST(CalibrSession, TheVelocityWindowsAreTheEntryAfterTheLastGroup)
     man.PlaceVelocityWindows(&main, &atten); // where the windows stand, no measurement open
     EXPECT_EQ(man.FindGroupWindow(&main), -1);
 
-    for (const bool calibration : {false, true}) {
-        SCOPED_TRACE(calibration ? "with the calibration" : "alone");
-        if (calibration) {
-            auto session = std::make_unique<CFakeSession>(env, &log);
-            session->windowA = &a;
-            session->windowB = &b;
-            man.AttachCalibration(std::move(session), QStringLiteral("a.clb"));
+    for (const int groups : {0, 1}) {
+        if (groups)
+            man.CreateNewGroup(LineRecord(QStringLiteral("Pipe"), 0, 1), 0);
+        ASSERT_EQ(man.GetGroupCount(), uint32_t(groups));
+        for (const bool calibration : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 groups, %2")
+                             .arg(groups)
+                             .arg(calibration ? "with the calibration" : "alone")
+                             .toStdString());
+            if (calibration) {
+                auto session = std::make_unique<CFakeSession>(env, &log);
+                session->windowA = &a;
+                session->windowB = &b;
+                man.AttachCalibration(std::move(session), QStringLiteral("a.clb"));
+            }
+            man.SetVelocityOpen(1, QStringLiteral("a.vfg"), 3, 1);
+            man.PlaceVelocityWindows(&main, &atten);
+            EXPECT_EQ(man.FindGroupWindow(&main), groups);
+            EXPECT_EQ(man.FindGroupWindow(&atten), groups);
+            EXPECT_EQ(man.FindGroupWindow(&a), calibration ? groups : -1);
+            EXPECT_EQ(man.FindGroupWindow(&other), -1);
+            EXPECT_EQ(man.FindGroupWindow(nullptr), -1);
+            man.SetVelocityOpen(0, QString(), 0, 0);
+            EXPECT_EQ(man.FindGroupWindow(&main), -1);
+            EXPECT_EQ(man.FindGroupWindow(&atten), -1);
         }
-        man.SetVelocityOpen(1, QStringLiteral("a.vfg"), 3, 1);
-        man.PlaceVelocityWindows(&main, &atten);
-        EXPECT_EQ(man.FindGroupWindow(&main), 0);
-        EXPECT_EQ(man.FindGroupWindow(&atten), 0);
-        EXPECT_EQ(man.FindGroupWindow(&a), calibration ? 0 : -1);
-        EXPECT_EQ(man.FindGroupWindow(&other), -1);
-        EXPECT_EQ(man.FindGroupWindow(nullptr), -1);
-        man.SetVelocityOpen(0, QString(), 0, 0);
-        EXPECT_EQ(man.FindGroupWindow(&main), -1);
-        EXPECT_EQ(man.FindGroupWindow(&atten), -1);
+        man.CloseCalibration();
     }
-    man.CloseCalibration();
 }

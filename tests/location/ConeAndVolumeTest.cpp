@@ -116,7 +116,9 @@ TEST(SimplexLocator, StartSimplexAndPenalty)
         for (int j = i + 1; j < 4; ++j)
             EXPECT_NEAR(std::hypot(v[i][0] - v[j][0], v[i][1] - v[j][1], v[i][2] - v[j][2]), 400, 1e-9);
     // Outside the box widened by 5 mm the objective is at least the penalty, inside it is the
-    // residual; farther out scores worse.
+    // residual; outside, the penalty grows with the distance out and comes on top of the residual at
+    // the nearest point inside, so an outside point always scores worse than that point however
+    // large the residuals are.
     const std::vector<std::array<double, 3>> sensors = {
         {0, 0, 0}, {2000, 0, 0}, {0, 1000, 0}, {0, 0, 1000}, {2000, 1000, 1000}};
     const double src[3] = {500, 500, 500};
@@ -129,22 +131,48 @@ TEST(SimplexLocator, StartSimplexAndPenalty)
     for (const auto& c : cases)
         EXPECT_EQ(s.Evaluate(c.p) >= CSimplexLocator::kPenalty, c.penalty) << c.p[0] << " " << c.p[2];
     EXPECT_NEAR(s.Evaluate(src), 0, 1e-9);
-    const double out1[3] = {2100, 500, 500}, out2[3] = {2200, 500, 500};
+    const double out1[3] = {2100, 500, 500}, out2[3] = {2200, 500, 500}, nearest[3] = {2005, 500, 500};
     EXPECT_GT(s.Evaluate(out2), s.Evaluate(out1));
+    EXPECT_DOUBLE_EQ(s.Evaluate(out1), CSimplexLocator::kPenalty * 96 + s.Residual(nearest));
+
+    // Sensors reaching 2 m beyond the object's end and a source out there: the grid point that fits
+    // the times exactly lies outside the object and is never the start; the best inside one is.
+    const std::vector<std::array<double, 3>> beyond = {{0, 0, 0},     {0, 900, 0},  {0, 0, 900},
+                                                       {0, 900, 900}, {3000, 0, 0}, {3000, 900, 900}};
+    const double outside[3] = {2000, 300, 300};
+    s.Setup(1000, 1000, 1000, 5000);
+    LocateFrom(s, beyond, outside, 5000);
+    double from[3];
+    s.StartPoint(from);
+    EXPECT_NEAR(s.Residual(outside), 0, 1e-9);
+    EXPECT_EQ(from[0], 1000);
+    for (double y : {300, 600})
+        for (double z : {300, 600}) {
+            const double inside[3] = {1000, y, z};
+            EXPECT_LE(s.Residual(from), s.Residual(inside)) << y << " " << z;
+        }
 }
 
 // Sources inside a box of sensors at its corners, inside a flat object whose sensors all share one
-// height (the first edge then comes from the horizontal extent), and in a 30 m long object. Exact
+// height or nearly do (one sensor 40 mm higher), in a 30 m long object and in a slim column. The
+// first edge is a quarter of the sensors' largest extent whatever the object's smallest side (the
+// column's first simplex reaches far out of it and is brought back by the penalty); taken from the
+// sensors' heights alone it is 0 or 10 mm in the flat object, whose sources are then found up to a
+// metre off. In the 30 m object the residuals at most inside points exceed 10^6 us^2: a fixed
+// penalty of that size outside would score below them and lead the search out of the object; and
+// its sources lie beyond 10 m from the origin, where a search bounded there would give up. Exact
 // arrival times: the search converges when the objective's values agree within 1e-4 us^2, which
 // leaves the point within a fraction of a millimetre; 1 mm is asked.
 TEST(SimplexLocator, SourcesLocatedBack)
 {
     const struct {
         Box box;
+        double edge; // the first edge, mm
         std::vector<std::array<double, 3>> sensors;
         std::vector<std::array<double, 3>> sources;
     } cases[] = {
         {{2000, 1500, 1000},
+         500,
          {{0, 0, 0},
           {2000, 0, 0},
           {0, 1500, 0},
@@ -155,9 +183,15 @@ TEST(SimplexLocator, SourcesLocatedBack)
           {2000, 1500, 1000}},
          {{1000, 750, 500}, {200, 1300, 100}, {1900, 100, 950}, {600, 400, 800}}},
         {{3000, 2000, 1000},
+         750,
          {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {3000, 2000, 0}, {1500, 1000, 0}, {1500, 0, 0}},
          {{1000, 800, 400}, {2500, 1500, 900}}},
+        {{3000, 2000, 1000},
+         750,
+         {{0, 0, 0}, {3000, 0, 0}, {0, 2000, 0}, {3000, 2000, 40}, {1500, 1000, 0}, {1500, 0, 0}},
+         {{2500, 1500, 900}}},
         {{30000, 3000, 3000},
+         7500,
          {{0, 0, 0},
           {10000, 3000, 0},
           {20000, 0, 3000},
@@ -167,6 +201,17 @@ TEST(SimplexLocator, SourcesLocatedBack)
           {5000, 0, 3000},
           {30000, 0, 0}},
          {{25000, 1500, 1500}, {12000, 1000, 2500}, {2000, 2500, 500}}},
+        {{400, 400, 4000},
+         1000,
+         {{0, 0, 0},
+          {400, 0, 1000},
+          {400, 400, 2000},
+          {0, 400, 3000},
+          {0, 0, 4000},
+          {400, 400, 0},
+          {0, 400, 1500},
+          {400, 0, 3500}},
+         {{200, 200, 2000}, {350, 50, 3900}, {300, 100, 300}}},
     };
     for (const auto& c : cases) {
         CSimplexLocator s;
@@ -174,7 +219,7 @@ TEST(SimplexLocator, SourcesLocatedBack)
         for (const auto& src : c.sources) {
             ASSERT_EQ(LocateFrom(s, c.sensors, src.data(), 5000), 1)
                 << c.box.l << ": " << src[0] << " " << src[1];
-            EXPECT_GT(s.StartEdge(), 0);
+            EXPECT_DOUBLE_EQ(s.StartEdge(), c.edge) << c.box.l;
             const double* p = s.Solution();
             EXPECT_NEAR(std::hypot(p[0] - src[0], p[1] - src[1], p[2] - src[2]), 0, 1.0)
                 << c.box.l << ": " << src[0] << " " << src[1] << " " << src[2];

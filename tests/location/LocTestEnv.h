@@ -157,6 +157,18 @@ private:
     platform::FileNameHandler m_previousFiles;
 };
 
+// The set-up record of a 3 m line with a sensor at each end, on the channels given.
+inline CGroup LineRecord(const QString& name, int32_t first, int32_t second)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_LINEAR;
+    r.m_strName = name;
+    r.m_nLength = 3000;
+    r.m_nChannels = 2;
+    r.m_aPoints = {{first, 0, 0, 0, 0}, {second, 0, 3000, 0, 0}};
+    return r;
+}
+
 // Hits of one source emitted at t0 us: one per channel 0, 1, ... at the distance (mm) given for
 // it, the wave at v mm/us.
 inline std::vector<TAG_EV_DATA_OUT> HitsAt(const std::vector<double>& dist, int64_t t0, uint16_t dB = 70,

@@ -237,13 +237,7 @@ TEST_F(LocationReport, TheFilteredFilesAreNamedOnceAfterTheLocationReadsTheDataF
 
 TEST_F(LocationReport, TheLocationFilterOfAGroup)
 {
-    CGroup line;
-    line.m_nType = LOC_TYPE_LINEAR;
-    line.m_strName = QStringLiteral("Line");
-    line.m_nLength = 3000;
-    line.m_nChannels = 2;
-    line.m_aPoints = {{4, 0, 0, 0, 0}, {5, 0, 3000, 0, 0}};
-    Open({Plate(QStringLiteral("A"), {}), line});
+    Open({Plate(QStringLiteral("A"), {}), loctest::LineRecord(QStringLiteral("Line"), 4, 5)});
     const int reloadsAtOpen = env.reloads;
     QString file;
     // A plane offers X and Y, a line X only; the file's name comes back with the option.

@@ -2,6 +2,7 @@
 // cone, a sphere (map and grid), a cylinder with heads (shell, head frame and surface model) and
 // inside a volume are located back from their hits; zonal bursts are counted into their cells.
 #include "LocTestEnv.h"
+#include "LocWindowsEnv.h"
 #include "VesselScenes.h"
 
 #include "location/LGroup3DCalc.h"
@@ -13,11 +14,13 @@
 #include "location/LocalMan.h"
 
 #include "common/TextField.h"
+#include "windows/TableWnd.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -445,6 +448,72 @@ TEST(ZonalLocation, BurstsCountedIntoTheirCells)
     env2.SetBlock({Hit(2, 0, 70), Hit(0, 50, 65), Hit(1, 120, 60)});
     g2->ProcessNewData(0, 1, 0);
     EXPECT_EQ(g2->Count(2, 0, 1), 1u);
+}
+
+// The hits a burst needs, A: a burst counts with hits on A sensors within the window. A burst's cell
+// in its first sensor's table is chosen by its second sensor, so a burst of one hit has none (taken
+// as a burst, a lone hit was counted into the cell of an earlier burst's second sensor): a set-up
+// asking for fewer than two hits (only a file can) works as one asking for two. Lone hits are not
+// counted; two-hit bursts are, on the zone table's diagonal, which then shows their counts; their
+// two amplitudes must not rise; every counted burst reaches the GB/T accumulation.
+TEST(ZonalLocation, TheHitsABurstNeeds)
+{
+    const struct {
+        int32_t need;         // A of the set-up
+        uint32_t counted;     // bursts counted
+        uint32_t pair;        // count of the two-hit burst 0, 1
+        uint32_t triple;      // count of the three-hit burst 3, 0, 1
+        const char* diagonal; // the zone table's cell of the two-hit burst
+    } cases[] = {
+        {0, 2, 1, 1, "1"},         {1, 2, 1, 1, "1"},         {2, 2, 1, 1, "1"},
+        {3, 1, 0, 1, "|||||||||"}, {4, 0, 0, 0, "|||||||||"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.need);
+        CGroup r;
+        r.m_nType = LOC_TYPE_ZONAL;
+        r.m_strName = QStringLiteral("Zones");
+        r.m_nVelocity = 3000;
+        r.m_nCutoffZone = 600; // window 200 us
+        r.m_nSensorSize = c.need;
+        r.m_bAmpCriterion = 1;
+        for (int i = 0; i < 4; ++i)
+            r.m_aPoints3D.push_back({i, 0, 0, 0, 0, 0});
+        r.m_nChannels = 4;
+        CWindowsEnv env;
+        env.gbtOn = true;
+        env.gbt.nShow = 1;
+        CLGroupZon g(env, r.m_strName, 1);
+        g.TakeSettings(r);
+        const std::unique_ptr<CLocGroupViews, std::function<void(CLocGroupViews*)>> views(
+            env.CreateGroupViews(g), [&env](CLocGroupViews* v) { env.DestroyGroupViews(v); });
+        g.SetViews(views.get());
+        g.CalculateAll();
+        g.Restart(1, 1);
+        env.SetBlock({Hit(0, 0, 70), Hit(1, 50, 65),                           // two hits
+                      Hit(2, 10000, 60),                                       // alone
+                      Hit(3, 20000, 70), Hit(0, 20050, 65), Hit(1, 20100, 60), // three hits
+                      Hit(2, 25000, 50), Hit(3, 25050, 60),                    // two hits, rising
+                      Hit(1, 30000, 60)});                                     // alone, at the end
+        g.ProcessNewData(0, 1, 0);
+        EXPECT_EQ(g.NextBurstNumber(), c.counted + 1);
+        EXPECT_EQ(g.GetGbtCount(), int(c.counted));
+        EXPECT_EQ(g.Count(0, 1, 1), c.pair);
+        EXPECT_EQ(g.Count(3, 0, 1), c.triple);
+        EXPECT_EQ(g.Count(2, 3, 3), 0u);
+        for (uint32_t a = 0; a < 4; ++a)
+            for (uint32_t b = 0; b < 4; ++b)
+                if (!(a == 0 && b == 1) && !(a == 3 && b == 0)) {
+                    EXPECT_EQ(g.Count(a, b, b), 0u) << a << " " << b;
+                    EXPECT_EQ(g.Count(a, b, (b + 1) % 4), 0u) << a << " " << b;
+                }
+        const CTableWnd* table = env.groups.empty() ? nullptr : env.groups[0]->TableWnd();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->Counts().CellText(0, 1, 1).toStdString(), c.diagonal);
+        EXPECT_EQ(table->Counts().Total(0), c.pair);
+        EXPECT_EQ(table->Counts().Total(3), c.triple);
+        EXPECT_EQ(table->Counts().Total(1) + table->Counts().Total(2), 0u);
+    }
 }
 
 // The manager builds a group of every vessel and volume type from its set-up record.
