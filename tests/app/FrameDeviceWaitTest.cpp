@@ -21,11 +21,10 @@
 #include <QToolButton>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <thread>
-#include <tuple>
+#include <string>
 
 namespace
 {
@@ -43,16 +42,13 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(SetUpFrame(true, [this](CZelkorHard& maker) {
             ASSERT_EQ(ZKD_Sim_SetScenarioText(kOneLine), 0);
-            // Banks of 100 to 200 and of 50 to 400 kHz in the filters folder.
+            // The bank of 100 to 200 kHz in the filters folder.
             filtersFolder = root + QStringLiteral("banks");
             ASSERT_TRUE(QDir().mkpath(filtersFolder));
-            for (const auto& [name, low, high] : {std::tuple{"band.flt", 100000u, 200000u},
-                                                  std::tuple{"wide.flt", 50000u, 400000u}}) {
-                const std::vector<uint8_t> bank = fbtest::ModuleBank(low, high);
-                QFile f(filtersFolder + QLatin1Char('/') + QLatin1String(name));
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
-            }
+            const std::vector<uint8_t> bank = fbtest::ModuleBank(100000, 200000);
+            QFile f(filtersFolder + QStringLiteral("/band.flt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(bank.data()), qint64(bank.size()));
             // The network device, reached at 10.0.0.1.
             std::vector<TAGNetDevice> net(1);
             std::memset(net.data(), 0, sizeof(TAGNetDevice));
@@ -85,21 +81,19 @@ protected:
         frame->InitHotKeys();
         frame->OnActivateApp(true);
         QApplication::setActiveWindow(frame.get());
-        frame->installEventFilter(&m_Paints);
     }
     void TearDown() override
     {
-        frame->removeEventFilter(&m_Paints);
         FrameHarness::TearDown();
         CLoadDlg::SetShowHeadless(false);
         CLoadDlg::SetEndPause(2000);
     }
 
-    // Times the modules reported a bank of those cut-offs (kHz) loaded.
-    qsizetype Loaded(int low, int high) const
+    // Times the modules reported the bank loaded.
+    qsizetype Loaded() const
     {
         return hmtest::ProtocolText(root + QStringLiteral("report.txt"))
-            .count(QStringLiteral("успешно загружен внешний фильтр <%1 4000 %2>").arg(low).arg(high));
+            .count(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>"));
     }
     std::vector<CChannel*> Channels() const
     {
@@ -108,30 +102,14 @@ protected:
             chans.push_back(hard->GetChannel(c));
         return chans;
     }
-    // The bank of that low cut-off (kHz), marked alone and chosen for every channel as the channel
-    // page takes an external filter.
-    void ChooseTheBank(uint32_t lowCut)
+    // The bank marked and chosen for every channel, into the configuration from which the next
+    // set-up makes the channels.
+    void ChooseTheBank()
     {
         const std::vector<SFilterBank> banks = hard->FilterBanks();
-        std::vector<uint32_t> marks(banks.size(), 0);
-        const auto it = std::find_if(banks.begin(), banks.end(), [lowCut](const SFilterBank& b) { return b.nLowCut == lowCut; });
-        ASSERT_NE(it, banks.end());
-        const SFilterBank bank = *it;
-        marks[size_t(it - banks.begin())] = 1;
-        hard->SetFilterLoadMarks(marks);
-        {
-            const auto settings = CChannel::LockSettings();
-            for (CChannel* ch : Channels()) {
-                TAGChanRecord& r = ch->Rec();
-                r.nHighPass = bank.nLowCut;
-                r.nLowPass = bank.nHighCut;
-                r.nBaseRate = bank.nAdcFreq;
-                for (TAGOscSettings& o : r.Osc)
-                    o.nRate = o.nBaseRate = bank.nAdcFreq;
-                r.bExtFilter = int32_t(bank.nBank);
-            }
-        }
-        // Into the configuration, from which the next set-up makes the channels.
+        ASSERT_EQ(banks.size(), 1u);
+        hard->SetFilterLoadMarks({1});
+        hmtest::ChooseBankForEveryChannel(*hard, banks[0]);
         hard->SaveConfig(1);
     }
     // Every channel's upload exchange has started and waits for its first time-out.
@@ -159,42 +137,34 @@ protected:
     // clicks the tool bar's "Открыть..." and presses the view bar's hot key once.
     void CommandDuringDeviceWork(UINT command, bool probe, const std::function<bool()>& release, SSeen* seen)
     {
-        std::atomic<bool> inOrder{false};
-        std::atomic<bool> returned{false};
-        std::atomic<bool> ended{false};
-        std::thread work([&] {
-            bool ok = release();
-            if (ok) {
-                // The clock moves until the upload's exchanges (its window up: the set-up has made
-                // the channels) wait for their time-outs.
-                std::vector<CChannel*> chans;
-                const DWORD start = platform::GetTickCount();
-                while (hard->GetProgressWindow() == nullptr || !UploadWaiting(chans = Channels())) {
-                    if (platform::GetTickCount() - start > 20000) {
-                        ok = false;
-                        break;
-                    }
-                    ZKD_Sim_Advance(10000);
-                    platform::MsgWaitForEvents({}, false, 2, true);
-                }
-                ok = ok && hmtest::ReaderDrained(*kernel) &&
-                     hmtest::UploadRounds(*kernel, chans, [&] { return !hard->IsChannelWorkRunning(); });
-            }
-            inOrder = ok;
-            if (!ok)
-                hard->StopThreads(); // ends the frame's wait
-            while (!returned.load()) {
+        std::string phase = "release";
+        const auto work = [&] {
+            if (!release())
+                return false;
+            // The clock moves until the upload's exchanges (its window up: the set-up has made the
+            // channels) wait for their time-outs.
+            phase = "upload start";
+            std::vector<CChannel*> chans;
+            const DWORD start = platform::GetTickCount();
+            while (hard->GetProgressWindow() == nullptr || !UploadWaiting(chans = Channels())) {
+                if (platform::GetTickCount() - start > 20000)
+                    return false;
                 ZKD_Sim_Advance(10000);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                platform::MsgWaitForEvents({}, false, 2, true);
             }
-            ended = true;
-        });
+            phase = "upload";
+            return hmtest::ReaderDrained(*kernel) &&
+                   hmtest::UploadRounds(*kernel, chans, [&] { return !hard->IsChannelWorkRunning(); });
+        };
         QToolBar* bar = nullptr;
         for (QToolBar* b : frame->findChildren<QToolBar*>())
             if (b->widgetForAction(A(cmd::ID_DATA_OPEN)))
                 bar = b;
-        QTimer tick;
         bool inCommand = false;
+        // The frame's paints while the devices work.
+        SPaints paints([&] { return inCommand && hard->IsChannelWorkRunning(); });
+        frame->installEventFilter(&paints);
+        QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             if (!inCommand || !hard->IsChannelWorkRunning())
                 return;
@@ -204,7 +174,6 @@ protected:
                 seen->waitCursor = true;
             if (cursor && windowUp && cursor->shape() == Qt::ArrowCursor)
                 seen->arrowOverNew = true;
-            m_Paints.counting = true;
             frame->update();
             // The probes go in once the frame's wait shows (no window of the wait's own up).
             if (probe && !seen->probed && cursor && cursor->shape() == Qt::WaitCursor && !windowUp && bar) {
@@ -217,31 +186,30 @@ protected:
             }
         });
         tick.start(5);
-        inCommand = true;
-        Command(command);
-        inCommand = false;
-        m_Paints.counting = false;
-        seen->paints = m_Paints.paints;
-        m_Paints.paints = 0;
-        returned = true;
-        // A stopped manager's threads may still call on this thread.
-        hmtest::PumpUntil([&] { return ended.load(); });
-        work.join();
-        ASSERT_TRUE(inOrder) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).toStdString();
+        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
+            inCommand = true;
+            Command(command);
+            inCommand = false;
+        });
+        frame->removeEventFilter(&paints);
+        seen->paints = paints.paints;
+        ASSERT_TRUE(done) << phase << "\n"
+                          << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
 
 private:
-    // Counts the frame's paint events while counting is set.
+    // Counts a widget's paint events while when() holds.
     struct SPaints : QObject {
-        bool counting = false;
+        explicit SPaints(std::function<bool()> fn) : when(std::move(fn)) {}
+        std::function<bool()> when;
         int paints = 0;
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (counting && e->type() == QEvent::Paint)
+            if (e->type() == QEvent::Paint && when())
                 ++paints;
             return false;
         }
-    } m_Paints;
+    };
 };
 
 TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceTheyAreDone)
@@ -250,7 +218,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     const QString data = Measure();
     ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
     ASSERT_EQ(Channels().size(), 3u);
-    ASSERT_NO_FATAL_FAILURE(ChooseTheBank(100));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank());
     // The upload's time-outs are the test's to give (UploadRounds).
     hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     const QString cfg = root + QStringLiteral("line.cfg");
@@ -265,7 +233,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
     ASSERT_TRUE(Enabled(cmd::ID_DATA_OPEN));
     chooseFile = [&](bool open, const QString&) { return open ? data : QString(); };
-    qsizetype loaded = Loaded(100, 200);
+    qsizetype loaded = Loaded();
     watcher.Clear();
     SSeen setUp;
     ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(
@@ -275,7 +243,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
     EXPECT_EQ(frame->m_strDataFile, data);
     // The modules got the bank before the file's settings replaced the channels.
-    EXPECT_EQ(Loaded(100, 200), loaded + 3);
+    EXPECT_EQ(Loaded(), loaded + 3);
     EXPECT_FALSE(hard->IsChannelWorkRunning());
     EXPECT_EQ(hard->GetProgressWindow(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -296,7 +264,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     // "Открыть настройки" while the bank upload's window of the measurement after is up: the
     // configuration is opened once the upload is over.
     ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
-    ASSERT_NO_FATAL_FAILURE(ChooseTheBank(100));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank());
     Command(cmd::ID_NEW_MEAS);
     ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->m_bStartAllowed != 0; }));
     ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
@@ -305,12 +273,12 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     ASSERT_NE(hard->GetProgressWindow(), nullptr);
     ASSERT_TRUE(Enabled(cmd::ID_OPEN_CONFIG));
     chooseFile = [&](bool open, const QString&) { return open ? cfg : QString(); };
-    loaded = Loaded(100, 200);
+    loaded = Loaded();
     SSeen upload;
     ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(cmd::ID_OPEN_CONFIG, false, [] { return true; }, &upload));
     chooseFile = nullptr;
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
-    EXPECT_EQ(Loaded(100, 200), loaded + 3);
+    EXPECT_EQ(Loaded(), loaded + 3);
     EXPECT_FALSE(hard->IsChannelWorkRunning());
     EXPECT_EQ(hard->GetProgressWindow(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -177,8 +177,12 @@ protected:
         if (online) {
             ASSERT_EQ(kernel->IsOffline(), 0);
             ASSERT_NE(hard, nullptr);
-            // The devices come up as the clock moves (network modules once they report).
-            ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0 && kernel->IsEnableLogin(0); }));
+            // The devices come up as the clock moves: the initialisation over (network modules
+            // report their capabilities in packets of their own, which the first set-up's channels
+            // take) and the devices logged in.
+            ASSERT_TRUE(Run([&] {
+                return hard->IsHardwareInitialised() && hard->RunningThreads() == 0 && kernel->IsEnableLogin(0);
+            }));
         }
         m_savedNames = {g_strDataBaseName, g_strSdoBaseName};
         m_savedCounters = {g_nNumDataFile, g_nNumSdoFile};

@@ -9,7 +9,10 @@
 #include "kernel/hardware/Channel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace hmtest
@@ -71,6 +74,50 @@ inline bool UploadRounds(CKernel& kernel, const std::vector<CChannel*>& chans, c
     if (!PumpUntil([&] { return all([](CChannel& ch) { return ch.m_nRetry == 2; }); }))
         return false;
     return PumpUntil(uploaded, advance);
+}
+
+// The bank chosen for every channel as the channel page takes an external filter: its cut-offs
+// and sampling frequency, and the bank's number.
+inline void ChooseBankForEveryChannel(CZelkorHard& hard, const SFilterBank& bank)
+{
+    const auto settings = CChannel::LockSettings();
+    for (uint32_t c = 0; c < hard.GetMaxChannel(); ++c) {
+        TAGChanRecord& r = hard.GetChannel(c)->Rec();
+        r.nHighPass = bank.nLowCut;
+        r.nLowPass = bank.nHighCut;
+        r.nBaseRate = bank.nAdcFreq;
+        for (TAGOscSettings& o : r.Osc)
+            o.nRate = o.nBaseRate = bank.nAdcFreq;
+        r.bExtFilter = int32_t(bank.nBank);
+    }
+}
+
+// Makes call() on this thread (an opening that waits for the devices' work) while another thread
+// drives that work with work() and then keeps the simulated clock moving (for the devices the
+// opening switches off) until call() has returned. A failed work() stops the manager's threads,
+// which ends the opening's wait. Returns what work() returned.
+inline bool CallWhileWorkIsDriven(CZelkorHard& hard, const std::function<bool()>& work,
+                                  const std::function<void()>& call)
+{
+    std::atomic<bool> ok{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> ended{false};
+    std::thread driver([&] {
+        ok = work();
+        if (!ok)
+            hard.StopThreads();
+        while (!returned.load()) {
+            ZKD_Sim_Advance(10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ended = true;
+    });
+    call();
+    returned = true;
+    // The manager's threads, stopped after a failed work(), may still call on this thread.
+    PumpUntil([&] { return ended.load(); });
+    driver.join();
+    return ok;
 }
 
 } // namespace hmtest

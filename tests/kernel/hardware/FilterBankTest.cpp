@@ -273,18 +273,8 @@ protected:
     // external filter: its cut-offs and sampling frequency, and the bank's number.
     void ChooseTheBankForEveryChannel(const SFilterBank& bank)
     {
-        CZelkorHard& h = Hard();
-        h.SetFilterLoadMarks({1});
-        const auto settings = CChannel::LockSettings();
-        for (uint32_t c = 0; c < h.GetMaxChannel(); ++c) {
-            TAGChanRecord& r = h.GetChannel(c)->Rec();
-            r.nHighPass = bank.nLowCut;
-            r.nLowPass = bank.nHighCut;
-            r.nBaseRate = bank.nAdcFreq;
-            for (TAGOscSettings& o : r.Osc)
-                o.nRate = o.nBaseRate = bank.nAdcFreq;
-            r.bExtFilter = int32_t(bank.nBank);
-        }
+        Hard().SetFilterLoadMarks({1});
+        ChooseBankForEveryChannel(Hard(), bank);
     }
 
     bool Drained() { return ReaderDrained(*kernel); }
@@ -562,26 +552,15 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadInItsWindowLetsTheWindowEnd
     // The upload is driven to its end from another thread, which then keeps the clock moving for
     // the devices switched off by the opening, until the opening returns.
     const qsizetype before = Lines().size();
-    std::atomic<bool> opened{false};
-    std::atomic<bool> inOrder{false};
-    std::atomic<bool> ended{false};
-    std::thread rounds([&] {
-        inOrder = UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
-        if (!inOrder)
-            h.StopThreads(); // ends the opening's wait (and joins the manager's threads)
-        while (!opened.load()) {
-            ZKD_Sim_Advance(10000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ended = true;
-    });
-    const int result = h.OpenConfig();
-    const qsizetype atOpen = Lines().size();
-    opened = true;
-    // The manager's threads stopped by a failed round may still call on this thread.
-    PumpUntil([&] { return ended.load(); });
-    rounds.join();
-    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    int result = 0;
+    qsizetype atOpen = 0;
+    ASSERT_TRUE(CallWhileWorkIsDriven(
+        h, [&] { return UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); }); },
+        [&] {
+            result = h.OpenConfig();
+            atOpen = Lines().size();
+        }))
+        << Lines().join('\n').toStdString();
     EXPECT_EQ(result, 1);
     const QStringList during = Lines().mid(before, atOpen - before);
     EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
@@ -619,26 +598,19 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
     ASSERT_TRUE(h.StartLoadCheckedFilters());
     EXPECT_TRUE(h.IsChannelWorkRunning());
 
-    std::atomic<bool> opened{false};
-    std::atomic<bool> inOrder{false};
-    std::atomic<bool> ended{false};
-    std::thread rounds([&] {
-        inOrder = UploadRounds(chans, [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
-                  UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
-        if (!inOrder)
-            h.StopThreads(); // ends the opening's wait (and joins the manager's threads)
-        while (!opened.load()) {
-            ZKD_Sim_Advance(10000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ended = true;
-    });
-    const int result = h.OpenConfig();
-    const qsizetype atOpen = Lines().size();
-    opened = true;
-    PumpUntil([&] { return ended.load(); });
-    rounds.join();
-    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    int result = 0;
+    qsizetype atOpen = 0;
+    ASSERT_TRUE(CallWhileWorkIsDriven(
+        h,
+        [&] {
+            return UploadRounds(chans, [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
+                   UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
+        },
+        [&] {
+            result = h.OpenConfig();
+            atOpen = Lines().size();
+        }))
+        << Lines().join('\n').toStdString();
     EXPECT_EQ(result, 1);
     const QStringList during = Lines().mid(before, atOpen - before);
     for (const char* band : {"успешно загружен внешний фильтр <100 4000 200>",
