@@ -9,6 +9,7 @@
 #include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
 #include "OneBoard.h"
+#include "PdfPrinter.h"
 #include "MainFrame.h"
 
 #include "desk/MeasHdrShow.h"
@@ -421,11 +422,7 @@ protected:
         view = views[0];
         boxes.Clear();
 
-        QPrinter* printer = frame->Printer();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(72);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setFullPage(true);
+        PrintIntoPdf(frame->Printer());
         m_prevHook = platform::SetDialogHandler([this](QDialog& dlg) {
             auto* setup = qobject_cast<CPrintSetupDlg*>(&dlg);
             if (!setup)

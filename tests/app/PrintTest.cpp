@@ -5,6 +5,7 @@
 #include "BoxRecorder.h"
 #include "ExportFixture.h"
 #include "MainFrame.h"
+#include "PdfPrinter.h"
 #include "PrintSheet.h"
 #include "ProbeWnd.h"
 #include "TestProtocol.h"
@@ -127,10 +128,7 @@ protected:
         ASSERT_TRUE(frame->LoadFrame());
         boxes.Clear();
         QPrinter* printer = frame->Printer();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(72);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setFullPage(true);
+        PrintIntoPdf(printer);
         printer->setOutputFileName(Pdf());
         m_prevHook = platform::SetDialogHandler([this](QDialog& dlg) { return Answer(dlg); });
     }
