@@ -104,8 +104,9 @@ private:
     {
         if (o && o->isWindowType()) {
             const QList<QWidget*> tops = QApplication::topLevelWidgets();
-            const auto it = std::find_if(tops.begin(), tops.end(),
-                                         [o](QWidget* w) { return static_cast<QObject*>(w->windowHandle()) == o; });
+            const auto it = std::find_if(tops.begin(), tops.end(), [o](QWidget* w) {
+                return static_cast<QObject*>(w->windowHandle()) == o;
+            });
             return it == tops.end() ? nullptr : *it;
         }
         for (; o; o = o->parent())
@@ -123,7 +124,8 @@ private:
         const QWidget* top = w->window();
         if (top->property(kTakesInput).toBool())
             return false;
-        return std::any_of(m_Before.begin(), m_Before.end(), [top](const QPointer<QWidget>& p) { return p == top; });
+        return std::any_of(m_Before.begin(), m_Before.end(),
+                           [top](const QPointer<QWidget>& p) { return p == top; });
     }
 
     QList<QPointer<QWidget>> m_Before;

@@ -193,8 +193,9 @@ protected:
         });
         frame->removeEventFilter(&paints);
         seen->paints = paints.paints;
-        ASSERT_TRUE(done) << phase << "\n"
-                          << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+        ASSERT_TRUE(done)
+            << phase << "\n"
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
 
 private:
@@ -275,7 +276,8 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     chooseFile = [&](bool open, const QString&) { return open ? cfg : QString(); };
     loaded = Loaded();
     SSeen upload;
-    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(cmd::ID_OPEN_CONFIG, false, [] { return true; }, &upload));
+    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(
+        cmd::ID_OPEN_CONFIG, false, [] { return true; }, &upload));
     chooseFile = nullptr;
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
     EXPECT_EQ(Loaded(), loaded + 3);

@@ -15,11 +15,11 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QSpontaneKeyEvent>
 
 #include <gtest/gtest.h>
 

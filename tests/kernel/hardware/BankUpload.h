@@ -36,7 +36,8 @@ inline bool ReaderDrained(CKernel& kernel)
 // have answered all they were sent and the answers were handled. So the modules' answers and
 // the time-outs come in this order however slowly any of the threads runs. False when a step
 // did not come in time.
-inline bool UploadRounds(CKernel& kernel, const std::vector<CChannel*>& chans, const std::function<bool()>& uploaded)
+inline bool UploadRounds(CKernel& kernel, const std::vector<CChannel*>& chans,
+                         const std::function<bool()>& uploaded)
 {
     const auto all = [&](const std::function<bool(CChannel&)>& pred) {
         return std::all_of(chans.begin(), chans.end(), [&](CChannel* ch) { return pred(*ch); });

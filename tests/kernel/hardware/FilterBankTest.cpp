@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -278,6 +279,42 @@ protected:
     }
 
     bool Drained() { return ReaderDrained(*kernel); }
+    // The line of three modules set up once, the bank then chosen for every channel (the command
+    // time-outs left to the test: UploadRounds) and the next measurement prepared, whose set-up
+    // starts the bank upload; before() runs just before that measurement. The channels, once the
+    // upload's exchanges wait for their first time-out; none when a step failed.
+    std::vector<CChannel*> UploadStarted(const std::function<void()>& before = {})
+    {
+        InitNetworkModules();
+        CZelkorHard& h = Hard();
+        if (h.FilterBanks().size() != 1 || !NewMeasurement() ||
+            !PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); })) {
+            ADD_FAILURE() << Lines().join('\n').toStdString();
+            return {};
+        }
+        ChooseTheBankForEveryChannel(h.FilterBanks()[0]);
+        h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+        if (before)
+            before();
+        std::vector<CChannel*> chans;
+        if (!NewMeasurement() || (chans = Channels(h)).size() != 3 || !Drained() ||
+            !PumpUntil([&] {
+                return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
+                    return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
+                });
+            })) {
+            ADD_FAILURE() << Lines().join('\n').toStdString();
+            return {};
+        }
+        return chans;
+    }
+    static std::vector<CChannel*> Channels(CZelkorHard& h)
+    {
+        std::vector<CChannel*> chans;
+        for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+            chans.push_back(h.GetChannel(c));
+        return chans;
+    }
     bool UploadRounds(const std::vector<CChannel*>& chans, const std::function<bool()>& uploaded)
     {
         return hmtest::UploadRounds(*kernel, chans, uploaded);
@@ -478,38 +515,21 @@ TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
 // Opened under it, the upload's workers went on with channels the configuration had destroyed.
 TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
 {
-    InitNetworkModules();
     CZelkorHard& h = Hard();
-    const SFilterBank bank = h.FilterBanks()[0];
-    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
-    ChooseTheBankForEveryChannel(bank);
-    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
-    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
-    std::vector<CChannel*> chans;
-    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
-        chans.push_back(h.GetChannel(c));
-    ASSERT_EQ(chans.size(), 3u);
-    ASSERT_TRUE(Drained());
-
     // Once the upload's exchanges wait for their first time-out, the upload is driven to its end
     // from another thread while this one opens the configuration.
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
-            return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
-        });
-    }));
+    const std::vector<CChannel*> chans = UploadStarted();
+    ASSERT_EQ(chans.size(), 3u);
     const qsizetype before = Lines().size();
-    std::atomic<bool> inOrder{false};
-    std::thread rounds([&] {
-        inOrder = UploadRounds(chans, [&] { return h.RunningThreads() == 0; });
-        if (!inOrder)
-            h.StopThreads(); // ends the configuration's wait
-    });
-    const int opened = h.OpenConfig();
-    const qsizetype atOpen = Lines().size();
-    rounds.join();
-    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    int opened = 0;
+    qsizetype atOpen = 0;
+    ASSERT_TRUE(CallWhileWorkIsDriven(
+        h, [&] { return UploadRounds(chans, [&] { return h.RunningThreads() == 0; }); },
+        [&] {
+            opened = h.OpenConfig();
+            atOpen = Lines().size();
+        }))
+        << Lines().join('\n').toStdString();
     EXPECT_EQ(opened, 1);
     // Every module got the bank before the configuration replaced the channels.
     const QStringList during = Lines().mid(before, atOpen - before);
@@ -524,28 +544,13 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
 // configuration opened (its switching-off window too is served to its end).
 TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadInItsWindowLetsTheWindowEnd)
 {
-    InitNetworkModules();
     CZelkorHard& h = Hard();
-    const SFilterBank bank = h.FilterBanks()[0];
-    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
-    ChooseTheBankForEveryChannel(bank);
-    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
-
-    SProgressWindowsShown shown(*kernel, 50);
+    std::unique_ptr<SProgressWindowsShown> shown;
     std::vector<int> windows;
     SShowWatch watch([&](CLoadDlg* dlg) { windows.push_back(dlg->Model().Mode()); });
-    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
-    std::vector<CChannel*> chans;
-    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
-        chans.push_back(h.GetChannel(c));
+    const std::vector<CChannel*> chans =
+        UploadStarted([&] { shown = std::make_unique<SProgressWindowsShown>(*kernel, 50); });
     ASSERT_EQ(chans.size(), 3u);
-    ASSERT_TRUE(Drained());
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
-            return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
-        });
-    }));
     ASSERT_EQ(windows, (std::vector<int>{CLoadProgress::LOAD_FILTERS}));
     ASSERT_NE(h.GetProgressWindow(), nullptr);
 
@@ -580,9 +585,7 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
     CZelkorHard& h = Hard();
     ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
     ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
-    std::vector<CChannel*> chans;
-    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
-        chans.push_back(h.GetChannel(c));
+    const std::vector<CChannel*> chans = Channels(h);
     ASSERT_EQ(chans.size(), 3u);
     h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     ASSERT_TRUE(Drained());
