@@ -297,8 +297,7 @@ protected:
         if (before)
             before();
         std::vector<CChannel*> chans;
-        if (!NewMeasurement() || (chans = Channels(h)).size() != 3 || !Drained() ||
-            !PumpUntil([&] {
+        if (!NewMeasurement() || (chans = Channels(h)).size() != 3 || !Drained() || !PumpUntil([&] {
                 return std::all_of(chans.begin(), chans.end(), [](CChannel* ch) {
                     return ch->m_bCmdRunning && ch->m_bTimerArmed && ch->m_nRetry == 0;
                 });
@@ -391,7 +390,8 @@ TEST_F(FilterLoad, ALoadingAskedForWhileOneRunsFollowsIt)
         ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, {}, 20000)) << "round " << round;
     }
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Информация об аппаратных фильтрах не получена!")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Информация об аппаратных фильтрах не получена!")).isEmpty())
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Найден файл фильтров")).size(), found + 2 * kRounds);
     ASSERT_EQ(h.FilterBanks().size(), 1u);
 }
@@ -445,7 +445,8 @@ TEST_F(FilterLoad, TheUploadWithoutWindowRunsOnItsThreadAndExternalBanksAreRepor
     ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
     EXPECT_EQ(loadedOnReturn, channels);
     const QStringList lines = Lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
         << lines.join('\n').toStdString();
     // Every module has it now: the step again finds nothing to load.
@@ -511,48 +512,31 @@ TEST_F(FilterLoad, ANewMeasurementLoadsTheChosenExternalBankIntoTheModules)
 }
 
 // A configuration opened on the window thread while the set-up's bank upload runs replaces the
-// channels only once the upload has ended: the upload finishes on the channels it started with.
-// Opened under it, the upload's workers went on with channels the configuration had destroyed.
-TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
+// channels only once the upload has ended: the upload finishes on the channels it started with
+// (opened under it, the upload's workers went on with channels the configuration had destroyed).
+// Also as the program meets it, the kernel notifying its window and the progress windows shown:
+// the upload's window ends only on the progress codes its worker posts to this thread and on its
+// own timer, so the opening waits with this thread's posted messages and timers served; the window
+// runs to its end, every module gets the bank, and only then is the configuration opened (its
+// switching-off window too is served to its end).
+class FilterLoadOpening : public FilterLoad, public ::testing::WithParamInterface<bool>
 {
-    CZelkorHard& h = Hard();
-    // Once the upload's exchanges wait for their first time-out, the upload is driven to its end
-    // from another thread while this one opens the configuration.
-    const std::vector<CChannel*> chans = UploadStarted();
-    ASSERT_EQ(chans.size(), 3u);
-    const qsizetype before = Lines().size();
-    int opened = 0;
-    qsizetype atOpen = 0;
-    ASSERT_TRUE(CallWhileWorkIsDriven(
-        h, [&] { return UploadRounds(chans, [&] { return h.RunningThreads() == 0; }); },
-        [&] {
-            opened = h.OpenConfig();
-            atOpen = Lines().size();
-        }))
-        << Lines().join('\n').toStdString();
-    EXPECT_EQ(opened, 1);
-    // Every module got the bank before the configuration replaced the channels.
-    const QStringList during = Lines().mid(before, atOpen - before);
-    EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
-        << Lines().join('\n').toStdString();
-}
+};
 
-// The same opening as the program meets it: the kernel notifies its window and the progress
-// windows are shown. The upload's window ends only on the progress codes its worker posts to
-// this thread and on its own timer, so the opening waits with this thread's posted messages and
-// timers served: the window runs to its end, every module gets the bank, and only then is the
-// configuration opened (its switching-off window too is served to its end).
-TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadInItsWindowLetsTheWindowEnd)
+TEST_P(FilterLoadOpening, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
 {
+    const bool windowsShown = GetParam();
     CZelkorHard& h = Hard();
     std::unique_ptr<SProgressWindowsShown> shown;
     std::vector<int> windows;
     SShowWatch watch([&](CLoadDlg* dlg) { windows.push_back(dlg->Model().Mode()); });
-    const std::vector<CChannel*> chans =
-        UploadStarted([&] { shown = std::make_unique<SProgressWindowsShown>(*kernel, 50); });
+    const std::vector<CChannel*> chans = UploadStarted([&] {
+        if (windowsShown)
+            shown = std::make_unique<SProgressWindowsShown>(*kernel, 50);
+    });
     ASSERT_EQ(chans.size(), 3u);
-    ASSERT_EQ(windows, (std::vector<int>{CLoadProgress::LOAD_FILTERS}));
-    ASSERT_NE(h.GetProgressWindow(), nullptr);
+    using Modes = std::vector<int>;
+    ASSERT_EQ(windows, windowsShown ? Modes{CLoadProgress::LOAD_FILTERS} : Modes{});
 
     // The upload is driven to its end from another thread, which then keeps the clock moving for
     // the devices switched off by the opening, until the opening returns.
@@ -567,13 +551,20 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringAnUploadInItsWindowLetsTheWindowEnd
         }))
         << Lines().join('\n').toStdString();
     EXPECT_EQ(result, 1);
+    // Every module got the bank before the configuration replaced the channels.
     const QStringList during = Lines().mid(before, atOpen - before);
     EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
         << Lines().join('\n').toStdString();
     EXPECT_FALSE(h.IsChannelWorkRunning());
     EXPECT_EQ(h.GetProgressWindow(), nullptr);
-    EXPECT_EQ(windows, (std::vector<int>{CLoadProgress::LOAD_FILTERS, CLoadProgress::LOAD_SWITCH_OFF}));
+    const Modes shownAtTheEnd{CLoadProgress::LOAD_FILTERS, CLoadProgress::LOAD_SWITCH_OFF};
+    EXPECT_EQ(windows, windowsShown ? shownAtTheEnd : Modes{});
 }
+
+INSTANTIATE_TEST_SUITE_P(FilterLoad, FilterLoadOpening, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithItsWindowShown" : "WithoutWindows";
+                         });
 
 // "Фильтры всем": the operator's loading of the marked banks into every module runs one window
 // per bank, one after the other, each starting the upload of its bank. The loading counts from its
@@ -606,7 +597,8 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
     ASSERT_TRUE(CallWhileWorkIsDriven(
         h,
         [&] {
-            return UploadRounds(chans, [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
+            return UploadRounds(chans,
+                                [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
                    UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
         },
         [&] {
@@ -616,12 +608,13 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
         << Lines().join('\n').toStdString();
     EXPECT_EQ(result, 1);
     const QStringList during = Lines().mid(before, atOpen - before);
-    for (const char* band : {"успешно загружен внешний фильтр <100 4000 200>",
-                             "успешно загружен внешний фильтр <50 4000 400>"})
+    for (const char* band :
+         {"успешно загружен внешний фильтр <100 4000 200>", "успешно загружен внешний фильтр <50 4000 400>"})
         EXPECT_EQ(during.filter(QString::fromUtf8(band)).size(), 3) << band << "\n"
-                                                                     << Lines().join('\n').toStdString();
+                                                                    << Lines().join('\n').toStdString();
     ASSERT_EQ(captions.size(), 3) << captions.join('|').toStdString();
-    EXPECT_TRUE(captions[0].endsWith(QStringLiteral("->> (100 [4000] 200) 1/2"))) << captions[0].toStdString();
+    EXPECT_TRUE(captions[0].endsWith(QStringLiteral("->> (100 [4000] 200) 1/2")))
+        << captions[0].toStdString();
     EXPECT_TRUE(captions[1].endsWith(QStringLiteral("->> (50 [4000] 400) 2/2"))) << captions[1].toStdString();
     EXPECT_EQ(captions[2], QStringLiteral("Выключение аппаратной части..."));
 }
