@@ -2,6 +2,7 @@
 // questions, the names proposed and the files written; their enabling; the alarm parameters' names.
 #include "../kernel/DialogScript.h"
 #include "ExportFixture.h"
+#include "WorkFolder.h"
 #include "MainFrame.h"
 #include "ZELKOR16RApp.h"
 
@@ -21,10 +22,8 @@ class ExportCommands : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
-        m_saved = QDir::currentPath();
-        QDir::setCurrent(m_root);
+        m_root = m_folder.Enter();
+        ASSERT_FALSE(m_root.isEmpty());
         kernel = std::make_unique<CKernel>();
         ASSERT_EQ(kernel->InitKernel(1, m_root + QStringLiteral("none.cfg"), QString()), 1);
         frame = std::make_unique<CMainFrame>(*kernel);
@@ -52,7 +51,7 @@ protected:
         platform::SetFileNameHandler(m_prevFiles);
         frame.reset();
         kernel.reset();
-        QDir::setCurrent(m_saved);
+        m_folder.Leave();
     }
     QString Path(const QString& name) const { return m_root + name; }
     void Command(UINT command)
@@ -67,9 +66,8 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_dir;
+    CWorkFolder m_folder;
     QString m_root;
-    QString m_saved;
     BoxRecorder boxes;
     CExportKernel maker; // writes the files (its configuration is stored in them)
     std::unique_ptr<CKernel> kernel;

@@ -10,6 +10,7 @@
 #include "BoxRecorder.h"
 #include "OneBoard.h"
 #include "PdfPrinter.h"
+#include "WorkFolder.h"
 #include "MainFrame.h"
 
 #include "desk/MeasHdrShow.h"
@@ -391,10 +392,8 @@ class FramePrint3D : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_root = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/');
-        m_saved = QDir::currentPath();
-        QDir::setCurrent(m_root);
+        m_root = m_folder.Enter();
+        ASSERT_FALSE(m_root.isEmpty());
         ASSERT_EQ(kernel.InitKernel(1, m_root + QStringLiteral("none.cfg"), QString()), 1);
         QByteArray pages(int(CPagesRecord::kHeadSize + 2 * CPagesRecord::kNameSize), '\0');
         const uint32_t head[3] = {uint32_t(pages.size()), 2, 0};
@@ -442,7 +441,7 @@ protected:
     {
         platform::SetDialogHandler(m_prevHook);
         frame.reset();
-        QDir::setCurrent(m_saved);
+        m_folder.Leave();
     }
     static void Idle()
     {
@@ -480,8 +479,8 @@ protected:
         return image;
     }
 
-    QTemporaryDir m_dir;
-    QString m_root, m_saved;
+    CWorkFolder m_folder;
+    QString m_root;
     BoxRecorder boxes;
     CKernel kernel;
     std::unique_ptr<CMainFrame> frame;

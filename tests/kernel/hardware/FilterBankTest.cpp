@@ -307,6 +307,23 @@ protected:
         }
         return chans;
     }
+    // A configuration opened on this thread while work() drives the devices' work from another
+    // (CallWhileWorkIsDriven): whether work() did its part, what the opening returned and the
+    // protocol's length when it had.
+    struct SOpening {
+        bool bDriven = false;
+        int nResult = 0;
+        qsizetype nLinesAtOpen = 0;
+    };
+    SOpening OpenConfigWhileDriven(const std::function<bool()>& work)
+    {
+        SOpening o;
+        o.bDriven = CallWhileWorkIsDriven(Hard(), work, [&] {
+            o.nResult = Hard().OpenConfig();
+            o.nLinesAtOpen = Lines().size();
+        });
+        return o;
+    }
     static std::vector<CChannel*> Channels(CZelkorHard& h)
     {
         std::vector<CChannel*> chans;
@@ -541,16 +558,11 @@ TEST_P(FilterLoadOpening, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
     // The upload is driven to its end from another thread, which then keeps the clock moving for
     // the devices switched off by the opening, until the opening returns.
     const qsizetype before = Lines().size();
-    int result = 0;
-    qsizetype atOpen = 0;
-    ASSERT_TRUE(CallWhileWorkIsDriven(
-        h, [&] { return UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); }); },
-        [&] {
-            result = h.OpenConfig();
-            atOpen = Lines().size();
-        }))
-        << Lines().join('\n').toStdString();
-    EXPECT_EQ(result, 1);
+    const SOpening opening =
+        OpenConfigWhileDriven([&] { return UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); }); });
+    ASSERT_TRUE(opening.bDriven) << Lines().join('\n').toStdString();
+    EXPECT_EQ(opening.nResult, 1);
+    const qsizetype atOpen = opening.nLinesAtOpen;
     // Every module got the bank before the configuration replaced the channels.
     const QStringList during = Lines().mid(before, atOpen - before);
     EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
@@ -592,21 +604,14 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
     ASSERT_TRUE(h.StartLoadCheckedFilters());
     EXPECT_TRUE(h.IsChannelWorkRunning());
 
-    int result = 0;
-    qsizetype atOpen = 0;
-    ASSERT_TRUE(CallWhileWorkIsDriven(
-        h,
-        [&] {
-            return UploadRounds(chans,
-                                [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
-                   UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
-        },
-        [&] {
-            result = h.OpenConfig();
-            atOpen = Lines().size();
-        }))
-        << Lines().join('\n').toStdString();
-    EXPECT_EQ(result, 1);
+    const SOpening opening = OpenConfigWhileDriven([&] {
+        return UploadRounds(chans,
+                            [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
+               UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
+    });
+    ASSERT_TRUE(opening.bDriven) << Lines().join('\n').toStdString();
+    EXPECT_EQ(opening.nResult, 1);
+    const qsizetype atOpen = opening.nLinesAtOpen;
     const QStringList during = Lines().mid(before, atOpen - before);
     for (const char* band :
          {"успешно загружен внешний фильтр <100 4000 200>", "успешно загружен внешний фильтр <50 4000 400>"})
