@@ -30,6 +30,7 @@
 
 #include "common/TextField.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -453,7 +454,12 @@ protected:
     {
         const QString path = m_root + name;
         frame->Printer()->setOutputFileName(path);
-        frame->OnPrint();
+        // The frame's own print command, as the operator chooses it.
+        frame->UpdateCommandStates();
+        QAction* print = frame->Action(cmd::ID_PRINT);
+        EXPECT_TRUE(print && print->isEnabled());
+        if (print)
+            print->trigger();
         Idle();
         const std::vector<SPdfImage> images = PdfImages(path);
         // The file, and its picture as it decodes.
