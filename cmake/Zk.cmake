@@ -20,8 +20,10 @@ endfunction()
 # zk_test(NAME name SOURCES ... LIBS ... [LABELS ...])
 function(zk_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+    # Every test program fails a test in which a thread waits for the window thread while it holds a
+    # lock the window thread takes too.
+    add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/platform/FailWaitsUnderUiLocks.cpp)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zkplatform GTest::gtest GTest::gmock Threads::Threads)
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()

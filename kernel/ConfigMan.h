@@ -21,6 +21,8 @@
 
 #include <cstdint>
 #include <mutex>
+
+#include "platform/LockWatch.h"
 #include <vector>
 
 class CKernel;
@@ -139,7 +141,7 @@ private:
 
     // The index and the block memory: the window thread changes them while the device set-up's
     // thread copies blocks out.
-    mutable std::recursive_mutex m_StoreLock;
+    mutable platform::CUiSharedMutex<std::recursive_mutex> m_StoreLock{"CConfigMan::m_StoreLock"};
     int32_t m_bChanged = 0;
     QString m_strFileName;
     CKernel* m_pKernel;

@@ -36,6 +36,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "platform/LockWatch.h"
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -343,7 +345,7 @@ public:
     uint32_t m_nSdoReceived = 0; // oscillograms received
     // Guards the oscillogram slots against the board reception on the user-interface thread; held
     // only while copying, never across a sent message.
-    std::mutex m_OscLock;
+    platform::CUiSharedMutex<std::mutex> m_OscLock{"CDataMan::m_OscLock"};
 
     // ---- Members read by the kernel's record decoders -------------------------------------------
     // File positions of the command records of the data file being read (filled by the file scan).
@@ -372,19 +374,19 @@ private:
     bool ReplayStatWalk(const std::vector<uint8_t>& key);
     const QString m_strTitle = QStringLiteral("Data Manager");
     // The record buffer and data file lock (exclusive, waited without a time-out).
-    std::mutex m_FileLock;
+    platform::CUiSharedMutex<std::mutex> m_FileLock{"CDataMan::m_FileLock"};
 
     uint32_t m_nModules = 0;
     uint16_t m_nServ = 0;
     std::vector<TAGServChannel> m_ServTable;
     // The table's whole-table changes and copies (a device set-up rebuilds it while a measurement's
     // start writes it into the data file's configuration).
-    mutable std::mutex m_ServLock;
+    mutable platform::CUiSharedMutex<std::mutex> m_ServLock{"CDataMan::m_ServLock"};
 
     std::unique_ptr<platform::CEvent> m_NetEvents[kNetInputs];
     // Events of the network inputs replaced by a later hand-over (kept while a reader may wait).
     std::vector<std::unique_ptr<platform::CEvent>> m_RetiredNetEvents;
-    mutable std::mutex m_NetEventLock; // m_NetEvents against the readers
+    mutable platform::CUiSharedMutex<std::mutex> m_NetEventLock{"CDataMan::m_NetEventLock"}; // m_NetEvents against the readers
 
     std::atomic<DWORD> m_nRecordSize{24}; // record stride of the driver stream (read by the poll thread)
     DWORD m_nOscSize = 0x4000; // oscillogram buffer size
@@ -397,7 +399,7 @@ private:
     std::unique_ptr<platform::CEvent> m_pPollEvent;
     std::unique_ptr<platform::CWorkerThread> m_pNetThreads[kNetInputs];
     std::atomic<bool> m_bQuitThreads{false};
-    std::mutex m_ThreadLock; // starting and stopping the threads
+    platform::CUiSharedMutex<std::mutex> m_ThreadLock{"CDataMan::m_ThreadLock"}; // starting and stopping the threads
     // The averages and noise handlers' common road.
     DWORD OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise);
     // The new-block test's missing-data rule; false when the block must not be completed.
@@ -441,7 +443,7 @@ private:
     }
     // ---- data-file writer (DataManWriter.cpp) ----
     int32_t m_bWriteErrorShown = 0; // a failing write-out was reported; cleared by the next success
-    std::mutex m_SdoFileLock;       // the oscillogram file: frame writer against the periodic flush
+    platform::CUiSharedMutex<std::mutex> m_SdoFileLock{"CDataMan::m_SdoFileLock"};       // the oscillogram file: frame writer against the periodic flush
     // Reports a write-out failure once per failing streak (outside the file lock).
     void ReportWriteFailure();
     int32_t m_nPendingWriteError = 0; // 1 file error, 2 other failure: waits to be reported
@@ -454,7 +456,7 @@ private:
     std::vector<int16_t> m_OscRecv; // receive buffer of the board oscillograms
     // Guards m_OscRecv: the window thread and the network reader receive into it, the set-up of a
     // new measurement reallocates it. Taken before m_OscLock.
-    std::mutex m_OscRecvLock;
+    platform::CUiSharedMutex<std::mutex> m_OscRecvLock{"CDataMan::m_OscRecvLock"};
     // Shared steps of the board and network reception: frame time, peak and pending slot,
     // statistics and recording.
     void AcceptOscillogram(uint32_t channel, uint32_t oscIndex, TAG_SDO_FRAME& frame, const int16_t* samples,
@@ -680,7 +682,7 @@ public:
     // window thread (a file opened) while the windows read them: they change together under
     // m_MeasTimeLock, and who reads several of them together (GetAvgParam) takes it too. The
     // acquisition road reads single words of them, which only change while it is stopped.
-    mutable std::mutex m_MeasTimeLock;
+    mutable platform::CUiSharedMutex<std::mutex> m_MeasTimeLock{"CDataMan::m_MeasTimeLock"};
     std::atomic<uint32_t> m_nIntervalSec{1};    // averaging interval, seconds
     std::atomic<uint32_t> m_nIntervalUsPart{0}; // and microseconds
     std::atomic<uint32_t> m_nHalfSec{0};        // half interval, seconds
@@ -892,7 +894,7 @@ private:
     std::vector<uint8_t> m_arSoundRefused;    // per alarm: its sound file is missing or no sound file
     std::vector<UINT> m_arHitPairs;           // condition pairs of the acquisition's hits
     // Sound queue (alarm numbers from 1, 0 free, slot 0 the sound being played), the thread.
-    std::mutex m_SoundLock;
+    platform::CUiSharedMutex<std::mutex> m_SoundLock{"CDataMan::m_SoundLock"};
     std::vector<int32_t> m_arSoundQueue;
     std::thread m_SoundThread;
     bool m_bSoundThreadRunning = false;

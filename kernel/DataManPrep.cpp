@@ -191,7 +191,7 @@ void CDataMan::ZeroWorkingRecords()
     std::fill_n(m_pAvgTimes.get(), n, SLastTimes{});
     std::fill_n(m_pNoiseTimes.get(), n, SLastTimes{});
     std::fill_n(m_pTimerTable.get(), size_t(m_nTimerModules) * 2 * 36, uint8_t(0));
-    std::lock_guard<std::mutex> lock(m_OscLock);
+    std::lock_guard lock(m_OscLock);
     std::fill_n(m_pOscPeak.get(), n, 0u);
     std::fill_n(m_pOscReceived.get(), n, 0u);
 }
@@ -260,7 +260,7 @@ BOOL CDataMan::QueryStart()
     ZeroWorkingRecords();
     m_bFirstTimes = 1;
     {
-        std::lock_guard<std::mutex> oscLock(m_OscLock);
+        std::lock_guard oscLock(m_OscLock);
         m_OscTemp = TAG_SDO_FRAME{};
     }
     return TRUE;

@@ -461,7 +461,7 @@ void CDataMan::SendBlockOscillograms()
     for (uint32_t c = 0; c < m_nChanCount; ++c) {
         TAG_SDO_FRAME frame;
         {
-            std::lock_guard<std::mutex> lock(m_OscLock);
+            std::lock_guard lock(m_OscLock);
             if (m_pOscPeak[c] == 0)
                 continue;
             const size_t n = std::min<size_t>(m_OscData.size(), m_nOscSlotSamples);
@@ -512,7 +512,7 @@ void CDataMan::RunStartTest(uint32_t blocksBefore)
         int32_t testBlock = 0;
         int32_t tests = 0;
         {
-            std::lock_guard<std::mutex> lock(ch->m_Lock);
+            std::lock_guard lock(ch->m_Lock);
             stateA = ch->m_nStateA;
             testBlock = ch->m_nReplyState;
             tests = ch->m_nCmdCount;

@@ -37,8 +37,8 @@ constexpr WPARAM KN_PUMP_MESSAGES = 25;
 
 // The console's tray-icon callback message and its own line and tray messages.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
-constexpr UINT WM_CONSOLE_WRITE = WM_USER + 101;
 constexpr UINT WM_CONSOLE_TRAY = WM_USER + 102;
+constexpr UINT WM_CONSOLE_DRAIN = WM_USER + 103;
 
 // Stored-hit statistics (CKernel::m_dHitStat, m_nHitStat): the places of the quantities. The
 // program reads the word table by position (rows 11 to 36 of the statistics are words 0 to 25).

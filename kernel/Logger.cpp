@@ -35,12 +35,6 @@ constexpr int kTipLength = 127;
 const QString kPlaceSection = QStringLiteral("Console");
 const QString kPlaceEntry = QStringLiteral("Placement");
 
-// Arguments of a line written through the console's message.
-struct LineRequest {
-    const QString* text;
-    bool mark;
-};
-
 // A 16 x 16 round state icon in the given colour.
 QIcon MakeStateIcon(const QColor& colour)
 {
@@ -74,7 +68,8 @@ CLogger::CLogger() = default;
 
 CLogger::~CLogger()
 {
-    // Senders from other threads get 0 from here on; then the window goes.
+    // Senders from other threads get 0 from here on; then the window goes (with the lines queued
+    // before).
     DestroyHandle();
     DestroyWindow();
 }
@@ -173,6 +168,7 @@ void CLogger::PutAway()
 
 void CLogger::DestroyWindow()
 {
+    ShowQueuedLines();
     if (m_pTray) {
         m_pTray->hide();
         delete m_pTray;
@@ -196,8 +192,44 @@ BOOL CLogger::IsConsoleVisible() const
 
 BOOL CLogger::WriteLine(const QString& text, int /*kind*/, int mark)
 {
-    LineRequest request{&text, mark != 0};
-    return SendMessage(GetSafeHwnd(), WM_CONSOLE_WRITE, reinterpret_cast<WPARAM>(&request), 0) ? TRUE : FALSE;
+    if (OnOwnerThread()) {
+        ShowQueuedLines();
+        return DoWriteLine(text, mark != 0);
+    }
+    bool post = false;
+    {
+        std::lock_guard lock(m_PendingLock);
+        m_Pending.push_back(SPendingLine{text, mark != 0});
+        post = !std::exchange(m_bDrainPosted, true);
+    }
+    if (post && !PostMessage(GetSafeHwnd(), WM_CONSOLE_DRAIN, 0, 0)) {
+        // The console is gone: nothing shows the line any more.
+        std::lock_guard lock(m_PendingLock);
+        m_Pending.clear();
+        m_bDrainPosted = false;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CLogger::ShowQueuedLines()
+{
+    if (!OnOwnerThread())
+        return;
+    std::deque<SPendingLine> lines;
+    {
+        std::lock_guard lock(m_PendingLock);
+        lines.swap(m_Pending);
+        m_bDrainPosted = false;
+    }
+    for (const SPendingLine& line : lines)
+        DoWriteLine(line.text, line.mark);
+}
+
+size_t CLogger::QueuedLines() const
+{
+    std::lock_guard lock(m_PendingLock);
+    return m_Pending.size();
 }
 
 void CLogger::ChangeTray(int state, int show)
@@ -208,11 +240,11 @@ void CLogger::ChangeTray(int state, int show)
 LRESULT CLogger::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CONSOLE_WRITE: {
-        const auto* request = reinterpret_cast<const LineRequest*>(wParam);
-        return DoWriteLine(*request->text, request->mark);
-    }
+    case WM_CONSOLE_DRAIN:
+        ShowQueuedLines();
+        return 0;
     case WM_CONSOLE_TRAY:
+        ShowQueuedLines();
         DoChangeTray(int(intptr_t(wParam)), int(lParam));
         return 0;
     case WM_TRAY_NOTIFY:

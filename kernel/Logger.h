@@ -2,9 +2,10 @@
 // has no notification area) with a read-only text area that
 // shows every kernel log and protocol line, and an icon in the notification area (where the
 // platform has one) that tells whether the system is stopped, running or in error. The
-// console belongs to the thread that created it (the user-interface thread); lines and tray
-// changes from other threads reach it as sent messages, so such a writer waits until the
-// console has taken its line.
+// console belongs to the thread that created it (the user-interface thread). Lines from other
+// threads are queued and shown by that thread in the order written: a writer never waits for the
+// user-interface thread (it may hold a lock that thread asks for meanwhile). Tray changes from
+// other threads reach it as sent messages, after the lines queued before them.
 #pragma once
 
 #include "ConsoleText.h"
@@ -13,6 +14,10 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+
+#include <deque>
+#include <mutex>
+#include <thread>
 
 class QPlainTextEdit;
 class QSystemTrayIcon;
@@ -30,8 +35,14 @@ public:
     // no GUI application on the calling thread or the window cannot be made.
     virtual BOOL Create();
     // Appends text and a line break; mark non-zero makes it the marked line that trimming keeps
-    // (kind has no effect). From any thread. TRUE when the whole line was taken.
+    // (kind has no effect). From any thread: on the console's own thread the lines queued before are
+    // shown first, then this one, and TRUE tells that the whole line was taken; from another the
+    // line is queued for the console's thread and TRUE tells that it was.
     BOOL WriteLine(const QString& text, int kind, int mark);
+    // Shows the lines other threads queued (on the console's thread; elsewhere nothing happens).
+    void ShowQueuedLines();
+    // Lines queued and not yet shown.
+    size_t QueuedLines() const;
     // Tray state 0 (stopped), 1 (running) or 3 (error; any other state is ignored); then show 0
     // hides the console (minimises it without a tray), 1 shows it, any other value leaves it as
     // it is. From any thread.
@@ -57,6 +68,7 @@ protected:
 
 private:
     BOOL DoWriteLine(const QString& text, bool mark);
+    bool OnOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
     void DoChangeTray(int state, int show);
     void ShowConsole();
     // Hidden where a tray icon can bring the console back, else minimised.
@@ -72,4 +84,15 @@ private:
     QWidget* m_pWnd = nullptr;
     QSystemTrayIcon* m_pTray = nullptr;
     CConsoleText m_Text;
+
+    // Lines written by other threads, waiting for the console's thread (m_PendingLock is held only
+    // to queue or take them); a drain message is on its way while m_bDrainPosted is set.
+    struct SPendingLine {
+        QString text;
+        bool mark = false;
+    };
+    const std::thread::id m_Owner = std::this_thread::get_id();
+    mutable std::mutex m_PendingLock;
+    std::deque<SPendingLine> m_Pending;
+    bool m_bDrainPosted = false;
 };

@@ -1,6 +1,7 @@
 // The user-interface thread's wait that keeps the program alive (see BusyWait.h).
 #include "BusyWait.h"
 #include "GuiThread.h"
+#include "WinHub.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -55,6 +56,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        // The filter sees the pump events other threads post too (made on their side).
+        winhub::SeePumpEvents();
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -12,7 +12,8 @@ namespace platform::detail
 
 // True on the thread of the QCoreApplication (when one exists).
 bool IsGuiThread();
-// Runs fn on the GUI thread and returns its result (directly when already there).
-LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn);
+// Runs fn on the GUI thread and returns its result (directly when already there); what names the
+// call for the check of waits made under locks the GUI thread takes (LockWatch.h).
+LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn, const char* what);
 
 } // namespace platform::detail

@@ -2,6 +2,7 @@
 // application) written to stderr with the default answer.
 #include "MsgBox.h"
 #include "GuiThread.h"
+#include "LockWatch.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -149,6 +150,8 @@ int ShowBox(const MessageBoxRequest& req)
 // On the GUI thread: a handler installed meanwhile still answers in place of the box.
 int AnswerOnGuiThread(const MessageBoxRequest& req)
 {
+    // A box asked from another thread waits for the window thread, also when a handler answers it.
+    CheckWaitForUi([&req] { return QStringLiteral("message box \"%1\"").arg(req.caption); });
     if (MessageBoxHandler handler = CurrentHandler())
         return handler(req);
     if (!HasGuiApplication())
@@ -220,6 +223,8 @@ int MessageBox(const QString& text, const QString& caption, UINT type)
     req.caption = caption;
     req.type = type;
     req.defaultButton = DefaultButton(type);
+    // A box asked from another thread waits for the window thread, also when a handler answers it.
+    CheckWaitForUi([&req] { return QStringLiteral("message box \"%1\"").arg(req.caption); });
     if (MessageBoxHandler handler = CurrentHandler())
         return handler(req);
     if (!HasGuiApplication())
@@ -227,7 +232,7 @@ int MessageBox(const QString& text, const QString& caption, UINT type)
     if (detail::IsGuiThread())
         return ShowBox(req);
     // Through the platform's queue, so a GUI thread waiting in a message-serving wait shows it too.
-    return int(detail::CallOnGuiThread([&req] { return LRESULT(AnswerOnGuiThread(req)); }));
+    return int(detail::CallOnGuiThread([&req] { return LRESULT(AnswerOnGuiThread(req)); }, "message box"));
 }
 
 } // namespace platform

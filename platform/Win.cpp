@@ -1,14 +1,52 @@
 // Window handles (receivers), posting and sending messages, thread queues and message loops.
 #include "WinHub.h"
 #include "GuiThread.h"
+#include "LockWatch.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QThread>
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
 
 using namespace winhub;
+
+namespace
+{
+
+// The class of an object, as the program's source names it.
+QString ClassName(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const QString text = QString::fromUtf8(status == 0 && name ? name : type.name());
+    std::free(name);
+    return text;
+}
+
+// A thread other than the window thread that holds a lock the window thread takes is about to
+// wait for a handler that runs on the window thread: reported (LockWatch.h).
+void CheckSendToWindowThread(uintptr_t h, UINT message)
+{
+    if (!platform::HoldsUiSharedLocks() || std::this_thread::get_id() == s_mainThread)
+        return;
+    QString receiver;
+    {
+        std::lock_guard lk(hub().m);
+        Entry* e = FindLocked(h);
+        if (!e || !e->owner->isMain)
+            return;
+        receiver = ClassName(typeid(*e->target));
+    }
+    platform::CheckWaitForUi([&] {
+        return QStringLiteral("SendMessage of message 0x%1 to %2").arg(message, 4, 16, QLatin1Char('0')).arg(receiver);
+    });
+}
+
+} // namespace
 
 // ---- Receivers ------------------------------------------------------------------------------
 
@@ -78,6 +116,8 @@ void CMsgTarget::DestroyHandle()
     // leave before the object goes, serving messages sent to this thread meanwhile.
     if (!onOwner && it->second.busy > 0) {
         lk.unlock();
+        if (owner->isMain)
+            platform::CheckWaitForUi("the end of a handler running on the window thread, for the receiver's destruction");
         ThreadQueue& self = CurrentQueue();
         lk.lock();
         WaitLocked(lk, &self, Serve::Sent, Deadline(INFINITE), [&] { return hb.handles.at(h).busy == 0; });
@@ -101,6 +141,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     const auto h = reinterpret_cast<uintptr_t>(hWnd);
     if (!h)
         return 0;
+    CheckSendToWindowThread(h, message);
     ThreadQueue& self = CurrentQueue();
     std::unique_lock lk(hub().m);
     Entry* e = FindLocked(h);

@@ -44,12 +44,14 @@ void ServeFromQtLoop();
 // Pump events posted so far.
 std::atomic<uint64_t> s_pumpEvents{0};
 
+void SeePumpEvents()
+{
+    s_pumpEvents.load(std::memory_order_acquire);
+}
+
 bool QueuePump::event(QEvent* e)
 {
-    // Pairs with the count SchedulePumpLocked raises before it posts: this thread reads a pump
-    // event only after the thread that made it, in a way the race detector sees (the lock of
-    // Qt's own event queue is inside Qt).
-    s_pumpEvents.load(std::memory_order_acquire);
+    SeePumpEvents();
     if (e->type() == PumpEventType()) {
         ServeFromQtLoop();
         return true;

@@ -41,6 +41,11 @@ using Clock = std::chrono::steady_clock;
 // The thread that loaded the library: the process's main thread, where the GUI lives.
 extern const std::thread::id s_mainThread;
 
+// Pairs with the count SchedulePumpLocked raises before it posts a pump event: called before a
+// thread looks at an event it is given, it reads a pump event only after the thread that made it, in
+// a way the race detector sees (the lock of Qt's own event queue is inside Qt, where it cannot).
+void SeePumpEvents();
+
 // Lives on a thread with a Qt event loop; each pump event serves that thread's queue.
 class QueuePump final : public QObject
 {

@@ -1,6 +1,7 @@
 // Worker threads, the tick count, timers and calls made on the GUI thread.
 #include "WinHub.h"
 #include "GuiThread.h"
+#include "LockWatch.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -207,10 +208,11 @@ bool IsGuiThread()
     return std::this_thread::get_id() == s_mainThread && QCoreApplication::instance() != nullptr;
 }
 
-LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn)
+LRESULT CallOnGuiThread(const std::function<LRESULT()>& fn, const char* what)
 {
     if (std::this_thread::get_id() == s_mainThread)
         return fn();
+    CheckWaitForUi(what);
     ThreadQueue& self = CurrentQueue();
     std::unique_lock lk(hub().m);
     std::shared_ptr<ThreadQueue> gui = MainQueueLocked();

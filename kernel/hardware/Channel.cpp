@@ -384,9 +384,9 @@ void CChannel::UpdateTimeOffset()
     m_nTimeOffset = int16_t(offset);
 }
 
-std::unique_lock<std::recursive_mutex> CChannel::LockSettings()
+std::unique_lock<CChannel::SettingsMutex> CChannel::LockSettings()
 {
-    static std::recursive_mutex lock;
+    static SettingsMutex lock("CChannel::LockSettings (the channel settings)");
     return std::unique_lock(lock);
 }
 

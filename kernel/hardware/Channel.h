@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/LockWatch.h"
+
 namespace platform
 {
 class CWorkerThread;
@@ -42,13 +44,14 @@ public:
     CChannel& operator=(const CChannel&) = delete;
 
     // ---- the settings lock ----
+    using SettingsMutex = platform::CUiSharedMutex<std::recursive_mutex>;
     // One lock for the settings of all channels: held while a channel's settings are changed, and
     // while they are read by any thread but the one that changes them. It may be taken again by the
     // thread that holds it, and before the manager's device lock (the channel names read the
     // device tables) and channel-list lock; whoever holds it neither waits (for an event, a thread
     // or a message sent to a window) nor takes another of the kernel's locks. The acquisition road does not take it: it reads its own copy of what it needs
     // (CRoadChannels), made at the start and at every block.
-    [[nodiscard]] static std::unique_lock<std::recursive_mutex> LockSettings();
+    [[nodiscard]] static std::unique_lock<SettingsMutex> LockSettings();
 
     // ---- records ----
     bool HasRecords() const { return m_pRecords != nullptr; }
@@ -220,7 +223,7 @@ public:
     int32_t m_bCalibStop = 0;                        // calibrator stop request
     platform::CEvent m_CalibStopEvent{false, true};
     platform::CEvent m_CalibReplyEvent{false, false};
-    mutable std::mutex m_Lock; // state words, command counter, calibrator flags, module version text
+    mutable platform::CUiSharedMutex<std::mutex> m_Lock{"CChannel::m_Lock"}; // state words, command counter, calibrator flags, module version text
 
     int32_t m_nPreampMode = 0; // 0 off
     int32_t m_nReplyState = 0;
@@ -273,7 +276,7 @@ public:
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
     std::atomic<uint32_t> m_nExchange{0};  // the exchange in force (a newer one ends an older thread)
-    std::mutex m_ExchangeLock;             // a new exchange against an old thread's last steps
+    platform::CUiSharedMutex<std::mutex> m_ExchangeLock{"CChannel::m_ExchangeLock"};             // a new exchange against an old thread's last steps
     // The round of channel events the exchange in force was started in (CZelkorHard::
     // ChannelEventRound): the record handler that completes the exchange signals the channel's event
     // of that round only, never of a round its caller waits in for the next command.

@@ -11,6 +11,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+
+#include "platform/LockWatch.h"
 #include <thread>
 
 class CErrorBoxQueue : public CMsgTarget
@@ -43,6 +45,6 @@ private:
         std::function<void(int)> answered;
     };
     const std::thread::id m_Owner = std::this_thread::get_id();
-    mutable std::mutex m_Lock;
+    mutable platform::CUiSharedMutex<std::mutex> m_Lock{"CErrorBoxQueue::m_Lock"};
     std::deque<SBox> m_Boxes;
 };

@@ -29,6 +29,8 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+
+#include "platform/LockWatch.h"
 #include <vector>
 
 class CKernel;
@@ -90,6 +92,9 @@ struct SFilterBank {
 class CZelkorHard
 {
 public:
+    // The lock of the device tables (m_Lock).
+    using StateLock = platform::CUiSharedMutex<std::recursive_mutex>;
+
     // Zeroes the state, sets full set-up pending, the progress window and preparation wording,
     // the driver version 0x1006202 and the module test length 1000, and writes the general
     // record's defaults. No driver call, no block read.
@@ -157,13 +162,10 @@ public:
     // runs at a time: asked for again while one runs, it runs once more after it. A re-login
     // waits for a running set-up to end before it touches the devices.
     void StartDeviceSetup();
-    bool IsSetupRunning() const
-    {
-        std::lock_guard lock(m_Lock);
-        return m_bSetupRunning;
-    }
+    bool IsSetupRunning() const { return m_bSetupRunning.load(); }
     // A device set-up, a filter upload (its window open or its worker running) or a round of
-    // channel commands is under way: the channels and device tables are in use.
+    // channel commands is under way: the channels and device tables are in use. Takes no lock (the
+    // window thread's waits ask it while workers hold the manager's locks).
     bool IsChannelWorkRunning() const;
     // Before the channels are replaced (a configuration opened): until no device set-up, filter
     // upload or round of channel commands uses them (or the threads stop). On the window thread
@@ -718,7 +720,7 @@ public:
     // m_ChannelsLock and looked up under its shared side. The channels' settings have a lock of
     // their own (CChannel::LockSettings), taken before this one where both are held.
     std::vector<std::unique_ptr<CChannel>> m_Channels;
-    mutable std::shared_mutex m_ChannelsLock;
+    mutable platform::CUiSharedMutex<std::shared_mutex> m_ChannelsLock{"CZelkorHard::m_ChannelsLock"};
     // Channels replaced by a rebuild, kept while a command or calibrator worker may still use them.
     std::vector<std::unique_ptr<CChannel>> m_RetiredChannels;
     std::vector<std::unique_ptr<CChannel>> m_SavedChannels; // kept while a stored configuration is shown
@@ -757,13 +759,13 @@ public:
     // Device tables, confirmation records, network list. Taken after the channels' settings lock
     // and before m_ChannelsLock where they are held together; its holder never takes the settings
     // lock.
-    mutable std::recursive_mutex m_Lock;
+    mutable StateLock m_Lock{"CZelkorHard::m_Lock"};
     std::vector<SSyncRecord> m_arSyncRecords; // synchronisation records, one per device
     // The channel events: one auto-reset event per channel, present only while a channel command
     // or a device set-up waits (m_bChanEventsBusy); the record handlers set them under
     // m_ChanEventLock, which comes after the settings lock (its holder never takes that one).
     std::vector<std::unique_ptr<platform::CEvent>> m_arChanEvents;
-    std::mutex m_ChanEventLock;
+    platform::CUiSharedMutex<std::mutex> m_ChanEventLock{"CZelkorHard::m_ChanEventLock"};
     uint32_t m_nChanEventRound = 0; // under m_ChanEventLock; never CChannel::kNoEventRound
     std::atomic<bool> m_bChanEventsBusy{false};
     std::atomic<bool> m_bSettingsCmdWaiting{false}; // a settings worker is started and not yet running
@@ -814,7 +816,7 @@ public:
 
     QStringList m_ErrorList;
     QStringList m_WarningList;
-    std::mutex m_ListLock; // appends to the two lists
+    platform::CUiSharedMutex<std::mutex> m_ListLock{"CZelkorHard::m_ListLock"}; // appends to the two lists
 
     uint32_t m_nDriverVersion = 0x1006202;
     uint32_t m_nFileContrVersion = 0; // from a data file's header (set by the program)
@@ -1035,12 +1037,12 @@ private:
 
     std::function<QDateTime()> m_fnClock;        // protocol clock (null: the system's)
     std::unique_ptr<CErrorBoxQueue> m_pBoxQueue; // boxes for the user-interface thread
-    mutable std::mutex m_ThreadLock;             // m_Threads
+    mutable platform::CUiSharedMutex<std::mutex> m_ThreadLock{"CZelkorHard::m_ThreadLock"}; // m_Threads
     std::vector<std::unique_ptr<platform::CWorkerThread>> m_Threads;
     std::atomic<bool> m_bStopThreads{false};
-    // The device set-up running, and asked for again meanwhile (both under m_Lock); the event is
-    // set while none runs.
-    bool m_bSetupRunning = false;
+    // The device set-up running, and asked for again meanwhile (both changed under m_Lock; the first
+    // is read without it); the event is set while none runs.
+    std::atomic<bool> m_bSetupRunning{false};
     bool m_bSetupAgain = false;
     platform::CEvent m_SetupIdle{true, true};
     // The filter-bank loading running, and asked for again meanwhile (both under m_Lock): two at
@@ -1049,7 +1051,7 @@ private:
     bool m_bBankLoadAgain = false;
     // Until no device set-up runs (or the threads stop); lock holds m_Lock and holds it again on
     // return. Sent messages are served meanwhile. Returns at once on the set-up's own thread.
-    void WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock);
+    void WaitForSetupEnd(std::unique_lock<StateLock>& lock);
     // Filter uploads started and not yet ended (their window still open or their worker running).
     std::atomic<int> m_nUploadsPending{0};
 };

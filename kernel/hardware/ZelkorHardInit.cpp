@@ -478,7 +478,7 @@ void CZelkorHard::SetDeviceState(uint32_t index, uint32_t state)
 
 uint32_t CZelkorHard::DeviceState(uint32_t index) const
 {
-    std::lock_guard lock(const_cast<std::recursive_mutex&>(m_Lock));
+    std::lock_guard lock(m_Lock);
     return index < m_arDevStates.size() ? m_arDevStates[index] : 0;
 }
 

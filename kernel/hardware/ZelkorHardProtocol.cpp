@@ -37,9 +37,9 @@ const char* const kErrorCaption = "Аппаратная ошибка.";
 const char* const kBadProtocolName = "Неверное имя файла-протокола: %s!";
 const char* const kConfigFile = "Текущий файл настроек %s.\r\n";
 
-std::mutex& PendingLock()
+platform::CUiSharedMutex<std::mutex>& PendingLock()
 {
-    static std::mutex lock;
+    static platform::CUiSharedMutex<std::mutex> lock("the pending hardware message");
     return lock;
 }
 

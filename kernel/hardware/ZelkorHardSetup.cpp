@@ -222,7 +222,7 @@ void CZelkorHard::StartDeviceSetup()
     }
 }
 
-void CZelkorHard::WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock)
+void CZelkorHard::WaitForSetupEnd(std::unique_lock<StateLock>& lock)
 {
     while (m_bSetupRunning && !t_bSetupThread && !m_bStopThreads.load()) {
         lock.unlock();
@@ -233,8 +233,7 @@ void CZelkorHard::WaitForSetupEnd(std::unique_lock<std::recursive_mutex>& lock)
 
 bool CZelkorHard::IsChannelWorkRunning() const
 {
-    std::lock_guard lock(m_Lock);
-    return m_bSetupRunning || m_nUploadsPending.load() != 0 || m_bChanEventsBusy.load();
+    return m_bSetupRunning.load() || m_nUploadsPending.load() != 0 || m_bChanEventsBusy.load();
 }
 
 void CZelkorHard::WaitForChannelWork()

@@ -7,6 +7,7 @@
 #include "kernel/hardware/HardStrings.h"
 #include "platform/BusyWait.h"
 #include "platform/GuiThread.h"
+#include "platform/LockWatch.h"
 #include "platform/MsgBox.h"
 
 #include <QGuiApplication>
@@ -403,14 +404,15 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         dlg->Start();
         EndEarlyRows(hard, *dlg, window.nMode);
         return 0;
-    });
+    }, "the progress window's opening");
+    platform::CheckWaitForUi("the progress window's end");
     while (platform::MsgWaitForEvents({finished.get()}, false, 50) != WAIT_OBJECT_0) {
         if (hard.IsStopping()) {
             platform::detail::CallOnGuiThread([&]() -> LRESULT {
                 if (!finished->IsSet())
                     dlg->done(IDCANCEL);
                 return 0;
-            });
+            }, "the progress window's cancel");
             break;
         }
     }
@@ -418,7 +420,7 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         hard.SetProgressWindow(nullptr, 0);
         delete dlg;
         return 0;
-    });
+    }, "the progress window's destruction");
     return result->load();
 }
 

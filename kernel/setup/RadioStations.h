@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/LockWatch.h"
+
 class CRadioStations
 {
 public:
@@ -27,7 +29,7 @@ public:
     static int BarTop(int bar, const Entry& e);
 
 private:
-    mutable std::mutex m_Lock;
+    mutable platform::CUiSharedMutex<std::mutex> m_Lock{"CRadioStations::m_Lock"};
     std::array<Entry, kStations> m_Entries{};
     uint32_t m_nContrVersion;
 };

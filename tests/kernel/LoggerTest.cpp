@@ -1,8 +1,9 @@
 // The console window: its text area mirrors the console text (also after trimming), lines from
-// other threads arrive through the GUI thread, the tray state and visibility rules, and closing
+// other threads are queued for the GUI thread, the tray state and visibility rules, and closing
 // only hides it.
 #include "kernel/Logger.h"
 #include "kernel/KernelTypes.h"
+#include "platform/LockWatch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -67,25 +69,46 @@ TEST(Logger, TextAreaMirrorsTheConsoleTextThroughTrimming)
     EXPECT_EQ(WidgetText(full), QStringLiteral("abcd\nef"));
 }
 
-TEST(Logger, LinesFromAnotherThreadGoThroughTheGuiThread)
+// A writer on another thread never waits for the GUI thread: its lines are queued, also while it
+// holds a lock the GUI thread is asking for, and the GUI thread shows them in order, before its own
+// next line and before the window goes.
+TEST(Logger, LinesFromAnotherThreadAreQueuedForTheGuiThreadInOrder)
 {
     CLogger logger;
     ASSERT_TRUE(logger.Create());
-    std::atomic<bool> done{false};
+    platform::CUiSharedMutex<std::mutex> shared("a lock both threads take");
+    std::atomic<bool> holding{false};
     std::atomic<int> accepted{0};
     std::thread writer([&] {
+        std::lock_guard hold(shared);
+        holding = true;
         for (int i = 0; i < 20; ++i)
             accepted += logger.WriteLine(QStringLiteral("worker %1").arg(i), 0, 0) ? 1 : 0;
-        done = true;
-        platform::NotifyWaiters();
     });
-    // The GUI thread serves the writer's lines while it waits.
-    EXPECT_TRUE(platform::MsgWaitUntil([&] { return done.load(); }, 30000));
+    while (!holding.load())
+        std::this_thread::yield();
+    // Asked without serving anything: a writer waiting for this thread would never let it go.
+    { std::lock_guard take(shared); }
     writer.join();
     EXPECT_EQ(accepted.load(), 20);
-    EXPECT_EQ(logger.GetText().GetLineCount(), 21);
+    EXPECT_EQ(logger.QueuedLines(), 20u);
+    EXPECT_EQ(logger.GetText().GetLineCount(), 1);
+
+    logger.WriteLine(QStringLiteral("own line"), 0, 0);
+    EXPECT_EQ(logger.QueuedLines(), 0u);
+    ASSERT_EQ(logger.GetText().GetLineCount(), 22);
+    EXPECT_EQ(logger.GetText().GetLine(0), QStringLiteral("worker 0"));
     EXPECT_EQ(logger.GetText().GetLine(19), QStringLiteral("worker 19"));
+    EXPECT_EQ(logger.GetText().GetLine(20), QStringLiteral("own line"));
     EXPECT_EQ(WidgetText(logger), ModelText(logger));
+
+    // The posted drain shows what came later; the window's end shows what is left.
+    std::thread([&] { logger.WriteLine(QStringLiteral("drained"), 0, 0); }).join();
+    platform::PumpMessages();
+    EXPECT_EQ(logger.GetText().GetLine(21), QStringLiteral("drained"));
+    std::thread([&] { logger.WriteLine(QStringLiteral("last"), 0, 0); }).join();
+    logger.DestroyWindow();
+    EXPECT_EQ(logger.GetText().GetLine(22), QStringLiteral("last"));
 }
 
 TEST(Logger, TrayStateAndVisibility)
