@@ -121,7 +121,7 @@ BOOL CDataMan::InitServ(int modules, int rebuild)
         const uint32_t name = hard ? hard->GetServiceChannelId(m + 1, nullptr) : 0;
         names[m] = int32_t(name == 0 ? m + 1 : name);
     }
-    std::lock_guard serv(m_ServLock);
+    std::unique_lock serv(m_ServLock);
     const bool changed = count != m_nModules;
     m_nModules = count;
     m_nServ = uint16_t(count * kServPerModule);
@@ -138,9 +138,11 @@ BOOL CDataMan::InitServ(int modules, int rebuild)
         for (uint32_t i = uint32_t(m_ServTable.size()); i < m_nServ; ++i)
             m_ServTable.push_back(DefaultServRecord(i, 0));
     } catch (const std::bad_alloc&) {
+        const UINT bytes = UINT(m_nServ * sizeof(TAGServChannel));
+        // The box waits for the window thread, which reads the table: the lock goes first.
+        serv.unlock();
         if (m_pKernel)
-            m_pKernel->MemFailed(QStringLiteral("CDataMan::InitServ"),
-                                 UINT(m_nServ * sizeof(TAGServChannel)));
+            m_pKernel->MemFailed(QStringLiteral("CDataMan::InitServ"), bytes);
         return FALSE;
     }
     for (uint32_t m = 0; m < m_nModules; ++m)

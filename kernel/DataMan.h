@@ -767,6 +767,9 @@ private:
     std::unique_ptr<ZPOINT[]> m_pMaxMaxAmp;
     std::unique_ptr<ZPOINT[]> m_pMaxCount;
     std::unique_ptr<int32_t[]> m_pServData;
+    // Held by the acquisition side while a completed block is sent to the windows: the window thread
+    // takes it only through LockBlocks, which serves the sent notices while it waits, so it is not
+    // one of the locks a holder must not wait for the window thread under.
     std::mutex m_BlockLock;
     SHandlerList m_Handlers[HANDLER_LISTS];
 

@@ -84,6 +84,8 @@ void CDataMan::NotifyHandlers(UINT list, WPARAM wParam, LPARAM lParam)
     const SHandlerList* l = GetHandlerList(list);
     if (!l)
         return;
+    // The windows live on the window thread: checked also while none is registered.
+    platform::CheckWaitForUi([list] { return QStringLiteral("the notice to the windows of handler list %1").arg(list); });
     // The count is read once: an entry appended meanwhile is served by the next delivery.
     const uint32_t count = l->nCount.load(std::memory_order_acquire);
     for (uint32_t i = 0; i < count; ++i) {

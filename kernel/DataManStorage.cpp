@@ -291,6 +291,9 @@ void CDataMan::FreeAll()
 
 std::unique_lock<std::mutex> CDataMan::LockBlocks()
 {
+    // Its holder may be sending a block to the window thread: waiting for it is waiting for that
+    // thread.
+    platform::CheckWaitForUi("the block lock, whose holder may be waiting for the window thread");
     std::unique_lock<std::mutex> lock(m_BlockLock, std::try_to_lock);
     while (!lock.owns_lock()) {
         // A block completion holding the lock may be sending to this thread: serve it meanwhile.

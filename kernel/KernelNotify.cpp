@@ -3,6 +3,8 @@
 // or posted (queued). Before SetNotifyWnd every notification is dropped.
 #include "Kernel.h"
 
+#include "platform/LockWatch.h"
+
 #include <memory>
 
 namespace
@@ -23,6 +25,9 @@ LPARAM Unsigned(unsigned long long v)
 
 void CKernel::SendNotify(WPARAM code, LPARAM arg)
 {
+    // The main window lives on the window thread: checked also while none is set, as the program
+    // always has one.
+    platform::CheckWaitForUi([code] { return QStringLiteral("the kernel's notification %1 to the main window").arg(code); });
     const HWND wnd = m_hNotifyWnd.load();
     if (!wnd)
         return;

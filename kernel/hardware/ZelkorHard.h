@@ -355,6 +355,8 @@ public:
     QString GetNetDeviceText(uint32_t device, uint32_t moduleKey, uint32_t* number);
     // Stores blocks 21 and 1, and with all set 251, 37, 38, 22 and 253; 1.
     int SaveConfig(int all);
+    // Stores block 37, the network devices' list (a copy taken under m_Lock).
+    void SaveNetDevices();
     // Stores the blocks of the settings only the main thread keeps (general, automatic threshold,
     // export parameters): safe while the devices are being prepared on their threads.
     void SaveOwnSettings();

@@ -300,6 +300,18 @@ void CZelkorHard::SaveHardWareCfg()
     m_pKernel->UpdateConfigBlock(HW_BLOCK_CHANNELS, bytes.data(), UINT(bytes.size()));
 }
 
+void CZelkorHard::SaveNetDevices()
+{
+    // A copy taken under the lock: the store is not written while it is held.
+    std::vector<TAGNetDevice> devices;
+    {
+        std::lock_guard lock(m_Lock);
+        devices = m_NetDevices;
+    }
+    m_pKernel->RemoveBlock(HW_BLOCK_NETDEVICES);
+    m_pKernel->UpdateConfigBlock(HW_BLOCK_NETDEVICES, devices.data(), UINT(devices.size() * NET_DEVICE_SIZE));
+}
+
 int CZelkorHard::SaveConfig(int all)
 {
     m_pKernel->UpdateConfigBlock(HW_BLOCK_GENERAL, &m_General, sizeof m_General);
@@ -308,12 +320,7 @@ int CZelkorHard::SaveConfig(int all)
         return 1;
     m_pKernel->RemoveBlock(HW_BLOCK_PROFILES);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_PROFILES, m_Profiles.Data(), m_Profiles.Length());
-    {
-        std::lock_guard lock(m_Lock);
-        m_pKernel->RemoveBlock(HW_BLOCK_NETDEVICES);
-        m_pKernel->UpdateConfigBlock(HW_BLOCK_NETDEVICES, m_NetDevices.data(),
-                                     UINT(m_NetDevices.size() * NET_DEVICE_SIZE));
-    }
+    SaveNetDevices();
     m_pKernel->RemoveBlock(HW_BLOCK_EXPORT);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_EXPORT, &m_Export, sizeof m_Export);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_AUTOTHRESH, &m_AutoThresh, sizeof m_AutoThresh);
@@ -337,12 +344,7 @@ void CZelkorHard::QueryExit()
     // then every worker ends before the driver inputs close.
     SwitchOffDevices(0);
     StopThreads();
-    {
-        std::lock_guard lock(m_Lock);
-        m_pKernel->RemoveBlock(HW_BLOCK_NETDEVICES);
-        m_pKernel->UpdateConfigBlock(HW_BLOCK_NETDEVICES, m_NetDevices.data(),
-                                     UINT(m_NetDevices.size() * NET_DEVICE_SIZE));
-    }
+    SaveNetDevices();
     m_pKernel->RemoveBlock(HW_BLOCK_EXPORT);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_EXPORT, &m_Export, sizeof m_Export);
     m_pKernel->UpdateConfigBlock(HW_BLOCK_GENERAL, &m_General, sizeof m_General);

@@ -297,6 +297,8 @@ int CZelkorHard::SetChannelEvent(const QString& text, uint32_t channel, int set,
             }
         }
     }
+    if (progress)
+        platform::CheckWaitForUi("the progress window's count of awaited replies");
     if (progress && m_hProgressWnd)
         SendMessage(m_hProgressWnd, WM_LOAD_PROGRESS, WPARAM(progress + 1), 1);
     if (show)

@@ -513,6 +513,7 @@ void CZelkorHard::SetupDevices()
         // progress window: once the preparation window (told above that the preparation is over)
         // has closed, as one progress window is shown at a time.
         if (m_nUploadCount != 0) {
+            platform::CheckWaitForUi("the preparation window's end");
             while (m_hProgressWnd.load() && !m_bStopThreads.load())
                 platform::Sleep(100);
             if (!m_bStopThreads.load())
