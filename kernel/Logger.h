@@ -58,7 +58,13 @@ public:
     BOOL IsConsoleVisible() const;
     QWidget* GetWindow() const { return m_pWnd; }
     QPlainTextEdit* GetEdit() const { return m_pEdit; }
-    const CConsoleText& GetText() const { return m_Text; }
+    // The console's text; on the console's thread the lines other threads queued so far are shown
+    // first, as the thread's next served message would.
+    const CConsoleText& GetText()
+    {
+        ShowQueuedLines();
+        return m_Text;
+    }
     BOOL HasTrayIcon() const { return m_pTray != nullptr; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,6 +1,7 @@
 // The user-interface thread's wait that keeps the program alive (see BusyWait.h).
 #include "BusyWait.h"
 #include "GuiThread.h"
+#include "LockWatch.h"
 #include "WinHub.h"
 
 #include <QApplication>
@@ -140,6 +141,7 @@ void WaitKeepingWindows(const std::function<bool()>& done, DWORD pollMs)
 {
     if (done())
         return;
+    CheckWaitForWorkers("a wait that keeps the windows going");
     if (!detail::IsGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         while (!done())
             MsgWaitForEvents({}, false, pollMs);

@@ -37,11 +37,17 @@ SHandlerSlot& Slot()
     return *slot;
 }
 
-void Report(const QString& what)
+void Report(const QString& report);
+
+void ReportWaitForUi(const QString& what)
 {
-    const QString report = QStringLiteral("a thread waits for the window thread (%1) while it holds %2, which the "
-                                          "window thread takes too")
-                               .arg(what, HeldUiSharedLocks());
+    Report(QStringLiteral("a thread waits for the window thread (%1) while it holds %2, which the window thread "
+                          "takes too")
+               .arg(what, HeldUiSharedLocks()));
+}
+
+void Report(const QString& report)
+{
     UiWaitHandler handler;
     {
         std::lock_guard lock(Slot().m);
@@ -116,13 +122,20 @@ QString HeldUiSharedLocks()
 void CheckWaitForUi(const char* what)
 {
     if (t_held.count > 0 && !OnWindowThread())
-        Report(QString::fromUtf8(what));
+        ReportWaitForUi(QString::fromUtf8(what));
 }
 
 void CheckWaitForUi(const std::function<QString()>& what)
 {
     if (t_held.count > 0 && !OnWindowThread())
-        Report(what());
+        ReportWaitForUi(what());
+}
+
+void CheckWaitForWorkers(const char* what)
+{
+    if (t_held.count > 0)
+        Report(QStringLiteral("a thread waits for other threads' work (%1) while it holds %2, which that work takes")
+                   .arg(QString::fromUtf8(what), HeldUiSharedLocks()));
 }
 
 UiWaitHandler SetUiWaitHandler(UiWaitHandler handler)

@@ -32,6 +32,11 @@ QString HeldUiSharedLocks();
 void CheckWaitForUi(const char* what);
 void CheckWaitForUi(const std::function<QString()>& what);
 
+// To be called by a thread right before it waits for work other threads do while they take the locks
+// shared with the window thread (the window thread's wait for the devices' work); what names the
+// wait. Reported on any thread that holds such a lock: the work could never end.
+void CheckWaitForWorkers(const char* what);
+
 // Receives each report (from the thread about to wait). Returns the handler set before.
 using UiWaitHandler = std::function<void(const QString& report)>;
 UiWaitHandler SetUiWaitHandler(UiWaitHandler handler);

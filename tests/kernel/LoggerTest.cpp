@@ -25,7 +25,7 @@ QString WidgetText(const CLogger& logger)
     return logger.GetEdit()->toPlainText();
 }
 
-QString ModelText(const CLogger& logger)
+QString ModelText(CLogger& logger)
 {
     return logger.GetText().GetText().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -92,7 +92,7 @@ TEST(Logger, LinesFromAnotherThreadAreQueuedForTheGuiThreadInOrder)
     writer.join();
     EXPECT_EQ(accepted.load(), 20);
     EXPECT_EQ(logger.QueuedLines(), 20u);
-    EXPECT_EQ(logger.GetText().GetLineCount(), 1);
+    EXPECT_TRUE(WidgetText(logger).isEmpty());
 
     logger.WriteLine(QStringLiteral("own line"), 0, 0);
     EXPECT_EQ(logger.QueuedLines(), 0u);
@@ -105,9 +105,11 @@ TEST(Logger, LinesFromAnotherThreadAreQueuedForTheGuiThreadInOrder)
     // The posted drain shows what came later; the window's end shows what is left.
     std::thread([&] { logger.WriteLine(QStringLiteral("drained"), 0, 0); }).join();
     platform::PumpMessages();
-    EXPECT_EQ(logger.GetText().GetLine(21), QStringLiteral("drained"));
+    EXPECT_EQ(logger.QueuedLines(), 0u);
+    EXPECT_TRUE(WidgetText(logger).endsWith(QStringLiteral("own line\ndrained\n")));
     std::thread([&] { logger.WriteLine(QStringLiteral("last"), 0, 0); }).join();
     logger.DestroyWindow();
+    EXPECT_EQ(logger.QueuedLines(), 0u);
     EXPECT_EQ(logger.GetText().GetLine(22), QStringLiteral("last"));
 }
 

@@ -3,6 +3,7 @@
 // a lock, and nothing else is.
 #include "TestReceiver.h"
 
+#include "platform/BusyWait.h"
 #include "platform/GuiThread.h"
 #include "platform/LockWatch.h"
 #include "platform/MsgBox.h"
@@ -166,4 +167,24 @@ TEST(LockWatch, EachThreadKnowsWhichOfTheLocksItHolds)
     }
     EXPECT_FALSE(platform::HoldsUiSharedLocks());
     EXPECT_TRUE(platform::HeldUiSharedLocks().isEmpty());
+}
+
+// The window thread's wait for the devices' work, made while it holds a lock that work takes, would
+// never end: reported on the window thread too.
+TEST(LockWatch, AWaitForOtherThreadsWorkUnderASharedLockIsReportedOnAnyThread)
+{
+    ReportRecorder recorder;
+    int asked = 0;
+    const auto doneOnSecondLook = [&asked] { return ++asked > 1; };
+    platform::WaitKeepingWindows(doneOnSecondLook);
+    EXPECT_TRUE(recorder.Reports().isEmpty());
+    {
+        std::lock_guard settings(s_Settings);
+        asked = 0;
+        platform::WaitKeepingWindows(doneOnSecondLook);
+    }
+    const QStringList reports = recorder.Reports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("a wait that keeps the windows going"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("\"the settings\""))) << reports[0].toStdString();
 }
