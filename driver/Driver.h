@@ -78,6 +78,7 @@ public:
     int32_t SimGetTime(uint64_t* microseconds);
     int32_t SimSetStress(int32_t on);
     int32_t SimSetSilent(uint32_t input, uint32_t address, int32_t silent);
+    int32_t SimRenameController(uint32_t input, uint32_t address, uint32_t name);
     int32_t SimGetSourceCount(uint32_t* count);
     int32_t SimGetSource(uint32_t index, ZKD_SIM_SOURCE* source);
     int32_t SimGetSensorCount(uint32_t* count);

@@ -4,6 +4,7 @@
 #include "Driver.h"
 
 #include "Geometry.h"
+#include "RecordEncoder.h"
 #include "ScenarioParser.h"
 
 #include <algorithm>
@@ -244,6 +245,30 @@ int32_t CDriver::SimSetSilent(uint32_t input, uint32_t address, int32_t silent)
     if (ch == nullptr)
         return ZKD_ERR_NO_DEVICE;
     ch->silent = silent != 0;
+    return ZKD_OK;
+}
+
+int32_t CDriver::SimRenameController(uint32_t input, uint32_t address, uint32_t name)
+{
+    CCallLock lock(*this);
+    if (!Enhanced())
+        return ZKD_ERR_NOT_INIT;
+    CSimDevice* d = nullptr;
+    const int32_t r = FindDevice(input, address, d);
+    if (r != ZKD_OK)
+        return r;
+    Catchup();
+    d->Rename(name);
+    // Connected, the network device tells the new name as it tells every controller's name after
+    // its connection: unasked, at once.
+    if (m_net.connected[input] && !d->silent) {
+        const SimInfo info = d->Info(INFO_CONTROLLER_NAME, 0);
+        m_engine->SchedulePacket(
+            input, PKT_INFO, d->DeviceWord(),
+            CRecordEncoder::NetInfo(INFO_CONTROLLER_NAME, static_cast<uint32_t>(info.result), info.value, 0),
+            0);
+        Catchup();
+    }
     return ZKD_OK;
 }
 

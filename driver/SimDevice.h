@@ -79,6 +79,8 @@ public:
 
     // Answers information code for channel number (0 = the device).
     SimInfo Info(uint32_t code, uint32_t channel) const;
+    // The controller takes another name (its answer to the controller-name information).
+    void Rename(uint32_t name) { m_config.displayName = name; }
 
     // A module command (block of ZKD_Drv_M_SetRegs). Appends what the device sends back (after
     // ackDelayNs) to out; timeNs is the device time of the replies. Returns the call's result.

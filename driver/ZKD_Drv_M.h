@@ -161,6 +161,10 @@ ZKD_API int32_t ZKD_Sim_GetTime(uint64_t* microseconds);
 ZKD_API int32_t ZKD_Sim_SetStress(int32_t on);
 // Makes a device (channel half 0) or one channel stop answering commands. Takes effect at once.
 ZKD_API int32_t ZKD_Sim_SetSilent(uint32_t input, uint32_t address, int32_t silent);
+// Gives a device's controller (address: device << 16) another name. A network device that is
+// connected reports the new name at once, unasked, as it reports every controller's name after
+// its connection. Enhanced transport only.
+ZKD_API int32_t ZKD_Sim_RenameController(uint32_t input, uint32_t address, uint32_t name);
 // True positions of the scenario's sources, for checks against located events: coordinates in
 // the object's own (see driver/README.md: plate x, y; cylinder and vessel arc length around and
 // axial or meridian position; sphere longitude, latitude in degrees; cone azimuth in degrees and

@@ -45,6 +45,10 @@ ZKD_API int32_t ZKD_Sim_SetSilent(uint32_t input, uint32_t address, int32_t sile
 {
     return D().SimSetSilent(input, address, silent);
 }
+ZKD_API int32_t ZKD_Sim_RenameController(uint32_t input, uint32_t address, uint32_t name)
+{
+    return D().SimRenameController(input, address, name);
+}
 ZKD_API int32_t ZKD_Sim_GetSourceCount(uint32_t* count)
 {
     return D().SimGetSourceCount(count);

@@ -1,10 +1,18 @@
-// Files opened while the devices are being set up and given their filter bank, through the real
-// frame as the operator meets it: a line of three network modules with an external bank chosen for
-// every channel (every full set-up loads it into the modules again), the frame as the kernel's
-// notify window and the hardware manager's progress windows shown. "Открыть настройки" asked during
-// the set-up and "Открыть..." asked while the bank upload's window is up each wait for the devices'
-// work: the windows shown meanwhile run to their end, the frame keeps painting under the wait cursor
-// and takes none of the operator's commands, and the file then opens as asked.
+// Device work through the real frame as the operator meets it: a line of three network modules
+// with an external bank in the filters folder, the frame as the kernel's notify window, the
+// console as the program has it, the hardware manager's progress windows shown and the frame's
+// timers running.
+//
+// Files opened while the devices are being set up and given their filter bank (an external bank
+// chosen for every channel: every full set-up loads it into the modules again): "Открыть
+// настройки" asked during the set-up and "Открыть..." asked while the bank upload's window is up
+// each wait for the devices' work: the windows shown meanwhile run to their end, the frame keeps
+// painting under the wait cursor and takes none of the operator's commands, and the file then opens
+// as asked. A module renamed while such an opening waits: both go on.
+//
+// "Фильтры всем" from the channel sheet: the modules take the bank while the sheet refreshes its
+// rows and the frame its commands' states. Both read the channels' settings on the window thread,
+// under the lock that the handler of the modules' reports holds while it writes their lines.
 #include "FrameHarness.h"
 
 #include "../kernel/hardware/BankUpload.h"
@@ -13,10 +21,16 @@
 #include "common/TextField.h"
 #include "desk/HotKeyTable.h"
 #include "desk/MeasHdrShow.h"
+#include "kernel/Logger.h"
 #include "kernel/hardware/Channel.h"
+#include "kernel/setup/ChanSetupMod.h"
+#include "kernel/setup/GenChanSetupMod.h"
+#include "kernel/setup/LoadAllDlg.h"
 #include "kernel/setup/LoadDlg.h"
 
 #include <QCursor>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,6 +109,48 @@ protected:
         return hmtest::ProtocolText(root + QStringLiteral("report.txt"))
             .count(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>"));
     }
+    // The protocol's text so far.
+    QString Protocol() const { return hmtest::ProtocolText(root + QStringLiteral("report.txt")); }
+    // The console's lines so far (the last is the empty one the next line goes to).
+    QStringList Console() const
+    {
+        const CConsoleText& text = kernel->m_pLogger->GetText();
+        QStringList lines;
+        for (int i = 0; i < text.GetLineCount(); ++i)
+            lines << text.GetLine(i);
+        return lines;
+    }
+    // The hardware manager's dated lines, each up to its first line break, sorted (lines of several
+    // threads may go to the protocol and the console in different orders).
+    static QStringList DatedLines(const QStringList& lines)
+    {
+        static const QRegularExpression dated(
+            QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\. "));
+        QStringList found;
+        for (const QString& l : lines)
+            if (dated.match(l).hasMatch())
+                found << l;
+        found.sort();
+        return found;
+    }
+    // Those of the protocol from a length of its text on.
+    QStringList ProtocolLinesFrom(qsizetype mark) const
+    {
+        QString text = Protocol().mid(mark);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return DatedLines(text.split(QLatin1Char('\n')));
+    }
+    // Those of the console from a line on (without the manager's prefix).
+    QStringList ConsoleLinesFrom(qsizetype mark) const
+    {
+        const QString prefix = QStringLiteral("ZELKORHARD:");
+        QStringList lines;
+        for (const QString& l : Console().mid(mark))
+            if (l.startsWith(prefix))
+                lines << l.mid(prefix.size());
+        return DatedLines(lines);
+    }
     std::vector<CChannel*> Channels() const
     {
         std::vector<CChannel*> chans;
@@ -122,25 +178,28 @@ protected:
 
     // What the frame showed while a command of it waited for the devices' work.
     struct SSeen {
-        bool waitCursor = false;         // the wait cursor, no window of the wait's own being up
-        bool arrowOverNew = false;       // the arrow while a progress window was up
-        int paints = 0;                  // the frame painted
-        std::atomic<bool> probed{false}; // the operator's click and hot key were tried
-        int fileDialogs = -1;            // file prompts after the probes
-        int viewBar = -1;                // the view bar's state after the probes
+        std::atomic<bool> waitCursor{false}; // the wait cursor, no window of the wait's own being up
+        bool arrowOverNew = false;           // the arrow while a progress window was up
+        int paints = 0;                      // the frame painted
+        std::atomic<bool> probed{false};     // the operator's click and hot key were tried
+        int fileDialogs = -1;                // file prompts after the probes
+        int viewBar = -1;                    // the view bar's state after the probes
     };
 
     // The frame's command, run while another thread drives the devices' work to its end: first
-    // release() (false: the work is stopped), then the bank upload in the fixed order of
-    // UploadRounds, then the clock moved on for the devices switched off by the opening, until the
-    // command returns. While the command waits, the frame is watched and (probe set) the operator
-    // clicks the tool bar's "Открыть..." and presses the view bar's hot key once.
-    void CommandDuringDeviceWork(UINT command, bool probe, const std::function<bool()>& release, SSeen* seen)
+    // release() (false: the work is stopped), then (upload set) the bank upload in the fixed order
+    // of UploadRounds, then the clock moved on for the devices switched off by the opening, until
+    // the command returns. While the command runs, the frame is watched and (probe set) the
+    // operator clicks the tool bar's "Открыть..." and presses the view bar's hot key once.
+    void CommandDuringDeviceWork(UINT command, bool probe, const std::function<bool()>& release, SSeen* seen,
+                                 bool upload = true)
     {
         std::string phase = "release";
         const auto work = [&] {
             if (!release())
                 return false;
+            if (!upload)
+                return true;
             // The clock moves until the upload's exchanges (its window up: the set-up has made the
             // channels) wait for their time-outs.
             phase = "upload start";
@@ -286,6 +345,158 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(upload.arrowOverNew);
     EXPECT_GT(upload.paints, 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// "Фильтры всем" as the operator gives it after a new measurement: "Параметры каналов", "Выбрать
+// все", "Фильтры всем", the bank ticked, OK. The sheet stays open while the modules take the bank:
+// each module report makes it refresh its rows (the channels' names are read under their settings
+// lock), the frame's timer updates the commands' states (which read the channels' settings too),
+// and the reports of the bank check are handled under that lock while their protocol lines go to
+// the console. The upload's window runs to its end, every module holds the bank, every protocol
+// line of the upload is on the console, and the frame paints meanwhile.
+TEST_F(DeviceWait, FiltersForAllFromTheChannelSheetLoadTheBankIntoEveryModuleWhileTheProgramGoesOn)
+{
+    // Новое измерение, the line powered: the channels are set up without the bank.
+    ASSERT_TRUE(Prepare()) << boxes.texts.join('|').toStdString();
+    const std::vector<CChannel*> chans = Channels();
+    ASSERT_EQ(chans.size(), 3u);
+    const std::vector<SFilterBank> banks = hard->FilterBanks();
+    ASSERT_EQ(banks.size(), 1u);
+    ASSERT_EQ(Loaded(), 0);
+    // The upload's time-outs are the test's to give (UploadRounds).
+    hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    // What the protocol and the console hold before: the clock stands, the manager's workers are
+    // over, the reader is through and the console has shown every line.
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return hard->RunningThreads() == 0; }));
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return kernel->m_pLogger->QueuedLines() == 0; }));
+    const qsizetype protocolMark = Protocol().size();
+    const qsizetype consoleMark = Console().size() - 1;
+
+    std::atomic<bool> loading{false};
+    QList<int> uploadEnds;
+    answer = [&](QWidget* w) {
+        if (auto* pick = qobject_cast<CLoadAllDlg*>(w)) {
+            // The bank ticked, OK.
+            EXPECT_EQ(pick->m_pList->count(), 1);
+            if (pick->m_pList->count() == 1 && (pick->m_pList->item(0)->flags() & Qt::ItemIsEnabled))
+                pick->m_pList->item(0)->setCheckState(Qt::Checked);
+            for (QPushButton* b : pick->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK"))
+                    b->click();
+            return true;
+        }
+        if (auto* upload = qobject_cast<CLoadDlg*>(w)) {
+            // The upload's window ends by the modules' work.
+            QObject::connect(upload, &QDialog::finished, [&uploadEnds](int r) { uploadEnds << r; });
+            return true;
+        }
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+        if (!sheet)
+            return false;
+        CChanSetupMod* page = sheet->MainPage();
+        EXPECT_EQ(sheet->CurrentPage(), page);
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Выбрать все"))
+                b->click();
+        EXPECT_TRUE(page->m_pLoadAll->isVisible());
+        EXPECT_TRUE(page->m_pLoadAll->isEnabled());
+        page->m_pLoadAll->click();
+        if (!hard->IsChannelWorkRunning()) {
+            ADD_FAILURE() << "no upload started";
+            sheet->reject();
+            return true;
+        }
+        loading = true;
+        // The operator closes the sheet once the modules have the bank.
+        auto* close = new QTimer(sheet);
+        QObject::connect(close, &QTimer::timeout, sheet, [this, sheet, close] {
+            if (hard->IsChannelWorkRunning())
+                return;
+            close->stop();
+            close->deleteLater();
+            sheet->reject();
+        });
+        close->start(20);
+        return true;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_SETUP_CHANNELS));
+    watcher.Clear();
+    SSeen seen;
+    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(
+        cmd::ID_SETUP_CHANNELS, false, [&] { return hmtest::PumpUntil([&] { return loading.load(); }); },
+        &seen));
+    answer = nullptr;
+    EXPECT_TRUE(watcher.Saw("CGenChanSetupMod"));
+    EXPECT_TRUE(watcher.Saw("CLoadAllDlg"));
+    EXPECT_EQ(uploadEnds, QList<int>{IDOK});
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(hard->GetProgressWindow(), nullptr);
+    // Every module holds the bank.
+    EXPECT_EQ(Loaded(), 3);
+    {
+        const auto settings = CChannel::LockSettings();
+        for (CChannel* ch : chans)
+            EXPECT_TRUE(ch->HasFilterSet(banks[0])) << ch->m_nChannel;
+    }
+    // The protocol's lines of the upload are on the console too.
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return hard->RunningThreads() == 0; }));
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return kernel->m_pLogger->QueuedLines() == 0; }));
+    const QStringList written = ProtocolLinesFrom(protocolMark);
+    EXPECT_EQ(written.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3);
+    EXPECT_EQ(ConsoleLinesFrom(consoleMark), written);
+    // The frame painted while the modules worked.
+    EXPECT_GT(seen.paints, 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A module's controller renamed (its network device reports another name) while "Открыть
+// настройки" waits for the next measurement's set-up: the rename is handled and written while the
+// wait asks whether the devices still work, then the set-up ends and the configuration opens.
+TEST_F(DeviceWait, AModuleRenamedWhileAConfigurationWaitsForTheSetUpIsTakenAndTheConfigurationOpens)
+{
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    const QString renamed =
+        QStringLiteral("В устройстве 10.0.0.1 по адресу 1 определен контроллер с именем: 07, новое имя: 07");
+    ASSERT_EQ(Protocol().count(renamed), 0);
+
+    // The set-up of the new measurement waits for the modules (the clock stands).
+    ASSERT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    Command(cmd::ID_NEW_MEAS);
+    ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+    ASSERT_TRUE(Enabled(cmd::ID_OPEN_CONFIG));
+    chooseFile = [&](bool open, const QString&) { return open ? cfg : QString(); };
+    SSeen seen;
+    std::atomic<bool> duringSetUp{false};
+    ASSERT_NO_FATAL_FAILURE(CommandDuringDeviceWork(
+        cmd::ID_OPEN_CONFIG, false,
+        [&] {
+            // Once the opening waits, the line's controller takes the name 7; its report is handled
+            // with the clock standing, the set-up still waiting for the modules.
+            if (!hmtest::PumpUntil([&] { return seen.waitCursor.load() || !hard->IsSetupRunning(); }) ||
+                !hard->IsSetupRunning())
+                return false;
+            if (ZKD_Sim_RenameController(0, 1u << 16, 7) != 0)
+                return false;
+            if (!hmtest::PumpUntil([&] { return Protocol().contains(renamed); }, [] { ZKD_Sim_Advance(0); }))
+                return false;
+            duringSetUp = hard->IsSetupRunning();
+            return hmtest::ReaderDrained(*kernel);
+        },
+        &seen, false));
+    chooseFile = nullptr;
+    EXPECT_TRUE(duringSetUp);
+    EXPECT_EQ(Protocol().count(renamed), 1);
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return kernel->m_pLogger->QueuedLines() == 0; }));
+    EXPECT_EQ(Console().filter(renamed).size(), 1);
+    // The configuration opened once the set-up was over.
+    EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_GT(seen.paints, 0);
     EXPECT_EQ(watcher.unanswered, 0);
 }
 

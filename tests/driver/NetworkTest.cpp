@@ -60,6 +60,14 @@ TEST_F(NetworkTest, RecordsEventsAndOscillogramsArriveAsBigEndianPackets)
     EXPECT_EQ(BE32(connected[1].data.data(), 0), 0x102020u);
     EXPECT_EQ(BE32(connected[1].data.data(), 4), 0u);
     EXPECT_EQ(BE32(connected[1].data.data(), 16), 3u);
+    // Renamed, the controller tells its new name at once, unasked.
+    ASSERT_EQ(ZKD_Sim_RenameController(1, 3u << 16, 7), 0);
+    const auto renamed = Packets(1);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].kind, 17);
+    EXPECT_EQ(renamed[0].source, 3u << 16);
+    EXPECT_EQ(BE32(renamed[0].data.data(), 0), 0x102020u);
+    EXPECT_EQ(BE32(renamed[0].data.data(), 16), 7u);
 
     // Restart: the enable request is a kind-30 packet with the code in big-endian.
     ASSERT_EQ(ZKD_Drv_M_Start(1, 3u << 16), 0);

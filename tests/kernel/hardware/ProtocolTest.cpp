@@ -5,11 +5,15 @@
 #include "HardManFixture.h"
 
 #include "common/TextField.h"
+#include "kernel/Logger.h"
+#include "kernel/hardware/Channel.h"
 #include "kernel/hardware/HardBlocks.h"
+#include "platform/LockWatch.h"
 
 #include <QFileInfo>
 
 #include <cstring>
+#include <mutex>
 
 using namespace hmtest;
 
@@ -107,6 +111,77 @@ TEST_F(Protocol, ListsByKind)
     EXPECT_EQ(Hard().m_WarningList, QStringList{QStringLiteral("предупреждение")});
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral("ошибка"), QStringLiteral("предупреждение"),
                                     QStringLiteral("строка"), QStringLiteral("Начат сбор данных.")}));
+}
+
+// The reports of the check of waits for the window thread, recorded while it lives in place of the
+// handler that fails the test.
+class UiWaitReports
+{
+public:
+    UiWaitReports()
+        : m_Previous(platform::SetUiWaitHandler([this](const QString& report) {
+              std::lock_guard lock(m_Mutex);
+              m_Reports.append(report);
+          }))
+    {
+    }
+    ~UiWaitReports() { platform::SetUiWaitHandler(std::move(m_Previous)); }
+    UiWaitReports(const UiWaitReports&) = delete;
+    UiWaitReports& operator=(const UiWaitReports&) = delete;
+    QStringList Reports()
+    {
+        std::lock_guard lock(m_Mutex);
+        return m_Reports;
+    }
+
+private:
+    std::mutex m_Mutex;
+    QStringList m_Reports;
+    platform::UiWaitHandler m_Previous;
+};
+
+// A worker holding the channels' settings lock, as a module report's handler does while it checks
+// an uploaded bank, writes its protocol line without waiting for the window thread (which takes
+// that lock to name the channels): the line is queued for the console and nothing is reported. A
+// message it sends to the window thread under the same lock (the console's tray state) is reported
+// by the check, with the lock's name and the wait's.
+TEST_F(Protocol, UnderTheSettingsLockLinesAreQueuedAndASentMessageIsReported)
+{
+    kernel->m_pLogger = new CLogger;
+    ASSERT_TRUE(kernel->m_pLogger->Create());
+    const CLogger& console = *kernel->m_pLogger;
+    OpenProtocol();
+    UiWaitReports check;
+    const auto onWorker = [this](const std::function<void()>& fn) {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            const auto settings = CChannel::LockSettings();
+            fn();
+            done = true;
+        });
+        // This thread serves what the worker hands over, as the window thread does.
+        EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+        if (!done.load())
+            Hard().StopThreads();
+        worker.join();
+    };
+
+    onWorker([this] { Hard().WriteReportStr(QStringLiteral("успешно загружен внешний фильтр"), 0); });
+    EXPECT_TRUE(check.Reports().isEmpty()) << check.Reports().join('\n').toStdString();
+    EXPECT_EQ(Lines().last(), QStringLiteral("успешно загружен внешний фильтр"));
+    ASSERT_TRUE(PumpUntil([&] { return console.QueuedLines() == 0; }));
+    EXPECT_EQ(console.GetText().GetLine(console.GetText().GetLineCount() - 2),
+              QStringLiteral("ZELKORHARD:") + kPrefix + QStringLiteral("успешно загружен внешний фильтр"));
+
+    onWorker([this] { kernel->ChangeTray(1, 2); });
+    const QStringList reports = check.Reports();
+    ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("SendMessage of message 0x0466 to CLogger")))
+        << reports[0].toStdString();
+    EXPECT_TRUE(
+        reports[0].contains(QStringLiteral("holds \"CChannel::LockSettings (the channel settings)\"")))
+        << reports[0].toStdString();
+    EXPECT_EQ(console.GetTrayState(), 1);
 }
 
 TEST_F(Protocol, OldFilesAreMovedToTheirDatedName)
