@@ -149,7 +149,7 @@ TEST_F(Protocol, UnderTheSettingsLockLinesAreQueuedAndASentMessageIsReported)
 {
     kernel->m_pLogger = new CLogger;
     ASSERT_TRUE(kernel->m_pLogger->Create());
-    const CLogger& console = *kernel->m_pLogger;
+    CLogger& console = *kernel->m_pLogger;
     OpenProtocol();
     UiWaitReports check;
     const auto onWorker = [this](const std::function<void()>& fn) {
