@@ -866,8 +866,13 @@ private:
     bool IsMeasuringOrReading();
     // Before a file's settings replace the channels: until no device set-up, filter upload or
     // round of channel commands runs (the windows go on meanwhile; the operator's input to them
-    // waits). False when a measurement started meanwhile: its settings stay.
-    bool WaitForChannelWork();
+    // waits). False when a measurement started meanwhile: its settings stay, and a message names
+    // the file that was not opened.
+    bool WaitForChannelWork(const QString& file);
+    // Whether the frames of another oscillogram file than the one shown may be looked up now: not
+    // under a measurement nor a replay, whose settings and files they would replace (a message
+    // says why not).
+    bool MayLookUpOtherOsc(const QString& name);
 
     // The bars, pages, replay, projects and hot keys (the files named above): the file-reading bar
     // and its commands, the commands of the pages, the projects and the hot keys.

@@ -101,7 +101,7 @@ int CMainFrame::ConfigFileOpen(const QString& path)
 {
     // Not under a measurement (running, paused or being started or stopped) nor a replay, read
     // or paused: the configuration they work with stays.
-    if (IsMeasuringOrReading() || m_bReadPaused || !WaitForChannelWork())
+    if (IsMeasuringOrReading() || m_bReadPaused || !WaitForChannelWork(path))
         return 0;
     if (m_Project.bOpen)
         QDir::setCurrent(QDir::fromNativeSeparators(CProjectFile::Folder(m_Project)));

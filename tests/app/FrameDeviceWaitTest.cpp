@@ -10,13 +10,18 @@
 #include "../kernel/hardware/BankUpload.h"
 #include "../kernel/hardware/FilterBankBytes.h"
 
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "desk/HotKeyTable.h"
 #include "desk/MeasHdrShow.h"
+#include "kernel/KernelIds.h"
 #include "kernel/hardware/Channel.h"
+#include "kernel/setup/CfgCreateDlg.h"
 #include "kernel/setup/LoadDlg.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QCursor>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -198,6 +203,50 @@ protected:
             << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
 
+    // What the frame showed while a command of it waited for a set-up.
+    struct SWaited {
+        std::atomic<bool> waiting{false}; // the wait cursor, no window up, the set-up running
+        uint32_t channels = 0;            // the channels then
+    };
+    // The frame's command, run while a set-up waits for the modules (the clock standing): once the
+    // command waits for it (or has returned without waiting), another thread moves the clock until
+    // the devices' work is over, and on until the command returns.
+    void CommandDuringSetUp(UINT command, SWaited* waited)
+    {
+        std::atomic<bool> returned{false};
+        const auto work = [&] {
+            return hmtest::PumpUntil([&] { return waited->waiting.load() || returned.load(); }, {}, 60000) &&
+                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
+                                     [] { ZKD_Sim_Advance(10000); }, 60000);
+        };
+        bool inCommand = false;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (!inCommand || waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
+                QApplication::activeModalWidget() || !hard->IsSetupRunning())
+                return;
+            waited->channels = hard->GetMaxChannel();
+            waited->waiting = true;
+        });
+        tick.start(5);
+        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
+            inCommand = true;
+            Command(command);
+            inCommand = false;
+            returned = true;
+        });
+        ASSERT_TRUE(done) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    }
+    // New measurement, with the clock then moved only until the set-up runs and waits for the
+    // modules' answers.
+    void NewMeasurementWaitingForTheModules()
+    {
+        ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+    }
+
 private:
     // Counts a widget's paint events while when() holds.
     struct SPaints : QObject {
@@ -286,6 +335,134 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(upload.arrowOverNew);
     EXPECT_GT(upload.paints, 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The configuration wizard finished while a new measurement's set-up waits for the modules (one of
+// them silent until the clock moves): its channels replace the set-up's only once the set-up is
+// over, and the measurement then has to be prepared again (the set-up's end allowed the start for
+// the channels it set up).
+TEST_F(DeviceWait, TheWizardFinishedDuringASetUpLeavesTheChannelsAloneUntilTheSetUpEnds)
+{
+    ASSERT_FALSE(Measure().isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurementWaitingForTheModules());
+    // "Создать настройки...": NXM-2 with one module on its first line, Завершить; OK in the
+    // profiles dialog.
+    int wizards = 0;
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            ++wizards;
+            wiz->m_pTypes[4]->click();
+            wiz->OnNext();
+            wiz->SpinCount(1);
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
+    SWaited waited;
+    ASSERT_NO_FATAL_FAILURE(CommandDuringSetUp(cmd::ID_CREATE_CONFIG, &waited));
+    EXPECT_EQ(wizards, 1);
+    // The wizard waited with the set-up's channels in place.
+    EXPECT_TRUE(waited.waiting);
+    EXPECT_EQ(waited.channels, 3u);
+    // Then its channel took their place, and the start waits for the next new measurement.
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(hard->GetMaxChannel(), 1u);
+    EXPECT_EQ(kernel->m_bStartAllowed, 0);
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A measurement that restarts itself at its time limit: a settings file, a data file, an
+// oscillogram file or the wizard's configuration chosen while the restart's set-up waits for the
+// modules is not taken once the measurement has started again, and the operator is told why.
+TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
+    const QString sdo = QString(data).replace(QStringLiteral(".zkd"), QStringLiteral(".osc"));
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    // A measurement of one minute that restarts at its end.
+    answer = [](QWidget* w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w);
+        if (!meas)
+            return false;
+        using Model = CMeasSummModel;
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
+        auto* repeat = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT));
+        if (!repeat->isChecked())
+            repeat->click();
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+        return true;
+    };
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    // The openings' dialogs are answered with OK, the wizard makes a board of 8 channels.
+    answer = [](QWidget* w) {
+        if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+            head->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        }
+        if (auto* head = qobject_cast<CSdoMeasHdrShow*>(w)) {
+            head->accept();
+            return true;
+        }
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            wiz->m_pTypes[2]->click();
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        return false;
+    };
+    const QString wizardText = QString::fromUtf8(
+        "Новые настройки не применены: идет измерение или чтение файла.\nСоздайте настройки после "
+        "остановки комплекса или окончания чтения.");
+    const struct {
+        UINT command;
+        QString file; // the file chosen; none for the wizard
+    } cases[] = {
+        {cmd::ID_OPEN_CONFIG, cfg},
+        {cmd::ID_DATA_OPEN, data},
+        {cmd::ID_SDO_OPEN, sdo},
+        {cmd::ID_CREATE_CONFIG, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The time limit reached, the measurement stops and its restart's set-up waits.
+        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning() && frame->RunningWorkers() == 0; }));
+        ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+        ASSERT_TRUE(Enabled(c.command));
+        chooseFile = [&](bool open, const QString&) { return open ? c.file : QString(); };
+        boxes.Clear();
+        const QString dataFile = frame->m_strDataFile;
+        SWaited waited;
+        ASSERT_NO_FATAL_FAILURE(CommandDuringSetUp(c.command, &waited));
+        chooseFile = nullptr;
+        EXPECT_TRUE(waited.waiting);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{c.file.isEmpty() ? wizardText
+                                               : zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(c.file)});
+        // The restarted measurement runs with its channels and files.
+        ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+        EXPECT_EQ(hard->GetMaxChannel(), 3u);
+        EXPECT_NE(frame->m_pDataFile, nullptr);
+        EXPECT_NE(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
+        EXPECT_EQ(frame->m_strDataFile, dataFile);
+        EXPECT_EQ(kernel->m_bFileConfig, 0);
+    }
+    answer = nullptr;
+    ASSERT_TRUE(Stop());
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
