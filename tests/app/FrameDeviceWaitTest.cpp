@@ -17,11 +17,16 @@
 #include "kernel/KernelIds.h"
 #include "kernel/hardware/Channel.h"
 #include "kernel/setup/CfgCreateDlg.h"
+#include "kernel/setup/ChanSetupMod.h"
+#include "kernel/setup/GenChanSetupMod.h"
+#include "kernel/setup/LoadAllDlg.h"
 #include "kernel/setup/LoadDlg.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QCursor>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -463,6 +468,90 @@ TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
     }
     answer = nullptr;
     ASSERT_TRUE(Stop());
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The channel sheet on the line of three modules: the filter-loading dialog's mark is kept when the
+// dialog is cancelled; the bank chosen for every channel then reaches every module once the sheet
+// is closed with OK, its upload window's bar running to its end and the protocol naming each
+// module; the next new measurement's set-up finds the bank in force.
+TEST_F(DeviceWait, ABankChosenInTheChannelSheetReachesEveryModule)
+{
+    ASSERT_FALSE(Measure().isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_EQ(hard->FilterBanks().size(), 1u);
+    ASSERT_EQ(hard->FilterBanks()[0].nFirstWord, 0u);
+    // The upload's time-outs are the test's to give (UploadRounds).
+    hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    int loadAlls = 0;
+    answer = [&](QWidget* w) {
+        if (auto* loadAll = qobject_cast<CLoadAllDlg*>(w)) {
+            // The bank ticked, then Отмена.
+            ++loadAlls;
+            if (loadAll->m_pList->count() > 0)
+                loadAll->m_pList->item(0)->setCheckState(Qt::Checked);
+            loadAll->reject();
+            return true;
+        }
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+        if (!sheet)
+            return false;
+        CChanSetupMod* page = sheet->MainPage();
+        // "Загрузить..." on the main page, then every channel given the bank.
+        page->m_pLoadAll->click();
+        page->List()->selectAll();
+        int entry = -1;
+        for (int i = 0; i < page->m_pTable->count(); ++i)
+            if (page->m_pTable->itemText(i).contains(QStringLiteral("<4000>")))
+                entry = page->m_pTable->itemData(i).toInt();
+        EXPECT_GE(entry, 0) << "the bank is offered";
+        page->ChooseFilterEntry(entry);
+        sheet->accept();
+        return true;
+    };
+    // The upload's window as it shows its bar.
+    int percent = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (auto* window = qobject_cast<CLoadDlg*>(QApplication::activeModalWidget()))
+            if (window->Model().Mode() == CLoadProgress::LOAD_FILTERS)
+                percent = std::max(percent, window->Model().Percent(0));
+    });
+    tick.start(2);
+    const qsizetype loaded = Loaded();
+    watcher.Clear();
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    EXPECT_EQ(loadAlls, 1);
+    EXPECT_EQ(hard->FilterBanks()[0].nFirstWord, 1u) << "the mark stays after Отмена";
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    ASSERT_TRUE(hmtest::UploadRounds(*kernel, Channels(), [&] {
+        return !hard->IsChannelWorkRunning() && hard->GetProgressWindow() == nullptr;
+    })) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    EXPECT_EQ(Loaded(), loaded + 3);
+    const QString protocol = hmtest::ProtocolText(root + QStringLiteral("report.txt"));
+    for (int module = 1; module <= 3; ++module)
+        EXPECT_TRUE(protocol.contains(
+            QStringLiteral("В модуль %1 линия 1 вход 01 успешно загружен внешний фильтр <100 4000 200>").arg(module)))
+            << module;
+    EXPECT_TRUE(watcher.Saw("CLoadDlg"));
+    // The bar ran to the last acknowledgement (the window counts one step more than the modules
+    // acknowledge, so that it ends only with the upload's end).
+    EXPECT_GE(percent, 99);
+    for (CChannel* ch : Channels())
+        EXPECT_EQ(ch->m_nFilterBank, hard->FilterBanks()[0].nBank);
+
+    // The next measurement's set-up gives the restarted modules the bank again, its window shown.
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    percent = -1;
+    ASSERT_TRUE(hmtest::UploadRounds(*kernel, Channels(), [&] {
+        return !hard->IsChannelWorkRunning() && hard->GetProgressWindow() == nullptr;
+    })) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    EXPECT_EQ(Loaded(), loaded + 6);
+    EXPECT_GE(percent, 99);
+    EXPECT_FALSE(hmtest::ProtocolText(root + QStringLiteral("report.txt")).contains(QStringLiteral("Нет статуса загрузки")));
+    EXPECT_TRUE(Enabled(cmd::ID_START));
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
