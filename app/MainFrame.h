@@ -620,8 +620,11 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
-    // The window types the desktop makes from their blocks, in the order they are made.
-    std::vector<int> DesktopWindowTypes();
+    // The window types the desktop makes from their blocks, in the order they are made: at the
+    // frame's creation the system types 2 to 5 have two parametric-input windows (200, 201), when
+    // a settings file is opened only the types 2 and 3 do; the others have four (200 to 203).
+    static std::vector<int> DesktopWindowTypes(WORD systemType, bool settingsFile);
+    std::vector<int> DesktopWindowTypes(bool settingsFile);
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }

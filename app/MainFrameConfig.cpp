@@ -117,7 +117,7 @@ int CMainFrame::ConfigFileOpen(const QString& path)
     // The desktop of the new configuration: a window for every window block it holds, none for
     // the others; then the pages, alarms, criteria, fonts and window states of its blocks, so that
     // nothing of the old desktop is saved into the file later.
-    for (int type : DesktopWindowTypes())
+    for (int type : DesktopWindowTypes(true))
         ShowWindowType(type, m_Kernel.QueryBlock(UINT(type)) && CDataWndFactory::CanCreate(type) ? 1 : 0);
     RestoreState();
     FillPageTabs();
