@@ -35,6 +35,7 @@
 #include "kernel/Logger.h"
 #include "kernel/setup/CfgCreateDlg.h"
 #include "location/LocSetupData.h"
+#include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
@@ -553,6 +554,55 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     Pass(12000000);
     EXPECT_GT(kernel->GetDataManPtr()->m_nHits, before);
     ASSERT_TRUE(Stop());
+}
+
+// The wizard takes the system from 8 channels to 4: the location's scheme uses channel 6, so the
+// location asks whether to go on with it; «Нет» closes it and ends the change there, so the open
+// velocity measurement (channels 6 and 0) is not asked the same question again and stays open.
+TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
+{
+    CGroup plate = Plate(QStringLiteral("Plate"));
+    plate.m_aPoints[2].nChannel = 6;
+    plate.m_aTriads[0].nChannel[2] = 6;
+    ASSERT_TRUE(Prepare());
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
+    // The velocity between channels 6 and 0, known to be 150.
+    answer = [](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(6);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            wiz->m_pTypes[1]->click(); // boards of 4 channels
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    boxes.Clear();
+    boxes.answers = {IDNO};
+    Command(cmd::ID_CREATE_CONFIG);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(zk::locstr::MISSING_CHANNELS)});
+    EXPECT_FALSE(frame->IsLocationOpen());
+    EXPECT_NE(frame->GetVelocityMeas(), nullptr);
 }
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
