@@ -8,8 +8,8 @@
 // configuration wizard followed by a measurement, and the clock over an oscillogram frame.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
-#include "Recovery.h"
 #include "PlateLocation.h"
+#include "Recovery.h"
 
 #include "RecentFileList.h"
 
@@ -41,9 +41,9 @@
 #include "views/ClientWnd.h"
 #include "views/ColorRef.h"
 #include "views/GSetupDlg.h"
-#include "views/ViewStrings.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewStrings.h"
 #include "windows/2DLocalWnd.h"
 #include "windows/CritData.h"
 #include "windows/CritJbtDlg.h"
@@ -51,13 +51,13 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -472,7 +472,8 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
         auto* head = qobject_cast<CMeasHdrShow*>(w);
         if (!head)
             return false;
-        for (int id : {CMeasHdrShow::IDC_THRESHOLD_GRAPH, CMeasHdrShow::IDC_GAIN_GRAPH, CMeasHdrShow::IDC_OPEN_SDO})
+        for (int id :
+             {CMeasHdrShow::IDC_THRESHOLD_GRAPH, CMeasHdrShow::IDC_GAIN_GRAPH, CMeasHdrShow::IDC_OPEN_SDO})
             head->findChild<QCheckBox*>(QString::number(id))->setChecked(false);
         head->findChild<QCheckBox*>(QString::number(CMeasHdrShow::IDC_REPLAY))->setChecked(true);
         head->findChild<QPushButton*>(QString::number(IDOK))->click();
@@ -542,9 +543,10 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
     Command(cmd::ID_CREATE_CONFIG);
     EXPECT_EQ(wizards, 0);
-    EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8("Новые настройки не применены: идет измерение или чтение "
-                                                         "файла.\nСоздайте настройки после остановки комплекса "
-                                                         "или окончания чтения.")});
+    EXPECT_EQ(boxes.texts,
+              QStringList{QString::fromUtf8("Новые настройки не применены: идет измерение или чтение "
+                                            "файла.\nСоздайте настройки после остановки комплекса "
+                                            "или окончания чтения.")});
     EXPECT_EQ(kernel->H_GetMaxChannel(), 8u);
     // Continued, the measurement records on.
     Command(cmd::ID_PAUSE);

@@ -26,9 +26,9 @@
 #include <QCursor>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <cstring>
@@ -241,7 +241,8 @@ protected:
             inCommand = false;
             returned = true;
         });
-        ASSERT_TRUE(done) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+        ASSERT_TRUE(done)
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
     // New measurement, with the clock then moved only until the set-up runs and waits for the
     // modules' answers.
@@ -459,7 +460,8 @@ TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
                   QStringList{c.file.isEmpty() ? wizardText
                                                : zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(c.file)});
         // The restarted measurement runs with its channels and files.
-        ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+        ASSERT_TRUE(
+            Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
         EXPECT_EQ(hard->GetMaxChannel(), 3u);
         EXPECT_NE(frame->m_pDataFile, nullptr);
         EXPECT_NE(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
@@ -532,7 +534,8 @@ TEST_F(DeviceWait, ABankChosenInTheChannelSheetReachesEveryModule)
     const QString protocol = hmtest::ProtocolText(root + QStringLiteral("report.txt"));
     for (int module = 1; module <= 3; ++module)
         EXPECT_TRUE(protocol.contains(
-            QStringLiteral("В модуль %1 линия 1 вход 01 успешно загружен внешний фильтр <100 4000 200>").arg(module)))
+            QStringLiteral("В модуль %1 линия 1 вход 01 успешно загружен внешний фильтр <100 4000 200>")
+                .arg(module)))
             << module;
     EXPECT_TRUE(watcher.Saw("CLoadDlg"));
     // The bar ran to the last acknowledgement (the window counts one step more than the modules
@@ -550,7 +553,8 @@ TEST_F(DeviceWait, ABankChosenInTheChannelSheetReachesEveryModule)
     })) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     EXPECT_EQ(Loaded(), loaded + 6);
     EXPECT_GE(percent, 99);
-    EXPECT_FALSE(hmtest::ProtocolText(root + QStringLiteral("report.txt")).contains(QStringLiteral("Нет статуса загрузки")));
+    EXPECT_FALSE(hmtest::ProtocolText(root + QStringLiteral("report.txt"))
+                     .contains(QStringLiteral("Нет статуса загрузки")));
     EXPECT_TRUE(Enabled(cmd::ID_START));
     EXPECT_EQ(watcher.unanswered, 0);
 }

@@ -44,9 +44,9 @@
 #include <QOpenGLWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>

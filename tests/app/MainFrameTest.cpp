@@ -309,7 +309,7 @@ TEST_F(Frame, ParametricWindowsMadeAtCreationAndFromASettingsFile)
         WORD system;
         std::vector<int> created, opened;
     } cases[] = {
-        {0, four, four}, {1, four, four}, {2, two, two}, {3, two, two},
+        {0, four, four}, {1, four, four}, {2, two, two},   {3, two, two},
         {4, two, four},  {5, two, four},  {6, four, four}, {7, four, four},
     };
     for (const auto& c : cases) {

@@ -437,10 +437,10 @@ TEST(VolumeLocation, GbtAccumulationOfLocatedEvents)
         int32_t qSource;
         int32_t cycle2;
         std::array<double, 3> source;
-        int64_t second;   // the event's second from the start
-        bool straddle;    // the first three hits in the second before, the others in this one
-        int32_t n[4];     // the period counters after it
-        double q;         // the intensity
+        int64_t second; // the event's second from the start
+        bool straddle;  // the first three hits in the second before, the others in this one
+        int32_t n[4];   // the period counters after it
+        double q;       // the intensity
     } cases[] = {
         {"first loading", 1, 0, centre, 100, false, {1, 0, 0, 0}, 72},
         {"first minute of the first hold", 1, 0, centre, 331, false, {0, 1, 0, 0}, 72},

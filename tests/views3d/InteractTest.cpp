@@ -41,14 +41,11 @@ public:
     void UpdateZoom(bool reset) override { zooms.push_back(reset ? QRect() : Band()); }
     void DragToPoint(QPoint) override {}
     bool PickPoint(QPoint) override { return false; }
-    QRect Band() const
-    {
-        return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3]));
-    }
+    QRect Band() const { return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3])); }
     void Drag(QPoint from, QPoint to)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         mousePressEvent(&press);
         MoveHeld(from, to);
         Release(to);

@@ -119,8 +119,9 @@ TEST(LoadProgress, TheWatchdog)
     EXPECT_TRUE(d.OnTimer().arCountdown.empty());
     const P::STick first = d.OnTimer();
     EXPECT_EQ(first.strStatus, QStringLiteral("Ждём ожидание ответа аппаратной части 3 секунд"));
-    EXPECT_EQ(first.arCountdown, (std::vector<QString>{QStringLiteral("Ждём ожидание ответа аппаратной части 2 секунд"),
-                                                      QStringLiteral("Ждём ожидание ответа аппаратной части 1 секунд")}));
+    EXPECT_EQ(first.arCountdown,
+              (std::vector<QString>{QStringLiteral("Ждём ожидание ответа аппаратной части 2 секунд"),
+                                    QStringLiteral("Ждём ожидание ответа аппаратной части 1 секунд")}));
     d.OnProgress(9, 1);
     EXPECT_TRUE(d.OnTimer().arCountdown.empty());
     const P::STick later = d.OnTimer();
@@ -194,7 +195,8 @@ TEST(LoadDlg, TheFirstWaitingTextCountsDownWithoutStoppingTheWindow)
     ASSERT_EQ(timeout, 5000);
     dlg.OnTimer();
     dlg.OnTimer();
-    const QString text = QStringLiteral("Идёт подготовка к работе ... ожидание ответа аппаратной части %1 секунд");
+    const QString text =
+        QStringLiteral("Идёт подготовка к работе ... ожидание ответа аппаратной части %1 секунд");
     const int seconds = (timeout - 2000) / 1000;
     QStringList shown{dlg.StatusShown()};
     dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(10), 2);
