@@ -56,6 +56,14 @@ void AddFrameStrings(platform::StringTable& t)
         {IDS_DATA_SAVE_AS_FILTER,
          "Файлы с измеренными данными (*.zkd, *.dat)|*.zkd;*.dat|Все файлы ( *.* )|*.*||"},
         {IDS_SDO_SAVE_AS_FILTER, "OSC файлы (*.osc)|*.osc|Все файлы ( *.* )|*.*||"},
+        {IDS_OSC_LOOKUP_MEASURING,
+         "Файл %s не открыт: идет измерение.\nОсциллограммы другого файла можно просмотреть после "
+         "остановки комплекса."},
+        {IDS_OSC_LOOKUP_READING,
+         "Файл %s не открыт: идет чтение файла данных.\nОсциллограммы другого файла можно просмотреть "
+         "после окончания чтения."},
+        {IDS_NOT_OPENED_MEAS_STARTED,
+         "Файл %s не открыт: пока шла подготовка аппаратуры, комплекс начал измерение."},
 
         // File-name extensions (without the dot) and default names.
         {IDS_WMF_EXT, "wmf"},

@@ -242,10 +242,15 @@ bool CMainFrame::IsMeasuringOrReading()
     return state == SYS_RUNNING || state == SYS_PAUSED || state == SYS_BUSY || m_Kernel.m_bReadingFile;
 }
 
-bool CMainFrame::WaitForChannelWork()
+bool CMainFrame::WaitForChannelWork(const QString& file)
 {
     m_Kernel.H_WaitForChannelWork();
-    return !IsMeasuringOrReading();
+    if (!IsMeasuringOrReading())
+        return true;
+    // A measurement started meanwhile (an automatic restart): the operator learns why the file
+    // was not opened.
+    CMsgMan::ErrMsg(zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(file));
+    return false;
 }
 
 BOOL CMainFrame::QueryExit()

@@ -308,9 +308,10 @@ public:
     // Command 32909: the printer (and its settings) the next print commands use.
     void OnPrintSetup();
     // One copy of the chosen windows of the settings, their windows-per-sheet to a sheet; FALSE
-    // when nothing could be printed ("Ошибка печати" without a printer). The windows that could not
-    // draw themselves are named to the operator after the sheets.
-    BOOL PrintGraphs(const TAGPrintData& data);
+    // when nothing could be printed ("Ошибка печати" without a printer). The titles of the windows
+    // that could not draw themselves are added to notPrinted (each once), which the print command
+    // names to the operator once after all copies.
+    BOOL PrintGraphs(const TAGPrintData& data, QStringList* notPrinted);
     // Draws the frame, the header and footer lines, the system title and (with legend) the
     // channel legend of one sheet, and gives the rectangles of its windows.
     void PrintPageFrame(const TAGPrintData& data, QPainter* dc, std::array<QRect, 4>* rects, int legend);
@@ -619,8 +620,11 @@ public:
     // Creation step: the windows whose first-page block exists; false when one of them could not
     // be made.
     bool CreateDesktopWindows();
-    // The window types the desktop makes from their blocks, in the order they are made.
-    std::vector<int> DesktopWindowTypes();
+    // The window types the desktop makes from their blocks, in the order they are made: at the
+    // frame's creation the system types 2 to 5 have two parametric-input windows (200, 201), when
+    // a settings file is opened only the types 2 and 3 do; the others have four (200 to 203).
+    static std::vector<int> DesktopWindowTypes(WORD systemType, bool settingsFile);
+    std::vector<int> DesktopWindowTypes(bool settingsFile);
     void ToggleWindow(CMyWnd* window);
     const CPagesRecord& Pages() const { return m_Pages; }
     CPostMan* PostMan() const { return m_pPostMan.get(); }
@@ -866,8 +870,13 @@ private:
     bool IsMeasuringOrReading();
     // Before a file's settings replace the channels: until no device set-up, filter upload or
     // round of channel commands runs (the windows go on meanwhile; the operator's input to them
-    // waits). False when a measurement started meanwhile: its settings stay.
-    bool WaitForChannelWork();
+    // waits). False when a measurement started meanwhile: its settings stay, and a message names
+    // the file that was not opened.
+    bool WaitForChannelWork(const QString& file);
+    // Whether the frames of another oscillogram file than the one shown may be looked up now: not
+    // under a measurement nor a replay, whose settings and files they would replace (a message
+    // says why not).
+    bool MayLookUpOtherOsc(const QString& name);
 
     // The bars, pages, replay, projects and hot keys (the files named above): the file-reading bar
     // and its commands, the commands of the pages, the projects and the hot keys.

@@ -101,7 +101,7 @@ int CMainFrame::ConfigFileOpen(const QString& path)
 {
     // Not under a measurement (running, paused or being started or stopped) nor a replay, read
     // or paused: the configuration they work with stays.
-    if (IsMeasuringOrReading() || m_bReadPaused || !WaitForChannelWork())
+    if (IsMeasuringOrReading() || m_bReadPaused || !WaitForChannelWork(path))
         return 0;
     if (m_Project.bOpen)
         QDir::setCurrent(QDir::fromNativeSeparators(CProjectFile::Folder(m_Project)));
@@ -117,7 +117,7 @@ int CMainFrame::ConfigFileOpen(const QString& path)
     // The desktop of the new configuration: a window for every window block it holds, none for
     // the others; then the pages, alarms, criteria, fonts and window states of its blocks, so that
     // nothing of the old desktop is saved into the file later.
-    for (int type : DesktopWindowTypes())
+    for (int type : DesktopWindowTypes(true))
         ShowWindowType(type, m_Kernel.QueryBlock(UINT(type)) && CDataWndFactory::CanCreate(type) ? 1 : 0);
     RestoreState();
     FillPageTabs();

@@ -199,7 +199,7 @@ int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
             m_Kernel.ShowFileError(path, &e);
             return 0;
         }
-        if (!WaitForChannelWork())
+        if (!WaitForChannelWork(path))
             return 0;
         dlg.GetMeasData(&rec);
 
@@ -586,7 +586,7 @@ int CMainFrame::SdoFileOpen(const QString& path, int quiet)
         m_Kernel.ShowFileError(path, &e);
         return 0;
     }
-    if (!WaitForChannelWork())
+    if (!WaitForChannelWork(path))
         return 0;
 
     // 9. The program leaves its measurement.

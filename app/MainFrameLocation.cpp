@@ -136,7 +136,11 @@ void CMainFrame::LocalUpdateWindows(LPARAM command)
 
 void CMainFrame::LocalCloseAll(uint32_t count)
 {
+    // The location, the velocity measurement, the channel calibration, in this order; «Нет» to the
+    // location's question ends the change there.
+    const auto velocity = [this, count] { VelocityChannelCount(count); };
     if (m_pLocation)
-        m_pLocation->UpdateChannelCount(count);
-    VelocityChannelCount(count);
+        m_pLocation->UpdateChannelCount(count, velocity);
+    else
+        velocity();
 }

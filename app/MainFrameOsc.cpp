@@ -9,6 +9,7 @@
 #include "RecentFileList.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "common/ProgressDlg.h"
 #include "common/TextField.h"
 #include "datafiles/FilterStrings.h"
@@ -214,7 +215,11 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         OnNextOscFrame();
     } else {
         // 2-14. Another file: its heads, configuration and frame list, checked before anything of
-        // the program changes.
+        // the program changes. Its settings would replace those of a measurement (running, paused,
+        // being started or stopped) or of a replay (read or paused) and close the measurement's
+        // files: refused, and the operator is told why.
+        if (!MayLookUpOtherOsc(name))
+            return 0;
         QFile file(name);
         errno = 0;
         if (!file.open(QIODevice::ReadOnly)) {
@@ -240,7 +245,8 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         if (count == 0 || index >= count || !ReadOscFrameList(&file, count, &frames))
             return 0;
         // The file's settings replace the channels: the devices' work on them ends first.
-        m_Kernel.H_WaitForChannelWork();
+        if (!WaitForChannelWork(name))
+            return 0;
         CloseMeasFiles();
         m_Kernel.m_bStartAllowed = 0;
         m_nSdoStartTime = rec.dwStartTime;
@@ -308,6 +314,19 @@ int CMainFrame::LoadNumOSC(const QString& name, uint32_t index, int activate)
         }
     }
     return 1;
+}
+
+bool CMainFrame::MayLookUpOtherOsc(const QString& name)
+{
+    if (m_Kernel.m_bReadingFile || m_bReadPaused) {
+        CMsgMan::ErrMsg(zk::FormatString<ids::IDS_OSC_LOOKUP_READING>(name));
+        return false;
+    }
+    if (IsMeasuringOrReading()) {
+        CMsgMan::ErrMsg(zk::FormatString<ids::IDS_OSC_LOOKUP_MEASURING>(name));
+        return false;
+    }
+    return true;
 }
 
 // ---- header commands --------------------------------------------------------------------------------

@@ -146,12 +146,17 @@ void CMainFrame::OnPrint()
     const bool any = std::any_of(data.arrWindows.begin(), data.arrWindows.end(), [](CMyWnd* w) { return w; });
     if (!any)
         return;
+    // The windows not printed are named once for the whole print, however many copies.
+    QStringList notPrinted;
     for (int copy = 0; copy < std::max(data.nCopies, 1); ++copy)
-        if (!PrintGraphs(data))
+        if (!PrintGraphs(data, &notPrinted))
             break;
+    if (!notPrinted.isEmpty())
+        CMsgMan::ErrMsg(xtexts::Text(xtexts::kPrintWindowsFailed)
+                            .replace(QLatin1String("%s"), notPrinted.join(QLatin1Char('\n'))));
 }
 
-BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
+BOOL CMainFrame::PrintGraphs(const TAGPrintData& data, QStringList* notPrinted)
 {
     QPrinter* printer = Printer();
     if (!printer->isValid()) {
@@ -173,8 +178,6 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
     if (!BeginPrint(&dc, printer))
         return FALSE;
     std::array<QRect, 4> cells{};
-    // The windows that could not draw themselves on their sheet (a 3-D picture without GL).
-    QStringList failed;
     for (size_t count = 0; count < chosen.size(); ++count) {
         const int cell = int(count % size_t(perSheet));
         if (cell == 0) {
@@ -188,14 +191,13 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data)
             PrintPageFrame(data, &dc, &cells, legend);
         }
         dc.save();
-        if (!chosen[count]->PrintView(&dc, cells[size_t(cell)], 1))
-            failed << chosen[count]->GetTitle();
+        // A window that could not draw itself on its sheet (a 3-D picture without GL).
+        if (!chosen[count]->PrintView(&dc, cells[size_t(cell)], 1) && notPrinted &&
+            !notPrinted->contains(chosen[count]->GetTitle()))
+            *notPrinted << chosen[count]->GetTitle();
         dc.restore();
     }
     dc.end();
-    if (!failed.isEmpty())
-        CMsgMan::ErrMsg(xtexts::Text(xtexts::kPrintWindowsFailed)
-                            .replace(QLatin1String("%s"), failed.join(QLatin1Char('\n'))));
     return TRUE;
 }
 

@@ -132,11 +132,15 @@ void CMainFrame::DestroyDataWindows()
             w->DestroyWindow();
 }
 
-std::vector<int> CMainFrame::DesktopWindowTypes()
+std::vector<int> CMainFrame::DesktopWindowTypes(bool settingsFile)
+{
+    return DesktopWindowTypes(m_Kernel.GetSystemType(), settingsFile);
+}
+
+std::vector<int> CMainFrame::DesktopWindowTypes(WORD system, bool settingsFile)
 {
     std::vector<int> types;
-    const WORD system = m_Kernel.GetSystemType();
-    const int inputs = system >= 2 && system <= 5 ? 2 : 4;
+    const int inputs = system >= 2 && system <= (settingsFile ? 3 : 5) ? 2 : 4;
     for (int i = 0; i < inputs; ++i)
         types.push_back(200 + i);
     for (int t : {4, 6, 8, 7, 30, 14, 26, 10, 11, 5, 9, 17, 29, 18, 28, 20, 32, 39, 41, 42, 43, 44, 45, 46, 50, 49, 48})
@@ -150,7 +154,7 @@ std::vector<int> CMainFrame::DesktopWindowTypes()
 
 bool CMainFrame::CreateDesktopWindows()
 {
-    for (int type : DesktopWindowTypes()) {
+    for (int type : DesktopWindowTypes(false)) {
         if (!m_Kernel.QueryBlock(UINT(type)))
             continue;
         // A stored window of a kind this build does not make stays stored for a build that does.

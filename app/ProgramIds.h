@@ -182,6 +182,10 @@ constexpr Id IDS_APP_TITLE = 57344;             // "Zelkor"
 constexpr Id IDS_COUNTING_SDO = 20339; // "Подсчет числа осциллограмм ..."
 constexpr Id IDS_READING_FILE = 20351; // "Чтение файла "
 constexpr Id IDS_READING_SDO_LIST = 20353; // "Чтение списка OSC кадров ..."
+// The frame's own texts, under numbers of their own: why a stored file was not opened.
+constexpr Id IDS_OSC_LOOKUP_MEASURING = 25400; // "Файл %s не открыт: идет измерение.\n..."
+constexpr Id IDS_OSC_LOOKUP_READING = 25401; // "Файл %s не открыт: идет чтение файла данных.\n..."
+constexpr Id IDS_NOT_OPENED_MEAS_STARTED = 25402; // "Файл %s не открыт: пока шла подготовка..."
 
 // Location (its report lines are zk::locstr::LOCATION_LOADED and LOCATION_FAILED); a calibration
 // file's report lines (the calibration's ids, this table's texts).

@@ -440,6 +440,8 @@ constexpr Id IDS_PARSE_INT_RANGE = 61714; // "Введите целое числ
 constexpr Id IDS_PROTOCOL_NAME_TOO_LONG = 25396;
 constexpr Id IDS_FILTERS_FOLDER_TOO_LONG = 25397;
 constexpr Id IDS_DEFAULT_PROTOCOL_NAME_TOO_LONG = 25398;
+// ---- and why the configuration wizard's channels were not applied ----
+constexpr Id IDS_WIZARD_CHANNELS_IN_USE = 25399;
 
 // ---- command ids ----
 constexpr Id ID_HELP = 57670; // the class library's standard Help command

@@ -67,6 +67,44 @@ int CLGroup3D::Setup3DWindow()
     return m_pViews->SetupModel(m);
 }
 
+int CLGroup3D::AddGbtEvent(TAG_EV_DATA_OUT* const* hits, const int32_t* points, const double p[3], uint32_t n)
+{
+    const TAGGbtCritData* g = m_Env.GbtCrit();
+    if (!g || !g->nShow || n == 0)
+        return 0;
+    // The intensity: the largest location amplitude of the event's hits at the located point, or,
+    // by the criterion's choice, the largest energy.
+    double q = -1e300;
+    if (g->nQSource != 0) {
+        std::vector<uint16_t> locAmp(n);
+        std::vector<int16_t> atten(n);
+        LocationAmplitudes(hits, points, p, n, locAmp.data(), atten.data());
+        q = *std::max_element(locAmp.begin(), locAmp.end());
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            q = std::max(q, m_Env.ExactEnerDb(*hits[i]));
+    }
+    // The event's time: the latest second of its first hits (as many as the sensor image, no more
+    // than the event has), from the measurement's start.
+    int64_t latest = 0;
+    for (uint32_t i = 0; i < std::min(m_nSensorSize, n); ++i)
+        latest = std::max<int64_t>(latest, hits[i]->Time.nSec);
+    const int64_t t = latest - int64_t(m_Env.StartTime());
+    const auto in = [t](int32_t from, int32_t to) { return from <= t && t <= to; };
+    const TAGGbtCycle& c1 = g->Cycle1;
+    const TAGGbtCycle& c2 = g->Cycle2;
+    if (in(c1.nLoadStart, c1.nLoadEnd))
+        ++m_nGbtN[0];
+    else if (in(c1.nHoldStart, c1.nHoldEnd))
+        ++m_nGbtN[1];
+    else if (g->nCycle2 && in(c2.nLoadStart, c2.nLoadEnd))
+        ++m_nGbtN[2];
+    else if (g->nCycle2 && in(c2.nHoldStart, c2.nHoldEnd))
+        ++m_nGbtN[3];
+    AddGbtIntensity(q);
+    return 1;
+}
+
 double CLGroup3D::Distance(int32_t point, const double p[3]) const
 {
     const auto& s = m_SensorXYZ[size_t(point)];

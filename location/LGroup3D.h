@@ -29,6 +29,9 @@ public:
     // The coordinate filter in space, then the point counted into every zone in space that holds
     // it; 1 kept.
     int CheckFilterAndZones(const double p[3]);
+    // The GB/T accumulation of an event of n hits located at p: its intensity (the largest location
+    // amplitude, or energy) and the period its time falls into; 0 when the criterion is off.
+    int AddGbtEvent(TAG_EV_DATA_OUT* const* hits, const int32_t* points, const double p[3], uint32_t n);
     double Distance(int32_t point, const double p[3]) const;
 
     const std::vector<std::array<int32_t, 3>>& SensorXYZ() const { return m_SensorXYZ; }

@@ -202,7 +202,7 @@ int CLGroup3DCalc::LocateAndAccept()
     const double* P = m_Locator.Solution();
     if (m_bAmpCriterion && !CheckAmpCriterion(hits.data(), m_EvPoint.data(), P, k))
         return 0;
-    AddGbtEvent(m_EvPoint.data(), m_EvHit.data());
+    AddGbtEvent(hits.data(), m_EvPoint.data(), P, k);
     std::vector<uint16_t> locAmp(k);
     std::vector<int16_t> atten(k);
     LocationAmplitudes(hits.data(), m_EvPoint.data(), P, k, locAmp.data(), atten.data());

@@ -451,9 +451,12 @@ void CLocalMan::ProcessNewData(int syncGroup, uint32_t block, int final)
     }
 }
 
-void CLocalMan::UpdateChannelCount(uint32_t channels)
+void CLocalMan::UpdateChannelCount(uint32_t channels, const std::function<void()>& velocityStep)
 {
-    UpdateLocChannelCount(channels);
+    if (!UpdateLocChannelCount(channels))
+        return;
+    if (velocityStep)
+        velocityStep();
     // The open calibration prepares its run buffers for the new count (with the worker idle).
     if (m_bCalibrOpen && m_pCalibr)
         m_pCalibr->Quiesce([this, channels] {
@@ -462,10 +465,10 @@ void CLocalMan::UpdateChannelCount(uint32_t channels)
         });
 }
 
-void CLocalMan::UpdateLocChannelCount(uint32_t channels)
+bool CLocalMan::UpdateLocChannelCount(uint32_t channels)
 {
     if (!m_bLocOpen || channels == m_nLocChannels)
-        return;
+        return true;
     bool missing = false;
     for (const auto& g : m_Groups) {
         const int r = g->UpdateMaxChan(channels);
@@ -473,16 +476,17 @@ void CLocalMan::UpdateLocChannelCount(uint32_t channels)
             missing = true;
         } else if (r == 0) {
             CloseLocation();
-            return;
+            return false;
         } else if (r != 1) {
             break;
         }
     }
     if (missing && !CMsgMan::YesNoMsg(MISSING_CHANNELS)) {
         CloseLocation();
-        return;
+        return false;
     }
     m_nLocChannels = channels;
+    return true;
 }
 
 void CLocalMan::SetStartTime(uint32_t second)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,10 @@ public:
     void ProcessNewData(int syncGroup, uint32_t block, int final);
     // The final measurement record: the groups finish their location-filtered data files.
     void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
-    void UpdateChannelCount(uint32_t channels);
+    // A channel-count change: the location's groups (a scheme using a channel the system no longer
+    // has asks whether to keep the location; «Нет» closes it and ends the change here), then the
+    // velocity measurement's share (velocityStep, when given), then the channel calibration.
+    void UpdateChannelCount(uint32_t channels, const std::function<void()>& velocityStep = {});
     // Display commands 1 to 5 to every group's location windows and, while a velocity measurement
     // is open, to its windows.
     void UpdateWindows(int command);
@@ -178,8 +182,9 @@ public:
     int EditCalibrFilter(QString* fileName);
 
 protected:
-    // The location groups' share of a channel-count change.
-    void UpdateLocChannelCount(uint32_t channels);
+    // The location groups' share of a channel-count change; false when the operator closed the
+    // location at its question.
+    bool UpdateLocChannelCount(uint32_t channels);
     // Group i, or the open calibration's group for any other i (null when none).
     const CLGroup* GroupOrCalibration(int i) const;
     // The records of the live groups, as EditLocalCfg gives them to the set-up.

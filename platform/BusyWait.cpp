@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -35,11 +38,14 @@ public:
                 m_Before.append(w);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         qApp->installEventFilter(this);
+        // The input method learns that the field it serves takes no text now.
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
     ~CInputHold() override
     {
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
     CInputHold(const CInputHold&) = delete;
     CInputHold& operator=(const CInputHold&) = delete;
@@ -81,6 +87,36 @@ protected:
                 return false;
             e->ignore();
             return true;
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::TabletMove:
+            // A drag (a move with a button held, whose press was refused or came before the wait)
+            // is refused; a plain move goes through (tips, highlights).
+            if (!e->spontaneous() || static_cast<QSinglePointEvent*>(e)->buttons() == Qt::NoButton ||
+                !Held(OwnerOf(o)))
+                return false;
+            e->ignore();
+            return true;
+        case QEvent::InputMethod:
+            // Text an input method composes or commits: the platform's input context sends it to
+            // the focus widget itself, so it is never marked as the window system's.
+            if (!Held(OwnerOf(o)))
+                return false;
+            e->ignore();
+            return true;
+        case QEvent::InputMethodQuery:
+            // A held field tells the input method that it takes no text.
+            if (!Held(OwnerOf(o)))
+                return false;
+            if (auto* q = static_cast<QInputMethodQueryEvent*>(e); q->queries() & Qt::ImEnabled)
+                q->setValue(Qt::ImEnabled, false);
+            return true;
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            // A modal window opened or closed: its own loop, not the wait's, serves the events
+            // meanwhile (a question box), so the cursor is set here.
+            UpdateCursor();
+            return false;
         case QEvent::ShortcutOverride:
             // Taken by the window: no shortcut of it is looked for; the key itself is refused.
             if (!Held(OwnerOf(o)))

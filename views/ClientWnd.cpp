@@ -245,6 +245,8 @@ void CClientWnd::EraseBand()
 
 void CClientWnd::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_bLeftDown = true;
     CViewFrame* frame = GetViewFrame();
     if (event->button() != Qt::LeftButton || m_nRole != kRolePlot || !frame ||
         !(frame->RegionMode() || frame->ShiftMode())) {
@@ -285,7 +287,9 @@ void CClientWnd::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (!(event->buttons() & Qt::LeftButton) || m_nRole != kRolePlot || !m_pView)
+    // A move with the button held whose press this window never received (it went to another
+    // window, or was refused while the program waited) draws no band.
+    if (!(event->buttons() & Qt::LeftButton) || !m_bLeftDown || m_nRole != kRolePlot || !m_pView)
         return;
     if (m_bPanning) {
         const QPoint last = LogicalToData(m_ptLast), now = LogicalToData(pt);
@@ -322,6 +326,7 @@ void CClientWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_bLeftDown = false;
     CViewFrame* frame = GetViewFrame();
     if (m_bPanning) {
         m_bPanning = 0;

@@ -106,6 +106,8 @@ public:
     QPoint m_rcBandStart, m_rcBandEnd; // the band's corners, logical units
     QPoint m_ptLast;                   // last mouse point, logical units
     int m_bPanning = 0;
+    // The left button went down over this window: a move with it held may draw a band only then.
+    bool m_bLeftDown = false;
     int m_nRole = kRolePlot;
     uint32_t m_crText = 0;
     uint32_t m_crBack = 0x464646;

@@ -77,6 +77,7 @@ void C3DClientWnd::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    m_bLeftDown = true;
     m_bRubberBand = 0;
     if (s_bMouseTurn && PickPoint(event->position().toPoint())) {
         m_bDragging = 1;
@@ -88,7 +89,9 @@ void C3DClientWnd::mousePressEvent(QMouseEvent* event)
 
 void C3DClientWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
+    // A move with the button held whose press this window never received (it went to another
+    // window, or was refused while the program waited) draws nothing.
+    if (!(event->buttons() & Qt::LeftButton) || !m_bLeftDown)
         return;
     const QPoint p = event->position().toPoint();
     if (m_bDragging) {
@@ -110,6 +113,7 @@ void C3DClientWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_bLeftDown = false;
     if (m_bDragging) {
         m_bDragging = 0;
         if (m_bCursorPushed) {

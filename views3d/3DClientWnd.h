@@ -69,6 +69,8 @@ protected:
     int m_rcBand[4] = {0, 0, 0, 0}; // start x, start y, end x, end y
     int m_bDragging = 0;
     bool m_bCursorPushed = false;
+    // The left button went down over this window: a move with it held may draw a band only then.
+    bool m_bLeftDown = false;
 
 private:
     QSurfaceFormat m_Format;

@@ -448,6 +448,8 @@ bool CChannel::CheckFilterBank()
         }
         if (r.nHighPass != m_nSentHighPass || r.nLowPass != m_nSentLowPass ||
             r.Osc[0].nBaseRate != m_nSentBase) {
+            // The upload of this bank (StartFilterUpload(0)) needs the channel to know it.
+            m_nFilterBank = bank;
             m_bBankReload = 1;
             return true;
         }

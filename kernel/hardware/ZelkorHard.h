@@ -410,8 +410,13 @@ public:
                           const TAGAutoThreshCfg& autoThresh, int saveCode, int mode);
     // The system set-up sheet; the bits of what changed, 0 when cancelled.
     UINT GeneralSettings();
-    // The configuration wizard: a new channel configuration, then the profiles dialog.
+    // The configuration wizard: a new channel configuration, then the profiles dialog. The new
+    // channels replace the present ones only once the devices' work on those has ended, and never
+    // under a measurement or a replay (a message says so).
     void CreateConfig();
+    // A measurement (running, paused, being started or stopped) or a replay works with the present
+    // channels: the operator is told that the wizard's configuration is not applied.
+    bool ChannelsInUse();
     // The pending network device list (flagged by the system set-up sheet) replaces the list in
     // force, and the network devices are connected anew.
     void TakeOverNetDevices();

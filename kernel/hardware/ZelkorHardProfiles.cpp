@@ -7,6 +7,7 @@
 #include "HardDialogs.h"
 #include "HardStrings.h"
 
+#include "common/MsgMan.h"
 #include "common/TextField.h"
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/Kernel.h"
@@ -577,9 +578,17 @@ void CZelkorHard::TakeOverNetDevices()
 
 // ---- The configuration wizard -----------------------------------------------------------------------
 
+bool CZelkorHard::ChannelsInUse()
+{
+    if (GetSystemState() == SYS_STOPPED && !(m_pKernel && m_pKernel->m_bReadingFile))
+        return false;
+    CMsgMan::ErrMsg(IDS_WIZARD_CHANNELS_IN_USE);
+    return true;
+}
+
 void CZelkorHard::CreateConfig()
 {
-    if (!m_pDialogs)
+    if (!m_pDialogs || ChannelsInUse())
         return;
     CHardDialogs::SWizard w;
     if (!m_pDialogs->Wizard(w))
@@ -598,6 +607,13 @@ void CZelkorHard::CreateConfig()
         return;
     const SType type = kTypes[w.nType];
     const size_t units = lines ? w.units.size() / 4 : w.units.size();
+
+    // The devices' set-up, filter uploads and channel commands work on the present channels: they
+    // end first (the program's windows go on meanwhile). A measurement started meanwhile (an
+    // automatic restart) keeps them.
+    WaitForChannelWork();
+    if (ChannelsInUse())
+        return;
 
     // 2. The present configuration goes: its devices are switched off and their filter banks
     // reset first.

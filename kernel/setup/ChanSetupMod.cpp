@@ -487,7 +487,14 @@ void CChanSetupMod::OnLoadAll()
         if (!m_pModel->Unavailable(c))
             taken = std::min(taken, m_pModel->m_Info[c].nHighPassCount);
     CLoadAllDlg dlg(&table, m_pModel->m_Env.nSlotCount, taken, this);
-    if (platform::RunModal(dlg) != IDOK)
+    const bool ok = platform::RunModal(dlg) == IDOK;
+    // The marks the operator set stay in the manager's table whatever the dialog's answer; only
+    // OK loads the marked banks.
+    std::vector<uint32_t> marks;
+    for (const TAGFltTable& e : table)
+        marks.push_back(e.bLoad);
+    hard->SetFilterLoadMarks(marks);
+    if (!ok)
         return;
     // Every marked bank marks the later entries with the same filters too.
     for (size_t i = 0; i < table.size(); ++i)

@@ -82,6 +82,12 @@ bool s_bShowHeadless = false;
 } // namespace
 
 int CLoadDlg::s_nEndPauseMs = 2000;
+int CLoadDlg::s_nCountdownStepMs = 1000;
+
+void CLoadDlg::SetCountdownStep(int ms)
+{
+    s_nCountdownStepMs = ms;
+}
 
 void CLoadDlg::SetEndPause(int ms)
 {
@@ -298,6 +304,20 @@ void CLoadDlg::OnTimer()
     }
     if (t.bShowStatus)
         m_pStatus->setText(t.strStatus);
+    // The countdown's texts one second apart; the watchdog rests meanwhile (the window goes on
+    // taking its devices' messages, and the program's windows their painting).
+    for (size_t k = 0; k < t.arCountdown.size(); ++k) {
+        const bool last = k + 1 == t.arCountdown.size();
+        if (k == 0)
+            m_pTimer->stop();
+        QTimer::singleShot(int(k + 1) * s_nCountdownStepMs, this, [this, text = t.arCountdown[k], last] {
+            if (m_bEnding)
+                return;
+            m_pStatus->setText(text);
+            if (last)
+                m_pTimer->start();
+        });
+    }
 }
 
 void CLoadDlg::OnCancelButton()

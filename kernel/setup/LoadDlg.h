@@ -38,6 +38,8 @@ public:
 
     // The pause before the window ends after its last step (2 s; tests shorten it).
     static void SetEndPause(int ms);
+    // The step of the first waiting text's countdown (1 s; tests shorten it).
+    static void SetCountdownStep(int ms);
     // Headless runs (the offscreen platform) show no window unless this is set.
     static void SetShowHeadless(bool on);
 
@@ -72,6 +74,7 @@ private:
     QTimer* m_pTimer = nullptr;
     bool m_bEnding = false;
     static int s_nEndPauseMs;
+    static int s_nCountdownStepMs;
 };
 
 // Runs the window for the hardware manager (the runner it calls; see CZelkorHard::RunLoadWindow);

@@ -136,11 +136,20 @@ CLoadProgress::STick CLoadProgress::OnTimer()
         longest = std::max(longest, m_arSilence[i]);
     }
     t.bShowStatus = true;
-    if (longest >= kWaitShownMs)
-        t.strStatus = QString::asprintf(kWaiting, m_strStatus.toUtf8().constData(),
-                                        int((int32_t(m_nTimeout) - longest) / 1000));
-    else
+    if (longest < kWaitShownMs) {
         t.strStatus = m_strStatus;
+        return t;
+    }
+    const auto waiting = [this](int seconds) {
+        return QString::asprintf(kWaiting, m_strStatus.toUtf8().constData(), seconds);
+    };
+    const int seconds = int((int32_t(m_nTimeout) - longest) / 1000);
+    t.strStatus = waiting(seconds);
+    // The first wait of the window's life counts down two more seconds before the watchdog goes on.
+    if (!m_bCountdownShown) {
+        m_bCountdownShown = true;
+        t.arCountdown = {waiting(seconds - 1), waiting(seconds - 2)};
+    }
     return t;
 }
 

@@ -50,6 +50,9 @@ public:
         int nFailedRow = -1; // other modes: this row stopped reporting (protocol line, end)
         bool bShowStatus = false;
         QString strStatus; // the status line to show when bShowStatus
+        // The first time the waiting text is due: the texts shown after it, one second apart,
+        // while the watchdog rests.
+        std::vector<QString> arCountdown;
     };
     // The watchdog's one-second tick.
     STick OnTimer();
@@ -79,4 +82,5 @@ private:
     QString m_strStatus;
     QString m_strCaption;
     uint16_t m_nTimeout;
+    bool m_bCountdownShown = false; // the first waiting text has counted down
 };

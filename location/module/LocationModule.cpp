@@ -194,9 +194,9 @@ void CLocationModule::UpdateWindows(int command)
     m_pMan->UpdateWindows(command);
 }
 
-void CLocationModule::UpdateChannelCount(uint32_t count)
+void CLocationModule::UpdateChannelCount(uint32_t count, const std::function<void()>& velocityStep)
 {
-    m_pMan->UpdateChannelCount(count);
+    m_pMan->UpdateChannelCount(count, velocityStep);
 }
 
 void CLocationModule::SetStartTime(uint32_t startTime)

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,9 @@ public:
     void SetGroupsDataHeader();
     void SaveFilterFiles();
     void UpdateWindows(int command);
-    void UpdateChannelCount(uint32_t count);
+    // A channel-count change: the location, then the velocity measurement's share (velocityStep),
+    // then the channel calibration; «Нет» to the location's question ends it after the location.
+    void UpdateChannelCount(uint32_t count, const std::function<void()>& velocityStep = {});
     // The measurement's start second, the groups' origin (given once per measurement).
     void SetStartTime(uint32_t startTime);
     void SetPages(int count, const QStringList& names);

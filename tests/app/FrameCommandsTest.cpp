@@ -7,7 +7,9 @@
 // its windows in the page manager's list, the set-up commands during a calibration, the
 // configuration wizard followed by a measurement, and the clock over an oscillogram frame.
 #include "FrameHarness.h"
+#include "MeasFiles.h"
 #include "PlateLocation.h"
+#include "Recovery.h"
 
 #include "RecentFileList.h"
 
@@ -22,6 +24,7 @@
 #include "datafiles/Concaten.h"
 #include "datafiles/ConcatenModel.h"
 #include "datafiles/FilterView.h"
+#include "datafiles/HitColumns.h"
 #include "desk/AlarmEditDlg.h"
 #include "desk/AlarmList.h"
 #include "desk/AlarmMan.h"
@@ -32,14 +35,15 @@
 #include "kernel/Logger.h"
 #include "kernel/setup/CfgCreateDlg.h"
 #include "location/LocSetupData.h"
+#include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
 #include "views/ColorRef.h"
 #include "views/GSetupDlg.h"
-#include "views/ViewStrings.h"
 #include "views/GraphWnd.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewStrings.h"
 #include "windows/2DLocalWnd.h"
 #include "windows/CritData.h"
 #include "windows/CritJbtDlg.h"
@@ -47,16 +51,19 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 
 #include <cmath>
 
@@ -367,6 +374,237 @@ TEST_F(FrameOnline, FixingALoadingPlateauRaisesItsAlarmKey)
     EXPECT_EQ(frame->m_bPlateauFixed, 0);
     EXPECT_EQ(kernel->m_nFlags.load() & 0x300000u, 0x300000u);
     ASSERT_TRUE(Stop());
+}
+
+// A stored-data view of an earlier measurement kept open while the next one runs, and while a data
+// file is replayed: a double-click on a row with an oscillogram would put that file's settings in
+// force and close the files the measurement writes (the program died at the stop). The frame
+// refuses the lookup and says why; the running measurement's files stay open and are whole after
+// its stop, and the replay reads on with its own settings.
+TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrAReplay)
+{
+    // #01 with oscillograms.
+    ASSERT_TRUE(Prepare());
+    for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+        for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
+            TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
+            o.bOn = 1;
+            o.bRecord = 1;
+        }
+    ASSERT_TRUE(Start());
+    Command(cmd::ID_OSC_START);
+    Command(cmd::ID_OSC_RECORD);
+    Pass(4000000);
+    ASSERT_TRUE(Stop());
+    const QString data1 = root + QStringLiteral("vessel#01.zkd");
+    const QString sdo1 = root + QStringLiteral("vessel#01.osc");
+
+    // Its stored-data view with its oscillograms ("Фильтр и просмотр"), left open.
+    answer = [](QWidget* w) {
+        auto* head = qobject_cast<CMeasHdrShow*>(w);
+        if (!head)
+            return false;
+        head->findChild<QCheckBox*>(QString::number(CMeasHdrShow::IDC_OPEN_SDO))->setChecked(true);
+        head->findChild<QPushButton*>(QString::number(IDOK))->click();
+        return true;
+    };
+    chooseFile = [&](bool open, const QString&) { return open ? data1 : QString(); };
+    Command(cmd::ID_FILTER_VIEW);
+    chooseFile = nullptr;
+    ASSERT_EQ(FilterViews().size(), 1u);
+    CFilterView* view = FilterViews()[0];
+    int flags = -1;
+    for (int c = 0; c < view->m_Model.ColumnCount(); ++c)
+        if (view->m_Model.m_arColumns[size_t(c)].nCode == zk::hitcolumns::COL_FLAGS)
+            flags = c;
+    ASSERT_GE(flags, 0);
+    int row = -1;
+    for (int r = 0; r < view->m_Model.RowCount() && row < 0; ++r)
+        if (view->m_Model.GetItemText(r, flags).contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            row = r;
+    ASSERT_GE(row, 0) << "no row of #01 has an oscillogram";
+    // The operator's double-click on that row of the view's list.
+    const auto doubleClick = [&] {
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+        sub->showNormal();
+        frame->m_pMdiArea->setActiveSubWindow(sub);
+        QTableView* list = view->List();
+        list->scrollTo(list->model()->index(row, 0));
+        Idle(); // the view laid out where it is shown
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        // As the window system delivers a double-click: press, release, double-click, release.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    const QString measuring = zk::FormatString<ids::IDS_OSC_LOOKUP_MEASURING>(sdo1);
+    const QString reading = zk::FormatString<ids::IDS_OSC_LOOKUP_READING>(sdo1);
+
+    // #02 runs: the lookup is refused, the measurement keeps its files and settings.
+    answer = nullptr;
+    const QString data2 = root + QStringLiteral("vessel#02.zkd");
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(1000000);
+    boxes.Clear();
+    doubleClick();
+    EXPECT_EQ(boxes.texts, QStringList{measuring});
+    EXPECT_NE(frame->m_pDataFile, nullptr);
+    EXPECT_NE(frame->m_pSdoFile, nullptr);
+    EXPECT_EQ(kernel->m_bFileConfig, 0);
+    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+    Pass(1000000);
+    ASSERT_TRUE(Stop());
+    // #02's data file is whole: its stop written, every record sound, the hits all there.
+    const MeasFile written = ReadMeasFile(data2, true);
+    ASSERT_TRUE(written.ok);
+    EXPECT_NE(written.rec.dwStopTime, 0u);
+    CRecovery scan(*kernel);
+    scan.m_bShowProgress = false;
+    ASSERT_TRUE(scan.Scan(data2));
+    EXPECT_EQ(scan.m_nErrors, 0u);
+    EXPECT_GT(scan.m_nHits, 0u);
+    EXPECT_EQ(scan.m_nHits, written.rec.dwHitTotal);
+
+    // #02 replayed (and paused): the lookup is refused, the replay goes on with #02's settings.
+    kernel->m_nReplaySpeed = 0;
+    answer = [](QWidget* w) {
+        auto* head = qobject_cast<CMeasHdrShow*>(w);
+        if (!head)
+            return false;
+        for (int id :
+             {CMeasHdrShow::IDC_THRESHOLD_GRAPH, CMeasHdrShow::IDC_GAIN_GRAPH, CMeasHdrShow::IDC_OPEN_SDO})
+            head->findChild<QCheckBox*>(QString::number(id))->setChecked(false);
+        head->findChild<QCheckBox*>(QString::number(CMeasHdrShow::IDC_REPLAY))->setChecked(true);
+        head->findChild<QPushButton*>(QString::number(IDOK))->click();
+        return true;
+    };
+    boxes.Clear();
+    bool clickedWhileReading = false;
+    auto* timer = new QTimer(frame.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        if (!kernel->m_bReadingFile)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        clickedWhileReading = true;
+        doubleClick();
+        Command(cmd::ID_REPLAY_PAUSE);
+    });
+    timer->start();
+    frame->DataFileOpen(data2, 0, 0);
+    ASSERT_TRUE(clickedWhileReading);
+    ASSERT_EQ(frame->m_bReadPaused, 1);
+    doubleClick();
+    EXPECT_EQ(boxes.texts, (QStringList{reading, reading}));
+    EXPECT_EQ(kernel->m_bFileConfig, 0);
+    EXPECT_NE(frame->m_strSdoFile, sdo1);
+    answer = nullptr;
+    Command(cmd::ID_REPLAY_CONTINUE);
+    ASSERT_TRUE(Run([&] { return !kernel->m_bReadingFile && frame->m_bReadPaused == 0; }));
+    EXPECT_EQ(kernel->m_bFileLoaded, 1);
+    EXPECT_EQ(frame->m_strDataFile, data2);
+
+    // Stopped and idle, the same double-click shows #01's oscillogram.
+    boxes.Clear();
+    doubleClick();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    EXPECT_EQ(frame->m_strSdoFile, sdo1);
+    EXPECT_EQ(kernel->m_bFileConfig, 1);
+}
+
+// The wizard chosen while a measurement is paused: its channels would replace those the paused
+// measurement records (its devices switched off under it). It is refused with its reason before it
+// opens, and the measurement goes on recording its channels when it continues.
+TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
+{
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(1000000);
+    Command(cmd::ID_PAUSE);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_PAUSED; }));
+    int wizards = 0;
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            ++wizards;
+            wiz->m_pTypes[1]->click(); // boards of 4 channels
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    boxes.Clear();
+    ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
+    Command(cmd::ID_CREATE_CONFIG);
+    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(boxes.texts,
+              QStringList{QString::fromUtf8("Новые настройки не применены: идет измерение или чтение "
+                                            "файла.\nСоздайте настройки после остановки комплекса "
+                                            "или окончания чтения.")});
+    EXPECT_EQ(kernel->H_GetMaxChannel(), 8u);
+    // Continued, the measurement records on.
+    Command(cmd::ID_PAUSE);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+    // The sources emit from 10 s on: their hits reach the measurement's file.
+    const uint32_t before = kernel->GetDataManPtr()->m_nHits;
+    Pass(12000000);
+    EXPECT_GT(kernel->GetDataManPtr()->m_nHits, before);
+    ASSERT_TRUE(Stop());
+}
+
+// The wizard takes the system from 8 channels to 4: the location's scheme uses channel 6, so the
+// location asks whether to go on with it; «Нет» closes it and ends the change there, so the open
+// velocity measurement (channels 6 and 0) is not asked the same question again and stays open.
+TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
+{
+    CGroup plate = Plate(QStringLiteral("Plate"));
+    plate.m_aPoints[2].nChannel = 6;
+    plate.m_aTriads[0].nChannel[2] = 6;
+    ASSERT_TRUE(Prepare());
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
+    ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
+    // The velocity between channels 6 and 0, known to be 150.
+    answer = [](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(6);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            wiz->m_pTypes[1]->click(); // boards of 4 channels
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    boxes.Clear();
+    boxes.answers = {IDNO};
+    Command(cmd::ID_CREATE_CONFIG);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(zk::locstr::MISSING_CHANNELS)});
+    EXPECT_FALSE(frame->IsLocationOpen());
+    EXPECT_NE(frame->GetVelocityMeas(), nullptr);
 }
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)

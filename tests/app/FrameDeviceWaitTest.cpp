@@ -12,27 +12,37 @@
 //
 // "Фильтры всем" from the channel sheet: the modules take the bank while the sheet refreshes its
 // rows and the frame its commands' states. Both read the channels' settings on the window thread,
-// under the lock that the handler of the modules' reports holds while it writes their lines.
+// under the lock that the handler of the modules' reports holds while it writes their lines. A bank
+// chosen for the channels in the sheet reaches every module.
+//
+// The configuration wizard finished during a set-up waits for its end, and what the operator opens
+// while an automatically restarted measurement is being set up is refused with its reason.
 #include "FrameHarness.h"
 
 #include "../kernel/hardware/BankUpload.h"
 #include "../kernel/hardware/FilterBankBytes.h"
 
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "desk/HotKeyTable.h"
 #include "desk/MeasHdrShow.h"
+#include "kernel/KernelIds.h"
 #include "kernel/Logger.h"
 #include "kernel/hardware/Channel.h"
+#include "kernel/setup/CfgCreateDlg.h"
 #include "kernel/setup/ChanSetupMod.h"
 #include "kernel/setup/GenChanSetupMod.h"
 #include "kernel/setup/LoadAllDlg.h"
 #include "kernel/setup/LoadDlg.h"
+#include "windows/SdoMeasHdrShow.h"
 
 #include <QCursor>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <cstring>
@@ -255,6 +265,51 @@ protected:
         ASSERT_TRUE(done)
             << phase << "\n"
             << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    }
+
+    // What the frame showed while a command of it waited for a set-up.
+    struct SWaited {
+        std::atomic<bool> waiting{false}; // the wait cursor, no window up, the set-up running
+        uint32_t channels = 0;            // the channels then
+    };
+    // The frame's command, run while a set-up waits for the modules (the clock standing): once the
+    // command waits for it (or has returned without waiting), another thread moves the clock until
+    // the devices' work is over, and on until the command returns.
+    void CommandDuringSetUp(UINT command, SWaited* waited)
+    {
+        std::atomic<bool> returned{false};
+        const auto work = [&] {
+            return hmtest::PumpUntil([&] { return waited->waiting.load() || returned.load(); }, {}, 60000) &&
+                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
+                                     [] { ZKD_Sim_Advance(10000); }, 60000);
+        };
+        bool inCommand = false;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (!inCommand || waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
+                QApplication::activeModalWidget() || !hard->IsSetupRunning())
+                return;
+            waited->channels = hard->GetMaxChannel();
+            waited->waiting = true;
+        });
+        tick.start(5);
+        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
+            inCommand = true;
+            Command(command);
+            inCommand = false;
+            returned = true;
+        });
+        ASSERT_TRUE(done)
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    }
+    // New measurement, with the clock then moved only until the set-up runs and waits for the
+    // modules' answers.
+    void NewMeasurementWaitingForTheModules()
+    {
+        ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
     }
 
 private:
@@ -497,6 +552,221 @@ TEST_F(DeviceWait, AModuleRenamedWhileAConfigurationWaitsForTheSetUpIsTakenAndTh
     EXPECT_FALSE(hard->IsChannelWorkRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_GT(seen.paints, 0);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The configuration wizard finished while a new measurement's set-up waits for the modules (one of
+// them silent until the clock moves): its channels replace the set-up's only once the set-up is
+// over, and the measurement then has to be prepared again (the set-up's end allowed the start for
+// the channels it set up).
+TEST_F(DeviceWait, TheWizardFinishedDuringASetUpLeavesTheChannelsAloneUntilTheSetUpEnds)
+{
+    ASSERT_FALSE(Measure().isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(NewMeasurementWaitingForTheModules());
+    // "Создать настройки...": NXM-2 with one module on its first line, Завершить; OK in the
+    // profiles dialog.
+    int wizards = 0;
+    answer = [&](QWidget* w) {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            ++wizards;
+            wiz->m_pTypes[4]->click();
+            wiz->OnNext();
+            wiz->SpinCount(1);
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
+    SWaited waited;
+    ASSERT_NO_FATAL_FAILURE(CommandDuringSetUp(cmd::ID_CREATE_CONFIG, &waited));
+    EXPECT_EQ(wizards, 1);
+    // The wizard waited with the set-up's channels in place.
+    EXPECT_TRUE(waited.waiting);
+    EXPECT_EQ(waited.channels, 3u);
+    // Then its channel took their place, and the start waits for the next new measurement.
+    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_EQ(hard->GetMaxChannel(), 1u);
+    EXPECT_EQ(kernel->m_bStartAllowed, 0);
+    EXPECT_FALSE(Enabled(cmd::ID_START));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A measurement that restarts itself at its time limit: a settings file, a data file, an
+// oscillogram file or the wizard's configuration chosen while the restart's set-up waits for the
+// modules is not taken once the measurement has started again, and the operator is told why.
+TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
+    const QString sdo = QString(data).replace(QStringLiteral(".zkd"), QStringLiteral(".osc"));
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    // A measurement of one minute that restarts at its end.
+    answer = [](QWidget* w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w);
+        if (!meas)
+            return false;
+        using Model = CMeasSummModel;
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
+        auto* repeat = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT));
+        if (!repeat->isChecked())
+            repeat->click();
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+        return true;
+    };
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    // The openings' dialogs are answered with OK, the wizard makes a board of 8 channels.
+    answer = [](QWidget* w) {
+        if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+            head->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        }
+        if (auto* head = qobject_cast<CSdoMeasHdrShow*>(w)) {
+            head->accept();
+            return true;
+        }
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            wiz->m_pTypes[2]->click();
+            wiz->OnNext();
+            wiz->OnNext();
+            return true;
+        }
+        return false;
+    };
+    const QString wizardText = QString::fromUtf8(
+        "Новые настройки не применены: идет измерение или чтение файла.\nСоздайте настройки после "
+        "остановки комплекса или окончания чтения.");
+    const struct {
+        UINT command;
+        QString file; // the file chosen; none for the wizard
+    } cases[] = {
+        {cmd::ID_OPEN_CONFIG, cfg},
+        {cmd::ID_DATA_OPEN, data},
+        {cmd::ID_SDO_OPEN, sdo},
+        {cmd::ID_CREATE_CONFIG, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The time limit reached, the measurement stops and its restart's set-up waits.
+        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning() && frame->RunningWorkers() == 0; }));
+        ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+        ASSERT_TRUE(Enabled(c.command));
+        chooseFile = [&](bool open, const QString&) { return open ? c.file : QString(); };
+        boxes.Clear();
+        const QString dataFile = frame->m_strDataFile;
+        SWaited waited;
+        ASSERT_NO_FATAL_FAILURE(CommandDuringSetUp(c.command, &waited));
+        chooseFile = nullptr;
+        EXPECT_TRUE(waited.waiting);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{c.file.isEmpty() ? wizardText
+                                               : zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(c.file)});
+        // The restarted measurement runs with its channels and files.
+        ASSERT_TRUE(
+            Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+        EXPECT_EQ(hard->GetMaxChannel(), 3u);
+        EXPECT_NE(frame->m_pDataFile, nullptr);
+        EXPECT_NE(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
+        EXPECT_EQ(frame->m_strDataFile, dataFile);
+        EXPECT_EQ(kernel->m_bFileConfig, 0);
+    }
+    answer = nullptr;
+    ASSERT_TRUE(Stop());
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The channel sheet on the line of three modules: the filter-loading dialog's mark is kept when the
+// dialog is cancelled; the bank chosen for every channel then reaches every module once the sheet
+// is closed with OK, its upload window's bar running to its end and the protocol naming each
+// module; the next new measurement's set-up finds the bank in force.
+TEST_F(DeviceWait, ABankChosenInTheChannelSheetReachesEveryModule)
+{
+    ASSERT_FALSE(Measure().isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_EQ(hard->FilterBanks().size(), 1u);
+    ASSERT_EQ(hard->FilterBanks()[0].nFirstWord, 0u);
+    // The upload's time-outs are the test's to give (UploadRounds).
+    hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    int loadAlls = 0;
+    answer = [&](QWidget* w) {
+        if (auto* loadAll = qobject_cast<CLoadAllDlg*>(w)) {
+            // The bank ticked, then Отмена.
+            ++loadAlls;
+            if (loadAll->m_pList->count() > 0)
+                loadAll->m_pList->item(0)->setCheckState(Qt::Checked);
+            loadAll->reject();
+            return true;
+        }
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+        if (!sheet)
+            return false;
+        CChanSetupMod* page = sheet->MainPage();
+        // "Загрузить..." on the main page, then every channel given the bank.
+        page->m_pLoadAll->click();
+        page->List()->selectAll();
+        int entry = -1;
+        for (int i = 0; i < page->m_pTable->count(); ++i)
+            if (page->m_pTable->itemText(i).contains(QStringLiteral("<4000>")))
+                entry = page->m_pTable->itemData(i).toInt();
+        EXPECT_GE(entry, 0) << "the bank is offered";
+        page->ChooseFilterEntry(entry);
+        sheet->accept();
+        return true;
+    };
+    // The upload's window as it shows its bar.
+    int percent = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (auto* window = qobject_cast<CLoadDlg*>(QApplication::activeModalWidget()))
+            if (window->Model().Mode() == CLoadProgress::LOAD_FILTERS)
+                percent = std::max(percent, window->Model().Percent(0));
+    });
+    tick.start(2);
+    const qsizetype loaded = Loaded();
+    watcher.Clear();
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    EXPECT_EQ(loadAlls, 1);
+    EXPECT_EQ(hard->FilterBanks()[0].nFirstWord, 1u) << "the mark stays after Отмена";
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    ASSERT_TRUE(hmtest::UploadRounds(*kernel, Channels(), [&] {
+        return !hard->IsChannelWorkRunning() && hard->GetProgressWindow() == nullptr;
+    })) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    EXPECT_EQ(Loaded(), loaded + 3);
+    const QString protocol = hmtest::ProtocolText(root + QStringLiteral("report.txt"));
+    for (int module = 1; module <= 3; ++module)
+        EXPECT_TRUE(protocol.contains(
+            QStringLiteral("В модуль %1 линия 1 вход 01 успешно загружен внешний фильтр <100 4000 200>")
+                .arg(module)))
+            << module;
+    EXPECT_TRUE(watcher.Saw("CLoadDlg"));
+    // The bar ran to the last acknowledgement (the window counts one step more than the modules
+    // acknowledge, so that it ends only with the upload's end).
+    EXPECT_GE(percent, 99);
+    for (CChannel* ch : Channels())
+        EXPECT_EQ(ch->m_nFilterBank, hard->FilterBanks()[0].nBank);
+
+    // The next measurement's set-up gives the restarted modules the bank again, its window shown.
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(hmtest::ReaderDrained(*kernel));
+    percent = -1;
+    ASSERT_TRUE(hmtest::UploadRounds(*kernel, Channels(), [&] {
+        return !hard->IsChannelWorkRunning() && hard->GetProgressWindow() == nullptr;
+    })) << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    EXPECT_EQ(Loaded(), loaded + 6);
+    EXPECT_GE(percent, 99);
+    EXPECT_FALSE(hmtest::ProtocolText(root + QStringLiteral("report.txt"))
+                     .contains(QStringLiteral("Нет статуса загрузки")));
+    EXPECT_TRUE(Enabled(cmd::ID_START));
     EXPECT_EQ(watcher.unanswered, 0);
 }
 

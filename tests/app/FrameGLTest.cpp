@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -434,6 +435,7 @@ protected:
             if (!items.isEmpty())
                 existing->setCurrentItem(items[0]);
             qobject_cast<QPushButton*>(setup->Control(CPrintSetupDlg::IDC_CHOOSE))->click();
+            qobject_cast<QSpinBox*>(setup->Control(CPrintSetupDlg::IDC_COPIES))->setValue(copies);
             qobject_cast<QPushButton*>(setup->Control(IDOK))->click();
             return setup->result() == QDialog::Accepted ? int(IDOK) : int(IDCANCEL);
         });
@@ -487,6 +489,7 @@ protected:
 
     CWorkFolder m_folder;
     QString m_root;
+    int copies = 1; // the copies the print settings dialog asks for
     BoxRecorder boxes;
     CKernel kernel;
     std::unique_ptr<CMainFrame> frame;
@@ -547,9 +550,11 @@ TEST_F(FramePrint3D, AWindowNeverShownPrintsAndCopiesItsPicture)
 }
 
 // Where GL cannot draw at all, the print of a 3-D window is no success with its title alone: the
-// operator is told which window was not printed (and, once, that the window's surface failed).
+// operator is told which window was not printed, once for the print of two copies (and, once, that
+// the window's surface failed).
 TEST_F(FramePrint3D, AWindowGLCannotDrawIsToldNotPrinted)
 {
+    copies = 2;
     const zk::gl::SurfaceProbe previous =
         zk::gl::SetSurfaceProbe([](const QOpenGLContext*) { return zk::gl::SurfaceFailure::CreateContext; });
     const std::vector<SPdfImage> printed = Print(QStringLiteral("failed.pdf"));
@@ -557,6 +562,6 @@ TEST_F(FramePrint3D, AWindowGLCannotDrawIsToldNotPrinted)
     EXPECT_TRUE(Copy(QStringLiteral("failed_copy")).isNull());
     zk::gl::SetSurfaceProbe(previous);
     const QString text = QStringLiteral("Ошибка печати: не напечатаны окна:\n") + view->GetTitle();
-    EXPECT_TRUE(boxes.texts.contains(text)) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(boxes.texts.count(text), 1) << boxes.texts.join('|').toStdString();
     EXPECT_EQ(boxes.texts.count(QStringLiteral("ошибка")), 1) << boxes.texts.join('|').toStdString();
 }

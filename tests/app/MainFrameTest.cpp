@@ -292,6 +292,39 @@ TEST_F(Frame, ModelNamesBySystemType)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral(" %1 ").arg(frame->GetModelName()));
 }
 
+// The parametric-input windows the desktop makes from their blocks: two on the systems with two
+// inputs (types 2 to 5) when the frame is created, but when a settings file is opened only the
+// types 2 and 3 keep to two, the others have all four; the other windows follow in one order.
+TEST_F(Frame, ParametricWindowsMadeAtCreationAndFromASettingsFile)
+{
+    const auto parametric = [](WORD system, bool settingsFile) {
+        std::vector<int> p;
+        for (int t : CMainFrame::DesktopWindowTypes(system, settingsFile))
+            if (t >= 200 && t <= 203)
+                p.push_back(t);
+        return p;
+    };
+    const std::vector<int> two{200, 201}, four{200, 201, 202, 203};
+    const struct {
+        WORD system;
+        std::vector<int> created, opened;
+    } cases[] = {
+        {0, four, four}, {1, four, four}, {2, two, two},   {3, two, two},
+        {4, two, four},  {5, two, four},  {6, four, four}, {7, four, four},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parametric(c.system, false), c.created) << c.system;
+        EXPECT_EQ(parametric(c.system, true), c.opened) << c.system;
+    }
+    const std::vector<int> types = CMainFrame::DesktopWindowTypes(4, true);
+    ASSERT_EQ(types.size(), 4u + 27u + 98u);
+    EXPECT_EQ(types[4], 4);
+    EXPECT_EQ(types[4 + 26], 48);
+    EXPECT_EQ(types[4 + 27], 101);
+    EXPECT_EQ(types[4 + 28], 151);
+    EXPECT_EQ(types.back(), 199);
+}
+
 TEST_F(Frame, FilterViewsInTheWindowMenu)
 {
     QMenu* window = frame->Menu()->Popup(6);

@@ -102,9 +102,9 @@ int ConfigurationKept(const uint8_t* data, size_t size)
         Settle();
         return 0;
     }
-    // The windows the file's blocks ask for, as CreateDesktopWindows takes them.
+    // The windows the file's blocks ask for, as the opening of a settings file takes them.
     std::vector<int> wanted;
-    for (int type : frame->DesktopWindowTypes())
+    for (int type : frame->DesktopWindowTypes(true))
         if (kernel->QueryBlock(UINT(type)) && CDataWndFactory::CanCreate(type))
             wanted.push_back(type);
     std::vector<CMyWnd*> kept, dropped;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -401,6 +402,83 @@ TEST(VolumeLocation, SourcesInsideTheBox)
         EXPECT_NEAR(h.nResult[0], sources[i][0], 5) << i;
         EXPECT_NEAR(h.nResult[1], sources[i][1], 5) << i;
         EXPECT_NEAR(h.nResult[2], sources[i][2], 5) << i;
+    }
+}
+
+// The GB/T accumulation of a located volumetric event: the intensity is the largest location
+// amplitude at the located point (A + 1.5 dB/m x r: 72 dB for 70 dB hits 1.35 m away), or the
+// largest energy; the period is the one the latest second of the event's first hits (as many as
+// the sensor image, 3) falls into, a hold counting from its first second.
+TEST(VolumeLocation, GbtAccumulationOfLocatedEvents)
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_VOLUME;
+    r.m_strName = QStringLiteral("Box");
+    r.m_nLength = 2000;
+    r.m_nWidth = 1500;
+    r.m_nHeight = 1000;
+    r.m_nVelocity = 5000;
+    r.m_nCutoffZone = 4000; // window 800 us
+    for (int x : {0, 2000})
+        for (int y : {0, 1500})
+            for (int z : {0, 1000})
+                r.m_aPoints3D.push_back({int32_t(r.m_aPoints3D.size()), 0, x, y, z, 0});
+    r.m_nChannels = 8;
+    ASSERT_EQ(r.m_nSensorSize, 3);
+    auto dists = [&](const std::array<double, 3>& s) {
+        std::vector<double> d;
+        for (const CLocalPoint3D& p : r.m_aPoints3D)
+            d.push_back(std::hypot(p.nX - s[0], p.nY - s[1], p.nZ - s[2]));
+        return d;
+    };
+    const std::array<double, 3> centre{1000, 750, 500}, corner{300, 1200, 100};
+    const struct {
+        const char* name;
+        int32_t qSource;
+        int32_t cycle2;
+        std::array<double, 3> source;
+        int64_t second; // the event's second from the start
+        bool straddle;  // the first three hits in the second before, the others in this one
+        int32_t n[4];   // the period counters after it
+        double q;       // the intensity
+    } cases[] = {
+        {"first loading", 1, 0, centre, 100, false, {1, 0, 0, 0}, 72},
+        {"first minute of the first hold", 1, 0, centre, 331, false, {0, 1, 0, 0}, 72},
+        {"energy", 0, 0, centre, 331, false, {0, 1, 0, 0}, 47},
+        {"second loading", 1, 1, centre, 2500, false, {0, 0, 1, 0}, 72},
+        {"second hold", 1, 1, centre, 2800, false, {0, 0, 0, 1}, 72},
+        {"second cycle off", 1, 0, centre, 2800, false, {0, 0, 0, 0}, 72},
+        {"first hits before the hold", 1, 0, corner, 301, true, {1, 0, 0, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCaptureEnv env;
+        env.gbtOn = true;
+        env.gbt.nShow = 1;
+        env.gbt.nQSource = c.qSource;
+        env.gbt.nCycle2 = c.cycle2;
+        auto g = Build<CLGroup3DCalc>(env, r);
+        const std::vector<double> d = dists(c.source);
+        int64_t t0 = c.second * 1000000 + 1000;
+        if (c.straddle) {
+            // The emission put so that the third-nearest sensor hears it before the second's
+            // start and the fourth-nearest after it.
+            std::vector<double> sorted = d;
+            std::sort(sorted.begin(), sorted.end());
+            t0 = c.second * 1000000 - std::llround((sorted[2] + sorted[3]) / 2 / 5.0);
+        }
+        std::vector<TAG_EV_DATA_OUT> hits = HitsAt(d, t0, 70, 5.0);
+        for (TAG_EV_DATA_OUT& h : hits)
+            h.wEnergy[0] = uint16_t(40 + h.wChannel);
+        env.channels = 8;
+        env.SetBlock(hits);
+        g->ProcessNewData(0, 1, 0);
+        ASSERT_EQ(g->LocatedEvents(), 1u);
+        ASSERT_EQ(g->GetGbtCount(), 1);
+        EXPECT_EQ(std::vector<int32_t>(g->GetGbtPeriods(), g->GetGbtPeriods() + 4),
+                  std::vector<int32_t>(c.n, c.n + 4));
+        if (c.q >= 0)
+            EXPECT_EQ(g->GetGbtIntensities()[0], c.q);
     }
 }
 

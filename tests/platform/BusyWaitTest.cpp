@@ -1,8 +1,9 @@
 // The window thread's wait that keeps the program alive: what the windows need goes on meanwhile
 // (messages posted to them and calls sent from other threads, timers, painting), the operator's
 // input to the windows open before the wait is refused (clicks, hot keys, the window system's
-// close), a window opened during the wait and a progress window take the operator's input, and the
-// wait cursor shows until the wait ends (the arrow over a window opened meanwhile).
+// close, drags, input-method text), a window opened during the wait and a progress window take the
+// operator's input, and the wait cursor shows until the wait ends (the arrow over a window opened
+// meanwhile, also inside a question box's own loop).
 #include "TestReceiver.h"
 
 #include "platform/BusyWait.h"
@@ -13,6 +14,11 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpontaneKeyEvent>
@@ -47,6 +53,40 @@ void Close(QWidget& w)
     QSpontaneKeyEvent::setSpontaneous(&close);
     QApplication::instance()->notify(&w, &close);
 }
+
+// A mouse event as the window system delivers it.
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+}
+
+// Text an input method commits into the focus widget, as the platform's input context sends it;
+// and whether the widget tells the input method that it takes text.
+void Commit(QWidget* w, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QCoreApplication::sendEvent(w, &e);
+}
+bool TakesInputMethodText(QWidget* w)
+{
+    QInputMethodQueryEvent q(Qt::ImEnabled);
+    QCoreApplication::sendEvent(w, &q);
+    return q.value(Qt::ImEnabled).toBool();
+}
+
+// Counts the mouse moves that reach a widget, with and without a button held.
+class CMoves : public QWidget
+{
+public:
+    int drags = 0;
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override { ++(e->buttons() == Qt::NoButton ? moves : drags); }
+};
 
 // Counts the paint and close events that reach a widget.
 struct SEvents : QObject {
@@ -184,6 +224,100 @@ TEST(WindowWait, TheWindowsGoOnAndOnlyAWindowOpenedMeanwhileTakesTheOperatorsInp
     EXPECT_EQ(hotKeys, 1);
     EXPECT_EQ(events.closes, 1);
     frame.removeEventFilter(&events);
+}
+
+// A drag over a window open before the wait (its press refused, the moves with the button held)
+// and an input method's text for a field of that window reach neither; a plain move does, and a
+// field of a window opened meanwhile takes the input method's text. Afterwards both reach the
+// window again.
+TEST(WindowWait, DragsAndInputMethodTextReachOnlyWindowsOpenedMeanwhile)
+{
+    QWidget frame;
+    auto* layout = new QVBoxLayout(&frame);
+    auto* plot = new CMoves;
+    plot->setMinimumSize(200, 100);
+    plot->setMouseTracking(true);
+    auto* field = new QLineEdit;
+    layout->addWidget(plot);
+    layout->addWidget(field);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    field->setFocus();
+    auto drag = [&] {
+        Mouse(plot, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+        Mouse(plot, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
+        Mouse(plot, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
+        Mouse(plot, QEvent::MouseMove, {70, 60}, Qt::NoButton, Qt::NoButton);
+    };
+
+    bool done = false;
+    bool heldTakesText = true, newTakesText = false;
+    QString newText;
+    QTimer::singleShot(0, [&] {
+        drag();
+        heldTakesText = TakesInputMethodText(field);
+        Commit(field, QStringLiteral("абв"));
+        // A window opened meanwhile takes the text.
+        QDialog dialog(&frame);
+        auto* own = new QLineEdit(&dialog);
+        dialog.show();
+        own->setFocus();
+        newTakesText = TakesInputMethodText(own);
+        Commit(own, QStringLiteral("где"));
+        newText = own->text();
+        done = true;
+    });
+    const QDeadlineTimer guard(20000);
+    platform::WaitKeepingWindows([&] { return done || guard.hasExpired(); });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(plot->drags, 0);
+    EXPECT_EQ(plot->moves, 1);
+    EXPECT_FALSE(heldTakesText);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(newTakesText);
+    EXPECT_EQ(newText, QStringLiteral("где"));
+
+    // After the wait the window takes both again.
+    drag();
+    EXPECT_EQ(plot->drags, 1);
+    EXPECT_TRUE(TakesInputMethodText(field));
+    Commit(field, QStringLiteral("абв"));
+    EXPECT_EQ(field->text(), QStringLiteral("абв"));
+}
+
+// A question asked during the wait runs its own loop, in which the wait's loop does not turn: the
+// arrow shows over it all the same, and the wait cursor comes back when it is answered.
+TEST(WindowWait, AQuestionAskedDuringTheWaitShowsTheArrowInItsOwnLoop)
+{
+    QWidget frame;
+    frame.resize(300, 200);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    bool done = false;
+    int inBox = -2, afterBox = -2;
+    const QDeadlineTimer guard(20000);
+    QTimer::singleShot(0, [&] {
+        QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("ВНИМАНИЕ! Подать питание в линию?"),
+                        QMessageBox::Yes | QMessageBox::No, &frame);
+        // Looks at the cursor from inside the box's loop until the arrow shows (the guard ends a
+        // loop that never shows it: a failure, not a timing check).
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            inBox = CursorShape();
+            if (inBox == int(Qt::ArrowCursor) || guard.hasExpired())
+                box.done(QMessageBox::Yes);
+        });
+        look.start(5);
+        box.exec();
+        afterBox = CursorShape();
+        done = true;
+    });
+    platform::WaitKeepingWindows([&] { return done || guard.hasExpired(); });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(inBox, int(Qt::ArrowCursor));
+    EXPECT_EQ(afterBox, int(Qt::WaitCursor));
+    EXPECT_EQ(CursorShape(), -1);
 }
 
 // Nothing to wait for: the wait returns at once, without a cursor of its own.

@@ -11,10 +11,14 @@
 #include "views/PlacementRect.h"
 #include "views/ScaleWnd.h"
 
+#include "platform/BusyWait.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +334,52 @@ TEST_F(ViewWindow, ABandZoomsAndZoomingBackRestoresRangesAndAutomaticFlags)
     EXPECT_EQ(+view->m_pScaleX->m_State.bAuto, 1);
     EXPECT_EQ(+view->m_pScaleY->m_State.bAuto, 1);
     EXPECT_EQ(view->m_pGraph->ZoomHistory().Count(), 0);
+}
+
+// A band needs the plot's own press: moves with the button held whose press went to another window
+// draw none, and neither does a drag while the program waits (its press, moves and release are
+// refused); in both cases the zoom-in command has no band to zoom to.
+TEST_F(ViewWindow, ADragWithoutThePlotsOwnPressLeavesNoBandToZoomTo)
+{
+    frame->m_bZoomMode = 0; // a band drawn stays until the zoom-in command
+    const SDataRange start = AxisRanges();
+    CGraphWnd* plot = view->m_pGraph;
+    const QPoint a(20, 20), b(200, 150);
+    // As the window system delivers them.
+    const auto send = [plot](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), plot->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(plot, &e);
+    };
+    const auto moveHeld = [&] {
+        send(QEvent::MouseMove, a, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    };
+    moveHeld();
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(plot->m_bBand, 0);
+    view->ZoomIn(1, 1);
+    EXPECT_EQ(AxisRanges(), start);
+
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        moveHeld();
+        send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        done = true;
+    });
+    platform::WaitKeepingWindows([&] { return done; });
+    EXPECT_EQ(plot->m_bBand, 0);
+    view->ZoomIn(1, 1);
+    EXPECT_EQ(AxisRanges(), start);
+
+    // The plot's own drag draws the band the command zooms to.
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    moveHeld();
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(plot->m_bBand, 1);
+    view->ZoomIn(1, 1);
+    EXPECT_NE(AxisRanges(), start);
 }
 
 TEST_F(ViewWindow, APolygonClosesNearItsFirstPointAndTwoPointsAreDropped)

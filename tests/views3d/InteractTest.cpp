@@ -34,6 +34,40 @@ QStringList ReadUtf16Lines(const QString& path)
     return lines;
 }
 
+// A window whose zooms are recorded, driven by mouse events.
+class CBandWnd : public C3DClientWnd
+{
+public:
+    void UpdateZoom(bool reset) override { zooms.push_back(reset ? QRect() : Band()); }
+    void DragToPoint(QPoint) override {}
+    bool PickPoint(QPoint) override { return false; }
+    QRect Band() const { return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3])); }
+    void Drag(QPoint from, QPoint to)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        mousePressEvent(&press);
+        MoveHeld(from, to);
+        Release(to);
+    }
+    // Moves with the left button held, without a press.
+    void MoveHeld(QPoint from, QPoint to)
+    {
+        for (QPoint p : {from, to}) {
+            QMouseEvent move(QEvent::MouseMove, p, mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            mouseMoveEvent(&move);
+        }
+    }
+    void Release(QPoint at)
+    {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        mouseReleaseEvent(&release);
+    }
+    std::vector<QRect> zooms;
+};
+
 } // namespace
 
 TEST(Interact3D, ScrollBarPositions)
@@ -209,36 +243,6 @@ TEST(Interact3D, ExportOfVolumeCells)
 // the button is released over it.
 TEST(Interact3D, RubberBandZoomsFromTenPixels)
 {
-    class CBandWnd : public C3DClientWnd
-    {
-    public:
-        void UpdateZoom(bool reset) override { zooms.push_back(reset ? QRect() : Band()); }
-        void DragToPoint(QPoint) override {}
-        bool PickPoint(QPoint) override { return false; }
-        QRect Band() const
-        {
-            return QRect(QPoint(m_rcBand[0], m_rcBand[1]), QPoint(m_rcBand[2], m_rcBand[3]));
-        }
-        void Drag(QPoint from, QPoint to)
-        {
-            QMouseEvent press(QEvent::MouseButtonPress, from, mapToGlobal(from), Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier);
-            mousePressEvent(&press);
-            for (QPoint p : {from, to}) {
-                QMouseEvent move(QEvent::MouseMove, p, mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                                 Qt::NoModifier);
-                mouseMoveEvent(&move);
-            }
-            Release(to);
-        }
-        void Release(QPoint at)
-        {
-            QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                                Qt::NoModifier);
-            mouseReleaseEvent(&release);
-        }
-        std::vector<QRect> zooms;
-    };
     const int saved = C3DClientWnd::s_bRectZoom;
     C3DClientWnd::s_bRectZoom = 1;
     struct Case {
@@ -272,5 +276,25 @@ TEST(Interact3D, RubberBandZoomsFromTenPixels)
     w.Release({10, 10});
     EXPECT_EQ(w.Band(), kept);
     EXPECT_TRUE(w.zooms.empty());
+    C3DClientWnd::s_bRectZoom = saved;
+}
+
+// A drag whose press the window never received (the press went to another window, or was refused
+// while the program waited) draws no band, so its release leaves none behind and the zoom-in
+// command has nothing to zoom to; a press of the window's own starts the next band as usual.
+TEST(Interact3D, AMoveWithoutThePressOfTheWindowDrawsNoBand)
+{
+    const int saved = C3DClientWnd::s_bRectZoom;
+    C3DClientWnd::s_bRectZoom = 0;
+    CBandWnd w;
+    w.MoveHeld({10, 10}, {120, 90});
+    w.Release({120, 90});
+    EXPECT_FALSE(w.HasRubberBand());
+    w.ApplyRubberBand();
+    EXPECT_TRUE(w.zooms.empty());
+    w.Drag({10, 10}, {120, 90});
+    ASSERT_TRUE(w.HasRubberBand());
+    w.ApplyRubberBand();
+    EXPECT_EQ(w.zooms, std::vector<QRect>{QRect(QPoint(10, 10), QPoint(120, 90))});
     C3DClientWnd::s_bRectZoom = saved;
 }

@@ -6,7 +6,10 @@
 
 #include "BoxRecorder.h"
 
+#include "kernel/Kernel.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -110,6 +113,21 @@ TEST(LoadProgress, TheWatchdog)
     EXPECT_EQ(t2.strStatus, QStringLiteral("Ждём ожидание ответа аппаратной части 0 секунд"));
     EXPECT_EQ(w.OnTimer().nFailedRow, 0);
 
+    // The first waiting text of the window's life counts down two more seconds; later ones do not.
+    P d(P::LOAD_PREPARE, 1, QStringLiteral("Ждём"), 5000);
+    d.OnProgress(10, 1);
+    EXPECT_TRUE(d.OnTimer().arCountdown.empty());
+    const P::STick first = d.OnTimer();
+    EXPECT_EQ(first.strStatus, QStringLiteral("Ждём ожидание ответа аппаратной части 3 секунд"));
+    EXPECT_EQ(first.arCountdown,
+              (std::vector<QString>{QStringLiteral("Ждём ожидание ответа аппаратной части 2 секунд"),
+                                    QStringLiteral("Ждём ожидание ответа аппаратной части 1 секунд")}));
+    d.OnProgress(9, 1);
+    EXPECT_TRUE(d.OnTimer().arCountdown.empty());
+    const P::STick later = d.OnTimer();
+    EXPECT_EQ(later.strStatus, QStringLiteral("Ждём ожидание ответа аппаратной части 3 секунд"));
+    EXPECT_TRUE(later.arCountdown.empty());
+
     // Connection mode: the silent row is dropped and retried, the window stays; the question rests it.
     P c(P::LOAD_CONNECT, 1, QString(), 1000);
     EXPECT_EQ(c.OnTimer().nDropRow, 0);
@@ -156,6 +174,42 @@ TEST(LoadDlg, RowsAreFoundByDeviceIndexAndTheQuestionEndsTheWindow)
     EXPECT_EQ(boxes.captions[0], QStringLiteral("Аппаратная ошибка."));
     EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(" не установлена!\n Попытаться установить связь?")));
     CLoadDlg::SetEndPause(2000);
+}
+
+// The first waiting text shows three times one second apart while the watchdog rests; the window
+// takes its devices' messages meanwhile.
+TEST(LoadDlg, TheFirstWaitingTextCountsDownWithoutStoppingTheWindow)
+{
+    CLoadDlg::SetCountdownStep(5);
+    // A manager whose information time-out leaves the devices 5 seconds.
+    CKernel kernel;
+    CZelkorHard hard(&kernel);
+    hard.m_General.nInfoTimeout = 5000;
+    CZelkorHard::SLoadWindow w;
+    w.nMode = CZelkorHard::LOAD_PREPARE;
+    w.nRows = 2;
+    w.strCaption = QStringLiteral("Идёт подготовка к работе ...");
+    CLoadDlg dlg(&hard, w);
+    dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(10), 1);
+    const int timeout = dlg.Model().Timeout();
+    ASSERT_EQ(timeout, 5000);
+    dlg.OnTimer();
+    dlg.OnTimer();
+    const QString text =
+        QStringLiteral("Идёт подготовка к работе ... ожидание ответа аппаратной части %1 секунд");
+    const int seconds = (timeout - 2000) / 1000;
+    QStringList shown{dlg.StatusShown()};
+    dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(10), 2);
+    dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(5), 2);
+    const QDeadlineTimer guard(20000); // a hang, not a timing check
+    while (shown.size() < 3 && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (dlg.StatusShown() != shown.last())
+            shown << dlg.StatusShown();
+    }
+    EXPECT_EQ(shown, (QStringList{text.arg(seconds), text.arg(seconds - 1), text.arg(seconds - 2)}));
+    EXPECT_EQ(dlg.RowPercent(1), QStringLiteral("50"));
+    CLoadDlg::SetCountdownStep(1000);
 }
 
 // The share of a progress bar that a picture shows filled: the pixels of the style's highlight
