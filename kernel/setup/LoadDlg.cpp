@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -401,17 +402,23 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
         // replaced or the program ends): the window runs its own message loop there, which also
         // delivers the progress messages the devices' threads post to it.
         parent = hard.m_pKernel ? hard.m_pKernel->GetNotifyWidget() : nullptr;
-        CLoadDlg dlg(&hard, window, parent);
-        hard.SetProgressWindow(dlg.GetSafeHwnd(), window.nMode);
-        dlg.Start();
-        EndEarlyRows(hard, dlg, window.nMode);
-        const int result = dlg.exec();
+        // The window is its parent's child: the parent's end takes it along (a guard, not the
+        // stack, tells whether it is still there).
+        QPointer<CLoadDlg> dlg = new CLoadDlg(&hard, window, parent);
+        hard.SetProgressWindow(dlg->GetSafeHwnd(), window.nMode);
+        dlg->Start();
+        EndEarlyRows(hard, *dlg, window.nMode);
+        const int result = dlg->exec();
         hard.SetProgressWindow(nullptr, 0);
+        if (!dlg)
+            return IDCANCEL;
+        delete dlg.data();
         return result;
     }
     auto finished = std::make_shared<platform::CEvent>(true, false);
     auto result = std::make_shared<std::atomic<int>>(IDCANCEL);
-    CLoadDlg* dlg = nullptr;
+    // Made and deleted on the window thread; its parent's end may take it along first.
+    QPointer<CLoadDlg> dlg;
     platform::detail::CallOnGuiThread([&]() -> LRESULT {
         parent = hard.m_pKernel ? hard.m_pKernel->GetNotifyWidget() : nullptr;
         dlg = new CLoadDlg(&hard, window, parent);
@@ -419,6 +426,8 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
             result->store(r);
             finished->Set();
         });
+        // Gone with its parent before it finished: the waiting worker goes on (cancelled).
+        QObject::connect(dlg, &QObject::destroyed, [finished] { finished->Set(); });
         hard.SetProgressWindow(dlg->GetSafeHwnd(), window.nMode);
         dlg->show();
         dlg->Start();
@@ -429,7 +438,7 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
     while (platform::MsgWaitForEvents({finished.get()}, false, 50) != WAIT_OBJECT_0) {
         if (hard.IsStopping()) {
             platform::detail::CallOnGuiThread([&]() -> LRESULT {
-                if (!finished->IsSet())
+                if (!finished->IsSet() && dlg)
                     dlg->done(IDCANCEL);
                 return 0;
             }, "the progress window's cancel");
@@ -438,7 +447,7 @@ int RunLoadDlg(CZelkorHard& hard, const CZelkorHard::SLoadWindow& window)
     }
     platform::detail::CallOnGuiThread([&]() -> LRESULT {
         hard.SetProgressWindow(nullptr, 0);
-        delete dlg;
+        delete dlg.data();
         return 0;
     }, "the progress window's destruction");
     return result->load();

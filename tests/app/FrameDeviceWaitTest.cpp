@@ -770,4 +770,26 @@ TEST_F(DeviceWait, ABankChosenInTheChannelSheetReachesEveryModule)
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
+// The main window goes while the bank upload's window, its child, is up: the window goes with it,
+// the upload's worker is let go, and the kernel ends without touching the window again.
+TEST_F(DeviceWait, AnUploadWindowStillUpGoesWithTheMainWindow)
+{
+    ASSERT_FALSE(Measure().isEmpty()) << boxes.texts.join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank());
+    // The upload's exchanges wait: nothing answers them while the clock stands.
+    hard->m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+    Command(cmd::ID_NEW_MEAS);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->m_bStartAllowed != 0; }));
+    ASSERT_TRUE(hmtest::PumpUntil([&] { return UploadWaiting(Channels()); }));
+    ASSERT_NE(hard->GetProgressWindow(), nullptr);
+    QPointer<CLoadDlg> window = frame->findChild<CLoadDlg*>();
+    ASSERT_NE(window, nullptr);
+
+    frame.reset();
+    EXPECT_TRUE(window.isNull());
+    kernel.reset();
+    EXPECT_EQ(platform::CWorkerThread::LiveCount(), 0u);
+}
+
 } // namespace
