@@ -734,6 +734,12 @@ TEST_F(TimeWindows, AWindowOpenedAfterAMarkerShowsAndExportsEachMarkersOwnText)
 // measurement draws onto the picture, its ranges unchanged, leave it shown, in each kind of time
 // window. Each time the picture is checked: the tip's pixels are there after the move, and after
 // the change they are still there or gone from its box.
+// The windows' Y axes are fixed, well above the values: with the automatic range the axis grows
+// at whichever interval first exceeds it, and which interval a step of the test's clock draws
+// depends on the simulated time the start took (the harness's clock moves on while the frame's
+// start worker waits for the devices' answers; on a loaded machine that was a second more, and the
+// per-channel window's step drew the interval that grows its axis to 2500: a full repaint, which
+// rightly took the tip away).
 TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
 {
     SetUpFrame(true);
@@ -753,6 +759,40 @@ TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
         f.write("!Давление\n0;0\n2;1\n4;2\n6;3\n8;4\n10;5\n12;6\n14;7\n16;8\n");
     }
     ApplyLineToAll(hits, curve);
+    // Each window's Y axis from 0 to top (in the axis's own units; the settings show them times its
+    // label factor) with "Авто" off: a block drawn during the run keeps the ranges whatever its
+    // values, and the lines stay in the lower quarter of the plot, below the tip's box.
+    const auto fixY = [this](C2DView* v, int top) {
+        Activate(v);
+        const double factor = v->m_pScaleY->m_dLabelFactor != 0 ? v->m_pScaleY->m_dLabelFactor : 1.0;
+        answer = [top, factor](QWidget* w) {
+            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+                auto* automatic = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_AUTO));
+                if (automatic->isChecked())
+                    automatic->click();
+                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_FROM))
+                    ->setText(QStringLiteral("0"));
+                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_TO))
+                    ->setText(QString::number(top * factor));
+                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_SCALE_Y))->click();
+                dlg->reject();
+                return true;
+            }
+            return false;
+        };
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+        answer = nullptr;
+        Idle();
+        EXPECT_EQ(+v->m_pScaleY->m_State.bAuto, 0) << v->m_nWndType;
+        EXPECT_EQ(+v->m_pScaleY->m_State.nTo, top) << v->m_nWndType;
+    };
+    fixY(hits, 1000);
+    fixY(counts, 10000);
+    fixY(criterion, 1000);
     ASSERT_TRUE(Prepare());
     const QString data = CopyAnsiToWide(frame->m_MeasData.szDataFile, 255);
     ASSERT_TRUE(Start());
