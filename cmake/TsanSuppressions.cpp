@@ -1,5 +1,5 @@
 // Linked into every program of a ThreadSanitizer build (-DZK_SANITIZE=thread): the races the
-// sanitizer reports inside system libraries whose own locks it cannot see. Only those are named
+// sanitizer reports inside system libraries whose own locks it cannot see. Only those are dropped
 // here: a race reported in the project's own code is a fault to fix, never to suppress.
 //
 // The system libraries are not built with the sanitizer: Qt's mutexes, semaphores and wait
@@ -13,7 +13,9 @@
 // bottom of each of its stacks and a race with such a thread on one side is dropped by name.
 // A thread the program asks Qt for is the program's, although Qt's library calls pthread_create:
 // the program's calls of QThread::start (QThread::create's threads too) and of the thread pool's
-// start functions go through functions of the same names below, which tell pthread_create so.
+// start functions go through functions of the same names below, which tell pthread_create so; so do
+// the calls Qt's library of concurrent algorithms makes, which asks a pool for the threads of a map
+// or filter the program started (its threads run the program's functions only).
 // The program gives Qt's global pool no work of its own (its threads may be ones Qt started for
 // itself); asked to, such a call stops the program with a message. So every thread that runs the
 // program's code is checked, and a race between the program's own threads stays reported even when
@@ -22,6 +24,13 @@
 // dropped by the library an access was made in: the window thread's calls into the GL driver, Qt's
 // X plugin and the D-Bus library (the print dialog) meet the threads those libraries start for
 // themselves, dropped by that thread, and the program's own threads, which stay checked.
+//
+// Qt's core library also hands memory of its own between the program's threads under its futex
+// locks: the window thread deletes each posted event once delivered, and a thread woken through a
+// wait condition may end it while its waker still leaves it. Such a race is dropped only where one
+// of its accesses was made by that function of Qt itself (see QtOwnAccess below), never where a
+// function of the program made it: an event class of the program's own that Qt destroys, a wait
+// condition of the program's own that it ends while another thread wakes it.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -36,16 +45,12 @@ extern "C" const char* __tsan_default_suppressions()
     // The C library's time-zone state is guarded by the library's internal lock (mktime,
     // localtime_r called from several threads).
     // Every race with a thread a system library started for itself on one side (see above).
+    // Qt's queue of posted events is guarded by Qt's own futex lock: a program's thread posting an
+    // event meets the window thread taking the queue's events inside Qt only (the frame is the
+    // program's call of postEvent, see PostEventSeen below).
     return "race:tzset_internal\n"
            "race:zk_tsan_library_thread\n"
-           // Qt's queue of posted events and its wait conditions are guarded by Qt's own futex
-           // locks: a program's thread posting an event while the window thread takes the queue's
-           // events (and deletes each event once delivered), or waking a condition while its
-           // waiter ends it, meet only inside Qt.
-           "race:QCoreApplication::postEvent\n"
-           "race:QCoreApplicationPrivate::sendPostedEvents\n"
-           "race:QWaitCondition::wakeAll\n"
-           "race:QWaitCondition::~QWaitCondition\n";
+           "race:QCoreApplication::postEvent\n";
 }
 
 namespace
@@ -61,31 +66,59 @@ using PthreadCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*
 // Above 0 while this thread runs a call of the program that asks Qt to start a thread.
 thread_local int t_nProgramStarts = 0;
 
+// The file name of the module the code at the address belongs to, without its folder; null when
+// unknown.
+const char* ModuleName(const void* address, const char** path = nullptr)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return nullptr;
+    if (path)
+        *path = info.dli_fname;
+    const char* name = std::strrchr(info.dli_fname, '/');
+    return name ? name + 1 : info.dli_fname;
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
 // Whether the code at the address belongs to a system library that starts threads of its own (Qt's
 // libraries and plugins, and the GL drivers, which the GL vendor library loads from a "dri" folder,
 // or from the gallium library that newer driver releases share, among them).
 bool InSystemLibrary(const void* address)
 {
-    Dl_info info;
-    if (!dladdr(address, &info) || !info.dli_fname)
+    const char* path = nullptr;
+    const char* name = ModuleName(address, &path);
+    if (!name)
         return false;
-    if (std::strstr(info.dli_fname, "/qt6/plugins/") || std::strstr(info.dli_fname, "/dri/"))
+    if (std::strstr(path, "/qt6/plugins/") || std::strstr(path, "/dri/"))
         return true;
-    const char* name = std::strrchr(info.dli_fname, '/');
-    name = name ? name + 1 : info.dli_fname;
     for (const char* library :
          {"libQt6", "libglib-2.0.so", "libgio-2.0.so", "libpulse", "libdbus-1.so", "libgallium-"})
-        if (std::strncmp(name, library, std::strlen(library)) == 0)
+        if (StartsWith(name, library))
             return true;
     return false;
 }
 
-// For the length of a call that asks Qt to start a thread: when the caller is the program, the
+// Whether a call that asks Qt for a thread is the program's: made by the program's own code, or by
+// Qt's library of concurrent algorithms, whose engine asks the pool it was given for the threads of
+// a map or filter from inside that library (it runs only what the program gave it).
+bool RequestFromProgram(const void* caller)
+{
+    if (!InSystemLibrary(caller))
+        return true;
+    const char* name = ModuleName(caller);
+    return name && StartsWith(name, "libQt6Concurrent.so");
+}
+
+// For the length of a call that asks Qt to start a thread: when the call is the program's, the
 // threads started meanwhile on this thread are the program's.
 class CThreadRequest
 {
 public:
-    explicit CThreadRequest(const void* caller) : m_bProgram(!InSystemLibrary(caller))
+    explicit CThreadRequest(const void* caller) : m_bProgram(RequestFromProgram(caller))
     {
         if (m_bProgram)
             ++t_nProgramStarts;
@@ -212,4 +245,155 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     if (result != 0)
         std::free(start);
     return result;
+}
+
+// ---- Races of Qt's core library with itself ----------------------------------------------------
+//
+// A suppression names a function found in any frame of any stack of a report, so it would drop the
+// races of the program's functions that Qt calls as well (an event class's destructor that
+// sendPostedEvents calls). These races are dropped by the sanitizer runtime's report hook instead
+// (__tsan::OnReport, which the runtime calls before it prints a report and which a program may
+// replace), which looks at the frames themselves.
+
+// The program's calls of the wait condition's functions Qt's own races are dropped by: each goes
+// through a function of the Qt function's name here, which calls Qt's through a function of its own,
+// so that the frame of the program's call shows right below Qt's (a call Qt makes from inside its
+// library does not come here).
+class QWaitCondition;
+using ConditionCall = void (*)(QWaitCondition*);
+
+namespace
+{
+__attribute__((noinline)) void CallConditionFunction(ConditionCall call, QWaitCondition* condition)
+{
+    call(condition);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
+}
+} // namespace
+
+#define ZK_CONDITION_CALL(symbol)                                                                           \
+    void symbol##Seen(QWaitCondition* self) __asm__(#symbol);                                              \
+    __attribute__((noinline)) void symbol##Seen(QWaitCondition* self)                                      \
+    {                                                                                                      \
+        static const auto next = NextFunction<ConditionCall>(#symbol);                                     \
+        CallConditionFunction(next, self);                                                                 \
+        __atomic_signal_fence(__ATOMIC_SEQ_CST);                                                           \
+    }
+
+ZK_CONDITION_CALL(_ZN14QWaitCondition7wakeAllEv)
+ZK_CONDITION_CALL(_ZN14QWaitConditionD1Ev)
+ZK_CONDITION_CALL(_ZN14QWaitConditionD2Ev)
+
+#undef ZK_CONDITION_CALL
+
+namespace __tsan
+{
+struct ReportDesc;
+bool OnReport(const ReportDesc* report, bool suppressed);
+} // namespace __tsan
+
+extern "C" {
+void* __tsan_get_current_report();
+int __tsan_get_report_data(void* report, const char** description, int* count, int* stackCount, int* mopCount,
+                           int* locCount, int* mutexCount, int* threadCount, int* uniqueTidCount,
+                           void** sleepTrace, unsigned long traceSize);
+int __tsan_get_report_mop(void* report, unsigned long index, int* tid, void** address, int* size, int* write,
+                          int* atomic, void** trace, unsigned long traceSize);
+void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, unsigned long size);
+}
+
+namespace
+{
+
+// The functions of Qt's core library that hand their own memory between threads under Qt's futex
+// locks: the window thread's delivery of posted events deletes each event (one a worker made, a
+// pump event or a deferred deletion), and a thread woken through a wait condition (a QThread's
+// waiter) may end it while its waker still leaves it.
+constexpr const char* kQtOwnHandOvers[] = {
+    "QCoreApplicationPrivate::sendPostedEvents(",
+    "QWaitCondition::wakeAll(",
+    "QWaitCondition::~QWaitCondition(",
+};
+
+// With ZK_TSAN_PRINT_DROPPED set, each race dropped so is named on the error output (read at start,
+// not while the sanitizer reports).
+const bool g_bPrintDropped = std::getenv("ZK_TSAN_PRINT_DROPPED") != nullptr;
+
+// A frame of a report's stack: its function and the file name of its module.
+struct SFrame {
+    char text[1024];
+    const char* function = "";
+    const char* module = "";
+};
+
+void Symbolize(void* pc, SFrame& frame)
+{
+    __sanitizer_symbolize_pc(pc, "%f\t%m", frame.text, sizeof frame.text);
+    char* tab = std::strchr(frame.text, '\t');
+    frame.function = frame.text;
+    frame.module = "";
+    if (tab) {
+        *tab = '\0';
+        const char* slash = std::strrchr(tab + 1, '/');
+        frame.module = slash ? slash + 1 : tab + 1;
+    }
+}
+
+// The access was made by one of those functions of Qt itself: the first frame that is not the
+// sanitizer's own (its free, memcpy or pthread function that Qt's code called) is that function in
+// Qt's core library, and the frame below it is not the program's call of it (the function of the
+// same name above). A function of the program that Qt calls makes its accesses in its own frame.
+bool QtOwnAccess(void* report, unsigned long mop)
+{
+    int tid = 0, size = 0, write = 0, atomic = 0;
+    void* address = nullptr;
+    void* trace[8] = {};
+    if (!__tsan_get_report_mop(report, mop, &tid, &address, &size, &write, &atomic, trace, 8))
+        return false;
+    SFrame frame;
+    size_t i = 0;
+    for (; i < 8 && trace[i]; ++i) {
+        Symbolize(trace[i], frame);
+        if (!StartsWith(frame.module, "libtsan.so"))
+            break;
+    }
+    if (i >= 8 || !trace[i] || !StartsWith(frame.module, "libQt6Core.so"))
+        return false;
+    const char* own = nullptr;
+    for (const char* function : kQtOwnHandOvers)
+        if (StartsWith(frame.function, function))
+            own = function;
+    if (!own)
+        return false;
+    if (i + 1 < 8 && trace[i + 1]) {
+        SFrame caller;
+        Symbolize(trace[i + 1], caller);
+        if (StartsWith(caller.function, own) && !StartsWith(caller.module, "libQt6Core.so"))
+            return false;
+    }
+    if (g_bPrintDropped)
+        std::fprintf(stderr, "ThreadSanitizer build: dropped a data race of Qt's own %s\n", frame.function);
+    return true;
+}
+
+} // namespace
+
+// Every report comes here before it is printed; true drops it.
+bool __tsan::OnReport(const ReportDesc*, bool suppressed)
+{
+    if (suppressed)
+        return true;
+    void* report = __tsan_get_current_report();
+    const char* description = nullptr;
+    int count = 0, stacks = 0, mops = 0, locations = 0, mutexes = 0, threads = 0, tids = 0;
+    void* sleep = nullptr;
+    if (!report || !__tsan_get_report_data(report, &description, &count, &stacks, &mops, &locations, &mutexes,
+                                           &threads, &tids, &sleep, 1))
+        return false;
+    if (!description || std::strcmp(description, "data-race") != 0)
+        return false;
+    for (int i = 0; i < mops; ++i)
+        if (QtOwnAccess(report, static_cast<unsigned long>(i)))
+            return true;
+    return false;
 }

@@ -390,7 +390,9 @@ private:
 
     std::atomic<DWORD> m_nRecordSize{24}; // record stride of the driver stream (read by the poll thread)
     DWORD m_nOscSize = 0x4000; // oscillogram buffer size
-    DWORD m_nTimeQuant = 148;  // time quantum
+    // Time quantum: set from the device reports on the readers' and set-up threads, read by the
+    // set-up worker's new channels.
+    std::atomic<DWORD> m_nTimeQuant{148};
 
     // ---- acquisition threads (DataManAcq.cpp) ----
     std::unique_ptr<platform::CWorkerThread> m_pPollThread;

@@ -82,6 +82,9 @@ void CZelkorHard::DeleteChannels()
 
 uint32_t CZelkorHard::FindFilterBank(uint16_t kind, uint32_t firmware, const TAGChanRecord* description) const
 {
+    // The bank table is replaced under the lock by the thread that loads the banks, which may still
+    // run when a configuration is opened or a channel is made.
+    std::lock_guard lock(m_Lock);
     for (const SFilterBank& e : m_FilterBanks)
         if (e.nFirstWord != 0 && e.nKind == kind)
             return e.nBank;

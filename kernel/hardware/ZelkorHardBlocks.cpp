@@ -31,6 +31,10 @@ bool CZelkorHard::ReadGeneralBlock()
     TAGGeneralCfg g;
     if (!m_pKernel || !m_pKernel->GetConfigBlock(HW_BLOCK_GENERAL, &g, sizeof g))
         return false;
+    // Replaced under the lock, repaired already: a network input's reader may still handle the
+    // disconnection of a configuration being opened and read the attempt limits under it.
+    RepairGeneralCfg(g);
+    std::lock_guard lock(m_Lock);
     m_General = g;
     return true;
 }

@@ -419,6 +419,7 @@ void CZelkorHard::OnNetLost(uint32_t k, uint32_t count, const uint8_t* modules)
     int32_t previous = 0;
     QString ip;
     uint16_t attempts = 0;
+    uint16_t limit = 0;
     {
         std::lock_guard lock(m_Lock);
         TAGNetDevice& rec = m_NetDevices[k];
@@ -427,6 +428,7 @@ void CZelkorHard::OnNetLost(uint32_t k, uint32_t count, const uint8_t* modules)
         std::memset(rec.nInputNum, 0, sizeof rec.nInputNum);
         ip = IpText(rec);
         attempts = rec.nAttempts;
+        limit = m_General.nNetAttempts;
     }
     m_bEnablingInProgress = 0;
     m_bFullSetup = 1;
@@ -450,7 +452,7 @@ void CZelkorHard::OnNetLost(uint32_t k, uint32_t count, const uint8_t* modules)
         return;
     }
     // 4.
-    if (attempts < m_General.nNetAttempts) {
+    if (attempts < limit) {
         WriteReportStr(QString::asprintf(kRetrying, Utf8(ip).constData()), 0);
         ReconnectNetDevice(k);
         return;
@@ -513,14 +515,16 @@ void CZelkorHard::NetCompletionCheck()
     for (uint32_t k = 0; k < inputs; ++k) {
         int32_t state = 0;
         uint16_t attempts = 0;
+        uint16_t limit = 0;
         {
             std::lock_guard lock(m_Lock);
             state = m_NetDevices[k].nState;
             attempts = m_NetDevices[k].nAttempts;
+            limit = m_General.nNetAttempts;
         }
         if (state < 0)
             return;
-        if (state == 1 && attempts < m_General.nNetAttempts) {
+        if (state == 1 && attempts < limit) {
             ReconnectNetDevice(k);
             reconnected = true;
         }

@@ -378,6 +378,9 @@ uint32_t CZelkorHard::GetMaxBoard() const
 
 BOOL CZelkorHard::GetFastAbility() const
 {
+    // The window thread asks (the new-measurement dialog) while the network inputs' readers add
+    // modules to the tables and set their capability flags under the lock.
+    std::lock_guard lock(m_Lock);
     for (uint16_t flags : m_arDevFlags2)
         if (!(flags & 0x2))
             return FALSE;

@@ -2,8 +2,8 @@
 
 #include "common/ModuleStrings.h"
 #include "kernel/KernelIds.h"
+#include "platform/PostCall.h"
 
-#include <QMetaObject>
 #include <QPainter>
 #include <QTabBar>
 
@@ -45,11 +45,9 @@ void CRadioStatusDlg::UpdateStation(const uint16_t* record)
 {
     if (!m_Stations.Update(record))
         return;
-    // Posted to the panel: dropped with it, never run on this thread. Called by the slot's name, so
-    // that the queued call is made and read by Qt alone: a functor made here on the poll thread and
-    // read on the window thread is handed over under Qt's own lock, which the thread sanitizer
-    // cannot see.
-    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    // Queued for the panel's thread through the platform's queue (see PostCall.h): dropped with the
+    // panel, never run on this thread.
+    platform::PostToWindowThread(this, [this] { update(); });
 }
 
 QString CRadioStatusDlg::FrameTitle(int slot) const

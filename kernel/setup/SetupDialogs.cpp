@@ -11,12 +11,12 @@
 #include "kernel/KernelIds.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/Dialogs.h"
+#include "platform/PostCall.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,14 +63,12 @@ void CSetupDialogs::ChannelReported(uint32_t channel, const TAGChanRecord& recor
     CGenChanSetupMod* sheet = m_pOpen.load();
     if (!sheet)
         return;
-    // Copies travel with the call; the sheet takes them on its own thread.
-    QMetaObject::invokeMethod(
-        sheet,
-        [sheet = QPointer<CGenChanSetupMod>(sheet), channel, record, caps, keepSelection, filterId] {
-            if (sheet && sheet->isVisible())
-                sheet->OnChannelReport(channel, record, caps, keepSelection != 0, filterId);
-        },
-        Qt::QueuedConnection);
+    // Copies travel with the call (queued through the platform's queue, see PostCall.h); the sheet
+    // takes them on its own thread, unless it is gone by then.
+    platform::PostToWindowThread(sheet, [sheet, channel, record, caps, keepSelection, filterId] {
+        if (sheet->isVisible())
+            sheet->OnChannelReport(channel, record, caps, keepSelection != 0, filterId);
+    });
 }
 
 void CSetupDialogs::TimerStateChanged()
@@ -78,13 +76,10 @@ void CSetupDialogs::TimerStateChanged()
     CGenChanSetupMod* sheet = m_pOpen.load();
     if (!sheet)
         return;
-    QMetaObject::invokeMethod(
-        sheet,
-        [sheet = QPointer<CGenChanSetupMod>(sheet)] {
-            if (sheet && sheet->isVisible())
-                sheet->RefreshIfVisible();
-        },
-        Qt::QueuedConnection);
+    platform::PostToWindowThread(sheet, [sheet] {
+        if (sheet->isVisible())
+            sheet->RefreshIfVisible();
+    });
 }
 
 bool CSetupDialogs::Profiles(SProfiles& io)

@@ -2,8 +2,9 @@
 // the simulated line module (driver/scenarios/calibration-line.ini: four channels 0.3 m apart on a
 // steel plate, channel 4 deaf). The frame's own commands: a new measurement, the channel
 // calibration's settings opened, the start, the calibration bar's calibration test run to its
-// success by the frame's one-second timer; then a new measurement, after which the bar's main
-// calibration asks again whether to start without a successful calibration test.
+// success by the frame's one-second timer (its ticks given on the simulated clock); then a new
+// measurement, after which the bar's main calibration asks again whether to start without a
+// successful calibration test.
 #include "LiveFrame.h"
 #include "NotifyDispatcher.h"
 
@@ -48,6 +49,12 @@ TEST(FrameCalibrLive, ANewMeasurementAsksForTheCalibrationTestAgain)
         const auto newMeas = [&] { liveframe::NewMeasurement(kernel, frame, boxes); };
         const auto start = [&] { liveframe::Start(kernel, frame); };
         const auto stop = [&] { liveframe::Stop(kernel, frame, boxes); };
+        // The frame's one-second timer runs on the real clock, the devices on the simulated one,
+        // which the test moves: the test gives the frame its ticks itself, one per simulated
+        // second, and the real timer is stopped (it stepped the calibration too, several times
+        // within one simulated second on a loaded machine, and an emitter was switched off before
+        // any of its pulses had come).
+        ASSERT_TRUE(platform::KillTimer(frame.GetSafeHwnd(), FRAME_TIMER_ID));
         // The calibration test alone, of the three hearing channels, each emitting three times.
         const QString clb = dir.filePath(QStringLiteral("line.clb"));
         {

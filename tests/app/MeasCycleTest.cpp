@@ -1109,6 +1109,11 @@ protected:
             std::memcpy(list[size_t(i)].bAddr, ip, 4);
         }
         hard.SetNetDevices(list);
+        // The modules' controllers answer the kernel's questions as the test moves the clock: the
+        // kernel's wait for an answer (on the real clock) is long, as in the other tests of network
+        // modules. (A wait of 10 ms ran out on a loaded machine, a controller's capabilities were
+        // taken without its report, and its line logged one module too many.)
+        hard.m_General.nInfoTimeout = 60000;
         return true;
     }
 };
@@ -1124,7 +1129,7 @@ TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
     OscillographsOn();
     boxes.answers = {IDYES}; // power the lines
     ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
-    ASSERT_EQ(hard->GetMaxChannel(), 6u);
+    ASSERT_EQ(hard->GetMaxChannel(), 6u) << qPrintable(KernelState());
     ASSERT_TRUE(Start()) << qPrintable(KernelState());
     uint64_t now = 0;
     ZKD_Sim_GetTime(&now);

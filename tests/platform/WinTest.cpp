@@ -1,5 +1,6 @@
 #include "TestReceiver.h"
 
+#include "platform/PostCall.h"
 #include "platform/Win.h"
 
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -172,6 +174,34 @@ TEST(QtLoop, PostedMessagesArriveInPostOrder)
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(log.items[i].second, WPARAM(i));
     EXPECT_EQ(log.thread, std::this_thread::get_id());
+}
+
+// Calls another thread queues for the window thread run there, in the order queued, with what that
+// thread gave them: the other thread raises only a relaxed flag, so the hand-over the thread
+// sanitizer sees is the platform queue's. A call whose object has gone meanwhile is dropped.
+TEST(QtLoop, CallsQueuedForTheWindowThreadRunThereInOrderWhileTheirObjectLives)
+{
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    std::vector<std::pair<std::string, std::thread::id>> runs; // the window thread's
+    std::atomic<bool> queued{false};
+    std::thread worker([&, goneObject = gone.get()] {
+        for (int i = 0; i < 3; ++i)
+            PostToWindowThread(&context, [&runs, text = "call " + std::to_string(i)] {
+                runs.emplace_back(text, std::this_thread::get_id());
+            });
+        PostToWindowThread(goneObject, [&runs] { runs.emplace_back("gone", std::this_thread::get_id()); });
+        PostToWindowThread(&context, [&runs] { runs.emplace_back("last", std::this_thread::get_id()); });
+        queued.store(true, std::memory_order_relaxed);
+    });
+    while (!queued.load(std::memory_order_relaxed))
+        std::this_thread::yield();
+    gone.reset();
+    ASSERT_TRUE(SpinQtUntil([&] { return runs.size() >= 4; }));
+    worker.join();
+    const std::thread::id self = std::this_thread::get_id();
+    EXPECT_EQ(runs, (std::vector<std::pair<std::string, std::thread::id>>{
+                        {"call 0", self}, {"call 1", self}, {"call 2", self}, {"last", self}}));
 }
 
 TEST(QtLoop, TimersPostWmTimerToTheReceiverUntilKilled)
