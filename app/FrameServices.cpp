@@ -6,6 +6,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "kernel/Kernel.h"
+#include "platform/PostCall.h"
 #include "desk/SyncView.h"
 #include "windows/SDOWnd.h"
 #include "views3d/LocGroup3DWindows.h"
@@ -230,7 +231,9 @@ void CFrameCalibrPort::RunOnUiThread(const std::function<void()>& fn)
 
 void CFrameCalibrPort::QueueOnUiThread(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(&m_Frame, std::move(fn), Qt::QueuedConnection);
+    // From the calibration's worker: run by the window thread's Qt loop only, as a queued call of
+    // the frame, handed over where the race detector sees it.
+    platform::PostToQtLoop(&m_Frame, std::move(fn));
 }
 
 void CFrameCalibrPort::FillGroupCombo()

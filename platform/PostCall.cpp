@@ -18,4 +18,10 @@ void PostToWindowThread(QObject* context, std::function<void()> fn)
     winhub::PostLocked(*winhub::MainQueueLocked(), std::move(item));
 }
 
+void PostToQtLoop(QObject* context, std::function<void()> fn)
+{
+    std::lock_guard lk(winhub::hub().m);
+    winhub::PostToQtLoopLocked(context, std::move(fn));
+}
+
 } // namespace platform

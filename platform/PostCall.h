@@ -17,4 +17,9 @@ namespace platform
 // the application, the call's own function object) would read it unordered.
 void PostToWindowThread(QObject* context, std::function<void()> fn);
 
+// As PostToWindowThread, but fn runs only from the window thread's Qt event loop (a modal window's
+// loop included), never from the platform's own pumps and waits: for a call that must not run inside
+// the program's work that serves the platform's queue meanwhile.
+void PostToQtLoop(QObject* context, std::function<void()> fn);
+
 } // namespace platform

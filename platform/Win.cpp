@@ -74,7 +74,7 @@ void CMsgTarget::DestroyHandle()
     if (!h)
         return;
     std::deque<PostedItem> dropped;
-    std::vector<std::pair<QTimer*, bool>> timers;
+    std::vector<QTimer*> timers;
     std::unique_lock lk(hub().m);
     auto& hb = hub();
     auto it = hb.handles.find(h);
@@ -104,7 +104,7 @@ void CMsgTarget::DestroyHandle()
     }
     for (auto t = hb.timers.begin(); t != hb.timers.end();) {
         if (t->first.first == h) {
-            timers.emplace_back(KillTimerLocked(*t->second, dropped), onOwner);
+            timers.push_back(KillTimerLocked(*t->second, dropped));
             t = hb.timers.erase(t);
         } else {
             ++t;
@@ -124,8 +124,8 @@ void CMsgTarget::DestroyHandle()
     }
     hb.handles.erase(h);
     lk.unlock();
-    for (auto& [t, owned] : timers)
-        DisposeTimer(t, owned);
+    for (QTimer* t : timers)
+        DisposeTimer(t, owner);
 }
 
 BOOL IsWindow(HWND hWnd)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -49,9 +50,38 @@ void SeePumpEvents()
     s_pumpEvents.load(std::memory_order_acquire);
 }
 
+QEvent::Type QtLoopCallType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+// A call for the window thread's Qt loop, made on any thread.
+class CQtLoopCall final : public QEvent
+{
+public:
+    CQtLoopCall(QObject* context, std::function<void()> fn)
+        : QEvent(QtLoopCallType()), m_Context(context), m_Fn(std::move(fn))
+    {
+    }
+    void Run()
+    {
+        if (m_Context)
+            m_Fn();
+    }
+
+private:
+    QPointer<QObject> m_Context;
+    std::function<void()> m_Fn;
+};
+
 bool QueuePump::event(QEvent* e)
 {
     SeePumpEvents();
+    if (e->type() == QtLoopCallType()) {
+        static_cast<CQtLoopCall*>(e)->Run();
+        return true;
+    }
     if (e->type() == PumpEventType()) {
         ServeFromQtLoop();
         return true;
@@ -151,6 +181,17 @@ void SchedulePumpLocked(ThreadQueue& q)
     }
 }
 
+void PostToQtLoopLocked(QObject* context, std::function<void()> fn)
+{
+    std::shared_ptr<ThreadQueue> q = MainQueueLocked();
+    EnsurePumpLocked(*q);
+    if (!q->pump)
+        return; // no application (or it has ended): nothing would run it
+    auto* e = new CQtLoopCall(context, std::move(fn));
+    s_pumpEvents.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(q->pump, e);
+}
+
 void PostLocked(ThreadQueue& q, PostedItem item)
 {
     item.seq = q.nextSeq++;
@@ -237,7 +278,9 @@ PostedResult ServeOnePosted(ThreadQueue& q, uint64_t limitSeq)
         if (item.timer)
             item.timer->pending = false;
     }
-    if (item.call)
+    if (item.disposeTimer)
+        delete item.disposeTimer;
+    else if (item.call)
         item.call();
     else
         Dispatch(item.hWnd, item.message, item.wParam, item.lParam);
@@ -281,14 +324,20 @@ void ServeFromQtLoop()
         t->exit(code);
 }
 
-void DisposeTimer(QTimer* t, bool onOwnerThread)
+void DisposeTimer(QTimer* t, const std::shared_ptr<ThreadQueue>& owner)
 {
     if (!t)
         return;
-    if (onOwnerThread)
+    if (owner->thread == std::this_thread::get_id()) {
         delete t;
-    else
-        t->deleteLater();
+        return;
+    }
+    std::lock_guard lk(hub().m);
+    if (!owner->alive)
+        return; // the owner thread has ended: its objects are not touched from another thread
+    PostedItem item;
+    item.disposeTimer = t;
+    PostLocked(*owner, std::move(item));
 }
 
 // Stops a timer record (removed from the table by the caller); returns its QTimer to dispose of.
@@ -340,6 +389,9 @@ void ThreadEnded(const std::shared_ptr<ThreadQueue>& q)
     }
     for (QTimer* t : timers)
         delete t;
+    // Stopped timers whose deletion was queued to this (ending) thread.
+    for (PostedItem& item : dropped)
+        delete item.disposeTimer;
     delete pump;
 }
 

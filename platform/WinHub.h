@@ -45,6 +45,9 @@ extern const std::thread::id s_mainThread;
 // thread looks at an event it is given, it reads a pump event only after the thread that made it, in
 // a way the race detector sees (the lock of Qt's own event queue is inside Qt, where it cannot).
 void SeePumpEvents();
+// Queues fn to run from the window thread's Qt event loop (not from the platform's own pumps and
+// waits) while context lives; the hand-over is seen as SeePumpEvents tells.
+void PostToQtLoopLocked(QObject* context, std::function<void()> fn);
 
 // Lives on a thread with a Qt event loop; each pump event serves that thread's queue.
 class QueuePump final : public QObject
@@ -76,6 +79,7 @@ struct PostedItem {
     int exitCode = 0;
     std::function<void()> call;      // an internal call in place of a receiver
     std::shared_ptr<TimerRec> timer; // set on WM_TIMER items
+    QTimer* disposeTimer = nullptr;  // a stopped timer the owner thread deletes (also at its end)
 };
 
 struct ThreadQueue {
@@ -157,7 +161,10 @@ PostedResult ServeOnePosted(ThreadQueue& q, uint64_t limitSeq);
 // Queues a sent item to q and waits for its answer, serving the caller's own sent messages.
 LRESULT SendAndWaitLocked(std::unique_lock<std::mutex>& lk, ThreadQueue& self, ThreadQueue& q, SentItem& item);
 void ServeFromQtLoop();
-void DisposeTimer(QTimer* t, bool onOwnerThread);
+// Deletes a stopped timer on its owner thread: at once when called there, else through the owner's
+// queue (Qt's own deferred deletion would make its event on the calling thread, handed over under
+// Qt's lock, which the race detector cannot see). Do not call with the hub locked.
+void DisposeTimer(QTimer* t, const std::shared_ptr<ThreadQueue>& owner);
 QTimer* KillTimerLocked(TimerRec& rec, std::deque<PostedItem>& dropped);
 void ThreadEnded(const std::shared_ptr<ThreadQueue>& q);
 void OnTimerTick(const std::weak_ptr<TimerRec>& weak);

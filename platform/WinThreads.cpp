@@ -181,7 +181,7 @@ BOOL KillTimer(HWND hWnd, UINT id)
     const auto h = reinterpret_cast<uintptr_t>(hWnd);
     std::deque<PostedItem> dropped;
     QTimer* t = nullptr;
-    bool onOwner = false;
+    std::shared_ptr<ThreadQueue> owner;
     {
         std::lock_guard lk(hub().m);
         auto it = hub().timers.find({h, id});
@@ -190,9 +190,9 @@ BOOL KillTimer(HWND hWnd, UINT id)
         std::shared_ptr<TimerRec> rec = it->second;
         hub().timers.erase(it);
         t = KillTimerLocked(*rec, dropped);
-        onOwner = rec->owner->thread == std::this_thread::get_id();
+        owner = rec->owner;
     }
-    DisposeTimer(t, onOwner);
+    DisposeTimer(t, owner);
     return TRUE;
 }
 

@@ -204,6 +204,26 @@ TEST(QtLoop, CallsQueuedForTheWindowThreadRunThereInOrderWhileTheirObjectLives)
                         {"call 0", self}, {"call 1", self}, {"call 2", self}, {"last", self}}));
 }
 
+// A call for the Qt loop runs from the window thread's Qt loop only, never from the platform's own
+// pumps, and only while its object lives.
+TEST(QtLoop, CallsForTheQtLoopRunOnlyFromItWhileTheirObjectLives)
+{
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    std::vector<std::string> runs;
+    std::thread([&, goneObject = gone.get()] {
+        PostToQtLoop(&context, [&runs] { runs.emplace_back("first"); });
+        PostToQtLoop(goneObject, [&runs] { runs.emplace_back("gone"); });
+        PostToQtLoop(&context, [&runs] { runs.emplace_back("second"); });
+    }).join();
+    gone.reset();
+    EXPECT_TRUE(PumpMessages());
+    ServeSentMessages();
+    EXPECT_TRUE(runs.empty());
+    ASSERT_TRUE(SpinQtUntil([&] { return runs.size() >= 2; }));
+    EXPECT_EQ(runs, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST(QtLoop, TimersPostWmTimerToTheReceiverUntilKilled)
 {
     Log log;
@@ -222,9 +242,15 @@ TEST(QtLoop, TimersPostWmTimerToTheReceiverUntilKilled)
     EXPECT_EQ(KillTimer(h, 5), TRUE);
     EXPECT_EQ(KillTimer(h, 5), FALSE);
 
-    // Set from another thread: the timer is made on the receiver's thread.
+    // Set from another thread: the timer is made on the receiver's thread. Killed from another
+    // thread, it is deleted there.
+    std::thread([&] { EXPECT_EQ(SetTimer(h, 8, 1), 8u); }).join();
+    ASSERT_TRUE(SpinQtUntil([&] { return ticks(8) >= 2; }));
+    std::thread([&] { EXPECT_EQ(KillTimer(h, 8), TRUE); }).join();
+    const qsizetype killed = ticks(8);
     std::thread([&] { EXPECT_EQ(SetTimer(h, 6, 1), 6u); }).join();
     ASSERT_TRUE(SpinQtUntil([&] { return ticks(6) >= 2; }));
+    EXPECT_EQ(ticks(8), killed);
 
     // The receiver goes with its timer running: nothing more reaches it.
     r.reset();
