@@ -384,18 +384,7 @@ TEST_F(FrameOnline, FixingALoadingPlateauRaisesItsAlarmKey)
 TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrAReplay)
 {
     // #01 with oscillograms.
-    ASSERT_TRUE(Prepare());
-    for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
-        for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
-            TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
-            o.bOn = 1;
-            o.bRecord = 1;
-        }
-    ASSERT_TRUE(Start());
-    Command(cmd::ID_OSC_START);
-    Command(cmd::ID_OSC_RECORD);
-    Pass(4000000);
-    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(MeasureWithOscillograms(4000000));
     const QString data1 = root + QStringLiteral("vessel#01.zkd");
     const QString sdo1 = root + QStringLiteral("vessel#01.osc");
 
@@ -526,18 +515,8 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_PAUSED; }));
     int wizards = 0;
     answer = [&](QWidget* w) {
-        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
-            ++wizards;
-            wiz->m_pTypes[1]->click(); // boards of 4 channels
-            wiz->OnNext();
-            wiz->OnNext();
-            return true;
-        }
-        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
-            static_cast<QDialog*>(w)->accept();
-            return true;
-        }
-        return false;
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 1); // boards of 4 channels
     };
     boxes.Clear();
     ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
@@ -586,17 +565,7 @@ TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
     answer = [&](QWidget* w) {
-        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
-            wiz->m_pTypes[1]->click(); // boards of 4 channels
-            wiz->OnNext();
-            wiz->OnNext();
-            return true;
-        }
-        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
-            static_cast<QDialog*>(w)->accept();
-            return true;
-        }
-        return false;
+        return FinishWizard(w, 1); // boards of 4 channels
     };
     boxes.Clear();
     boxes.answers = {IDNO};
@@ -611,18 +580,8 @@ TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevic
 {
     int wizards = 0;
     answer = [&](QWidget* w) {
-        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
-            ++wizards;
-            wiz->m_pTypes[2]->click(); // boards of 8 channels, as the simulated board
-            wiz->OnNext();
-            wiz->OnNext();
-            return true;
-        }
-        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
-            static_cast<QDialog*>(w)->accept();
-            return true;
-        }
-        return false;
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 2); // boards of 8 channels, as the simulated board
     };
     ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
     Command(cmd::ID_CREATE_CONFIG);
@@ -652,18 +611,7 @@ TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevic
 
 TEST_F(FrameOnline, TheClockShowsTheTimeOfTheOscillogramFrameShown)
 {
-    ASSERT_TRUE(Prepare());
-    for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
-        for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
-            TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
-            o.bOn = 1;
-            o.bRecord = 1;
-        }
-    ASSERT_TRUE(Start());
-    Command(cmd::ID_OSC_START);
-    Command(cmd::ID_OSC_RECORD);
-    Pass(4000000);
-    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(MeasureWithOscillograms(4000000));
     const QString sdo = root + QStringLiteral("vessel#01.osc");
     answer = [](QWidget* w) {
         if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CSdoMeasHdrShow")) {

@@ -568,19 +568,8 @@ TEST_F(DeviceWait, TheWizardFinishedDuringASetUpLeavesTheChannelsAloneUntilTheSe
     // profiles dialog.
     int wizards = 0;
     answer = [&](QWidget* w) {
-        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
-            ++wizards;
-            wiz->m_pTypes[4]->click();
-            wiz->OnNext();
-            wiz->SpinCount(1);
-            wiz->OnNext();
-            return true;
-        }
-        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
-            static_cast<QDialog*>(w)->accept();
-            return true;
-        }
-        return false;
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 4, 1);
     };
     ASSERT_TRUE(Enabled(cmd::ID_CREATE_CONFIG));
     SWaited waited;
@@ -634,13 +623,7 @@ TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
             head->accept();
             return true;
         }
-        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
-            wiz->m_pTypes[2]->click();
-            wiz->OnNext();
-            wiz->OnNext();
-            return true;
-        }
-        return false;
+        return qobject_cast<CCfgCreateDlg*>(w) && FinishWizard(w, 2);
     };
     const QString wizardText = QString::fromUtf8(
         "Новые настройки не применены: идет измерение или чтение файла.\nСоздайте настройки после "

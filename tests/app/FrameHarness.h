@@ -20,6 +20,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelTypes.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "kernel/setup/CfgCreateDlg.h"
 #include "platform/Dialogs.h"
 #include "platform/Win.h"
 
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -395,6 +397,46 @@ protected:
         if (!Stop())
             return QString();
         return root + QStringLiteral("vessel#%1.zkd").arg(n, 2, 10, QLatin1Char('0'));
+    }
+
+    // The configuration wizard finished as the operator finishes it: the system type's button (its
+    // index), the module count moved by spin arrows when spin is not 0, "Завершить"; the profiles
+    // dialog that follows is accepted. False for any other window.
+    static bool FinishWizard(QWidget* w, int type, int spin = 0)
+    {
+        if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
+            wiz->m_pTypes[type]->click();
+            wiz->OnNext();
+            if (spin != 0)
+                wiz->SpinCount(spin);
+            wiz->OnNext();
+            return true;
+        }
+        if (QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CProfileDlg")) {
+            static_cast<QDialog*>(w)->accept();
+            return true;
+        }
+        return false;
+    }
+
+    // A measurement of us on the simulated board with every channel's oscillograph on and its
+    // oscillograms recorded: true once it has stopped.
+    bool MeasureWithOscillograms(uint64_t us)
+    {
+        if (!Prepare())
+            return false;
+        for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+            for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
+                TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
+                o.bOn = 1;
+                o.bRecord = 1;
+            }
+        if (!Start())
+            return false;
+        Command(cmd::ID_OSC_START);
+        Command(cmd::ID_OSC_RECORD);
+        Pass(us);
+        return Stop();
     }
 
     // Every action of the frame's menus (sub-menus included) and tool bars, each once.

@@ -279,18 +279,7 @@ TEST_F(FrameHooks, TheOscillogramHeaderNamesChannelsAsTheFileDoes)
     hard->m_General.nSingleNumber = 0; // device and channel, "1-03"
     hard->m_General.chSep = '-';
     hard->m_General.chSepEnd = 0;
-    ASSERT_TRUE(Prepare());
-    for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
-        for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
-            TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
-            o.bOn = 1;
-            o.bRecord = 1;
-        }
-    ASSERT_TRUE(Start());
-    Command(cmd::ID_OSC_START);
-    Command(cmd::ID_OSC_RECORD);
-    Pass(3000000);
-    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(MeasureWithOscillograms(3000000));
     std::vector<QString> recorded;
     for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
         recorded.push_back(kernel->H_GetChanString(c, 0, 1, -1) + kernel->AddRadioNum(c, nullptr));

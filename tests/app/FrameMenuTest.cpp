@@ -84,18 +84,7 @@ protected:
     {
         SetUpFrame(true);
         // A stored measurement with oscillograms, made once per test.
-        ASSERT_TRUE(Prepare());
-        for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
-            for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p) {
-                TAGOscSettings& o = hard->GetChannel(c)->Rec(p).Osc[0];
-                o.bOn = 1;
-                o.bRecord = 1;
-            }
-        ASSERT_TRUE(Start());
-        Command(cmd::ID_OSC_START);
-        Command(cmd::ID_OSC_RECORD);
-        Pass(3000000);
-        ASSERT_TRUE(Stop());
+        ASSERT_TRUE(MeasureWithOscillograms(3000000));
         data = root + QStringLiteral("vessel#01.zkd");
         sdo = root + QStringLiteral("vessel#01.osc");
         ASSERT_TRUE(QFile::exists(data));

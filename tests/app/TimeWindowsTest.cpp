@@ -111,6 +111,28 @@ protected:
         frame->m_pMdiArea->setActiveSubWindow(view->Frame());
         Idle();
     }
+    // The window's axis settings, reached through the frame's "Параметры окна" and the axis's
+    // button (CGSetupDlg::IDC_SCALE_X or IDC_SCALE_Y), filled by fill and taken with OK.
+    void SetAxis(C2DView* view, int axisButton, std::function<void(CScaleSetupDlg*)> fill)
+    {
+        Activate(view);
+        answer = [axisButton, fill = std::move(fill)](QWidget* w) {
+            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+                fill(axis);
+                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
+                qobject_cast<QPushButton*>(dlg->Control(axisButton))->click();
+                dlg->reject();
+                return true;
+            }
+            return false;
+        };
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
+        answer = nullptr;
+        Idle();
+    }
     // Runs fn on another thread, as the calibration's worker calls the frame, serving what it
     // sends meanwhile.
     void FromWorker(const std::function<void()>& fn)
@@ -563,28 +585,14 @@ TEST_F(TimeWindows, TheFrameScrollsItsTimeWindowsTogetherAndClosesTheStoredFiles
     // to all windows, which reaches the other time window but not the bar window.
     const TAGScaleData barsAxis = bars->m_pScaleX->m_State;
     const auto scrollOver3s = [this](C2DView* v, bool toAll) {
-        Activate(v);
-        answer = [toAll](QWidget* w) {
-            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
-                auto* scroll = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_SCROLLING));
-                if (!scroll->isChecked())
-                    scroll->click();
-                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_SCROLL_SECONDS))->setText(QStringLiteral("3"));
-                if (toAll)
-                    qobject_cast<QPushButton*>(axis->Control(CScaleSetupDlg::IDC_RANGE_TO_ALL))->click();
-                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
-                return true;
-            }
-            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
-                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_SCALE_X))->click();
-                dlg->reject();
-                return true;
-            }
-            return false;
-        };
-        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
-        answer = nullptr;
-        Idle();
+        SetAxis(v, CGSetupDlg::IDC_SCALE_X, [toAll](CScaleSetupDlg* axis) {
+            auto* scroll = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_SCROLLING));
+            if (!scroll->isChecked())
+                scroll->click();
+            qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_SCROLL_SECONDS))->setText(QStringLiteral("3"));
+            if (toAll)
+                qobject_cast<QPushButton*>(axis->Control(CScaleSetupDlg::IDC_RANGE_TO_ALL))->click();
+        });
     };
     scrollOver3s(hits, true);
     EXPECT_EQ(std::memcmp(&bars->m_pScaleX->m_State, &barsAxis, sizeof barsAxis), 0);
@@ -763,30 +771,14 @@ TEST_F(TimeWindows, AMarkersTipGoesWhenTheCursorLeavesOrThePictureChanges)
     // label factor) with "Авто" off: a block drawn during the run keeps the ranges whatever its
     // values, and the lines stay in the lower quarter of the plot, below the tip's box.
     const auto fixY = [this](C2DView* v, int top) {
-        Activate(v);
         const double factor = v->m_pScaleY->m_dLabelFactor != 0 ? v->m_pScaleY->m_dLabelFactor : 1.0;
-        answer = [top, factor](QWidget* w) {
-            if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
-                auto* automatic = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_AUTO));
-                if (automatic->isChecked())
-                    automatic->click();
-                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_FROM))
-                    ->setText(QStringLiteral("0"));
-                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_TO))
-                    ->setText(QString::number(top * factor));
-                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
-                return true;
-            }
-            if (auto* dlg = qobject_cast<CGSetupDlg*>(w)) {
-                qobject_cast<QPushButton*>(dlg->Control(CGSetupDlg::IDC_SCALE_Y))->click();
-                dlg->reject();
-                return true;
-            }
-            return false;
-        };
-        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
-        answer = nullptr;
-        Idle();
+        SetAxis(v, CGSetupDlg::IDC_SCALE_Y, [top, factor](CScaleSetupDlg* axis) {
+            auto* automatic = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_AUTO));
+            if (automatic->isChecked())
+                automatic->click();
+            qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_FROM))->setText(QStringLiteral("0"));
+            qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_TO))->setText(QString::number(top * factor));
+        });
         EXPECT_EQ(+v->m_pScaleY->m_State.bAuto, 0) << v->m_nWndType;
         EXPECT_EQ(+v->m_pScaleY->m_State.nTo, top) << v->m_nWndType;
     };

@@ -2,6 +2,7 @@
 // hand-over that waits for the window thread is reported with both names when the thread holds such
 // a lock, and nothing else is.
 #include "TestReceiver.h"
+#include "UiWaitReports.h"
 
 #include "platform/BusyWait.h"
 #include "platform/GuiThread.h"
@@ -19,30 +20,6 @@
 
 namespace
 {
-
-// Records the reports while it lives, in place of the handler that fails the test.
-class ReportRecorder
-{
-public:
-    ReportRecorder()
-        : m_Previous(platform::SetUiWaitHandler([this](const QString& report) {
-              std::lock_guard lock(m_Mutex);
-              m_Reports.append(report);
-          }))
-    {
-    }
-    ~ReportRecorder() { platform::SetUiWaitHandler(std::move(m_Previous)); }
-    QStringList Reports()
-    {
-        std::lock_guard lock(m_Mutex);
-        return m_Reports;
-    }
-
-private:
-    std::mutex m_Mutex;
-    QStringList m_Reports;
-    platform::UiWaitHandler m_Previous;
-};
 
 // Runs fn on a worker while this (the window) thread serves what the worker hands over.
 void OnWorker(const std::function<void()>& fn)
@@ -75,7 +52,7 @@ TEST_P(WaitForTheWindowThread, UnderASharedLockIsReportedWithBothNames)
 {
     TestReceiver receiver([](UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
     const HWND h = receiver.GetSafeHwnd();
-    ReportRecorder recorder;
+    UiWaitReports recorder;
     OnWorker([&] {
         std::lock_guard settings(s_Settings);
         std::shared_lock table(s_Table);
@@ -111,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LockWatch, WaitsThatCannotFreezeTheWindowThreadAreNotReported)
 {
     TestReceiver onWindowThread([](UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
-    ReportRecorder recorder;
+    UiWaitReports recorder;
 
     // The window thread itself, holding the lock, sends to its own receiver.
     {
@@ -173,7 +150,7 @@ TEST(LockWatch, EachThreadKnowsWhichOfTheLocksItHolds)
 // never end: reported on the window thread too.
 TEST(LockWatch, AWaitForOtherThreadsWorkUnderASharedLockIsReportedOnAnyThread)
 {
-    ReportRecorder recorder;
+    UiWaitReports recorder;
     int asked = 0;
     const auto doneOnSecondLook = [&asked] { return ++asked > 1; };
     platform::WaitKeepingWindows(doneOnSecondLook);

@@ -9,6 +9,7 @@
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/HardBlocks.h"
 #include "platform/LockWatch.h"
+#include "tests/platform/UiWaitReports.h"
 
 #include <QFileInfo>
 
@@ -112,33 +113,6 @@ TEST_F(Protocol, ListsByKind)
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral("ошибка"), QStringLiteral("предупреждение"),
                                     QStringLiteral("строка"), QStringLiteral("Начат сбор данных.")}));
 }
-
-// The reports of the check of waits for the window thread, recorded while it lives in place of the
-// handler that fails the test.
-class UiWaitReports
-{
-public:
-    UiWaitReports()
-        : m_Previous(platform::SetUiWaitHandler([this](const QString& report) {
-              std::lock_guard lock(m_Mutex);
-              m_Reports.append(report);
-          }))
-    {
-    }
-    ~UiWaitReports() { platform::SetUiWaitHandler(std::move(m_Previous)); }
-    UiWaitReports(const UiWaitReports&) = delete;
-    UiWaitReports& operator=(const UiWaitReports&) = delete;
-    QStringList Reports()
-    {
-        std::lock_guard lock(m_Mutex);
-        return m_Reports;
-    }
-
-private:
-    std::mutex m_Mutex;
-    QStringList m_Reports;
-    platform::UiWaitHandler m_Previous;
-};
 
 // A worker holding the channels' settings lock, as a module report's handler does while it checks
 // an uploaded bank, writes its protocol line without waiting for the window thread (which takes
