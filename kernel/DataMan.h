@@ -389,7 +389,9 @@ private:
     mutable platform::CUiSharedMutex<std::mutex> m_NetEventLock{"CDataMan::m_NetEventLock"}; // m_NetEvents against the readers
 
     std::atomic<DWORD> m_nRecordSize{24}; // record stride of the driver stream (read by the poll thread)
-    DWORD m_nOscSize = 0x4000; // oscillogram buffer size
+    // Oscillogram buffer size: set from the device answers on the network inputs' readers and the
+    // initialisation, read by the threads that make the buffers and by the window thread.
+    std::atomic<DWORD> m_nOscSize{0x4000};
     // Time quantum: set from the device reports on the readers' and set-up threads, read by the
     // set-up worker's new channels.
     std::atomic<DWORD> m_nTimeQuant{148};

@@ -666,7 +666,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     if (IsZeroTime(t))
         return stride;
     SLastTimes& times = noise ? m_pNoiseTimes[c] : m_pAvgTimes[c];
-    const int64_t tolerance = int64_t(GetIntervalUs()) * int64_t(m_pHard->m_General.nCmdTimeout / 1000);
+    const int64_t tolerance = int64_t(GetIntervalUs()) * int64_t(m_pHard->GetCmdTimeout() / 1000);
     const auto near = [tolerance](const TAG_AETIME& a, const TAG_AETIME& b) {
         const int64_t d = TimeDiffUs(a, b);
         return (d < 0 ? -d : d) <= tolerance;
@@ -919,7 +919,7 @@ DWORD CDataMan::OnRadioRecord(uint32_t /*input*/, const uint8_t* rec)
             out.wLink[k] = entries[5 * e + 1 + k];
         static_assert(sizeof(m_pStat[0].bRadio) == 10);
         std::memcpy(m_pStat[c].bRadio, reinterpret_cast<const uint8_t*>(&out) + 10, 10);
-        if (!m_bDontWriteData && m_pHard->m_General.bServiceData)
+        if (!m_bDontWriteData && m_pHard->IsServiceDataOn())
             WriteRecord(&out, zk::records::REC_RADIO);
     }
     return stride;
@@ -942,7 +942,7 @@ void CDataMan::StoreTimerRecord(uint32_t input, const uint8_t* rec, uint8_t subK
     const uint32_t entry = 2 * n + (subKind == zk::records::TIMER_MODULE ? 1 : 0);
     if (m_pTimerTable && n < m_nTimerModules)
         std::memcpy(m_pTimerTable.get() + entry * sizeof(TAG_TIMER_OUT), &out, sizeof(out));
-    if (!m_bDontWriteData && m_pHard->m_General.bServiceData)
+    if (!m_bDontWriteData && m_pHard->IsServiceDataOn())
         WriteRecord(&out, zk::records::REC_TIMER);
 }
 

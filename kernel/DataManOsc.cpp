@@ -53,10 +53,11 @@ BOOL CDataMan::AllocOscBuffer()
 {
     // The receive buffer holds whatever the driver's oscillogram block can carry.
     const size_t driverBytes = m_pHard ? m_pHard->m_OscBuf.size() : 0;
-    const size_t samples = std::max<size_t>(m_nOscSize, driverBytes) / 2;
+    const size_t oscSize = m_nOscSize.load(); // one size for both buffers
+    const size_t samples = std::max<size_t>(oscSize, driverBytes) / 2;
     try {
         std::scoped_lock lock(m_OscRecvLock, m_OscLock);
-        m_OscData.assign(m_nOscSize / 2, 0);
+        m_OscData.assign(oscSize / 2, 0);
         m_OscRecv.assign(samples, 0);
         m_FrameSamples.reserve(samples);
     } catch (const std::bad_alloc&) {

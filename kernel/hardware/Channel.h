@@ -218,7 +218,9 @@ public:
     platform::CEvent m_CmdTimer{true, false};
     platform::CEvent m_ReplyEvent{false, false};
     platform::CWorkerThread* m_pCmdThread = nullptr; // command thread
-    const void* m_pFilterTable = nullptr;            // entry of the manager's filter-bank table
+    // The bank being uploaded: a copy of the manager's table entry, which the thread that loads the
+    // banks may replace meanwhile (set and read under the settings lock).
+    std::shared_ptr<const SFilterBank> m_pFilterTable;
     int32_t m_bCalibThread = 0;                      // calibrator thread running
     int32_t m_bCalibStop = 0;                        // calibrator stop request
     platform::CEvent m_CalibStopEvent{false, true};

@@ -455,10 +455,10 @@ bool CChannel::CheckFilterBank()
         }
         return false;
     }
-    // No bank fits the record: the record takes the values of the bank the channel has.
-    for (const SFilterBank& e : hard->m_FilterBanks) {
-        if (e.nBank != m_nFilterBank)
-            continue;
+    // No bank fits the record: the record takes the values of the bank the channel has (a copy
+    // taken under the lock of the bank table, which the thread that loads the banks replaces).
+    if (const std::optional<SFilterBank> found = hard->FilterBankOfNumber(m_nFilterBank, false)) {
+        const SFilterBank& e = *found;
         r.nHighPass = e.nLowCut;
         r.nLowPass = e.nHighCut;
         r.Osc[1].nBaseRate = e.nAdcFreq;
@@ -468,7 +468,6 @@ bool CChannel::CheckFilterBank()
                 o.nRate = e.nAdcFreq;
             o.nDuration = OscDuration(o.nPoints, o.nRate);
         }
-        break;
     }
     return false;
 }
@@ -494,20 +493,22 @@ void CChannel::ValidateFilterSets(uint32_t n)
 {
     const auto settings = LockSettings();
     CZelkorHard* hard = Hard();
+    // The banks' words, copied under the lock of the bank table (the thread that loads the banks
+    // replaces it).
+    const std::vector<SFilterBank> banks = hard ? hard->FilterBankWords() : std::vector<SFilterBank>{};
     const bool group = m_nFirmware >= 10304;
     const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
     uint32_t counted = 0;
     for (uint32_t s = m_Caps.nHighPassCount; s < slotCount && counted < n; ++s) {
         if (!((m_Caps.nSlotRemoved >> s) & 1u)) {
             bool found = false;
-            if (hard)
-                for (const SFilterBank& e : hard->m_FilterBanks)
-                    if (e.nFirstWord != 0 && e.nType == 51 && (e.nSecondVariant != 0) == group &&
-                        e.nAdcFreq == m_Caps.nSampling[s] && e.nLowCut == m_Caps.nHighPass[s] &&
-                        e.nHighCut == m_Caps.nLowPass[s]) {
-                        found = true;
-                        break;
-                    }
+            for (const SFilterBank& e : banks)
+                if (e.nFirstWord != 0 && e.nType == 51 && (e.nSecondVariant != 0) == group &&
+                    e.nAdcFreq == m_Caps.nSampling[s] && e.nLowCut == m_Caps.nHighPass[s] &&
+                    e.nHighCut == m_Caps.nLowPass[s]) {
+                    found = true;
+                    break;
+                }
             if (found)
                 continue;
             m_Caps.nHighPass[s] = 0;
@@ -526,7 +527,7 @@ void CChannel::SendFilterTable()
     const auto settings = LockSettings();
     // The table is the bank file's 16-bit words after its 16-byte head; its last four words are the
     // trailer and the word before them the check word.
-    const auto* entry = static_cast<const SFilterBank*>(m_pFilterTable);
+    const SFilterBank* entry = m_pFilterTable.get();
     if (!entry || entry->File.size() < 16 + 2 * 6)
         return;
     const size_t words = (entry->File.size() - 16) / 2;

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 #include "platform/LockWatch.h"
@@ -591,6 +592,11 @@ public:
     int IsRMSOff() const { return int(m_General.bNoLegend); }
     uint32_t GetLineThickness() const { return m_General.nLineThickness * 4; }
     int IsSyncStatic() const { return int(m_General.bSyncStatic); }
+    // The command time-out and the service-data switch of the general record, read under m_Lock:
+    // the record handlers on the network inputs' readers ask while opening a configuration
+    // replaces the record under it (ReadGeneralBlock).
+    uint16_t GetCmdTimeout() const;
+    BOOL IsServiceDataOn() const;
 
     CChannel* FindChannel(uint32_t input, uint32_t address, uint32_t* index) const;
     BOOL FindModule(uint32_t* index, uint32_t input, uint32_t moduleAddress) const;
@@ -673,6 +679,14 @@ public:
     BOOL IsExternalFilterLoaded() const;
     // The loaded banks (a copy taken under the lock).
     std::vector<SFilterBank> FilterBanks() const;
+    // The loaded banks without their files (a copy taken under the lock): what the bank lookups
+    // compare.
+    std::vector<SFilterBank> FilterBankWords() const;
+    // The loaded bank of a table entry (1-based), or with a bank number: a copy taken under the
+    // lock (the bank's file with it when asked), none when there is no such bank. The thread that
+    // loads the banks replaces the table while uploads and module reports use a bank of it.
+    std::optional<SFilterBank> FilterBankAt(uint32_t entry) const;
+    std::optional<SFilterBank> FilterBankOfNumber(uint32_t number, bool withFile) const;
     // The load marks the operator chose for the banks, in table order (0: not marked); entries
     // beyond the given marks keep theirs.
     void SetFilterLoadMarks(const std::vector<uint32_t>& marks);
@@ -809,7 +823,9 @@ public:
     alignas(8) TAGAutoThreshCfg m_AutoThreshFile{}; // block 22 of an opened data file
     alignas(8) TAGExportData m_Export{};            // block 38
 
-    std::vector<SFilterBank> m_FilterBanks;  // loaded filter banks
+    // Loaded filter banks: replaced by the thread that loads the banks and marked by the filter
+    // dialog under m_Lock; read under it, or through a copy taken under it.
+    std::vector<SFilterBank> m_FilterBanks;
     std::vector<uint32_t> m_arContrVersions; // controller version per device
     struct SDeviceTexts {
         uint32_t nWord = 0; // input << 16 | device number

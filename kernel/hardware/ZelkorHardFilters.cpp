@@ -42,6 +42,21 @@ uint32_t BankBit(uint32_t code)
     return 0;
 }
 
+// A bank's words without its file.
+SFilterBank WordsOf(const SFilterBank& e)
+{
+    SFilterBank w;
+    w.nFirstWord = e.nFirstWord;
+    w.nBank = e.nBank;
+    w.nLowCut = e.nLowCut;
+    w.nHighCut = e.nHighCut;
+    w.nKind = e.nKind;
+    w.nAdcFreq = e.nAdcFreq;
+    w.nType = e.nType;
+    w.nSecondVariant = e.nSecondVariant;
+    return w;
+}
+
 } // namespace
 
 // ---- Capabilities ---------------------------------------------------------------------------------
@@ -56,6 +71,35 @@ std::vector<SFilterBank> CZelkorHard::FilterBanks() const
 {
     std::lock_guard lock(m_Lock);
     return m_FilterBanks;
+}
+
+std::vector<SFilterBank> CZelkorHard::FilterBankWords() const
+{
+    std::vector<SFilterBank> words;
+    std::lock_guard lock(m_Lock);
+    words.reserve(m_FilterBanks.size());
+    for (const SFilterBank& e : m_FilterBanks)
+        words.push_back(WordsOf(e));
+    return words;
+}
+
+std::optional<SFilterBank> CZelkorHard::FilterBankAt(uint32_t entry) const
+{
+    std::lock_guard lock(m_Lock);
+    if (entry == 0 || entry > m_FilterBanks.size())
+        return std::nullopt;
+    return m_FilterBanks[entry - 1];
+}
+
+std::optional<SFilterBank> CZelkorHard::FilterBankOfNumber(uint32_t number, bool withFile) const
+{
+    std::lock_guard lock(m_Lock);
+    for (const SFilterBank& e : m_FilterBanks) {
+        if (e.nBank != number)
+            continue;
+        return withFile ? e : WordsOf(e);
+    }
+    return std::nullopt;
 }
 
 void CZelkorHard::OnBankCapability(uint32_t code, bool ok, uint32_t value, uint32_t second)
@@ -101,8 +145,12 @@ void CZelkorHard::OnBankCapability(uint32_t code, bool ok, uint32_t value, uint3
 void CZelkorHard::LoadFilterBanks()
 {
     // 1.-2. The capabilities: answered now, or later by the network devices' information packets.
+    // The time-out is read under the lock too: opening a configuration replaces the general record
+    // under it while the loading may still run.
+    DWORD infoTimeout = 0;
     {
         std::lock_guard lock(m_Lock);
+        infoTimeout = m_General.nInfoTimeout;
         m_BankCaps = SBankCaps{};
         m_BankCapEvent.Reset();
         m_nBankReceived = 0;
@@ -131,7 +179,7 @@ void CZelkorHard::LoadFilterBanks()
         m_BankCapEvent.Set();
 
     // 3.
-    const DWORD r = WaitStoppable({&m_BankCapEvent}, false, m_General.nInfoTimeout);
+    const DWORD r = WaitStoppable({&m_BankCapEvent}, false, infoTimeout);
     if (r == kWaitStopped)
         return;
     {

@@ -758,10 +758,17 @@ int CZelkorHard::OnNetDeviceInfo(uint32_t input, uint32_t addressWord, uint32_t 
         }
         break;
     }
-    case zkdrv::INFO_TEMPERATURE:
-        if (ok && m_General.bTempMonitor)
+    case zkdrv::INFO_TEMPERATURE: {
+        // The general record is replaced under the lock when a configuration is opened.
+        bool monitor = false;
+        {
+            std::lock_guard lock(m_Lock);
+            monitor = m_General.bTempMonitor != 0;
+        }
+        if (ok && monitor)
             WriteReportStr(QString::asprintf(kTemperature, Utf8(ip).constData(), Utf8(text).constData()), 0);
         break;
+    }
     case zkdrv::INFO_CLOCK:
         if (ok && value != 0 && m_pKernel)
             m_pKernel->H_SetTimeQuant(DWORD(std::floor(1000000.0 / value + 0.5)));

@@ -376,6 +376,18 @@ uint32_t CZelkorHard::GetMaxBoard() const
         std::count_if(m_arChanPerDevice.begin(), m_arChanPerDevice.end(), [](uint32_t n) { return n != 0; }));
 }
 
+uint16_t CZelkorHard::GetCmdTimeout() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nCmdTimeout;
+}
+
+BOOL CZelkorHard::IsServiceDataOn() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.bServiceData ? TRUE : FALSE;
+}
+
 BOOL CZelkorHard::GetFastAbility() const
 {
     // The window thread asks (the new-measurement dialog) while the network inputs' readers add

@@ -589,12 +589,9 @@ void CZelkorHard::FilterBankCheck(CChannel& ch, uint32_t index, uint16_t item, c
 {
     ch.m_nConfirmed = 1;
     ch.m_bBankReload = 0;
-    const SFilterBank* entry = nullptr;
-    for (const SFilterBank& e : m_FilterBanks)
-        if (e.nBank == ch.m_nFilterBank) {
-            entry = &e;
-            break;
-        }
+    // The bank's words, copied under the lock of the bank table: the thread that loads the banks
+    // may replace the table while the reports come.
+    const std::optional<SFilterBank> entry = FilterBankOfNumber(ch.m_nFilterBank, false);
     if (!entry)
         return;
     TAGChanRecord& cur = ch.Rec();
@@ -745,7 +742,12 @@ void CZelkorHard::OnFilterReportItem(CChannel* channel, uint32_t index, uint16_t
 
 BOOL CZelkorHard::SelectFilterBank(int32_t* bank, const TAGChanRecord& r, uint32_t firmware)
 {
-    if (!bank || m_FilterBanks.empty() || m_nDevices == 0)
+    if (!bank || m_nDevices == 0)
+        return FALSE;
+    // The banks' words, copied under the lock of the bank table: the thread that loads the banks
+    // may replace the table while the reports come.
+    const std::vector<SFilterBank> banks = FilterBankWords();
+    if (banks.empty())
         return FALSE;
     const uint16_t kind = r.nKind;
     auto missing = [&]() {
@@ -758,7 +760,7 @@ BOOL CZelkorHard::SelectFilterBank(int32_t* bank, const TAGChanRecord& r, uint32
         return FALSE;
     };
     const SFilterBank* entry = nullptr;
-    for (const SFilterBank& e : m_FilterBanks) {
+    for (const SFilterBank& e : banks) {
         if (e.nLowCut != r.nHighPass || e.nHighCut != r.nLowPass || e.nAdcFreq != r.Osc[0].nBaseRate ||
             e.nKind != kind || e.nType == 8)
             continue;
@@ -790,7 +792,7 @@ BOOL CZelkorHard::SelectFilterBank(int32_t* bank, const TAGChanRecord& r, uint32
         return TRUE;
     case 11: {
         const SFilterBank* current = nullptr;
-        for (const SFilterBank& e : m_FilterBanks)
+        for (const SFilterBank& e : banks)
             if (int32_t(e.nBank) == *bank) {
                 current = &e;
                 break;
@@ -803,7 +805,7 @@ BOOL CZelkorHard::SelectFilterBank(int32_t* bank, const TAGChanRecord& r, uint32
         if (measuring)
             return FALSE;
         const SFilterBank* last = nullptr;
-        for (const SFilterBank& e : m_FilterBanks)
+        for (const SFilterBank& e : banks)
             if (e.nAdcFreq == entry->nAdcFreq && e.nType == 8)
                 last = &e;
         if (!last)

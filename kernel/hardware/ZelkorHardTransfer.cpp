@@ -173,32 +173,30 @@ int CChannel::StartFilterUpload(uint32_t entry)
     CZelkorHard* hard = Hard();
     if (!hard || !HasRecords() || IsFailed())
         return 0;
-    const SFilterBank* bank = nullptr;
+    // The channel keeps a copy of the bank, taken under the lock of the bank table: the thread that
+    // loads the banks may replace the table while this upload's command thread sends the bank.
+    auto settings = LockSettings();
+    std::optional<SFilterBank> bank;
     if (entry > 0) {
-        if (entry > hard->m_FilterBanks.size())
-            return 0;
-        bank = &hard->m_FilterBanks[entry - 1];
-        if (HasFilterSet(*bank))
+        bank = hard->FilterBankAt(entry);
+        if (!bank || HasFilterSet(*bank))
             return 0;
         m_nFilterBank = bank->nBank;
     } else {
         if (m_nFilterBank == 0 || !m_bBankReload)
             return 0;
-        for (const SFilterBank& e : hard->m_FilterBanks)
-            if (e.nBank == m_nFilterBank) {
-                bank = &e;
-                break;
-            }
+        bank = hard->FilterBankOfNumber(m_nFilterBank, true);
         if (!bank)
             return 0;
     }
-    m_pFilterTable = bank;
+    m_pFilterTable = std::make_shared<const SFilterBank>(std::move(*bank));
     const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 16);
     for (uint32_t s = 0; s < slotCount; ++s)
         if ((m_Caps.nSlotRemoved >> s) & 1u) {
             m_nSlot = int16_t(s);
             break;
         }
+    settings.unlock();
     std::fill(std::begin(m_nCmdCycle), std::end(m_nCmdCycle), 0);
     m_nExpFilter = m_nConfFilter = m_nExpGroup = m_nConfGroup = 0;
     m_nRetry = 0;

@@ -146,7 +146,9 @@ COSCSetupMod::COSCSetupMod(CGenChanSetupMod* sheet, CChanSheetModel* model) : CC
         if (type <= 2 || type == 6 || type == 7)
             m_Frequencies = DividedFrequencies(fLo, fHi);
         else if (CZelkorHard* hard = m_pSheet->Hard())
-            for (const SFilterBank& b : hard->m_FilterBanks)
+            // A copy taken under the lock of the bank table (the thread that loads the banks may
+            // still replace it).
+            for (const SFilterBank& b : hard->FilterBankWords())
                 m_Frequencies.push_back(b.nAdcFreq ? b.nAdcFreq : 2000);
         m_Points = PointsList(pLo, pHi);
     }

@@ -578,6 +578,43 @@ INSTANTIATE_TEST_SUITE_P(FilterLoad, FilterLoadOpening, ::testing::Bool(),
                              return info.param ? "WithItsWindowShown" : "WithoutWindows";
                          });
 
+// The banks are loaded again while the set-up's bank upload runs (the network's device kinds came
+// in once more and asked for a loading): the loading's thread replaces the bank table, here with a
+// second bank found in the folder, before the upload's exchanges send the table. Each channel sends
+// the copy of its bank it took when its upload began, and every module gets the bank (the channels
+// kept a pointer into the table, which the replacement freed under them).
+TEST_F(FilterLoad, BanksLoadedAgainDuringAnUploadLeaveTheUploadItsBank)
+{
+    CZelkorHard& h = Hard();
+    const std::vector<CChannel*> chans = UploadStarted();
+    ASSERT_EQ(chans.size(), 3u);
+    const SFilterBank bank = h.FilterBanks()[0];
+    const qsizetype before = Lines().size();
+
+    // The driver answers the banks' capabilities itself: the loading needs no answer of the modules,
+    // and the clock stands while it runs.
+    Write(Path("banks"), "wide.flt", ModuleBank(50000, 400000));
+    h.StartFilterBankThread();
+    ASSERT_TRUE(PumpUntil([&] { return h.FilterBanks().size() == 2; })) << Lines().join('\n').toStdString();
+    const std::vector<SFilterBank> banks = h.FilterBanks();
+    EXPECT_EQ(banks[0].nBank, bank.nBank);
+    EXPECT_EQ(banks[0].nLowCut, bank.nLowCut);
+
+    const bool inOrder = UploadRounds(chans, [&] { return !h.IsChannelWorkRunning(); });
+    if (!inOrder)
+        h.StopThreads();
+    ASSERT_TRUE(inOrder) << Lines().join('\n').toStdString();
+    const QStringList during = Lines().mid(before);
+    EXPECT_TRUE(during.filter(QStringLiteral("Не удалось загрузить")).isEmpty())
+        << Lines().join('\n').toStdString();
+    EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
+        << Lines().join('\n').toStdString();
+    for (uint32_t c = 0; c < chans.size(); ++c) {
+        EXPECT_TRUE(chans[c]->HasFilterSet(bank)) << c;
+        EXPECT_EQ(chans[c]->m_bBankReload, 0) << c;
+    }
+}
+
 // "Фильтры всем": the operator's loading of the marked banks into every module runs one window
 // per bank, one after the other, each starting the upload of its bank. The loading counts from its
 // start to its last window's end: a configuration opened meanwhile (here at once, before its first
