@@ -114,15 +114,20 @@ void CZelkorHard::SetDialogs(CHardDialogs* dialogs)
 
 void CZelkorHard::SetDeviceFilterBanks()
 {
-    for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
-        const uint32_t word = m_arDeviceTable[i];
-        uint16_t flags1 = 0;
-        {
-            std::lock_guard lock(m_Lock);
-            flags1 = i < m_arDevFlags1.size() ? m_arDevFlags1[i] : 0;
+    // The device list is read under the lock: a network input's reader adds the modules that
+    // connect under it, also while the window thread changes the channel settings. The driver is
+    // called after the lock is released.
+    std::vector<std::pair<uint32_t, uint16_t>> devices; // device word, its first flags
+    {
+        std::lock_guard lock(m_Lock);
+        for (uint32_t i = 0; i < m_nDevices && i < m_arDeviceTable.size(); ++i) {
+            const uint16_t flags1 = i < m_arDevFlags1.size() ? m_arDevFlags1[i] : 0;
             if (!(flags1 & 0x08) && (flags1 & 0x10) && i < m_arDevFlags1.size())
                 m_arDevFlags1[i] = uint16_t(flags1 & ~0x10);
+            devices.emplace_back(m_arDeviceTable[i], flags1);
         }
+    }
+    for (const auto& [word, flags1] : devices) {
         if (flags1 & 0x08)
             ZKD_Drv_M_SetFilterBank(word >> 16, (word & 0xFFFF) << 16, 0);
         else if (flags1 & 0x10)

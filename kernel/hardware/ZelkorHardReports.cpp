@@ -68,6 +68,9 @@ uint32_t RoundHalfAway(double v)
 
 CChannel* CZelkorHard::FindChannelByAddress(uint32_t input, uint32_t addressWord, uint32_t* index) const
 {
+    // The records' addresses are compared under the settings lock: the window thread writes the
+    // records of new channels under it (a configuration made or opened) while the readers look up.
+    const auto settings = CChannel::LockSettings();
     std::shared_lock list(m_ChannelsLock);
     for (uint32_t i = 0; i < m_nMaxChannel && i < m_Channels.size(); ++i) {
         CChannel* ch = m_Channels[i].get();
@@ -254,7 +257,9 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
                     m_pKernel->H_SetTimeQuant(w[5]);
             }
         }
-        // Parametric capabilities and coefficients of the device's first channel.
+        // Parametric capabilities and coefficients of the device's first channel, written under the
+        // settings lock the window thread reads and writes the records under.
+        const auto settings = CChannel::LockSettings();
         uint32_t first = 0;
         if (CChannel* ch = FindChannelByAddress(input, (address << 16) | 1, &first)) {
             if (item == 7 && PlainKind(ch->GetDeviceKind())) {
