@@ -78,7 +78,8 @@ struct SSyncRecord {
 // channels and the bank lookup compare: 0 loaded (0 for type-51 banks of the special layouts),
 // 1 bank number, 2 high-pass (low cut-off) kHz, 3 low-pass (high cut-off) kHz, 4 device kind,
 // 5 ADC sampling kHz, 6 filter type, 7 second variant (firmware group).
-struct SFilterBank {
+// A loaded filter bank's words: what the bank lookups compare.
+struct SFilterBankWords {
     uint32_t nFirstWord = 0;
     uint32_t nBank = 0;
     uint32_t nLowCut = 0;
@@ -87,6 +88,9 @@ struct SFilterBank {
     uint32_t nAdcFreq = 0;
     uint32_t nType = 0;
     uint32_t nSecondVariant = 0;
+};
+
+struct SFilterBank : SFilterBankWords {
     std::vector<uint8_t> File; // copy of the whole file (checked types only)
 };
 

@@ -46,14 +46,7 @@ uint32_t BankBit(uint32_t code)
 SFilterBank WordsOf(const SFilterBank& e)
 {
     SFilterBank w;
-    w.nFirstWord = e.nFirstWord;
-    w.nBank = e.nBank;
-    w.nLowCut = e.nLowCut;
-    w.nHighCut = e.nHighCut;
-    w.nKind = e.nKind;
-    w.nAdcFreq = e.nAdcFreq;
-    w.nType = e.nType;
-    w.nSecondVariant = e.nSecondVariant;
+    static_cast<SFilterBankWords&>(w) = e;
     return w;
 }
 
