@@ -116,7 +116,9 @@ int CKernel::InitKernel(int offline, QString configFile, QString filtersFolder)
         CopyWideToAnsi(filtersFolder, m_szFiltersFolder, int(sizeof(m_szFiltersFolder)));
     } else {
         const QString text = zk::FormatString<IDS_FILTERS_FOLDER_TOO_LONG>(filtersFolder.toUtf8().constData());
-        ConsoleLine(text, 1);
+        // Not the marked line: only the failure of the hardware's initialisation is kept when the
+        // console trims its text.
+        ConsoleLine(text);
         m_MsgMan.ErrMsg(text);
     }
 

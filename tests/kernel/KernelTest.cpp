@@ -362,6 +362,8 @@ TEST_F(KernelLife, AFiltersFolderItsFieldCannotKeepWholeIsToldAndNotTaken)
     for (int i = 0; i < kernel.m_pLogger->GetText().GetLineCount(); ++i)
         onConsole = onConsole || kernel.m_pLogger->GetText().GetLine(i).contains(told);
     EXPECT_TRUE(onConsole);
+    // Only the hardware's failure to initialise is the console's marked line.
+    EXPECT_EQ(kernel.m_pLogger->GetText().GetMarkedLine(), 0);
 }
 
 TEST_F(KernelLife, MissingConfigurationFileIsReportedAndTheKernelStartsEmpty)
