@@ -316,6 +316,10 @@ void CZelkorHard::OnNetConnected(uint32_t k, uint32_t count, const uint8_t* modu
     {
         std::lock_guard lock(m_Lock);
         m_NetDevices[k].nState = 0;
+        // The attempt limit bounds the failed connections in a row: a connection made starts the
+        // count again (each opening of a settings file and the wizard disconnect the devices, and
+        // the loss that follows is retried only while the count is below the limit).
+        m_NetDevices[k].nAttempts = 0;
         ip = IpText(m_NetDevices[k]);
     }
     // (The protocol write may wait for the protocol file: no lock is held.)

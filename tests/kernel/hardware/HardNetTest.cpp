@@ -169,6 +169,51 @@ TEST_F(HardNet, ALinkThatStaysDownIsRetriedUpToTheLimit)
               2);
 }
 
+// Each opening of a settings file and the wizard disconnect the network devices; the loss that
+// follows is retried while the input's attempts are below the limit. A connection established
+// starts the count again: after more losses in one run than the limit allows, the line still comes
+// back, with its name (the display number 1), its login and the channel names it gives.
+TEST_F(HardNet, ALineComesBackAfterEveryLossOfItsConnection)
+{
+    ASSERT_EQ(ZKD_Sim_SetScenarioText(kOneLine), 0);
+    NetworkDevices(1);
+    CZelkorHard& h = Hard();
+    ASSERT_EQ(h.InitHardware(), 1);
+    ASSERT_TRUE(RunUntilReady());
+    const auto named = [&] {
+        if (h.NetDevices()[0].nState != 0)
+            return false;
+        std::lock_guard lock(h.m_Lock);
+        return h.m_arDisplayNums == std::vector<uint32_t>{1};
+    };
+    ASSERT_TRUE(named());
+    const QString retry = QStringLiteral("Связь с сетевым устройством: 10.0.0.1 не установлена!");
+    for (int loss = 1; loss <= 4; ++loss) {
+        h.DisconnectNetDevice(0);
+        ASSERT_TRUE(
+            PumpUntil([&] { return named() && h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }))
+            << "loss " << loss << "\n"
+            << Lines().join('\n').toStdString();
+        EXPECT_EQ(Lines().filter(retry).size(), loss);
+    }
+    // A new measurement logs the line in and names its channels by it.
+    h.m_General.nCmdTimeout = 60000;
+    boxes.answers = {IDYES, IDYES, IDYES, IDYES};
+    int prepared = 0;
+    ASSERT_TRUE(RunWhileClockMoves(h, [&] { prepared = kernel->NewMeas(0, 0); }));
+    ASSERT_EQ(prepared, 1);
+    ASSERT_TRUE(PumpUntil([&] { return kernel->m_bStartAllowed != 0 && h.RunningThreads() == 0; },
+                          [] { ZKD_Sim_Advance(10000); }))
+        << Lines().join('\n').toStdString();
+    const QStringList lines = Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Залогинена линия: ")),
+              QStringList{QStringLiteral("Залогинена линия: 1 (адрес: 1), модулей: 3")});
+    ASSERT_GT(h.GetMaxChannel(), 0u);
+    for (uint32_t c = 0; c < h.GetMaxChannel(); ++c)
+        EXPECT_TRUE(h.GetChanString(c, 0, 1, -1).startsWith(QStringLiteral("01-")))
+            << h.GetChanString(c, 0, 1, -1).toStdString();
+}
+
 TEST_F(HardNet, AConnectionWithoutModulesIsAskedAgainThenTheOffLineQuestion)
 {
     // No driver behind: the packets are handed over as the reader would.
