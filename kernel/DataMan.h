@@ -113,9 +113,12 @@ struct SNoiseHistory {
 };
 
 // The last and the previous accepted record time of one kind (averages or noise) of a channel.
+// bOpen: set by a continue after a pause; the next record later than the last accepted one is
+// accepted however far it lies (the devices' time went on during the pause).
 struct SLastTimes {
     TAG_AETIME tLast;
     TAG_AETIME tPrev;
+    bool bOpen;
 };
 
 // One entry of a handler list: the window (null when the entry is free), its message number, the
@@ -259,6 +262,32 @@ public:
     TAG_AETIME m_tStart{};        // measurement start time (seconds 0: none yet; records are dropped)
     TAG_AETIME m_tBlock{};        // current block time
     int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time
+    // A continue after a pause. The devices' time goes on during a pause, in which no interval
+    // record comes: the block time stays that of the last block before the pause until the first
+    // interval record after the continue, and the hits before it lie farther from it than the hit
+    // time check allows. ContinueComing (any thread, before the devices are switched on again)
+    // counts the continue; the handler thread takes it (TakeContinue) with the next record: the
+    // first hit beyond the block's window then anchors the hit time check until the block time
+    // moves, and each channel's interval time check accepts its next later record of each kind.
+    // The hit time check needs no clock of its own: the wall clock does not follow the devices'
+    // time under a simulated clock.
+    void ContinueComing() { m_nContinues.fetch_add(1, std::memory_order_release); }
+    void TakeContinue();
+    // The hit time check beyond the block's window: true when the hit (fromBlock microseconds after
+    // the block time, window the allowed distance) is near the anchor taken after a continue, or
+    // is the first hit after the continue and becomes that anchor.
+    bool NearContinueAnchor(const TAG_AETIME& time, int64_t fromBlock, int64_t window);
+    // The block time moves to t (the anchor after a continue has done its work).
+    void MoveBlockTime(const TAG_AETIME& t)
+    {
+        m_tBlock = t;
+        m_bAnchorArmed = false;
+        m_tHitAnchor = TAG_AETIME{};
+    }
+    std::atomic<uint32_t> m_nContinues{0}; // continues counted (any thread)
+    uint32_t m_nContinuesTaken = 0;        // of them, taken by the handler thread
+    bool m_bAnchorArmed = false;           // the next hit beyond the block's window anchors
+    TAG_AETIME m_tHitAnchor{};             // the anchor (seconds 0: none)
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)

@@ -476,6 +476,38 @@ inline BOOL CommitBuiltHit(CDataMan& dm, uint32_t c, bool shown, bool maxima)
 
 } // namespace
 
+// ---- A continue after a pause --------------------------------------------------------------------
+
+void CDataMan::TakeContinue()
+{
+    const uint32_t continues = m_nContinues.load(std::memory_order_acquire);
+    if (continues == m_nContinuesTaken)
+        return;
+    m_nContinuesTaken = continues;
+    m_bAnchorArmed = true;
+    m_tHitAnchor = TAG_AETIME{};
+    m_Tail.Continued();
+    if (m_pAvgTimes && m_pNoiseTimes)
+        for (uint32_t c = 0; c < m_nChanCount; ++c)
+            m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
+}
+
+bool CDataMan::NearContinueAnchor(const TAG_AETIME& time, int64_t fromBlock, int64_t window)
+{
+    if (!IsZeroTime(m_tHitAnchor)) {
+        const int64_t d = TimeDiffUs(time, m_tHitAnchor);
+        if ((d < 0 ? -d : d) <= window)
+            return true;
+    }
+    // Only a hit later than the block's window anchors: an earlier one is implausible whenever it
+    // comes.
+    if (!m_bAnchorArmed || fromBlock <= window)
+        return false;
+    m_bAnchorArmed = false;
+    m_tHitAnchor = time;
+    return true;
+}
+
 // ---- Hits ---------------------------------------------------------------------------------------
 
 DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
@@ -495,6 +527,7 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
     uint16_t ext = W(rec, 30);
     if (!StartNumberMatches(*m_pHard, ch, ext, nullptr))
         return stride;
+    TakeContinue();
 
     // The rules, in integers: with the extension word's high bits each value is exact.
     // 1. Amplitude within the channel's full scale.
@@ -514,7 +547,8 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
     if (IsZeroTime(time))
         return stride;
     const int64_t diff = TimeDiffUs(time, m_tBlock);
-    if ((diff < 0 ? -diff : diff) > int64_t(2 * GetIntervalUs()))
+    const int64_t window = int64_t(2 * GetIntervalUs());
+    if ((diff < 0 ? -diff : diff) > window && !NearContinueAnchor(time, diff, window))
         return stride;
     // 4. While paused, hits without amplitude are dropped.
     if (amp16 == 0 && state == SYS_PAUSED)
@@ -648,6 +682,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
     uint8_t noiseFlag = rec[17];
     if (!StartNumberMatches(*m_pHard, ch, ext, noise ? &noiseFlag : nullptr))
         return stride;
+    TakeContinue();
     ++m_nBlockRecords;
 
     // 1. The first record after the preparation starts every channel's plausibility window at the
@@ -671,7 +706,9 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         const int64_t d = TimeDiffUs(a, b);
         return (d < 0 ? -d : d) <= tolerance;
     };
-    if (near(t, times.tLast)) {
+    if (near(t, times.tLast) || (times.bOpen && TimeDiffUs(t, times.tLast) > 0)) {
+        // (The first record after a continue, however long the pause, is accepted like one near
+        // the last.)
         times.tPrev = times.tLast;
         times.tLast = t;
     } else if (near(t, times.tPrev)) {
@@ -683,6 +720,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         }
         return stride;
     }
+    times.bOpen = false;
 
     // 3. The channel's part of the pending averaged record.
     TAG_EV_AVG_OUT& pending = m_pPendingAvg[c];
@@ -726,7 +764,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
 
     // 4. The first averaged record sets the block time.
     if (m_bFirstAvg) {
-        m_tBlock = t;
+        MoveBlockTime(t);
         m_bFirstAvg = 0;
     }
 
@@ -736,7 +774,7 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         if (!CloseBlockStatistics())
             return stride;
         CompleteBlock(0);
-        m_tBlock = t;
+        MoveBlockTime(t);
         AutoSave(t.nSec);
     }
 

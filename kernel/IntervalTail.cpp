@@ -9,8 +9,10 @@ void CIntervalTail::Start(const std::vector<bool>& energyCorrection, int64_t sta
     m_Channels.assign(energyCorrection.size(), SChannel{});
     for (size_t c = 0; c < m_Channels.size(); ++c) {
         m_Channels[c].nReportedUs = startUs;
+        m_Channels[c].nOpenEndUs = startUs + intervalUs;
         m_Channels[c].bEnergyCorrection = energyCorrection[c];
     }
+    m_nStartUs = startUs;
     m_nIntervalUs = intervalUs;
 }
 
@@ -30,6 +32,29 @@ void CIntervalTail::Reported(uint32_t c, int64_t endUs)
     ch.open = ch.later;
     ch.later = SSums{};
     ch.nReportedUs = endUs;
+    ch.nOpenEndUs = endUs + m_nIntervalUs;
+}
+
+void CIntervalTail::Continued()
+{
+    // No report came since the pause began: everything measured since the last one is counted by
+    // the next.
+    for (SChannel& ch : m_Channels) {
+        Merge(ch.open, ch.later);
+        ch.later = SSums{};
+        ch.nOpenEndUs = 0;
+    }
+}
+
+void CIntervalTail::Merge(SSums& into, const SSums& s)
+{
+    into.nHits += s.nHits;
+    into.nAmp += s.nAmp;
+    into.nDuration += s.nDuration;
+    into.nRise += s.nRise;
+    into.nCounts += s.nCounts;
+    into.nMaxAmp = std::max(into.nMaxAmp, s.nMaxAmp);
+    into.dEnergy += s.dEnergy;
 }
 
 void CIntervalTail::Forget(uint32_t c)
@@ -44,16 +69,8 @@ CIntervalTail::SSums CIntervalTail::Of(uint32_t c) const
 {
     if (c >= m_Channels.size())
         return {};
-    const SSums& a = m_Channels[c].open;
-    const SSums& b = m_Channels[c].later;
-    SSums s;
-    s.nHits = a.nHits + b.nHits;
-    s.nAmp = a.nAmp + b.nAmp;
-    s.nDuration = a.nDuration + b.nDuration;
-    s.nRise = a.nRise + b.nRise;
-    s.nCounts = a.nCounts + b.nCounts;
-    s.nMaxAmp = std::max(a.nMaxAmp, b.nMaxAmp);
-    s.dEnergy = a.dEnergy + b.dEnergy;
+    SSums s = m_Channels[c].open;
+    Merge(s, m_Channels[c].later);
     return s;
 }
 

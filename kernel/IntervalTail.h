@@ -61,11 +61,17 @@ public:
         SChannel& ch = m_Channels[c];
         if (timeUs < ch.nReportedUs)
             return; // counted by the interval record already received
-        Add(timeUs < ch.nReportedUs + m_nIntervalUs ? ch.open : ch.later, hit, ch.bEnergyCorrection);
+        if (ch.nOpenEndUs == 0)
+            ch.nOpenEndUs = IntervalEndAfter(timeUs);
+        Add(timeUs < ch.nOpenEndUs ? ch.open : ch.later, hit, ch.bEnergyCorrection);
     }
     // Channel c's device reported its interval ending at endUs: the hits before endUs are counted
     // there. A report not later than the last one changes nothing.
     void Reported(uint32_t c, int64_t endUs);
+    // The devices acquire again after a pause. A paused device reports no interval, but its
+    // intervals go on: its first report after the pause counts every hit since its last report,
+    // up to the end of the interval in which it acquires again, which the next hit shows.
+    void Continued();
     // Channel c's interval statistics started again (the channel was switched): its sums are
     // dropped.
     void Forget(uint32_t c);
@@ -82,10 +88,19 @@ private:
     // own: with many channels the lines of the others do not come along.
     struct alignas(64) SChannel {
         int64_t nReportedUs = 0; // end of the last reported interval (the start before any)
-        SSums open;              // hits of the interval after the reported one
+        int64_t nOpenEndUs = 0;  // end of the interval the next report counts (0: the next hit's)
+        SSums open;              // hits the next report counts
         bool bEnergyCorrection = false;
         SSums later; // hits measured beyond that interval before it was reported
     };
+    // The end of the interval in which timeUs lies (the intervals follow each other from the start).
+    int64_t IntervalEndAfter(int64_t timeUs) const
+    {
+        if (m_nIntervalUs <= 0 || timeUs < m_nStartUs)
+            return m_nStartUs + m_nIntervalUs;
+        return m_nStartUs + ((timeUs - m_nStartUs) / m_nIntervalUs + 1) * m_nIntervalUs;
+    }
+    static void Merge(SSums& into, const SSums& s);
     // Inline: the acquisition road adds every hit it takes.
     static void Add(SSums& s, const TAG_EV_DATA_OUT& hit, bool energyCorrection)
     {
@@ -100,5 +115,6 @@ private:
     }
 
     std::vector<SChannel> m_Channels;
+    int64_t m_nStartUs = 0;
     int64_t m_nIntervalUs = 0;
 };

@@ -55,6 +55,10 @@ void CKernel::H_ContinueSystem()
     if (!m_pHard)
         return;
     const bool paused = m_pHard->m_bPaused != 0;
+    // The data side learns of the continue before the devices acquire again: their first hits
+    // come while the continue still waits for the devices' confirmations.
+    if (m_pDataMan && paused)
+        m_pDataMan->ContinueComing();
     m_pHard->ContinueSystem();
     if (m_pDataMan && paused && !m_pHard->m_bPaused)
         m_pDataMan->StartAcquisition();

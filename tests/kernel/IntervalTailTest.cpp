@@ -26,7 +26,7 @@ TAG_EV_DATA_OUT Hit(uint16_t amp, uint16_t duration = 100, uint16_t rise = 10, u
 
 // One step on channel 0: a hit at a time after the start, or a report of an interval end.
 struct SStep {
-    enum Kind { HitAt, ReportAt, ForgetAll } kind;
+    enum Kind { HitAt, ReportAt, ForgetAll, ContinueAll } kind;
     int64_t us; // after the start
     uint16_t amp;
 };
@@ -64,6 +64,37 @@ const SCase kCases[] = {
      1,
      40},
     {"HitsBeforeTheStartAreNotKept", {{SStep::HitAt, -1, 10}}, 0, 0},
+    // Paused from 1.3 s to 2.6 s: the first report after the continue, at 3 s, counts the hits since
+    // the report at 1 s, those measured beyond 2 s among them; a hit after 3 s outlives it.
+    {"AReportAfterAPauseTakesEveryHitSinceTheReportBeforeIt",
+     {{SStep::ReportAt, 1000000, 0},
+      {SStep::HitAt, 1100000, 10},
+      {SStep::HitAt, 2100000, 20},
+      {SStep::ContinueAll, 0, 0},
+      {SStep::HitAt, 2700000, 40},
+      {SStep::HitAt, 3100000, 80},
+      {SStep::ReportAt, 3000000, 0}},
+     1,
+     80},
+    // Paused from 1.3 s to 7.5 s: the report at 8 s takes all but the hit after 8 s.
+    {"AReportAfterALongPauseTakesEveryHitSinceTheReportBeforeIt",
+     {{SStep::ReportAt, 1000000, 0},
+      {SStep::HitAt, 1100000, 10},
+      {SStep::ContinueAll, 0, 0},
+      {SStep::HitAt, 7600000, 20},
+      {SStep::HitAt, 8100000, 40},
+      {SStep::ReportAt, 8000000, 0}},
+     1,
+     40},
+    // Before the first report after the continue every hit is kept.
+    {"AfterAContinueEveryHitIsKeptUntilAReport",
+     {{SStep::ReportAt, 1000000, 0},
+      {SStep::HitAt, 1100000, 10},
+      {SStep::HitAt, 2100000, 20},
+      {SStep::ContinueAll, 0, 0},
+      {SStep::HitAt, 5600000, 40}},
+     3,
+     70},
 };
 
 class IntervalTailSteps : public ::testing::TestWithParam<SCase>
@@ -79,6 +110,8 @@ TEST_P(IntervalTailSteps, KeepWhatNoReportCounted)
             tail.AddHit(0, kStart + s.us, Hit(s.amp));
         else if (s.kind == SStep::ReportAt)
             tail.Reported(0, kStart + s.us);
+        else if (s.kind == SStep::ContinueAll)
+            tail.Continued();
         else
             tail.Forget(0);
     }

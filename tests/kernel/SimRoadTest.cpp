@@ -262,3 +262,128 @@ TEST_F(SimRoad, EveryHitUpToTheConvertersFullScaleIsRecorded)
     EXPECT_GE(sent[1], 19);
     EXPECT_GT(loudest, 16384);
 }
+
+// Pauses of half a second, two and a half and eight seconds. The board's time goes on while it is
+// paused, and no interval record comes then: the first hits after each continue lie far from the
+// block time before the pause, and after the longest pause the first interval records lie far from
+// the last ones before it. The kernel keeps every hit the board sent once the kernel had taken its
+// start time, in the order the board sent them; each interval of the data file holds the hits its
+// device counted; the hit total is the file's; and the live hit total (the blocks' interval values,
+// which the time window of the hits sums) counts every hit the board counted.
+TEST_F(SimRoad, EveryHitAfterAContinueIsKept)
+{
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(0, CfgPath(), QString()), 1);
+    CZelkorHard& hard = *kernel.GetHardPtr();
+    CDataMan& dm = *kernel.GetDataManPtr();
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return hard.RunningThreads() == 0;
+    }));
+    ASSERT_EQ(kernel.NewMeas(0, 0), 1);
+    ASSERT_TRUE(Serve([&] {
+        ZKD_Sim_Advance(10000);
+        return kernel.m_bStartAllowed != 0 && hard.RunningThreads() == 0;
+    }));
+    const uint32_t channels = hard.GetMaxChannel();
+    ASSERT_EQ(channels, 8u);
+    CRecorderWindow view;
+    double liveTotal = 0;
+    size_t blocks = 0;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY) {
+            ++blocks;
+            const double* e = kernel.D_GetAvgEvents(0);
+            for (uint32_t c = 0; c < channels; ++c)
+                liveTotal += e[c];
+        }
+        return 0;
+    };
+    ASSERT_NE(kernel.D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+
+    QFile data(dir.filePath(QStringLiteral("run.zkd")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    kernel.D_SetDataFilePtr(&data);
+    ASSERT_EQ(ZKD_Sim_SetHitLog(1), 0);
+    RunOnWorker([&] { kernel.H_StartSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+    ASSERT_TRUE(AdvanceAndDrain(dm, 0));
+    // What the board sent while the start still waited for it, before the kernel took its start
+    // time, the kernel may have dropped; what it kept of it is in the file.
+    uint32_t sentBeforeStart = 0;
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &sentBeforeStart), 0);
+    const uint32_t keptBeforeStart = kernel.H_GetSumEvents();
+    ASSERT_LE(keptBeforeStart, sentBeforeStart);
+
+    const auto run = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 100)
+            ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    };
+    for (const uint32_t pauseMs : {500u, 2500u, 8000u}) {
+        run(3000);
+        RunOnWorker([&] { kernel.H_PauseSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_PAUSED);
+        run(pauseMs);
+        RunOnWorker([&] { kernel.H_ContinueSystem(); });
+        ASSERT_EQ(kernel.GetSystemState(), SYS_RUNNING);
+    }
+    // The stop comes within the interval after the first one the board reported after the last
+    // continue: the hits of the interval it cuts short are in no interval record.
+    const size_t before = blocks;
+    for (int step = 0; step < 20 && blocks == before; ++step)
+        ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
+    ASSERT_GT(blocks, before);
+    run(300);
+    RunOnWorker([&] { kernel.H_StopSystem(); });
+    ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
+    data.close();
+
+    uint32_t logged = 0;
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &logged), 0);
+    std::vector<ZKD_SIM_HIT> log(logged);
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, log.data(), logged, &logged), 0);
+    std::vector<SStreamRecord> records;
+    ASSERT_TRUE(ParseStream(ReadAll(data.fileName()), &records));
+    std::vector<TAG_EV_DATA_OUT> hits;
+    for (const SStreamRecord& r : records)
+        if (r.kind == zk::records::REC_HIT)
+            hits.push_back(As<TAG_EV_DATA_OUT>(r.payload));
+
+    // Every hit sent after the start, in the board's order.
+    ASSERT_EQ(hits.size(), size_t(keptBeforeStart) + (log.size() - sentBeforeStart));
+    for (size_t i = sentBeforeStart; i < log.size(); ++i) {
+        const TAG_EV_DATA_OUT& h = hits[keptBeforeStart + (i - sentBeforeStart)];
+        zkdrv::DrvHitRecord sent;
+        std::memcpy(&sent, log[i].record, sizeof sent);
+        ASSERT_EQ(h.wChannel + 1u, sent.head.wChannel) << "hit " << i;
+        ASSERT_EQ(h.wAmp, sent.wAmplitude) << "hit " << i;
+        ASSERT_EQ(h.wCounts, sent.wCounts) << "hit " << i;
+    }
+    EXPECT_EQ(kernel.H_GetSumEvents(), hits.size());
+
+    // Each interval the board reported holds the hits it counted: those after the channel's
+    // interval before (the interval a pause cut short is reported with the first one after the
+    // continue). A channel's first interval may count hits the kernel never took.
+    auto us = [](const TAG_AETIME& t) { return int64_t(t.nSec) * 1000000 + t.nMicroSec; };
+    std::map<uint16_t, int64_t> reported; // per channel: its last interval end
+    size_t intervals = 0;
+    for (const SStreamRecord& r : records) {
+        if (r.kind != zk::records::REC_AVG)
+            continue;
+        const auto a = As<TAG_EV_AVG_OUT>(r.payload);
+        const bool first = reported.count(a.wChannel) == 0;
+        const int64_t from = first ? 0 : reported[a.wChannel];
+        size_t stored = 0;
+        for (const TAG_EV_DATA_OUT& h : hits)
+            stored += h.wChannel == a.wChannel && us(h.Time) > from && us(h.Time) <= us(a.Time);
+        if (first)
+            EXPECT_LE(stored, size_t(a.wHits)) << "channel " << a.wChannel << " at " << us(a.Time);
+        else
+            EXPECT_EQ(stored, size_t(a.wHits)) << "channel " << a.wChannel << " at " << us(a.Time);
+        reported[a.wChannel] = us(a.Time);
+        ++intervals;
+    }
+    EXPECT_GE(intervals, size_t(channels) * 10);
+    // The live total: every hit the board counted, those of the interval the stop cut short too.
+    EXPECT_EQ(liveTotal, double(hits.size() + (sentBeforeStart - keptBeforeStart)));
+}
