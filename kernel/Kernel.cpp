@@ -323,6 +323,12 @@ QString CKernel::AddRadioNum(UINT channel, WORD* numbers)
 
 void CKernel::H_UpdateMaxChan()
 {
+    UpdateChannelTables();
+    SendNotify(KN_CHANNEL_COUNT, 0);
+}
+
+void CKernel::UpdateChannelTables()
+{
     FreeStorages();
     const size_t n = H_GetMaxChannel();
     const QString prefix = QStringLiteral("KERNEL:");
@@ -344,7 +350,6 @@ void CKernel::H_UpdateMaxChan()
 
     if (m_pDataMan)
         DataUpdateMaxChan();
-    SendNotify(KN_CHANNEL_COUNT, 0);
 }
 
 void CKernel::FreeStorages()

@@ -133,6 +133,10 @@ public:
     double ConvertEnergy(TAG_EV_DATA_OUT* hit);
     void UpdateMinMaxStorages(void* hit, UINT flags);
     void H_UpdateMaxChan();
+    // H_UpdateMaxChan's tables without its notice to the frame: the kernel's and the data
+    // manager's per-channel tables follow the hardware manager's channel count, which the frame
+    // learns later (a set-up ends with H_UpdateMaxChan).
+    void UpdateChannelTables();
     int H_OnShowRadioStatus();
     int H_GetShowRadioStatus();
     void UpdateRadioStatus(WORD* record);

@@ -349,9 +349,11 @@ void CZelkorHard::RestoreChannels()
     MoveDeviceTables(false);
     settings.unlock();
     // The kernel's and the data manager's per-channel tables follow a changed channel count, so
-    // that nobody indexes them with the restored channels.
+    // that nobody indexes them with the restored channels. The frame is not told: the restoring
+    // comes before a new measurement, whose set-up tells it the count the devices give (a count
+    // told now may lack channels the location uses, which would ask to close it).
     if (m_pKernel && m_nMaxChannel != before)
-        m_pKernel->H_UpdateMaxChan();
+        m_pKernel->UpdateChannelTables();
 }
 
 // ---- The channel set-up sheet --------------------------------------------------------------------------

@@ -17,7 +17,11 @@
 //
 // The configuration wizard finished during a set-up waits for its end, and what the operator opens
 // while an automatically restarted measurement is being set up is refused with its reason.
+//
+// A new measurement after a data file was opened puts the workstation's channels back without a
+// channel count of its own for the frame: the open location asks nothing.
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "../kernel/hardware/BankUpload.h"
 #include "../kernel/hardware/FilterBankBytes.h"
@@ -34,6 +38,7 @@
 #include "kernel/setup/GenChanSetupMod.h"
 #include "kernel/setup/LoadAllDlg.h"
 #include "kernel/setup/LoadDlg.h"
+#include "location/LocStrings.h"
 #include "windows/SdoMeasHdrShow.h"
 
 #include <QCursor>
@@ -326,6 +331,47 @@ private:
         }
     };
 };
+
+// A data file of an earlier run opened right after the start, while the line's channels are not
+// made yet (the first set-up makes them), and a location on its channels: "Новое измерение" puts
+// the workstation's own channel set back, none, without telling the frame; the frame learns the
+// count from the set-up that follows, the same as the file's. The location asks nothing and stays.
+TEST_F(DeviceWait, ANewMeasurementAfterADataFileKeepsTheLocationWithoutAQuestion)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
+    // The program ends and starts again.
+    frame.reset();
+    kernel.reset();
+    kernel = std::make_unique<CKernel>();
+    ASSERT_EQ(kernel->InitKernel(0, root + QStringLiteral("zelkor.cfg"), filtersFolder), 1);
+    hard = kernel->GetHardPtr();
+    ASSERT_TRUE(Run([&] {
+        return hard->IsHardwareInitialised() && hard->RunningThreads() == 0 && kernel->IsEnableLogin(0);
+    }));
+    frame = std::make_unique<CMainFrame>(*kernel);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->resize(1400, 900);
+    frame->show();
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 0u);
+
+    ASSERT_EQ(frame->DataFileOpen(data, 0, 0), 1) << qPrintable(boxes.texts.join('|'));
+    ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 3u);
+    const QString lfg = root + QStringLiteral("plate.lfg");
+    ASSERT_TRUE(WritePlateLocation(lfg));
+    ASSERT_EQ(frame->LocFileOpen(lfg, 0), 1) << qPrintable(boxes.texts.join('|'));
+    ASSERT_TRUE(frame->IsLocationOpen());
+
+    boxes.texts.clear();
+    ASSERT_TRUE(Prepare()) << boxes.texts.join('|').toStdString();
+    EXPECT_FALSE(boxes.texts.contains(zk::LoadString(zk::locstr::MISSING_CHANNELS)))
+        << boxes.texts.join('|').toStdString();
+    EXPECT_TRUE(frame->IsLocationOpen());
+    EXPECT_EQ(kernel->H_GetMaxChannel(), 3u);
+    EXPECT_EQ(frame->m_nMaxChannel, 3u);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
 
 TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceTheyAreDone)
 {
