@@ -212,7 +212,8 @@ __attribute__((noinline)) void CallPostEvent(PostEvent post, QObject* receiver, 
 // the receiver gets it (the arguments: receiver, event, the result); false lets the event on.
 bool DeliveryAcquires(void** arguments)
 {
-    __tsan_acquire(arguments[1]);
+    if (arguments[1])
+        __tsan_acquire(arguments[1]);
     return false;
 }
 
@@ -232,7 +233,8 @@ __attribute__((noinline)) void PostEventSeen(QObject* receiver, QEvent* event, i
 {
     static const auto next =
         reinterpret_cast<PostEvent>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
-    __tsan_release(event);
+    if (event)
+        __tsan_release(event);
     CallPostEvent(next, receiver, event, priority);
     __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
 }
