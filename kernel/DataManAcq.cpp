@@ -881,6 +881,14 @@ bool CDataMan::CloseBlockStatistics()
             cur.wMissing = 0;
             continue;
         }
+        // A channel that has not reported both records since a continue was paused when its
+        // interval ended (the pause and the continue reach the channels one by one): no data is
+        // missing, and its next report counts the interval with the next one. Its statistics stay
+        // empty rather than repeat the previous block's.
+        if (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen) {
+            cur.wMissing = 0;
+            continue;
+        }
         if (prev.wMissing == 2) {
             cur.wMissing = 0;
             for (uint32_t j = 0; j < m_nChanCount; ++j)

@@ -536,6 +536,46 @@ TEST_F(AcqRoad, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
     EXPECT_EQ(stops[0], 6);
 }
 
+// The pause and the continue reach the channels one by one. A channel paused before an interval's
+// end, or resumed after one, does not report that interval: its next report counts it. The blocks
+// it missed show nothing for it rather than its values before the pause again, and they do not
+// count as blocks without data.
+TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
+{
+    MakeBoard(2);
+    PrepareAndStart();
+    CRecorderWindow view;
+    std::vector<std::pair<double, double>> events;
+    view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
+        if (w == VIEW_BLOCK_READY) {
+            const double* e = kernel->D_GetAvgEvents(0);
+            events.emplace_back(e[0], e[1]);
+        }
+        return 0;
+    };
+    ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
+
+    // Both channels report at 1 s; channel 1 is paused before 2 s, channel 2 after.
+    CRecordStream before;
+    before << Averages(1, 1000) << Noise(1, 1000, 3) << Averages(2, 1000) << Noise(2, 1000, 1);
+    before << Averages(2, 2000) << Noise(2, 2000, 2);
+    Feed(before);
+    Hard().m_bPaused = 1;
+    Data().PauseAcquisition();
+    // Four seconds later the continue: channel 2 resumes before 6 s, channel 1 after.
+    Data().ContinueComing();
+    Hard().m_bPaused = 0;
+    ASSERT_TRUE(Data().StartAcquisition());
+    CRecordStream after;
+    after << Averages(2, 6000) << Noise(2, 6000, 4);
+    after << Averages(1, 7000) << Noise(1, 7000, 5) << Averages(2, 7000) << Noise(2, 7000, 6);
+    after << Averages(1, 8000) << Noise(1, 8000, 7) << Averages(2, 8000) << Noise(2, 8000, 8);
+    Feed(after);
+
+    EXPECT_EQ(events, (std::vector<std::pair<double, double>>{{3, 1}, {0, 2}, {0, 4}, {5, 6}}));
+    EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
+}
+
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
 {
     PrepareAndStart();

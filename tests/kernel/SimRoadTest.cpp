@@ -334,6 +334,10 @@ TEST_F(SimRoad, EveryHitAfterAContinueIsKept)
         ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
     ASSERT_GT(blocks, before);
     run(300);
+    // The stop takes the last block first and then stops the devices: what they send meanwhile
+    // (the clock moves while the stop waits for them) is not taken.
+    uint32_t sentBeforeStop = 0;
+    ASSERT_EQ(ZKD_Sim_GetHitLog(0, nullptr, 0, &sentBeforeStop), 0);
     RunOnWorker([&] { kernel.H_StopSystem(); });
     ASSERT_EQ(kernel.GetSystemState(), SYS_STOPPED);
     data.close();
@@ -349,15 +353,17 @@ TEST_F(SimRoad, EveryHitAfterAContinueIsKept)
         if (r.kind == zk::records::REC_HIT)
             hits.push_back(As<TAG_EV_DATA_OUT>(r.payload));
 
-    // Every hit sent after the start, in the board's order.
-    ASSERT_EQ(hits.size(), size_t(keptBeforeStart) + (log.size() - sentBeforeStart));
-    for (size_t i = sentBeforeStart; i < log.size(); ++i) {
-        const TAG_EV_DATA_OUT& h = hits[keptBeforeStart + (i - sentBeforeStart)];
+    // Every hit sent after the start, in the board's order, up to the stop at least.
+    ASSERT_GE(hits.size(), size_t(keptBeforeStart) + (sentBeforeStop - sentBeforeStart));
+    ASSERT_LE(hits.size(), size_t(keptBeforeStart) + (log.size() - sentBeforeStart));
+    for (size_t i = keptBeforeStart; i < hits.size(); ++i) {
+        const TAG_EV_DATA_OUT& h = hits[i];
+        const size_t sentAt = sentBeforeStart + (i - keptBeforeStart);
         zkdrv::DrvHitRecord sent;
-        std::memcpy(&sent, log[i].record, sizeof sent);
-        ASSERT_EQ(h.wChannel + 1u, sent.head.wChannel) << "hit " << i;
-        ASSERT_EQ(h.wAmp, sent.wAmplitude) << "hit " << i;
-        ASSERT_EQ(h.wCounts, sent.wCounts) << "hit " << i;
+        std::memcpy(&sent, log[sentAt].record, sizeof sent);
+        ASSERT_EQ(h.wChannel + 1u, sent.head.wChannel) << "hit " << sentAt;
+        ASSERT_EQ(h.wAmp, sent.wAmplitude) << "hit " << sentAt;
+        ASSERT_EQ(h.wCounts, sent.wCounts) << "hit " << sentAt;
     }
     EXPECT_EQ(kernel.H_GetSumEvents(), hits.size());
 
@@ -367,6 +373,7 @@ TEST_F(SimRoad, EveryHitAfterAContinueIsKept)
     auto us = [](const TAG_AETIME& t) { return int64_t(t.nSec) * 1000000 + t.nMicroSec; };
     std::map<uint16_t, int64_t> reported; // per channel: its last interval end
     size_t intervals = 0;
+    size_t notTaken = 0; // hits the first intervals counted before the kernel took its start time
     for (const SStreamRecord& r : records) {
         if (r.kind != zk::records::REC_AVG)
             continue;
@@ -376,14 +383,16 @@ TEST_F(SimRoad, EveryHitAfterAContinueIsKept)
         size_t stored = 0;
         for (const TAG_EV_DATA_OUT& h : hits)
             stored += h.wChannel == a.wChannel && us(h.Time) > from && us(h.Time) <= us(a.Time);
-        if (first)
+        if (first) {
             EXPECT_LE(stored, size_t(a.wHits)) << "channel " << a.wChannel << " at " << us(a.Time);
-        else
+            notTaken += a.wHits - std::min<size_t>(stored, a.wHits);
+        } else
             EXPECT_EQ(stored, size_t(a.wHits)) << "channel " << a.wChannel << " at " << us(a.Time);
         reported[a.wChannel] = us(a.Time);
         ++intervals;
     }
     EXPECT_GE(intervals, size_t(channels) * 10);
-    // The live total: every hit the board counted, those of the interval the stop cut short too.
-    EXPECT_EQ(liveTotal, double(hits.size() + (sentBeforeStart - keptBeforeStart)));
+    // The live total: every hit of the file (those of the interval the stop cut short too), and
+    // those the first intervals counted before the kernel's start.
+    EXPECT_EQ(liveTotal, double(hits.size() + notTaken));
 }
