@@ -15,6 +15,7 @@
 
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHist.h"
 #include "calibration/VelocityHistWnd.h"
@@ -537,14 +538,31 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     ASSERT_TRUE(Stop());
 }
 
-// The wizard takes the system from 8 channels to 4: the location's scheme uses channel 6, so the
-// location asks whether to go on with it; «Нет» closes it and ends the change there, so the open
-// velocity measurement (channels 6 and 0) is not asked the same question again and stays open.
-TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
+// The wizard takes the system from 8 channels to 4 with a location, a velocity measurement
+// (channels 6 and 0) and a channel calibration (channels 0-3) open. The first that uses channel 6
+// asks whether to go on with it; «Нет» closes it (the velocity measurement asks first whether to
+// save its settings: «Нет» again) and ends the change there: what follows is neither asked nor
+// given the new count, and stays open.
+struct SChannelQuestion {
+    const char* name;
+    bool locationOnSix;              // the location's scheme uses channel 6 (it asks first)
+    std::vector<uint32_t> questions; // the questions asked, each answered «Нет»
+    bool locationStays;              // open after the change
+    bool velocityStays;
+};
+
+class ChannelCountChange : public FrameOnline, public ::testing::WithParamInterface<SChannelQuestion>
 {
+};
+
+TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
+{
+    const SChannelQuestion& row = GetParam();
     CGroup plate = Plate(QStringLiteral("Plate"));
-    plate.m_aPoints[2].nChannel = 6;
-    plate.m_aTriads[0].nChannel[2] = 6;
+    if (row.locationOnSix) {
+        plate.m_aPoints[2].nChannel = 6;
+        plate.m_aTriads[0].nChannel[2] = 6;
+    }
     ASSERT_TRUE(Prepare());
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
@@ -564,17 +582,45 @@ TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
     };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
+    }
+    ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
+    const auto calibrationCount = [&] {
+        ICalibrSession* c = frame->GetLocalMan()->GetCalibration();
+        return c && c->Group() ? c->Group()->GetMaxChan() : 0u;
+    };
+    ASSERT_EQ(calibrationCount(), 8u);
+
     answer = [&](QWidget* w) {
         return FinishWizard(w, 1); // boards of 4 channels
     };
     boxes.Clear();
-    boxes.answers = {IDNO};
+    QStringList questions;
+    for (const uint32_t id : row.questions) {
+        questions << zk::LoadString(id);
+        boxes.answers.push_back(IDNO);
+    }
     Command(cmd::ID_CREATE_CONFIG);
     ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
-    EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(zk::locstr::MISSING_CHANNELS)});
-    EXPECT_FALSE(frame->IsLocationOpen());
-    EXPECT_NE(frame->GetVelocityMeas(), nullptr);
+    EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(frame->IsLocationOpen(), row.locationStays);
+    EXPECT_EQ(frame->GetVelocityMeas() != nullptr, row.velocityStays);
+    EXPECT_TRUE(frame->IsCalibrationOpen());
+    EXPECT_EQ(calibrationCount(), 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, ChannelCountChange,
+    ::testing::Values(SChannelQuestion{"Location", true, {zk::locstr::MISSING_CHANNELS}, false, true},
+                      SChannelQuestion{"Velocity", false, {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED},
+                                       true, false}),
+    [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
 {
