@@ -38,6 +38,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
+#include "platform/Profile.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
 #include "views/ColorRef.h"
@@ -502,6 +503,69 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
     EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(QLatin1Char('|')));
     EXPECT_EQ(frame->m_strSdoFile, sdo1);
     EXPECT_EQ(kernel->m_bFileConfig, 1);
+}
+
+// The program ends abnormally during a measurement (its frame goes without the close that stores
+// the file naming): its next start proposes the file after the one being recorded, so a Return at
+// the new-measurement dialog never meets «Файл … существует. Перезаписать его?» over a recorded
+// measurement.
+TEST_F(FrameOnline, AfterAnAbnormalEndTheNextStartProposesTheFileAfterTheRecordedOnes)
+{
+    // As the last clean end left the profile and the start read it: today's dated names in the
+    // current folder, the fifth file next.
+    const QString today = CZELKOR16RApp::TodayBaseName();
+    const QString files = QStringLiteral("Files");
+    platform::WriteProfileString(files, QStringLiteral("Date"), today);
+    platform::WriteProfileString(files, QStringLiteral("BaseDataName"), today);
+    platform::WriteProfileString(files, QStringLiteral("BaseSDOName"), today);
+    platform::WriteProfileInt(files, QStringLiteral("NumDataFile"), 5);
+    platform::WriteProfileInt(files, QStringLiteral("NumSDOFile"), 5);
+    CZELKOR16RApp::LoadFileNaming(today);
+    ASSERT_EQ(g_strDataBaseName, today);
+    ASSERT_EQ(g_nNumDataFile, 5);
+    const auto name = [&](int n, const char* ext) {
+        return root +
+               QStringLiteral("%1#%2.%3").arg(today).arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(ext));
+    };
+
+    // #05 recorded and stopped; #06 recording when the program ends.
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(2000000);
+    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(QFile::exists(name(5, "zkd")));
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(2000000);
+    ASSERT_NE(frame->m_pDataFile, nullptr);
+    ASSERT_EQ(QFileInfo(frame->m_pDataFile->fileName()).absoluteFilePath(), name(6, "zkd"));
+    kernel->H_StopSystem();
+    frame.reset();
+    const qint64 recorded[2] = {QFileInfo(name(5, "zkd")).size(), QFileInfo(name(6, "zkd")).size()};
+
+    // The next start: the naming read back, a new frame, «Новое измерение».
+    CZELKOR16RApp::LoadFileNaming(CZELKOR16RApp::TodayBaseName());
+    frame = std::make_unique<CMainFrame>(*kernel);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    QString proposed;
+    answer = [&](QWidget* w) {
+        if (auto* meas = qobject_cast<CMeasSumm*>(w))
+            proposed = qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_DATA_NAME))->text();
+        return false; // then answered as the harness answers it (OK)
+    };
+    boxes.Clear();
+    const bool prepared = Prepare();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("#07.zkd"))) << qPrintable(proposed);
+    ASSERT_TRUE(prepared) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    // No overwrite question (the devices cut off by the end report their modules faulty).
+    for (const QString& text : boxes.texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("существует"))) << qPrintable(text);
+    ASSERT_NE(frame->m_pDataFile, nullptr);
+    EXPECT_EQ(QFileInfo(frame->m_pDataFile->fileName()).absoluteFilePath(), name(7, "zkd"));
+    EXPECT_EQ(QFileInfo(name(5, "zkd")).size(), recorded[0]);
+    EXPECT_EQ(QFileInfo(name(6, "zkd")).size(), recorded[1]);
+    EXPECT_GT(recorded[1], 0);
 }
 
 // The wizard chosen while a measurement is paused: its channels would replace those the paused
