@@ -711,8 +711,9 @@ TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
     EXPECT_EQ(setup.GroupCount(), 1u);
 }
 
-// The cluster cell sizes lay out the maps' grids: a size beyond what the cluster set-up takes
-// (1 mm to 1 km), or a negative one, is damage; the legend's own program record keeps its values.
+// The cluster cell sizes lay out the maps' grids: a negative size or one larger than the cluster
+// set-up takes (1 km) is damage, and the program's legend keeps its values; 0 is read (the maps
+// take cells of at least 1 mm).
 TEST_F(LfgFile, ClusterCellSizesBeyondTheSetUpsRangeAreRefused)
 {
     const TAGClusterLegend before = ProgramClusterLegend();
