@@ -511,9 +511,11 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
 // measurement.
 TEST_F(FrameOnline, AfterAnAbnormalEndTheNextStartProposesTheFileAfterTheRecordedOnes)
 {
-    // As the last clean end left the profile and the start read it: today's dated names in the
-    // current folder, the fifth file next.
+    // As the last clean end left the profile and the start read it: today's dated names, the fifth
+    // file next, the measurements' files saved into the working folder.
     const QString today = CZELKOR16RApp::TodayBaseName();
+    for (const char* type : {"ZKD", "OSC"})
+        CZELKOR16RApp::StoreFolder(root + QStringLiteral("x"), QString::fromLatin1(type), 0);
     const QString files = QStringLiteral("Files");
     platform::WriteProfileString(files, QStringLiteral("Date"), today);
     platform::WriteProfileString(files, QStringLiteral("BaseDataName"), today);
