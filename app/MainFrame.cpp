@@ -341,14 +341,7 @@ void CMainFrame::TearDown()
 
 void CMainFrame::WriteFileNaming()
 {
-    const QString files = QStringLiteral("Files");
-    platform::WriteProfileInt(files, QStringLiteral("NumDataFile"), g_nNumDataFile);
-    platform::WriteProfileInt(files, QStringLiteral("NumSDOFile"), g_nNumSdoFile);
-    platform::WriteProfileString(files, QStringLiteral("BaseDataName"),
-                                 QFileInfo(g_strDataBaseName).completeBaseName());
-    platform::WriteProfileString(files, QStringLiteral("BaseSDOName"),
-                                 QFileInfo(g_strSdoBaseName).completeBaseName());
-    platform::WriteProfileString(files, QStringLiteral("Date"), CZELKOR16RApp::TodayBaseName());
+    CZELKOR16RApp::StoreFileNaming(g_strDataBaseName, g_nNumDataFile, g_strSdoBaseName, g_nNumSdoFile);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

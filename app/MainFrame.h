@@ -266,8 +266,9 @@ public:
     // The calibration's acquisition over the kernel, with the frame's hooks (made on first use).
     CCalibrKernelRun& CalibrRun();
     // The channel count changed: a velocity measurement whose sensor channel is gone asks whether
-    // to go on with it (No closes it); otherwise it takes the new count.
-    void VelocityChannelCount(uint32_t count);
+    // to go on with it (No closes it and returns false: the change ends there); otherwise it takes
+    // the new count.
+    bool VelocityChannelCount(uint32_t count);
     void CloseCalibration();
     // A new velocity measurement from the dialog; with a path the defaults are written there.
     int NewVelocity(const QString& path);

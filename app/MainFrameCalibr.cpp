@@ -176,10 +176,9 @@ int CMainFrame::EditVelocityCfg(int saveOnly)
     return m_pVelocity ? m_pVelocity->Edit(saveOnly) : 0;
 }
 
-void CMainFrame::VelocityChannelCount(uint32_t count)
+bool CMainFrame::VelocityChannelCount(uint32_t count)
 {
-    if (m_pVelocity)
-        m_pVelocity->ChannelCount(count);
+    return !m_pVelocity || m_pVelocity->ChannelCount(count);
 }
 
 void CMainFrame::CloseVelocity()

@@ -137,8 +137,8 @@ void CMainFrame::LocalUpdateWindows(LPARAM command)
 void CMainFrame::LocalCloseAll(uint32_t count)
 {
     // The location, the velocity measurement, the channel calibration, in this order; «Нет» to the
-    // location's question ends the change there.
-    const auto velocity = [this, count] { VelocityChannelCount(count); };
+    // location's or the velocity measurement's question ends the change there.
+    const auto velocity = [this, count] { return VelocityChannelCount(count); };
     if (m_pLocation)
         m_pLocation->UpdateChannelCount(count, velocity);
     else

@@ -454,6 +454,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
         });
     }
 
+    // Stored now, not only at a clean end: a program ended abnormally during this measurement
+    // proposes the names past its files at the next start, never those of a recorded measurement.
+    CZELKOR16RApp::StoreNamingPastFiles(m_pDataFile != nullptr, m_pSdoFile != nullptr);
     m_bDataBaseToday = CMeasNaming::IsTodayBase(g_strDataBaseName, m_strTodayBase) ? 1 : 0;
     m_bSdoBaseToday = CMeasNaming::IsTodayBase(g_strSdoBaseName, m_strTodayBase) ? 1 : 0;
     k.ResetOptionFlags();

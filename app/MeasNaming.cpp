@@ -65,6 +65,16 @@ void CMeasNaming::BaseFromName(const QString& name, QString* base, int* counter)
     *counter = 0;
 }
 
+void CMeasNaming::CountersPastFiles(const QString& dataBase, const QString& sdoBase, bool dataFile,
+                                    bool sdoFile, int* dataCounter, int* sdoCounter)
+{
+    if (dataFile)
+        ++*dataCounter;
+    if (sdoFile)
+        ++*sdoCounter;
+    KeepCountersTogether(dataBase, sdoBase, dataFile, sdoFile, dataCounter, sdoCounter);
+}
+
 void CMeasNaming::KeepCountersTogether(const QString& dataBase, const QString& sdoBase, bool dataWritten,
                                        bool sdoWritten, int* dataCounter, int* sdoCounter)
 {

@@ -41,6 +41,11 @@ public:
     static void KeepCountersTogether(const QString& dataBase, const QString& sdoBase, bool dataWritten,
                                      bool sdoWritten, int* dataCounter, int* sdoCounter);
 
+    // The counters as the stop of a measurement whose files are made leaves them: the counter of
+    // each file made moves on by one, then they are kept together.
+    static void CountersPastFiles(const QString& dataBase, const QString& sdoBase, bool dataFile,
+                                  bool sdoFile, int* dataCounter, int* sdoCounter);
+
 private:
     // The position of the file-name part (after the last '/').
     static qsizetype NameStart(const QString& path);

@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "AppHelpers.h"
 #include "MainFrame.h"
+#include "MeasNaming.h"
 
 #include "common/ModuleStrings.h"
 #include "desk/DeskStrings.h"
@@ -11,6 +12,7 @@
 #include "location/setup/SetupStrings.h"
 #include "platform/Dialogs.h"
 #include "platform/FileFilter.h"
+#include "platform/GuiThread.h"
 #include "platform/Profile.h"
 
 #include <QDir>
@@ -312,6 +314,34 @@ void CZELKOR16RApp::LoadFileNaming(const QString& today)
     };
     take(baseData, &g_strDataBaseName, &g_nNumDataFile);
     take(baseSdo, &g_strSdoBaseName, &g_nNumSdoFile);
+}
+
+void CZELKOR16RApp::StoreFileNaming(const QString& dataBase, int dataCounter, const QString& sdoBase,
+                                    int sdoCounter)
+{
+    if (!platform::detail::IsGuiThread() && QCoreApplication::instance()) {
+        platform::detail::CallOnGuiThread(
+            [&]() -> LRESULT {
+                StoreFileNaming(dataBase, dataCounter, sdoBase, sdoCounter);
+                return 0;
+            },
+            "StoreFileNaming");
+        return;
+    }
+    const QString files = QStringLiteral("Files");
+    platform::WriteProfileInt(files, QStringLiteral("NumDataFile"), dataCounter);
+    platform::WriteProfileInt(files, QStringLiteral("NumSDOFile"), sdoCounter);
+    platform::WriteProfileString(files, QStringLiteral("BaseDataName"),
+                                 QFileInfo(dataBase).completeBaseName());
+    platform::WriteProfileString(files, QStringLiteral("BaseSDOName"), QFileInfo(sdoBase).completeBaseName());
+    platform::WriteProfileString(files, QStringLiteral("Date"), TodayBaseName());
+}
+
+void CZELKOR16RApp::StoreNamingPastFiles(bool dataFile, bool sdoFile)
+{
+    int data = g_nNumDataFile, sdo = g_nNumSdoFile;
+    CMeasNaming::CountersPastFiles(g_strDataBaseName, g_strSdoBaseName, dataFile, sdoFile, &data, &sdo);
+    StoreFileNaming(g_strDataBaseName, data, g_strSdoBaseName, sdo);
 }
 
 QString CZELKOR16RApp::ResolveStartupPath(const QString& path, const QString& lookupFolder,

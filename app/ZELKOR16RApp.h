@@ -132,6 +132,17 @@ public:
                                   const QString& programFolder);
     // Reads the "Files" values into the file-naming globals; today is the dated base name of today.
     static void LoadFileNaming(const QString& today);
+    // Writes the "Files" values: the base names (their file-name part), the counters and today's
+    // date. From any thread: the profile is written on the window thread (a caller elsewhere waits
+    // for it), whose settings cache is shared by the whole program.
+    static void StoreFileNaming(const QString& dataBase, int dataCounter, const QString& sdoBase,
+                                int sdoCounter);
+    // Once a measurement's files are made (dataFile, sdoFile: which of them): stores the naming as
+    // the measurement's stop will leave it, its counters past those files, so that a program that
+    // ends before that stop (a crash, a power cut) proposes new names at its next start, never
+    // those of the files just made. Called by the thread that moves the naming globals on (the
+    // new-measurement worker), which it reads.
+    static void StoreNamingPastFiles(bool dataFile, bool sdoFile);
     // A file named on the command line whose folder is missing or absent is looked for in the
     // look-up folder (which is then remembered for loading files of type).
     static QString ResolveStartupPath(const QString& path, const QString& lookupFolder, const QString& type);

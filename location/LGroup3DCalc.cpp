@@ -163,6 +163,10 @@ int CLGroup3DCalc::ProcessNewData(uint32_t block, int final, int)
     }
     if (m_bWriteFiltered || m_bAccumWindow || m_bEfWindows || m_bVisibleAcq)
         OutputLocatedHits(cut ? 0 : final, emptyBlock ? 1 : 0);
+    // The model window keeps the points it is given until it is asked to redraw: it is asked at
+    // the end of every portion, one that holds hits back for the next too.
+    if (m_pViews)
+        m_pViews->MarkNewEvents();
     for (SChanStore& s : m_Store) {
         if (!cut) {
             s.count = 0;

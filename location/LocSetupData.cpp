@@ -154,7 +154,9 @@ void WriteLegend(CWriter& w, const TAGClusterLegend& l)
     w.I32(l.nCountMode);
 }
 
-void ReadLegend(CReader& r, uint32_t sub, TAGClusterLegend& l)
+// false when a cell size is negative or larger than the cluster set-up takes: the maps lay their
+// grids out in ints from them (0 stays: the maps take a cell of at least 1 mm).
+bool ReadLegend(CReader& r, uint32_t sub, TAGClusterLegend& l)
 {
     for (int32_t& c : l.nCountColors)
         c = r.I32();
@@ -168,6 +170,8 @@ void ReadLegend(CReader& r, uint32_t sub, TAGClusterLegend& l)
     l.nWidthY = r.I32();
     l.nHeightZ = sub >= 1 ? r.I32() : 200;
     l.nCountMode = sub >= 5 ? r.I32() : 0;
+    const auto size = [](int32_t v) { return v >= 0 && v <= CClusterParams::kMaxBound; };
+    return size(l.nLengthX) && size(l.nWidthY) && size(l.nHeightZ);
 }
 
 // The record as written: the sphere's extra image count is derived from its points first.
@@ -663,10 +667,10 @@ bool CLocSetupData::RestoreData(const QByteArray& body, uint32_t sub, bool calle
     const uint32_t format = r.U32();
     out->formatFlags = (format >> 16) & 0xFF;
     out->legend = m_Legend;
-    ReadLegend(r, sub, out->legend);
+    const bool cellsFit = ReadLegend(r, sub, out->legend);
     const uint32_t n = r.U32();
     // Every record takes far more than 64 bytes.
-    if (!r.Ok() || !r.Fits(n, 64))
+    if (!r.Ok() || !cellsFit || !r.Fits(n, 64))
         return false;
     const int32_t residual = callerPath ? out->legend.nLengthX : ProgramClusterLegend().nLengthX;
     out->groups.clear();

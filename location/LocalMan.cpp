@@ -451,12 +451,12 @@ void CLocalMan::ProcessNewData(int syncGroup, uint32_t block, int final)
     }
 }
 
-void CLocalMan::UpdateChannelCount(uint32_t channels, const std::function<void()>& velocityStep)
+void CLocalMan::UpdateChannelCount(uint32_t channels, const std::function<bool()>& velocityStep)
 {
     if (!UpdateLocChannelCount(channels))
         return;
-    if (velocityStep)
-        velocityStep();
+    if (velocityStep && !velocityStep())
+        return;
     // The open calibration prepares its run buffers for the new count (with the worker idle).
     if (m_bCalibrOpen && m_pCalibr)
         m_pCalibr->Quiesce([this, channels] {

@@ -76,8 +76,9 @@ public:
     void SaveLocFilterFiles(const TAG_MEAS_HEADER* measRecord);
     // A channel-count change: the location's groups (a scheme using a channel the system no longer
     // has asks whether to keep the location; «Нет» closes it and ends the change here), then the
-    // velocity measurement's share (velocityStep, when given), then the channel calibration.
-    void UpdateChannelCount(uint32_t channels, const std::function<void()>& velocityStep = {});
+    // velocity measurement's share (velocityStep, when given; false when its own question was
+    // answered «Нет» and the change ends there), then the channel calibration.
+    void UpdateChannelCount(uint32_t channels, const std::function<bool()>& velocityStep = {});
     // Display commands 1 to 5 to every group's location windows and, while a velocity measurement
     // is open, to its windows.
     void UpdateWindows(int command);

@@ -426,17 +426,18 @@ void CGraphWnd::DrawLocMesh(QPainter& p)
     auto dev = [this](double x, double y) {
         return m_Map.LogicalToDevice(QPointF(m_Map.XToLogicalD(x), m_Map.YToLogicalD(y)));
     };
+    // The grid's lines lie within its int bounds; the products on the way there may not.
     for (int k = 0; k <= l.m_nCellsY; ++k) {
-        const int y = l.m_nGridYMin + k * l.m_nCellHeight;
+        const int64_t y = l.m_nGridYMin + int64_t(k) * l.m_nCellHeight;
         if (y >= yMin && y <= yMax)
-            lines.append(
-                QLineF(dev(std::max(xMin, l.m_nGridXMin), y), dev(std::min(l.m_nGridXMax, xMax), y)));
+            lines.append(QLineF(dev(std::max(xMin, l.m_nGridXMin), double(y)),
+                                dev(std::min(l.m_nGridXMax, xMax), double(y))));
     }
     for (int k = 0; k <= l.m_nCellsX; ++k) {
-        const int x = l.m_nGridXMin + k * l.m_nCellWidth;
+        const int64_t x = l.m_nGridXMin + int64_t(k) * l.m_nCellWidth;
         if (x >= xMin && x <= xMax)
-            lines.append(
-                QLineF(dev(x, std::max(yMin, l.m_nGridYMin)), dev(x, std::min(l.m_nGridYMax, yMax))));
+            lines.append(QLineF(dev(double(x), std::max(yMin, l.m_nGridYMin)),
+                                dev(double(x), std::min(l.m_nGridYMax, yMax))));
     }
     p.setPen(QPen(ColorFromRef(0x808000), 0));
     p.drawLines(lines);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CLocData::Failed(const char* place, uint64_t bytes) const
 {
@@ -102,16 +103,24 @@ int CLocData::PreparePixel(int graphType, int width, int height, const std::vect
         m_nCellWidth = cw;
         m_nCellHeight = ch;
         m_nDisplayMode = displayMode;
-        int gx = m_nLocXMin - margin, gy = m_nLocYMin - margin;
+        // In 64 bits: a cell of a size near the int range makes bounds beyond it on the way (a
+        // grid of two such cells ends two cell sizes from its start).
+        int64_t gx = int64_t(m_nLocXMin) - margin, gy = int64_t(m_nLocYMin) - margin;
         if (gx % cw != 0)
             gx = cw * (gx / cw - 1);
         if (gy % ch != 0)
             gy = ch * (gy / ch - 1);
-        const int cellsX = (margin + m_nLocXMax - gx) / cw + 1;
-        const int cellsY = (margin + m_nYMax - gy) / ch + 1;
+        const int64_t cellsX = std::max<int64_t>((margin + int64_t(m_nLocXMax) - gx) / cw + 1, 0);
+        const int64_t cellsY = std::max<int64_t>((margin + int64_t(m_nYMax) - gy) / ch + 1, 0);
+        const int64_t xMax = gx + cw * cellsX, yMax = gy + ch * cellsY;
         std::vector<TAGLocCell> grid;
-        const uint64_t cells = uint64_t(std::max(cellsX, 0)) * uint64_t(std::max(cellsY, 0));
-        if (cells > kMaxGridCells) {
+        const uint64_t cells = uint64_t(cellsX) * uint64_t(cellsY);
+        // The plot keeps the grid's bounds as ints: a grid that reaches beyond them is refused as
+        // one of too many cells is.
+        const auto fits = [](int64_t v) {
+            return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        };
+        if (cells > kMaxGridCells || !fits(gx) || !fits(gy) || !fits(xMax) || !fits(yMax)) {
             Failed("CGraphWnd::PrepareSensorImage", cells * sizeof(TAGLocCell));
             return 0;
         }
@@ -121,12 +130,12 @@ int CLocData::PreparePixel(int graphType, int width, int height, const std::vect
             Failed("CGraphWnd::PrepareSensorImage", cells * sizeof(TAGLocCell));
             return 0;
         }
-        m_nGridXMin = gx;
-        m_nGridYMin = gy;
-        m_nCellsX = std::max(cellsX, 0);
-        m_nCellsY = std::max(cellsY, 0);
-        m_nGridXMax = gx + cw * m_nCellsX;
-        m_nGridYMax = gy + ch * m_nCellsY;
+        m_nGridXMin = int(gx);
+        m_nGridYMin = int(gy);
+        m_nCellsX = int(cellsX);
+        m_nCellsY = int(cellsY);
+        m_nGridXMax = int(xMax);
+        m_nGridYMax = int(yMax);
         m_nLocCells = std::min(width / cw, height / ch) + 1;
         m_pGrid.swap(grid);
         m_pGridBackup.clear();

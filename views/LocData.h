@@ -73,7 +73,8 @@ public:
     int CreateLocalBars(unsigned count, int length, int base, int offset);
     // The scheme geometry, the sensor images and, for every graph type but 4, the density grid
     // of cells cw x ch (display mode 0 counts, 1 % of the events since the last clear, 2 % of the
-    // fullest cell). 0 when memory fails or the grid would have more than kMaxGridCells cells.
+    // fullest cell). 0 when memory fails or the grid would have more than kMaxGridCells cells or
+    // bounds beyond the int range.
     int PreparePixel(int graphType, int width, int height, const std::vector<TAGSchemeSensor>& sensors,
                      int sensorSize, const int origin[2], int yFrom, int xFrom, int sides, int param,
                      int margin, int valueMode, int combine, int cellWidth, int cellHeight, int displayMode);

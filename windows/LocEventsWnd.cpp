@@ -64,12 +64,12 @@ int CLocEventsWnd::Restart()
 {
     CKernel* kernel = GetViewKernel();
     m_nLines = kernel ? kernel->H_GetMaxChannel() : 0;
-    PrepareTimeLines(*this, m_nLines, nullptr, 0, 0);
+    PrepareTimeLines(*this, m_nLines, nullptr, 0, 0, true);
     return 1;
 }
 
 void CLocEventsWnd::PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineColour* colours,
-                                     unsigned colourCount, unsigned short smooth)
+                                     unsigned colourCount, unsigned short smooth, bool firstInterval)
 {
     CKernel* kernel = GetViewKernel();
     if (!w.m_pGraph || !w.m_pScaleX || !w.m_pScaleY)
@@ -98,7 +98,10 @@ void CLocEventsWnd::PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineCo
         yLow = w.m_pScaleY->m_State.nFrom;
         yHigh = w.m_pScaleY->m_State.nTo;
     }
-    w.SetRanges(0, yHigh, int(width), yLow, 0);
+    // The accumulation window starts on its first interval and widens as its points come (a
+    // kernel that names no interval leaves it the whole measurement).
+    const int xTo = firstInterval && mantissa > 0 ? int(std::min<UINT>(mantissa, INT32_MAX)) : int(width);
+    w.SetRanges(0, yHigh, xTo, yLow, 0);
 }
 
 LRESULT CLocEventsWnd::TimeGraphMessage(C2DView& w, WPARAM wParam)

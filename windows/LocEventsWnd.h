@@ -28,10 +28,11 @@ public:
     int Restart();
 
     // Shared by the location time graphs: lines over the kernel's averaging intervals (string
-    // 143 when they cannot be made), the time axis, and the ranges; smooth for the cluster-rate
-    // window.
-    static void PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineColour* colours, unsigned colourCount,
-                                 unsigned short smooth);
+    // 143 when they cannot be made), the time axis, and the ranges: X from 0 over the whole
+    // measurement time, or over the first interval only (firstInterval, the accumulation window);
+    // smooth for the cluster-rate window.
+    static void PrepareTimeLines(C2DView& w, unsigned lines, const TAGLineColour* colours,
+                                 unsigned colourCount, unsigned short smooth, bool firstInterval = false);
     // One value per line appended as the next point; lines that are full first get room for as
     // many intervals again (string 143 when they cannot).
     static void AppendPoint(C2DView& w, const int* values);

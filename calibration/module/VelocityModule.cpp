@@ -216,18 +216,19 @@ void CVelocityModule::QuerySave()
     Edit(1);
 }
 
-void CVelocityModule::ChannelCount(uint32_t count)
+bool CVelocityModule::ChannelCount(uint32_t count)
 {
     if (!IsOpen() || !m_pSet)
-        return;
+        return true;
     if (count < m_nChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
         Close();
-        return;
+        return false;
     }
     m_pVelocity->UpdateMaxChan();
     m_nChannels = count;
     if (CLocalMan* man = LocalMan(m_Frame))
         man->SetVelChannels(count);
+    return true;
 }
 
 void CVelocityModule::Close()

@@ -70,7 +70,9 @@ public:
     // ---- what the kernel's notifications ask ----
     void ProcessData(int flag);
     void Restart();
-    void ChannelCount(uint32_t count);
+    // The system's channel count changed: a measurement using a channel beyond it asks whether to
+    // go on with it. false when the answer «Нет» closed it (the change ends there).
+    bool ChannelCount(uint32_t count);
 
 private:
     // What the frame's notification dispatcher asks (the calls above).

@@ -194,7 +194,7 @@ void CLocationModule::UpdateWindows(int command)
     m_pMan->UpdateWindows(command);
 }
 
-void CLocationModule::UpdateChannelCount(uint32_t count, const std::function<void()>& velocityStep)
+void CLocationModule::UpdateChannelCount(uint32_t count, const std::function<bool()>& velocityStep)
 {
     m_pMan->UpdateChannelCount(count, velocityStep);
 }

@@ -74,9 +74,10 @@ public:
     void SetGroupsDataHeader();
     void SaveFilterFiles();
     void UpdateWindows(int command);
-    // A channel-count change: the location, then the velocity measurement's share (velocityStep),
-    // then the channel calibration; «Нет» to the location's question ends it after the location.
-    void UpdateChannelCount(uint32_t count, const std::function<void()>& velocityStep = {});
+    // A channel-count change: the location, then the velocity measurement's share (velocityStep,
+    // false when it ends the change), then the channel calibration; «Нет» to the location's or the
+    // velocity measurement's question ends it there.
+    void UpdateChannelCount(uint32_t count, const std::function<bool()>& velocityStep = {});
     // The measurement's start second, the groups' origin (given once per measurement).
     void SetStartTime(uint32_t startTime);
     void SetPages(int count, const QStringList& names);

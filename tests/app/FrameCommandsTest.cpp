@@ -15,6 +15,7 @@
 
 #include "calibration/CalibrKernelEnv.h"
 #include "calibration/CalibrSettings.h"
+#include "calibration/ClbStrings.h"
 #include "calibration/VelocityDlg.h"
 #include "calibration/VelocityHist.h"
 #include "calibration/VelocityHistWnd.h"
@@ -37,6 +38,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
+#include "platform/Profile.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
 #include "views/ColorRef.h"
@@ -503,6 +505,71 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
     EXPECT_EQ(kernel->m_bFileConfig, 1);
 }
 
+// The program ends abnormally during a measurement (its frame goes without the close that stores
+// the file naming): its next start proposes the file after the one being recorded, so a Return at
+// the new-measurement dialog never meets «Файл … существует. Перезаписать его?» over a recorded
+// measurement.
+TEST_F(FrameOnline, AfterAnAbnormalEndTheNextStartProposesTheFileAfterTheRecordedOnes)
+{
+    // As the last clean end left the profile and the start read it: today's dated names, the fifth
+    // file next, the measurements' files saved into the working folder.
+    const QString today = CZELKOR16RApp::TodayBaseName();
+    for (const char* type : {"ZKD", "OSC"})
+        CZELKOR16RApp::StoreFolder(root + QStringLiteral("x"), QString::fromLatin1(type), 0);
+    const QString files = QStringLiteral("Files");
+    platform::WriteProfileString(files, QStringLiteral("Date"), today);
+    platform::WriteProfileString(files, QStringLiteral("BaseDataName"), today);
+    platform::WriteProfileString(files, QStringLiteral("BaseSDOName"), today);
+    platform::WriteProfileInt(files, QStringLiteral("NumDataFile"), 5);
+    platform::WriteProfileInt(files, QStringLiteral("NumSDOFile"), 5);
+    CZELKOR16RApp::LoadFileNaming(today);
+    ASSERT_EQ(g_strDataBaseName, today);
+    ASSERT_EQ(g_nNumDataFile, 5);
+    const auto name = [&](int n, const char* ext) {
+        return root +
+               QStringLiteral("%1#%2.%3").arg(today).arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(ext));
+    };
+
+    // #05 recorded and stopped; #06 recording when the program ends.
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(2000000);
+    ASSERT_TRUE(Stop());
+    ASSERT_TRUE(QFile::exists(name(5, "zkd")));
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(2000000);
+    ASSERT_NE(frame->m_pDataFile, nullptr);
+    ASSERT_EQ(QFileInfo(frame->m_pDataFile->fileName()).absoluteFilePath(), name(6, "zkd"));
+    kernel->H_StopSystem();
+    frame.reset();
+    const qint64 recorded[2] = {QFileInfo(name(5, "zkd")).size(), QFileInfo(name(6, "zkd")).size()};
+
+    // The next start: the naming read back, a new frame, «Новое измерение».
+    CZELKOR16RApp::LoadFileNaming(CZELKOR16RApp::TodayBaseName());
+    frame = std::make_unique<CMainFrame>(*kernel);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    QString proposed;
+    answer = [&](QWidget* w) {
+        if (auto* meas = qobject_cast<CMeasSumm*>(w))
+            proposed = qobject_cast<QLineEdit*>(meas->Control(CMeasSummModel::IDC_DATA_NAME))->text();
+        return false; // then answered as the harness answers it (OK)
+    };
+    boxes.Clear();
+    const bool prepared = Prepare();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("#07.zkd"))) << qPrintable(proposed);
+    ASSERT_TRUE(prepared) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    // No overwrite question (the devices cut off by the end report their modules faulty).
+    for (const QString& text : boxes.texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("существует"))) << qPrintable(text);
+    ASSERT_NE(frame->m_pDataFile, nullptr);
+    EXPECT_EQ(QFileInfo(frame->m_pDataFile->fileName()).absoluteFilePath(), name(7, "zkd"));
+    EXPECT_EQ(QFileInfo(name(5, "zkd")).size(), recorded[0]);
+    EXPECT_EQ(QFileInfo(name(6, "zkd")).size(), recorded[1]);
+    EXPECT_GT(recorded[1], 0);
+}
+
 // The wizard chosen while a measurement is paused: its channels would replace those the paused
 // measurement records (its devices switched off under it). It is refused with its reason before it
 // opens, and the measurement goes on recording its channels when it continues.
@@ -537,14 +604,31 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     ASSERT_TRUE(Stop());
 }
 
-// The wizard takes the system from 8 channels to 4: the location's scheme uses channel 6, so the
-// location asks whether to go on with it; «Нет» closes it and ends the change there, so the open
-// velocity measurement (channels 6 and 0) is not asked the same question again and stays open.
-TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
+// The wizard takes the system from 8 channels to 4 with a location, a velocity measurement
+// (channels 6 and 0) and a channel calibration (channels 0-3) open. The first that uses channel 6
+// asks whether to go on with it; «Нет» closes it (the velocity measurement asks first whether to
+// save its settings: «Нет» again) and ends the change there: what follows is neither asked nor
+// given the new count, and stays open.
+struct SChannelQuestion {
+    const char* name;
+    bool locationOnSix;              // the location's scheme uses channel 6 (it asks first)
+    std::vector<uint32_t> questions; // the questions asked, each answered «Нет»
+    bool locationStays;              // open after the change
+    bool velocityStays;
+};
+
+class ChannelCountChange : public FrameOnline, public ::testing::WithParamInterface<SChannelQuestion>
 {
+};
+
+TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
+{
+    const SChannelQuestion& row = GetParam();
     CGroup plate = Plate(QStringLiteral("Plate"));
-    plate.m_aPoints[2].nChannel = 6;
-    plate.m_aTriads[0].nChannel[2] = 6;
+    if (row.locationOnSix) {
+        plate.m_aPoints[2].nChannel = 6;
+        plate.m_aTriads[0].nChannel[2] = 6;
+    }
     ASSERT_TRUE(Prepare());
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
@@ -564,17 +648,45 @@ TEST_F(FrameOnline, NoAtTheLocationsChannelQuestionEndsTheChannelCountChange)
     };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    {
+        CCalibrKernelEnv env(*kernel);
+        CCalibrSettings set;
+        set.SetNew(4);
+        set.m_ChanList = {0, 1, 2, 3};
+        set.m_EmitList = {0, 1};
+        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
+    }
+    ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
+    const auto calibrationCount = [&] {
+        ICalibrSession* c = frame->GetLocalMan()->GetCalibration();
+        return c && c->Group() ? c->Group()->GetMaxChan() : 0u;
+    };
+    ASSERT_EQ(calibrationCount(), 8u);
+
     answer = [&](QWidget* w) {
         return FinishWizard(w, 1); // boards of 4 channels
     };
     boxes.Clear();
-    boxes.answers = {IDNO};
+    QStringList questions;
+    for (const uint32_t id : row.questions) {
+        questions << zk::LoadString(id);
+        boxes.answers.push_back(IDNO);
+    }
     Command(cmd::ID_CREATE_CONFIG);
     ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
-    EXPECT_EQ(boxes.texts, QStringList{zk::LoadString(zk::locstr::MISSING_CHANNELS)});
-    EXPECT_FALSE(frame->IsLocationOpen());
-    EXPECT_NE(frame->GetVelocityMeas(), nullptr);
+    EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(frame->IsLocationOpen(), row.locationStays);
+    EXPECT_EQ(frame->GetVelocityMeas() != nullptr, row.velocityStays);
+    EXPECT_TRUE(frame->IsCalibrationOpen());
+    EXPECT_EQ(calibrationCount(), 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, ChannelCountChange,
+    ::testing::Values(SChannelQuestion{"Location", true, {zk::locstr::MISSING_CHANNELS}, false, true},
+                      SChannelQuestion{"Velocity", false, {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED},
+                                       true, false}),
+    [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
 {

@@ -6,6 +6,7 @@
 // its picture, and one GL cannot draw is told not printed.
 // ZK_SHOT_DIR names a folder for a picture of the frame (and for the printed files and copies).
 #include "../datafiles/DataFileMaker.h"
+#include "../location/VesselScenes.h"
 #include "../views3d/PlotPicture.h"
 #include "BoxRecorder.h"
 #include "OneBoard.h"
@@ -17,6 +18,7 @@
 #include "desk/PrintSetupDlg.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "location/LGroup3DCalc.h"
 #include "location/LocCritData.h"
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
@@ -53,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -290,6 +294,78 @@ TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
                 ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
                 .save(shots + QStringLiteral("/frame_replayed_correlation.png"));
         }
+    }
+    platform::SetDialogHandler(previous);
+    QDir::setCurrent(saved);
+}
+
+// A data file opened in the frame with a volumetric group open: the sources its reading locates
+// show in the group's 3-D window, which was drawn before (without them), with nothing but the
+// location asking it to draw them.
+TEST(FrameGL, AVolumetricGroupsWindowDrawsTheSourcesAFileLocates)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QDir::currentPath();
+    const QString root = QDir(dir.path()).canonicalPath() + QLatin1Char('/');
+    QDir::setCurrent(root);
+    BoxRecorder boxes;
+    CKernel kernel;
+    ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
+    SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
+    kernel.H_UpdateMaxChan();
+    // A box of 2 x 1.5 x 1 m with a sensor in each corner; forty sources in a row through it, a
+    // tenth of a second apart, heard at the eight corners.
+    const CGroup box = loctest::BoxRecord();
+    const QString path = root + QStringLiteral("box.zkd");
+    dftest::WriteDataFile(kernel, path, dftest::MeasRecord(path, QString()), [&](dftest::CStream& s) {
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (int i = 0; i < 40; ++i) {
+            const uint64_t t0 = 1000000 + uint64_t(i) * 100000;
+            const std::vector<double> d = loctest::SpaceDistances(box, {500.0 + 25 * i, 750, 500});
+            for (size_t c = 0; c < d.size(); ++c)
+                hits.push_back(dftest::Hit(uint16_t(c), 2000, t0 + uint64_t(std::llround(d[c] / 5.0))));
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
+            return a.Time.nSec != b.Time.nSec ? a.Time.nSec < b.Time.nSec
+                                              : a.Time.nMicroSec < b.Time.nMicroSec;
+        });
+        for (const TAG_EV_DATA_OUT& h : hits)
+            s.AddHit(h);
+    });
+    const platform::DialogHandler previous = platform::SetDialogHandler(
+        [](QDialog& d) { return dynamic_cast<CMeasHdrShow*>(&d) ? int(IDOK) : int(IDCANCEL); });
+    {
+        CMainFrame frame(kernel);
+        ASSERT_TRUE(frame.LoadFrame());
+        frame.resize(1200, 800);
+        frame.show();
+        CLocSetupData setup(1, 0, {QStringLiteral("1")});
+        setup.m_nSystemChannels = 8;
+        setup.m_pGroups = {box};
+        ASSERT_EQ(setup.SaveFile(root + QStringLiteral("box.lfg")), 1);
+        boxes.answers = {IDYES, IDYES};
+        ASSERT_EQ(frame.LocFileOpen(root + QStringLiteral("box.lfg"), 0), 1)
+            << boxes.texts.join('|').toStdString();
+        C3DLocalWnd* model = frame.findChild<C3DLocalWnd*>();
+        ASSERT_NE(model, nullptr);
+        model->Frame()->setGeometry(0, 0, 500, 500);
+        model->Frame()->raise();
+        C3DGraphWnd* g = model->Graph();
+        const QImage bare = Picture(g);
+        ASSERT_FALSE(bare.isNull());
+
+        ASSERT_EQ(frame.DataFileOpen(path, 0, 0), 1) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(static_cast<CLGroup3DCalc*>(frame.GetLocalMan()->GetGroup(0))->LocatedEvents(), 40u);
+        const QImage located = Picture(g);
+        ASSERT_EQ(located.size(), bare.size());
+        int changed = 0;
+        for (int y = 0; y < located.height(); ++y)
+            for (int x = 0; x < located.width(); ++x)
+                changed += located.pixel(x, y) != bare.pixel(x, y);
+        EXPECT_GT(changed, 40);
+        if (const QString shots = qEnvironmentVariable("ZK_SHOT_DIR"); !shots.isEmpty())
+            located.save(shots + QStringLiteral("/frame_volume_located.png"));
     }
     platform::SetDialogHandler(previous);
     QDir::setCurrent(saved);

@@ -1034,3 +1034,48 @@ TEST_F(TimeWindows, TheLocalDynamicLineGrowsPastTheSpanOfTheFilesHeader)
     answer = nullptr;
     EXPECT_EQ(watcher.unanswered, 0);
 }
+
+// At every restart of a location group (each new measurement) its accumulation window starts
+// again on its first averaging interval: X from 0 to the interval, whatever the measurement before
+// widened it to; the group's Ef windows keep the whole measurement time in view.
+TEST_F(TimeWindows, TheAccumulationWindowStartsOnItsFirstIntervalAtEveryRestart)
+{
+    SetUpFrame(true);
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    CGroup plate = PlateGroup();
+    plate.m_bAccumWindow = 1;
+    plate.m_bEfClusters = 1;
+    setup.m_pGroups = {plate};
+    const QString lfg = root + QStringLiteral("plate.lfg");
+    ASSERT_EQ(setup.SaveFile(lfg), 1);
+    boxes.answers = {IDYES};
+    ASSERT_EQ(frame->LocFileOpen(lfg, 0), 1) << qPrintable(boxes.texts.join('|'));
+    C2DView* accum = nullptr;
+    C2DView* efIndex = nullptr;
+    for (CMyWnd* w : frame->m_arrWindows) {
+        if (qobject_cast<CLocEventsWnd*>(w))
+            accum = qobject_cast<C2DView*>(w);
+        else if (!efIndex && QString::fromLatin1(w->metaObject()->className()) == QStringLiteral("CEFWnd"))
+            efIndex = qobject_cast<C2DView*>(w);
+    }
+    ASSERT_NE(accum, nullptr);
+    ASSERT_NE(efIndex, nullptr);
+    const auto xRange = [](C2DView* w) {
+        return std::pair{w->m_pScaleX->m_State.nFrom, w->m_pScaleX->m_State.nTo};
+    };
+
+    for (int measurement = 1; measurement <= 2; ++measurement) {
+        SCOPED_TRACE(measurement);
+        ASSERT_TRUE(Prepare());
+        UINT mantissa = 0, measTime = 0, decimals = 0;
+        kernel->D_GetAvgParam(nullptr, &mantissa, &measTime, &decimals);
+        ASSERT_GT(mantissa, 0u);
+        const int whole = int(std::lround(measTime * std::pow(10.0, int(decimals))));
+        ASSERT_NE(whole, int(mantissa));
+        EXPECT_EQ(xRange(accum), std::pair(0, int(mantissa)));
+        EXPECT_EQ(xRange(efIndex), std::pair(0, whole));
+        ASSERT_TRUE(Start());
+        Pass(15000000);
+        ASSERT_TRUE(Stop());
+    }
+}

@@ -349,6 +349,22 @@ void DeepHeadRegress()
     Check(setup.SaveFile(Seed("lfg", "vessel-head-deep-in-1-mm-cells.lfg")) != 0, "deep head");
 }
 
+// A vessel head whose location file gives the clusters a height of 1 130 316 620 mm: the density
+// grid of its map, two such cells from below the disc, ends beyond the int range.
+void TallClusterRegress()
+{
+    CGroup head = Group(LOC_TYPE_BOTTOM, "Head",
+                        {{0, 0, -1000, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 0, 1000, 0}, {3, 0, 0, -1000, 0}},
+                        {{{0, 1, 2}, {0, 1, 2}}, {{0, 1, 3}, {0, 1, 3}}});
+    head.m_nWidth = 2000;
+    head.m_nHeight = 500;
+    CLocSetupData setup(1, 0, {QStringLiteral("1")});
+    setup.m_nSystemChannels = 8;
+    setup.m_Legend.nWidthY = 1130316620;
+    setup.m_pGroups = {head};
+    Check(setup.SaveFile(Seed("lfg", "cluster-height-over-the-int-range.lfg")) != 0, "tall clusters");
+}
+
 // A project whose window placement spans the whole int range.
 void WidePlacementRegress()
 {
@@ -382,6 +398,7 @@ int main(int argc, char** argv)
     if (regress) {
         DeepHeadRegress();
         WidePlacementRegress();
+        TallClusterRegress();
         return 0;
     }
     FilterSeeds();

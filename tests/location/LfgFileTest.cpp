@@ -5,6 +5,7 @@
 #include "LocTestEnv.h"
 
 #include "../kernel/BoxRecorder.h"
+#include "location/ClusterLegend.h"
 #include "location/LocSetupData.h"
 
 #include "common/TextField.h"
@@ -708,6 +709,41 @@ TEST_F(LfgFile, SizesAndCoordinatesBeyondAnySchemeAreRefused)
     CLocSetupData setup = Setup();
     EXPECT_EQ(setup.LoadFile(Write(File(9, 0xF8, SLegend(), {edge}))), 1);
     EXPECT_EQ(setup.GroupCount(), 1u);
+}
+
+// The cluster cell sizes lay out the maps' grids: a negative size or one larger than the cluster
+// set-up takes (1 km) is damage, and the program's legend keeps its values; 0 is read (the maps
+// take cells of at least 1 mm).
+TEST_F(LfgFile, ClusterCellSizesBeyondTheSetUpsRangeAreRefused)
+{
+    const TAGClusterLegend before = ProgramClusterLegend();
+    constexpr int32_t over = CClusterParams::kMaxBound + 1;
+    const struct {
+        const char* name;
+        std::function<void(SLegend&)> change;
+        bool read;
+    } cases[] = {
+        {"height of a vessel head's map", [](SLegend& l) { l.y = 1130316620; }, false},
+        {"length just over", [](SLegend& l) { l.x = over; }, false},
+        {"negative length", [](SLegend& l) { l.x = -1; }, false},
+        {"depth", [](SLegend& l) { l.z = INT32_MAX; }, false},
+        {"largest", [](SLegend& l) { l.x = l.y = l.z = CClusterParams::kMaxBound; }, true},
+        {"none", [](SLegend& l) { l.x = l.y = l.z = 0; }, true},
+    };
+    for (const auto& c : cases) {
+        SLegend legend;
+        c.change(legend);
+        boxes.Clear();
+        CLocSetupData setup = Setup();
+        EXPECT_EQ(setup.LoadFile(Write(File(9, 0xF8, legend, Records()))), c.read ? 1 : 0) << c.name;
+        EXPECT_EQ(setup.GroupCount(), c.read ? Records().size() : 0u) << c.name;
+        EXPECT_EQ(boxes.texts, c.read ? QStringList{} : QStringList{QStringLiteral("Неверный файл локации!")})
+            << c.name;
+        if (!c.read) {
+            EXPECT_EQ(std::memcmp(&ProgramClusterLegend(), &before, sizeof before), 0) << c.name;
+        }
+    }
+    ProgramClusterLegend() = before;
 }
 
 TEST_F(LfgFile, ReplaceOrAppendAndChannelsTheSystemLacks)

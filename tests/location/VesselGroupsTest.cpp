@@ -77,35 +77,6 @@ std::vector<TAG_EV_DATA_OUT> Join(std::initializer_list<std::vector<TAG_EV_DATA_
     return all;
 }
 
-// Volumetric record: a box of 2 x 1.5 x 1 m with a sensor in each corner, every sensor its own
-// channel, 5 mm/us, an 800 us event window.
-CGroup BoxRecord()
-{
-    CGroup r;
-    r.m_nType = LOC_TYPE_VOLUME;
-    r.m_strName = QStringLiteral("Box");
-    r.m_nLength = 2000;
-    r.m_nWidth = 1500;
-    r.m_nHeight = 1000;
-    r.m_nVelocity = 5000;
-    r.m_nCutoffZone = 4000; // window 800 us
-    for (int x : {0, 2000})
-        for (int y : {0, 1500})
-            for (int z : {0, 1000})
-                r.m_aPoints3D.push_back({int32_t(r.m_aPoints3D.size()), 0, x, y, z, 0});
-    r.m_nChannels = 8;
-    return r;
-}
-
-// The distances from a point of space to each sensor of a volumetric record.
-std::vector<double> SpaceDistances(const CGroup& r, const std::array<double, 3>& source)
-{
-    std::vector<double> d;
-    for (const CLocalPoint3D& p : r.m_aPoints3D)
-        d.push_back(std::hypot(p.nX - source[0], p.nY - source[1], p.nZ - source[2]));
-    return d;
-}
-
 std::vector<double> PlaneDistances(const std::vector<CLocalPoint>& pts, double x, double y)
 {
     std::vector<double> d;

@@ -1,5 +1,6 @@
-// Two objects the vessel groups' tests locate on with the arbitrary antenna, and the hits their
-// sources give: a sphere searched on its grid and a vessel located by its surface model.
+// Objects the vessel and volume groups' tests locate on, and the hits their sources give: a box
+// located in space by its corner sensors, a sphere searched on its grid and a vessel located by its
+// surface model.
 #pragma once
 
 #include "LocTestEnv.h"
@@ -15,6 +16,35 @@
 
 namespace loctest
 {
+
+// Volumetric record: a box of 2 x 1.5 x 1 m with a sensor in each corner, every sensor its own
+// channel, 5 mm/us, an 800 us event window.
+inline CGroup BoxRecord()
+{
+    CGroup r;
+    r.m_nType = LOC_TYPE_VOLUME;
+    r.m_strName = QStringLiteral("Box");
+    r.m_nLength = 2000;
+    r.m_nWidth = 1500;
+    r.m_nHeight = 1000;
+    r.m_nVelocity = 5000;
+    r.m_nCutoffZone = 4000; // window 800 us
+    for (int x : {0, 2000})
+        for (int y : {0, 1500})
+            for (int z : {0, 1000})
+                r.m_aPoints3D.push_back({int32_t(r.m_aPoints3D.size()), 0, x, y, z, 0});
+    r.m_nChannels = 8;
+    return r;
+}
+
+// The distances from a point of space to each sensor of a volumetric record.
+inline std::vector<double> SpaceDistances(const CGroup& r, const std::array<double, 3>& source)
+{
+    std::vector<double> d;
+    for (const CLocalPoint3D& p : r.m_aPoints3D)
+        d.push_back(std::hypot(p.nX - source[0], p.nY - source[1], p.nZ - source[2]));
+    return d;
+}
 
 // A point of a sphere given by its latitude and longitude (rad), on the unit sphere.
 inline std::array<double, 3> UnitVector(double latitude, double longitude)

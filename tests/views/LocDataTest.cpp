@@ -142,6 +142,31 @@ TEST(LocData, AGridOfTooManyCellsIsReportedNotMade)
     EXPECT_EQ(l.m_pGrid.size(), CLocData::kMaxGridCells);
 }
 
+// Cells of a size near the int range (a location file's cluster legend): a vessel head's disc
+// centred on the origin lies in two cells whose bounds are ints though their span is not, and a
+// grid whose bounds would leave the int range is reported as a failed grid.
+TEST(LocData, CellsNearTheIntRangeKeepTheGridWithinIt)
+{
+    CLocData l;
+    std::vector<std::string> failed;
+    l.m_fnMemFailed = [&](const char* place, uint64_t) { failed.emplace_back(place); };
+    const int origin[2] = {0, 0};
+    constexpr int tall = 1130316620;
+    ASSERT_EQ(l.PreparePixel(3, 1000, 1000, {}, 10, origin, -500, -500, 0, 0, 0, 0, 0, 200, tall, 0), 1);
+    EXPECT_EQ(l.m_nCellsY, 2);
+    EXPECT_EQ(l.m_nGridYMin, -tall);
+    EXPECT_EQ(l.m_nGridYMax, tall);
+    EXPECT_GE(l.CellIndex(0, 0), 0);
+    EXPECT_GE(l.CellIndex(0, -500), 0);
+    EXPECT_TRUE(failed.empty());
+
+    // Three cells of 2^30 from -2^30 would end at 2^31.
+    EXPECT_EQ(l.PreparePixel(3, INT32_MAX - 10, 600, {}, 10, origin, 0, -5, 0, 0, 0, 0, 0, 1 << 30, 200, 0),
+              0);
+    EXPECT_EQ(failed, std::vector<std::string>{"CGraphWnd::PrepareSensorImage"});
+    EXPECT_EQ(l.m_nGridYMax, tall) << "the previous grid stays";
+}
+
 TEST(LocData, SmoothingWeighsNeighboursAndUndoGivesBackTheDataFromBeforeTheFirstPass)
 {
     CLocData l;

@@ -5,7 +5,9 @@
 #include "../kernel/BoxRecorder.h"
 #include "../kernel/DialogScript.h"
 #include "../views/ViewFixture.h"
+#include "Loc3DWindowsEnv.h"
 #include "PlotPicture.h"
+#include "tests/location/VesselScenes.h"
 
 #include "views3d/3DHistWnd.h"
 #include "views3d/3DLocalWnd.h"
@@ -13,7 +15,10 @@
 
 #include "common/TextField.h"
 #include "kernel/DataMessages.h"
+#include "location/LGroup3DCalc.h"
 #include "location/LocCritData.h"
+#include "location/LocSetupData.h"
+#include "location/LocalMan.h"
 #include "platform/Win.h"
 #include "views/GLSurfaceCheck.h"
 #include "views/GSetupDlg.h"
@@ -721,12 +726,37 @@ TEST_F(Windows3D, AxisTicksStandAtTheValuesTheyRead)
 
 TEST_F(Windows3D, VolumeAndCorrelationPictures)
 {
-    C3DLocalWnd* vol = MakeVolume(1000, 800, 600);
+    // The model window of a box located in space, as the location manager makes it with its
+    // group, drawn once.
+    loctest::C3DWindowsEnv env;
+    env.channels = 8;
+    CLocalMan man(env);
+    const CGroup box = loctest::BoxRecord();
+    {
+        CLocSetupData setup(1, 0, {QStringLiteral("1")}, &env);
+        setup.m_nSystemChannels = env.channels;
+        setup.m_pGroups = {box};
+        const QString path = dir.filePath(QStringLiteral("box.lfg"));
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        ASSERT_EQ(man.OpenLocation(path, 0), 1);
+    }
+    ASSERT_EQ(env.groups.size(), 1u);
+    C3DLocalWnd* vol = env.groups[0]->ModelWnd();
+    ASSERT_NE(vol, nullptr);
+    vol->Frame()->setGeometry(10, 10, 420, 360);
     const QImage bare = Picture(vol);
     ASSERT_FALSE(bare.isNull());
-    for (int i = 0; i < 40; ++i)
-        vol->AddLocatedPoint(500 + i, 400, 300, 1);
-    vol->InvalidateGraph(); // as the location does when a batch of events ends
+    // Forty sources in a row across the middle of the box, each heard at the eight corners, located
+    // in one portion: the window shows them without anything but the location asking it to.
+    std::vector<TAG_EV_DATA_OUT> hits;
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<TAG_EV_DATA_OUT> event = loctest::HitsAt(
+            loctest::SpaceDistances(box, {500.0 + 25 * i, 750, 500}), int64_t(i) * 10000, 70, 5.0);
+        hits.insert(hits.end(), event.begin(), event.end());
+    }
+    env.SetBlock(hits);
+    man.ProcessNewData(-1, 0, 1);
+    ASSERT_EQ(static_cast<CLGroup3DCalc*>(man.GetGroup(0))->LocatedEvents(), 40u);
     const QImage image = Picture(vol);
     ASSERT_EQ(image.size(), bare.size());
     // The located sources show: a row of points across the middle of the box.
@@ -736,6 +766,7 @@ TEST_F(Windows3D, VolumeAndCorrelationPictures)
             changed += image.pixel(x, y) != bare.pixel(x, y);
     EXPECT_GT(changed, 40);
     Shot(vol->Frame(), "loc3d_volume");
+    man.CloseLocation();
 
     C3DPostWnd* post = Make<C3DPostWnd>(QStringLiteral("Корреляция"), 3, 5, 0);
     CPostWin d;
