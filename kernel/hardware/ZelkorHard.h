@@ -671,6 +671,14 @@ public:
     // The network connection time-out and the information packet time-out of the general record.
     uint16_t GetNetTimeout() const { return m_General.nNetTimeout; }
     uint16_t GetInfoTimeout() const { return m_General.nInfoTimeout; }
+    // The silence (ms) the window of a mode allows a device before it ends it: the network
+    // connection time-out when connecting; the information time-out in the other modes, to which a
+    // filter upload adds the time its exchange leaves a module without a command to answer (its
+    // first attempt sends nothing, the table goes out only at its second command time-out).
+    uint32_t GetLoadWindowTimeout(int mode) const;
+    // The time-out (ms) of a channel's command exchange for the configured command time-out
+    // (5000 when none is configured).
+    static uint32_t ExchangeTimeout(uint16_t configured) { return configured ? configured : 5000; }
     // The address text "%d.%d.%d.%d" of network device k (empty beyond the list).
     QString NetDeviceAddress(uint32_t k) const;
 

@@ -47,7 +47,7 @@ CZelkorHard* Hard()
 
 uint32_t CmdTimeout(const CZelkorHard* hard)
 {
-    return hard && hard->m_General.nCmdTimeout ? hard->m_General.nCmdTimeout : 5000;
+    return CZelkorHard::ExchangeTimeout(hard ? hard->m_General.nCmdTimeout : 0);
 }
 
 } // namespace
