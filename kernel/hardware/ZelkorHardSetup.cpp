@@ -103,12 +103,15 @@ BOOL CZelkorHard::CommandGroup(const std::vector<bool>& addressed, const std::fu
 bool CZelkorHard::AcquireChannelEvents(uint32_t count)
 {
     // One caller at a time; a second one waits until the first released them.
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         bool expected = false;
         if (m_bChanEventsBusy.compare_exchange_strong(expected, true))
             break;
         if (m_bStopThreads.load())
             return false;
+        if (!waited)
+            platform::CheckWaitForWorkers(
+                "the channel events, which another round of channel commands holds");
         platform::MsgWaitForEvents({}, false, 10);
     }
     std::lock_guard lock(m_ChanEventLock);
