@@ -110,6 +110,13 @@ protected:
         CLoadDlg::SetEndPause(2000);
     }
 
+    // The devices' work an opening of settings or the wizard starts itself (the network device it
+    // disconnected is connected and interrogated anew) runs to its end as the clock moves.
+    bool OwnDeviceWorkOver()
+    {
+        return Run([&] { return !hard->IsChannelWorkRunning(); });
+    }
+
     // The simulated devices.
     virtual const char* Scenario() const { return kOneLine; }
     // The general record's time-outs: the modules answer as the simulated clock moves, so no
@@ -453,7 +460,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     chooseFile = nullptr;
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
     EXPECT_EQ(Loaded(), loaded + 3);
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(hard->GetProgressWindow(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(upload.arrowOverNew);
@@ -569,7 +576,7 @@ TEST_F(DeviceWait, AModuleRenamedWhileAConfigurationWaitsForTheSetUpIsTakenAndTh
     EXPECT_EQ(Console().filter(renamed).size(), 1);
     // The configuration opened once the set-up was over.
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_GT(seen.paints, 0);
     EXPECT_EQ(watcher.unanswered, 0);
@@ -599,7 +606,7 @@ TEST_F(DeviceWait, TheWizardFinishedDuringASetUpLeavesTheChannelsAloneUntilTheSe
     EXPECT_TRUE(waited.waiting);
     EXPECT_EQ(waited.channels, 3u);
     // Then its channel took their place, and the start waits for the next new measurement.
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(hard->GetMaxChannel(), 1u);
     EXPECT_EQ(kernel->m_bStartAllowed, 0);
     EXPECT_FALSE(Enabled(cmd::ID_START));
@@ -1109,7 +1116,7 @@ TEST_F(SlowLine, WhatIsChosenWhileTheLineIsPoweredWaitsForItsLogin)
         EXPECT_EQ(waited.channels, 3u);
         EXPECT_TRUE(waited.loggedIn);
         EXPECT_FALSE(waited.replacedInLogin);
-        EXPECT_FALSE(hard->IsChannelWorkRunning());
+        EXPECT_TRUE(OwnDeviceWorkOver());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         switch (c.command) {
         case cmd::ID_CREATE_CONFIG:
