@@ -13,6 +13,7 @@
 #include "kernel/FileException.h"
 #include "kernel/KernelTypes.h"
 #include "location/setup/SetupStrings.h"
+#include "platform/LockWatch.h"
 #include "platform/MsgBox.h"
 
 #include <QFile>
@@ -116,6 +117,7 @@ bool CMeasControl::LaunchWorker(std::function<void()> fn)
 
 void CMeasControl::WaitForWorkers()
 {
+    platform::CheckWaitForWorkers("the measurement workers' end");
     platform::MsgWaitUntil([this] { return m_nRunningWorkers.load() == 0; }, INFINITE);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CalibrGroup.h"
 
+#include "platform/LockWatch.h"
 #include "platform/Win.h"
 
 CCalibrRunner::CCalibrRunner(CCalibrGroup& group) : m_Group(group)
@@ -19,6 +20,7 @@ CCalibrRunner::~CCalibrRunner()
     m_Wake.notify_all();
     // An operation in progress may be waiting for the user-interface thread (a question, a window
     // update): serve it until the operation ends.
+    platform::CheckWaitForWorkers("the calibration worker's end");
     platform::MsgWaitUntil([this] { return IsIdle(); }, INFINITE);
     m_Thread.join();
 }
@@ -53,6 +55,7 @@ uint32_t CCalibrRunner::SkippedSteps()
 
 void CCalibrRunner::Quiesce(const std::function<void()>& fn)
 {
+    platform::CheckWaitForWorkers("the calibration worker's idle time");
     platform::MsgWaitUntil(
         [this] {
             std::lock_guard lk(m_Lock);

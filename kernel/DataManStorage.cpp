@@ -295,6 +295,8 @@ std::unique_lock<std::mutex> CDataMan::LockBlocks()
     // thread.
     platform::CheckWaitForUi("the block lock, whose holder may be waiting for the window thread");
     std::unique_lock<std::mutex> lock(m_BlockLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        platform::CheckWaitForWorkers("the block lock, which the reader holds while it completes a block");
     while (!lock.owns_lock()) {
         // A block completion holding the lock may be sending to this thread: serve it meanwhile.
         platform::MsgWaitForEvents({}, false, 1);

@@ -402,11 +402,13 @@ public:
     int ExtractTimeDigit(WORD flags);
 
     // ---- Configuration ------------------------------------------------------------------------
-    // Until no device set-up, filter upload or round of channel commands uses the channels a
-    // configuration replaces. On the window thread the program's windows go on meanwhile (progress
-    // windows run to their end) and the operator's input to the windows open before waits.
+    // Until no device work (a worker of the hardware manager: a power-on, a login, a set-up, a filter
+    // upload, a round of channel commands) uses the channels a configuration replaces. On the window
+    // thread the program's windows go on meanwhile (progress windows run to their end) and the
+    // operator's input to the windows open before waits.
     void H_WaitForChannelWork();
-    // Both wait first (H_WaitForChannelWork).
+    // Both wait first, and no device set-up starts until they have replaced the channels
+    // (CZelkorHard::CChannelReplacement).
     int DoOpenConfig(const QString& path);
     int DoOpenConfigData(QFile* file, int a, int b);
     int DoOpenConfigDataFilter(double* a, UINT* b, double* c, DWORD* d, std::vector<UINT>* e,

@@ -25,7 +25,9 @@ void CKernel::H_WaitForChannelWork()
 int CKernel::DoOpenConfig(const QString& path)
 {
     // The store and then the channels are replaced: the devices' work on them ends first.
-    H_WaitForChannelWork();
+    std::optional<CZelkorHard::CChannelReplacement> replacing;
+    if (m_pHard)
+        replacing.emplace(*m_pHard);
     if (!m_pConfigMan || !m_pConfigMan->OpenConfig(path))
         return 0;
     // The settings of files looked at before no longer stand beside the live ones.
@@ -44,7 +46,9 @@ int CKernel::DoOpenConfig(const QString& path)
 
 int CKernel::DoOpenConfigData(QFile* file, int a, int b)
 {
-    H_WaitForChannelWork();
+    std::optional<CZelkorHard::CChannelReplacement> replacing;
+    if (m_pHard)
+        replacing.emplace(*m_pHard);
     if (!m_pConfigMan || !ReadCfgFileData(file))
         return 0;
     m_pConfigMan->AssignFrom(*m_pFileConfig);

@@ -72,6 +72,15 @@ DWORD CWorkerThread::Join(DWORD timeoutMs, bool serveMessages)
 {
     if (d->autoDelete)
         return WAIT_FAILED;
+    // A thread still running is waited for (the check is made outside the hub's lock, as its
+    // report may run a handler).
+    bool running = false;
+    {
+        std::lock_guard lk(hub().m);
+        running = d->started && !d->finished && d->thread.get_id() != std::this_thread::get_id();
+    }
+    if (running)
+        CheckWaitForWorkers("a thread's end");
     ThreadQueue* self = serveMessages ? &CurrentQueue() : nullptr;
     std::unique_lock lk(hub().m);
     if (d->thread.get_id() == std::this_thread::get_id())

@@ -144,7 +144,13 @@ public:
     // Worker threads of the manager. They are kept (not self-deleting) so that StopThreads can end
     // and join every one of them before the manager or the driver goes away. FALSE when no thread
     // was started (the manager is stopping, or the thread could not be made).
+    // Every worker started here drives the devices (power-on, login, reconnection, set-up, filter
+    // uploads, channel commands, module answers): it counts as device work from its start to its
+    // end, so that an opening of another configuration waits for it (WaitForChannelWork).
     bool StartWorker(std::function<void()> fn);
+    // A worker that runs until the operator ends it (a channel's calibrator pulses): not device work
+    // an opening waits for; the switch-off of the opening stops it.
+    bool StartBackgroundWorker(std::function<void()> fn);
     // Asks every worker to end, wakes its waits and joins it (serving messages sent to the calling
     // thread meanwhile); no worker starts afterwards.
     void StopThreads();
@@ -168,15 +174,33 @@ public:
     // waits for a running set-up to end before it touches the devices.
     void StartDeviceSetup();
     bool IsSetupRunning() const { return m_bSetupRunning.load(); }
-    // A device set-up, a filter upload (its window open or its worker running) or a round of
-    // channel commands is under way: the channels and device tables are in use. Takes no lock (the
-    // window thread's waits ask it while workers hold the manager's locks).
+    // Device work is under way: a worker of the manager (StartWorker) runs, a device set-up is
+    // asked for, or a round of channel commands holds the channel events. The channels and device
+    // tables are in use. Takes no lock (the window thread's waits ask it while workers hold the
+    // manager's locks).
     bool IsChannelWorkRunning() const;
-    // Before the channels are replaced (a configuration opened): until no device set-up, filter
-    // upload or round of channel commands uses them (or the threads stop). On the window thread
-    // the program's windows go on meanwhile (platform::WaitKeepingWindows): the progress windows
-    // shown run to their end, and the operator's input to the windows open before waits.
+    // Before the channels are replaced (a configuration opened): until no device work uses them (or
+    // the threads stop). On the window thread the program's windows go on meanwhile
+    // (platform::WaitKeepingWindows): the progress windows shown run to their end, and the
+    // operator's input to the windows open before waits. Returns at once on a worker of the
+    // manager (it would wait for itself).
     void WaitForChannelWork();
+    // The channels replaced (a configuration opened, the wizard's channels taken): from the end of
+    // the wait for the devices' work (WaitForChannelWork) to the object's end no device set-up
+    // starts. The replacement switches the devices off; a device failing meanwhile would otherwise
+    // start a set-up of the channels being replaced, and a set-up asked for then is not run
+    // afterwards either: the devices are set up again when they log in with the new channels.
+    class CChannelReplacement
+    {
+    public:
+        explicit CChannelReplacement(CZelkorHard& hard);
+        ~CChannelReplacement();
+        CChannelReplacement(const CChannelReplacement&) = delete;
+        CChannelReplacement& operator=(const CChannelReplacement&) = delete;
+
+    private:
+        CZelkorHard& m_rHard;
+    };
 
     // ==== Driver device events ================================================================
     // One device event (from the registered message, a network error packet or a timer record).
@@ -671,6 +695,14 @@ public:
     // The network connection time-out and the information packet time-out of the general record.
     uint16_t GetNetTimeout() const { return m_General.nNetTimeout; }
     uint16_t GetInfoTimeout() const { return m_General.nInfoTimeout; }
+    // The silence (ms) the window of a mode allows a device before it ends it: the network
+    // connection time-out when connecting; the information time-out in the other modes, to which a
+    // filter upload adds the time its exchange leaves a module without a command to answer (its
+    // first attempt sends nothing, the table goes out only at its second command time-out).
+    uint32_t GetLoadWindowTimeout(int mode) const;
+    // The time-out (ms) of a channel's command exchange for the configured command time-out
+    // (5000 when none is configured).
+    static uint32_t ExchangeTimeout(uint16_t configured) { return configured ? configured : 5000; }
     // The address text "%d.%d.%d.%d" of network device k (empty beyond the list).
     QString NetDeviceAddress(uint32_t k) const;
 
@@ -1023,8 +1055,6 @@ private:
     // ---- work started on workers ----
     // The device-preparation window with the filter uploads counted in m_nUploadCount.
     void StartFilterUploadThread();
-    // Runs fn on a worker counted as a filter upload until it ends; false when none started.
-    bool StartUploadWorker(std::function<void()> fn);
     // The filter banks of the devices whose flags ask for them (after a change of channel settings).
     void SetDeviceFilterBanks();
     // Filter uploads, preamplifier masks and device filter banks after channel records changed.
@@ -1079,6 +1109,11 @@ private:
     // Until no device set-up runs (or the threads stop); lock holds m_Lock and holds it again on
     // return. Sent messages are served meanwhile. Returns at once on the set-up's own thread.
     void WaitForSetupEnd(std::unique_lock<StateLock>& lock);
-    // Filter uploads started and not yet ended (their window still open or their worker running).
-    std::atomic<int> m_nUploadsPending{0};
+    // Device workers started and not yet ended (StartWorker).
+    std::atomic<int> m_nDeviceWorkers{0};
+    // Replacements of the channels under way (CChannelReplacement; changed under m_Lock).
+    int m_nReplacing = 0;
+    bool StartWorkerOf(std::function<void()> fn, bool device);
+    // The calling thread is a device worker of a manager.
+    static bool OnDeviceWorker();
 };

@@ -66,9 +66,10 @@ int CZelkorHard::LoadGeneralCfg()
 
 int CZelkorHard::OpenConfig()
 {
-    // A device set-up, a filter upload or a round of channel commands still running works on the
-    // channels and device tables replaced here: they end first.
-    WaitForChannelWork();
+    // The devices' work (a login, a set-up, a filter upload, a round of channel commands) still
+    // running works on the channels and device tables replaced here: it ends first, and no set-up
+    // starts until they are replaced.
+    const CChannelReplacement replacing(*this);
     // The devices set up for the old configuration are switched off first (with its window).
     SwitchOffDevices(0);
     CloseNetInputs();
@@ -118,9 +119,9 @@ void CZelkorHard::MoveDeviceTables(bool aside)
 
 int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
 {
-    // A device set-up, a filter upload or a round of channel commands still running reads the
-    // channels, device tables and general record this replaces: they end first.
-    WaitForChannelWork();
+    // The devices' work still running reads the channels, device tables and general record this
+    // replaces: it ends first, and no set-up starts until they are replaced.
+    const CChannelReplacement replacing(*this);
     if (!preserve) {
         {
             std::unique_lock list(m_ChannelsLock);

@@ -335,7 +335,7 @@ void CZelkorHard::ShowFilterUploadWindow(uint32_t bankIndex, uint32_t number, ui
 
 void CZelkorHard::StartLoadWorker(int index)
 {
-    StartUploadWorker([this, index] { ApplyFilterBank(uint32_t(index)); });
+    StartWorker([this, index] { ApplyFilterBank(uint32_t(index)); });
 }
 
 void CZelkorHard::ApplyFilterBank(uint32_t bank)
@@ -438,28 +438,10 @@ void CZelkorHard::LoadCheckedFilters()
 
 bool CZelkorHard::StartLoadCheckedFilters()
 {
-    return StartUploadWorker([this] { LoadCheckedFilters(); });
+    return StartWorker([this] { LoadCheckedFilters(); });
 }
 
 void CZelkorHard::StartFilterUploadThread()
 {
-    StartUploadWorker([this] { ShowFilterUploadWindow(0, 0, 0); });
-}
-
-bool CZelkorHard::StartUploadWorker(std::function<void()> fn)
-{
-    // Counted from here to the worker's end (the end of its windows, every bank's of a loading
-    // into all modules, and of the upload itself): a configuration opened meanwhile waits for it
-    // (WaitForChannelWork).
-    ++m_nUploadsPending;
-    const bool started = StartWorker([this, fn = std::move(fn)] {
-        struct SEnd {
-            std::atomic<int>& pending;
-            ~SEnd() { --pending; }
-        } end{m_nUploadsPending};
-        fn();
-    });
-    if (!started)
-        --m_nUploadsPending;
-    return started;
+    StartWorker([this] { ShowFilterUploadWindow(0, 0, 0); });
 }

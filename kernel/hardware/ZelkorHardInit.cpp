@@ -373,7 +373,28 @@ size_t CZelkorHard::JoinFinishedWorkers()
     return running;
 }
 
+namespace
+{
+// Set on a device worker of the manager while it runs.
+thread_local bool t_bDeviceWorker = false;
+} // namespace
+
+bool CZelkorHard::OnDeviceWorker()
+{
+    return t_bDeviceWorker;
+}
+
 bool CZelkorHard::StartWorker(std::function<void()> fn)
+{
+    return StartWorkerOf(std::move(fn), true);
+}
+
+bool CZelkorHard::StartBackgroundWorker(std::function<void()> fn)
+{
+    return StartWorkerOf(std::move(fn), false);
+}
+
+bool CZelkorHard::StartWorkerOf(std::function<void()> fn, bool device)
 {
     std::lock_guard lock(m_ThreadLock);
     if (m_bStopThreads.load())
@@ -385,9 +406,29 @@ bool CZelkorHard::StartWorker(std::function<void()> fn)
         else
             ++it;
     }
-    platform::CWorkerThread* t = platform::CWorkerThread::Create(std::move(fn), true, false);
-    if (!t)
+    // A device worker counts from here to the end of its function: the count never drops to 0
+    // between a worker and the one it starts before it ends.
+    if (device)
+        ++m_nDeviceWorkers;
+    platform::CWorkerThread* t = platform::CWorkerThread::Create(
+        [this, device, fn = std::move(fn)] {
+            struct SEnd {
+                std::atomic<int>* count;
+                ~SEnd()
+                {
+                    if (count)
+                        --*count;
+                }
+            } end{device ? &m_nDeviceWorkers : nullptr};
+            t_bDeviceWorker = device;
+            fn();
+        },
+        true, false);
+    if (!t) {
+        if (device)
+            --m_nDeviceWorkers;
         return false;
+    }
     m_Threads.emplace_back(t);
     t->Resume();
     return true;

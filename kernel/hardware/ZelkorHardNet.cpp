@@ -106,6 +106,20 @@ QString CZelkorHard::NetDeviceAddress(uint32_t k) const
     return k < m_NetDevices.size() ? IpText(m_NetDevices[k]) : QString();
 }
 
+uint32_t CZelkorHard::GetLoadWindowTimeout(int mode) const
+{
+    std::lock_guard lock(m_Lock);
+    if (mode == LOAD_CONNECT)
+        return m_General.nNetTimeout;
+    uint32_t timeout = m_General.nInfoTimeout;
+    // A channel's bank upload sends nothing until its first command time-out, then command 0, and
+    // its table only at the second time-out (the module's answer to command 0 waits it out anew):
+    // until the table's first acknowledgement no module of a sound upload reports.
+    if (mode == LOAD_FILTERS)
+        timeout += 2 * ExchangeTimeout(m_General.nCmdTimeout);
+    return timeout;
+}
+
 // ---- Connections ------------------------------------------------------------------------------------
 
 void CZelkorHard::SendConnect(uint32_t k)

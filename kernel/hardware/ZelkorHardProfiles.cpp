@@ -615,10 +615,11 @@ void CZelkorHard::CreateConfig()
     const SType type = kTypes[w.nType];
     const size_t units = lines ? w.units.size() / 4 : w.units.size();
 
-    // The devices' set-up, filter uploads and channel commands work on the present channels: they
-    // end first (the program's windows go on meanwhile). A measurement started meanwhile (an
-    // automatic restart) keeps them.
-    WaitForChannelWork();
+    // The devices' work (their login, set-up, filter uploads, channel commands) uses the present
+    // channels: it ends first (the program's windows go on meanwhile), and no set-up starts until
+    // the new channels are in place. A measurement started meanwhile (an automatic restart) keeps
+    // them.
+    std::optional<CChannelReplacement> replacing(std::in_place, *this);
     if (ChannelsInUse())
         return;
 
@@ -688,5 +689,6 @@ void CZelkorHard::CreateConfig()
     m_pKernel->H_UpdateMaxChan();
     m_pKernel->m_bReady = 0;
     m_pKernel->m_bStartAllowed = 0;
+    replacing.reset();
     OnProfilesettings(1);
 }

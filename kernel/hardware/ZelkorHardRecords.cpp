@@ -330,11 +330,12 @@ void CZelkorHard::OnChannelCommand(uint32_t channel, uint32_t kind)
     if (ch->OnCommandReply(kind))
         SetChannelEvent(QString(), channel, 1, 0, 0, round);
     if (kind == 31 && m_hProgressWnd) {
+        // The acknowledgements still awaited after this one: the last one fills the window's bar.
         const uint32_t expected = m_nAckExpected.load();
         const uint32_t before = m_nAckReceived.load();
         if (before < expected) {
             m_nAckReceived = before + 1;
-            PostProgress(WPARAM(expected - before), 1);
+            PostProgress(WPARAM(expected - before - 1), 1);
         }
     }
 }

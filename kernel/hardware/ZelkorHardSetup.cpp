@@ -103,12 +103,15 @@ BOOL CZelkorHard::CommandGroup(const std::vector<bool>& addressed, const std::fu
 bool CZelkorHard::AcquireChannelEvents(uint32_t count)
 {
     // One caller at a time; a second one waits until the first released them.
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         bool expected = false;
         if (m_bChanEventsBusy.compare_exchange_strong(expected, true))
             break;
         if (m_bStopThreads.load())
             return false;
+        if (!waited)
+            platform::CheckWaitForWorkers(
+                "the channel events, which another round of channel commands holds");
         platform::MsgWaitForEvents({}, false, 10);
     }
     std::lock_guard lock(m_ChanEventLock);
@@ -194,6 +197,10 @@ void CZelkorHard::StartDeviceSetup()
             if (s != 4 && s != 7 && s != 8)
                 return;
         }
+        // The channels are being replaced and their devices switched off: the devices are set up
+        // again with the new channels when they log in next.
+        if (m_nReplacing != 0)
+            return;
         // Two set-ups at once would both rebuild the kernel's channel tables.
         if (m_bSetupRunning) {
             m_bSetupAgain = true;
@@ -233,15 +240,38 @@ void CZelkorHard::WaitForSetupEnd(std::unique_lock<StateLock>& lock)
 
 bool CZelkorHard::IsChannelWorkRunning() const
 {
-    return m_bSetupRunning.load() || m_nUploadsPending.load() != 0 || m_bChanEventsBusy.load();
+    // The set-up flag is raised under m_Lock before its worker starts; the channel events may be
+    // held by the window thread's own commands.
+    return m_nDeviceWorkers.load() != 0 || m_bSetupRunning.load() || m_bChanEventsBusy.load();
 }
 
 void CZelkorHard::WaitForChannelWork()
 {
-    // The set-up's own thread never waits for itself.
-    if (t_bSetupThread)
+    // A worker never waits for itself.
+    if (t_bSetupThread || OnDeviceWorker())
         return;
     platform::WaitKeepingWindows([this] { return m_bStopThreads.load() || !IsChannelWorkRunning(); });
+}
+
+CZelkorHard::CChannelReplacement::CChannelReplacement(CZelkorHard& hard) : m_rHard(hard)
+{
+    // The wait's end and the hold are one step under the device lock, under which a set-up is
+    // asked for: device work asked for after the wait ended is waited for again.
+    for (;;) {
+        hard.WaitForChannelWork();
+        std::lock_guard lock(hard.m_Lock);
+        if (hard.m_bStopThreads.load() || t_bSetupThread || OnDeviceWorker() ||
+            !hard.IsChannelWorkRunning()) {
+            ++hard.m_nReplacing;
+            return;
+        }
+    }
+}
+
+CZelkorHard::CChannelReplacement::~CChannelReplacement()
+{
+    std::lock_guard lock(m_rHard.m_Lock);
+    --m_rHard.m_nReplacing;
 }
 
 // ---- The set-up ---------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ CZelkorHard* Hard()
 
 uint32_t CmdTimeout(const CZelkorHard* hard)
 {
-    return hard && hard->m_General.nCmdTimeout ? hard->m_General.nCmdTimeout : 5000;
+    return CZelkorHard::ExchangeTimeout(hard ? hard->m_General.nCmdTimeout : 0);
 }
 
 } // namespace
@@ -299,7 +299,9 @@ void CChannel::ToggleCalibThread()
         m_bCalibThread = 1;
     }
     m_bCalibRunning.store(1);
-    if (!hard->StartWorker([this] { CalibThreadProc(); })) {
+    // It pulses until the operator switches it off (or the devices are restarted): an opening of
+    // another configuration does not wait for it, its switch-off stops it.
+    if (!hard->StartBackgroundWorker([this] { CalibThreadProc(); })) {
         m_bCalibRunning.store(0);
         std::lock_guard lock(m_Lock);
         m_bCalibThread = 0;

@@ -103,8 +103,8 @@ void CLoadDlg::SetShowHeadless(bool on)
 CLoadDlg::CLoadDlg(CZelkorHard* hard, const CZelkorHard::SLoadWindow& window, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pHard(hard),
       m_Model(window.nMode, uint16_t(window.nRows), window.strCaption,
-              window.nMode == CLoadProgress::LOAD_CONNECT ? (hard ? hard->GetNetTimeout() : 10000)
-                                                          : (hard ? hard->GetInfoTimeout() : 1000)),
+              hard ? hard->GetLoadWindowTimeout(window.nMode)
+                   : (window.nMode == CLoadProgress::LOAD_CONNECT ? 10000u : 1000u)),
       m_nExtra(window.nExtra)
 {
     m_Model.fnAddress = [hard](uint32_t k) { return hard ? hard->NetDeviceAddress(k) : QString(); };

@@ -15,7 +15,7 @@ constexpr int32_t kWaitShownMs = 2000;
 
 } // namespace
 
-CLoadProgress::CLoadProgress(int mode, uint16_t rows, const QString& caption, uint16_t timeoutMs)
+CLoadProgress::CLoadProgress(int mode, uint16_t rows, const QString& caption, uint32_t timeoutMs)
     : m_nMode(mode), m_nRows(rows), m_arDone(rows, 0), m_arExpected(rows, 0), m_arSilence(rows, 0),
       m_strStatus(caption), m_strCaption(caption), m_nTimeout(timeoutMs)
 {

@@ -29,8 +29,8 @@ public:
     enum EEnd { END_NONE = 0, END_OK = 1, END_CANCEL = 2 };
 
     // rows: fixed for the window's life; caption: the text the creator gives; timeoutMs: the
-    // connection time-out in LOAD_CONNECT mode, else the information packet time-out.
-    CLoadProgress(int mode, uint16_t rows, const QString& caption, uint16_t timeoutMs);
+    // silence a row is allowed (CZelkorHard::GetLoadWindowTimeout).
+    CLoadProgress(int mode, uint16_t rows, const QString& caption, uint32_t timeoutMs);
 
     // The address text of network device k for the attempt and disconnect codes.
     std::function<QString(uint32_t)> fnAddress;
@@ -69,7 +69,7 @@ public:
     int Percent(uint32_t row) const;
     QString Status() const { return m_strStatus; }
     QString Caption() const { return m_strCaption; }
-    uint16_t Timeout() const { return m_nTimeout; }
+    uint32_t Timeout() const { return m_nTimeout; }
     // The question of code -6 is on screen: the watchdog rests.
     bool m_bQuestionOpen = false;
 
@@ -81,6 +81,6 @@ private:
     std::vector<int32_t> m_arSilence;
     QString m_strStatus;
     QString m_strCaption;
-    uint16_t m_nTimeout;
+    uint32_t m_nTimeout;
     bool m_bCountdownShown = false; // the first waiting text has counted down
 };

@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SetUpFrame(true, [this](CZelkorHard& maker) {
-            ASSERT_EQ(ZKD_Sim_SetScenarioText(kOneLine), 0);
+            ASSERT_EQ(ZKD_Sim_SetScenarioText(Scenario()), 0);
             // The bank of 100 to 200 kHz in the filters folder.
             filtersFolder = root + QStringLiteral("banks");
             ASSERT_TRUE(QDir().mkpath(filtersFolder));
@@ -84,10 +84,7 @@ protected:
             const uint8_t ip[4] = {10, 0, 0, 1};
             std::memcpy(net[0].bAddr, ip, 4);
             maker.SetNetDevices(net);
-            // The modules answer as the simulated clock moves: no wall-clock time-out may expire
-            // first.
-            maker.m_General.nInfoTimeout = 60000;
-            maker.m_General.nCmdTimeout = 60000;
+            GeneralRecord(maker);
             maker.m_General.bProtocol = 1;
             CopyWideToAnsi(root + QStringLiteral("report.txt"), maker.m_General.szProtocolFile,
                            int(sizeof maker.m_General.szProtocolFile));
@@ -116,6 +113,23 @@ protected:
         FrameHarness::TearDown();
         CLoadDlg::SetShowHeadless(false);
         CLoadDlg::SetEndPause(2000);
+    }
+
+    // The devices' work an opening of settings or the wizard starts itself (the network device it
+    // disconnected is connected and interrogated anew) runs to its end as the clock moves.
+    bool OwnDeviceWorkOver()
+    {
+        return Run([&] { return !hard->IsChannelWorkRunning(); });
+    }
+
+    // The simulated devices.
+    virtual const char* Scenario() const { return kOneLine; }
+    // The general record's time-outs: the modules answer as the simulated clock moves, so no
+    // wall-clock time-out may expire first.
+    virtual void GeneralRecord(CZelkorHard& maker)
+    {
+        maker.m_General.nInfoTimeout = 60000;
+        maker.m_General.nCmdTimeout = 60000;
     }
 
     // Times the modules reported the bank loaded.
@@ -317,6 +331,57 @@ protected:
         ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
     }
 
+    // The operator's "Фильтры всем" in the channel sheet ("Параметры каналов"): "Выбрать все" on
+    // the main page, "Фильтры всем", the bank ticked, OK. The sheet stays open (its rows refresh with
+    // the modules' reports) until closeWhen() holds; loading is set once the upload has started, and
+    // each progress window that opens meanwhile is handed to watch. False for other windows.
+    bool AnswerFiltersForAll(QWidget* w, std::atomic<bool>* loading, const std::function<bool()>& closeWhen,
+                             const std::function<void(CLoadDlg*)>& watch)
+    {
+        if (auto* pick = qobject_cast<CLoadAllDlg*>(w)) {
+            // The bank ticked, OK.
+            EXPECT_EQ(pick->m_pList->count(), 1);
+            if (pick->m_pList->count() == 1 && (pick->m_pList->item(0)->flags() & Qt::ItemIsEnabled))
+                pick->m_pList->item(0)->setCheckState(Qt::Checked);
+            for (QPushButton* b : pick->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK"))
+                    b->click();
+            return true;
+        }
+        if (auto* upload = qobject_cast<CLoadDlg*>(w)) {
+            // The upload's window ends by the modules' work.
+            watch(upload);
+            return true;
+        }
+        auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
+        if (!sheet)
+            return false;
+        CChanSetupMod* page = sheet->MainPage();
+        EXPECT_EQ(sheet->CurrentPage(), page);
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Выбрать все"))
+                b->click();
+        EXPECT_TRUE(page->m_pLoadAll->isVisible());
+        EXPECT_TRUE(page->m_pLoadAll->isEnabled());
+        page->m_pLoadAll->click();
+        if (!hard->IsChannelWorkRunning()) {
+            ADD_FAILURE() << "no upload started";
+            sheet->reject();
+            return true;
+        }
+        *loading = true;
+        auto* close = new QTimer(sheet);
+        QObject::connect(close, &QTimer::timeout, sheet, [sheet, close, closeWhen] {
+            if (!closeWhen())
+                return;
+            close->stop();
+            close->deleteLater();
+            sheet->reject();
+        });
+        close->start(20);
+        return true;
+    }
+
 private:
     // Counts a widget's paint events while when() holds.
     struct SPaints : QObject {
@@ -441,7 +506,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     chooseFile = nullptr;
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
     EXPECT_EQ(Loaded(), loaded + 3);
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(hard->GetProgressWindow(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(upload.arrowOverNew);
@@ -478,49 +543,11 @@ TEST_F(DeviceWait, FiltersForAllFromTheChannelSheetLoadTheBankIntoEveryModuleWhi
     std::atomic<bool> loading{false};
     QList<int> uploadEnds;
     answer = [&](QWidget* w) {
-        if (auto* pick = qobject_cast<CLoadAllDlg*>(w)) {
-            // The bank ticked, OK.
-            EXPECT_EQ(pick->m_pList->count(), 1);
-            if (pick->m_pList->count() == 1 && (pick->m_pList->item(0)->flags() & Qt::ItemIsEnabled))
-                pick->m_pList->item(0)->setCheckState(Qt::Checked);
-            for (QPushButton* b : pick->findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("OK"))
-                    b->click();
-            return true;
-        }
-        if (auto* upload = qobject_cast<CLoadDlg*>(w)) {
-            // The upload's window ends by the modules' work.
-            QObject::connect(upload, &QDialog::finished, [&uploadEnds](int r) { uploadEnds << r; });
-            return true;
-        }
-        auto* sheet = qobject_cast<CGenChanSetupMod*>(w);
-        if (!sheet)
-            return false;
-        CChanSetupMod* page = sheet->MainPage();
-        EXPECT_EQ(sheet->CurrentPage(), page);
-        for (QPushButton* b : page->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Выбрать все"))
-                b->click();
-        EXPECT_TRUE(page->m_pLoadAll->isVisible());
-        EXPECT_TRUE(page->m_pLoadAll->isEnabled());
-        page->m_pLoadAll->click();
-        if (!hard->IsChannelWorkRunning()) {
-            ADD_FAILURE() << "no upload started";
-            sheet->reject();
-            return true;
-        }
-        loading = true;
-        // The operator closes the sheet once the modules have the bank.
-        auto* close = new QTimer(sheet);
-        QObject::connect(close, &QTimer::timeout, sheet, [this, sheet, close] {
-            if (hard->IsChannelWorkRunning())
-                return;
-            close->stop();
-            close->deleteLater();
-            sheet->reject();
-        });
-        close->start(20);
-        return true;
+        return AnswerFiltersForAll(
+            w, &loading, [this] { return !hard->IsChannelWorkRunning(); },
+            [&uploadEnds](CLoadDlg* upload) {
+                QObject::connect(upload, &QDialog::finished, [&uploadEnds](int r) { uploadEnds << r; });
+            });
     };
     ASSERT_TRUE(Enabled(cmd::ID_SETUP_CHANNELS));
     watcher.Clear();
@@ -595,7 +622,7 @@ TEST_F(DeviceWait, AModuleRenamedWhileAConfigurationWaitsForTheSetUpIsTakenAndTh
     EXPECT_EQ(Console().filter(renamed).size(), 1);
     // The configuration opened once the set-up was over.
     EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_GT(seen.paints, 0);
     EXPECT_EQ(watcher.unanswered, 0);
@@ -625,7 +652,7 @@ TEST_F(DeviceWait, TheWizardFinishedDuringASetUpLeavesTheChannelsAloneUntilTheSe
     EXPECT_TRUE(waited.waiting);
     EXPECT_EQ(waited.channels, 3u);
     // Then its channel took their place, and the start waits for the next new measurement.
-    EXPECT_FALSE(hard->IsChannelWorkRunning());
+    EXPECT_TRUE(OwnDeviceWorkOver());
     EXPECT_EQ(hard->GetMaxChannel(), 1u);
     EXPECT_EQ(kernel->m_bStartAllowed, 0);
     EXPECT_FALSE(Enabled(cmd::ID_START));
@@ -819,6 +846,347 @@ TEST_F(DeviceWait, AnUploadWindowStillUpGoesWithTheMainWindow)
     EXPECT_TRUE(window.isNull());
     kernel.reset();
     EXPECT_EQ(platform::CWorkerThread::LiveCount(), 0u);
+}
+
+// ---- The general record as a new system writes it ------------------------------------------------
+
+// The line of three modules with the general record a new system writes: the information packet
+// time-out 1000 ms, the command confirmation time-out 5000 ms, three attempts.
+class NewSystem : public DeviceWait
+{
+protected:
+    void GeneralRecord(CZelkorHard& maker) override { maker.SetGeneralDefaults(); }
+
+    // From here on the simulated clock runs in real time, as in the program: the modules answer
+    // while the wall-clock time-outs of the exchanges and the windows run.
+    static void RealTime() { ASSERT_EQ(ZKD_Sim_SetSpeed(1.0), 0); }
+    // Serves messages until pred holds (the bound is for a hang, not a timing check).
+    static bool Serve(const std::function<bool()>& pred) { return hmtest::PumpUntil(pred, {}, 240000); }
+    // "Новое измерение" on the real-time clock, the line powered: true once passed() has held (the
+    // start allowed by an earlier one may still be in force meanwhile), the start is allowed and the
+    // devices' work (the bank's upload too) is over.
+    bool PrepareInRealTime(const std::function<bool()>& passed = {})
+    {
+        if (!Serve([&] { return Enabled(cmd::ID_NEW_MEAS); }))
+            return false;
+        Command(cmd::ID_NEW_MEAS);
+        if (passed && !Serve(passed))
+            return false;
+        return Serve([&] {
+            return frame->RunningWorkers() == 0 && Enabled(cmd::ID_START) && !hard->IsChannelWorkRunning() &&
+                   hard->GetProgressWindow() == nullptr;
+        });
+    }
+
+    // How the bank upload's windows ended: the result, the bar shown then, and the modules that held
+    // the bank by then.
+    struct SUploadEnd {
+        int result = -1;
+        QString percent;
+        qsizetype loaded = -1;
+    };
+    std::function<void(CLoadDlg*)> WatchUploads(QList<SUploadEnd>* ends)
+    {
+        return [this, ends](CLoadDlg* window) {
+            if (window->Model().Mode() != CLoadProgress::LOAD_FILTERS)
+                return;
+            QObject::connect(window, &QDialog::finished, window, [this, window, ends](int r) {
+                *ends << SUploadEnd{r, window->RowPercent(0), Loaded()};
+            });
+        };
+    }
+    static QString NoStatus() { return QStringLiteral("Нет статуса загрузки устройств!"); }
+
+    // The channel and device lists while an opening waited, and whether it did.
+    struct SWaitedForLogin {
+        std::atomic<bool> waiting{false}; // the opening's wait, the line's power-on or login under way
+        uint32_t channels = 0;
+        bool loggedIn = false;        // the line's modules were seen logged in (or set up)
+        bool replacedInLogin = false; // the channels were replaced before that
+    };
+    // "Новое измерение", the line powered: the clock then stands with the modules asked to
+    // enable, their login not yet done.
+    void NewMeasurementUntilThePowerIsOn()
+    {
+        ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_TRUE(Run([&] { return hard->GetDeviceState(0) == 5; }))
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+        ASSERT_FALSE(hard->IsSetupRunning());
+    }
+    // The frame's command, chosen while the line's modules are enabled and logged in (the clock
+    // standing): once the command waits for that work (its wait's cursor shown), another thread
+    // moves the clock until the devices' work is over, and on until the command returns.
+    void CommandDuringLogin(UINT command, SWaitedForLogin* waited)
+    {
+        std::atomic<bool> returned{false};
+        const auto work = [&] {
+            return hmtest::PumpUntil([&] { return waited->waiting.load() || returned.load(); }, {}, 60000) &&
+                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
+                                     [] { ZKD_Sim_Advance(10000); }, 120000);
+        };
+        bool inCommand = false;
+        const CChannel* first = hard->GetChannel(0);
+        // The channels the login started with replaced before the modules were seen logged in (the
+        // object first, then the state: a replacement after the login is seen with its state).
+        const auto look = [&] {
+            const bool replaced = hard->GetChannel(0) != first;
+            const uint32_t state = hard->GetDeviceState(0);
+            waited->loggedIn = waited->loggedIn || state == 7 || state == 3;
+            waited->replacedInLogin = waited->replacedInLogin || (replaced && !waited->loggedIn);
+            return state;
+        };
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!inCommand)
+                return;
+            const uint32_t state = look();
+            if (waited->waiting || !QApplication::overrideCursor() || hard->IsSetupRunning() || state != 5)
+                return;
+            waited->channels = hard->GetMaxChannel();
+            waited->waiting = true;
+        });
+        tick.start(5);
+        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
+            inCommand = true;
+            Command(command);
+            inCommand = false;
+            look();
+            returned = true;
+        });
+        ASSERT_TRUE(done)
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    }
+};
+
+// "Фильтры всем" with the time-outs a new system has: the upload's window stays up while the
+// modules' exchanges wait out their command time-outs before the table goes out, shows the modules'
+// acknowledgements and ends with the upload, its bar full; every module holds the bank and no line
+// reports a device without status.
+TEST_F(NewSystem, FiltersForAllRunTheirWindowToTheUploadsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(RealTime());
+    ASSERT_TRUE(PrepareInRealTime()) << boxes.texts.join('|').toStdString();
+    const std::vector<CChannel*> chans = Channels();
+    ASSERT_EQ(chans.size(), 3u);
+    const std::vector<SFilterBank> banks = hard->FilterBanks();
+    ASSERT_EQ(banks.size(), 1u);
+    ASSERT_EQ(Loaded(), 0);
+
+    std::atomic<bool> loading{false};
+    QList<SUploadEnd> ends;
+    answer = [&](QWidget* w) {
+        return AnswerFiltersForAll(
+            w, &loading, [&] { return !ends.isEmpty() && !hard->IsChannelWorkRunning(); },
+            WatchUploads(&ends));
+    };
+    ASSERT_TRUE(Enabled(cmd::ID_SETUP_CHANNELS));
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    EXPECT_TRUE(loading);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].result, IDOK);
+    EXPECT_EQ(ends[0].percent.toStdString(), "100");
+    EXPECT_EQ(ends[0].loaded, 3);
+    EXPECT_EQ(Loaded(), 3);
+    {
+        const auto settings = CChannel::LockSettings();
+        for (CChannel* ch : chans)
+            EXPECT_TRUE(ch->HasFilterSet(banks[0])) << ch->m_nChannel;
+    }
+    EXPECT_FALSE(Protocol().contains(NoStatus())) << Protocol().right(1500).toStdString();
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The bank chosen for the channels reaches the modules at the next new measurement's set-up, with
+// the time-outs a new system has: its upload window runs to the upload's end, its bar full.
+TEST_F(NewSystem, TheSetUpsUploadRunsItsWindowToTheUploadsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(RealTime());
+    ASSERT_TRUE(PrepareInRealTime()) << boxes.texts.join('|').toStdString();
+    ASSERT_EQ(Channels().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(ChooseTheBank());
+    const std::vector<SFilterBank> banks = hard->FilterBanks();
+    QList<SUploadEnd> ends;
+    const auto watch = WatchUploads(&ends);
+    answer = [&](QWidget* w) {
+        if (auto* window = qobject_cast<CLoadDlg*>(w)) {
+            watch(window);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(PrepareInRealTime([&] { return !ends.isEmpty(); })) << Protocol().right(1500).toStdString();
+    answer = nullptr;
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].result, IDOK);
+    EXPECT_EQ(ends[0].percent.toStdString(), "100");
+    EXPECT_EQ(ends[0].loaded, 3);
+    {
+        const auto settings = CChannel::LockSettings();
+        for (CChannel* ch : Channels())
+            EXPECT_TRUE(ch->HasFilterSet(banks[0])) << ch->m_nChannel;
+    }
+    EXPECT_FALSE(Protocol().contains(NoStatus())) << Protocol().right(1500).toStdString();
+    EXPECT_TRUE(Enabled(cmd::ID_START));
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A module that stays silent through "Фильтры всем" with the time-outs a new system has: the
+// window waits while the other two take the bank, then ends with the protocol line of the device
+// without status.
+TEST_F(NewSystem, AModuleSilentThroughTheUploadEndsItsWindowWithTheLine)
+{
+    ASSERT_NO_FATAL_FAILURE(RealTime());
+    ASSERT_TRUE(PrepareInRealTime()) << boxes.texts.join('|').toStdString();
+    const std::vector<CChannel*> chans = Channels();
+    ASSERT_EQ(chans.size(), 3u);
+    {
+        const auto settings = CChannel::LockSettings();
+        const TAGChanRecord& r = chans[1]->Rec();
+        ASSERT_EQ(ZKD_Sim_SetSilent(r.nInput, zk::hard::ChannelAddress(r), 1), 0);
+    }
+    std::atomic<bool> loading{false};
+    QList<SUploadEnd> ends;
+    answer = [&](QWidget* w) {
+        return AnswerFiltersForAll(
+            w, &loading, [&] { return !ends.isEmpty(); }, WatchUploads(&ends));
+    };
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].result, IDCANCEL);
+    // The two modules that answer had the bank before the window ended.
+    EXPECT_EQ(ends[0].loaded, 2);
+    EXPECT_EQ(Protocol().count(QStringLiteral("Нет статуса загрузки устройств! код: 1.")), 1)
+        << Protocol().right(1500).toStdString();
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// A device failing (its event without a failure type) while an opening or the wizard switches the
+// devices off for the channels it replaces starts no set-up of the channels being replaced: the
+// start waits for the next new measurement, which starts.
+TEST_F(NewSystem, ADeviceFailingWhileAnOpeningSwitchesTheDevicesOffStartsNoSetUp)
+{
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    const struct {
+        UINT command;
+        QString file; // the file chosen; none for the wizard
+    } cases[] = {
+        {cmd::ID_OPEN_CONFIG, cfg},
+        {cmd::ID_CREATE_CONFIG, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Prepare()) << boxes.texts.join('|').toStdString();
+        ASSERT_NE(kernel->m_bStartAllowed, 0);
+        bool failed = false;
+        bool setUpStarted = false;
+        answer = [&](QWidget* w) {
+            auto* window = qobject_cast<CLoadDlg*>(w);
+            if (window && window->Model().Mode() == CLoadProgress::LOAD_SWITCH_OFF) {
+                // The line's controller reports itself not ready while its devices are switched off.
+                if (!failed) {
+                    failed = true;
+                    hard->OnDriverError(0, 0x1013, 1u << 16, 0, 0);
+                    setUpStarted = hard->IsSetupRunning();
+                }
+                return true;
+            }
+            return window != nullptr || FinishWizard(w, 4, 1);
+        };
+        chooseFile = [&](bool open, const QString&) { return open ? c.file : QString(); };
+        ASSERT_TRUE(hmtest::CallWhileWorkIsDriven(
+            *hard, [] { return true; }, [&] { Command(c.command); }));
+        chooseFile = nullptr;
+        answer = nullptr;
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(setUpStarted);
+        EXPECT_FALSE(hard->IsSetupRunning());
+        EXPECT_EQ(kernel->m_bStartAllowed, 0);
+        EXPECT_FALSE(Enabled(cmd::ID_START));
+        // The next new measurement logs the line in with the channels taken and starts.
+        ASSERT_TRUE(Prepare()) << Protocol().right(1500).toStdString();
+        ASSERT_TRUE(Start()) << Protocol().right(1500).toStdString();
+        ASSERT_TRUE(Stop());
+    }
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+// The line of three modules answering each command 2.5 s after it (so that its power-on and login
+// last some seconds), with the general record a new system writes.
+constexpr const char* kSlowLine = "[simulation]\ntransport = enhanced\nack_delay_ms = 2500\n"
+                                  "[device]\nkind = 6\ninput = 0\naddress = 1\nchannels = 3\n";
+
+class SlowLine : public NewSystem
+{
+protected:
+    const char* Scenario() const override { return kSlowLine; }
+};
+
+// The configuration wizard, "Открыть настройки" and "Открыть..." chosen between the power question
+// of a new measurement and the line's login: each waits for the login and the set-up it leads to,
+// then does what was asked; the next new measurement and its start run.
+TEST_F(SlowLine, WhatIsChosenWhileTheLineIsPoweredWaitsForItsLogin)
+{
+    const QString data = Measure();
+    ASSERT_FALSE(data.isEmpty()) << boxes.texts.join('|').toStdString();
+    const QString cfg = root + QStringLiteral("line.cfg");
+    ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+    const struct {
+        UINT command;
+        QString file; // the file chosen; none for the wizard
+    } cases[] = {
+        {cmd::ID_CREATE_CONFIG, QString()},
+        {cmd::ID_OPEN_CONFIG, cfg},
+        {cmd::ID_DATA_OPEN, data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_NO_FATAL_FAILURE(NewMeasurementUntilThePowerIsOn());
+        answer = [](QWidget* w) {
+            if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+                head->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            // "Создать настройки...": NXM-2 with one module on its first line, Завершить.
+            return FinishWizard(w, 4, 1);
+        };
+        chooseFile = [&](bool open, const QString&) { return open ? c.file : QString(); };
+        SWaitedForLogin waited;
+        ASSERT_NO_FATAL_FAILURE(CommandDuringLogin(c.command, &waited));
+        chooseFile = nullptr;
+        answer = nullptr;
+        EXPECT_TRUE(waited.waiting);
+        EXPECT_EQ(waited.channels, 3u);
+        EXPECT_TRUE(waited.loggedIn);
+        EXPECT_FALSE(waited.replacedInLogin);
+        EXPECT_TRUE(OwnDeviceWorkOver());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        switch (c.command) {
+        case cmd::ID_CREATE_CONFIG:
+            // The wizard's channel took the place of the line's; the start waits for a new
+            // measurement.
+            EXPECT_EQ(hard->GetMaxChannel(), 1u);
+            EXPECT_EQ(kernel->m_bStartAllowed, 0);
+            break;
+        case cmd::ID_OPEN_CONFIG:
+            EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szConfigFile, 255), cfg);
+            break;
+        default:
+            ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+            EXPECT_EQ(frame->m_strDataFile, data);
+            break;
+        }
+        // The next new measurement logs the line in and starts.
+        ASSERT_TRUE(Prepare()) << Protocol().right(1500).toStdString();
+        EXPECT_EQ(hard->GetMaxChannel(), 3u);
+        ASSERT_TRUE(Start()) << Protocol().right(1500).toStdString();
+        ASSERT_TRUE(Stop());
+    }
+    EXPECT_FALSE(Protocol().contains(QStringLiteral("неисправен"))) << Protocol().right(1500).toStdString();
+    EXPECT_EQ(watcher.unanswered, 0);
 }
 
 } // namespace

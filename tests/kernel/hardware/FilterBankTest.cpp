@@ -567,7 +567,10 @@ TEST_P(FilterLoadOpening, AConfigurationOpenedDuringAnUploadWaitsForItsEnd)
     const QStringList during = Lines().mid(before, atOpen - before);
     EXPECT_EQ(during.filter(QStringLiteral("успешно загружен внешний фильтр <100 4000 200>")).size(), 3)
         << Lines().join('\n').toStdString();
-    EXPECT_FALSE(h.IsChannelWorkRunning());
+    // No set-up or round of channel commands runs after it (the network device the opening
+    // disconnected may still be connected and interrogated anew: device work of the opening's own).
+    EXPECT_FALSE(h.IsSetupRunning());
+    EXPECT_FALSE(h.IsChannelCommandWaiting());
     EXPECT_EQ(h.GetProgressWindow(), nullptr);
     const Modes shownAtTheEnd{CLoadProgress::LOAD_FILTERS, CLoadProgress::LOAD_SWITCH_OFF};
     EXPECT_EQ(windows, windowsShown ? shownAtTheEnd : Modes{});

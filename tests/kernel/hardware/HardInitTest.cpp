@@ -376,4 +376,34 @@ TEST_F(Online, StoppingEndsEveryThreadAndNoneStartsAfterwards)
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);
 }
 
+// Every worker the manager starts drives the devices and is waited for by an opening until it ends,
+// also across the worker it starts before it ends; the calibrator's pulses, which run until the
+// operator ends them, are not.
+TEST(HardWorkers, EveryWorkerIsDeviceWorkUntilItsEnd)
+{
+    CKernel kernel;
+    CZelkorHard hard(&kernel);
+    EXPECT_FALSE(hard.IsChannelWorkRunning());
+    platform::CEvent first(true, false);
+    platform::CEvent second(true, false);
+    ASSERT_TRUE(hard.StartWorker([&] {
+        first.Wait(INFINITE);
+        hard.StartWorker([&] { second.Wait(INFINITE); });
+    }));
+    EXPECT_TRUE(hard.IsChannelWorkRunning());
+    first.Set();
+    ASSERT_TRUE(PumpUntil([&] { return hard.RunningThreads() == 1; }));
+    EXPECT_TRUE(hard.IsChannelWorkRunning());
+    second.Set();
+    ASSERT_TRUE(PumpUntil([&] { return !hard.IsChannelWorkRunning(); }));
+
+    platform::CEvent pulses(true, false);
+    ASSERT_TRUE(hard.StartBackgroundWorker([&] { pulses.Wait(INFINITE); }));
+    EXPECT_EQ(hard.RunningThreads(), 1u);
+    EXPECT_FALSE(hard.IsChannelWorkRunning());
+    pulses.Set();
+    hard.StopThreads();
+    EXPECT_EQ(hard.RunningThreads(), 0u);
+}
+
 } // namespace

@@ -176,6 +176,38 @@ TEST(LoadDlg, RowsAreFoundByDeviceIndexAndTheQuestionEndsTheWindow)
     CLoadDlg::SetEndPause(2000);
 }
 
+// The silence the window allows a device, with the general record a new system writes: a filter
+// upload's window waits out the two command time-outs in which the upload's exchanges send a module
+// nothing to answer, plus the information time-out; the connection window the network connection
+// time-out; the other windows the information time-out.
+TEST(LoadDlg, TheSilenceAllowedFollowsTheWindowsMode)
+{
+    CKernel kernel;
+    CZelkorHard hard(&kernel);
+    const struct {
+        int mode;
+        uint32_t timeout;
+    } cases[] = {
+        {CZelkorHard::LOAD_FILTERS, 11000},   {CZelkorHard::LOAD_PREPARE, 1000},
+        {CZelkorHard::LOAD_TEST, 1000},       {CZelkorHard::LOAD_CONNECT, 10000},
+        {CZelkorHard::LOAD_SWITCH_OFF, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CZelkorHard::SLoadWindow w;
+        w.nMode = c.mode;
+        CLoadDlg dlg(&hard, w);
+        EXPECT_EQ(dlg.Model().Timeout(), c.timeout);
+    }
+    // The upload's window, told the count of acknowledgements awaited, stays through ten silent
+    // seconds and ends at the eleventh.
+    P upload(P::LOAD_FILTERS, 1, QString(), hard.GetLoadWindowTimeout(CZelkorHard::LOAD_FILTERS));
+    upload.OnProgress(172, 1);
+    for (int tick = 1; tick <= 10; ++tick)
+        ASSERT_EQ(upload.OnTimer().nFailedRow, -1) << tick;
+    EXPECT_EQ(upload.OnTimer().nFailedRow, 0);
+}
+
 // The first waiting text shows three times one second apart while the watchdog rests; the window
 // takes its devices' messages meanwhile.
 TEST(LoadDlg, TheFirstWaitingTextCountsDownWithoutStoppingTheWindow)
