@@ -25,12 +25,18 @@
 // X plugin and the D-Bus library (the print dialog) meet the threads those libraries start for
 // themselves, dropped by that thread, and the program's own threads, which stay checked.
 //
-// Qt's core library also hands memory of its own between the program's threads under its futex
-// locks: the window thread deletes each posted event once delivered, and a thread woken through a
-// wait condition may end it while its waker still leaves it. Such a race is dropped only where one
-// of its accesses was made by that function of Qt itself (see QtOwnAccess below), never where a
-// function of the program made it: an event class of the program's own that Qt destroys, a wait
-// condition of the program's own that it ends while another thread wakes it.
+// Qt's core library also hands memory between the program's threads under its futex locks: a
+// posted event goes to the thread that delivers it, which then deletes it, and a thread woken
+// through a wait condition may end it while its waker still leaves it. The program's own posts are
+// shown to the sanitizer as the hand-overs they are (see PostEventSeen below): what a thread did to
+// an event before posting it is ordered before the delivery, what it does after posting it meets the
+// delivery as a race. The races left are Qt's with itself: the report hook at the end of this file
+// drops one only where one access was made by such a function of Qt itself (QtOwnAccess below) and
+// the other is Qt's own too or the allocation of the block raced on (BlockAllocation below), as
+// when the delivery deletes an event Qt made and posted itself (a deferred deletion, a queued call).
+// Where a function of the program made either access the race stays reported: an event class of
+// the program's own that Qt destroys, a worker touching an event it has posted, a wait condition
+// of the program's own that it ends while another thread wakes it.
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -177,10 +183,23 @@ extern "C" __attribute__((noinline)) void* zk_tsan_library_thread(void* data)
 // The program's calls of QCoreApplication::postEvent go through this function of the same name, so
 // that its name shows in the stacks of the accesses Qt makes on that call (Qt's own frames carry no
 // names the sanitizer can read); Qt's calls from inside itself are not affected.
+//
+// Such a call also hands the event to the thread that delivers it under the lock of Qt's queue of
+// posted events, which the sanitizer cannot see: the call releases the event's address to the
+// sanitizer before Qt takes the event, and the delivery acquires it before the receiver gets the
+// event (DeliveryAcquires below), so what the program did to the event before posting it is
+// ordered before the delivery, the receiver's handler and the event's deletion after it, as Qt's
+// lock orders them. What the program does to the event after posting it is not, and meets them as
+// the race it is.
 class QObject;
 class QEvent;
 using PostEvent = void (*)(QObject*, QEvent*, int);
 void PostEventSeen(QObject* receiver, QEvent* event, int priority) __asm__("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+
+extern "C" {
+void __tsan_acquire(void* address);
+void __tsan_release(void* address);
+}
 
 namespace
 {
@@ -188,12 +207,34 @@ __attribute__((noinline)) void CallPostEvent(PostEvent post, QObject* receiver, 
 {
     post(receiver, event, priority);
 }
+
+// Called by Qt's core library for every event it sends a receiver, on the receiver's thread before
+// the receiver gets it (the arguments: receiver, event, the result); false lets the event on.
+bool DeliveryAcquires(void** arguments)
+{
+    if (arguments[1])
+        __tsan_acquire(arguments[1]);
+    return false;
+}
+
+// Has Qt's core library call DeliveryAcquires for every event it sends, when the program uses that
+// library: while the program starts, as Qt's list of such functions has no lock of its own.
+__attribute__((constructor)) void WatchDeliveries()
+{
+    using Register = bool (*)(int, bool (*)(void**));
+    const auto enroll = reinterpret_cast<Register>(
+        dlsym(RTLD_DEFAULT, "_ZN9QInternal16registerCallbackENS_8CallbackEPFbPPvE"));
+    if (enroll)
+        enroll(0 /* QInternal::EventNotifyCallback */, DeliveryAcquires);
+}
 } // namespace
 
 __attribute__((noinline)) void PostEventSeen(QObject* receiver, QEvent* event, int priority)
 {
     static const auto next =
         reinterpret_cast<PostEvent>(dlsym(RTLD_NEXT, "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi"));
+    if (event)
+        __tsan_release(event);
     CallPostEvent(next, receiver, event, priority);
     __atomic_signal_fence(__ATOMIC_SEQ_CST); // keeps the call above from becoming a jump
 }
@@ -299,6 +340,9 @@ int __tsan_get_report_data(void* report, const char** description, int* count, i
                            void** sleepTrace, unsigned long traceSize);
 int __tsan_get_report_mop(void* report, unsigned long index, int* tid, void** address, int* size, int* write,
                           int* atomic, void** trace, unsigned long traceSize);
+int __tsan_get_report_loc(void* report, unsigned long index, const char** type, void** address,
+                          unsigned long* start, unsigned long* size, int* tid, int* fd, int* suppressable,
+                          void** trace, unsigned long traceSize);
 void __sanitizer_symbolize_pc(void* pc, const char* format, char* out, unsigned long size);
 }
 
@@ -318,6 +362,24 @@ constexpr const char* kQtOwnHandOvers[] = {
 // With ZK_TSAN_PRINT_DROPPED set, each race dropped so is named on the error output (read at start,
 // not while the sanitizer reports).
 const bool g_bPrintDropped = std::getenv("ZK_TSAN_PRINT_DROPPED") != nullptr;
+
+// The frames of a stack kept: the sanitizer's own stacks are not longer (a longer one is cut alike).
+constexpr unsigned long kTraceFrames = 64;
+
+// An access of a report: the thread that made it, its address and its stack, innermost frame first
+// (the rest of the array null).
+struct SAccess {
+    int tid = 0;
+    void* address = nullptr;
+    void* trace[kTraceFrames] = {};
+};
+
+bool ReadAccess(void* report, unsigned long mop, SAccess& access)
+{
+    int size = 0, write = 0, atomic = 0;
+    return __tsan_get_report_mop(report, mop, &access.tid, &access.address, &size, &write, &atomic,
+                                 access.trace, kTraceFrames) != 0;
+}
 
 // A frame of a report's stack: its function and the file name of its module.
 struct SFrame {
@@ -339,25 +401,20 @@ void Symbolize(void* pc, SFrame& frame)
     }
 }
 
-// The access was made by one of those functions of Qt itself: the first frame that is not the
-// sanitizer's own (its free, memcpy or pthread function that Qt's code called) is that function in
-// Qt's core library, and the frame below it is not the program's call of it (the function of the
+// Whether the access was made by one of those functions of Qt itself: the first frame that is not
+// the sanitizer's own (its free, memcpy or pthread function that Qt's code called) is that function
+// in Qt's core library, and the frame below it is not the program's call of it (the function of the
 // same name above). A function of the program that Qt calls makes its accesses in its own frame.
-bool QtOwnAccess(void* report, unsigned long mop)
+// The function's frame is left in frame.
+bool QtOwnAccess(const SAccess& access, SFrame& frame)
 {
-    int tid = 0, size = 0, write = 0, atomic = 0;
-    void* address = nullptr;
-    void* trace[8] = {};
-    if (!__tsan_get_report_mop(report, mop, &tid, &address, &size, &write, &atomic, trace, 8))
-        return false;
-    SFrame frame;
-    size_t i = 0;
-    for (; i < 8 && trace[i]; ++i) {
-        Symbolize(trace[i], frame);
+    unsigned long i = 0;
+    for (; i < kTraceFrames && access.trace[i]; ++i) {
+        Symbolize(access.trace[i], frame);
         if (!StartsWith(frame.module, "libtsan.so"))
             break;
     }
-    if (i >= 8 || !trace[i] || !StartsWith(frame.module, "libQt6Core.so"))
+    if (i >= kTraceFrames || !access.trace[i] || !StartsWith(frame.module, "libQt6Core.so"))
         return false;
     const char* own = nullptr;
     for (const char* function : kQtOwnHandOvers)
@@ -365,20 +422,77 @@ bool QtOwnAccess(void* report, unsigned long mop)
             own = function;
     if (!own)
         return false;
-    if (i + 1 < 8 && trace[i + 1]) {
+    if (i + 1 < kTraceFrames && access.trace[i + 1]) {
         SFrame caller;
-        Symbolize(trace[i + 1], caller);
+        Symbolize(access.trace[i + 1], caller);
         if (StartsWith(caller.function, own) && !StartsWith(caller.module, "libQt6Core.so"))
             return false;
     }
-    if (g_bPrintDropped)
-        std::fprintf(stderr, "ThreadSanitizer build: dropped a data race of Qt's own %s\n", frame.function);
+    return true;
+}
+
+// Whether the code at the address is the sanitizer's allocator: one of its functions that allocate
+// a block and free none (realloc, which may free one, is not among them).
+bool InAllocator(void* pc)
+{
+    SFrame frame;
+    Symbolize(pc, frame);
+    if (!StartsWith(frame.module, "libtsan.so"))
+        return false;
+    if (StartsWith(frame.function, "operator new"))
+        return true;
+    const char* name = frame.function;
+    if (StartsWith(name, "__interceptor_"))
+        name += std::strlen("__interceptor_");
+    for (const char* allocator :
+         {"malloc", "calloc", "aligned_alloc", "posix_memalign", "memalign", "valloc", "pvalloc"})
+        if (std::strcmp(name, allocator) == 0)
+            return true;
+    return false;
+}
+
+// Whether the access is the allocation of the heap block raced on. The sanitizer counts a block's
+// allocation as a write of the whole block by the allocating thread, made in its allocator with the
+// stack it keeps as the block's allocation stack; that write replaces whatever the block's memory
+// held before, so an allocation the report gives as an access at an address is the allocation of
+// the block that lies there. Where the report still describes the block (a race met before the
+// block's free, which forgets the block first), the access must also be that block's allocation by
+// its thread and allocation stack, frame for frame. The allocation is all the sanitizer sees of
+// the construction of an object of Qt's class (Qt's constructors are not instrumented). An access
+// of the program's code to the block, in a constructor of its own or a setter, before or after the
+// block was handed over, is made in its own frame, never in the allocator, and is not the
+// allocation.
+bool BlockAllocation(void* report, int locations, const SAccess& access)
+{
+    if (!access.trace[0] || !InAllocator(access.trace[0]))
+        return false;
+    const auto at = reinterpret_cast<unsigned long>(access.address);
+    for (int i = 0; i < locations; ++i) {
+        const char* type = nullptr;
+        void* address = nullptr;
+        unsigned long start = 0, size = 0;
+        int tid = 0, fd = 0, suppressable = 0;
+        void* trace[kTraceFrames] = {};
+        if (!__tsan_get_report_loc(report, static_cast<unsigned long>(i), &type, &address, &start, &size,
+                                   &tid, &fd, &suppressable, trace, kTraceFrames))
+            continue;
+        if (type && std::strcmp(type, "heap") == 0 && at - start < size)
+            return tid == access.tid && std::memcmp(trace, access.trace, sizeof trace) == 0;
+    }
     return true;
 }
 
 } // namespace
 
-// Every report comes here before it is printed; true drops it.
+// Every report comes here before it is printed; true drops it. A data race is dropped when one of
+// its accesses was made by one of Qt's functions above and the other one is Qt's own too (a wait
+// condition's waker and the thread that ends it, both inside Qt) or is the allocation of the heap
+// block raced on (an event Qt made and posted on a worker, deleted by its delivery). Whatever else
+// made the other access is the program's and the race stays reported: a worker touching an event
+// it has posted, a function of the program that Qt calls. The sanitizer reports one race of an
+// access, the first it finds, and an unordered allocation is found before the later accesses to the
+// block; so an event the program posts, whose allocation its post orders, shows such a touch, and
+// a drop hides only what happened to an event Qt keeps to itself.
 bool __tsan::OnReport(const ReportDesc*, bool suppressed)
 {
     if (suppressed)
@@ -390,10 +504,24 @@ bool __tsan::OnReport(const ReportDesc*, bool suppressed)
     if (!report || !__tsan_get_report_data(report, &description, &count, &stacks, &mops, &locations, &mutexes,
                                            &threads, &tids, &sleep, 1))
         return false;
-    if (!description || std::strcmp(description, "data-race") != 0)
+    if (!description || std::strcmp(description, "data-race") != 0 || mops != 2)
         return false;
-    for (int i = 0; i < mops; ++i)
-        if (QtOwnAccess(report, static_cast<unsigned long>(i)))
-            return true;
+    SAccess accesses[2];
+    if (!ReadAccess(report, 0, accesses[0]) || !ReadAccess(report, 1, accesses[1]))
+        return false;
+    for (int own = 0; own < 2; ++own) {
+        SFrame frame, other;
+        if (!QtOwnAccess(accesses[own], frame))
+            continue;
+        const SAccess& second = accesses[1 - own];
+        const bool allocation = BlockAllocation(report, locations, second);
+        if (!allocation && !QtOwnAccess(second, other))
+            continue;
+        if (g_bPrintDropped)
+            std::fprintf(stderr, "ThreadSanitizer build: dropped a data race of Qt's own %s with %s%s\n",
+                         frame.function, allocation ? "the allocation of the block" : "Qt's own ",
+                         allocation ? "" : other.function);
+        return true;
+    }
     return false;
 }
