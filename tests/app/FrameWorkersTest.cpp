@@ -39,7 +39,7 @@ TEST_F(FrameWorkers, NewMeasurementChosenAgainWhileItsWorkerRunsStartsNoSecondOn
     };
     ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
     Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(frame->MeasWorkerActive());
+    ASSERT_EQ(frame->RunningWorkers(), 1);
 
     // The menu's item and the tool bar's button are disabled; neither they, the hot key nor a call
     // of the command from elsewhere starts a second worker.
@@ -71,7 +71,7 @@ TEST_F(FrameWorkers, StopWhileANewMeasurementStopsTheRunningOneIsNotAskedTwice)
     // measurement, which still runs while the worker waits for this thread.
     boxes.SetAnswers({IDYES});
     Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(frame->MeasWorkerActive());
+    ASSERT_EQ(frame->RunningWorkers(), 1);
     ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
     const qsizetype asked = boxes.texts.size();
 
@@ -129,7 +129,7 @@ TEST_F(FrameWorkers, AStoredDataViewIsNotOpenedWhileANewMeasurementPrepares)
     };
 
     Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(frame->MeasWorkerActive());
+    ASSERT_EQ(frame->RunningWorkers(), 1);
     // Neither the commands that open a stored file nor the recent list nor the calls behind them
     // open one while the measurement is being prepared.
     for (UINT command : {cmd::ID_FILTER_VIEW, cmd::ID_DATA_OPEN, cmd::ID_SDO_OPEN, cmd::ID_OPEN_CONFIG,
