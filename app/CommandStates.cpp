@@ -51,6 +51,13 @@ bool OfflineOrStoppedIdle(const SCommandConditions& c)
     return (!c.bOnline || c.nState == SYS_STOPPED) && NotReading(c);
 }
 
+// No measurement worker runs or waits: the measurement commands, the openings of stored and
+// settings files and the restart wait until the one that runs has returned.
+bool NoMeasWorker(const SCommandConditions& c)
+{
+    return !c.bMeasWorker;
+}
+
 // The calibration runs on the devices: the system runs, calibration is open and its run state is 1.
 bool CalibrRunning(const SCommandConditions& c)
 {
@@ -78,7 +85,7 @@ bool SystemTypeWithCalibrators(const SCommandConditions& c)
 
 bool CCommandStates::FilesFree(const SCommandConditions& c)
 {
-    return !(c.bOnline && c.nState != SYS_STOPPED) && NotReading(c);
+    return !(c.bOnline && c.nState != SYS_STOPPED) && NotReading(c) && !c.bMeasWorker;
 }
 
 bool CCommandStates::OscStopNeeded(const SCommandConditions& c)
@@ -91,15 +98,15 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     switch (command) {
     case cmd::ID_START: // start
         return Enabled(c.nState == SYS_STOPPED && c.bStartAllowed && !c.bRadioTuning && c.bLogin &&
-                       c.bOnline);
+                       c.bOnline && NoMeasWorker(c));
     case cmd::ID_PAUSE: // pause
-        return Both(RunningOrPaused(c), c.bPaused != 0);
+        return Both(RunningOrPaused(c) && NoMeasWorker(c), c.bPaused != 0);
     case cmd::ID_STOP: // stop
-        return Enabled(RunningOrPaused(c));
+        return Enabled(RunningOrPaused(c) && NoMeasWorker(c));
     case ID_MARKER: // marker: while running or paused
         return Enabled(c.nState != SYS_STOPPED);
     case cmd::ID_NEW_MEAS: // new measurement
-        return Enabled(NotReading(c) && c.bOnline && c.bLogin && c.nState != SYS_BUSY);
+        return Enabled(NotReading(c) && c.bOnline && c.bLogin && c.nState != SYS_BUSY && NoMeasWorker(c));
     case cmd::ID_OSC_RECORD: { // oscillogram recording
         const bool enabled = c.nSdoState == 1 && !c.bNoSdo && !c.bSdoFileError && c.bOscRecEnable;
         const bool belowLimit = c.nSdoCount < c.nSdoLimit || c.nSdoLimit == 0xFFFFFFFF;
@@ -132,7 +139,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
         return Enabled(c.bSdoLoaded != 0);
     case cmd::ID_SAVE_CONFIG: // save and open settings
     case cmd::ID_OPEN_CONFIG:
-        return Enabled(c.nState != SYS_RUNNING && NotReading(c));
+        return Enabled(c.nState != SYS_RUNNING && NotReading(c) && NoMeasWorker(c));
     case zk::locstr::CMD_LOCATION: // new and open location, velocity measurement, channel calibration
     case cmd::ID_OPEN_LOCATION:
     case cmd::ID_NEW_VELOCITY:
@@ -211,7 +218,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_RESTORE_WINDOWS: // restore them
         return Enabled(c.bWindowsCleared != 0);
     case cmd::ID_CREATE_CONFIG: // new settings
-        return Enabled(c.nState != SYS_RUNNING && NotReading(c));
+        return Enabled(c.nState != SYS_RUNNING && NotReading(c) && NoMeasWorker(c));
     case cmd::ID_GENERAL_SETTINGS: // parameters, controller parameters
     case cmd::ID_SERV_SETTINGS:
         return Enabled(NotReading(c));
@@ -230,7 +237,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_RADIO_TUNING: // radio-station tuning
         return Both(c.nState == SYS_STOPPED && c.bStartAllowed && c.bRadioSystem && c.bOnline, c.bRadioTuning != 0);
     case cmd::ID_RESTART: // restart
-        return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY);
+        return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY && NoMeasWorker(c));
     case cmd::ID_VIEW_READBAR: // file-reading bar
         return Both(c.bReading || c.bReadPaused, c.bReadBarVisible != 0);
     case cmd::ID_REPLAY_CONTINUE: // continue the replay
@@ -361,16 +368,17 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case IDC_VIEWBAR_FILTER:
         return c.nSelGroup >= 0 && idle && c.nSelGroupType != 7;
     case cmd::ID_START:
-        return c.nState == SYS_STOPPED && c.bStartAllowed && c.bLogin && c.bOnline;
+        return c.nState == SYS_STOPPED && c.bStartAllowed && c.bLogin && c.bOnline && NoMeasWorker(c);
     case cmd::ID_PAUSE:
-        return c.nState == SYS_RUNNING || c.bReading;
+        return (c.nState == SYS_RUNNING || c.bReading) && NoMeasWorker(c);
     case cmd::ID_STOP:
+        return (c.nState != SYS_STOPPED || c.bReading || c.bReadPaused) && NoMeasWorker(c);
     case ID_MARKER:
         return c.nState != SYS_STOPPED || c.bReading || c.bReadPaused;
     case cmd::ID_CREATE_CONFIG:
     case cmd::ID_SAVE_CONFIG:
     case cmd::ID_OPEN_CONFIG:
-        return c.nState != SYS_RUNNING && idle;
+        return c.nState != SYS_RUNNING && idle && NoMeasWorker(c);
     case cmd::ID_EXPORT_DATA:
     case cmd::ID_PRINT:
     case cmd::ID_DATA_OPEN:
@@ -379,15 +387,15 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case cmd::ID_MERGE_FILES:
     case cmd::ID_PRINT_SETUP:
     case cmd::ID_STORED_FILES_OTHER:
-        return OfflineOrStoppedIdle(c);
+        return OfflineOrStoppedIdle(c) && NoMeasWorker(c);
     case cmd::ID_FILTER_VIEW:
-        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5;
+        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && NoMeasWorker(c);
     case cmd::ID_FILTER_CURRENT:
-        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && c.bDataLoaded;
+        return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && c.bDataLoaded && NoMeasWorker(c);
     case cmd::ID_NEW_MEAS:
-        return idle && c.bOnline && c.bLogin;
+        return idle && c.bOnline && c.bLogin && NoMeasWorker(c);
     case cmd::ID_RESTART:
-        return idle && c.bOnline && c.bLoginRestart;
+        return idle && c.bOnline && c.bLoginRestart && NoMeasWorker(c);
     case cmd::ID_OPEN_LOCATION:
     case zk::locstr::CMD_LOCATION:
     case cmd::ID_NEW_VELOCITY:

@@ -14,6 +14,10 @@
 // Everything the command states depend on.
 struct SCommandConditions {
     UINT nState = 0;       // CKernel::GetSystemState: SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY
+    // A measurement worker runs or waits for its turn (CMeasControl::MeasWorkerActive): the
+    // commands that would start another, and those that open or read what the workers change
+    // (stored files, settings files), wait until it has returned.
+    int bMeasWorker = 0;
     int bReading = 0;      // a stored data file is being read
     int bReadPaused = 0;   // the reading is paused from the file-reading bar
     int bOnline = 0;       // the kernel works with devices (not off-line)
@@ -102,7 +106,8 @@ public:
     // The commands of the table.
     static const std::vector<UINT>& Commands();
 
-    // Not (online and not stopped), not reading and the reading not paused.
+    // Not (online and not stopped), not reading and the reading not paused, and no measurement
+    // worker running.
     static bool FilesFree(const SCommandConditions& c);
     // The oscillograph runs but recording is no longer allowed: the state pass of the oscillograph
     // start command stops it first.

@@ -238,8 +238,11 @@ void CMainFrame::RebuildTitle()
 
 bool CMainFrame::IsMeasuringOrReading()
 {
+    // A measurement worker (a new measurement being prepared, a start, a stop, a restart) counts
+    // as measuring: what it changes is not replaced under it.
     const UINT state = m_Kernel.GetSystemState();
-    return state == SYS_RUNNING || state == SYS_PAUSED || state == SYS_BUSY || m_Kernel.m_bReadingFile;
+    return state == SYS_RUNNING || state == SYS_PAUSED || state == SYS_BUSY || m_Kernel.m_bReadingFile ||
+           MeasWorkerActive();
 }
 
 bool CMainFrame::WaitForChannelWork(const QString& file)
@@ -361,6 +364,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::StopNow()
 {
+    // A measurement worker ends first: the stop here must not run beside it.
+    WaitForWorkers();
     m_Kernel.m_bReadingFile = 0;
     const UINT state = m_Kernel.GetSystemState();
     if (state == SYS_RUNNING || state == SYS_PAUSED) {

@@ -547,6 +547,7 @@ public:
     void RefreshPage() override;
     void RestoreTitle() override;
     void PostNotify(WPARAM code, LPARAM arg) override;
+    bool RunMeasWorker(std::function<void()> fn) override { return LaunchMeasWorker(std::move(fn)); }
     void SetStatusText(int pane, const QString& text) override;
     const TAGClusterParams& ClusterSettings() override;
     int64_t GetStartTime() override { return int64_t(m_MeasData.dwStartTime); }

@@ -501,7 +501,7 @@ void CMainFrame::OnOscAllClick()
     // The devices may take their time: a worker switches them, the bar follows on this thread.
     const int on = m_nOscAll == 1 ? 0 : 1;
     m_nOscAll = on;
-    RunWorker([this, on] {
+    LaunchWorker([this, on] {
         m_Kernel.H_TurnAllOSC(on);
         RunOnUiThread([this] { RefreshViewBar(); });
     });

@@ -162,6 +162,7 @@ SCommandConditions CMainFrame::GatherConditions()
 {
     SCommandConditions c;
     c.nState = m_Kernel.GetSystemState();
+    c.bMeasWorker = MeasWorkerActive() ? 1 : 0;
     c.bReading = m_Kernel.m_bReadingFile;
     c.bReadPaused = m_bReadPaused;
     c.bOnline = m_Kernel.IsOffline() ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "ZELKOR16RApp.h"
 
 #include "common/ModuleStrings.h"
+#include "common/MsgMan.h"
 #include "common/SaveFile.h"
 #include "common/TextField.h"
 #include "datafiles/FilterView.h"
@@ -275,20 +276,29 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
 
 void CMainFrame::OnRestart()
 {
+    // The restart stops the measurement and logs the devices in again: a measurement worker, one
+    // at a time with the others.
+    if (MeasWorkerActive())
+        return;
     QString ask = zk::LoadString(ids::IDS_ASK_RESTART);
     if (m_Kernel.H_IsExternalFilterLoaded())
         ask += zk::LoadString(ids::IDS_FILTERS_LOST);
     if (platform::MessageBox(ask, zk::ModuleAppName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    StartWorker([this] { RestartSystem(); });
+    if (!LaunchMeasWorker([this] { RestartSystem(); }))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток перезапуска системы."));
 }
 
 void CMainFrame::RestartSystem()
 {
-    if (m_bRadioTuning) {
+    // The tuning mode is the window thread's: it is taken and cleared there.
+    int tuning = 0;
+    RunOnUi([&] {
+        tuning = m_bRadioTuning;
         m_bRadioTuning = 0;
+    });
+    if (tuning)
         m_Kernel.H_PutTuningMode(0);
-    }
     if (m_Kernel.GetSystemState() != SYS_STOPPED)
         DoStopSystem();
     m_Kernel.m_bStartAllowed = 0;
@@ -340,6 +350,10 @@ void CMainFrame::OnProfiles()
 
 void CMainFrame::OnCreateConfig()
 {
+    // The wizard replaces the channels: not while a measurement worker prepares, starts or stops
+    // a measurement on them.
+    if (MeasWorkerActive())
+        return;
     m_Kernel.H_CreateConfig();
     m_nMaxChannel = m_Kernel.H_GetMaxChannel();
     FillProfileCombo();

@@ -264,7 +264,7 @@ void CMainFrame::CreateSyncAndPanel()
     CViewWnd::SHost host;
     host.toggleShow = [this](int c) { ToggleChannelShow(c); };
     host.toggleOsc = [this](int c) { ToggleChannelOsc(c); };
-    host.runWorker = [](std::function<void()> fn) { return RunWorker(std::move(fn)); };
+    host.runWorker = [this](std::function<void()> fn) { return LaunchWorker(std::move(fn)); };
     // Only a calibration that runs its stages keeps the operator's hands off the calibrators: an
     // open one that has ended (or not begun) leaves them to the operator.
     host.isCalibrRunning = [this] { return IsCalibrRunning() != 0; };

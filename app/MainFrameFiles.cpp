@@ -138,9 +138,10 @@ void CMainFrame::OnDataOpen()
 
 int CMainFrame::DataFileOpen(const QString& path, int continueMode, int quiet)
 {
-    // 1. Only while nothing measures or reads.
+    // 1. Only while nothing measures or reads, and no measurement worker changes the measurement's
+    // files and state.
     if (!(m_Kernel.IsOffline() || m_Kernel.GetSystemState() == SYS_STOPPED) || m_Kernel.m_bReadingFile ||
-        m_bReadPaused)
+        m_bReadPaused || MeasWorkerActive())
         return 0;
 
     // 3-5. The heads.
@@ -513,9 +514,9 @@ void CMainFrame::OnSdoOpen()
 
 int CMainFrame::SdoFileOpen(const QString& path, int quiet)
 {
-    // 1.
+    // 1. (and no measurement worker running, as for a data file)
     if (!(m_Kernel.IsOffline() || m_Kernel.GetSystemState() == SYS_STOPPED) || m_Kernel.m_bReadingFile ||
-        m_bReadPaused)
+        m_bReadPaused || MeasWorkerActive())
         return 0;
     // 2. The heads, read into locals: a damaged file changes nothing.
     QFile file(path);

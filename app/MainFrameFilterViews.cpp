@@ -52,8 +52,9 @@ void CMainFrame::OnConcaten()
 int CMainFrame::OpenFilterView(const QString& data, const QString& outData, const QString& filterHistory,
                                const QString& outSdo)
 {
-    // 1. Not while measuring or reading a file, and no more than five views.
-    if (!m_Kernel.IsOffline() && m_Kernel.GetSystemState() != SYS_STOPPED)
+    // 1. Not while measuring, preparing a measurement or reading a file, and no more than five
+    // views.
+    if ((!m_Kernel.IsOffline() && m_Kernel.GetSystemState() != SYS_STOPPED) || MeasWorkerActive())
         return 0;
     if (m_nFilterViews >= 5 || m_Kernel.m_bReadingFile || m_bReadPaused)
         return 0;

@@ -115,6 +115,61 @@ bool CMeasControl::LaunchWorker(std::function<void()> fn)
     return started;
 }
 
+bool CMeasControl::LaunchMeasWorker(std::function<void()> fn)
+{
+    ++m_nRunningWorkers;
+    ++m_nMeasWorkers;
+    {
+        std::lock_guard line(m_LineLock);
+        if (m_bLineRunning) {
+            // Its turn comes on the line's thread once the workers before it have returned.
+            m_MeasLine.push_back(std::move(fn));
+            return true;
+        }
+        m_bLineRunning = true;
+    }
+    const bool started = StartWorker([this, fn = std::move(fn)]() mutable { RunMeasLine(std::move(fn)); });
+    if (!started) {
+        // The line was empty (a worker joins it only while its thread runs): nothing is left.
+        {
+            std::lock_guard line(m_LineLock);
+            m_bLineRunning = false;
+        }
+        --m_nMeasWorkers;
+        --m_nRunningWorkers;
+        platform::NotifyWaiters();
+    }
+    return started;
+}
+
+void CMeasControl::RunMeasLine(std::function<void()> fn)
+{
+    for (;;) {
+        fn();
+        std::function<void()> next;
+        {
+            std::lock_guard line(m_LineLock);
+            if (m_MeasLine.empty()) {
+                m_bLineRunning = false;
+            } else {
+                next = std::move(m_MeasLine.front());
+                m_MeasLine.pop_front();
+            }
+        }
+        --m_nMeasWorkers;
+        if (!next) {
+            // The last touch of this object: the owner may go once the count is down.
+            --m_nRunningWorkers;
+            platform::NotifyWaiters();
+            return;
+        }
+        // The next worker is still counted, so the owner stays.
+        --m_nRunningWorkers;
+        platform::NotifyWaiters();
+        fn = std::move(next);
+    }
+}
+
 void CMeasControl::WaitForWorkers()
 {
     platform::CheckWaitForWorkers("the measurement workers' end");
@@ -186,6 +241,9 @@ void CMeasControl::ResetSdoHeader()
 
 void CMeasControl::OnNewMeas()
 {
+    // One measurement worker at a time: the command waits until the one that runs has returned.
+    if (MeasWorkerActive())
+        return;
     int autoFlag = 0;
     if (m_pMeasKernel->GetSystemState() != SYS_STOPPED) {
         if (!CMsgMan::YesNoMsg(ids::IDS_ASK_NEW_MEAS))
@@ -197,18 +255,29 @@ void CMeasControl::OnNewMeas()
 
 void CMeasControl::OnStart()
 {
+    if (MeasWorkerActive())
+        return;
     StartSystem(0);
 }
 
 void CMeasControl::OnPause()
 {
-    if (!LaunchWorker([this] { DoPause(); }))
+    if (MeasWorkerActive())
+        return;
+    if (!LaunchMeasWorker([this] { DoPause(); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток паузы измерения."));
 }
 
 void CMeasControl::OnStop()
 {
+    if (MeasWorkerActive())
+        return;
     if (!CMsgMan::YesNoMsg(ids::IDS_ASK_STOP_MEAS))
+        return;
+    // A stop may have begun during the question (a limit the kernel reached): the operator's
+    // stop then has nothing left to do.
+    const UINT state = m_pMeasKernel->GetSystemState();
+    if (MeasWorkerActive() || (state != SYS_RUNNING && state != SYS_PAUSED))
         return;
     m_bAutoStop = 0;
     StopSystem();
@@ -237,7 +306,7 @@ void CMeasControl::OnOscStart()
 void CMeasControl::OnOscStop()
 {
     m_pMeasKernel->SetSdoState(2);
-    if (!LaunchWorker([this] { DoOscStop(); }))
+    if (!LaunchMeasWorker([this] { DoOscStop(); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток остановки осциллографа."));
 }
 
@@ -310,7 +379,7 @@ bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what
     IMeasKernel& k = *m_pMeasKernel;
     const UINT previous = k.GetSystemState();
     k.SetSystemState(SYS_BUSY);
-    if (LaunchWorker(std::move(fn)))
+    if (LaunchMeasWorker(std::move(fn)))
         return true;
     // Without its worker nothing happens: the system must not stay busy for good. Running comes
     // back with its pause flag, which the busy state left as it was.
@@ -324,21 +393,32 @@ bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what
 
 void CMeasControl::StartSystem(int startOsc)
 {
-    m_bStartOsc = startOsc;
-    StartBusyWorker([this] { DoStartSystem(); },
+    // The argument is the worker's own: a start waiting in line takes it at its turn.
+    StartBusyWorker(
+        [this, startOsc] {
+            m_bStartOsc = startOsc;
+            DoStartSystem();
+        },
                     QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
 void CMeasControl::StopSystem()
 {
-    if (!StartBusyWorker([this] { DoStopSystem(); },
+    // A stop that waited in line may find the system stopped already (by the worker before it):
+    // the kernel's stop then leaves the busy state this stop set, which must not stay.
+    auto stop = [this] {
+        DoStopSystem();
+        if (m_pMeasKernel->GetSystemState() == SYS_BUSY)
+            m_pMeasKernel->SetSystemState(SYS_STOPPED);
+    };
+    if (!StartBusyWorker(stop,
                          QStringLiteral("Не удалось запустить поток остановки измерения.")))
         m_bAutoStop = 1; // the operator's stop did not happen: a later limit keeps its reason
 }
 
 void CMeasControl::StartNewMeasWorker(int autoFlag)
 {
-    if (!LaunchWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
+    if (!LaunchMeasWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток нового измерения."));
 }
 

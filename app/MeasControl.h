@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CFileException;
 class CMeasSummModel;
@@ -143,6 +145,22 @@ public:
     void OnMarker();        // 32777: a time marker with the operator's text
 
     // ---- starting the workers ----
+    //
+    // The measurement's workers (the new measurement and the automatic restart, the start, the
+    // pause and its continue, the stop, the oscillograph's stop and the frame's restart of the
+    // devices) create, write and close the measurement's files and change the record and the
+    // kernel's measurement state: they run one at a time. LaunchMeasWorker is the one way to start
+    // one. A worker asked for while another runs waits in line and starts on the same thread when
+    // the one before it has returned: so do the kernel's own requests (a limit's stop, the start
+    // once the devices are ready again, a repeat), which cannot be refused. The operator's commands
+    // that would start one, or that open or read what the workers change (stored files, settings
+    // files), are disabled meanwhile: MeasWorkerActive is a condition of the command states and
+    // of the hot keys, and the handlers check it again for any other way in.
+    //
+    // Every thread the frame starts goes through LaunchWorker or LaunchMeasWorker and is counted
+    // until its function has returned (one waiting in line too); WaitForWorkers waits for them all
+    // before the frame and the kernel go.
+    //
     // Busy state, remember the oscillograph argument, the start worker. A worker that cannot be
     // started leaves the state as it was and is reported.
     virtual void StartSystem(int startOsc);
@@ -150,11 +168,19 @@ public:
     virtual void StopSystem();
     // The new-measurement worker (autoFlag non-zero: automatic restart); the state is not changed.
     virtual void StartNewMeasWorker(int autoFlag);
-    // Measurement workers started and not yet returned.
+    // Workers started (or waiting in line) and not yet returned.
     int RunningWorkers() const { return m_nRunningWorkers.load(); }
-    // Waits until every measurement worker has returned, serving the calls they send meanwhile
-    // (the owner calls it before anything the workers use goes).
+    // A measurement worker runs or waits in line.
+    bool MeasWorkerActive() const { return m_nMeasWorkers.load() != 0; }
+    // Waits until every worker has returned, serving the calls they send meanwhile (the owner calls
+    // it before anything the workers use goes).
     void WaitForWorkers();
+    // A thread of the frame that is not a measurement worker (a device switch that may take its
+    // time): counted until its function has returned. False when it could not be started.
+    bool LaunchWorker(std::function<void()> fn);
+    // A measurement worker, in line behind the one that runs (see above). False when it could not
+    // be started (nothing of it then runs).
+    bool LaunchMeasWorker(std::function<void()> fn);
 
     // ---- worker bodies (each runs on the thread that calls it) ----
     void DoNewMeas(int autoFlag);
@@ -283,8 +309,8 @@ protected:
     virtual void CalibrMeasStopped() {}
 
 private:
-    // StartWorker with the worker counted until its function has returned.
-    bool LaunchWorker(std::function<void()> fn);
+    // Runs fn, then the workers that joined the line meanwhile, on the calling worker thread.
+    void RunMeasLine(std::function<void()> fn);
     // Busy state and a worker; without its worker the previous state comes back and the failure
     // is reported (what names the worker). False then.
     bool StartBusyWorker(std::function<void()> fn, const QString& what);
@@ -308,4 +334,10 @@ private:
 
     std::unique_ptr<IMeasKernel> m_pMeasKernel;
     std::atomic<int> m_nRunningWorkers{0};
+    // The measurement workers running or in line; the line itself and whether its thread runs,
+    // under m_LineLock (a leaf lock: held only to queue or take a worker).
+    std::atomic<int> m_nMeasWorkers{0};
+    std::mutex m_LineLock;
+    std::deque<std::function<void()>> m_MeasLine;
+    bool m_bLineRunning = false;
 };

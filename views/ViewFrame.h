@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CKernel;
@@ -50,6 +51,9 @@ public:
     virtual void RestoreTitle() = 0;
     // Posts the frame its notification message with a code and an argument.
     virtual void PostNotify(WPARAM code, LPARAM arg) = 0;
+    // Runs fn on a worker thread that the frame counts with its measurement workers, one at a
+    // time with them, and waits for before it and the kernel go; false when none could start.
+    virtual bool RunMeasWorker(std::function<void()> fn) = 0;
 
     // Services of the plot areas with a default for frames that do not offer them:
     // - the text of a pane of the frame's status bar (the dragged threshold, the cursor read-out);

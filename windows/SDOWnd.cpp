@@ -248,8 +248,10 @@ void CSDOWnd::OnWaveform(WPARAM wParam, LPARAM lParam)
         m_bRedraw = 0;
         Redraw();
     } else if (lParam != 0) {
-        // The first waveform after the oscillograph's stop was asked for: the stop runs apart.
-        std::thread([kernel] { kernel->H_StopSdo(); }).detach();
+        // The first waveform after the oscillograph's stop was asked for: the stop runs apart, as
+        // one of the frame's measurement workers (which the frame waits for before the kernel goes).
+        if (CViewFrame* frame = GetViewFrame())
+            frame->RunMeasWorker([kernel] { kernel->H_StopSdo(); });
     }
 }
 

@@ -228,7 +228,7 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
     const bool retiredIdle = std::none_of(m_RetiredChannels.begin(), m_RetiredChannels.end(),
                                           [](const auto& ch) { return ch->HasRunningThread(); });
     std::unique_lock list(m_ChannelsLock);
-    if (retiredIdle && RunningThreads() <= 1)
+    if (retiredIdle && RunningThreads() <= 1 && !m_bChanEventsBusy.load())
         m_RetiredChannels.clear();
     for (auto& ch : m_Channels)
         if (ch)

@@ -337,6 +337,9 @@ void CZelkorHard::UpdateMinMaxThreshold(int64_t channel)
 {
     if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
         return;
+    // The threshold tables and the records they come from are written under the settings lock:
+    // the command workers rewrite them while the window thread applies a sheet.
+    const auto settings = CChannel::LockSettings();
     const CChannel* ch = Chan(channel);
     if (!ch || channel >= int64_t(KernelTableChannels()))
         return;
@@ -349,6 +352,7 @@ void CZelkorHard::UpdateMinMaxThresholds()
 {
     if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
         return;
+    const auto settings = CChannel::LockSettings();
     const uint32_t n = KernelTableChannels();
     for (uint32_t i = 0; i < n; ++i) {
         if (Chan(i)) {

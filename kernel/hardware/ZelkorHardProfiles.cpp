@@ -206,10 +206,14 @@ void CZelkorHard::OnProfilesettings(int argument)
     io.nArgument = argument;
     try {
         io.records.reserve(size_t(channels) * count);
-        for (uint32_t c = 0; c < channels; ++c)
+        // The records are copied under the settings lock: the command workers and the device
+        // reports change them meanwhile.
+        const auto settings = CChannel::LockSettings();
+        for (uint32_t c = 0; c < channels; ++c) {
+            const CChannel* ch = GetChannel(c);
             for (uint32_t p = 0; p < count; ++p)
-                io.records.push_back(m_Channels[c] && m_Channels[c]->HasRecords() ? m_Channels[c]->Rec(p)
-                                                                                  : TAGChanRecord{});
+                io.records.push_back(ch && ch->HasRecords() ? ch->Rec(p) : TAGChanRecord{});
+        }
     } catch (const std::bad_alloc&) {
         m_pKernel->MemFailed(QStringLiteral("ZelkorHard::OnProfilesettings"),
                              UINT(size_t(channels) * count * sizeof(TAGChanRecord)));
@@ -244,7 +248,7 @@ void CZelkorHard::OnProfilesettings(int argument)
     {
         const auto settings = CChannel::LockSettings();
         for (uint32_t c = 0; c < channels; ++c) {
-            CChannel* ch = m_Channels[c].get();
+            CChannel* ch = GetChannel(c);
             if (!ch || !ch->HasRecords())
                 continue;
             aside[c] = ch->Rec();

@@ -40,6 +40,12 @@ void CZelkorHard::StartSystem()
 {
     if (m_bRunning || m_bPaused)
         return;
+    // A device set-up still running (one a device's failure started) rebuilds the channel list
+    // the start's commands walk: it ends first.
+    {
+        std::unique_lock lock(m_Lock);
+        WaitForSetupEnd(lock);
+    }
     // 1. The channels' calibrator workers stop.
     RestartNoticeToChannels();
 
@@ -306,9 +312,27 @@ void CZelkorHard::ApplyChannelPreFilter(uint32_t channel)
 
 BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
 {
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
-    if (!AcquireChannelEvents(channels))
-        return FALSE;
+    // The channels of the round, taken under the list's lock: a set-up replaces the list meanwhile.
+    // A replaced channel is retired, and not destroyed while a round holds the channel events: the
+    // list taken is the one in force once this round holds them, or it is taken again.
+    std::vector<CChannel*> list;
+    auto current = [this] {
+        std::vector<CChannel*> now;
+        std::shared_lock lock(m_ChannelsLock);
+        const size_t n = std::min<size_t>(m_nMaxChannel, m_Channels.size());
+        for (size_t i = 0; i < n; ++i)
+            now.push_back(m_Channels[i].get());
+        return now;
+    };
+    for (;;) {
+        list = current();
+        if (!AcquireChannelEvents(uint32_t(list.size())))
+            return FALSE;
+        if (current() == list)
+            break;
+        ReleaseChannelEvents();
+    }
+    const uint32_t channels = uint32_t(list.size());
     std::vector<platform::CEvent*> events = ChannelEvents();
 
     // 1. The calibrator values of the argument's channel.
@@ -316,7 +340,7 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
     int32_t calibOff = 0;
     if (argument >= 0 && uint32_t(argument) < channels) {
         const auto settings = CChannel::LockSettings();
-        if (const CChannel* ch = m_Channels[size_t(argument)].get(); ch && ch->HasRecords()) {
+        if (const CChannel* ch = list[size_t(argument)]; ch && ch->HasRecords()) {
             ampCode = int32_t(ch->Rec().Calibr.nAmpCode);
             calibOff = ch->Rec().Calibr.bOn ? 0 : 1;
         }
@@ -324,7 +348,7 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
 
     // 2. Every channel of a set-up device runs the command.
     for (uint32_t i = 0; i < channels; ++i) {
-        CChannel* ch = m_Channels[i].get();
+        CChannel* ch = list[i];
         bool started = false;
         if (ch && ch->HasRecords()) {
             uint32_t input = 0, device = 0;
@@ -353,7 +377,7 @@ BOOL CZelkorHard::CommandToAllDevices(int32_t type, int32_t argument)
 
     // 4. What follows the command on every channel.
     for (uint32_t i = 0; i < channels; ++i) {
-        CChannel* ch = m_Channels[i].get();
+        CChannel* ch = list[i];
         if (!ch || !ch->HasRecords())
             continue;
         if (type == 1) {

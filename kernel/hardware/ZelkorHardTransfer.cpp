@@ -397,10 +397,13 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
     ArmTimer(timeout);
     m_ReplyEvent.Reset();
 
-    const TAGChanRecord& r = Rec();
+    // The record is read under the settings lock every time it is needed, never kept: the profiles
+    // dialog replaces the records meanwhile (another count of profiles reallocates them).
     const uint32_t guard[5] = {kModeGuard, kModeGuard, kModeGuard, kModeGuard, kModeOnWord};
     const uint32_t zeros[5] = {};
+    // The following run inside send, under the settings lock.
     auto shortCommand = [&](uint16_t value) {
+        const TAGChanRecord& r = Rec();
         ++m_nCmdTotal[0];
         ++m_nCmdCycle[0];
         SendModuleCommandShort(r.nInput, r.nDevice, r.nChanOnDevice, value);
@@ -411,6 +414,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
         return 68;
     };
     auto filterSetCommand = [&]() {
+        const TAGChanRecord& r = Rec();
         const uint32_t slotCount = std::min<uint32_t>(GetSlotCount(), 20);
         for (uint32_t s = 0; s < slotCount; ++s)
             if (m_Caps.nHighPass[s] == r.nHighPass && m_Caps.nLowPass[s] == r.nLowPass &&
@@ -421,7 +425,8 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
     };
     // The calibrator's present state once more, without inverting it again on a repetition.
     auto calibratorState = [&]() {
-        if (Rec().Calibr.bOn) {
+        const TAGChanRecord& r = Rec();
+        if (r.Calibr.bOn) {
             if ((r.nModuleFlags & MODFLAGS_CALIBR) == MODFLAGS_CALIBR) {
                 if (r.Calibr.nMode == 0) {
                     const uint32_t words[2] = {r.Calibr.nAmpCode, 1};
@@ -605,7 +610,15 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
         if (m_nRetry == 1) {
             ++m_nCmdTotal[4];
             ++m_nCmdCycle[4];
-            SendModuleCommand(r.nInput, r.nDevice, r.nChanOnDevice, 0, 0, nullptr);
+            uint16_t input = 0, device = 0, channel = 0;
+            {
+                const auto settings = LockSettings();
+                const TAGChanRecord& r = Rec();
+                input = r.nInput;
+                device = r.nDevice;
+                channel = r.nChanOnDevice;
+            }
+            SendModuleCommand(input, device, channel, 0, 0, nullptr);
         } else {
             m_nConfirmed = 0;
             const auto settings = LockSettings();

@@ -43,6 +43,11 @@ void Running(SCommandConditions& c)
 {
     c.nState = SYS_RUNNING;
 }
+// A measurement worker runs or waits in line.
+void MeasWorker(SCommandConditions& c)
+{
+    c.bMeasWorker = 1;
+}
 // Running with the calibration open and running on the devices.
 void CalibrRunning(SCommandConditions& c)
 {
@@ -121,6 +126,21 @@ const Rule kRules[] = {
     {"RestartIdle", 32948, [](auto&) {}, 1, -1},
     {"RestartBusy", 32948, [](auto& c) { c.nState = SYS_BUSY; }, 0, -1},
     {"RestartOffline", 32948, [](auto& c) { c.bOnline = 0; }, 0, -1},
+    // While a measurement worker runs (or waits in line), the commands that would start another and
+    // those that open what the workers change wait; the others keep their rules.
+    {"RestartDuringMeasWorker", 32948, MeasWorker, 0, -1},
+    {"NewMeasDuringMeasWorker", 32810, [](auto& c) { MeasWorker(c); c.bLogin = 1; }, 0, -1},
+    {"NewMeasWithoutWorker", 32810, [](auto& c) { c.bLogin = 1; }, 1, -1},
+    {"StartDuringMeasWorker", 32771, [](auto& c) { MeasWorker(c); c.bLogin = 1; c.bStartAllowed = 1; }, 0, -1},
+    {"StopDuringMeasWorker", 32773, [](auto& c) { MeasWorker(c); Running(c); }, 0, -1},
+    {"StopRunningWithoutWorker", 32773, Running, 1, -1},
+    {"PauseDuringMeasWorker", 32772, [](auto& c) { MeasWorker(c); Running(c); c.bPaused = 1; }, 0, 1},
+    {"OpenDataDuringMeasWorker", 32817, MeasWorker, 0, -1},
+    {"FilterViewDuringMeasWorker", 32821, MeasWorker, 0, -1},
+    {"OpenSettingsDuringMeasWorker", 32890, MeasWorker, 0, -1},
+    {"NewSettingsDuringMeasWorker", 32778, MeasWorker, 0, -1},
+    {"NewLocationDuringMeasWorker", 32868, MeasWorker, 1, -1},
+    {"MarkerDuringMeasWorker", 32777, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
     // Replay and the bars.
     {"ReadBarIdle", 32970, [](auto&) {}, 0, 0},
     {"ReadBarReplaying", 32970, [](auto& c) { Replaying(c); c.bReadBarVisible = 1; }, 1, 1},
@@ -178,6 +198,14 @@ const KeyRule kKeyRules[] = {
     {"OscStartRunning", 32903, Running, true},
     {"CriterionReplaying", 32939, Replaying, false},
     {"OtherCommandAlways", 32952, Replaying, true},
+    {"StartDuringMeasWorker", 32771, [](auto& c) { c.bLogin = 1; c.bStartAllowed = 1; MeasWorker(c); }, false},
+    {"StopDuringMeasWorker", 32773, [](auto& c) { Running(c); MeasWorker(c); }, false},
+    {"PauseDuringMeasWorker", 32772, [](auto& c) { Running(c); MeasWorker(c); }, false},
+    {"NewMeasDuringMeasWorker", 32810, [](auto& c) { c.bLogin = 1; MeasWorker(c); }, false},
+    {"RestartDuringMeasWorker", 32948, [](auto& c) { c.bLoginRestart = 1; MeasWorker(c); }, false},
+    {"OpenDataDuringMeasWorker", 32817, MeasWorker, false},
+    {"OpenSettingsDuringMeasWorker", 32890, MeasWorker, false},
+    {"MarkerDuringMeasWorker", 32777, [](auto& c) { Running(c); MeasWorker(c); }, true},
 };
 
 class HotKeyRules : public ::testing::TestWithParam<KeyRule>

@@ -373,13 +373,22 @@ protected:
         Command(cmd::ID_NEW_MEAS);
         return Run([&] { return frame->RunningWorkers() == 0 && Enabled(cmd::ID_START); });
     }
+    // The measurement's commands wait while one of its workers runs, as the operator does.
+    bool MeasWorkersDone()
+    {
+        return Run([&] { return !frame->MeasWorkerActive(); });
+    }
     bool Start()
     {
+        if (!MeasWorkersDone())
+            return false;
         Command(cmd::ID_START);
         return Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; });
     }
     bool Stop()
     {
+        if (!MeasWorkersDone())
+            return false;
         boxes.answers.push_back(IDYES);
         Command(cmd::ID_STOP);
         return Run([&] {

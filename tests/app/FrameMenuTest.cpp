@@ -96,6 +96,7 @@ protected:
     {
         kernel->m_bReadingFile = 0;
         frame->m_bReadPaused = 0;
+        ASSERT_TRUE(MeasWorkersDone());
         if (kernel->GetSystemState() == SYS_PAUSED)
             Command(cmd::ID_PAUSE);
         if (kernel->GetSystemState() != SYS_STOPPED) {

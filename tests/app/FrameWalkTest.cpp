@@ -122,17 +122,41 @@ protected:
         return s;
     }
 
+    // The walk of a seed, ZK_WALK_STEPS steps long (300 by default).
+    void Walk(uint32_t seed);
+
     std::mt19937 m_Rng;
     std::deque<QString> m_Trail;
     bool m_bVerbose = false;
+};
+
+// Seeds whose walks once crashed the frame or raced its workers: two measurement workers at once
+// (a second new measurement, a stop beside a new measurement's stop), a restart worker the frame
+// did not wait for, a stored file opened while a measurement was prepared, a start beside a device
+// set-up, the channel records read beside their writers, the test's own box answers.
+class FrameWalkSeed : public FrameWalk, public testing::WithParamInterface<uint32_t>
+{
 };
 
 } // namespace
 
 TEST_F(FrameWalk, ARandomWalkOfTheFrameNeitherCrashesNorLeavesABoxUnanswered)
 {
-    const uint32_t seed = qEnvironmentVariableIsSet("ZK_WALK_SEED") ? qEnvironmentVariable("ZK_WALK_SEED").toUInt()
-                                                                     : 20251214u;
+    Walk(qEnvironmentVariableIsSet("ZK_WALK_SEED") ? qEnvironmentVariable("ZK_WALK_SEED").toUInt() : 20251214u);
+}
+
+TEST_P(FrameWalkSeed, NeitherCrashesNorLeavesABoxUnanswered)
+{
+    Walk(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkSeed,
+                         testing::Values(9008u, 9016u, 9019u, 9025u, 9033u, 9044u, 9074u, 9088u, 9111u, 9115u,
+                                         9122u, 9137u, 9144u, 9148u, 9149u, 9154u, 9158u, 9160u, 9165u, 9184u,
+                                         9189u, 9195u, 9216u));
+
+void FrameWalk::Walk(uint32_t seed)
+{
     const int steps = qEnvironmentVariableIsSet("ZK_WALK_STEPS") ? qEnvironmentVariableIntValue("ZK_WALK_STEPS") : 300;
     m_bVerbose = qEnvironmentVariableIntValue("ZK_WALK_VERBOSE") != 0;
     m_Rng.seed(seed);
@@ -165,9 +189,10 @@ TEST_F(FrameWalk, ARandomWalkOfTheFrameNeitherCrashesNorLeavesABoxUnanswered)
     for (int step = 0; step < steps; ++step) {
         ASSERT_FALSE(frame->IsClosed());
         // Each box of this step gets a chosen answer first, then the recorder's default.
-        boxes.answers.clear();
+        std::deque<int> answers;
         for (int i = 0; i < 3; ++i)
-            boxes.answers.push_back(Chance(50) ? IDYES : IDNO);
+            answers.push_back(Chance(50) ? IDYES : IDNO);
+        boxes.SetAnswers(std::move(answers));
         const uint32_t kind = Rand(100);
         if (kind < 55) {
             frame->UpdateCommandStates();
@@ -250,7 +275,9 @@ TEST_F(FrameWalk, ARandomWalkOfTheFrameNeitherCrashesNorLeavesABoxUnanswered)
     }
     // The end: whatever runs is stopped, no worker is left.
     watcher.script = [this](QWidget* w) { return Answer(w); };
-    boxes.answers = {IDYES, IDYES};
+    boxes.SetAnswers({IDYES, IDYES});
+    // The measurement's commands wait while one of its workers runs.
+    EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
     if (kernel->GetSystemState() == SYS_PAUSED)
         Command(cmd::ID_PAUSE);
     if (kernel->GetSystemState() != SYS_STOPPED)

@@ -327,6 +327,7 @@ public:
     int busy = 0, running = 0, paused = 0;
     UINT sdoState = 0;
     int startAllowed = 0, recordSdo = 0, sdoFileError = 0, restore[2] = {0, 0};
+    bool stopOnlyRunning = false;
     DWORD sumEvents = 0;
     uint32_t sdoCount = 0, sdoLimit = 0xFFFFFFFF;
     int unsavedData = 0, unsavedSdo = 0, saveConfigOk = 1;
@@ -397,6 +398,9 @@ public:
     void H_StopSystem() override
     {
         L("H_StopSystem");
+        // The kernel's stop does nothing to a system that does not run (its busy state stays).
+        if (stopOnlyRunning && !running)
+            return;
         busy = running = paused = 0;
         dataFile = sdoFile = nullptr;
     }
@@ -1123,6 +1127,52 @@ TEST_F(MeasWorkers, TheOwnerWaitsUntilEveryWorkerHasReturned)
     EXPECT_EQ(control->m_bPaused, 1);
     EXPECT_EQ(kernel->Calls({"H_PauseSystem"}), QStringList({"H_PauseSystem"}));
     worker.join();
+}
+
+// The measurement's workers run one at a time: a request of the kernel's own made while one runs
+// waits in line and runs on the same thread after it; the operator's commands that would start
+// another are refused meanwhile, before any question.
+TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
+{
+    PrepareAndStart();
+    control->holdWorkers = true;
+    control->OnPause();
+    ASSERT_TRUE(control->held);
+    std::function<void()> line = std::move(control->held);
+    control->held = nullptr;
+    EXPECT_TRUE(control->MeasWorkerActive());
+
+    // A limit's stop from the kernel joins the line: busy at once, no thread of its own.
+    control->StopSystem();
+    EXPECT_EQ(kernel->GetSystemState(), SYS_BUSY);
+    EXPECT_FALSE(control->held);
+    EXPECT_EQ(control->RunningWorkers(), 2);
+
+    // The operator's commands wait: no question, no worker.
+    boxes.answers = {IDYES, IDYES};
+    control->OnStop();
+    control->OnNewMeas();
+    control->OnPause();
+    control->OnStart();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_FALSE(control->held);
+    EXPECT_EQ(control->RunningWorkers(), 2);
+
+    kernel->log.clear();
+    std::thread worker(std::move(line));
+    control->WaitForWorkers();
+    worker.join();
+    EXPECT_EQ(kernel->Calls({"H_PauseSystem", "H_StopSystem"}), QStringList({"H_PauseSystem", "H_StopSystem"}));
+    EXPECT_EQ(control->RunningWorkers(), 0);
+    EXPECT_FALSE(control->MeasWorkerActive());
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+
+    // A stop whose turn comes when the system has stopped already leaves no busy state behind.
+    control->holdWorkers = false;
+    kernel->stopOnlyRunning = true;
+    control->StopSystem();
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_EQ(control->RunningWorkers(), 0);
 }
 
 TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)

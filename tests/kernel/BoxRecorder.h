@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 class BoxRecorder
 {
@@ -35,10 +36,19 @@ public:
 
     void Clear()
     {
+        std::lock_guard lock(m_Lock);
         texts.clear();
         captions.clear();
         types.clear();
         defaults.clear();
+    }
+
+    // The answers of the boxes to come, in place of those left; under the recorder's lock, as a
+    // worker's box may take one meanwhile.
+    void SetAnswers(std::deque<int> given)
+    {
+        std::lock_guard lock(m_Lock);
+        answers = std::move(given);
     }
 
     // An answer that presses the box's default button, as Return does.

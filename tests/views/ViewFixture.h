@@ -11,6 +11,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
+#include "platform/Win.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +34,8 @@ public:
     }
     ~CTestViewFrame() override
     {
+        // A worker a window started returns first, as before the real frame goes.
+        platform::MsgWaitUntil([this] { return m_nWorkers.load() == 0; }, INFINITE);
         // The windows go with the MDI area, before the frame's services do.
         delete m_pArea;
         SetViewFrame(nullptr);
@@ -48,6 +55,16 @@ public:
     void RefreshPage() override { ++m_nRefreshes; }
     void RestoreTitle() override {}
     void PostNotify(WPARAM code, LPARAM arg) override { m_Notices.emplace_back(code, arg); }
+    bool RunMeasWorker(std::function<void()> fn) override
+    {
+        ++m_nWorkers;
+        std::thread([this, fn = std::move(fn)] {
+            fn();
+            --m_nWorkers;
+            platform::NotifyWaiters();
+        }).detach();
+        return true;
+    }
 
     bool JbtCritSettings(int* show, int* mode, float limits[3]) override
     {
@@ -80,6 +97,7 @@ public:
     int m_nJbtShow = 0, m_nJbtMode = 0; // the JB/T criterion's show flag and mode
     float m_fJbtLimits[3] = {};
     std::vector<std::pair<WPARAM, LPARAM>> m_Notices;
+    std::atomic<int> m_nWorkers{0}; // the windows' workers not yet returned
     // The frame's additional line (none shown until a test sets one).
     TAGImportLineData m_ImportLine{};
     std::vector<TAGImpPoint> m_arrImportPoints;
