@@ -16,6 +16,7 @@
 #include "platform/LockWatch.h"
 #include "platform/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -658,6 +659,10 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
     // Unbuffered: the kernel's writer thread writes into the file while the workers flush it and
     // read its length.
     auto* file = new QFile(name);
+    // The file outlives this worker and the window thread closes it: it belongs to the window
+    // thread, so the worker's thread data ends with the worker, not when the file is deleted.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        file->moveToThread(app->thread());
     errno = 0;
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         // The record keeps the new name only once the file exists: the next new-measurement dialog
