@@ -188,10 +188,15 @@ TEST_F(HardNet, ALineComesBackAfterEveryLossOfItsConnection)
     };
     ASSERT_TRUE(named());
     const QString retry = QStringLiteral("Связь с сетевым устройством: 10.0.0.1 не установлена!");
+    // The interrogation that follows each connection ends with this line: the input's state and
+    // names are back as soon as the connection is made, before the interrogation has started.
+    const QString ready = QStringLiteral("Инициализация аппаратной части успешно завершена.");
+    ASSERT_EQ(Lines().filter(ready).size(), 1);
     for (int loss = 1; loss <= 4; ++loss) {
         h.DisconnectNetDevice(0);
-        ASSERT_TRUE(
-            PumpUntil([&] { return named() && h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }))
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Lines().filter(ready).size() == loss + 1 && named() && h.RunningThreads() == 0; },
+            [] { ZKD_Sim_Advance(10000); }))
             << "loss " << loss << "\n"
             << Lines().join('\n').toStdString();
         EXPECT_EQ(Lines().filter(retry).size(), loss);
