@@ -154,6 +154,22 @@ QString WriteLocation(const QString& root, std::vector<CGroup> groups)
     return path;
 }
 
+// A calibration of four channels with emitters on the first two, changed by adjust, saved as
+// plate.clb: its path, empty when it could not be saved.
+QString WritePlateCalibration(CKernel& kernel, const QString& root,
+                              const std::function<void(CCalibrSettings&)>& adjust = {})
+{
+    CCalibrKernelEnv env(kernel);
+    CCalibrSettings set;
+    set.SetNew(4);
+    set.m_ChanList = {0, 1, 2, 3};
+    set.m_EmitList = {0, 1};
+    if (adjust)
+        adjust(set);
+    const QString path = root + QStringLiteral("plate.clb");
+    return set.Save(path, env) == 1 ? path : QString();
+}
+
 class FrameOffline : public FrameHarness
 {
 protected:
@@ -648,14 +664,7 @@ TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
     };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
-    {
-        CCalibrKernelEnv env(*kernel);
-        CCalibrSettings set;
-        set.SetNew(4);
-        set.m_ChanList = {0, 1, 2, 3};
-        set.m_EmitList = {0, 1};
-        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
-    }
+    ASSERT_EQ(WritePlateCalibration(*kernel, root), root + QStringLiteral("plate.clb"));
     ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
     const auto calibrationCount = [&] {
         ICalibrSession* c = frame->GetLocalMan()->GetCalibration();
@@ -981,16 +990,12 @@ TEST_F(FrameOnline, ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWin
         if (auto* m = qobject_cast<C2DLocalWnd*>(w); m && !map)
             map = m;
     ASSERT_NE(map, nullptr);
-    {
-        CCalibrKernelEnv env(*kernel);
-        CCalibrSettings set;
-        set.SetNew(4);
-        set.m_ChanList = {0, 1, 2, 3};
-        set.m_EmitList = {0, 1};
-        set.m_Params.NT.Enable = 0;
-        set.m_Params.CT.Enable = 0;
-        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
-    }
+    ASSERT_EQ(WritePlateCalibration(*kernel, root,
+                                    [](CCalibrSettings& set) {
+                                        set.m_Params.NT.Enable = 0;
+                                        set.m_Params.CT.Enable = 0;
+                                    }),
+              root + QStringLiteral("plate.clb"));
     ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
     ASSERT_TRUE(Prepare());
     ASSERT_TRUE(Start());
@@ -1032,14 +1037,7 @@ TEST_F(FrameOnline, ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWin
 
 TEST_F(FrameOnline, AnOpenedCalibrationShowsItsBarAndItsClosingHidesIt)
 {
-    {
-        CCalibrKernelEnv env(*kernel);
-        CCalibrSettings set;
-        set.SetNew(4);
-        set.m_ChanList = {0, 1, 2, 3};
-        set.m_EmitList = {0, 1};
-        ASSERT_EQ(set.Save(root + QStringLiteral("plate.clb"), env), 1);
-    }
+    ASSERT_EQ(WritePlateCalibration(*kernel, root), root + QStringLiteral("plate.clb"));
     chooseFile = [this](bool open, const QString& ext) {
         return open && ext == QStringLiteral("clb") ? root + QStringLiteral("plate.clb") : QString();
     };

@@ -217,22 +217,42 @@ TEST(FrameGL, AnAlarmLightsItsZoneInTheThreeDimensionalPicture)
     QDir::setCurrent(saved);
 }
 
+namespace
+{
+
+// A kernel with one board of eight channels in a work folder of its own (current until the test's
+// end, whatever ends it), for a frame that opens a data file: the file's header the frame shows is
+// accepted.
+class FrameGLFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = folder.Enter();
+        ASSERT_FALSE(root.isEmpty());
+        ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
+        SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
+        kernel.H_UpdateMaxChan();
+        previous = platform::SetDialogHandler(
+            [](QDialog& d) { return dynamic_cast<CMeasHdrShow*>(&d) ? int(IDOK) : int(IDCANCEL); });
+    }
+    void TearDown() override { platform::SetDialogHandler(previous); }
+
+    CWorkFolder folder;
+    QString root;
+    BoxRecorder boxes;
+    CKernel kernel;
+    platform::DialogHandler previous;
+};
+
+} // namespace
+
 // A 40-second file of 160 hits on eight channels (a hit every quarter second, the channels taking
 // turns, amplitude and duration stepping within their first ranges) replayed by the frame: every
 // hit is a point of the 3-D correlation window of amplitude, duration and time, drawn by the end of
 // the replay, and the picture is the one a whole redraw gives.
-TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
+TEST_F(FrameGLFile, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString saved = QDir::currentPath();
-    const QString root = QDir(dir.path()).canonicalPath() + QLatin1Char('/');
-    QDir::setCurrent(root);
-    BoxRecorder boxes;
-    CKernel kernel;
-    ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
-    SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
-    kernel.H_UpdateMaxChan();
     const QString path = root + QStringLiteral("replay.zkd");
     TAG_MEAS_HEADER rec = dftest::MeasRecord(path, QString());
     rec.dwInterval = 1000000; // one-second intervals
@@ -242,8 +262,6 @@ TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
             s.AddHit(dftest::Hit(uint16_t(i % 8), 300 + 40 * uint32_t(i % 5), uint64_t(i) * 250000,
                                  200 + 150 * uint32_t(i % 7)));
     });
-    const platform::DialogHandler previous = platform::SetDialogHandler(
-        [](QDialog& d) { return dynamic_cast<CMeasHdrShow*>(&d) ? int(IDOK) : int(IDCANCEL); });
     {
         CMainFrame frame(kernel);
         ASSERT_TRUE(frame.LoadFrame());
@@ -295,25 +313,13 @@ TEST(FrameGL, AReplayedFileIsDrawnWholeInThe3DCorrelationWindow)
                 .save(shots + QStringLiteral("/frame_replayed_correlation.png"));
         }
     }
-    platform::SetDialogHandler(previous);
-    QDir::setCurrent(saved);
 }
 
 // A data file opened in the frame with a volumetric group open: the sources its reading locates
 // show in the group's 3-D window, which was drawn before (without them), with nothing but the
 // location asking it to draw them.
-TEST(FrameGL, AVolumetricGroupsWindowDrawsTheSourcesAFileLocates)
+TEST_F(FrameGLFile, AVolumetricGroupsWindowDrawsTheSourcesAFileLocates)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString saved = QDir::currentPath();
-    const QString root = QDir(dir.path()).canonicalPath() + QLatin1Char('/');
-    QDir::setCurrent(root);
-    BoxRecorder boxes;
-    CKernel kernel;
-    ASSERT_EQ(kernel.InitKernel(1, root + QStringLiteral("none.cfg"), QString()), 1);
-    SetUpOneBoardOfEightChannels(*kernel.GetHardPtr());
-    kernel.H_UpdateMaxChan();
     // A box of 2 x 1.5 x 1 m with a sensor in each corner; forty sources in a row through it, a
     // tenth of a second apart, heard at the eight corners.
     const CGroup box = loctest::BoxRecord();
@@ -333,8 +339,6 @@ TEST(FrameGL, AVolumetricGroupsWindowDrawsTheSourcesAFileLocates)
         for (const TAG_EV_DATA_OUT& h : hits)
             s.AddHit(h);
     });
-    const platform::DialogHandler previous = platform::SetDialogHandler(
-        [](QDialog& d) { return dynamic_cast<CMeasHdrShow*>(&d) ? int(IDOK) : int(IDCANCEL); });
     {
         CMainFrame frame(kernel);
         ASSERT_TRUE(frame.LoadFrame());
@@ -367,8 +371,6 @@ TEST(FrameGL, AVolumetricGroupsWindowDrawsTheSourcesAFileLocates)
         if (const QString shots = qEnvironmentVariable("ZK_SHOT_DIR"); !shots.isEmpty())
             located.save(shots + QStringLiteral("/frame_volume_located.png"));
     }
-    platform::SetDialogHandler(previous);
-    QDir::setCurrent(saved);
 }
 
 // The 3-D windows draw off the screen and paint their pictures as the 2-D windows do: the frame
