@@ -296,31 +296,45 @@ protected:
     // the devices' work is over, and on until the command returns.
     void CommandDuringSetUp(UINT command, SWaited* waited)
     {
-        std::atomic<bool> returned{false};
-        const auto work = [&] {
-            return hmtest::PumpUntil([&] { return waited->waiting.load() || returned.load(); }, {}, 60000) &&
-                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
-                                     [] { ZKD_Sim_Advance(10000); }, 60000);
-        };
-        bool inCommand = false;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
+        const bool done = CommandWhileTheClockStands(command, waited->waiting, 60000, [&] {
             const QCursor* cursor = QApplication::overrideCursor();
-            if (!inCommand || waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
+            if (waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
                 QApplication::activeModalWidget() || !hard->IsSetupRunning())
                 return;
             waited->channels = hard->GetMaxChannel();
             waited->waiting = true;
         });
+        ASSERT_TRUE(done)
+            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
+    }
+    // The frame's command, chosen while the clock stands: look runs every 5 ms while the command
+    // runs and sets waiting once the command waits for the devices' work; then another thread moves
+    // the clock until that work is over (within clockMs of simulated time), and on until the command
+    // returns; after runs once it has. False when the work never ended.
+    bool CommandWhileTheClockStands(UINT command, const std::atomic<bool>& waiting, int clockMs,
+                                    const std::function<void()>& look, const std::function<void()>& after = {})
+    {
+        std::atomic<bool> returned{false};
+        const auto work = [&] {
+            return hmtest::PumpUntil([&] { return waiting.load() || returned.load(); }, {}, 60000) &&
+                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
+                                     [] { ZKD_Sim_Advance(10000); }, clockMs);
+        };
+        bool inCommand = false;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (inCommand)
+                look();
+        });
         tick.start(5);
-        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
+        return hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
             inCommand = true;
             Command(command);
             inCommand = false;
+            if (after)
+                after();
             returned = true;
         });
-        ASSERT_TRUE(done)
-            << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
     // New measurement, with the clock then moved only until the set-up runs and waits for the
     // modules' answers.
@@ -919,13 +933,6 @@ protected:
     // moves the clock until the devices' work is over, and on until the command returns.
     void CommandDuringLogin(UINT command, SWaitedForLogin* waited)
     {
-        std::atomic<bool> returned{false};
-        const auto work = [&] {
-            return hmtest::PumpUntil([&] { return waited->waiting.load() || returned.load(); }, {}, 60000) &&
-                   hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
-                                     [] { ZKD_Sim_Advance(10000); }, 120000);
-        };
-        bool inCommand = false;
         const CChannel* first = hard->GetChannel(0);
         // The channels the login started with replaced before the modules were seen logged in (the
         // object first, then the state: a replacement after the login is seen with its state).
@@ -936,24 +943,16 @@ protected:
             waited->replacedInLogin = waited->replacedInLogin || (replaced && !waited->loggedIn);
             return state;
         };
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (!inCommand)
-                return;
-            const uint32_t state = look();
-            if (waited->waiting || !QApplication::overrideCursor() || hard->IsSetupRunning() || state != 5)
-                return;
-            waited->channels = hard->GetMaxChannel();
-            waited->waiting = true;
-        });
-        tick.start(5);
-        const bool done = hmtest::CallWhileWorkIsDriven(*hard, work, [&] {
-            inCommand = true;
-            Command(command);
-            inCommand = false;
-            look();
-            returned = true;
-        });
+        const bool done = CommandWhileTheClockStands(
+            command, waited->waiting, 120000,
+            [&] {
+                const uint32_t state = look();
+                if (waited->waiting || !QApplication::overrideCursor() || hard->IsSetupRunning() || state != 5)
+                    return;
+                waited->channels = hard->GetMaxChannel();
+                waited->waiting = true;
+            },
+            look);
         ASSERT_TRUE(done)
             << hmtest::ProtocolText(root + QStringLiteral("report.txt")).right(1500).toStdString();
     }
