@@ -575,7 +575,10 @@ TEST_F(MeasCycle, AMeasurementFromTheFramesCommands)
     EXPECT_FALSE(Enabled(cmd::ID_START));
     Pass(2000000);
     Command(cmd::ID_PAUSE);
-    ASSERT_TRUE(Run([&] { return kernel->GetSystemState() == SYS_RUNNING && frame->m_strTitle == running; }));
+    // The continuation is done when its worker has returned: until then the measurement's commands wait.
+    ASSERT_TRUE(Run([&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING && frame->m_strTitle == running;
+    }));
     EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
     EXPECT_FALSE(A(cmd::ID_PAUSE)->isChecked());
     Pass(3000000);
