@@ -336,13 +336,20 @@ protected:
             returned = true;
         });
     }
-    // New measurement, with the clock then moved only until the set-up runs and waits for the
-    // modules' answers.
+    // The clock moved only until a set-up runs and waits for the modules' answers; then, with the
+    // clock standing, the measurement's worker that started the set-up is served to its end (until
+    // it has returned, the measurement's commands wait). True when the set-up still waits then.
+    bool SetUpWaitingWithNoWorker()
+    {
+        return Run([&] { return hard->IsSetupRunning(); }) &&
+               hmtest::PumpUntil([&] { return frame->RunningWorkers() == 0; }) && hard->IsSetupRunning();
+    }
+    // New measurement, its set-up waiting for the modules.
     void NewMeasurementWaitingForTheModules()
     {
         ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
         Command(cmd::ID_NEW_MEAS);
-        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+        ASSERT_TRUE(SetUpWaitingWithNoWorker());
     }
 
     // The operator's "Фильтры всем" in the channel sheet ("Параметры каналов"): "Выбрать все" on
@@ -468,9 +475,7 @@ TEST_F(DeviceWait, FilesOpenedWhileTheModulesAreSetUpAndGetTheirBankOpenOnceThey
     // "Открыть..." of the data file while the next measurement's set-up waits for the modules
     // (the clock stands; no window is up yet): the file is read once the set-up and the bank
     // upload are over.
-    ASSERT_TRUE(Enabled(cmd::ID_NEW_MEAS));
-    Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(NewMeasurementWaitingForTheModules());
     ASSERT_TRUE(Enabled(cmd::ID_DATA_OPEN));
     chooseFile = [&](bool open, const QString&) { return open ? data : QString(); };
     qsizetype loaded = Loaded();
@@ -606,9 +611,7 @@ TEST_F(DeviceWait, AModuleRenamedWhileAConfigurationWaitsForTheSetUpIsTakenAndTh
     ASSERT_EQ(Protocol().count(renamed), 0);
 
     // The set-up of the new measurement waits for the modules (the clock stands).
-    ASSERT_TRUE(Enabled(cmd::ID_NEW_MEAS));
-    Command(cmd::ID_NEW_MEAS);
-    ASSERT_TRUE(Run([&] { return hard->IsSetupRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(NewMeasurementWaitingForTheModules());
     ASSERT_TRUE(Enabled(cmd::ID_OPEN_CONFIG));
     chooseFile = [&](bool open, const QString&) { return open ? cfg : QString(); };
     SSeen seen;
@@ -727,7 +730,7 @@ TEST_F(DeviceWait, WhatIsOpenedDuringAnAutomaticRestartIsRefusedWithItsReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         // The time limit reached, the measurement stops and its restart's set-up waits.
-        ASSERT_TRUE(Run([&] { return hard->IsSetupRunning() && frame->RunningWorkers() == 0; }));
+        ASSERT_TRUE(SetUpWaitingWithNoWorker());
         ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
         ASSERT_TRUE(Enabled(c.command));
         chooseFile = [&](bool open, const QString&) { return open ? c.file : QString(); };

@@ -348,17 +348,29 @@ protected:
             s += QStringLiteral("\n  box: ") + t;
         return s;
     }
-    // Start; true once acquisition runs with the heads written.
-    bool Start()
+    void ChooseStart()
     {
         if (CanLogIn())
             Command(cmd::ID_START);
         else
             frame->OnStart();
+    }
+    // Start; true once acquisition runs with the heads written.
+    bool Start()
+    {
+        ChooseStart();
         return Run([&] {
             return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING &&
                    frame->m_strTitle.contains(QStringLiteral("Сбор данных"));
         });
+    }
+    // Start of a measurement a limit ends; true once the limit's stop has closed the files. The
+    // limit may be reached before the start worker has returned: its stop then runs next in line,
+    // so the running state with no worker need never be seen between the two.
+    bool StartUntilTheLimitStops(uint32_t step = 20000)
+    {
+        ChooseStart();
+        return Stopped(step);
     }
     // Waits until the stop worker has closed the files and returned.
     bool Stopped(uint32_t step = 20000)
@@ -492,17 +504,19 @@ TEST_F(MeasCycle, EachMeasurementStartsItsLocationWindowsAfresh)
     // A second measurement: prepared, the map is empty.
     ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
     EXPECT_EQ(located(), 0);
+    uint64_t startedAt = 0, stoppedAt = 0;
+    ZKD_Sim_GetTime(&startedAt);
     ASSERT_TRUE(Start());
-    const uint32_t start = frame->m_MeasData.dwStartTime;
     Pass(5000000);
     boxes.answers = {IDYES};
     Command(cmd::ID_STOP);
     ASSERT_TRUE(Stopped());
-    // One-second intervals from its own start: five simulated seconds (and the few the clock
-    // moved meanwhile), not the hour since the file's start.
-    const uint32_t wall = frame->m_MeasData.dwStopTime - start;
+    ZKD_Sim_GetTime(&stoppedAt);
+    // One-second intervals from its own start: the simulated seconds from the start to the stop
+    // (five, and those the clock moved while the workers ran), not the hour since the file's start.
+    const uint64_t measured = (stoppedAt - startedAt) / 1000000;
     EXPECT_GE(intervals(), 3u);
-    EXPECT_LE(intervals(), 5 + wall + 2);
+    EXPECT_LE(intervals(), measured + 2);
     EXPECT_GT(located(), 0);
 }
 
@@ -680,8 +694,10 @@ TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
         if (c.oscillograph)
             OscillographsOn();
         ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
-        ASSERT_TRUE(Start()) << qPrintable(KernelState());
+        const int shown = int(boxes.texts.size());
         if (c.oscillograph) {
+            // Nothing is recorded before the recording is switched on: the measurement runs till then.
+            ASSERT_TRUE(Start()) << qPrintable(KernelState());
             ASSERT_TRUE(Enabled(cmd::ID_OSC_START));
             Command(cmd::ID_OSC_START);
             ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
@@ -689,10 +705,12 @@ TEST_F(MeasCycle, EachLimitStopsTheMeasurementWithItsReason)
             Command(cmd::ID_OSC_RECORD);
             frame->UpdateCommandStates();
             EXPECT_TRUE(A(cmd::ID_OSC_RECORD)->isChecked());
+            ASSERT_TRUE(Stopped(c.step)) << "the limit never stopped the measurement: "
+                                         << qPrintable(KernelState());
+        } else {
+            ASSERT_TRUE(StartUntilTheLimitStops(c.step)) << "the limit never stopped the measurement: "
+                                                         << qPrintable(KernelState());
         }
-        const int shown = int(boxes.texts.size());
-        ASSERT_TRUE(Stopped(c.step)) << "the limit never stopped the measurement: "
-                                     << qPrintable(KernelState());
         ASSERT_GT(boxes.texts.size(), shown);
         EXPECT_EQ(boxes.texts.last(), QString::fromUtf8(c.message));
 
@@ -805,11 +823,12 @@ TEST_P(LiveWindows, HoldWhatTheDataFileHoldsAndItsOpeningShowsAgain)
         choice.limitValue = QString::number(kHitLimit);
     }
     ASSERT_TRUE(Prepare()) << qPrintable(KernelState());
-    ASSERT_TRUE(Start());
     if (GetParam() == End::HitLimit) {
-        ASSERT_TRUE(Stopped()) << "the limit never stopped the measurement: " << qPrintable(KernelState());
+        ASSERT_TRUE(StartUntilTheLimitStops())
+            << "the limit never stopped the measurement: " << qPrintable(KernelState());
         EXPECT_EQ(boxes.texts.last(), QStringLiteral("Указанное число импульсов получено.\nКомплекс остановлен!"));
     } else {
+        ASSERT_TRUE(Start());
         Pass(6000000);
         if (!shot.isEmpty())
             frame->grab().save(shot);
