@@ -89,30 +89,37 @@ protected:
     }
     // The operator's configuration wizard: boards of eight channels, as many as given, and the
     // profiles dialog that follows it accepted as it opens. True when both dialogs were shown.
+    // Each dialog is looked for until it is up: the wizard's end may first wait for the devices'
+    // work to end, serving messages meanwhile.
     bool RunWizard(int boards)
     {
         CZelkorHard& h = Hard();
         std::unique_ptr<CHardDialogs> dialogs = MakeSetupDialogs(kernel.get());
         h.SetDialogs(dialogs.get());
         bool wizard = false, profiles = false;
-        QTimer::singleShot(0, [&] {
+        QTimer wizardAnswer, profilesAnswer;
+        QObject::connect(&wizardAnswer, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<CCfgCreateDlg*>(QApplication::activeModalWidget());
             if (!dlg)
                 return;
+            wizardAnswer.stop();
             wizard = true;
             dlg->m_pTypes[2]->setChecked(true);
             dlg->OnNext();
             for (int b = 1; b < boards; ++b)
                 dlg->SpinUnits(+1);
-            QTimer::singleShot(0, [&] {
-                auto* next = qobject_cast<CProfileDlg*>(QApplication::activeModalWidget());
-                if (!next)
-                    return;
-                profiles = true;
-                next->accept();
-            });
             dlg->OnNext();
         });
+        QObject::connect(&profilesAnswer, &QTimer::timeout, [&] {
+            auto* next = qobject_cast<CProfileDlg*>(QApplication::activeModalWidget());
+            if (!next)
+                return;
+            profilesAnswer.stop();
+            profiles = true;
+            next->accept();
+        });
+        wizardAnswer.start(5);
+        profilesAnswer.start(5);
         kernel->H_CreateConfig();
         h.SetDialogs(nullptr);
         return wizard && profiles;
