@@ -1114,8 +1114,8 @@ rate = 15
 amplitude = 85
 [outage]
 input = 1
-at = 12
-back = 17
+at = 40
+back = 45
 )";
 
 class LostLink : public MeasCycle
@@ -1155,7 +1155,9 @@ TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
     ASSERT_TRUE(Start()) << qPrintable(KernelState());
     uint64_t now = 0;
     ZKD_Sim_GetTime(&now);
-    ASSERT_LT(now, 10000000u) << "the link must be lost while the measurement runs";
+    // The link goes at 40 s: well after the start however long the workers took (the clock moves
+    // while the window thread serves them).
+    ASSERT_LT(now, 38000000u) << "the link must be lost while the measurement runs";
     Command(cmd::ID_OSC_START);
     ASSERT_TRUE(Run([&] { return kernel->GetSdoState() == 1; }));
     Command(cmd::ID_OSC_RECORD);
@@ -1169,7 +1171,7 @@ TEST_F(LostLink, ARunningMeasurementStopsAsksAndLeavesItsFilesWhole)
                kernel->GetSystemState() == SYS_STOPPED && !frame->m_pDataFile && !frame->m_pSdoFile;
     })) << qPrintable(KernelState());
     ZKD_Sim_GetTime(&now);
-    EXPECT_GE(now, 12000000u);
+    EXPECT_GE(now, 40000000u);
     EXPECT_EQ(boxes.texts.count(question), 1);
     EXPECT_FALSE(Enabled(cmd::ID_STOP));
 
