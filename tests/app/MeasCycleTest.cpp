@@ -1350,11 +1350,14 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
     auto rate = [&](int type, double n) { return RoundToInt(n / mantissa / xFactor / factor(type)); };
 
     // The windows' points are the kernel's blocks, one per interval from the start: interval k is
-    // the point k - first, the first interval found by the hit counts.
+    // the point k - first, the first interval found by the hit counts. The device's clock runs from
+    // the set-up, so the start's own interval is as late as the start came after it (the clock
+    // moves while the window thread serves the workers).
     const TAGGraphLine& totals0 = line(8, 0);
     ASSERT_GE(totals0.nCount, 5u);
-    int first = -1;
-    for (int o = -1; o <= 1 && first < 0; ++o) {
+    constexpr int kNotFound = -2;
+    int first = kNotFound;
+    for (int o = -1; o <= 10 && first == kNotFound; ++o) {
         bool all = true;
         for (uint32_t c = 0; c < channels && all; ++c) {
             int sum = 0;
@@ -1366,7 +1369,7 @@ TEST_F(WindowTruth, EveryDataWindowTypeShowsWhatTheSimulatedHitsMake)
         if (all)
             first = o;
     }
-    ASSERT_GE(first, -1) << "no alignment of the hit totals with the simulation's intervals";
+    ASSERT_NE(first, kNotFound) << "no alignment of the hit totals with the simulation's intervals";
     const uint32_t points = totals0.nCount;
 
     // The background of each channel: its level (three standard deviations of the scenario's 8 uV),

@@ -667,7 +667,9 @@ TEST_F(LiveLocation, LocatedSourcesAppearInTheLocationWindowsAndTheFilteredFile)
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     kernel.D_SetDataFilePtr(&data);
     RunOnWorker([&] { kernel.H_StartSystem(); });
-    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000)
+    // The sources' times count from the start.
+    const uint64_t start = SimTime();
+    while (SimTime() < start + uint64_t(kLastStopS + 1) * 1000000)
         ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
     RunOnWorker([&] { kernel.H_StopSystem(); });
     ASSERT_EQ(notify.finals, 1);
@@ -876,11 +878,13 @@ TEST_F(LiveLocation, TheLinesCorrelationWindowHasAPointForEveryLocatedEvent)
     RunOnWorker([&] { kernel.H_StartSystem(); });
     // The frame hands the start second to the location once the measurement runs.
     man.SetStartTime(uint32_t(kernel.H_GetStartTime()));
+    // The sources' times count from the start.
+    const uint64_t start = SimTime();
     bool shot = false;
-    while (SimTime() < uint64_t(kLastStopS + 1) * 1000000) {
+    while (SimTime() < start + uint64_t(kLastStopS + 1) * 1000000) {
         ASSERT_TRUE(AdvanceAndDrain(dm, 100000));
         // The window while the line's sources are still emitting, for the operator's eye.
-        if (!shot && SimTime() > uint64_t(kLastStopS - 2) * 1000000) {
+        if (!shot && SimTime() > start + uint64_t(kLastStopS - 2) * 1000000) {
             corr->Frame()->setGeometry(0, 0, 640, 420);
             QCoreApplication::processEvents();
             Shot(corr->Frame(), QStringLiteral("line_correlation_measuring"));
