@@ -307,18 +307,25 @@ void CLoadDlg::OnTimer()
         m_pStatus->setText(t.strStatus);
     // The countdown's texts one second apart; the watchdog rests meanwhile (the window goes on
     // taking its devices' messages, and the program's windows their painting).
-    for (size_t k = 0; k < t.arCountdown.size(); ++k) {
-        const bool last = k + 1 == t.arCountdown.size();
-        if (k == 0)
-            m_pTimer->stop();
-        QTimer::singleShot(int(k + 1) * s_nCountdownStepMs, this, [this, text = t.arCountdown[k], last] {
-            if (m_bEnding)
-                return;
-            m_pStatus->setText(text);
-            if (last)
-                m_pTimer->start();
-        });
+    if (!t.arCountdown.empty()) {
+        m_pTimer->stop();
+        ShowCountdown(t.arCountdown, 0);
     }
+}
+
+// Each text is timed from the one before it, so each shows for its step however late the window
+// thread came to the one before.
+void CLoadDlg::ShowCountdown(std::vector<QString> texts, size_t k)
+{
+    QTimer::singleShot(s_nCountdownStepMs, this, [this, texts = std::move(texts), k]() mutable {
+        if (m_bEnding)
+            return;
+        m_pStatus->setText(texts[k]);
+        if (k + 1 < texts.size())
+            ShowCountdown(std::move(texts), k + 1);
+        else
+            m_pTimer->start();
+    });
 }
 
 void CLoadDlg::OnCancelButton()

@@ -62,6 +62,7 @@ private:
     void ShowRow(uint32_t index);
     void EndWindow(int result, bool pause);
     int AskConnection(uint32_t k);
+    void ShowCountdown(std::vector<QString> texts, size_t k);
     int TableRowOf(uint32_t index) const;
 
     CZelkorHard* m_pHard;

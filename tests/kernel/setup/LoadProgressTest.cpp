@@ -235,7 +235,9 @@ TEST(LoadDlg, TheFirstWaitingTextCountsDownWithoutStoppingTheWindow)
     dlg.WindowProc(WM_LOAD_PROGRESS, WPARAM(5), 2);
     const QDeadlineTimer guard(20000); // a hang, not a timing check
     while (shown.size() < 3 && !guard.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // One pass of the events at a time: each text is timed from the one before it, so no pass
+        // shows two of them.
+        QCoreApplication::processEvents();
         if (dlg.StatusShown() != shown.last())
             shown << dlg.StatusShown();
     }
