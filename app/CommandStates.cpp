@@ -51,8 +51,9 @@ bool OfflineOrStoppedIdle(const SCommandConditions& c)
     return (!c.bOnline || c.nState == SYS_STOPPED) && NotReading(c);
 }
 
-// No measurement worker runs or waits: the measurement commands, the openings of stored and
-// settings files and the restart wait until the one that runs has returned.
+// No measurement worker runs or waits: the commands that would start one of their own accord (the
+// start, a new measurement, the restart) and the openings of stored and settings files wait until
+// the one that runs has returned. Стоп, Пауза and Продолжить join the line instead.
 bool NoMeasWorker(const SCommandConditions& c)
 {
     return !c.bMeasWorker;
@@ -99,10 +100,10 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_START: // start
         return Enabled(c.nState == SYS_STOPPED && c.bStartAllowed && !c.bRadioTuning && c.bLogin &&
                        c.bOnline && NoMeasWorker(c));
-    case cmd::ID_PAUSE: // pause
-        return Both(RunningOrPaused(c) && NoMeasWorker(c), c.bPaused != 0);
-    case cmd::ID_STOP: // stop
-        return Enabled(RunningOrPaused(c) && NoMeasWorker(c));
+    case cmd::ID_PAUSE: // pause: a press while a worker runs waits its turn
+        return Both(RunningOrPaused(c), c.bPaused != 0);
+    case cmd::ID_STOP: // stop: asked at once, done at its turn
+        return Enabled(RunningOrPaused(c));
     case ID_MARKER: // marker: while running or paused
         return Enabled(c.nState != SYS_STOPPED);
     case cmd::ID_NEW_MEAS: // new measurement
@@ -121,14 +122,15 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
         return Both(c.nWaveDevices != 0, c.bSound != 0);
     case cmd::ID_AUTO_THRESHOLD: // automatic threshold
         return Both(c.bReady && !c.bDataLoaded, c.bAutoThreshold != 0);
-    case cmd::ID_DATA_OPEN: // open, open oscillograms, the two exports, print, printer set-up, merge
+    case cmd::ID_DATA_OPEN: // open, open oscillograms, the two exports, merge
     case cmd::ID_SDO_OPEN:
     case cmd::ID_EXPORT_DATA:
     case cmd::ID_EXPORT_OSC:
-    case cmd::ID_PRINT:
-    case cmd::ID_PRINT_SETUP:
     case cmd::ID_MERGE_FILES:
         return Enabled(FilesFree(c));
+    case cmd::ID_PRINT: // print, printer set-up: they read nothing a worker changes
+    case cmd::ID_PRINT_SETUP:
+        return Enabled(OfflineOrStoppedIdle(c));
     case cmd::ID_FILTER_VIEW: // filter and view
         return Enabled(FilesFree(c) && c.nFilterViews < 5);
     case cmd::ID_FILTER_CURRENT: // filter of the current file
@@ -370,9 +372,9 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case cmd::ID_START:
         return c.nState == SYS_STOPPED && c.bStartAllowed && c.bLogin && c.bOnline && NoMeasWorker(c);
     case cmd::ID_PAUSE:
-        return (c.nState == SYS_RUNNING || c.bReading) && NoMeasWorker(c);
+        return c.nState == SYS_RUNNING || c.bReading;
     case cmd::ID_STOP:
-        return (c.nState != SYS_STOPPED || c.bReading || c.bReadPaused) && NoMeasWorker(c);
+        return c.nState != SYS_STOPPED || c.bReading || c.bReadPaused;
     case ID_MARKER:
         return c.nState != SYS_STOPPED || c.bReading || c.bReadPaused;
     case cmd::ID_CREATE_CONFIG:
@@ -380,14 +382,15 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case cmd::ID_OPEN_CONFIG:
         return c.nState != SYS_RUNNING && idle && NoMeasWorker(c);
     case cmd::ID_EXPORT_DATA:
-    case cmd::ID_PRINT:
     case cmd::ID_DATA_OPEN:
     case cmd::ID_EXPORT_OSC:
     case cmd::ID_SDO_OPEN:
     case cmd::ID_MERGE_FILES:
-    case cmd::ID_PRINT_SETUP:
     case cmd::ID_STORED_FILES_OTHER:
         return OfflineOrStoppedIdle(c) && NoMeasWorker(c);
+    case cmd::ID_PRINT:
+    case cmd::ID_PRINT_SETUP:
+        return OfflineOrStoppedIdle(c);
     case cmd::ID_FILTER_VIEW:
         return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && NoMeasWorker(c);
     case cmd::ID_FILTER_CURRENT:

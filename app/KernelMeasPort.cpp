@@ -3,6 +3,7 @@
 #include "kernel/DataMan.h"
 #include "kernel/Kernel.h"
 #include "kernel/PreFilterRecord.h"
+#include "kernel/hardware/ZelkorHard.h"
 
 #include <cerrno>
 #include <cstring>
@@ -95,6 +96,12 @@ int CKernelMeasPort::H_GetFastAbility()
 void CKernelMeasPort::H_RestoreChannels()
 {
     m_Kernel.H_RestoreChannels();
+}
+
+int CKernelMeasPort::DevicesRunning()
+{
+    const CZelkorHard* hard = m_Kernel.GetHardPtr();
+    return hard && hard->IsRunning() ? 1 : 0;
 }
 
 void CKernelMeasPort::D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs)

@@ -30,6 +30,7 @@ public:
     UINT H_GetDin() override;
     int H_GetFastAbility() override;
     void H_RestoreChannels() override;
+    int DevicesRunning() override;
 
     void D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs) override;
     void D_SetMeasTime(UINT hours, UINT minutes) override;

@@ -299,8 +299,9 @@ void CMainFrame::RestartSystem()
     });
     if (tuning)
         m_Kernel.H_PutTuningMode(0);
-    if (m_Kernel.GetSystemState() != SYS_STOPPED)
-        DoStopSystem();
+    // What runs at its turn stops, an automatic restart prepared and not started too (it never
+    // starts): the restart ends stopped.
+    StopAtTurn(true);
     m_Kernel.m_bStartAllowed = 0;
     m_Kernel.Relogin();
 }

@@ -116,12 +116,25 @@ bool CMeasControl::LaunchWorker(std::function<void()> fn)
     return started;
 }
 
-bool CMeasControl::LaunchMeasWorker(std::function<void()> fn)
+bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
 {
     ++m_nRunningWorkers;
     ++m_nMeasWorkers;
+    if (busy) {
+        // The start's and the stop's busy state ends with the last of them (see EndBusyLocked).
+        fn = [this, fn = std::move(fn)] {
+            fn();
+            std::lock_guard line(m_LineLock);
+            if (--m_nBusyWorkers == 0)
+                EndBusyLocked();
+        };
+    }
     {
         std::lock_guard line(m_LineLock);
+        if (busy) {
+            ++m_nBusyWorkers;
+            m_pMeasKernel->SetSystemState(SYS_BUSY);
+        }
         if (m_bLineRunning) {
             // Its turn comes on the line's thread once the workers before it have returned.
             m_MeasLine.push_back(std::move(fn));
@@ -131,16 +144,39 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn)
     }
     const bool started = StartWorker([this, fn = std::move(fn)]() mutable { RunMeasLine(std::move(fn)); });
     if (!started) {
-        // The line was empty (a worker joins it only while its thread runs): nothing is left.
+        // The line was empty (a worker joins it only while its thread runs): nothing is left, and
+        // the state is as it was.
         {
             std::lock_guard line(m_LineLock);
             m_bLineRunning = false;
+            if (busy && --m_nBusyWorkers == 0)
+                EndBusyLocked();
         }
         --m_nMeasWorkers;
         --m_nRunningWorkers;
         platform::NotifyWaiters();
     }
     return started;
+}
+
+void CMeasControl::EndBusyLocked()
+{
+    // Running comes back with its pause flag, which the busy state left as it was.
+    IMeasKernel& k = *m_pMeasKernel;
+    if (k.GetSystemState() == SYS_BUSY)
+        k.SetSystemState(k.DevicesRunning() ? SYS_RUNNING : SYS_STOPPED);
+}
+
+bool CMeasControl::RestartPending() const
+{
+    const int64_t restart = m_nRestartEpoch.load();
+    return restart >= 0 && restart == m_nStopEpoch.load();
+}
+
+bool CMeasControl::RestartCancelled() const
+{
+    const int64_t restart = m_nRestartEpoch.load();
+    return restart >= 0 && restart != m_nStopEpoch.load();
 }
 
 void CMeasControl::RunMeasLine(std::function<void()> fn)
@@ -251,7 +287,9 @@ void CMeasControl::OnNewMeas()
             return;
         autoFlag = 1;
     }
-    StartNewMeasWorker(autoFlag);
+    // A worker started meanwhile (a limit's restart during the question) runs first: the new
+    // measurement then stops what runs at its turn and prepares the next.
+    QueueNewMeas([this, autoFlag] { DoNewMeas(autoFlag); });
 }
 
 void CMeasControl::OnStart()
@@ -263,25 +301,21 @@ void CMeasControl::OnStart()
 
 void CMeasControl::OnPause()
 {
-    if (MeasWorkerActive())
-        return;
+    // A press while another worker runs waits its turn, a second quick one behind the first.
     if (!LaunchMeasWorker([this] { DoPause(); }))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток паузы измерения."));
 }
 
 void CMeasControl::OnStop()
 {
-    if (MeasWorkerActive())
-        return;
     if (!CMsgMan::YesNoMsg(ids::IDS_ASK_STOP_MEAS))
         return;
-    // A stop may have begun during the question (a limit the kernel reached): the operator's
-    // stop then has nothing left to do.
-    const UINT state = m_pMeasKernel->GetSystemState();
-    if (MeasWorkerActive() || (state != SYS_RUNNING && state != SYS_PAUSED))
+    // Nothing runs, is on its way or waits for its start: nothing to stop (the question may have
+    // outlasted the measurement).
+    if (m_pMeasKernel->GetSystemState() == SYS_STOPPED && !MeasWorkerActive() && !RestartPending())
         return;
-    m_bAutoStop = 0;
-    StopSystem();
+    // The stop joins the line: at its turn it stops the measurement that runs then.
+    QueueStop(true);
 }
 
 void CMeasControl::OnOscRecord()
@@ -375,51 +409,80 @@ QString CMeasControl::GetMarkerText(int index) const
 
 // ---- starting the workers ----------------------------------------------------------------------------
 
-bool CMeasControl::StartBusyWorker(std::function<void()> fn, const QString& what)
-{
-    IMeasKernel& k = *m_pMeasKernel;
-    const UINT previous = k.GetSystemState();
-    k.SetSystemState(SYS_BUSY);
-    if (LaunchMeasWorker(std::move(fn)))
-        return true;
-    // Without its worker nothing happens: the system must not stay busy for good. Running comes
-    // back with its pause flag, which the busy state left as it was.
-    if (previous == SYS_STOPPED)
-        k.SetSystemState(SYS_STOPPED);
-    else if (previous != SYS_BUSY)
-        k.SetSystemState(SYS_RUNNING);
-    CMsgMan::ErrMsg(what);
-    return false;
-}
-
 void CMeasControl::StartSystem(int startOsc)
 {
+    // The start of a restart an operator's stop has ended: no file waits for it, so the start the
+    // kernel allowed with its notice is taken back.
+    if (RestartCancelled()) {
+        m_pMeasKernel->SetStartAllowed(0);
+        return;
+    }
     // The argument is the worker's own: a start waiting in line takes it at its turn.
-    StartBusyWorker(
-        [this, startOsc] {
-            m_bStartOsc = startOsc;
-            DoStartSystem();
-        },
-                    QStringLiteral("Не удалось запустить поток старта измерения."));
+    if (!LaunchMeasWorker([this, startOsc] { StartAtTurn(startOsc); }, true))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
+}
+
+void CMeasControl::StartAtTurn(int startOsc)
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    // Started already (by a start before it in line): the files have their heads, nothing to do.
+    if (k.DevicesRunning())
+        return;
+    if (RestartCancelled()) {
+        k.SetStartAllowed(0);
+        return;
+    }
+    m_nRestartEpoch = -1; // a prepared restart starts now
+    m_bStartOsc = startOsc;
+    DoStartSystem();
 }
 
 void CMeasControl::StopSystem()
 {
-    // A stop that waited in line may find the system stopped already (by the worker before it):
-    // the kernel's stop then leaves the busy state this stop set, which must not stay.
-    auto stop = [this] {
-        DoStopSystem();
-        if (m_pMeasKernel->GetSystemState() == SYS_BUSY)
-            m_pMeasKernel->SetSystemState(SYS_STOPPED);
-    };
-    if (!StartBusyWorker(stop,
-                         QStringLiteral("Не удалось запустить поток остановки измерения.")))
-        m_bAutoStop = 1; // the operator's stop did not happen: a later limit keeps its reason
+    QueueStop(false);
+}
+
+void CMeasControl::QueueStop(bool byOperator)
+{
+    if (!LaunchMeasWorker([this, byOperator] { StopAtTurn(byOperator); }, true))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток остановки измерения."));
+}
+
+bool CMeasControl::StopAtTurn(bool byOperator)
+{
+    IMeasKernel& k = *m_pMeasKernel;
+    const bool pending = RestartPending();
+    // The restarts asked for before the operator's stop end with it: the kernel's request still in
+    // line, and the start of the one prepared (its turn, or the kernel's notice, finds it ended).
+    if (byOperator)
+        ++m_nStopEpoch;
+    const bool started = (m_pDataFile && m_bDataStarted) || (m_pSdoFile && m_bSdoStarted);
+    // A measurement prepared in the dialog and not started waits for its start: a stop meant for
+    // an earlier one leaves it.
+    if (!k.DevicesRunning() && !pending && !started)
+        return false;
+    if (pending && !byOperator)
+        ++m_nStopEpoch; // the prepared restart never starts
+    if (byOperator)
+        m_bAutoStop = 0; // no stop reason
+    DoStopSystem();
+    return true;
 }
 
 void CMeasControl::StartNewMeasWorker(int autoFlag)
 {
-    if (!LaunchMeasWorker([this, autoFlag] { DoNewMeas(autoFlag); }))
+    // The kernel's repeat of a measurement that reached its limit: an operator's stop that runs
+    // before its turn ends it.
+    const int64_t epoch = m_nStopEpoch.load();
+    QueueNewMeas([this, autoFlag, epoch] {
+        if (m_nStopEpoch.load() == epoch)
+            DoNewMeas(autoFlag);
+    });
+}
+
+void CMeasControl::QueueNewMeas(std::function<void()> fn)
+{
+    if (!LaunchMeasWorker(std::move(fn)))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток нового измерения."));
 }
 
@@ -469,6 +532,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
             k.SetStartAllowed(0);
             return;
         }
+        // The kernel's start notice starts it once the devices are ready, unless an operator's
+        // stop comes first.
+        m_nRestartEpoch = m_nStopEpoch.load();
         k.NewMeas(1, int(sdoState));
         RunOnUi([this] {
             ShowHitTotal(-1);
@@ -527,8 +593,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
         if (m_pSdoFile)
             CMeasNaming::BaseFromName(FileNameOnUi(false), &g_strSdoBaseName, &g_nNumSdoFile);
 
-        // The kernel sets the start-allowed flag when the devices are ready.
+        // The kernel sets the start-allowed flag when the devices are ready; the operator starts.
         k.NewMeas(0, 0);
+        m_nRestartEpoch = -1;
         RunOnUi([this] {
             ShowHitTotal(-1);
             ShowCountTotal(-1);
@@ -589,23 +656,26 @@ void CMeasControl::PassMeasParams(const TAG_MEAS_HEADER& r)
 
 // ---- files ---------------------------------------------------------------------------------------------
 
+void CMeasControl::DropUnstarted(QFile*& file)
+{
+    if (!file)
+        return;
+    const qint64 length = file->size();
+    const QString name = file->fileName();
+    file->close();
+    delete file;
+    file = nullptr;
+    if (length == 0 && QFileInfo(name).isFile())
+        QFile::remove(name);
+}
+
 void CMeasControl::CloseMeasFiles()
 {
-    // A file that is still empty belongs to an abandoned preparation: it goes (only a plain
-    // file: a device named as the file is never removed).
-    auto close = [](QFile*& file) {
-        if (!file)
-            return;
-        const qint64 length = file->size();
-        const QString name = file->fileName();
-        file->close();
-        delete file;
-        file = nullptr;
-        if (length == 0 && QFileInfo(name).isFile())
-            QFile::remove(name);
-    };
-    close(m_pDataFile);
-    close(m_pSdoFile);
+    // A file that is still empty belongs to an abandoned preparation: it goes.
+    DropUnstarted(m_pDataFile);
+    DropUnstarted(m_pSdoFile);
+    m_bDataStarted = false;
+    m_bSdoStarted = false;
 }
 
 BOOL CMeasControl::CreateDataFile()
@@ -672,6 +742,7 @@ BOOL CMeasControl::CreateMeasFile(bool dataFile)
             CopyWideToAnsi(name, dataFile ? m_MeasData.szDataFile : m_MeasData.szSdoFile, NAME_FIELD);
         });
         (dataFile ? m_pDataFile : m_pSdoFile) = file;
+        (dataFile ? m_bDataStarted : m_bSdoStarted) = false; // its head comes with the start
         if (!dataFile)
             k.SetSdoFileError(0);
         return TRUE;
@@ -776,6 +847,7 @@ void CMeasControl::DoStartSystem()
             CMsgMan::ErrMsg(zk::ids::IDS_DATA_DAMAGED);
             return;
         }
+        m_bDataStarted = true;
         m_nDataFileLength = m_pDataFile->size();
         k.SetDataFileLength(m_nDataFileLength);
         k.D_SetDataFilePtr(m_pDataFile);
@@ -787,9 +859,10 @@ void CMeasControl::DoStartSystem()
     RunOnUi([this, title] { SetTitle(title); });
 
     if (m_pSdoFile) {
-        if (WriteSdoFileHeader())
+        if (WriteSdoFileHeader()) {
+            m_bSdoStarted = true;
             k.D_SetSDOFilePtr(m_pSdoFile);
-        else
+        } else
             CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED); // the measurement goes on without oscillogram file
         if (IsProjectOpen())
             RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER)); });
@@ -815,6 +888,10 @@ void CMeasControl::DoStartSystem()
 void CMeasControl::DoPause()
 {
     IMeasKernel& k = *m_pMeasKernel;
+    // A press whose turn comes when no measurement acquires (stopped meanwhile, a stored file
+    // replayed) has nothing to pause or continue.
+    if (!k.DevicesRunning())
+        return;
     m_bPaused = m_bPaused ? 0 : 1;
     if (!m_bPaused) {
         k.H_ContinueSystem();
@@ -895,6 +972,17 @@ void CMeasControl::DoStopSystem()
         m_bAutoStop = 1;
     }
 
+    // The files of a measurement that never started (an automatic restart's, ended before its
+    // start) get no record: they are closed and, still empty, go; their names stay free, so the
+    // counters do not advance. The title keeps the last measurement's name then.
+    const bool dataUnstarted = m_pDataFile && !m_bDataStarted;
+    if (dataUnstarted)
+        DropUnstarted(m_pDataFile);
+    if (m_pSdoFile && !m_bSdoStarted)
+        DropUnstarted(m_pSdoFile);
+    m_bDataStarted = false;
+    m_bSdoStarted = false;
+
     const QString base = TitleOnUi(&CMeasControl::m_strBaseTitle);
     QString title = base;
     if (m_pDataFile) {
@@ -923,7 +1011,10 @@ void CMeasControl::DoStopSystem()
         k.SetSdoWritten();
         ++g_nNumSdoFile;
     }
-    const TAG_MEAS_HEADER record = RecordOnUi([this, title] { SetTitle(title); });
+    const TAG_MEAS_HEADER record = RecordOnUi([this, title, dataUnstarted] {
+        if (!dataUnstarted)
+            SetTitle(title);
+    });
 
     CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !record.dwNoData, !record.dwNoSdo,
                                       &g_nNumDataFile, &g_nNumSdoFile);

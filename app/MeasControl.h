@@ -57,6 +57,8 @@ public:
     virtual UINT H_GetDin() = 0;
     virtual int H_GetFastAbility() = 0;
     virtual void H_RestoreChannels() = 0;
+    // The devices acquire (running or paused), whatever the busy state says.
+    virtual int DevicesRunning() = 0;
 
     // ---- measurement parameters ----
     virtual void D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs) = 0;
@@ -151,22 +153,43 @@ public:
     // devices) create, write and close the measurement's files and change the record and the
     // kernel's measurement state: they run one at a time. LaunchMeasWorker is the one way to start
     // one. A worker asked for while another runs waits in line and starts on the same thread when
-    // the one before it has returned: so do the kernel's own requests (a limit's stop, the start
-    // once the devices are ready again, a repeat), which cannot be refused. The operator's commands
-    // that would start one, or that open or read what the workers change (stored files, settings
-    // files), are disabled meanwhile: MeasWorkerActive is a condition of the command states and
-    // of the hot keys, and the handlers check it again for any other way in.
+    // the one before it has returned. Each acts on the state it finds at its turn, not on the one
+    // it was asked in:
+    // - a stop ends what runs then: the running measurement, or the one an automatic restart has
+    //   prepared and not yet started (its files, still empty, go; it never starts); with nothing
+    //   running it does nothing more. A record is written only into a file whose measurement has
+    //   started.
+    // - an operator's stop also ends the automatic restarts asked for before it: a restart the
+    //   kernel asked for that still waits in line, and the start the kernel asks for once the
+    //   devices of a prepared restart are ready, begin no new measurement after it.
+    // - a start finding the devices running already, and a pause or continue finding them stopped,
+    //   do nothing;
+    // - a new measurement answered «Да» stops what runs at its turn and prepares the next.
+    // The operator's Стоп, Пауза and Продолжить, and a new measurement answered while a worker
+    // runs, wait their turn this way. The commands that would start a worker of their own accord
+    // (Старт, a new measurement on a stopped system, the restart), and those that open or read what
+    // the workers change (stored files, settings files), are disabled meanwhile: MeasWorkerActive
+    // is a condition of the command states and of the hot keys, and the handlers check it again
+    // for any other way in.
+    //
+    // The start and the stop set the busy state when they are asked for; the last of them to
+    // return leaves no busy state behind (running again when the devices acquire, else stopped),
+    // so the system is never busy without a worker that will end it.
     //
     // Every thread the frame starts goes through LaunchWorker or LaunchMeasWorker and is counted
     // until its function has returned (one waiting in line too); WaitForWorkers waits for them all
     // before the frame and the kernel go.
     //
-    // Busy state, remember the oscillograph argument, the start worker. A worker that cannot be
-    // started leaves the state as it was and is reported.
+    // The kernel's start notice (a prepared restart's devices are ready) and the operator's start:
+    // busy state, the start worker with the oscillograph argument. A start for a restart that an
+    // operator's stop has ended starts nothing (the kernel's start-allowed flag is cleared: no
+    // file waits for it). A worker that cannot be started leaves the state as it was and is
+    // reported.
     virtual void StartSystem(int startOsc);
-    // Busy state, the stop worker; as above.
+    // The kernel's stop (a limit, a device failure): busy state, the stop worker; as above.
     virtual void StopSystem();
     // The new-measurement worker (autoFlag non-zero: automatic restart); the state is not changed.
+    // An automatic restart the kernel asked for does nothing when an operator's stop has run since.
     virtual void StartNewMeasWorker(int autoFlag);
     // Workers started (or waiting in line) and not yet returned.
     int RunningWorkers() const { return m_nRunningWorkers.load(); }
@@ -178,14 +201,18 @@ public:
     // A thread of the frame that is not a measurement worker (a device switch that may take its
     // time): counted until its function has returned. False when it could not be started.
     bool LaunchWorker(std::function<void()> fn);
-    // A measurement worker, in line behind the one that runs (see above). False when it could not
-    // be started (nothing of it then runs).
-    bool LaunchMeasWorker(std::function<void()> fn);
+    // A measurement worker, in line behind the one that runs (see above); busy: the start's and the
+    // stop's busy state is set now and ended after the last of them. False when it could not be
+    // started (nothing of it then runs, and the state is as it was).
+    bool LaunchMeasWorker(std::function<void()> fn, bool busy = false);
 
     // ---- worker bodies (each runs on the thread that calls it) ----
     void DoNewMeas(int autoFlag);
     void DoStartSystem();
     void DoStopSystem();
+    // A stop at its turn (see above): false with nothing to stop. byOperator: the operator's stop
+    // (no stop reason; the automatic restarts asked for before it end).
+    bool StopAtTurn(bool byOperator);
     void DoPause();
     void DoOscStop();
 
@@ -311,9 +338,21 @@ protected:
 private:
     // Runs fn, then the workers that joined the line meanwhile, on the calling worker thread.
     void RunMeasLine(std::function<void()> fn);
-    // Busy state and a worker; without its worker the previous state comes back and the failure
-    // is reported (what names the worker). False then.
-    bool StartBusyWorker(std::function<void()> fn, const QString& what);
+    // The stop worker (byOperator: the operator's), in line; its failure to start is reported.
+    void QueueStop(bool byOperator);
+    // The new-measurement worker, in line; its failure to start is reported.
+    void QueueNewMeas(std::function<void()> fn);
+    // A start at its turn (see above).
+    void StartAtTurn(int startOsc);
+    // Ends the busy state the start and stop workers set: running again when the devices acquire,
+    // else stopped. Under m_LineLock, once no start or stop worker is left.
+    void EndBusyLocked();
+    // An automatic restart is prepared and has not started yet / an operator's stop ended it.
+    bool RestartPending() const;
+    bool RestartCancelled() const;
+    // Closes a file whose measurement never started: no record is written into it, and an empty
+    // one goes (only a plain file: a device named as the file is never removed).
+    static void DropUnstarted(QFile*& file);
     // The file of a measurement: created, tested and opened (dataFile: the data file).
     BOOL CreateMeasFile(bool dataFile);
     // The record's data-file and oscillogram-file names (on the user-interface thread).
@@ -340,4 +379,14 @@ private:
     std::mutex m_LineLock;
     std::deque<std::function<void()>> m_MeasLine;
     bool m_bLineRunning = false;
+    // The start and stop workers asked for and not yet returned, under m_LineLock: the busy state
+    // they set ends with the last of them.
+    int m_nBusyWorkers = 0;
+    // The operator's stops that have run; the count when the automatic restart now prepared called
+    // the kernel (-1: none prepared, or its start has run). An operator's stop after it ends it.
+    std::atomic<int64_t> m_nStopEpoch{0};
+    std::atomic<int64_t> m_nRestartEpoch{-1};
+    // The heads of the open files are written: their measurement has started (the line's thread's).
+    bool m_bDataStarted = false;
+    bool m_bSdoStarted = false;
 };

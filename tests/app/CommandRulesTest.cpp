@@ -126,15 +126,19 @@ const Rule kRules[] = {
     {"RestartIdle", 32948, [](auto&) {}, 1, -1},
     {"RestartBusy", 32948, [](auto& c) { c.nState = SYS_BUSY; }, 0, -1},
     {"RestartOffline", 32948, [](auto& c) { c.bOnline = 0; }, 0, -1},
-    // While a measurement worker runs (or waits in line), the commands that would start another and
-    // those that open what the workers change wait; the others keep their rules.
+    // While a measurement worker runs (or waits in line), the commands that would start another of
+    // their own accord and those that open what the workers change wait; Стоп and Пауза join the
+    // line and keep their rules, as printing and the others do.
     {"RestartDuringMeasWorker", 32948, MeasWorker, 0, -1},
     {"NewMeasDuringMeasWorker", 32810, [](auto& c) { MeasWorker(c); c.bLogin = 1; }, 0, -1},
     {"NewMeasWithoutWorker", 32810, [](auto& c) { c.bLogin = 1; }, 1, -1},
     {"StartDuringMeasWorker", 32771, [](auto& c) { MeasWorker(c); c.bLogin = 1; c.bStartAllowed = 1; }, 0, -1},
-    {"StopDuringMeasWorker", 32773, [](auto& c) { MeasWorker(c); Running(c); }, 0, -1},
+    {"StopDuringMeasWorker", 32773, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
     {"StopRunningWithoutWorker", 32773, Running, 1, -1},
-    {"PauseDuringMeasWorker", 32772, [](auto& c) { MeasWorker(c); Running(c); c.bPaused = 1; }, 0, 1},
+    {"PauseDuringMeasWorker", 32772, [](auto& c) { MeasWorker(c); Running(c); c.bPaused = 1; }, 1, 1},
+    {"StopBusyWithWorker", 32773, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 0, -1},
+    {"PrintDuringMeasWorker", 32811, MeasWorker, 1, -1},
+    {"PrintSetupDuringMeasWorker", 32909, MeasWorker, 1, -1},
     {"OpenDataDuringMeasWorker", 32817, MeasWorker, 0, -1},
     {"FilterViewDuringMeasWorker", 32821, MeasWorker, 0, -1},
     {"OpenSettingsDuringMeasWorker", 32890, MeasWorker, 0, -1},
@@ -199,8 +203,9 @@ const KeyRule kKeyRules[] = {
     {"CriterionReplaying", 32939, Replaying, false},
     {"OtherCommandAlways", 32952, Replaying, true},
     {"StartDuringMeasWorker", 32771, [](auto& c) { c.bLogin = 1; c.bStartAllowed = 1; MeasWorker(c); }, false},
-    {"StopDuringMeasWorker", 32773, [](auto& c) { Running(c); MeasWorker(c); }, false},
-    {"PauseDuringMeasWorker", 32772, [](auto& c) { Running(c); MeasWorker(c); }, false},
+    {"StopDuringMeasWorker", 32773, [](auto& c) { Running(c); MeasWorker(c); }, true},
+    {"PauseDuringMeasWorker", 32772, [](auto& c) { Running(c); MeasWorker(c); }, true},
+    {"PrintDuringMeasWorker", 32811, MeasWorker, true},
     {"NewMeasDuringMeasWorker", 32810, [](auto& c) { c.bLogin = 1; MeasWorker(c); }, false},
     {"RestartDuringMeasWorker", 32948, [](auto& c) { c.bLoginRestart = 1; MeasWorker(c); }, false},
     {"OpenDataDuringMeasWorker", 32817, MeasWorker, false},

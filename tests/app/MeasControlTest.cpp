@@ -413,6 +413,7 @@ public:
     UINT H_GetDin() override { return 0x55; }
     int H_GetFastAbility() override { return 1; }
     void H_RestoreChannels() override { L("H_RestoreChannels"); }
+    int DevicesRunning() override { return running; }
     void D_SetUpperLimitTime(UINT h, UINT m, UINT us) override
     {
         L("D_SetUpperLimitTime " + N(h) + " " + N(m) + " " + N(us));
@@ -1130,8 +1131,9 @@ TEST_F(MeasWorkers, TheOwnerWaitsUntilEveryWorkerHasReturned)
 }
 
 // The measurement's workers run one at a time: a request of the kernel's own made while one runs
-// waits in line and runs on the same thread after it; the operator's commands that would start
-// another are refused meanwhile, before any question.
+// waits in line and runs on the same thread after it; so do the operator's Стоп (asked at once)
+// and Пауза, each acting at its turn on what it finds; the commands that would start a worker of
+// their own accord are refused meanwhile, before any question.
 TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
 {
     PrepareAndStart();
@@ -1148,21 +1150,28 @@ TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
     EXPECT_FALSE(control->held);
     EXPECT_EQ(control->RunningWorkers(), 2);
 
-    // The operator's commands wait: no question, no worker.
+    // A new measurement and Старт wait: no question, no worker.
     boxes.answers = {IDYES, IDYES};
-    control->OnStop();
     control->OnNewMeas();
-    control->OnPause();
     control->OnStart();
     EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_FALSE(control->held);
     EXPECT_EQ(control->RunningWorkers(), 2);
+    // Стоп is asked at once and joins the line, and so does a second Пауза.
+    control->OnStop();
+    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Вы действительно хотите завершить сбор данных?")}));
+    control->OnPause();
+    EXPECT_FALSE(control->held);
+    EXPECT_EQ(control->RunningWorkers(), 4);
 
+    // The limit's stop ends the measurement; the operator's stop and the pause after it find it
+    // stopped and do nothing more.
     kernel->log.clear();
     std::thread worker(std::move(line));
     control->WaitForWorkers();
     worker.join();
-    EXPECT_EQ(kernel->Calls({"H_PauseSystem", "H_StopSystem"}), QStringList({"H_PauseSystem", "H_StopSystem"}));
+    EXPECT_EQ(kernel->Calls({"H_PauseSystem", "H_ContinueSystem", "H_StopSystem"}),
+              QStringList({"H_PauseSystem", "H_StopSystem"}));
+    EXPECT_EQ(control->m_bPaused, 0);
     EXPECT_EQ(control->RunningWorkers(), 0);
     EXPECT_FALSE(control->MeasWorkerActive());
     EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
@@ -1173,6 +1182,91 @@ TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
     control->StopSystem();
     EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
     EXPECT_EQ(control->RunningWorkers(), 0);
+}
+
+// An operator's stop ends the automatic restarts asked for before it: the measurement a restart
+// has prepared and not started (its empty files go, their names stay free, nothing starts when
+// the devices report back), and a repeat of the kernel's still waiting in line behind the stop.
+TEST_F(MeasWorkers, AnOperatorsStopEndsTheRestartsAskedBeforeIt)
+{
+    PrepareAndStart();
+    WriteRecords(control->m_pDataFile, 100);
+    kernel->sumEvents = 5;
+    control->m_MeasData.dwStopReason = STOP_BY_TIME; // the repeat notice stored it
+    control->DoNewMeas(1);
+    const QString next = Path("aem13_12_25#05.zkd");
+    ASSERT_TRUE(QFile::exists(next));
+    ASSERT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+
+    kernel->log.clear();
+    boxes.answers = {IDYES};
+    control->OnStop();
+    EXPECT_EQ(control->m_pDataFile, nullptr);
+    EXPECT_EQ(control->m_pSdoFile, nullptr);
+    EXPECT_FALSE(QFile::exists(next));
+    EXPECT_FALSE(QFile::exists(Path("aem13_12_25#05.osc")));
+    EXPECT_EQ(g_nNumDataFile, 5);
+    EXPECT_EQ(g_nNumSdoFile, 5);
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_EQ(control->m_strTitle, QStringLiteral(" Zelkor PB-1 - ") + Path("aem13_12_25#04.zkd"));
+    const MeasFile d = ReadMeasFile(Path("aem13_12_25#04.zkd"), true);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(+d.rec.dwStopReason, STOP_BY_TIME);
+    EXPECT_EQ(+d.rec.dwHitTotal, 5u);
+
+    // The devices' notice that they are ready for the ended restart starts nothing and takes the
+    // start it allowed back.
+    kernel->startAllowed = 1;
+    kernel->log.clear();
+    control->StartSystem(0);
+    EXPECT_TRUE(kernel->Calls({"H_StartSystem", "SetSystemState"}).isEmpty());
+    EXPECT_EQ(kernel->startAllowed, 0);
+
+    // A measurement prepared and started again; a repeat the kernel asks for while a pause runs,
+    // behind the operator's stop: the stop ends the measurement and the repeat starts none.
+    PrepareAndStart();
+    ASSERT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    control->holdWorkers = true;
+    control->OnPause();
+    ASSERT_TRUE(control->held);
+    std::function<void()> line = std::move(control->held);
+    control->held = nullptr;
+    boxes.answers = {IDYES};
+    control->OnStop();
+    control->StartNewMeasWorker(1);
+    EXPECT_EQ(control->RunningWorkers(), 3);
+    kernel->log.clear();
+    std::thread worker(std::move(line));
+    control->WaitForWorkers();
+    worker.join();
+    EXPECT_EQ(kernel->Calls({"H_PauseSystem", "H_StopSystem", "NewMeas"}),
+              QStringList({"H_PauseSystem", "H_StopSystem"}));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_EQ(control->m_pDataFile, nullptr);
+    EXPECT_EQ(+ReadMeasFile(Path("aem13_12_25#05.zkd"), true).rec.dwStopReason, STOP_BY_OPERATOR);
+}
+
+// A start whose turn comes when the devices run already (started by one before it) leaves the
+// files and the running state as they are; a pause whose turn comes when nothing runs does nothing.
+TEST_F(MeasWorkers, AStartFindingTheDevicesRunningAndAPauseFindingThemStoppedDoNothing)
+{
+    PrepareAndStart();
+    WriteRecords(control->m_pDataFile, 100);
+    const int64_t length = control->m_pDataFile->size();
+    const QString title = control->m_strTitle;
+    kernel->log.clear();
+    control->StartSystem(0);
+    EXPECT_TRUE(kernel->Calls({"H_StartSystem", "DoSave", "D_Set"}).isEmpty());
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    EXPECT_EQ(control->m_pDataFile->size(), length);
+    EXPECT_EQ(control->m_strTitle, title);
+
+    control->StopSystem();
+    ASSERT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    kernel->log.clear();
+    control->OnPause();
+    EXPECT_TRUE(kernel->Calls({"H_PauseSystem", "H_ContinueSystem"}).isEmpty());
+    EXPECT_EQ(control->m_bPaused, 0);
 }
 
 TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)
@@ -1491,10 +1585,12 @@ TEST_F(MeasWorkers, TheWorkersReadAndChangeTheRecordOnlyOnTheUserInterfaceThread
         EXPECT_EQ(+f.rec.dwStartTime, uint32_t(kernel->startTime));
         EXPECT_NE(+f.rec.dwStopTime, 0u);
     }
-    // The restart's files, named from the counters and closed empty by the stop.
+    // The restart's files, named from the counters; the stop ended the restart before its start,
+    // so they went empty and their names stay free.
     EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szDataFile, 255), Path("aem13_12_25#05.zkd"));
     EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szSdoFile, 255), Path("aem13_12_25#05.osc"));
-    EXPECT_TRUE(QFile::exists(Path("aem13_12_25#05.zkd")));
-    EXPECT_EQ(g_nNumDataFile, 6);
-    EXPECT_EQ(g_nNumSdoFile, 6);
+    EXPECT_FALSE(QFile::exists(Path("aem13_12_25#05.zkd")));
+    EXPECT_FALSE(QFile::exists(Path("aem13_12_25#05.osc")));
+    EXPECT_EQ(g_nNumDataFile, 5);
+    EXPECT_EQ(g_nNumSdoFile, 5);
 }
