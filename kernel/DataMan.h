@@ -288,6 +288,9 @@ public:
     uint32_t m_nContinuesTaken = 0;        // of them, taken by the handler thread
     bool m_bAnchorArmed = false;           // the next hit beyond the block's window anchors
     TAG_AETIME m_tHitAnchor{};             // the anchor (seconds 0: none)
+    // The first block that closes after a continue: a channel that has not reported both records
+    // since the continue is not counted short of data in it (see CloseBlockStatistics).
+    bool m_bFirstCloseAfterContinue = false;
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)

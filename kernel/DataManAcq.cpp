@@ -486,6 +486,7 @@ void CDataMan::TakeContinue()
     m_nContinuesTaken = continues;
     m_bAnchorArmed = true;
     m_tHitAnchor = TAG_AETIME{};
+    m_bFirstCloseAfterContinue = true;
     m_Tail.Continued();
     if (m_pAvgTimes && m_pNoiseTimes)
         for (uint32_t c = 0; c < m_nChanCount; ++c)
@@ -874,6 +875,8 @@ bool CDataMan::CloseBlockStatistics()
 {
     // A channel without both records in the block keeps the previous block's statistics; three
     // blocks in a row without data mean that the synchronisation master is gone.
+    const bool firstAfterContinue = m_bFirstCloseAfterContinue;
+    m_bFirstCloseAfterContinue = false;
     for (uint32_t i = 0; i < m_nChanCount; ++i) {
         SChanStat& cur = m_pStat[i];
         SChanStat& prev = m_pPrevStat[i];
@@ -881,11 +884,13 @@ bool CDataMan::CloseBlockStatistics()
             cur.wMissing = 0;
             continue;
         }
-        // A channel that has not reported both records since a continue was paused when its
-        // interval ended (the pause and the continue reach the channels one by one): no data is
-        // missing, and its next report counts the interval with the next one. Its statistics stay
-        // empty rather than repeat the previous block's.
-        if (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen) {
+        // In the first block that closes after a continue, a channel that has not reported both
+        // records since the continue was paused when its interval ended (the pause and the
+        // continue reach the channels one by one): no data is missing, and its next report counts
+        // the interval with the next one. Its statistics stay empty rather than repeat the
+        // previous block's. A channel still silent in the blocks after that one is short of data as
+        // without a pause.
+        if (firstAfterContinue && (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen)) {
             cur.wMissing = 0;
             continue;
         }

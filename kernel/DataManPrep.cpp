@@ -240,6 +240,7 @@ BOOL CDataMan::QueryStart()
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
     m_bAnchorArmed = false;
     m_tHitAnchor = TAG_AETIME{};
+    m_bFirstCloseAfterContinue = false;
     k.m_tVelNear = TAG_AETIME{};
     k.m_tVelFar = TAG_AETIME{};
 

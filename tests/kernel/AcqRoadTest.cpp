@@ -523,23 +523,84 @@ TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
     EXPECT_EQ(Data().m_arAvg.size(), 1u);
 }
 
-TEST_F(AcqRoad, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
+// Three blocks in a row without a channel's records stop the measurement (reason 6), and the third
+// is not completed. A continue spares only the first block that closes after it (a channel paused
+// over an interval's end reports that interval with its next one): a channel that stays silent
+// after a continue (a module that lost its synchronisation while paused) stops the measurement as
+// it does without a pause.
+struct SSilentCase {
+    const char* name;
+    uint32_t channels;     // on the board; channel 1 reports every interval from 1000 ms on
+    uint32_t lastReportMs; // the other channels' last report (0: none)
+    uint32_t pauseAfterMs; // the pause after the reports of this interval (0: none) ...
+    uint32_t resumeMs;     // ... and the continue before those of this one
+    uint32_t stopAtMs;     // the report with which the stop comes
+    size_t blocks;         // blocks completed before it
+};
+
+void PrintTo(const SSilentCase& c, std::ostream* os)
 {
-    PrepareAndStart();
-    // Channel 2 never reports; channel 1 reports every interval.
-    CRecordStream s;
-    for (uint32_t k = 1; k <= 5; ++k)
-        s << Averages(1, 1000 * k) << Noise(1, 1000 * k, 1);
-    Feed(s);
-    const std::vector<LPARAM> stops = Notified(KN_STOP_SYSTEM);
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0], 6);
+    *os << c.name;
 }
+
+class SilentChannel : public AcqRoad, public ::testing::WithParamInterface<SSilentCase>
+{
+};
+
+TEST_P(SilentChannel, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
+{
+    const SSilentCase& c = GetParam();
+    MakeBoard(c.channels);
+    PrepareAndStart();
+    // Record by record up to the one that brings the stop (the stop is the frame's to make: the
+    // records after it go on until then).
+    uint32_t stopAtMs = 0;
+    size_t blocks = 0;
+    const auto feed = [&](uint32_t ms, const auto& record) {
+        if (stopAtMs != 0)
+            return;
+        Feed(record);
+        if (!Notified(KN_STOP_SYSTEM).empty()) {
+            stopAtMs = ms;
+            blocks = Notified(KN_READY_NEW).size();
+        }
+    };
+    for (uint32_t ms = 1000; ms <= 12000 && stopAtMs == 0; ms += 1000) {
+        if (c.pauseAfterMs != 0 && ms > c.pauseAfterMs && ms < c.resumeMs)
+            continue; // paused
+        if (c.pauseAfterMs != 0 && ms == c.resumeMs)
+            Continue();
+        feed(ms, Averages(1, ms));
+        feed(ms, Noise(1, ms, 1));
+        for (uint16_t ch = 2; ch <= c.channels && ms <= c.lastReportMs; ++ch) {
+            feed(ms, Averages(ch, ms));
+            feed(ms, Noise(ch, ms, 1));
+        }
+        if (ms == c.pauseAfterMs)
+            Pause();
+    }
+    EXPECT_EQ(stopAtMs, c.stopAtMs);
+    EXPECT_EQ(blocks, c.blocks);
+    EXPECT_EQ(Notified(KN_STOP_SYSTEM), std::vector<LPARAM>{6});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, SilentChannel,
+    ::testing::Values(
+        // Blocks 1000 and 2000 are completed without channels 2-8; block 3000 is not.
+        SSilentCase{"NeverReports", 8, 0, 0, 0, 4000, 2},
+        SSilentCase{"SilentAfterOneSecond", 2, 1000, 0, 0, 5000, 3},
+        // Block 2000, open over the pause, is the first to close after the continue: channel 2
+        // has not reported since, and it is not counted short of data there; blocks 6000, 7000
+        // and 8000 are.
+        SSilentCase{"SilentOverAPause", 2, 1000, 2000, 6000, 9000, 4},
+        SSilentCase{"SilentAfterAContinue", 2, 2000, 2000, 6000, 9000, 4}),
+    [](const ::testing::TestParamInfo<SSilentCase>& info) { return std::string(info.param.name); });
 
 // The pause and the continue reach the channels one by one. A channel paused before an interval's
 // end, or resumed after one, does not report that interval: its next report counts it. The blocks
-// it missed show nothing for it rather than its values before the pause again, and they do not
-// count as blocks without data.
+// it missed show nothing for it rather than its values before the pause again, and the first block
+// that closes after the continue does not count as one without its data.
 TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
 {
     MakeBoard(2);
@@ -560,12 +621,9 @@ TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
     before << Averages(1, 1000) << Noise(1, 1000, 3) << Averages(2, 1000) << Noise(2, 1000, 1);
     before << Averages(2, 2000) << Noise(2, 2000, 2);
     Feed(before);
-    Hard().m_bPaused = 1;
-    Data().PauseAcquisition();
+    Pause();
     // Four seconds later the continue: channel 2 resumes before 6 s, channel 1 after.
-    Data().ContinueComing();
-    Hard().m_bPaused = 0;
-    ASSERT_TRUE(Data().StartAcquisition());
+    Continue();
     CRecordStream after;
     after << Averages(2, 6000) << Noise(2, 6000, 4);
     after << Averages(1, 7000) << Noise(1, 7000, 5) << Averages(2, 7000) << Noise(2, 7000, 6);
