@@ -634,6 +634,87 @@ TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
     EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
 }
 
+// One record with a stray time (a hit, or the averages and noise of one interval of a channel) is
+// dropped as it is without a pause when it comes first after a continue, however long the pause
+// was: the time of the records after the pause is taken from two that agree, or from the block
+// time the devices' reports move. The hits after it are kept, no interval record is lost, and a
+// block completes with every interval.
+struct SStrayCase {
+    const char* name;
+    bool pause;        // the stray comes first after a continue ...
+    uint32_t resumeMs; // ... and the devices' next reports are those of this interval
+    bool strayHit;     // a hit of channel 1 stamped 900 s, or an averages and noise pair
+    uint32_t channels; // each reports every interval
+    uint32_t hits;     // hits in the interval after the stray, 50 ms apart
+};
+
+void PrintTo(const SStrayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StrayTime : public AcqRoad, public ::testing::WithParamInterface<SStrayCase>
+{
+};
+
+TEST_P(StrayTime, IsDroppedAndTheRecordsAfterItAreKept)
+{
+    const SStrayCase& c = GetParam();
+    MakeBoard(c.channels);
+    PrepareAndStart();
+    AttachDataFile();
+    const auto reports = [&](uint32_t ms) {
+        CRecordStream s;
+        for (uint16_t ch = 1; ch <= c.channels; ++ch)
+            s << Averages(ch, ms) << Noise(ch, ms, 1);
+        return s;
+    };
+    Feed(reports(1000));
+    Feed(reports(2000));
+    const uint32_t resumeMs = c.resumeMs;
+    if (c.pause) {
+        Pause();
+        Continue();
+    }
+    CRecordStream s;
+    if (c.strayHit)
+        s << Hit(1, 900000, 0, 500);
+    else
+        s << Averages(1, 900000) << Noise(1, 900000, 1);
+    for (uint32_t k = 0; k < c.hits; ++k)
+        s << Hit(uint16_t(1 + k % c.channels), resumeMs - 950 + 50 * k, 0, 500);
+    Feed(s);
+    for (uint32_t ms = resumeMs; ms <= resumeMs + 6000; ms += 1000)
+        Feed(reports(ms));
+
+    // The block of 1000 ms, the one of 2000 ms, and one for each interval after the stray.
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 8u);
+    EXPECT_EQ(Data().m_tBlock.nSec, kStartSec + (resumeMs + 6000) / 1000);
+    EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
+    const std::vector<SStreamRecord> file = Written();
+    const std::vector<SStreamRecord> hits = OfKind(file, zk::records::REC_HIT);
+    const std::vector<SStreamRecord> intervals = OfKind(file, zk::records::REC_AVG);
+    EXPECT_EQ(hits.size(), c.hits);
+    EXPECT_EQ(intervals.size(), c.channels * 9u);
+    for (const SStreamRecord& r : hits)
+        EXPECT_LT(As<TAG_EV_DATA_OUT>(r.payload).Time.nSec, kStartSec + 100);
+    for (const SStreamRecord& r : intervals)
+        EXPECT_LT(As<TAG_EV_AVG_OUT>(r.payload).Time.nSec, kStartSec + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, StrayTime,
+    ::testing::Values(SStrayCase{"HitWithoutAPause", false, 3000, true, 2, 10},
+                      SStrayCase{"HitAfterAContinue", true, 12000, true, 2, 10},
+                      SStrayCase{"PairWithoutAPause", false, 3000, false, 2, 10},
+                      SStrayCase{"PairAfterAContinue", true, 12000, false, 2, 10},
+                      // No hit and one channel: its own next report confirms the time.
+                      SStrayCase{"PairAfterAContinueOnAQuietChannel", true, 12000, false, 1, 0},
+                      // The one hit after a shorter pause lies beyond the block's window: the
+                      // reports, near the channels' last ones, confirm it when they move the block.
+                      SStrayCase{"PairAfterAShortPauseAndOneHit", true, 5000, false, 2, 1}),
+    [](const ::testing::TestParamInfo<SStrayCase>& info) { return std::string(info.param.name); });
+
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
 {
     PrepareAndStart();
