@@ -113,8 +113,10 @@ struct SNoiseHistory {
 };
 
 // The last and the previous accepted record time of one kind (averages or noise) of a channel.
-// bOpen: set by a continue after a pause; the next record later than the last accepted one is
-// accepted however far it lies (the devices' time went on during the pause).
+// bOpen: set by a continue after a pause, until the channel's next accepted record of the kind. A
+// later record however far from the last accepted one may then be accepted (the devices' time went
+// on during the pause): when it lies near the block time or near the time confirmed after the
+// continue (see TakeContinue).
 struct SLastTimes {
     TAG_AETIME tLast;
     TAG_AETIME tPrev;
@@ -264,30 +266,74 @@ public:
     int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time
     // A continue after a pause. The devices' time goes on during a pause, in which no interval
     // record comes: the block time stays that of the last block before the pause until the first
-    // interval record after the continue, and the hits before it lie farther from it than the hit
-    // time check allows. ContinueComing (any thread, before the devices are switched on again)
-    // counts the continue; the handler thread takes it (TakeContinue) with the next record: the
-    // first hit beyond the block's window then anchors the hit time check until the block time
-    // moves, and each channel's interval time check accepts its next later record of each kind.
-    // The hit time check needs no clock of its own: the wall clock does not follow the devices'
-    // time under a simulated clock.
+    // interval record after the continue, and the records after the continue may lie farther from
+    // the times known before the pause than the time checks allow. ContinueComing (any thread,
+    // before the devices are switched on again) counts the continue; the handler thread takes it
+    // (TakeContinue) with the next record. Until a time after the continue is confirmed, a record
+    // beyond the time checks (a hit beyond the block's window, a channel's first interval record of
+    // a kind since the continue beyond its last time) is held, not taken: one record alone may
+    // carry a wrong time. A second held record near it that is not part of the same report
+    // confirms the time: it becomes the anchor, and the held records near it are handled in the
+    // order they came (the others are dropped). Hits and each channel's first interval records of
+    // each kind are then taken near the anchor until the block time moves; when it moves, the held
+    // records near the new block time are handled and the rest dropped. The time checks need no
+    // clock of their own: the wall clock does not follow the devices' time under a simulated
+    // clock.
     void ContinueComing() { m_nContinues.fetch_add(1, std::memory_order_release); }
     void TakeContinue();
-    // The hit time check beyond the block's window: true when the hit (fromBlock microseconds after
-    // the block time, window the allowed distance) is near the anchor taken after a continue, or
-    // is the first hit after the continue and becomes that anchor.
-    bool NearContinueAnchor(const TAG_AETIME& time, int64_t fromBlock, int64_t window);
-    // The block time moves to t (the anchor after a continue has done its work).
+    // What a record beyond the time checks becomes after a continue.
+    enum class EBeyond { Take, Drop, Held };
+    // A record beyond the time checks (a hit: beyond the block's window; an interval record: a
+    // channel's first of its kind since the continue, later than and far from its last time).
+    // fromBlock: its distance after the block time in microseconds; window: the distance a record
+    // may lie from the anchor. Take when it is near the anchor; Held when no time is confirmed
+    // since the continue and the record is later than the block's window (it is kept in the held
+    // list, which it may confirm); Drop otherwise. key: an interval record's interval key
+    // (interval: true), which tells the two records of one report apart from a confirming one.
+    EBeyond BeyondAfterContinue(uint32_t input, const uint8_t* rec, uint32_t channel, bool interval,
+                                uint32_t key, const TAG_AETIME& time, int64_t fromBlock, int64_t window);
+    // Handles the held records after a confirmation or a move of the block time (DispatchRecord
+    // calls it after the record that caused it): those within the hit window of the anchor, or of
+    // the block time when there is none, in the order they came; the others are dropped.
+    void ReplayHeld();
+    // Drops every held record and the anchor (the start and each continue).
+    void ForgetHeld()
+    {
+        m_nHeld = 0;
+        m_bReplayHeld = false;
+        m_tAnchor = TAG_AETIME{};
+    }
+    // The block time moves to t (the anchor after a continue has done its work; the held records
+    // are looked at again).
     void MoveBlockTime(const TAG_AETIME& t)
     {
         m_tBlock = t;
-        m_bAnchorArmed = false;
-        m_tHitAnchor = TAG_AETIME{};
+        m_bAnchorPending = false;
+        m_tAnchor = TAG_AETIME{};
+        if (m_nHeld != 0)
+            m_bReplayHeld = true;
     }
+    // A record held after a continue, as it came.
+    struct SHeldRecord {
+        uint32_t nInput;
+        uint32_t nChannel;
+        uint32_t nKey;  // interval key (interval records)
+        bool bInterval; // an averages or noise record
+        TAG_AETIME tTime;
+        uint8_t bRecord[32];
+    };
+    // The held records, in the order they came; when the list is full, the oldest is dropped.
+    static constexpr uint32_t kHeldRecords = 16;
+    SHeldRecord m_Held[kHeldRecords]{};
+    uint32_t m_nHeld = 0;
+    bool m_bReplayHeld = false;            // the held records are to be looked at after this record
     std::atomic<uint32_t> m_nContinues{0}; // continues counted (any thread)
     uint32_t m_nContinuesTaken = 0;        // of them, taken by the handler thread
-    bool m_bAnchorArmed = false;           // the next hit beyond the block's window anchors
-    TAG_AETIME m_tHitAnchor{};             // the anchor (seconds 0: none)
+    bool m_bAnchorPending = false;         // a continue was taken and no time confirmed since
+    TAG_AETIME m_tAnchor{};                // the confirmed time after a continue (seconds 0: none)
+    // The first block that closes after a continue: a channel that has not reported both records
+    // since the continue is not counted short of data in it (see CloseBlockStatistics).
+    bool m_bFirstCloseAfterContinue = false;
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)

@@ -345,6 +345,10 @@ void CDataMan::DispatchRecord(uint32_t input, const uint8_t* rec)
     default:
         break;
     }
+    // The records held after a continue, once a time is confirmed or the block time has moved:
+    // after the record that did it.
+    if (m_bReplayHeld)
+        ReplayHeld();
 }
 
 void CDataMan::OnNetPacket(uint32_t input, uint32_t source, uint8_t kind, uint8_t /*second*/, uint32_t length,
@@ -484,28 +488,74 @@ void CDataMan::TakeContinue()
     if (continues == m_nContinuesTaken)
         return;
     m_nContinuesTaken = continues;
-    m_bAnchorArmed = true;
-    m_tHitAnchor = TAG_AETIME{};
+    ForgetHeld();
+    m_bAnchorPending = true;
+    m_bFirstCloseAfterContinue = true;
     m_Tail.Continued();
     if (m_pAvgTimes && m_pNoiseTimes)
         for (uint32_t c = 0; c < m_nChanCount; ++c)
             m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
 }
 
-bool CDataMan::NearContinueAnchor(const TAG_AETIME& time, int64_t fromBlock, int64_t window)
+CDataMan::EBeyond CDataMan::BeyondAfterContinue(uint32_t input, const uint8_t* rec, uint32_t channel,
+                                                bool interval, uint32_t key, const TAG_AETIME& time,
+                                                int64_t fromBlock, int64_t window)
 {
-    if (!IsZeroTime(m_tHitAnchor)) {
-        const int64_t d = TimeDiffUs(time, m_tHitAnchor);
-        if ((d < 0 ? -d : d) <= window)
-            return true;
+    const auto near = [window](const TAG_AETIME& a, const TAG_AETIME& b) {
+        const int64_t d = TimeDiffUs(a, b);
+        return (d < 0 ? -d : d) <= window;
+    };
+    if (!IsZeroTime(m_tAnchor))
+        return near(time, m_tAnchor) ? EBeyond::Take : EBeyond::Drop;
+    // Only a record later than the block's window may carry the devices' time after the pause: an
+    // earlier one is implausible whenever it comes.
+    if (!m_bAnchorPending || fromBlock <= window)
+        return EBeyond::Drop;
+    // The first held record near this one confirms the time, unless both are the averages and the
+    // noise of one report of a channel (or the same record twice).
+    for (uint32_t i = 0; i < m_nHeld; ++i) {
+        const SHeldRecord& h = m_Held[i];
+        const bool sameReport = interval && h.bInterval && h.nChannel == channel && h.nKey == key;
+        if (!sameReport && near(time, h.tTime)) {
+            m_tAnchor = h.tTime;
+            m_bAnchorPending = false;
+            m_bReplayHeld = true;
+            break;
+        }
     }
-    // Only a hit later than the block's window anchors: an earlier one is implausible whenever it
-    // comes.
-    if (!m_bAnchorArmed || fromBlock <= window)
-        return false;
-    m_bAnchorArmed = false;
-    m_tHitAnchor = time;
-    return true;
+    if (m_nHeld == kHeldRecords) {
+        std::memmove(&m_Held[0], &m_Held[1], sizeof(SHeldRecord) * (kHeldRecords - 1));
+        --m_nHeld;
+    }
+    SHeldRecord& held = m_Held[m_nHeld++];
+    held.nInput = input;
+    held.nChannel = channel;
+    held.nKey = key;
+    held.bInterval = interval;
+    held.tTime = time;
+    static_assert(sizeof(held.bRecord) == kRecordBytes);
+    std::memcpy(held.bRecord, rec, kRecordBytes);
+    return EBeyond::Held;
+}
+
+void CDataMan::ReplayHeld()
+{
+    m_bReplayHeld = false;
+    const uint32_t n = m_nHeld;
+    if (n == 0)
+        return;
+    // The list is emptied first: what the records do (a block that completes, the time they
+    // confirm) does not hold them again.
+    SHeldRecord held[kHeldRecords];
+    std::copy_n(m_Held, n, held);
+    m_nHeld = 0;
+    const TAG_AETIME reference = IsZeroTime(m_tAnchor) ? m_tBlock : m_tAnchor;
+    const int64_t window = int64_t(2 * GetIntervalUs());
+    for (uint32_t i = 0; i < n; ++i) {
+        const int64_t d = TimeDiffUs(held[i].tTime, reference);
+        if ((d < 0 ? -d : d) <= window)
+            DispatchRecord(held[i].nInput, held[i].bRecord);
+    }
 }
 
 // ---- Hits ---------------------------------------------------------------------------------------
@@ -548,7 +598,8 @@ DWORD CDataMan::OnHitRecord(uint32_t input, const uint8_t* rec)
         return stride;
     const int64_t diff = TimeDiffUs(time, m_tBlock);
     const int64_t window = int64_t(2 * GetIntervalUs());
-    if ((diff < 0 ? -diff : diff) > window && !NearContinueAnchor(time, diff, window))
+    if ((diff < 0 ? -diff : diff) > window &&
+        BeyondAfterContinue(input, rec, c, false, 0, time, diff, window) != EBeyond::Take)
         return stride;
     // 4. While paused, hits without amplitude are dropped.
     if (amp16 == 0 && state == SYS_PAUSED)
@@ -706,9 +757,29 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         const int64_t d = TimeDiffUs(a, b);
         return (d < 0 ? -d : d) <= tolerance;
     };
-    if (near(t, times.tLast) || (times.bOpen && TimeDiffUs(t, times.tLast) > 0)) {
-        // (The first record after a continue, however long the pause, is accepted like one near
-        // the last.)
+    bool nearLast = near(t, times.tLast);
+    if (!nearLast && times.bOpen && TimeDiffUs(t, times.tLast) > 0) {
+        // The channel's first record of the kind since a continue, however long the pause, is
+        // accepted like one near the last when it lies near the block time or near the time
+        // confirmed after the continue; before a time is confirmed it is held.
+        const int64_t fromBlock = TimeDiffUs(t, m_tBlock);
+        const int64_t window = int64_t(2 * GetIntervalUs());
+        if ((fromBlock < 0 ? -fromBlock : fromBlock) <= window) {
+            nearLast = true;
+        } else {
+            switch (BeyondAfterContinue(input, rec, c, true, D(rec, 8), t, fromBlock, window)) {
+            case EBeyond::Take:
+                nearLast = true;
+                break;
+            case EBeyond::Held:
+                --m_nBlockRecords; // counted when it is handled
+                return stride;
+            case EBeyond::Drop:
+                break;
+            }
+        }
+    }
+    if (nearLast) {
         times.tPrev = times.tLast;
         times.tLast = t;
     } else if (near(t, times.tPrev)) {
@@ -874,6 +945,8 @@ bool CDataMan::CloseBlockStatistics()
 {
     // A channel without both records in the block keeps the previous block's statistics; three
     // blocks in a row without data mean that the synchronisation master is gone.
+    const bool firstAfterContinue = m_bFirstCloseAfterContinue;
+    m_bFirstCloseAfterContinue = false;
     for (uint32_t i = 0; i < m_nChanCount; ++i) {
         SChanStat& cur = m_pStat[i];
         SChanStat& prev = m_pPrevStat[i];
@@ -881,11 +954,13 @@ bool CDataMan::CloseBlockStatistics()
             cur.wMissing = 0;
             continue;
         }
-        // A channel that has not reported both records since a continue was paused when its
-        // interval ended (the pause and the continue reach the channels one by one): no data is
-        // missing, and its next report counts the interval with the next one. Its statistics stay
-        // empty rather than repeat the previous block's.
-        if (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen) {
+        // In the first block that closes after a continue, a channel that has not reported both
+        // records since the continue was paused when its interval ended (the pause and the
+        // continue reach the channels one by one): no data is missing, and its next report counts
+        // the interval with the next one. Its statistics stay empty rather than repeat the
+        // previous block's. A channel still silent in the blocks after that one is short of data as
+        // without a pause.
+        if (firstAfterContinue && (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen)) {
             cur.wMissing = 0;
             continue;
         }

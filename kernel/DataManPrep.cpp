@@ -238,8 +238,9 @@ BOOL CDataMan::QueryStart()
     m_nBlockCount = 0;
     // A continue counted before the preparation belongs to the measurement before.
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
-    m_bAnchorArmed = false;
-    m_tHitAnchor = TAG_AETIME{};
+    m_bAnchorPending = false;
+    m_bFirstCloseAfterContinue = false;
+    ForgetHeld();
     k.m_tVelNear = TAG_AETIME{};
     k.m_tVelFar = TAG_AETIME{};
 

@@ -255,6 +255,20 @@ protected:
         ASSERT_TRUE(Data().StartAcquisition());
         ASSERT_EQ(Data().m_tStart.nSec, startSec);
     }
+    // The data side's part of the operator's pause and continue, in the kernel's order (the
+    // devices' part is the hardware manager's paused state): the continue is counted before the
+    // devices acquire again.
+    void Pause()
+    {
+        Hard().m_bPaused = 1;
+        Data().PauseAcquisition();
+    }
+    void Continue()
+    {
+        Data().ContinueComing();
+        Hard().m_bPaused = 0;
+        ASSERT_TRUE(Data().StartAcquisition());
+    }
     // A data file in the temporary folder, handed to the kernel.
     void AttachDataFile(const char* name = "run.zkd")
     {

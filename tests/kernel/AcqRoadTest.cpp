@@ -523,23 +523,84 @@ TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
     EXPECT_EQ(Data().m_arAvg.size(), 1u);
 }
 
-TEST_F(AcqRoad, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
+// Three blocks in a row without a channel's records stop the measurement (reason 6), and the third
+// is not completed. A continue spares only the first block that closes after it (a channel paused
+// over an interval's end reports that interval with its next one): a channel that stays silent
+// after a continue (a module that lost its synchronisation while paused) stops the measurement as
+// it does without a pause.
+struct SSilentCase {
+    const char* name;
+    uint32_t channels;     // on the board; channel 1 reports every interval from 1000 ms on
+    uint32_t lastReportMs; // the other channels' last report (0: none)
+    uint32_t pauseAfterMs; // the pause after the reports of this interval (0: none) ...
+    uint32_t resumeMs;     // ... and the continue before those of this one
+    uint32_t stopAtMs;     // the report with which the stop comes
+    size_t blocks;         // blocks completed before it
+};
+
+void PrintTo(const SSilentCase& c, std::ostream* os)
 {
-    PrepareAndStart();
-    // Channel 2 never reports; channel 1 reports every interval.
-    CRecordStream s;
-    for (uint32_t k = 1; k <= 5; ++k)
-        s << Averages(1, 1000 * k) << Noise(1, 1000 * k, 1);
-    Feed(s);
-    const std::vector<LPARAM> stops = Notified(KN_STOP_SYSTEM);
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0], 6);
+    *os << c.name;
 }
+
+class SilentChannel : public AcqRoad, public ::testing::WithParamInterface<SSilentCase>
+{
+};
+
+TEST_P(SilentChannel, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
+{
+    const SSilentCase& c = GetParam();
+    MakeBoard(c.channels);
+    PrepareAndStart();
+    // Record by record up to the one that brings the stop (the stop is the frame's to make: the
+    // records after it go on until then).
+    uint32_t stopAtMs = 0;
+    size_t blocks = 0;
+    const auto feed = [&](uint32_t ms, const auto& record) {
+        if (stopAtMs != 0)
+            return;
+        Feed(record);
+        if (!Notified(KN_STOP_SYSTEM).empty()) {
+            stopAtMs = ms;
+            blocks = Notified(KN_READY_NEW).size();
+        }
+    };
+    for (uint32_t ms = 1000; ms <= 12000 && stopAtMs == 0; ms += 1000) {
+        if (c.pauseAfterMs != 0 && ms > c.pauseAfterMs && ms < c.resumeMs)
+            continue; // paused
+        if (c.pauseAfterMs != 0 && ms == c.resumeMs)
+            Continue();
+        feed(ms, Averages(1, ms));
+        feed(ms, Noise(1, ms, 1));
+        for (uint16_t ch = 2; ch <= c.channels && ms <= c.lastReportMs; ++ch) {
+            feed(ms, Averages(ch, ms));
+            feed(ms, Noise(ch, ms, 1));
+        }
+        if (ms == c.pauseAfterMs)
+            Pause();
+    }
+    EXPECT_EQ(stopAtMs, c.stopAtMs);
+    EXPECT_EQ(blocks, c.blocks);
+    EXPECT_EQ(Notified(KN_STOP_SYSTEM), std::vector<LPARAM>{6});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, SilentChannel,
+    ::testing::Values(
+        // Blocks 1000 and 2000 are completed without channels 2-8; block 3000 is not.
+        SSilentCase{"NeverReports", 8, 0, 0, 0, 4000, 2},
+        SSilentCase{"SilentAfterOneSecond", 2, 1000, 0, 0, 5000, 3},
+        // Block 2000, open over the pause, is the first to close after the continue: channel 2
+        // has not reported since, and it is not counted short of data there; blocks 6000, 7000
+        // and 8000 are.
+        SSilentCase{"SilentOverAPause", 2, 1000, 2000, 6000, 9000, 4},
+        SSilentCase{"SilentAfterAContinue", 2, 2000, 2000, 6000, 9000, 4}),
+    [](const ::testing::TestParamInfo<SSilentCase>& info) { return std::string(info.param.name); });
 
 // The pause and the continue reach the channels one by one. A channel paused before an interval's
 // end, or resumed after one, does not report that interval: its next report counts it. The blocks
-// it missed show nothing for it rather than its values before the pause again, and they do not
-// count as blocks without data.
+// it missed show nothing for it rather than its values before the pause again, and the first block
+// that closes after the continue does not count as one without its data.
 TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
 {
     MakeBoard(2);
@@ -560,12 +621,9 @@ TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
     before << Averages(1, 1000) << Noise(1, 1000, 3) << Averages(2, 1000) << Noise(2, 1000, 1);
     before << Averages(2, 2000) << Noise(2, 2000, 2);
     Feed(before);
-    Hard().m_bPaused = 1;
-    Data().PauseAcquisition();
+    Pause();
     // Four seconds later the continue: channel 2 resumes before 6 s, channel 1 after.
-    Data().ContinueComing();
-    Hard().m_bPaused = 0;
-    ASSERT_TRUE(Data().StartAcquisition());
+    Continue();
     CRecordStream after;
     after << Averages(2, 6000) << Noise(2, 6000, 4);
     after << Averages(1, 7000) << Noise(1, 7000, 5) << Averages(2, 7000) << Noise(2, 7000, 6);
@@ -575,6 +633,87 @@ TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
     EXPECT_EQ(events, (std::vector<std::pair<double, double>>{{3, 1}, {0, 2}, {0, 4}, {5, 6}}));
     EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
 }
+
+// One record with a stray time (a hit, or the averages and noise of one interval of a channel) is
+// dropped as it is without a pause when it comes first after a continue, however long the pause
+// was: the time of the records after the pause is taken from two that agree, or from the block
+// time the devices' reports move. The hits after it are kept, no interval record is lost, and a
+// block completes with every interval.
+struct SStrayCase {
+    const char* name;
+    bool pause;        // the stray comes first after a continue ...
+    uint32_t resumeMs; // ... and the devices' next reports are those of this interval
+    bool strayHit;     // a hit of channel 1 stamped 900 s, or an averages and noise pair
+    uint32_t channels; // each reports every interval
+    uint32_t hits;     // hits in the interval after the stray, 50 ms apart
+};
+
+void PrintTo(const SStrayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StrayTime : public AcqRoad, public ::testing::WithParamInterface<SStrayCase>
+{
+};
+
+TEST_P(StrayTime, IsDroppedAndTheRecordsAfterItAreKept)
+{
+    const SStrayCase& c = GetParam();
+    MakeBoard(c.channels);
+    PrepareAndStart();
+    AttachDataFile();
+    const auto reports = [&](uint32_t ms) {
+        CRecordStream s;
+        for (uint16_t ch = 1; ch <= c.channels; ++ch)
+            s << Averages(ch, ms) << Noise(ch, ms, 1);
+        return s;
+    };
+    Feed(reports(1000));
+    Feed(reports(2000));
+    const uint32_t resumeMs = c.resumeMs;
+    if (c.pause) {
+        Pause();
+        Continue();
+    }
+    CRecordStream s;
+    if (c.strayHit)
+        s << Hit(1, 900000, 0, 500);
+    else
+        s << Averages(1, 900000) << Noise(1, 900000, 1);
+    for (uint32_t k = 0; k < c.hits; ++k)
+        s << Hit(uint16_t(1 + k % c.channels), resumeMs - 950 + 50 * k, 0, 500);
+    Feed(s);
+    for (uint32_t ms = resumeMs; ms <= resumeMs + 6000; ms += 1000)
+        Feed(reports(ms));
+
+    // The block of 1000 ms, the one of 2000 ms, and one for each interval after the stray.
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 8u);
+    EXPECT_EQ(Data().m_tBlock.nSec, kStartSec + (resumeMs + 6000) / 1000);
+    EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
+    const std::vector<SStreamRecord> file = Written();
+    const std::vector<SStreamRecord> hits = OfKind(file, zk::records::REC_HIT);
+    const std::vector<SStreamRecord> intervals = OfKind(file, zk::records::REC_AVG);
+    EXPECT_EQ(hits.size(), c.hits);
+    EXPECT_EQ(intervals.size(), c.channels * 9u);
+    for (const SStreamRecord& r : hits)
+        EXPECT_LT(As<TAG_EV_DATA_OUT>(r.payload).Time.nSec, kStartSec + 100);
+    for (const SStreamRecord& r : intervals)
+        EXPECT_LT(As<TAG_EV_AVG_OUT>(r.payload).Time.nSec, kStartSec + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, StrayTime,
+    ::testing::Values(SStrayCase{"HitWithoutAPause", false, 3000, true, 2, 10},
+                      SStrayCase{"HitAfterAContinue", true, 12000, true, 2, 10},
+                      SStrayCase{"PairWithoutAPause", false, 3000, false, 2, 10},
+                      SStrayCase{"PairAfterAContinue", true, 12000, false, 2, 10},
+                      // No hit and one channel: its own next report confirms the time.
+                      SStrayCase{"PairAfterAContinueOnAQuietChannel", true, 12000, false, 1, 0},
+                      // The one hit after a shorter pause lies beyond the block's window: the
+                      // reports, near the channels' last ones, confirm it when they move the block.
+                      SStrayCase{"PairAfterAShortPauseAndOneHit", true, 5000, false, 2, 1}),
+    [](const ::testing::TestParamInfo<SStrayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
 {
