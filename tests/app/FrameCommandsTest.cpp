@@ -5,7 +5,8 @@
 // the active plot, the picture of the background-picture windows, the group list after a location
 // file, the zonal JB/T criterion's bar window, the velocity measurement fed from the file loaded,
 // its windows in the page manager's list, the set-up commands during a calibration, the
-// configuration wizard followed by a measurement, and the clock over an oscillogram frame.
+// configuration wizard followed by a measurement or finished while the location set-up is open,
+// and the clock over an oscillogram frame.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
 #include "PlateLocation.h"
@@ -731,7 +732,8 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
     ASSERT_TRUE(Prepare());
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
     if (row.editing) {
-        ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
+        ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1)
+            << qPrintable(boxes.texts.join('|'));
     }
     boxes.Clear();
     boxes.answers = {row.answer, IDNO};
@@ -805,7 +807,8 @@ INSTANTIATE_TEST_SUITE_P(
         SSetupCountChange{"EditNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1},
         SSetupCountChange{"EditYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1},
         SSetupCountChange{"EditSchemeNo", true, true, IDNO, {zk::locstr::MISSING_CHANNELS}, 1},
-        SSetupCountChange{"NewNo", false, false, IDNO, {zk::locstr::MISSING_CHANNELS, zk::locstr::SAVE_LOCATION}, 0},
+        SSetupCountChange{
+            "NewNo", false, false, IDNO, {zk::locstr::MISSING_CHANNELS, zk::locstr::SAVE_LOCATION}, 0},
         SSetupCountChange{"NewYes", false, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 0}),
     [](const ::testing::TestParamInfo<SSetupCountChange>& i) { return std::string(i.param.name); });
 
