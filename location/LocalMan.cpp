@@ -104,6 +104,7 @@ void CLocalMan::DeleteGroups()
     m_GroupNames.clear();
     m_nGroups = 0;
     m_bLocOpen = 0;
+    ++m_nLocSerial;
 }
 
 void CLocalMan::CreateNewGroup(const CGroup& record, uint32_t index)
@@ -172,7 +173,7 @@ void CLocalMan::RestartGroups()
     }
 }
 
-void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
+bool CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
                                uint32_t channels)
 {
     DeleteGroups();
@@ -202,8 +203,15 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
             views->LoadMesh(name);
     m_bLocOpen = 1;
     m_bLocModified = setup.m_bChanged;
-    if (fresh)
+    if (fresh) {
         m_nLocChannels = channels;
+        // A channel-count change served while the set-up was open (its notice came while no
+        // location, or the one replaced, was open) is handled now for the location just built: a
+        // scheme on channels the system no longer has is asked about, and «Нет» closes it.
+        const uint32_t now = m_Env.MaxChannel();
+        if (now != channels && !UpdateLocChannelCount(now))
+            return false;
+    }
     bool gate = false;
     for (const auto& g : m_Groups)
         gate |= g->GetParamGate() != 0;
@@ -215,6 +223,7 @@ void CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
         ReportFilterFiles();
     if (fresh)
         m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
+    return true;
 }
 
 // ---- the location commands -------------------------------------------------------------------------------
@@ -233,8 +242,7 @@ int CLocalMan::NewLocation(const QString& path)
         m_Env.ReportUnavailable(SetupDialogName());
     if (answer != 1)
         return 0;
-    BuildFromSetup(setup, nullptr, true, channels);
-    return 1;
+    return BuildFromSetup(setup, nullptr, true, channels) ? 1 : 0;
 }
 
 int CLocalMan::OpenLocation(const QString& path, int interactive)
@@ -254,8 +262,7 @@ int CLocalMan::OpenLocation(const QString& path, int interactive)
     DeleteGroups();
     if (setup.GroupCount() == 0)
         return 0;
-    BuildFromSetup(setup, nullptr, true, channels);
-    return 1;
+    return BuildFromSetup(setup, nullptr, true, channels) ? 1 : 0;
 }
 
 bool CLocalMan::FillSetup(CLocSetupData& setup, std::vector<int32_t>* oldAmp)
@@ -385,10 +392,14 @@ int CLocalMan::EditLocalCfg(int saveOnly)
             m_bLocModified = 0;
         return 1;
     }
+    // The kernel's notices are served while the dialog is open: a channel-count change answered
+    // «Нет» there closes the location under the dialog. Its records then name channels the system
+    // may no longer have, and nothing is built from them.
+    const uint32_t serial = m_nLocSerial;
     const int answer = m_Env.RunSetupDialog(setup);
     if (answer < 0)
         m_Env.ReportUnavailable(SetupDialogName());
-    if (answer != 1)
+    if (answer != 1 || serial != m_nLocSerial)
         return 0;
     BuildFromSetup(setup, &oldAmp, false, m_nLocChannels);
     return 1;

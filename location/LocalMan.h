@@ -50,14 +50,16 @@ public:
 
     // ---- the location ---------------------------------------------------------------------------
     // A new location from the set-up dialog; with a path, an empty location settings file is
-    // written there instead (the open location stays). 1 done, 0 cancelled.
+    // written there instead (the open location stays). 1 done, 0 cancelled (or the location
+    // closed at once at the question about channels the system lost while the set-up was open).
     int NewLocation(const QString& path);
     // Reads a location settings file (asking for one when path is empty) and builds its groups; the
     // set-up is shown after reading unless a path is given and interactive is 0. With interactive, a
     // path equal to the open location's file edits the open location instead.
     int OpenLocation(const QString& path, int interactive);
     // Turns the live groups into set-up records, then writes them to the location's file (saveOnly)
-    // or shows the set-up and rebuilds the groups on OK.
+    // or shows the set-up and rebuilds the groups on OK; a location closed while the set-up was
+    // open (at a channel-count question) is not built again: 0 then.
     int EditLocalCfg(int saveOnly);
     void CloseLocation();
     // Offers to save a changed location; the changed flag is cleared only when the location was
@@ -193,8 +195,10 @@ protected:
     // Builds the location from a set-up (new, open and edit); oldAmp (edit only) holds the old
     // location-amplitude window options by position.
     // fresh (a new or opened location): the channel count the location is built for becomes
-    // channels, the system's count as read before the dialog.
-    void BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
+    // channels, the system's count as read before the dialog; when the system's count differs
+    // by now, the location takes that change as at its notice. False when the location was
+    // closed at its question (nothing more is done then).
+    bool BuildFromSetup(const CLocSetupData& setup, const std::vector<int32_t>* oldAmp, bool fresh,
                         uint32_t channels);
     CLocSetupData MakeSetup();
     bool WriteLocation(const QString& path);
@@ -220,6 +224,7 @@ protected:
     QStringList m_PageNames;
     QStringList m_GroupNames;
     int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
+    uint32_t m_nLocSerial = 0; // counts the closes (every DeleteGroups): an edit finds its location gone
     int32_t m_bLocModified = 0, m_bVelModified = 0;
     int32_t m_bReloading = 0;
     int32_t m_bVelAttenWnd = 0;

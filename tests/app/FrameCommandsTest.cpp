@@ -5,7 +5,8 @@
 // the active plot, the picture of the background-picture windows, the group list after a location
 // file, the zonal JB/T criterion's bar window, the velocity measurement fed from the file loaded,
 // its windows in the page manager's list, the set-up commands during a calibration, the
-// configuration wizard followed by a measurement, and the clock over an oscillogram frame.
+// configuration wizard followed by a measurement or finished while the location set-up is open,
+// and the clock over an oscillogram frame.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
 #include "PlateLocation.h"
@@ -38,6 +39,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
+#include "location/setup/LinearLocSetupDlg.h"
 #include "platform/Profile.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
@@ -696,6 +698,119 @@ INSTANTIATE_TEST_SUITE_P(
                       SChannelQuestion{"Velocity", false, {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED},
                                        true, false}),
     [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
+
+// The location set-up is open (for the open location, or for a new one) when the channel count
+// goes from 8 to 4 (the wizard finished meanwhile, its notice served in the set-up's modal loop,
+// or in that of a scheme dialog opened inside it). The plate uses channel 6: the open location asks
+// at once whether to go on with it, a new one once the set-up has closed. OK builds no group on
+// channels the system no longer has without that question; after it, the location is open only
+// when it was kept, the Location menu reads as the location is, and the next notice asks nothing.
+struct SSetupCountChange {
+    const char* name;
+    bool editing;                    // «Изменить локацию»; else a new location made in the set-up
+    bool scheme;                     // the notice comes while the group's scheme dialog is open
+    int answer;                      // to the question about the missing channels
+    std::vector<uint32_t> questions; // the boxes shown (the save question answered «Нет»)
+    int askedInSetup;                // of them, while the set-up was open
+};
+
+void PrintTo(const SSetupCountChange& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SetupCountChange : public FrameOnline, public ::testing::WithParamInterface<SSetupCountChange>
+{
+};
+
+TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
+{
+    const SSetupCountChange& row = GetParam();
+    CGroup plate = Plate(QStringLiteral("Plate"));
+    plate.m_aPoints[2].nChannel = 6;
+    plate.m_aTriads[0].nChannel[2] = 6;
+    ASSERT_TRUE(Prepare());
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
+    if (row.editing) {
+        ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1)
+            << qPrintable(boxes.texts.join('|'));
+    }
+    boxes.Clear();
+    boxes.answers = {row.answer, IDNO};
+
+    int setups = 0, schemes = 0, wizards = 0, askedInSetup = -1;
+    const auto countChanges = [&] {
+        Command(cmd::ID_CREATE_CONFIG); // boards of 4 channels
+        askedInSetup = int(boxes.texts.size());
+    };
+    answer = [&](QWidget* w) {
+        if (auto* setup = qobject_cast<CLinearLocSetupDlg*>(w)) {
+            ++setups;
+            if (!row.editing) {
+                setup->OnAddGroup(); // the operator's group: the plate
+                setup->m_Data.m_pGroups[0] = plate;
+                setup->RefreshAll();
+            }
+            if (row.scheme) {
+                setup->SelectRows({0});
+                setup->OnSchemeParams(); // "Параметры"
+            } else {
+                countChanges();
+            }
+            setup->OnOK();
+            if (setup->isVisible())
+                setup->reject();
+            return true;
+        }
+        if (w->inherits("CPlane3Dlg")) {
+            ++schemes;
+            countChanges();
+            static_cast<QDialog*>(w)->reject();
+            return true;
+        }
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 1);
+    };
+    Command(zk::locstr::CMD_LOCATION);
+    answer = nullptr;
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(schemes, row.scheme ? 1 : 0);
+    EXPECT_EQ(wizards, 1);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    QStringList questions;
+    for (const uint32_t id : row.questions)
+        questions << zk::LoadString(id);
+    EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(askedInSetup, row.askedInSetup);
+
+    const bool kept = row.answer == IDYES;
+    CLocalMan* man = frame->GetLocalMan();
+    EXPECT_EQ(frame->IsLocationOpen(), kept);
+    EXPECT_EQ(man->GetGroupCount(), kept ? 1u : 0u);
+    if (kept && man->GetGroupCount() == 1) {
+        EXPECT_EQ(man->GetGroup(0)->GetMaxChan(), 4u);
+    }
+    EXPECT_EQ(A(zk::locstr::CMD_LOCATION)->text().toStdString(),
+              zk::LoadString(kept ? zk::locstr::EDIT_LOCATION : zk::locstr::NEW_LOCATION).toStdString());
+
+    // The next notice of the same count asks nothing and leaves the location as it is.
+    boxes.Clear();
+    kernel->H_UpdateMaxChan();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('|'));
+    EXPECT_EQ(frame->IsLocationOpen(), kept);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, SetupCountChange,
+    ::testing::Values(
+        SSetupCountChange{"EditNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1},
+        SSetupCountChange{"EditYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1},
+        SSetupCountChange{"EditSchemeNo", true, true, IDNO, {zk::locstr::MISSING_CHANNELS}, 1},
+        SSetupCountChange{
+            "NewNo", false, false, IDNO, {zk::locstr::MISSING_CHANNELS, zk::locstr::SAVE_LOCATION}, 0},
+        SSetupCountChange{"NewYes", false, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 0}),
+    [](const ::testing::TestParamInfo<SSetupCountChange>& i) { return std::string(i.param.name); });
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
 {

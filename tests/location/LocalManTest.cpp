@@ -349,9 +349,10 @@ TEST_F(LocalMan, ChannelCountChanges)
     EXPECT_FALSE(man.IsLocationOpen());
 }
 
-// A location is built for the channel count the system had when its dialog opened: a count that
-// changes while the dialog is up still reaches the groups afterwards.
-TEST_F(LocalMan, TheChannelCountIsTakenBeforeTheDialog)
+// A location is built for the channel count the system had when its dialog opened; a count that
+// changed while the dialog was up is taken once it has closed: the scheme on the channel gone asks
+// then, «Да» keeps the location on the new count (its next notice asks nothing), «Нет» closes it.
+TEST_F(LocalMan, ACountChangedWhileTheDialogWasUpIsTakenOnceItCloses)
 {
     class CShrinking : public CTestEnv
     {
@@ -365,20 +366,24 @@ TEST_F(LocalMan, TheChannelCountIsTakenBeforeTheDialog)
         }
     } shrinking;
     const QString path = WriteSet({Linear(QStringLiteral("Pipe"))}); // channels 4 to 6
-    for (bool open : {true, false}) {
-        SCOPED_TRACE(open ? "open" : "new");
-        shrinking.channels = 8;
-        boxes.Clear();
-        CLocalMan man(shrinking);
-        ASSERT_EQ(open ? man.OpenLocation(path, 1) : man.NewLocation(QString()), 1);
-        ASSERT_EQ(man.GetGroupCount(), 1u);
-        boxes.answers = {IDYES};
-        man.UpdateChannelCount(5);
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("В составленных схемах")));
-        man.UpdateChannelCount(5); // now the location's own count: nothing
-        EXPECT_EQ(boxes.texts.size(), 1);
-    }
+    for (bool open : {true, false})
+        for (int answer : {IDYES, IDNO}) {
+            SCOPED_TRACE(open ? "open" : "new");
+            SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+            shrinking.channels = 8;
+            boxes.Clear();
+            boxes.answers = {answer, IDNO}; // then the save question of the new location
+            CLocalMan man(shrinking);
+            EXPECT_EQ(open ? man.OpenLocation(path, 1) : man.NewLocation(QString()), answer == IDYES ? 1 : 0);
+            ASSERT_GE(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("В составленных схемах")));
+            EXPECT_EQ(man.IsLocationOpen(), answer == IDYES);
+            EXPECT_EQ(man.GetGroupCount(), answer == IDYES ? 1u : 0u);
+            boxes.Clear();
+            man.UpdateChannelCount(5); // the count the location now has, or none open: nothing
+            EXPECT_TRUE(boxes.texts.isEmpty());
+            EXPECT_EQ(man.IsLocationOpen(), answer == IDYES);
+        }
 }
 
 TEST_F(LocalMan, BlocksReachEveryGroupAndOnlyTheSelectedOneFeedsTheSyncView)
