@@ -430,9 +430,10 @@ int CMainFrame::RestoreState()
     const void* block = m_Kernel.GetBlockPtr_T(kFramePlacementBlock, &len);
     if (block && len == sizeof place) {
         std::memcpy(&place, block, sizeof place);
+        // Kept on a screen: the block may come from a larger screen than this one.
         const QRect r = PlacementRect(place.left, place.top, place.right, place.bottom);
         if (!r.isEmpty())
-            setGeometry(r);
+            setGeometry(BoundToScreen(r));
         if (place.wp.showCmd == SW_SHOWMAXIMIZED)
             setWindowState(windowState() | Qt::WindowMaximized);
     }

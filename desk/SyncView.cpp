@@ -610,10 +610,11 @@ int CSyncView::RestoreState()
         hide();
         return 1;
     }
-    // The stored edges come from a file: a rectangle no window can have is left unapplied.
+    // The stored edges come from a file: a rectangle no window can have is left unapplied, and one
+    // beyond this screen is brought onto it.
     const QRect rc = PlacementRect(place.nLeft, place.nTop, place.nRight, place.nBottom);
     if (!rc.isEmpty())
-        setGeometry(rc);
+        setGeometry(BoundToScreen(rc));
     if (place.nShow == 1)
         showMinimized();
     else if (place.nShow == 2)

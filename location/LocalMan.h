@@ -144,7 +144,6 @@ public:
     const QString& GetCalibrFile() const { return m_strCalibrFile; }
     const QString& GetVelFile() const { return m_strVelFile; }
     uint32_t GetVelChannels() const { return m_nVelChannels; }
-    void SetVelChannels(uint32_t channels) { m_nVelChannels = channels; }
     // Takes the current page's state of the calibration windows (a, b; either may be null) and
     // gives both blocks back (null when none was taken).
     void SaveCalibrWindow(CMyWnd* a, CMyWnd* b);

@@ -220,14 +220,13 @@ bool CVelocityModule::ChannelCount(uint32_t count)
 {
     if (!IsOpen() || !m_pSet)
         return true;
+    // Only a sensor channel the new count no longer has is asked about: the need stays what the
+    // two sensors take, whatever counts the system went through before.
     if (count < m_nChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
         Close();
         return false;
     }
     m_pVelocity->UpdateMaxChan();
-    m_nChannels = count;
-    if (CLocalMan* man = LocalMan(m_Frame))
-        man->SetVelChannels(count);
     return true;
 }
 

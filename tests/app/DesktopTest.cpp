@@ -8,6 +8,7 @@
 
 #include "common/TextField.h"
 #include "desk/AlarmList.h"
+#include "desk/SyncView.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/AlarmRecord.h"
 #include "kernel/Kernel.h"
@@ -22,7 +23,9 @@
 #include "windows/TimeWnd.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -193,8 +196,9 @@ TEST_F(Desktop, DamagedBlocksCountAsMissing)
     EXPECT_FALSE(frame->PostMan()->HasWindows());
 }
 
-// The frame's placement block holds any edges: a rectangle beyond any screen (or one whose width
-// leaves 32 bits) is not applied, the frame keeps the place it was made in.
+// The frame's placement block holds any edges: a rectangle no window can have (edges beyond the
+// largest window, or a width that leaves 32 bits) is not applied, the frame keeps the place it was
+// made in.
 TEST_F(Desktop, AFramePlacementBeyondAnyScreenIsNotApplied)
 {
     Start();
@@ -211,6 +215,52 @@ TEST_F(Desktop, AFramePlacementBeyondAnyScreenIsNotApplied)
         ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
         Start();
         EXPECT_EQ(frame->geometry(), made) << left;
+    }
+}
+
+// A placement stored on another screen comes back on this one, as the system's placement call
+// brings a window back: larger than the screen's free area, it is made as large as that area;
+// beyond an edge, it is moved inside; one that fits is kept exactly. So for the frame (block 3)
+// and for the synchronised view (block 254), both placed when the program starts on the file.
+TEST_F(Desktop, AStoredPlacementComesBackOnTheScreen)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect a = screen->availableGeometry();
+    const int w = a.width(), h = a.height();
+    const struct {
+        const char* name;
+        QRect stored, restored;
+    } rows[] = {
+        // As a frame 1728 pixels wide from a 1920-pixel screen on a 1280-pixel one.
+        {"wider", QRect(a.topLeft(), QSize(w * 27 / 20, h * 9 / 10)), QRect(a.topLeft(), QSize(w, h * 9 / 10))},
+        {"larger", QRect(a.topLeft() + QPoint(10, 10), a.size() + QSize(300, 200)), a},
+        {"beyond the right edge", QRect(a.topRight() + QPoint(100, 20), a.size() * 3 / 4),
+         QRect(QPoint(a.right() + 1 - w * 3 / 4, a.top() + 20), a.size() * 3 / 4)},
+        {"above and left", QRect(a.topLeft() - QPoint(300, 200), a.size() * 3 / 4),
+         QRect(a.topLeft(), a.size() * 3 / 4)},
+        {"fitting", a.adjusted(30, 20, -40, -10), a.adjusted(30, 20, -40, -10)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start();
+        const QRect& r = row.stored;
+        TAGFramePlacement place{};
+        place.left = r.left();
+        place.top = r.top();
+        place.right = r.left() + r.width();
+        place.bottom = r.top() + r.height();
+        place.wp.length = sizeof(TAGWindowPlacement);
+        place.wp.showCmd = SW_SHOWNORMAL;
+        kernel->UpdateConfigBlock(kFramePlacementBlock, &place, sizeof place);
+        const TAGSyncViewPlace view{place.left, place.top, place.right, place.bottom, 0};
+        kernel->UpdateConfigBlock(CSyncView::PLACE_BLOCK, &view, sizeof view);
+        ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
+        Start();
+        EXPECT_EQ(frame->geometry(), row.restored);
+        ASSERT_NE(frame->SyncView(), nullptr);
+        EXPECT_TRUE(frame->SyncView()->isVisible());
+        EXPECT_EQ(frame->SyncView()->geometry(), row.restored);
     }
 }
 

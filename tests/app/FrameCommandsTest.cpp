@@ -622,17 +622,23 @@ TEST_F(FrameOnline, TheWizardIsRefusedWhileAMeasurementIsPaused)
     ASSERT_TRUE(Stop());
 }
 
-// The wizard takes the system from 8 channels to 4 with a location, a velocity measurement
-// (channels 6 and 0) and a channel calibration (channels 0-3) open. The first that uses channel 6
-// asks whether to go on with it; «Нет» closes it (the velocity measurement asks first whether to
-// save its settings: «Нет» again) and ends the change there: what follows is neither asked nor
-// given the new count, and stays open.
+// The wizard changes the system's 8 channels, once or twice, with a location, a velocity
+// measurement (channel 0 its far sensor) and a channel calibration (channels 0-3) open, the velocity
+// measurement having counted what a measurement brought it. A change that leaves out a channel the
+// location or the velocity measurement uses asks whether to go on with it; «Нет» closes it (the
+// velocity measurement asks first whether to save its settings: «Нет» again) and ends the change
+// there: what follows is neither asked nor given the new count, and stays open. A change that
+// leaves every sensor in place asks nothing, whatever counts came before it, and the velocity
+// measurement keeps what it has counted.
 struct SChannelQuestion {
     const char* name;
     bool locationOnSix;              // the location's scheme uses channel 6 (it asks first)
+    int nearChannel;                 // the velocity measurement's near sensor
+    std::vector<uint32_t> counts;    // the channel counts the wizard makes in turn: 4, 8 or 16
     std::vector<uint32_t> questions; // the questions asked, each answered «Нет»
-    bool locationStays;              // open after the change
+    bool locationStays;              // open after the changes
     bool velocityStays;
+    uint32_t calibrationCount;       // the calibration's channel count after the changes
 };
 
 class ChannelCountChange : public FrameOnline, public ::testing::WithParamInterface<SChannelQuestion>
@@ -650,13 +656,13 @@ TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
     ASSERT_TRUE(Prepare());
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
-    // The velocity between channels 6 and 0, known to be 150.
-    answer = [](QWidget* w) {
+    // The velocity between the near channel and channel 0, known to be 150.
+    answer = [&row](QWidget* w) {
         auto* dlg = qobject_cast<CVelocityDlg*>(w);
         if (!dlg)
             return false;
         dlg->m_grpAction->button(0)->click();
-        dlg->m_pNearList->setCurrentIndex(6);
+        dlg->m_pNearList->setCurrentIndex(row.nearChannel);
         dlg->m_pFarList->setCurrentIndex(0);
         dlg->m_edKnown->setText(QStringLiteral("150"));
         dlg->done(QDialog::Accepted);
@@ -666,6 +672,13 @@ TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
     };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    auto* hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+    ASSERT_NE(hist, nullptr);
+    ASSERT_TRUE(Start());
+    Pass(4000000);
+    ASSERT_TRUE(Stop());
+    const uint32_t counted = hist->Hist().Total();
+    ASSERT_GT(counted, 0u);
     ASSERT_EQ(WritePlateCalibration(*kernel, root), root + QStringLiteral("plate.clb"));
     ASSERT_EQ(frame->ClbFileOpen(root + QStringLiteral("plate.clb"), 0), 1);
     const auto calibrationCount = [&] {
@@ -674,29 +687,40 @@ TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
     };
     ASSERT_EQ(calibrationCount(), 8u);
 
-    answer = [&](QWidget* w) {
-        return FinishWizard(w, 1); // boards of 4 channels
-    };
     boxes.Clear();
     QStringList questions;
     for (const uint32_t id : row.questions) {
         questions << zk::LoadString(id);
         boxes.answers.push_back(IDNO);
     }
-    Command(cmd::ID_CREATE_CONFIG);
-    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    for (const uint32_t count : row.counts) {
+        // One board of 4 channels, or one or two boards of 8.
+        answer = [count](QWidget* w) { return FinishWizard(w, count == 4 ? 1 : 2, 0, count == 16 ? 1 : 0); };
+        Command(cmd::ID_CREATE_CONFIG);
+        ASSERT_EQ(kernel->H_GetMaxChannel(), count);
+    }
     EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
     EXPECT_EQ(frame->IsLocationOpen(), row.locationStays);
-    EXPECT_EQ(frame->GetVelocityMeas() != nullptr, row.velocityStays);
+    ASSERT_EQ(frame->GetVelocityMeas() != nullptr, row.velocityStays);
+    if (row.velocityStays) {
+        hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+        ASSERT_NE(hist, nullptr);
+        EXPECT_EQ(hist->Hist().Total(), counted);
+    }
     EXPECT_TRUE(frame->IsCalibrationOpen());
-    EXPECT_EQ(calibrationCount(), 8u);
+    EXPECT_EQ(calibrationCount(), row.calibrationCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, ChannelCountChange,
-    ::testing::Values(SChannelQuestion{"Location", true, {zk::locstr::MISSING_CHANNELS}, false, true},
-                      SChannelQuestion{"Velocity", false, {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED},
-                                       true, false}),
+    ::testing::Values(
+        SChannelQuestion{"Location", true, 6, {4}, {zk::locstr::MISSING_CHANNELS}, false, true, 8},
+        SChannelQuestion{"Velocity", false, 6, {4}, {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED},
+                         true, false, 8},
+        // Channels 1 and 0 stay through 16 and back to 8: nothing is asked.
+        SChannelQuestion{"RiseAndFall", false, 1, {16, 8}, {}, true, true, 8},
+        SChannelQuestion{"FallAfterARise", false, 6, {16, 4},
+                         {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED}, true, false, 16}),
     [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
 // The location set-up is open (for the open location, or for a new one) when the channel count

@@ -409,13 +409,16 @@ protected:
     }
 
     // The configuration wizard finished as the operator finishes it: the system type's button (its
-    // index), the module count moved by spin arrows when spin is not 0, "Завершить"; the profiles
-    // dialog that follows is accepted. False for any other window.
-    static bool FinishWizard(QWidget* w, int type, int spin = 0)
+    // index), the module count moved by spin arrows when spin is not 0 and the board (or line)
+    // count when units is not 0, "Завершить"; the profiles dialog that follows is accepted. False
+    // for any other window.
+    static bool FinishWizard(QWidget* w, int type, int spin = 0, int units = 0)
     {
         if (auto* wiz = qobject_cast<CCfgCreateDlg*>(w)) {
             wiz->m_pTypes[type]->click();
             wiz->OnNext();
+            if (units != 0)
+                wiz->SpinUnits(units);
             if (spin != 0)
                 wiz->SpinCount(spin);
             wiz->OnNext();

@@ -213,7 +213,15 @@ TEST_F(ViewTest, TheMergingDialogShowsItsList)
     ASSERT_EQ(dlg.List()->rowCount(), 2);
     EXPECT_EQ(dlg.List()->item(0, 1)->text(), a);
     EXPECT_EQ(dlg.List()->item(1, 6)->text(), Path(QStringLiteral("vessel_b.osc")));
-    EXPECT_EQ(dlg.List()->columnWidth(1), 335);
+    // The file name column keeps its 335 pixels and widens to show each whole path (as long as
+    // the folder the files are in makes it): what its title and its texts need, and a grid line.
+    int nameNeeds = dlg.List()->horizontalHeader()->sectionSizeHint(1);
+    for (int r = 0; r < dlg.List()->rowCount(); ++r) {
+        const QModelIndex cell = dlg.List()->model()->index(r, 1);
+        nameNeeds = std::max(nameNeeds, dlg.List()->sizeHintForIndex(cell).width());
+    }
+    EXPECT_GE(dlg.List()->columnWidth(1), std::max(335, nameNeeds));
+    EXPECT_LE(dlg.List()->columnWidth(1), std::max(335, nameNeeds + 1));
     // The frame count's first width (30) widened to what its title needs.
     EXPECT_GE(dlg.List()->columnWidth(11), std::max(30, dlg.List()->horizontalHeader()->sectionSizeHint(11)));
     dlg.m_Data.m_strFolder = dir.path();

@@ -746,25 +746,41 @@ TEST_F(Windows3D, VolumeAndCorrelationPictures)
     vol->Frame()->setGeometry(10, 10, 420, 360);
     const QImage bare = Picture(vol);
     ASSERT_FALSE(bare.isNull());
-    // Forty sources in a row across the middle of the box, each heard at the eight corners, located
-    // in one portion: the window shows them without anything but the location asking it to.
+    const auto located = [&man] { return static_cast<CLGroup3DCalc*>(man.GetGroup(0))->LocatedEvents(); };
+    const auto changed = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    // Forty sources in a row across the middle of the box, each heard at the eight corners, 25 ms
+    // apart (almost a second in all), handed over live in a portion that is not the last: the
+    // sources of its last half second wait for the next portion, those before it are located and
+    // show at once, without anything but the location asking the window to draw them.
     std::vector<TAG_EV_DATA_OUT> hits;
     for (int i = 0; i < 40; ++i) {
         const std::vector<TAG_EV_DATA_OUT> event = loctest::HitsAt(
-            loctest::SpaceDistances(box, {500.0 + 25 * i, 750, 500}), int64_t(i) * 10000, 70, 5.0);
+            loctest::SpaceDistances(box, {500.0 + 25 * i, 750, 500}), int64_t(i) * 25000, 70, 5.0);
         hits.insert(hits.end(), event.begin(), event.end());
     }
     env.SetBlock(hits);
+    man.ProcessNewData(-1, 0, 0);
+    const uint32_t early = located();
+    ASSERT_GT(early, 0u);
+    ASSERT_LT(early, 40u);
+    const QImage live = Picture(vol);
+    ASSERT_EQ(live.size(), bare.size());
+    EXPECT_GT(changed(live, bare), int(early));
+    // The last portion brings no hits and locates those held back: a row of points across the
+    // middle of the box.
+    env.SetBlock({});
     man.ProcessNewData(-1, 0, 1);
-    ASSERT_EQ(static_cast<CLGroup3DCalc*>(man.GetGroup(0))->LocatedEvents(), 40u);
+    ASSERT_EQ(located(), 40u);
     const QImage image = Picture(vol);
     ASSERT_EQ(image.size(), bare.size());
-    // The located sources show: a row of points across the middle of the box.
-    int changed = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            changed += image.pixel(x, y) != bare.pixel(x, y);
-    EXPECT_GT(changed, 40);
+    EXPECT_GT(changed(image, live), 0);
+    EXPECT_GT(changed(image, bare), 40);
     Shot(vol->Frame(), "loc3d_volume");
     man.CloseLocation();
 
