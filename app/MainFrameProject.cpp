@@ -203,8 +203,9 @@ int CMainFrame::LoadProject(const QString& path)
     m_pProjectWnd->LoadTree(CProjectFile::Name(m_Project), QDir::fromNativeSeparators(folder), records);
     const TAGWindowPlacement& wp = m_Project.Placement;
     const QRect r = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
+    // Kept on a screen: the project may have been closed on a larger screen than this one.
     if (wp.length == sizeof(TAGWindowPlacement) && !r.isEmpty())
-        m_pProjectWnd->setGeometry(r);
+        m_pProjectWnd->setGeometry(BoundToScreen(r));
     m_pProjectWnd->show();
     m_pProjectWnd->raise();
     if (!QDir::setCurrent(QDir::fromNativeSeparators(folder)))

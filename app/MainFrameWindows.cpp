@@ -40,6 +40,7 @@
 #include <QMenu>
 
 #include <QDir>
+#include <QLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -436,6 +437,12 @@ int CMainFrame::RestoreState()
             setGeometry(BoundToScreen(r));
         if (place.wp.showCmd == SW_SHOWMAXIMIZED)
             setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    // The data windows are placed inside the window area of the frame as it now stands; before
+    // the frame is first shown its layout has not given the area that size yet.
+    if (QLayout* frameLayout = layout()) {
+        frameLayout->invalidate();
+        frameLayout->activate();
     }
 
     InitPages();

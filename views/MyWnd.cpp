@@ -98,6 +98,19 @@ QPixmap ClassGlyph(int index)
     return pm;
 }
 
+// The window area a data window is kept in, in the coordinates of its MDI child: the MDI area's
+// inside (it has no scroll bars, so a window beyond it is out of reach). Empty while the area has
+// not been laid out yet: a window is then placed as stored.
+QRect WindowArea(const QMdiSubWindow* frame)
+{
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || !area->testAttribute(Qt::WA_Resized))
+        return QRect();
+    // Taken from the area, not its viewport: before the frame is first shown the viewport keeps
+    // its first size until the area is shown.
+    return QRect(QPoint(0, 0), area->contentsRect().size());
+}
+
 } // namespace
 
 QIcon CMyWnd::ClassIcon(int classIndex)
@@ -371,10 +384,13 @@ void CMyWnd::SetWindowPlacement(const TAGWindowPlacement& wp)
         return;
     }
     // A placement without a rectangle (a page the window was added to before any state was
-    // stored) keeps the current one.
-    const QRect rc = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
-    if (!rc.isEmpty()) {
+    // stored) keeps the current one. A stored rectangle beyond the window area (stored with a
+    // larger frame or screen) is brought inside it, as the system's placement brings a window
+    // back; the window then stands, and is stored again, where it now is.
+    const QRect stored = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
+    if (!stored.isEmpty()) {
         RestoreNormal();
+        const QRect rc = BoundToArea(stored, WindowArea(m_pFrame));
         m_pFrame->setGeometry(rc);
         m_rcNormal = rc;
     }

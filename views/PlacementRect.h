@@ -1,5 +1,6 @@
 // The rectangle of a stored window placement, given by its four edges as the records keep them,
-// and that rectangle brought onto a screen for a top-level window.
+// and that rectangle brought into an area: a screen for a top-level window, the window area of
+// the frame for a data window.
 #pragma once
 
 #include <QGuiApplication>
@@ -22,6 +23,24 @@ inline QRect PlacementRect(int32_t left, int32_t top, int32_t right, int32_t bot
     if (int64_t(right) <= left || int64_t(bottom) <= top)
         return QRect();
     return QRect(int(left), int(top), int(int64_t(right) - left), int(int64_t(bottom) - top));
+}
+
+// A stored rectangle within an area: kept as it is when it lies inside; otherwise moved inside,
+// and made no larger than the area only where it is larger. Without an area it is kept.
+inline QRect BoundToArea(const QRect& r, const QRect& area)
+{
+    if (area.isEmpty() || r.isEmpty())
+        return r;
+    QRect out(r.topLeft(), QSize(std::min(r.width(), area.width()), std::min(r.height(), area.height())));
+    if (out.right() > area.right())
+        out.moveRight(area.right());
+    if (out.bottom() > area.bottom())
+        out.moveBottom(area.bottom());
+    if (out.left() < area.left())
+        out.moveLeft(area.left());
+    if (out.top() < area.top())
+        out.moveTop(area.top());
+    return out;
 }
 
 // A top-level window's stored rectangle as it is restored: placements travel with settings files
@@ -48,16 +67,5 @@ inline QRect BoundToScreen(const QRect& r)
             bestDistance = distance;
         }
     }
-    if (area.isEmpty() || r.isEmpty())
-        return r;
-    QRect out(r.topLeft(), QSize(std::min(r.width(), area.width()), std::min(r.height(), area.height())));
-    if (out.right() > area.right())
-        out.moveRight(area.right());
-    if (out.bottom() > area.bottom())
-        out.moveBottom(area.bottom());
-    if (out.left() < area.left())
-        out.moveLeft(area.left());
-    if (out.top() < area.top())
-        out.moveTop(area.top());
-    return out;
+    return BoundToArea(r, area);
 }

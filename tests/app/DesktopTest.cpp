@@ -8,6 +8,8 @@
 
 #include "common/TextField.h"
 #include "desk/AlarmList.h"
+#include "desk/ProjectFile.h"
+#include "desk/ProjectWnd.h"
 #include "desk/SyncView.h"
 #include "kernel/ConfigMan.h"
 #include "kernel/AlarmRecord.h"
@@ -25,12 +27,15 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -221,7 +226,8 @@ TEST_F(Desktop, AFramePlacementBeyondAnyScreenIsNotApplied)
 // A placement stored on another screen comes back on this one, as the system's placement call
 // brings a window back: larger than the screen's free area, it is made as large as that area;
 // beyond an edge, it is moved inside; one that fits is kept exactly. So for the frame (block 3)
-// and for the synchronised view (block 254), both placed when the program starts on the file.
+// and for the synchronised view (block 254), both placed when the program starts on the file, and
+// for the project window placed as its project file keeps it.
 TEST_F(Desktop, AStoredPlacementComesBackOnTheScreen)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -261,6 +267,114 @@ TEST_F(Desktop, AStoredPlacementComesBackOnTheScreen)
         ASSERT_NE(frame->SyncView(), nullptr);
         EXPECT_TRUE(frame->SyncView()->isVisible());
         EXPECT_EQ(frame->SyncView()->geometry(), row.restored);
+
+        TAGProjectData project{};
+        CProjectFile::SetFolder(&project, m_dir.path());
+        CProjectFile::SetName(&project, QStringLiteral("сосуд"));
+        project.Placement.length = sizeof(TAGWindowPlacement);
+        project.Placement.showCmd = SW_SHOWNORMAL;
+        project.Placement.rcLeft = place.left;
+        project.Placement.rcTop = place.top;
+        project.Placement.rcRight = place.right;
+        project.Placement.rcBottom = place.bottom;
+        const QString file = m_dir.filePath(QStringLiteral("сосуд.zkp"));
+        ASSERT_EQ(CProjectFile::Write(file, project, {CProjectFile::MakeRecord(QString(), CProjectWnd::CategoryText(0))},
+                                      nullptr),
+                  CProjectFile::kOk);
+        ASSERT_EQ(frame->LoadProject(file), 1);
+        CProjectWnd* wnd = frame->ProjectWnd();
+        EXPECT_TRUE(wnd->isVisible());
+        // The window system keeps the shown window's own border on the screen as well: at the
+        // screen's left or top edge the window stands inside by the width of its border.
+        QCoreApplication::processEvents();
+        const QRect g = wnd->geometry();
+        const QPoint border = g.topLeft() - wnd->frameGeometry().topLeft();
+        QRect expected = row.restored;
+        expected.moveTo(std::max(expected.left(), a.left() + border.x()),
+                        std::max(expected.top(), a.top() + border.y()));
+        EXPECT_EQ(g, expected);
+    }
+}
+
+// The data windows of a desktop stored with a larger frame come back inside the window area of the
+// frame as it was restored (the area has no scroll bars): beyond an edge, a window is moved inside;
+// larger than the area, it is made as large as the area where it is larger; one that fits keeps its
+// stored rectangle exactly. Saved again, each window's page state holds where it now stands.
+TEST_F(Desktop, StoredDataWindowsComeBackInsideTheWindowArea)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect a = screen->availableGeometry();
+    // The frame smaller than the one the program makes on a first start, so that the area the
+    // windows are kept in is the restored frame's.
+    const QRect framePlace(a.topLeft() + QPoint(20, 20), a.size() * 3 / 4);
+    const auto edges = [](const QRect& r) {
+        return std::array<int32_t, 4>{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    // Each row is one window of the factory (time, bar and sum windows); the expected rectangle
+    // follows from the size of the window area the shown frame has.
+    const struct {
+        const char* name;
+        int type;
+        QRect stored;
+        QRect (*restored)(const QSize& area);
+    } rows[] = {
+        {"fitting", 8, QRect(10, 20, 200, 150), [](const QSize&) { return QRect(10, 20, 200, 150); }},
+        {"beyond the right and bottom edges", 9, QRect(5000, 4000, 300, 200),
+         [](const QSize& s) { return QRect(s.width() - 300, s.height() - 200, 300, 200); }},
+        {"above and left", 7, QRect(-400, -300, 250, 200), [](const QSize&) { return QRect(0, 0, 250, 200); }},
+        {"wider than the area", 20, QRect(30, 40, 5000, 150),
+         [](const QSize& s) { return QRect(0, 40, s.width(), 150); }},
+        {"larger than the area", 26, QRect(-20, 30, 5000, 4000),
+         [](const QSize& s) { return QRect(QPoint(0, 0), s); }},
+    };
+
+    // The windows as the operator opens them, their page states then given the stored rectangles.
+    Start();
+    for (const auto& row : rows)
+        ASSERT_EQ(frame->ShowWindowType(row.type, 1), 0) << row.name;
+    frame->SaveState();
+    for (const auto& row : rows) {
+        QByteArray state = Block(UINT(row.type));
+        ASSERT_EQ(state.size(), 317) << row.name;
+        const auto e = edges(row.stored);
+        std::memcpy(state.data() + 300, e.data(), 16);
+        kernel->UpdateConfigBlock(UINT(row.type), state.constData(), UINT(state.size()));
+    }
+    TAGFramePlacement place{};
+    const auto f = edges(framePlace);
+    place.left = f[0];
+    place.top = f[1];
+    place.right = f[2];
+    place.bottom = f[3];
+    place.wp.length = sizeof(TAGWindowPlacement);
+    place.wp.showCmd = SW_SHOWNORMAL;
+    kernel->UpdateConfigBlock(kFramePlacementBlock, &place, sizeof place);
+    ASSERT_TRUE(kernel->m_pConfigMan->SaveCfgFile(m_cfg));
+
+    Start();
+    ASSERT_EQ(frame->geometry(), framePlace);
+    frame->show();
+    const QSize area = frame->findChild<QMdiArea*>()->viewport()->size();
+    ASSERT_LT(area.width(), framePlace.width());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMyWnd* w = frame->FindWindowByType(row.type);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->Frame(), nullptr);
+        EXPECT_TRUE(w->Frame()->isVisible());
+        EXPECT_EQ(w->Frame()->geometry(), row.restored(area));
+    }
+
+    Save();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray state = Block(UINT(row.type));
+        ASSERT_EQ(state.size(), 317);
+        std::array<int32_t, 4> stored{};
+        std::memcpy(stored.data(), state.constData() + 300, 16);
+        EXPECT_EQ(stored, edges(row.restored(area)));
+        EXPECT_EQ(state.at(316), 0);
     }
 }
 

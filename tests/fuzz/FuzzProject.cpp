@@ -1,5 +1,5 @@
 // The project file (.zkp) as the frame opens it: read whole, its tree shown in the project window,
-// the window placed as the file keeps it, every item offered its commands.
+// the window placed as the file keeps it (brought onto the screen), every item offered its commands.
 #include "FuzzEnv.h"
 #include "FuzzReaders.h"
 
@@ -29,7 +29,7 @@ int ProjectFile(const uint8_t* data, size_t size)
     const TAGWindowPlacement& wp = project.Placement;
     const QRect r = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
     if (wp.length == sizeof(TAGWindowPlacement) && !r.isEmpty())
-        wnd->setGeometry(r);
+        wnd->setGeometry(BoundToScreen(r));
     QTreeWidget* tree = wnd->Tree();
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tree->topLevelItem(i);
