@@ -368,10 +368,11 @@ void CMainFrame::StopNow()
     WaitForWorkers();
     m_Kernel.m_bReadingFile = 0;
     const UINT state = m_Kernel.GetSystemState();
-    if (state == SYS_RUNNING || state == SYS_PAUSED) {
+    if (state == SYS_RUNNING || state == SYS_PAUSED)
         m_Kernel.SetSystemState(SYS_BUSY);
-        DoStopSystem();
-    }
+    // The running measurement stops; an automatic restart prepared and not started ends too, its
+    // empty files going.
+    StopAtTurn(false);
 }
 
 bool CMainFrame::QueryEndSession(bool interactive)
