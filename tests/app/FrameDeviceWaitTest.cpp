@@ -1036,18 +1036,23 @@ TEST_F(NewSystem, TheSetUpsUploadRunsItsWindowToTheUploadsEnd)
 
 // A module that stays silent through "Фильтры всем" with the time-outs a new system has: the
 // window waits while the other two take the bank, then ends with the protocol line of the device
-// without status.
+// without status. The acknowledgements it never sent are not awaited by the next "Фильтры всем",
+// the module answering again: that window's bar runs full as the module takes the bank.
 TEST_F(NewSystem, AModuleSilentThroughTheUploadEndsItsWindowWithTheLine)
 {
     ASSERT_NO_FATAL_FAILURE(RealTime());
     ASSERT_TRUE(PrepareInRealTime()) << boxes.texts.join('|').toStdString();
     const std::vector<CChannel*> chans = Channels();
     ASSERT_EQ(chans.size(), 3u);
+    uint32_t input = 0;
+    uint32_t address = 0;
     {
         const auto settings = CChannel::LockSettings();
         const TAGChanRecord& r = chans[1]->Rec();
-        ASSERT_EQ(ZKD_Sim_SetSilent(r.nInput, zk::hard::ChannelAddress(r), 1), 0);
+        input = r.nInput;
+        address = zk::hard::ChannelAddress(r);
     }
+    ASSERT_EQ(ZKD_Sim_SetSilent(input, address, 1), 0);
     std::atomic<bool> loading{false};
     QList<SUploadEnd> ends;
     answer = [&](QWidget* w) {
@@ -1062,6 +1067,23 @@ TEST_F(NewSystem, AModuleSilentThroughTheUploadEndsItsWindowWithTheLine)
     EXPECT_EQ(ends[0].loaded, 2);
     EXPECT_EQ(Protocol().count(QStringLiteral("Нет статуса загрузки устройств! код: 1.")), 1)
         << Protocol().right(1500).toStdString();
+
+    // The module answers again; once the first upload has given it up, "Фильтры всем" once more.
+    ASSERT_EQ(ZKD_Sim_SetSilent(input, address, 0), 0);
+    ASSERT_TRUE(Serve([&] { return !hard->IsChannelWorkRunning(); }));
+    ends.clear();
+    answer = [&](QWidget* w) {
+        return AnswerFiltersForAll(
+            w, &loading, [&] { return !ends.isEmpty() && !hard->IsChannelWorkRunning(); },
+            WatchUploads(&ends));
+    };
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].result, IDOK);
+    EXPECT_EQ(ends[0].percent.toStdString(), "100");
+    EXPECT_EQ(ends[0].loaded, 3);
+    EXPECT_EQ(Protocol().count(NoStatus()), 1) << Protocol().right(1500).toStdString();
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
