@@ -296,7 +296,7 @@ protected:
     // the devices' work is over, and on until the command returns.
     void CommandDuringSetUp(UINT command, SWaited* waited)
     {
-        const bool done = CommandWhileTheClockStands(command, waited->waiting, 60000, [&] {
+        const bool done = CommandWhileTheClockStands(command, waited->waiting, [&] {
             const QCursor* cursor = QApplication::overrideCursor();
             if (waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
                 QApplication::activeModalWidget() || !hard->IsSetupRunning())
@@ -309,16 +309,16 @@ protected:
     }
     // The frame's command, chosen while the clock stands: look runs every 5 ms while the command
     // runs and sets waiting once the command waits for the devices' work; then another thread moves
-    // the clock until that work is over (within clockMs of simulated time), and on until the command
-    // returns; after runs once it has. False when the work never ended.
-    bool CommandWhileTheClockStands(UINT command, const std::atomic<bool>& waiting, int clockMs,
+    // the clock until that work is over, and on until the command returns; after runs once it has.
+    // False when the work never ended.
+    bool CommandWhileTheClockStands(UINT command, const std::atomic<bool>& waiting,
                                     const std::function<void()>& look, const std::function<void()>& after = {})
     {
         std::atomic<bool> returned{false};
         const auto work = [&] {
-            return hmtest::PumpUntil([&] { return waiting.load() || returned.load(); }, {}, 60000) &&
+            return hmtest::PumpUntil([&] { return waiting.load() || returned.load(); }) &&
                    hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
-                                     [] { ZKD_Sim_Advance(10000); }, clockMs);
+                                     [] { ZKD_Sim_Advance(10000); });
         };
         bool inCommand = false;
         QTimer tick;
@@ -877,8 +877,8 @@ protected:
     // From here on the simulated clock runs in real time, as in the program: the modules answer
     // while the wall-clock time-outs of the exchanges and the windows run.
     static void RealTime() { ASSERT_EQ(ZKD_Sim_SetSpeed(1.0), 0); }
-    // Serves messages until pred holds (the bound is for a hang, not a timing check).
-    static bool Serve(const std::function<bool()>& pred) { return hmtest::PumpUntil(pred, {}, 240000); }
+    // Serves messages until pred holds.
+    static bool Serve(const std::function<bool()>& pred) { return hmtest::PumpUntil(pred); }
     // "Новое измерение" on the real-time clock, the line powered: true once passed() has held (the
     // start allowed by an earlier one may still be in force meanwhile), the start is allowed and the
     // devices' work (the bank's upload too) is over.
@@ -947,7 +947,7 @@ protected:
             return state;
         };
         const bool done = CommandWhileTheClockStands(
-            command, waited->waiting, 120000,
+            command, waited->waiting,
             [&] {
                 const uint32_t state = look();
                 if (waited->waiting || !QApplication::overrideCursor() || hard->IsSetupRunning() || state != 5)
