@@ -232,7 +232,7 @@ int32_t CChannel::GetCalibThreadState(uint32_t input, uint32_t device) const
 {
     const TAGChanRecord& r = Rec();
     if (device == 0 || (r.nInput == input && r.nDevice == device))
-        return m_bCalibThread;
+        return m_bCalibThread.load();
     return 0;
 }
 

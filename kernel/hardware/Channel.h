@@ -221,7 +221,9 @@ public:
     // The bank being uploaded: a copy of the manager's table entry, which the thread that loads the
     // banks may replace meanwhile (set and read under the settings lock).
     std::shared_ptr<const SFilterBank> m_pFilterTable;
-    int32_t m_bCalibThread = 0;                      // calibrator thread running
+    // Calibrator thread running: set and cleared under m_Lock (with the stop request), read without
+    // it by the window thread's channel colours and the start's device mode under the settings lock.
+    std::atomic<int32_t> m_bCalibThread{0};
     int32_t m_bCalibStop = 0;                        // calibrator stop request
     platform::CEvent m_CalibStopEvent{false, true};
     platform::CEvent m_CalibReplyEvent{false, false};

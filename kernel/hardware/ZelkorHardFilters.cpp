@@ -345,6 +345,11 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     if (!AcquireChannelEvents(channels))
         return;
+    // The window's bar counts this upload's acknowledgements alone: an earlier upload whose window
+    // ended by its watchdog left acknowledgements expected that never came. Restarted once the
+    // events are this upload's, so that the exchanges of an earlier round add nothing any more.
+    m_nAckExpected = 0;
+    m_nAckReceived = 0;
     std::vector<platform::CEvent*> events = ChannelEvents();
     // 2.
     for (uint32_t c = 0; c < channels; ++c) {

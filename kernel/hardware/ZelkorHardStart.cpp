@@ -443,12 +443,15 @@ BOOL CZelkorHard::SetDeviceMode(uint32_t mode, uint32_t input, uint32_t device)
             return FALSE;
         platform::MsgWaitForEvents({}, false, 10);
     }
-    // 2. A channel of the device still needs mode 1.
-    if (mode == 0)
+    // 2. A channel of the device still needs mode 1. The channels' records, which the window thread
+    // replaces meanwhile, are read under the settings lock.
+    if (mode == 0) {
+        const auto settings = CChannel::LockSettings();
         for (uint32_t c = 0; c < m_nMaxChannel && c < m_Channels.size(); ++c)
             if (const CChannel* ch = m_Channels[c].get();
                 ch && ch->HasRecords() && ch->GetCalibThreadState(input, device))
                 return TRUE;
+    }
     // 3.
     const uint16_t expected = mode == 1 ? 0x1C0 : 0x3C0;
     {

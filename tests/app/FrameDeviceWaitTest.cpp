@@ -296,7 +296,7 @@ protected:
     // the devices' work is over, and on until the command returns.
     void CommandDuringSetUp(UINT command, SWaited* waited)
     {
-        const bool done = CommandWhileTheClockStands(command, waited->waiting, 60000, [&] {
+        const bool done = CommandWhileTheClockStands(command, waited->waiting, [&] {
             const QCursor* cursor = QApplication::overrideCursor();
             if (waited->waiting || !cursor || cursor->shape() != Qt::WaitCursor ||
                 QApplication::activeModalWidget() || !hard->IsSetupRunning())
@@ -309,16 +309,16 @@ protected:
     }
     // The frame's command, chosen while the clock stands: look runs every 5 ms while the command
     // runs and sets waiting once the command waits for the devices' work; then another thread moves
-    // the clock until that work is over (within clockMs of simulated time), and on until the command
-    // returns; after runs once it has. False when the work never ended.
-    bool CommandWhileTheClockStands(UINT command, const std::atomic<bool>& waiting, int clockMs,
+    // the clock until that work is over, and on until the command returns; after runs once it has.
+    // False when the work never ended.
+    bool CommandWhileTheClockStands(UINT command, const std::atomic<bool>& waiting,
                                     const std::function<void()>& look, const std::function<void()>& after = {})
     {
         std::atomic<bool> returned{false};
         const auto work = [&] {
-            return hmtest::PumpUntil([&] { return waiting.load() || returned.load(); }, {}, 60000) &&
+            return hmtest::PumpUntil([&] { return waiting.load() || returned.load(); }) &&
                    hmtest::PumpUntil([&] { return !hard->IsChannelWorkRunning(); },
-                                     [] { ZKD_Sim_Advance(10000); }, clockMs);
+                                     [] { ZKD_Sim_Advance(10000); });
         };
         bool inCommand = false;
         QTimer tick;
@@ -877,8 +877,8 @@ protected:
     // From here on the simulated clock runs in real time, as in the program: the modules answer
     // while the wall-clock time-outs of the exchanges and the windows run.
     static void RealTime() { ASSERT_EQ(ZKD_Sim_SetSpeed(1.0), 0); }
-    // Serves messages until pred holds (the bound is for a hang, not a timing check).
-    static bool Serve(const std::function<bool()>& pred) { return hmtest::PumpUntil(pred, {}, 240000); }
+    // Serves messages until pred holds.
+    static bool Serve(const std::function<bool()>& pred) { return hmtest::PumpUntil(pred); }
     // "Новое измерение" on the real-time clock, the line powered: true once passed() has held (the
     // start allowed by an earlier one may still be in force meanwhile), the start is allowed and the
     // devices' work (the bank's upload too) is over.
@@ -947,7 +947,7 @@ protected:
             return state;
         };
         const bool done = CommandWhileTheClockStands(
-            command, waited->waiting, 120000,
+            command, waited->waiting,
             [&] {
                 const uint32_t state = look();
                 if (waited->waiting || !QApplication::overrideCursor() || hard->IsSetupRunning() || state != 5)
@@ -1036,18 +1036,23 @@ TEST_F(NewSystem, TheSetUpsUploadRunsItsWindowToTheUploadsEnd)
 
 // A module that stays silent through "Фильтры всем" with the time-outs a new system has: the
 // window waits while the other two take the bank, then ends with the protocol line of the device
-// without status.
+// without status. The acknowledgements it never sent are not awaited by the next "Фильтры всем",
+// the module answering again: that window's bar runs full as the module takes the bank.
 TEST_F(NewSystem, AModuleSilentThroughTheUploadEndsItsWindowWithTheLine)
 {
     ASSERT_NO_FATAL_FAILURE(RealTime());
     ASSERT_TRUE(PrepareInRealTime()) << boxes.texts.join('|').toStdString();
     const std::vector<CChannel*> chans = Channels();
     ASSERT_EQ(chans.size(), 3u);
+    uint32_t input = 0;
+    uint32_t address = 0;
     {
         const auto settings = CChannel::LockSettings();
         const TAGChanRecord& r = chans[1]->Rec();
-        ASSERT_EQ(ZKD_Sim_SetSilent(r.nInput, zk::hard::ChannelAddress(r), 1), 0);
+        input = r.nInput;
+        address = zk::hard::ChannelAddress(r);
     }
+    ASSERT_EQ(ZKD_Sim_SetSilent(input, address, 1), 0);
     std::atomic<bool> loading{false};
     QList<SUploadEnd> ends;
     answer = [&](QWidget* w) {
@@ -1062,6 +1067,23 @@ TEST_F(NewSystem, AModuleSilentThroughTheUploadEndsItsWindowWithTheLine)
     EXPECT_EQ(ends[0].loaded, 2);
     EXPECT_EQ(Protocol().count(QStringLiteral("Нет статуса загрузки устройств! код: 1.")), 1)
         << Protocol().right(1500).toStdString();
+
+    // The module answers again; once the first upload has given it up, "Фильтры всем" once more.
+    ASSERT_EQ(ZKD_Sim_SetSilent(input, address, 0), 0);
+    ASSERT_TRUE(Serve([&] { return !hard->IsChannelWorkRunning(); }));
+    ends.clear();
+    answer = [&](QWidget* w) {
+        return AnswerFiltersForAll(
+            w, &loading, [&] { return !ends.isEmpty() && !hard->IsChannelWorkRunning(); },
+            WatchUploads(&ends));
+    };
+    Command(cmd::ID_SETUP_CHANNELS);
+    answer = nullptr;
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].result, IDOK);
+    EXPECT_EQ(ends[0].percent.toStdString(), "100");
+    EXPECT_EQ(ends[0].loaded, 3);
+    EXPECT_EQ(Protocol().count(NoStatus()), 1) << Protocol().right(1500).toStdString();
     EXPECT_EQ(watcher.unanswered, 0);
 }
 

@@ -132,14 +132,14 @@ protected:
         ASSERT_EQ(Hard().IsHardwareInitialised(), 1);
     }
     // Runs fn on a thread of its own while this thread serves messages and the clock runs.
-    bool Run(const std::function<void()>& fn, DWORD timeoutMs = 20000)
+    bool Run(const std::function<void()>& fn)
     {
         std::atomic<bool> done{false};
         std::thread t([&] {
             fn();
             done = true;
         });
-        const bool ok = PumpUntil([&] { return done.load(); }, [this] { Step(); }, timeoutMs);
+        const bool ok = PumpUntil([&] { return done.load(); }, [this] { Step(); });
         if (!ok)
             Hard().StopThreads(); // ends every wait, so the thread can be joined
         t.join();
@@ -424,7 +424,7 @@ TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEv
     h.m_ProtocolEvent.Set();
     const bool oldEnded = PumpUntil([&] { return first->m_bCmdRunning.load() == 0; });
     confirmOscStop(1);
-    const bool secondEnded = PumpUntil([&] { return secondDone.load(); }, {}, 5000);
+    const bool secondEnded = PumpUntil([&] { return secondDone.load(); });
     if (!firstEnded || !secondEnded)
         h.StopThreads(); // ends the waits, so the threads can be joined
     firstCall.join();
@@ -503,7 +503,7 @@ TEST_F(Control, AChannelCommandThreadThatCrossedItsConfirmationStillEndsItsCalle
     }
     if (sender.joinable())
         gate->open.set_value(); // the caller looks at its events again
-    const bool ended = held && PumpUntil([&] { return done.load(); }, {}, 5000);
+    const bool ended = held && PumpUntil([&] { return done.load(); });
     if (!ended)
         h.StopThreads();
     if (sender.joinable())

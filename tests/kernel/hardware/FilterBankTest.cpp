@@ -404,7 +404,7 @@ TEST_F(FilterLoad, ALoadingAskedForWhileOneRunsFollowsIt)
     for (int round = 0; round < kRounds; ++round) {
         h.StartFilterBankThread();
         h.StartFilterBankThread();
-        ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, {}, 20000)) << "round " << round;
+        ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; })) << "round " << round;
     }
     const QStringList lines = Lines();
     EXPECT_TRUE(lines.filter(QStringLiteral("Информация об аппаратных фильтрах не получена!")).isEmpty())

@@ -69,10 +69,15 @@ inline QStringList ProtocolLines(const QString& path)
     return lines;
 }
 
-// Serves this thread's messages (posted ones too) until pred holds or the time is up; step runs
-// before each round (it advances the simulated devices).
-inline bool PumpUntil(const std::function<bool()>& pred, const std::function<void()>& step = {},
-                      DWORD timeoutMs = 20000)
+// A wait ends by what it awaits, never by the time it took: a wait still going after this long has
+// hung. Far beyond the longest device work a test waits for, on however loaded a machine, and
+// short of the test's own time limit (300 s), so that the wait that hung reports itself.
+constexpr DWORD kHangGuardMs = 240000;
+
+// Serves this thread's messages (posted ones too) until pred holds: an event or a state that the
+// simulated devices bring as step (which advances them) runs before each round. False only when
+// it never came (kHangGuardMs).
+inline bool PumpUntil(const std::function<bool()>& pred, const std::function<void()>& step = {})
 {
     const DWORD start = platform::GetTickCount();
     for (;;) {
@@ -82,15 +87,15 @@ inline bool PumpUntil(const std::function<bool()>& pred, const std::function<voi
         QCoreApplication::processEvents();
         if (pred())
             return true;
-        if (platform::GetTickCount() - start > timeoutMs)
+        if (platform::GetTickCount() - start > kHangGuardMs)
             return false;
         platform::MsgWaitForEvents({}, false, 2, true);
     }
 }
 
 // Runs fn on a thread of its own (the program runs the device work on its workers) while this
-// thread serves messages and moves the simulated clock 10 ms a round; false when fn did not end in
-// time: the manager's threads are then stopped, which ends every wait, so the thread can be joined.
+// thread serves messages and moves the simulated clock 10 ms a round; false when fn hung: the
+// manager's threads are then stopped, which ends every wait, so the thread can be joined.
 inline bool RunWhileClockMoves(CZelkorHard& hard, const std::function<void()>& fn)
 {
     std::atomic<bool> done{false};

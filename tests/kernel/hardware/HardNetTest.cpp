@@ -301,7 +301,7 @@ TEST_F(HardNet, ALostLinkStopsTheMeasurementAsksAndComesBack)
             return questions == 1 && Hard().NetDevices()[1].nState == 0 && Hard().RunningThreads() == 0 &&
                    Hard().IsHardwareInitialised();
         },
-        [] { ZKD_Sim_Advance(200000); }, 60000));
+        [] { ZKD_Sim_Advance(200000); }));
     platform::SetMessageBoxHandler(previous);
 
     EXPECT_EQ(question, QStringLiteral("Потеряна связь с сетевым устройством: 10.0.0.2! Измерение "
@@ -350,7 +350,7 @@ TEST_F(HardNet, AnEnableAcknowledgedAfterTheLoginWasAskedLeavesTheLoginAwaited)
     ASSERT_EQ(h.m_nDevices, 1u);
     ASSERT_NE(h.m_arDevFlags2[0] & 0x10, 0); // its timer records confirm an enable
     // The longest command time-out (a 16-bit field, about 65 s): the confirmations end the waits
-    // long before it, and the helper below gives up well within it.
+    // long before it, and the helper below hands them over while the enabling waits.
     h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
     // The device has asked to be enabled; a full set-up is pending.
     {
@@ -381,9 +381,10 @@ TEST_F(HardNet, AnEnableAcknowledgedAfterTheLoginWasAskedLeavesTheLoginAwaited)
     std::atomic<bool> enabled{false};
     std::atomic<bool> scripted{false};
     std::thread helper([&, wnd = script.GetSafeHwnd()] {
-        // Each wait is bounded only for a run that goes wrong.
+        // Each wait ends with the enabling at the latest, whose own time-outs end a run that goes
+        // wrong.
         const auto until = [&](const std::function<bool()>& pred, const std::function<void()>& step = {}) {
-            for (int i = 0; i < 20000 && !enabled.load(); ++i) {
+            while (!enabled.load()) {
                 if (pred())
                     return true;
                 if (step)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using namespace hwtest;
@@ -127,6 +128,16 @@ TEST_F(Queries, ChannelValues)
     ch->Rec().Calibr.bOn = 0;
     ch->m_bCalibThread = 1;
     EXPECT_EQ(h.IsChannelCalibrated(1), 2);
+    // The calibrator's stop comes on another thread (the start's notice to the channels) while the
+    // window thread reads the state for the channel colours: the sanitizer build sees no race.
+    int during = -1;
+    {
+        std::thread stop([ch] { ch->OnCalibReply(12); });
+        during = h.IsChannelCalibrated(1);
+        stop.join();
+    }
+    EXPECT_TRUE(during == 2 || during == 0) << during;
+    EXPECT_EQ(h.IsChannelCalibrated(1), 0);
 
     TAGCalibrDefMod def{};
     TAGClbModInfo info{};
