@@ -263,24 +263,35 @@ protected:
 } // namespace
 
 // The operator's question held open while the measurement of a minute reaches its limit and the
-// restart's worker runs, then answered Да: what the command asked for happens at its turn, with the
-// state found then. Стоп stops the restarted measurement before it starts (its empty files go and
-// nothing starts afterwards); Новое измерение stops it and begins the next; Перезапуск ends stopped.
+// automatic restart runs, then answered Да: what the command asked for happens at its turn, on the
+// state found then. Answered while the restart's worker runs, Стоп ends the restarted measurement
+// before it starts (its empty files go, and nothing starts when the devices report back), Новое
+// измерение stops it and begins the next, Перезапуск ends stopped; answered once the restarted
+// measurement runs, each stops that one. Whatever the turn, the system is never busy without a
+// worker, and every data file left is whole.
 TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtItsTurn)
 {
+    enum Hold { whileRestarting, untilRestarted };
     enum Ends { stopped, running };
+    const char* const stopText = "Вы действительно хотите завершить сбор данных?";
+    const char* const newText = "Вы действительно хотите завершить сбор данных и запустить новое измерение?";
+    const char* const restartText = "Вы действительно хотите перезапустить комплекс?";
     const struct {
         UINT command;
         const char* question;
+        Hold hold;
         Ends end;
     } rows[] = {
-        {cmd::ID_STOP, "Вы действительно хотите завершить сбор данных?", stopped},
-        {cmd::ID_NEW_MEAS, "Вы действительно хотите завершить сбор данных и запустить новое измерение?", running},
-        {cmd::ID_RESTART, "Вы действительно хотите перезапустить комплекс?", stopped},
+        {cmd::ID_STOP, stopText, whileRestarting, stopped},
+        {cmd::ID_NEW_MEAS, newText, whileRestarting, running},
+        {cmd::ID_RESTART, restartText, whileRestarting, stopped},
+        {cmd::ID_STOP, stopText, untilRestarted, stopped},
+        {cmd::ID_NEW_MEAS, newText, untilRestarted, running},
+        {cmd::ID_RESTART, restartText, untilRestarted, stopped},
     };
     AnswerRepeatingMinute();
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.question);
+        SCOPED_TRACE(testing::Message() << row.question << (row.hold == whileRestarting ? " (restarting)" : " (restarted)"));
         for (const QString& name : QDir(root).entryList({QStringLiteral("*.zkd"), QStringLiteral("*.osc")}))
             QFile::remove(root + name);
         g_nNumDataFile = 1;
@@ -290,7 +301,8 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
         Pass(1000000);
 
         // The question stays up (its box serves the program's messages) until the limit has been
-        // reached and the restart's worker runs; then Да.
+        // reached and the restart's worker runs, or on until the restarted measurement has run a
+        // second; then Да.
         bool asked = false, heldAcross = false;
         const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
         platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
@@ -298,6 +310,13 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
                 return recorder(r);
             asked = true;
             heldAcross = Run([&] { return frame->MeasWorkerActive(); }, 20000, 120000000);
+            if (heldAcross && row.hold == untilRestarted) {
+                heldAcross = RunNeverIdlyBusy([&] {
+                    return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING &&
+                           frame->m_pDataFile && frame->m_pDataFile->fileName() == DataFile(2);
+                });
+                Pass(1000000);
+            }
             return IDYES;
         });
         Command(row.command);
@@ -309,23 +328,30 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
         // The devices ready again, their notice has been answered: nothing starts on its own later.
         Pass(2000000);
         ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        // The limit ended the first; the restarted one, when it ran, ended by the command.
         EXPECT_TRUE(Complete(DataFile(1)));
-        const MeasFile first = ReadMeasFile(DataFile(1), true);
-        EXPECT_EQ(+first.rec.dwStopReason, STOP_BY_TIME); // the limit ended the first
+        EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_TIME);
+        int next = 2;
+        if (row.hold == untilRestarted) {
+            EXPECT_TRUE(Complete(DataFile(2)));
+            EXPECT_EQ(+ReadMeasFile(DataFile(2), true).rec.dwStopReason, STOP_BY_OPERATOR);
+            next = 3;
+        }
         if (row.end == stopped) {
             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
-            EXPECT_FALSE(QFile::exists(DataFile(2)));
+            EXPECT_FALSE(QFile::exists(DataFile(next)));
             EXPECT_EQ(frame->m_pDataFile, nullptr);
             EXPECT_FALSE(Enabled(cmd::ID_START));
             EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
         } else {
             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
             ASSERT_NE(frame->m_pDataFile, nullptr);
-            EXPECT_EQ(frame->m_pDataFile->fileName(), DataFile(2));
+            EXPECT_EQ(frame->m_pDataFile->fileName(), DataFile(next));
             EXPECT_TRUE(Enabled(cmd::ID_STOP));
+            Pass(1000000);
             ASSERT_TRUE(Stop());
-            EXPECT_TRUE(Complete(DataFile(2)));
-            EXPECT_FALSE(QFile::exists(DataFile(3)));
+            EXPECT_TRUE(Complete(DataFile(next)));
+            EXPECT_FALSE(QFile::exists(DataFile(next + 1)));
         }
         EXPECT_EQ(frame->RunningWorkers(), 0);
         ExpectEveryFileReadable();
