@@ -121,7 +121,8 @@ public:
     void ReportFilterFiles();
     // The location filter of group index in its dialog; on OK the groups restart and the open data
     // file runs through them again: then the filtered-file option (the file's name in *fileName),
-    // else 0.
+    // else 0. A location closed while the dialog was open (at a channel-count question) takes
+    // nothing: 0 then.
     int EditLocFilter(int index, QString* fileName);
 
     bool IsLocationOpen() const { return m_bLocOpen != 0; }
@@ -223,7 +224,8 @@ protected:
     QStringList m_PageNames;
     QStringList m_GroupNames;
     int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
-    uint32_t m_nLocSerial = 0; // counts the closes (every DeleteGroups): an edit finds its location gone
+    // Counts the closes (every DeleteGroups): an edit or a filter finds its location gone.
+    uint32_t m_nLocSerial = 0;
     int32_t m_bLocModified = 0, m_bVelModified = 0;
     int32_t m_bReloading = 0;
     int32_t m_bVelAttenWnd = 0;

@@ -24,7 +24,11 @@ int CLocalMan::EditLocFilter(int index, QString* fileName)
         r.m_aCoordFilter[4] = rect.right;
         r.m_aCoordFilter[6] = rect.top;
     }
-    if (m_Env.RunLocFilterDialog(r, axes) != 1)
+    // The kernel's notices are served while the dialog is open: a channel-count change answered
+    // «Нет» there closes the location and destroys its groups, this one with them. Nothing is
+    // applied then.
+    const uint32_t serial = m_nLocSerial;
+    if (m_Env.RunLocFilterDialog(r, axes) != 1 || serial != m_nLocSerial)
         return 0;
     if (axes != 3)
         r.m_aCoordFilter[7] = r.m_aCoordFilter[8] = 0;

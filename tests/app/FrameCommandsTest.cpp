@@ -40,6 +40,7 @@
 #include "location/LocStrings.h"
 #include "location/LocalMan.h"
 #include "location/setup/LinearLocSetupDlg.h"
+#include "location/setup/LocFilterDlg.h"
 #include "platform/Profile.h"
 #include "views/2DView.h"
 #include "views/ClientWnd.h"
@@ -154,6 +155,17 @@ QString WriteLocation(const QString& root, std::vector<CGroup> groups)
     const QString path = root + QStringLiteral("planar.lfg");
     EXPECT_EQ(setup.SaveFile(path), 1);
     return path;
+}
+
+// The view bar's group list.
+QComboBox* GroupList(QWidget* frame)
+{
+    if (auto* groups = frame->findChild<QComboBox*>(QStringLiteral("1437")))
+        return groups;
+    for (QComboBox* c : frame->findChildren<QComboBox*>())
+        if (c->count() > 0 && c->itemText(0).startsWith(QStringLiteral("1. ")))
+            return c;
+    return nullptr;
 }
 
 // A calibration of four channels with emitters on the first two, changed by adjust, saved as
@@ -723,19 +735,22 @@ INSTANTIATE_TEST_SUITE_P(
                          {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED}, true, false, 16}),
     [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
-// The location set-up is open (for the open location, or for a new one) when the channel count
-// goes from 8 to 4 (the wizard finished meanwhile, its notice served in the set-up's modal loop,
-// or in that of a scheme dialog opened inside it). The plate uses channel 6: the open location asks
-// at once whether to go on with it, a new one once the set-up has closed. OK builds no group on
-// channels the system no longer has without that question; after it, the location is open only
-// when it was kept, the Location menu reads as the location is, and the next notice asks nothing.
+// The location set-up is open (for the open location, or for a new one), or the location filter
+// of the open location's group, when the channel count goes from 8 to 4 (the wizard finished
+// meanwhile, its notice served in the dialog's modal loop, or in that of a scheme dialog opened
+// inside the set-up). The plate uses channel 6: the open location asks at once whether to go on
+// with it, a new one once the set-up has closed. OK builds no group on channels the system no
+// longer has without that question, and applies no filter to a location closed at it; after it,
+// the location is open only when it was kept, the Location menu reads as the location is, and the
+// next notice asks nothing.
 struct SSetupCountChange {
     const char* name;
     bool editing;                    // «Изменить локацию»; else a new location made in the set-up
     bool scheme;                     // the notice comes while the group's scheme dialog is open
     int answer;                      // to the question about the missing channels
     std::vector<uint32_t> questions; // the boxes shown (the save question answered «Нет»)
-    int askedInSetup;                // of them, while the set-up was open
+    int askedInSetup;                // of them, while the dialog was open
+    bool filter = false;             // the group's location filter (the view bar's "Фильтр") instead
 };
 
 void PrintTo(const SSetupCountChange& row, std::ostream* os)
@@ -762,12 +777,22 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
     boxes.Clear();
     boxes.answers = {row.answer, IDNO};
 
-    int setups = 0, schemes = 0, wizards = 0, askedInSetup = -1;
+    int setups = 0, schemes = 0, filters = 0, wizards = 0, askedInSetup = -1;
     const auto countChanges = [&] {
         Command(cmd::ID_CREATE_CONFIG); // boards of 4 channels
         askedInSetup = int(boxes.texts.size());
     };
     answer = [&](QWidget* w) {
+        if (auto* filter = qobject_cast<CLocFilterDlg*>(w)) {
+            ++filters;
+            countChanges();
+            filter->Click(1319); // "Мертвое время для локации"
+            filter->SetText(1320, QStringLiteral("500"));
+            filter->OnOK();
+            if (filter->isVisible())
+                filter->reject();
+            return true;
+        }
         if (auto* setup = qobject_cast<CLinearLocSetupDlg*>(w)) {
             ++setups;
             if (!row.editing) {
@@ -795,9 +820,22 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
         wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
         return FinishWizard(w, 1);
     };
-    Command(zk::locstr::CMD_LOCATION);
+    if (row.filter) {
+        QComboBox* groups = GroupList(frame.get());
+        ASSERT_NE(groups, nullptr);
+        groups->setCurrentIndex(0);
+        emit groups->activated(0);
+        frame->UpdateCommandStates();
+        QPushButton* filter = frame->findChild<QPushButton*>(QString::number(cmd::IDC_VIEWBAR_FILTER));
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(filter->isEnabled());
+        filter->click();
+    } else {
+        Command(zk::locstr::CMD_LOCATION);
+    }
     answer = nullptr;
-    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(setups, row.filter ? 0 : 1);
+    EXPECT_EQ(filters, row.filter ? 1 : 0);
     EXPECT_EQ(schemes, row.scheme ? 1 : 0);
     EXPECT_EQ(wizards, 1);
     ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
@@ -813,6 +851,15 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
     EXPECT_EQ(man->GetGroupCount(), kept ? 1u : 0u);
     if (kept && man->GetGroupCount() == 1) {
         EXPECT_EQ(man->GetGroup(0)->GetMaxChan(), 4u);
+        if (row.filter) {
+            CGroup r;
+            man->GetGroup(0)->GiveSettings(r);
+            EXPECT_EQ(r.m_bDeadTime, 1);
+            EXPECT_EQ(r.m_nDeadTime, 500u);
+        }
+    }
+    if (row.filter) {
+        EXPECT_EQ(man->IsModified(), kept); // a filter applied changes the location
     }
     EXPECT_EQ(A(zk::locstr::CMD_LOCATION)->text().toStdString(),
               zk::LoadString(kept ? zk::locstr::EDIT_LOCATION : zk::locstr::NEW_LOCATION).toStdString());
@@ -833,7 +880,9 @@ INSTANTIATE_TEST_SUITE_P(
         SSetupCountChange{"EditSchemeNo", true, true, IDNO, {zk::locstr::MISSING_CHANNELS}, 1},
         SSetupCountChange{
             "NewNo", false, false, IDNO, {zk::locstr::MISSING_CHANNELS, zk::locstr::SAVE_LOCATION}, 0},
-        SSetupCountChange{"NewYes", false, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 0}),
+        SSetupCountChange{"NewYes", false, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 0},
+        SSetupCountChange{"FilterNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, true},
+        SSetupCountChange{"FilterYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1, true}),
     [](const ::testing::TestParamInfo<SSetupCountChange>& i) { return std::string(i.param.name); });
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)
@@ -1059,11 +1108,7 @@ TEST_F(FrameOffline, AnOpenedLocationFillsTheGroupListAndItsFilterCommandWorks)
     const QString path = WriteLocation(root, {Plate(QStringLiteral("Plate"))});
     boxes.answers = {IDYES};
     ASSERT_EQ(frame->LocFileOpen(path, 0), 1);
-    auto* groups = frame->findChild<QComboBox*>(QStringLiteral("1437"));
-    if (!groups)
-        for (QComboBox* c : frame->findChildren<QComboBox*>())
-            if (c->count() > 0 && c->itemText(0).startsWith(QStringLiteral("1. ")))
-                groups = c;
+    QComboBox* groups = GroupList(frame.get());
     ASSERT_NE(groups, nullptr);
     ASSERT_EQ(groups->count(), 1);
     EXPECT_EQ(groups->itemText(0), QStringLiteral("1. Plate"));
