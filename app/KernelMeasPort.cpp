@@ -104,6 +104,12 @@ int CKernelMeasPort::DevicesRunning()
     return hard && hard->IsRunning() ? 1 : 0;
 }
 
+int CKernelMeasPort::DevicesPrepared()
+{
+    const CZelkorHard* hard = m_Kernel.GetHardPtr();
+    return !hard || hard->m_bDevicesPrepared.load() ? 1 : 0;
+}
+
 void CKernelMeasPort::D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs)
 {
     m_Kernel.D_SetUpperLimitTime(hours, minutes, intervalUs);

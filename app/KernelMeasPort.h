@@ -31,6 +31,7 @@ public:
     int H_GetFastAbility() override;
     void H_RestoreChannels() override;
     int DevicesRunning() override;
+    int DevicesPrepared() override;
 
     void D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs) override;
     void D_SetMeasTime(UINT hours, UINT minutes) override;

@@ -432,6 +432,11 @@ void CMeasControl::StartAtTurn(int startOsc)
         k.SetStartAllowed(0);
         return;
     }
+    // The start the devices asked for when an earlier preparation of the restart ended, its turn
+    // come while they log in again for a later one (a new measurement answered meanwhile): that
+    // one's end asks for the start of its own, on devices set up.
+    if (RestartPending() && !k.DevicesPrepared())
+        return;
     m_nRestartEpoch = -1; // a prepared restart starts now
     m_bStartOsc = startOsc;
     DoStartSystem();

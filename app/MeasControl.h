@@ -59,6 +59,8 @@ public:
     virtual void H_RestoreChannels() = 0;
     // The devices acquire (running or paused), whatever the busy state says.
     virtual int DevicesRunning() = 0;
+    // The devices' last preparation (log-in and set-up) has finished: none is under way.
+    virtual int DevicesPrepared() = 0;
 
     // ---- measurement parameters ----
     virtual void D_SetUpperLimitTime(UINT hours, UINT minutes, UINT intervalUs) = 0;
@@ -163,7 +165,8 @@ public:
     //   kernel asked for that still waits in line, and the start the kernel asks for once the
     //   devices of a prepared restart are ready, begin no new measurement after it.
     // - a start finding the devices running already, and a pause or continue finding them stopped,
-    //   do nothing;
+    //   do nothing; so does the start of a restart whose devices log in again for a later
+    //   preparation (its end asks for the start again);
     // - a new measurement answered «Да» stops what runs at its turn and prepares the next.
     // The operator's Стоп, Пауза and Продолжить, and a new measurement answered while a worker
     // runs, wait their turn this way. The commands that would start a worker of their own accord

@@ -33,6 +33,13 @@ protected:
         return f.ok && f.rec.dwStopTime != 0 && f.rec.dwStopTime >= f.rec.dwStartTime &&
                f.rec.dwHitTotal != MEAS_NO_HIT_TOTAL && f.rec.dwHitTotal != 0;
     }
+    // The record of a data file was rewritten at its stop, whether or not a hit came meanwhile (a
+    // measurement of a second may hold none).
+    static bool Closed(const QString& path)
+    {
+        const MeasFile f = ReadMeasFile(path, true);
+        return f.ok && f.rec.dwStopTime != 0 && f.rec.dwStopTime >= f.rec.dwStartTime && f.rec.dwHitTotal != 0;
+    }
 };
 
 } // namespace
@@ -396,7 +403,7 @@ TEST_F(OperatorTurns, StopChosenWhileAPauseWaitsForASilentChannelStopsAfterItsRo
     EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
     EXPECT_EQ(frame->m_pDataFile, nullptr);
     EXPECT_EQ(frame->m_bPaused.load(), 0);
-    EXPECT_TRUE(Complete(DataFile(1)));
+    EXPECT_TRUE(Closed(DataFile(1)));
     EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
     EXPECT_EQ(ProtocolCount(QStringLiteral("Сбор данных приостановлен.")), 1);
     EXPECT_EQ(boxes.texts.size(), 1);
@@ -423,7 +430,7 @@ TEST_F(OperatorTurns, ASecondPauseChosenWhileTheFirstRunsContinuesAtItsTurn)
     EXPECT_EQ(ProtocolCount(QStringLiteral("Сбор данных приостановлен.")), 1);
     EXPECT_EQ(ProtocolCount(QStringLiteral("Сбор данных возобновлён.")), 1);
     ASSERT_TRUE(Stop());
-    EXPECT_TRUE(Complete(DataFile(1)));
+    EXPECT_TRUE(Closed(DataFile(1)));
 }
 
 // Printing and its printer's set-up read nothing the measurement's workers change: they stay

@@ -414,6 +414,8 @@ public:
     int H_GetFastAbility() override { return 1; }
     void H_RestoreChannels() override { L("H_RestoreChannels"); }
     int DevicesRunning() override { return running; }
+    int DevicesPrepared() override { return prepared; }
+    int prepared = 1;
     void D_SetUpperLimitTime(UINT h, UINT m, UINT us) override
     {
         L("D_SetUpperLimitTime " + N(h) + " " + N(m) + " " + N(us));
@@ -1267,6 +1269,28 @@ TEST_F(MeasWorkers, AStartFindingTheDevicesRunningAndAPauseFindingThemStoppedDoN
     control->OnPause();
     EXPECT_TRUE(kernel->Calls({"H_PauseSystem", "H_ContinueSystem"}).isEmpty());
     EXPECT_EQ(control->m_bPaused, 0);
+}
+
+// The start the devices asked for at the end of a restart's preparation, its turn come while they
+// log in again for a later preparation (a new measurement answered meanwhile), waits for that one's
+// own request: the devices are started only once set up.
+TEST_F(MeasWorkers, ARestartsStartWaitsForTheDevicesLatestPreparation)
+{
+    PrepareAndStart();
+    control->DoNewMeas(1);
+    ASSERT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    ASSERT_NE(control->m_pDataFile, nullptr);
+    kernel->prepared = 0;
+    kernel->log.clear();
+    control->StartSystem(0);
+    EXPECT_TRUE(kernel->Calls({"H_StartSystem"}).isEmpty());
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_EQ(control->m_pDataFile->size(), 0);
+    kernel->prepared = 1;
+    control->StartSystem(0);
+    EXPECT_EQ(kernel->Calls({"H_StartSystem"}), QStringList({"H_StartSystem"}));
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+    EXPECT_GT(control->m_pDataFile->size(), 0);
 }
 
 TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)
