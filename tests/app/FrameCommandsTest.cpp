@@ -479,13 +479,13 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
     // #02's data file is whole: its stop written, every record sound, the hits all there.
     const MeasFile written = ReadMeasFile(data2, true);
     ASSERT_TRUE(written.ok);
-    EXPECT_NE(written.rec.dwStopTime, 0u);
+    EXPECT_NE(+written.rec.dwStopTime, 0u); // a packed field, copied
     CRecovery scan(*kernel);
     scan.m_bShowProgress = false;
     ASSERT_TRUE(scan.Scan(data2));
     EXPECT_EQ(scan.m_nErrors, 0u);
     EXPECT_GT(scan.m_nHits, 0u);
-    EXPECT_EQ(scan.m_nHits, written.rec.dwHitTotal);
+    EXPECT_EQ(scan.m_nHits, +written.rec.dwHitTotal);
 
     // #02 replayed (and paused): the lookup is refused, the replay goes on with #02's settings.
     kernel->m_nReplaySpeed = 0;
