@@ -735,6 +735,84 @@ INSTANTIATE_TEST_SUITE_P(
                          {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED}, true, false, 16}),
     [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
+// The velocity measurement's dialog is open on the open measurement (its command reads
+// «Изменить» then) when the channel count goes from 8 to 4 (the wizard finished meanwhile, its
+// notice served in the dialog's loop); the near sensor is on channel 6. «Нет» to the question
+// closes the measurement (its save question answered «Нет» too): the dialog's OK then builds
+// nothing from its copy, and the command reads as for a new one. «Да» keeps the measurement, and
+// OK rebuilds it with what the dialog gave it (half the known base).
+class VelocityEditCountChange : public FrameOnline, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(VelocityEditCountChange, OkRebuildsOnlyAMeasurementStillOpen)
+{
+    const bool kept = GetParam() == IDYES;
+    ASSERT_TRUE(Prepare());
+    int dialogs = 0, wizards = 0;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        ++dialogs;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(6);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    const uint32_t known = frame->GetVelocityMeas()->m_nKnown;
+    ASSERT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), zk::LoadString(clbrun::IDS_EDIT_VELOCITY));
+
+    boxes.Clear();
+    boxes.answers = {GetParam(), IDNO};
+    answer = [&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CVelocityDlg*>(w)) {
+            ++dialogs;
+            Command(cmd::ID_CREATE_CONFIG); // boards of 4 channels
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            dlg->m_edKnown->setText(QStringLiteral("75"));
+            dlg->done(QDialog::Accepted);
+            if (dlg->isVisible())
+                dlg->reject();
+            return true;
+        }
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 1);
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    answer = nullptr;
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(wizards, 1);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    QStringList questions{zk::LoadString(clbrun::IDS_MISSING_CHANNELS)};
+    if (!kept)
+        questions << zk::LoadString(clbrun::IDS_VEL_NOT_SAVED);
+    EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
+    ASSERT_EQ(frame->GetVelocityMeas() != nullptr, kept);
+    if (kept) {
+        EXPECT_EQ(frame->GetVelocityMeas()->m_nKnown * 2, known);
+    }
+    int windows = 0;
+    for (CMyWnd* w : frame->m_arrWindows)
+        windows += qobject_cast<CVelocityHistWnd*>(w) ? 1 : 0;
+    EXPECT_EQ(windows, kept ? 1 : 0);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(),
+              zk::LoadString(kept ? clbrun::IDS_EDIT_VELOCITY : clbrun::IDS_NEW_VELOCITY));
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, VelocityEditCountChange, ::testing::Values(IDNO, IDYES),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == IDYES ? "Yes" : "No");
+                         });
+
 // The location set-up is open (for the open location, or for a new one), or the location filter
 // of the open location's group, when the channel count goes from 8 to 4 (the wizard finished
 // meanwhile, its notice served in the dialog's modal loop, or in that of a scheme dialog opened
