@@ -8,6 +8,7 @@
 #include "ViewFrame.h"
 #include "ViewMessages.h"
 #include "ViewStrings.h"
+#include "WindowDialog.h"
 
 #include "common/ModuleStrings.h"
 #include "common/TextField.h"
@@ -29,7 +30,7 @@
 #include <algorithm>
 
 CGSetupDlg::CGSetupDlg(QWidget* plot, int mode, int variant, int option)
-    : QDialog(plot), m_n3DMode(mode), m_n3DVariant(variant), m_n3DOption(option)
+    : QDialog(WindowDialogOwner(plot)), m_n3DMode(mode), m_n3DVariant(variant), m_n3DOption(option)
 {
     if (mode == 0) {
         m_pGraph = qobject_cast<CGraphWnd*>(plot);
@@ -39,6 +40,7 @@ CGSetupDlg::CGSetupDlg(QWidget* plot, int mode, int variant, int option)
         m_p3DGraph = plot;
     }
     Build();
+    EndDialogWithWindow(*this, plot);
 }
 
 CGSetupDlg::~CGSetupDlg() = default;
@@ -319,7 +321,7 @@ void CGSetupDlg::UpdateData()
 void CGSetupDlg::OnScale(int which)
 {
     if (m_n3DMode != 0) {
-        if (m_fn3DAxis)
+        if (m_fn3DAxis && m_p3DGraph)
             m_fn3DAxis(which);
         return;
     }
@@ -409,7 +411,9 @@ void CGSetupDlg::OnPicture()
 {
     CImportPicture dlg(nullptr);
     TAGPictureData& r = m_Picture;
-    dlg.m_pGraph = m_n3DMode == 0 ? m_pGraph : nullptr;
+    dlg.m_pGraph = m_n3DMode == 0 ? m_pGraph.data() : nullptr;
+    // It ends with the plot, as this dialog does.
+    EndDialogWithWindow(dlg, m_n3DMode == 0 ? static_cast<QWidget*>(m_pGraph.data()) : m_p3DGraph.data());
     dlg.m_bShow = r.bShow;
     dlg.m_bKeepAspect = r.bKeepAspect;
     dlg.m_strPath = CopyAnsiToWide(r.szPath, int(sizeof(r.szPath)));
@@ -435,7 +439,7 @@ void CGSetupDlg::OnPicture()
 void CGSetupDlg::OnClear()
 {
     if (m_n3DMode != 0) {
-        if (m_fn3DClear && m_fn3DClear())
+        if (m_fn3DClear && m_p3DGraph && m_fn3DClear())
             Enable(IDC_RESTORE, true);
         return;
     }
@@ -448,7 +452,7 @@ void CGSetupDlg::OnClear()
 void CGSetupDlg::OnRestore()
 {
     if (m_n3DMode != 0) {
-        if (m_fn3DRestore)
+        if (m_fn3DRestore && m_p3DGraph)
             m_fn3DRestore();
         Enable(IDC_RESTORE, false);
         return;

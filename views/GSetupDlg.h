@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -53,7 +54,10 @@ public:
     };
 
     // mode 0: a 2-D plot area (plot is its CGraphWnd); any other mode: a 3-D plot of that graph
-    // mode (plot is the 3-D window, reached through the 3-D hooks below).
+    // mode (plot is the 3-D window, reached through the 3-D hooks below). The dialog is owned by
+    // the plot's top-level window, not by the plot, and ends, cancelled, when the plot goes while
+    // it is open (a notice served in its loop may close the plot's window); its actions then
+    // touch nothing of the plot.
     CGSetupDlg(QWidget* plot, int mode, int variant, int option);
     ~CGSetupDlg() override;
 
@@ -85,8 +89,9 @@ public:
     std::function<void()> m_fn3DRestore;
     int m_b3DCleared = 0;
 
-    QWidget* m_p3DGraph = nullptr;
-    CGraphWnd* m_pGraph = nullptr;
+    // The plot (null once it has gone).
+    QPointer<QWidget> m_p3DGraph;
+    QPointer<CGraphWnd> m_pGraph;
     int m_n3DMode = 0;
     int m_n3DVariant = 0;
     int m_n3DOption = 0;

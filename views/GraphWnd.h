@@ -221,8 +221,9 @@ public:
     // ---- Mouse, context menu and commands ----
     // The three read-out panes of the frame's status bar for a cursor at a client point.
     void ShowReadout(QPoint point);
-    // The context menu with its texts, checks and grey states (the caller owns it); each action
-    // carries its command number as data.
+    // The context menu with its texts, checks and grey states (the caller owns it: it is no child
+    // of the plot area, so that it outlives the window); each action carries its command number
+    // as data.
     QMenu* CreateContextMenu();
     void OnCommand(UINT command);
     // Fills the selection from the rubber band or the drawn polygon.

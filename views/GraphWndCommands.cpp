@@ -23,12 +23,15 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 // ---- context menu --------------------------------------------------------------------------------
 
 QMenu* CGraphWnd::CreateContextMenu()
 {
-    auto* menu = new QMenu(this);
+    // Not a child of the plot area: the window may go while the menu waits (a notice of the kernel
+    // served in the menu's loop closes it), and the menu must outlive it.
+    auto* menu = new QMenu;
     auto add = [menu](UINT id, uint32_t text) {
         QAction* a = menu->addAction(zk::LoadString(text));
         a->setData(id);
@@ -69,12 +72,11 @@ void CGraphWnd::OnRButtonDown(QMouseEvent* event)
     if (!m_bSmoothed && (m_bBand || (frame && frame->RegionMode())))
         CollectSelectedHits();
     QPointer<CGraphWnd> self(this);
-    QMenu* menu = CreateContextMenu();
+    const std::unique_ptr<QMenu> menu(CreateContextMenu());
     // Centred on the cursor.
     const QPoint at = event->globalPosition().toPoint() - QPoint(menu->sizeHint().width() / 2, 0);
     QAction* chosen = menu->exec(at);
     const UINT command = chosen ? chosen->data().toUInt() : 0;
-    delete menu;
     if (self && command)
         OnCommand(command);
 }
@@ -224,6 +226,10 @@ void CGraphWnd::OnCopy()
 
 void CGraphWnd::OnProperties()
 {
+    // The dialog is no child of the plot area and ends when the window goes while it is open
+    // (a notice of the kernel served in its loop may close the window): nothing of it is touched
+    // then.
+    const QPointer<CGraphWnd> self(this);
     CGSetupDlg dlg(this, 0, 0, 0);
     dlg.m_bLinesOffered = m_pView ? m_pView->m_bTimeAxis : 0;
     dlg.m_nLinesOrPoints = m_bPoints ? 0 : 1;
@@ -245,7 +251,8 @@ void CGraphWnd::OnProperties()
     dlg.m_dFactorX = m_pXScale ? m_pXScale->m_dLabelFactor : 1.0;
     dlg.m_dFactorY = m_pYScale ? m_pYScale->m_dLabelFactor : 1.0;
     dlg.m_ImportLine = m_ImportLine;
-    if (platform::RunModal(dlg) != IDOK)
+    const int answer = platform::RunModal(dlg);
+    if (!self || answer != IDOK)
         return;
     if (dlg.m_clrBack != m_crBack)
         SetBkColor(dlg.m_clrBack, 1);
@@ -301,9 +308,11 @@ void CGraphWnd::OnExportGraph()
     CViewFrame* frame = GetViewFrame();
     if (!data || !frame)
         return;
+    // The window may go while the file dialog is open (a notice served in its loop).
+    const QPointer<CGraphWnd> self(this);
     const QString path = frame->PromptFileName(1, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
                                                zk::LoadString(viewstr::IDS_EXPORT_EXT));
-    if (!path.isEmpty())
+    if (self && !path.isEmpty())
         ExportGraphTo(path);
 }
 
@@ -312,9 +321,10 @@ void CGraphWnd::OnExportMarkers()
     CViewFrame* frame = GetViewFrame();
     if (m_arrTimeMarkers.empty() || !frame)
         return;
+    const QPointer<CGraphWnd> self(this);
     const QString path = frame->PromptFileName(1, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
                                                zk::LoadString(viewstr::IDS_EXPORT_EXT));
-    if (!path.isEmpty())
+    if (self && !path.isEmpty())
         ExportMarkersTo(path);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -67,7 +68,7 @@ public:
     int m_bKeepAspect = 0;
     int m_nKind = 0;
     int m_bPictureMode = 0;
-    CGraphWnd* m_pGraph = nullptr;
+    QPointer<CGraphWnd> m_pGraph; // the plot whose axes are read (null once it has gone)
     CLengthUnits m_Units;
 
 private:

@@ -6,6 +6,7 @@
 #include "ViewFrame.h"
 #include "ViewMessages.h"
 #include "ViewStrings.h"
+#include "WindowDialog.h"
 
 #include "common/ModuleStrings.h"
 #include "common/MsgMan.h"
@@ -120,6 +121,7 @@ CScaleSetupDlg::CScaleSetupDlg(CScaleWnd* axis, QWidget* parent) : QDialog(paren
     if (axis)
         axis->GetScaleData(&m_Rec);
     InitFromRecord(axis ? axis->m_dLabelFactor : 1.0, axis ? axis->m_dTimeFactor : 1.0);
+    EndDialogWithWindow(*this, axis);
 }
 
 CScaleSetupDlg::CScaleSetupDlg(const S3DAxis& axis, QWidget* parent)

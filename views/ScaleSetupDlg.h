@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -57,6 +58,8 @@ public:
         IDC_NORMALISE = 1031,
     };
 
+    // A 2-D strip's dialog ends, cancelled, when the strip goes while it is open (a notice served
+    // in its loop may close the strip's window); parent is never the strip.
     explicit CScaleSetupDlg(CScaleWnd* axis, QWidget* parent = nullptr);
 
     // An axis of a 3-D plot as the dialog edits it: a copy of its record, the factor from stored
@@ -105,7 +108,8 @@ public:
     int m_bTimeAxis = 0;
     TAGScaleData m_Rec;
     std::unique_ptr<S3DAxis> m_p3DScale; // the 3-D axis edited, or null
-    CScaleWnd* m_pScale = nullptr;
+    // The 2-D strip edited (null once it has gone: the dialog then ends and applies nothing).
+    QPointer<CScaleWnd> m_pScale;
     int m_nUnits = 0;
     int m_nValueKind = 0;
     int m_bLogAllowed = 0;

@@ -802,10 +802,14 @@ void CScaleWnd::contextMenuEvent(QContextMenuEvent* event)
 
 void CScaleWnd::OnProperties()
 {
+    // The dialog is no child of the strip and ends when the strip goes while it is open; nothing
+    // of the strip is touched then.
+    const QPointer<CScaleWnd> self(this);
     CScaleSetupDlg dlg(this);
     dlg.m_nValueKind = m_nValueKind;
     dlg.m_bLogAllowed = m_bLogAllowed;
-    if (dlg.DoModal() == IDOK && m_pGraph) {
+    const int answer = dlg.DoModal();
+    if (self && answer == IDOK && m_pGraph) {
         // The plot area relays itself out once the dialog has gone.
         QPointer<CGraphWnd> graph = m_pGraph;
         QTimer::singleShot(0, graph, [graph] {

@@ -15,6 +15,7 @@
 #include "views/LengthUnits.h"
 #include "views/ViewFrame.h"
 #include "views/ViewStrings.h"
+#include "views/WindowDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -1127,10 +1129,11 @@ bool C3DGraphWnd::PrintGraph(QPainter* painter, const QRect& rect)
 
 QString C3DGraphWnd::PromptExportPath()
 {
-    // The program's file prompt (it asks before it replaces a file).
+    // The program's file prompt (it asks before it replaces a file), owned by the top-level
+    // window: the plot may go while it is open (a notice served in its loop).
     QString path;
     if (!CFilePrompt::Ask(&path, false, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
-                          zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString(), this))
+                          zk::LoadString(viewstr::IDS_EXPORT_EXT), QString(), QString(), WindowDialogOwner(this)))
         return QString();
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
@@ -1139,8 +1142,9 @@ QString C3DGraphWnd::PromptExportPath()
 
 void C3DGraphWnd::ExportGraph()
 {
+    const QPointer<C3DGraphWnd> self(this);
     const QString path = PromptExportPath();
-    if (!path.isEmpty())
+    if (self && !path.isEmpty())
         ExportGraphTo(path);
 }
 
@@ -1148,8 +1152,9 @@ void C3DGraphWnd::ExportMarkerTable()
 {
     if (m_arrMarkers.empty())
         return;
+    const QPointer<C3DGraphWnd> self(this);
     const QString path = PromptExportPath();
-    if (!path.isEmpty())
+    if (self && !path.isEmpty())
         ExportMarkersTo(path);
 }
 
@@ -1485,7 +1490,9 @@ void C3DGraphWnd::mouseMoveEvent(QMouseEvent* event)
 
 void C3DGraphWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
+    // Not a child of the plot: the window may go while the menu waits (a notice of the kernel
+    // served in the menu's loop closes it); its items act on the plot only while it is there.
+    QMenu menu;
     FillContextMenu(menu);
     menu.exec(event->globalPos());
 }
@@ -1520,9 +1527,13 @@ void C3DGraphWnd::FillContextMenu(QMenu& menu)
 
 void C3DGraphWnd::ShowProperties()
 {
+    // The dialog is no child of the plot and ends when the window goes while it is open; nothing
+    // of the plot is touched then.
+    const QPointer<C3DGraphWnd> self(this);
     CGSetupDlg dlg(this, m_nGraphMode, m_nOrientation, int(m_arrRows.size()));
     FillSetupDialog(dlg);
-    if (platform::RunModal(dlg) != IDOK)
+    const int answer = platform::RunModal(dlg);
+    if (!self || answer != IDOK)
         return;
     ApplySetupDialog(dlg);
 }
@@ -1551,7 +1562,7 @@ void C3DGraphWnd::FillSetupDialog(CGSetupDlg& dlg)
     dlg.m_fn3DRestore = [this] { RestoreLocation(); };
     dlg.m_fn3DAxis = [this](int axis) {
         if (axis >= 0 && axis < 3 && m_pScales[axis])
-            m_pScales[axis]->ShowSetupDialog();
+            m_pScales[axis]->ShowSetupDialog(this);
     };
 }
 

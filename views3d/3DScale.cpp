@@ -9,8 +9,10 @@
 #include "views/ScaleData.h"
 #include "views/ScaleSetupDlg.h"
 #include "views/ViewStrings.h"
+#include "views/WindowDialog.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cmath>
 #include <cstring>
@@ -161,19 +163,23 @@ void C3DScale::SetupForParameter(int parameter, int isX)
         m_bLengthAxis = 1;
 }
 
-void C3DScale::ShowSetupDialog()
+void C3DScale::ShowSetupDialog(QWidget* plot)
 {
+    // The axis belongs to the plot's window: once a given plot has gone, the axis has too.
+    const QPointer<QWidget> alive(plot);
+    const auto gone = [alive, bound = plot != nullptr] { return bound && !alive; };
     CScaleSetupDlg::S3DAxis axis;
     GetScaleData(&axis.rec);
     axis.dLabelFactor = m_dValueScale;
     axis.dTimeFactor = m_dTimeScale;
     axis.nDecimals = m_nDecimals;
     axis.bLengths = m_bLengthAxis;
-    axis.fnApply = [this](TAGScaleData& rec) { return SetScaleData(rec, 1); };
+    axis.fnApply = [this, gone](TAGScaleData& rec) { return !gone() && SetScaleData(rec, 1); };
     CScaleSetupDlg dlg(axis, QApplication::activeWindow());
+    EndDialogWithWindow(dlg, plot);
     dlg.m_nValueKind = m_nAxisKind;
     dlg.m_bLogAllowed = m_bLogAllowed;
     dlg.DoModal();
-    if (m_pOwner)
+    if (!gone() && m_pOwner)
         m_pOwner->Invalidate();
 }

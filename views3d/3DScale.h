@@ -10,6 +10,7 @@
 
 class C3DGraphModel;
 class CKernel;
+class QWidget;
 
 class C3DScale
 {
@@ -53,8 +54,9 @@ public:
     bool IsNormalised() const { return (m_Data.wNormalise & 0xFFFF) != 0; }
 
     // The axis dialog for this axis, run modally: an accepted record is applied as from the
-    // dialog; the owner is redrawn afterwards.
-    void ShowSetupDialog();
+    // dialog; the owner is redrawn afterwards. With plot (the window the axis belongs to) the
+    // dialog ends when the plot goes while it is open, and nothing of the axis is touched then.
+    void ShowSetupDialog(QWidget* plot = nullptr);
 
     // Recomputes the logarithmic factors of rec (a logarithmic minimum below 1 is raised to 1).
     void ComputeLogFactors(TAGScaleData& rec);

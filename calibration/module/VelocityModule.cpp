@@ -179,7 +179,10 @@ int CVelocityModule::Edit(int saveOnly)
         m_bModified = 0;
         return 1;
     }
-    if (platform::RunModal(dlg) != IDOK)
+    // The kernel's notices are served while the dialog is open: a channel-count change answered
+    // «Нет» there closes the measurement under the dialog, and nothing is built from its copy.
+    const uint32_t serial = m_nCloseSerial;
+    if (platform::RunModal(dlg) != IDOK || serial != m_nCloseSerial)
         return 0;
     if (!Build(dlg.m_Set))
         return 0;
@@ -239,6 +242,7 @@ void CVelocityModule::Close()
     }
     Delete();
     m_pSet.reset();
+    ++m_nCloseSerial;
     m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
 }
 

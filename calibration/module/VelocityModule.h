@@ -93,4 +93,6 @@ private:
     CVelocityHistWnd* m_pWnd = nullptr;
     CVelocityHistWnd* m_pAttenWnd = nullptr;
     int m_bModified = 0;
+    // Counts the closes: an edit finds its measurement closed while its dialog was open.
+    uint32_t m_nCloseSerial = 0;
 };

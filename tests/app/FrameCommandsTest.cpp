@@ -5,8 +5,9 @@
 // the active plot, the picture of the background-picture windows, the group list after a location
 // file, the zonal JB/T criterion's bar window, the velocity measurement fed from the file loaded,
 // its windows in the page manager's list, the set-up commands during a calibration, the
-// configuration wizard followed by a measurement or finished while the location set-up is open,
-// and the clock over an oscillogram frame.
+// configuration wizard followed by a measurement or finished while the location set-up, the
+// velocity dialog or a dialog of the location map's own is open, and the clock over an
+// oscillogram frame.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
 #include "PlateLocation.h"
@@ -47,6 +48,7 @@
 #include "views/ColorRef.h"
 #include "views/GSetupDlg.h"
 #include "views/GraphWnd.h"
+#include "views/ScaleSetupDlg.h"
 #include "views/ScaleWnd.h"
 #include "views/ViewStrings.h"
 #include "windows/2DLocalWnd.h"
@@ -54,6 +56,7 @@
 #include "windows/CritJbtDlg.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -62,6 +65,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -479,13 +483,13 @@ TEST_F(FrameOnline, AStoredViewsOscillogramIsNotLookedUpUnderAMeasurementOrARepl
     // #02's data file is whole: its stop written, every record sound, the hits all there.
     const MeasFile written = ReadMeasFile(data2, true);
     ASSERT_TRUE(written.ok);
-    EXPECT_NE(written.rec.dwStopTime, 0u);
+    EXPECT_NE(+written.rec.dwStopTime, 0u); // a packed field, copied
     CRecovery scan(*kernel);
     scan.m_bShowProgress = false;
     ASSERT_TRUE(scan.Scan(data2));
     EXPECT_EQ(scan.m_nErrors, 0u);
     EXPECT_GT(scan.m_nHits, 0u);
-    EXPECT_EQ(scan.m_nHits, written.rec.dwHitTotal);
+    EXPECT_EQ(scan.m_nHits, +written.rec.dwHitTotal);
 
     // #02 replayed (and paused): the lookup is refused, the replay goes on with #02's settings.
     kernel->m_nReplaySpeed = 0;
@@ -735,14 +739,103 @@ INSTANTIATE_TEST_SUITE_P(
                          {clbrun::IDS_MISSING_CHANNELS, clbrun::IDS_VEL_NOT_SAVED}, true, false, 16}),
     [](const ::testing::TestParamInfo<SChannelQuestion>& i) { return std::string(i.param.name); });
 
-// The location set-up is open (for the open location, or for a new one), or the location filter
-// of the open location's group, when the channel count goes from 8 to 4 (the wizard finished
-// meanwhile, its notice served in the dialog's modal loop, or in that of a scheme dialog opened
-// inside the set-up). The plate uses channel 6: the open location asks at once whether to go on
-// with it, a new one once the set-up has closed. OK builds no group on channels the system no
-// longer has without that question, and applies no filter to a location closed at it; after it,
-// the location is open only when it was kept, the Location menu reads as the location is, and the
-// next notice asks nothing.
+// The velocity measurement's dialog is open on the open measurement (its command reads
+// «Изменить» then) when the channel count goes from 8 to 4 (the wizard finished meanwhile, its
+// notice served in the dialog's loop); the near sensor is on channel 6. «Нет» to the question
+// closes the measurement (its save question answered «Нет» too): the dialog's OK then builds
+// nothing from its copy, and the command reads as for a new one. «Да» keeps the measurement, and
+// OK rebuilds it with what the dialog gave it (half the known base).
+class VelocityEditCountChange : public FrameOnline, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(VelocityEditCountChange, OkRebuildsOnlyAMeasurementStillOpen)
+{
+    const bool kept = GetParam() == IDYES;
+    ASSERT_TRUE(Prepare());
+    int dialogs = 0, wizards = 0;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        ++dialogs;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(6);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
+    const uint32_t known = frame->GetVelocityMeas()->m_nKnown;
+    ASSERT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), zk::LoadString(clbrun::IDS_EDIT_VELOCITY));
+
+    boxes.Clear();
+    boxes.answers = {GetParam(), IDNO};
+    answer = [&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CVelocityDlg*>(w)) {
+            ++dialogs;
+            Command(cmd::ID_CREATE_CONFIG); // boards of 4 channels
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            dlg->m_edKnown->setText(QStringLiteral("75"));
+            dlg->done(QDialog::Accepted);
+            if (dlg->isVisible())
+                dlg->reject();
+            return true;
+        }
+        wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
+        return FinishWizard(w, 1);
+    };
+    Command(cmd::ID_NEW_VELOCITY);
+    answer = nullptr;
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(wizards, 1);
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
+    QStringList questions{zk::LoadString(clbrun::IDS_MISSING_CHANNELS)};
+    if (!kept)
+        questions << zk::LoadString(clbrun::IDS_VEL_NOT_SAVED);
+    EXPECT_EQ(boxes.texts, questions) << qPrintable(boxes.texts.join('|'));
+    ASSERT_EQ(frame->GetVelocityMeas() != nullptr, kept);
+    if (kept) {
+        EXPECT_EQ(frame->GetVelocityMeas()->m_nKnown * 2, known);
+    }
+    int windows = 0;
+    for (CMyWnd* w : frame->m_arrWindows)
+        windows += qobject_cast<CVelocityHistWnd*>(w) ? 1 : 0;
+    EXPECT_EQ(windows, kept ? 1 : 0);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(),
+              zk::LoadString(kept ? clbrun::IDS_EDIT_VELOCITY : clbrun::IDS_NEW_VELOCITY));
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, VelocityEditCountChange, ::testing::Values(IDNO, IDYES),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == IDYES ? "Yes" : "No");
+                         });
+
+// The location set-up is open (for the open location, or for a new one), the location filter of
+// the open location's group, or a dialog the open location's map runs about itself (its window
+// parameters, the X axis's settings opened from them, its context menu), when the channel count
+// goes from 8 to 4 (the wizard finished meanwhile, its notice served in the dialog's modal loop,
+// or in that of a scheme dialog opened inside the set-up, and the windows it closed deleted there,
+// as the program's loop deletes them). The plate uses channel 6: the open location asks at once
+// whether to go on with it, a new one once the set-up has closed. OK builds no group on channels
+// the system no longer has without that question, applies no filter to a location closed at it,
+// and touches nothing of a map window deleted under its dialog; a kept map takes the grid its
+// dialog gave it. After it, the location is open only when it was kept, the Location menu reads
+// as the location is, and the next notice asks nothing.
+enum class EOpened {
+    setup,         // the location set-up (the scheme dialog inside it with scheme)
+    filter,        // the group's location filter (the view bar's "Фильтр")
+    mapParameters, // the map's "Параметры окна" (the frame's command for the active window)
+    mapAxis,       // the map's X axis settings, opened from its window parameters
+    mapMenu,       // the map plot's context menu
+};
+
 struct SSetupCountChange {
     const char* name;
     bool editing;                    // «Изменить локацию»; else a new location made in the set-up
@@ -750,7 +843,7 @@ struct SSetupCountChange {
     int answer;                      // to the question about the missing channels
     std::vector<uint32_t> questions; // the boxes shown (the save question answered «Нет»)
     int askedInSetup;                // of them, while the dialog was open
-    bool filter = false;             // the group's location filter (the view bar's "Фильтр") instead
+    EOpened opened = EOpened::setup; // the dialog the notice comes in
 };
 
 void PrintTo(const SSetupCountChange& row, std::ostream* os)
@@ -774,15 +867,49 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
         ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1)
             << qPrintable(boxes.texts.join('|'));
     }
+    const bool onMap = row.opened != EOpened::setup && row.opened != EOpened::filter;
+    QPointer<C2DLocalWnd> map;
+    for (CMyWnd* w : frame->m_arrWindows)
+        if (auto* m = qobject_cast<C2DLocalWnd*>(w); m && !map)
+            map = m;
+    ASSERT_EQ(map != nullptr, row.editing);
+    const int gridX = map ? map->m_pGraph->m_bGridX : 0;
     boxes.Clear();
     boxes.answers = {row.answer, IDNO};
 
-    int setups = 0, schemes = 0, filters = 0, wizards = 0, askedInSetup = -1;
+    int setups = 0, schemes = 0, filters = 0, mapDialogs = 0, wizards = 0, askedInSetup = -1;
     const auto countChanges = [&] {
         Command(cmd::ID_CREATE_CONFIG); // boards of 4 channels
         askedInSetup = int(boxes.texts.size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     answer = [&](QWidget* w) {
+        if (auto* parameters = qobject_cast<CGSetupDlg*>(w)) {
+            ++mapDialogs;
+            if (row.opened == EOpened::mapAxis)
+                qobject_cast<QPushButton*>(parameters->Control(CGSetupDlg::IDC_SCALE_X))->click();
+            else
+                countChanges();
+            qobject_cast<QCheckBox*>(parameters->Control(CGSetupDlg::IDC_GRID_X))->click();
+            parameters->findChild<QPushButton*>(QStringLiteral("1"))->click(); // OK
+            if (parameters->isVisible())
+                parameters->reject();
+            return true;
+        }
+        if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+            ++mapDialogs;
+            countChanges();
+            qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+            if (axis->isVisible())
+                axis->reject();
+            return true;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            ++mapDialogs;
+            countChanges();
+            menu->close();
+            return true;
+        }
         if (auto* filter = qobject_cast<CLocFilterDlg*>(w)) {
             ++filters;
             countChanges();
@@ -820,7 +947,7 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
         wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;
         return FinishWizard(w, 1);
     };
-    if (row.filter) {
+    if (row.opened == EOpened::filter) {
         QComboBox* groups = GroupList(frame.get());
         ASSERT_NE(groups, nullptr);
         groups->setCurrentIndex(0);
@@ -830,12 +957,24 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
         ASSERT_NE(filter, nullptr);
         ASSERT_TRUE(filter->isEnabled());
         filter->click();
+    } else if (row.opened == EOpened::mapMenu) {
+        CGraphWnd* plot = map->m_pGraph;
+        const QPoint at = plot->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, plot->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(plot, &press);
+    } else if (onMap) {
+        map->Frame()->showNormal();
+        frame->m_pMdiArea->setActiveSubWindow(map->Frame());
+        Idle();
+        Command(viewcmd::ID_VIEW_GRAPH_PROPERTIES);
     } else {
         Command(zk::locstr::CMD_LOCATION);
     }
     answer = nullptr;
-    EXPECT_EQ(setups, row.filter ? 0 : 1);
-    EXPECT_EQ(filters, row.filter ? 1 : 0);
+    EXPECT_EQ(setups, row.opened == EOpened::setup ? 1 : 0);
+    EXPECT_EQ(filters, row.opened == EOpened::filter ? 1 : 0);
+    EXPECT_EQ(mapDialogs, row.opened == EOpened::mapAxis ? 2 : onMap ? 1 : 0);
     EXPECT_EQ(schemes, row.scheme ? 1 : 0);
     EXPECT_EQ(wizards, 1);
     ASSERT_EQ(kernel->H_GetMaxChannel(), 4u);
@@ -851,15 +990,22 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
     EXPECT_EQ(man->GetGroupCount(), kept ? 1u : 0u);
     if (kept && man->GetGroupCount() == 1) {
         EXPECT_EQ(man->GetGroup(0)->GetMaxChan(), 4u);
-        if (row.filter) {
+        if (row.opened == EOpened::filter) {
             CGroup r;
             man->GetGroup(0)->GiveSettings(r);
             EXPECT_EQ(r.m_bDeadTime, 1);
             EXPECT_EQ(r.m_nDeadTime, 500u);
         }
     }
-    if (row.filter) {
+    if (row.opened == EOpened::filter) {
         EXPECT_EQ(man->IsModified(), kept); // a filter applied changes the location
+    }
+    // The map is deleted with a location closed, and keeps what its parameters' OK gave it.
+    if (onMap) {
+        EXPECT_EQ(map != nullptr, kept);
+        if (map && row.opened != EOpened::mapMenu) {
+            EXPECT_NE(map->m_pGraph->m_bGridX, gridX);
+        }
     }
     EXPECT_EQ(A(zk::locstr::CMD_LOCATION)->text().toStdString(),
               zk::LoadString(kept ? zk::locstr::EDIT_LOCATION : zk::locstr::NEW_LOCATION).toStdString());
@@ -881,8 +1027,14 @@ INSTANTIATE_TEST_SUITE_P(
         SSetupCountChange{
             "NewNo", false, false, IDNO, {zk::locstr::MISSING_CHANNELS, zk::locstr::SAVE_LOCATION}, 0},
         SSetupCountChange{"NewYes", false, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 0},
-        SSetupCountChange{"FilterNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, true},
-        SSetupCountChange{"FilterYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1, true}),
+        SSetupCountChange{"FilterNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::filter},
+        SSetupCountChange{"FilterYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::filter},
+        SSetupCountChange{
+            "MapParametersNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::mapParameters},
+        SSetupCountChange{
+            "MapParametersYes", true, false, IDYES, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::mapParameters},
+        SSetupCountChange{"MapAxisNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::mapAxis},
+        SSetupCountChange{"MapMenuNo", true, false, IDNO, {zk::locstr::MISSING_CHANNELS}, 1, EOpened::mapMenu}),
     [](const ::testing::TestParamInfo<SSetupCountChange>& i) { return std::string(i.param.name); });
 
 TEST_F(FrameOnline, AfterTheWizardANewMeasurementMayStartAndARestartLogsTheDevicesIn)

@@ -395,7 +395,10 @@ TEST_F(TimeWindows, EveryProducersMarkerIsMarkedInEveryTimeWindowAndComesBackWit
     chooseFile = nullptr;
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString csv = QString::fromUtf16(reinterpret_cast<const char16_t*>(file.readAll().constData() + 2));
+    const QByteArray bytes = file.readAll(); // UTF-16 after its byte-order mark, no terminator
+    ASSERT_GE(bytes.size(), 2);
+    const QString csv =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     for (int i = 0; i < 3; ++i) {
         const QString line = QString::number(marked[size_t(i)]) + QLatin1Char(';');
         EXPECT_TRUE(csv.contains(line + texts[i])) << i << " " << qPrintable(csv);
@@ -1061,7 +1064,8 @@ TEST_F(TimeWindows, TheAccumulationWindowStartsOnItsFirstIntervalAtEveryRestart)
     ASSERT_NE(accum, nullptr);
     ASSERT_NE(efIndex, nullptr);
     const auto xRange = [](C2DView* w) {
-        return std::pair{w->m_pScaleX->m_State.nFrom, w->m_pScaleX->m_State.nTo};
+        // The fields of the packed record copied (a pair would bind references to them).
+        return std::pair{+w->m_pScaleX->m_State.nFrom, +w->m_pScaleX->m_State.nTo};
     };
 
     for (int measurement = 1; measurement <= 2; ++measurement) {
