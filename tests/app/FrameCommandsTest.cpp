@@ -673,19 +673,7 @@ TEST_P(ChannelCountChange, NoToAQuestionEndsTheChange)
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
     ASSERT_EQ(frame->LocFileOpen(WriteLocation(root, {plate}), 0), 1) << qPrintable(boxes.texts.join('|'));
     // The velocity between the near channel and channel 0, known to be 150.
-    answer = [&row](QWidget* w) {
-        auto* dlg = qobject_cast<CVelocityDlg*>(w);
-        if (!dlg)
-            return false;
-        dlg->m_grpAction->button(0)->click();
-        dlg->m_pNearList->setCurrentIndex(row.nearChannel);
-        dlg->m_pFarList->setCurrentIndex(0);
-        dlg->m_edKnown->setText(QStringLiteral("150"));
-        dlg->done(QDialog::Accepted);
-        if (dlg->isVisible())
-            dlg->reject();
-        return true;
-    };
+    answer = [&row](QWidget* w) { return AnswerVelocityDialog(w, row.nearChannel); };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
     auto* hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
@@ -755,18 +743,9 @@ TEST_P(VelocityEditCountChange, OkRebuildsOnlyAMeasurementStillOpen)
     ASSERT_TRUE(Prepare());
     int dialogs = 0, wizards = 0;
     answer = [&](QWidget* w) {
-        auto* dlg = qobject_cast<CVelocityDlg*>(w);
-        if (!dlg)
-            return false;
-        ++dialogs;
-        dlg->m_grpAction->button(0)->click();
-        dlg->m_pNearList->setCurrentIndex(6);
-        dlg->m_pFarList->setCurrentIndex(0);
-        dlg->m_edKnown->setText(QStringLiteral("150"));
-        dlg->done(QDialog::Accepted);
-        if (dlg->isVisible())
-            dlg->reject();
-        return true;
+        const bool velocity = AnswerVelocityDialog(w, 6);
+        dialogs += velocity ? 1 : 0;
+        return velocity;
     };
     Command(cmd::ID_NEW_VELOCITY);
     ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join(QLatin1Char('|')));
@@ -884,30 +863,10 @@ TEST_P(SetupCountChange, OkBuildsNothingOnChannelsTheSystemNoLongerHas)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     answer = [&](QWidget* w) {
-        if (auto* parameters = qobject_cast<CGSetupDlg*>(w)) {
+        if (AnswerWindowDialog(w, row.opened == EOpened::mapAxis, countChanges, [](CGSetupDlg& parameters) {
+                qobject_cast<QCheckBox*>(parameters.Control(CGSetupDlg::IDC_GRID_X))->click();
+            })) {
             ++mapDialogs;
-            if (row.opened == EOpened::mapAxis)
-                qobject_cast<QPushButton*>(parameters->Control(CGSetupDlg::IDC_SCALE_X))->click();
-            else
-                countChanges();
-            qobject_cast<QCheckBox*>(parameters->Control(CGSetupDlg::IDC_GRID_X))->click();
-            parameters->findChild<QPushButton*>(QStringLiteral("1"))->click(); // OK
-            if (parameters->isVisible())
-                parameters->reject();
-            return true;
-        }
-        if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
-            ++mapDialogs;
-            countChanges();
-            qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
-            if (axis->isVisible())
-                axis->reject();
-            return true;
-        }
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            ++mapDialogs;
-            countChanges();
-            menu->close();
             return true;
         }
         if (auto* filter = qobject_cast<CLocFilterDlg*>(w)) {

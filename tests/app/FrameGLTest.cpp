@@ -11,6 +11,7 @@
 #include "BoxRecorder.h"
 #include "OneBoard.h"
 #include "PdfPrinter.h"
+#include "PlateLocation.h"
 #include "WorkFolder.h"
 #include "MainFrame.h"
 
@@ -74,26 +75,13 @@ QImage Picture(C3DGraphWnd* g)
     return PlotPicture(g);
 }
 
-// A volumetric group of a box of 1000 x 800 x 600 mm located by four sensors.
-CGroup Box()
-{
-    CGroup box;
-    box.m_nType = LOC_TYPE_VOLUME;
-    box.m_strName = QStringLiteral("Box");
-    box.m_nLength = 1000;
-    box.m_nWidth = 800;
-    box.m_nHeight = 600;
-    box.m_nChannels = 4;
-    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
-    return box;
-}
 
 // The box with one zone shown in the picture group; the picture group of the same box (a 3-D
 // picture).
 QString WriteLocation(const QString& path)
 {
     CLocSetupData setup(1, 0, {QStringLiteral("1")});
-    CGroup box = Box();
+    CGroup box = BoxGroup();
     TAGLocCritData z{};
     zk::zones::InitDefaults(z, 1);
     CopyWideToAnsi(QStringLiteral("Опора %u"), z.szName, int(sizeof z.szName));
@@ -488,7 +476,7 @@ protected:
         frame->show();
 
         CLocSetupData setup(2, 0, {QStringLiteral("One"), QStringLiteral("Two")});
-        CGroup box = Box();
+        CGroup box = BoxGroup();
         box.m_nPage = 1;
         setup.m_pGroups = {box};
         const QString path = m_root + QStringLiteral("box.lfg");

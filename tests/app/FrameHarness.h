@@ -22,6 +22,8 @@
 #include "kernel/hardware/ZelkorHard.h"
 #include "kernel/setup/CfgCreateDlg.h"
 #include "platform/Dialogs.h"
+#include "views/GSetupDlg.h"
+#include "views/ScaleSetupDlg.h"
 #include "platform/Win.h"
 
 #include <QAbstractButton>
@@ -477,25 +479,59 @@ protected:
         return all;
     }
 
-    // The velocity dialog answered: the velocity between channels 1 and 0 known to be 150, with or
-    // without the attenuation window, OK.
+    // The velocity dialog answered: the velocity between the near channel and channel 0 known to be
+    // 150, with or without the attenuation window, OK. False for any other window.
+    static bool AnswerVelocityDialog(QWidget* w, int nearChannel, bool attenuationWindow = false)
+    {
+        auto* dlg = qobject_cast<CVelocityDlg*>(w);
+        if (!dlg)
+            return false;
+        dlg->m_grpAction->button(0)->click();
+        dlg->m_pNearList->setCurrentIndex(nearChannel);
+        dlg->m_pFarList->setCurrentIndex(0);
+        dlg->m_edKnown->setText(QStringLiteral("150"));
+        if (attenuationWindow)
+            dlg->m_chkAtten->setChecked(true); // "Создать окно затухания"
+        dlg->done(QDialog::Accepted);
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    }
+    // A data window's own dialogs and menu, with inside() run in their modal loop: its parameters
+    // (from their axis button when viaAxis, the axis dialog then running inside()) changed by change
+    // and accepted, its axis settings accepted, its context menu closed. False for any other window.
+    static bool AnswerWindowDialog(QWidget* w, bool viaAxis, const std::function<void()>& inside,
+                                   const std::function<void(CGSetupDlg&)>& change)
+    {
+        if (auto* parameters = qobject_cast<CGSetupDlg*>(w)) {
+            if (viaAxis)
+                qobject_cast<QPushButton*>(parameters->Control(CGSetupDlg::IDC_SCALE_X))->click();
+            else
+                inside();
+            change(*parameters);
+            parameters->findChild<QPushButton*>(QStringLiteral("1"))->click(); // OK
+            if (parameters->isVisible())
+                parameters->reject();
+            return true;
+        }
+        if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
+            inside();
+            qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+            if (axis->isVisible())
+                axis->reject();
+            return true;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            inside();
+            menu->close();
+            return true;
+        }
+        return false;
+    }
+    // Every velocity dialog answered so, near channel 1.
     void AnswerVelocity(bool attenuationWindow = false)
     {
-        answer = [attenuationWindow](QWidget* w) {
-            auto* dlg = qobject_cast<CVelocityDlg*>(w);
-            if (!dlg)
-                return false;
-            dlg->m_grpAction->button(0)->click();
-            dlg->m_pNearList->setCurrentIndex(1);
-            dlg->m_pFarList->setCurrentIndex(0);
-            dlg->m_edKnown->setText(QStringLiteral("150"));
-            if (attenuationWindow)
-                dlg->m_chkAtten->setChecked(true); // "Создать окно затухания"
-            dlg->done(QDialog::Accepted);
-            if (dlg->isVisible())
-                dlg->reject();
-            return true;
-        };
+        answer = [attenuationWindow](QWidget* w) { return AnswerVelocityDialog(w, 1, attenuationWindow); };
     }
 
     BoxRecorder boxes;

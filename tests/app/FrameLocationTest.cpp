@@ -4,6 +4,7 @@
 #include "../kernel/DialogScript.h"
 #include "BoxRecorder.h"
 #include "MainFrame.h"
+#include "PlateLocation.h"
 #include "ZELKOR16RApp.h"
 
 #include "kernel/Kernel.h"
@@ -647,15 +648,7 @@ TEST_F(FrameLocation, AVolumetricGroupsWindowIsShownAndListedOnceOpen)
 {
     frame->show();
     CLocSetupData setup(1, 0, {QStringLiteral("1")});
-    CGroup box;
-    box.m_nType = LOC_TYPE_VOLUME;
-    box.m_strName = QStringLiteral("Box");
-    box.m_nLength = 1000;
-    box.m_nWidth = 800;
-    box.m_nHeight = 600;
-    box.m_nChannels = 4;
-    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {3, 0, 0, 0, 600, 0}};
-    setup.m_pGroups = {box};
+    setup.m_pGroups = {BoxGroup()};
     const QString path = m_dir.filePath(QStringLiteral("box.lfg"));
     ASSERT_EQ(setup.SaveFile(path), 1);
     boxes->answers = {IDYES, IDYES};

@@ -2,6 +2,7 @@
 // location window runs about itself while a notice closes the location (a 3-D view needs an
 // OpenGL context, so this runs on the X server of the GL tests).
 #include "FrameHarness.h"
+#include "PlateLocation.h"
 
 #include "common/ModuleStrings.h"
 #include "location/Group.h"
@@ -95,16 +96,8 @@ TEST_F(FrameMenuGL, TheZAxisOfTheActive3DViewIsShownAndHidden)
 TEST_P(Window3DCountChange, TheWindowsOwnDialogEndsWithTheWindow)
 {
     const SWindow3DCountChange& row = GetParam();
-    CGroup box;
-    box.m_nType = LOC_TYPE_VOLUME;
-    box.m_strName = QStringLiteral("Box");
-    box.m_nLength = 1000;
-    box.m_nWidth = 800;
-    box.m_nHeight = 600;
-    box.m_nChannels = 4;
-    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {6, 0, 0, 0, 600, 0}};
     CLocSetupData setup(1, 0, {QStringLiteral("1")});
-    setup.m_pGroups = {box};
+    setup.m_pGroups = {BoxGroup(6)};
     ASSERT_EQ(setup.SaveFile(root + QStringLiteral("box.lfg")), 1);
     ASSERT_TRUE(Prepare());
     ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
@@ -129,30 +122,9 @@ TEST_P(Window3DCountChange, TheWindowsOwnDialogEndsWithTheWindow)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     answer = [&](QWidget* w) {
-        if (auto* parameters = qobject_cast<CGSetupDlg*>(w)) {
+        if (AnswerWindowDialog(w, row.dialog == E3DDialog::axis, countChanges,
+                               [&](CGSetupDlg& parameters) { parameters.m_clrBack = kBack; })) {
             ++dialogs;
-            if (row.dialog == E3DDialog::axis)
-                qobject_cast<QPushButton*>(parameters->Control(CGSetupDlg::IDC_SCALE_X))->click();
-            else
-                countChanges();
-            parameters->m_clrBack = kBack;
-            parameters->findChild<QPushButton*>(QStringLiteral("1"))->click(); // OK
-            if (parameters->isVisible())
-                parameters->reject();
-            return true;
-        }
-        if (auto* axis = qobject_cast<CScaleSetupDlg*>(w)) {
-            ++dialogs;
-            countChanges();
-            qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
-            if (axis->isVisible())
-                axis->reject();
-            return true;
-        }
-        if (auto* menu = qobject_cast<QMenu*>(w)) {
-            ++dialogs;
-            countChanges();
-            menu->close();
             return true;
         }
         wizards += qobject_cast<CCfgCreateDlg*>(w) ? 1 : 0;

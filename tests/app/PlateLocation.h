@@ -22,6 +22,21 @@ inline CGroup PlateGroup()
     return r;
 }
 
+// A volumetric group "Box" of 1000 x 800 x 600 mm located by four sensors in its corners, the
+// fourth on the channel given.
+inline CGroup BoxGroup(uint32_t fourthChannel = 3)
+{
+    CGroup box;
+    box.m_nType = LOC_TYPE_VOLUME;
+    box.m_strName = QStringLiteral("Box");
+    box.m_nLength = 1000;
+    box.m_nWidth = 800;
+    box.m_nHeight = 600;
+    box.m_nChannels = 4;
+    box.m_aPoints3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 0, 800, 0, 0}, {fourthChannel, 0, 0, 0, 600, 0}};
+    return box;
+}
+
 // True when the file was written.
 inline bool WritePlateLocation(const QString& path)
 {
