@@ -99,10 +99,13 @@ bool CVelocityModule::Build(const CVelocitySettings& set)
     m_pVelocity = std::make_unique<CVelocityMeas>(m_Frame.CalibrEnv(), *m_pEnv, m_pWnd, m_pAttenWnd, mode);
     m_pVelocity->Configure(set);
     m_pSet = std::make_unique<CVelocitySettings>(set);
-    // Channels are 0-based: the measurement needs one more than its higher sensor channel.
-    m_nChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    // Channels are 0-based: the measurement needs one more than its higher sensor channel. A
+    // measurement opened from its file on fewer channels (the operator chose to go on with it)
+    // goes on with those.
+    m_nNeed = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    m_nChannels = std::min(m_Frame.CalibrEnv().MaxChannel(), m_nNeed);
     if (CLocalMan* man = LocalMan(m_Frame)) {
-        man->SetVelocityOpen(1, set.m_strFileName, m_nChannels, m_pAttenWnd ? 1 : 0);
+        man->SetVelocityOpen(1, set.m_strFileName, m_nNeed, m_pAttenWnd ? 1 : 0);
         man->PlaceVelocityWindows(m_pWnd, m_pAttenWnd);
     }
     return true;
@@ -223,12 +226,15 @@ bool CVelocityModule::ChannelCount(uint32_t count)
 {
     if (!IsOpen() || !m_pSet)
         return true;
-    // Only a sensor channel the new count no longer has is asked about: the need stays what the
-    // two sensors take, whatever counts the system went through before.
+    // Asked only when the count drops below what the measurement goes on with: the channels its
+    // sensors take, or fewer once the operator chose to keep it on fewer. A later notice of the
+    // same count (every set-up ends with one), or a rise, asks nothing; a rise brings the sensors
+    // back, so a later fall below them asks again.
     if (count < m_nChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
         Close();
         return false;
     }
+    m_nChannels = std::min(count, m_nNeed);
     m_pVelocity->UpdateMaxChan();
     return true;
 }

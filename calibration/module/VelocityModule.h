@@ -86,7 +86,10 @@ private:
     CKernel& m_Kernel;
     IFrameServices& m_Services;
     IVelocityFrame& m_Frame;
-    uint32_t m_nChannels = 0; // channels the open measurement needs
+    uint32_t m_nNeed = 0;     // channels the open measurement's sensors take
+    // The channel count the measurement goes on with: its need, or the fewer channels the operator
+    // chose to keep it on; a count below it asks again.
+    uint32_t m_nChannels = 0;
     std::unique_ptr<CVelocityKernelEnv> m_pEnv;
     std::unique_ptr<CVelocitySettings> m_pSet;
     std::unique_ptr<CVelocityMeas> m_pVelocity;
