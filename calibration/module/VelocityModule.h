@@ -16,6 +16,7 @@
 
 class CKernel;
 class CLocationModule;
+class CVelocityDlg;
 class CVelocityHistWnd;
 class CVelocityKernelEnv;
 class CVelocityMeas;
@@ -80,8 +81,17 @@ private:
     void LocalProcessVelocityData(int flag) override { ProcessData(flag); }
     void LocalRestartVelocity() override { Restart(); }
 
-    bool Build(const CVelocitySettings& set);
+    // The measurement made from settings for a system of count channels.
+    bool Build(const CVelocitySettings& set, uint32_t count);
+    // The measurement made from the dialog's settings, offered for count channels, and started;
+    // fresh: a new or opened one (its histograms' axes set anew, the command reads «Изменить»).
+    // 0 when nothing was made or a channel count that changed meanwhile closed it again.
+    int Built(const CVelocityDlg& dlg, uint32_t count, bool fresh);
+    // Asks to save changed settings (their own file, or one the operator names).
     void QuerySave();
+    void AskSave();
+    // A channel-count change that waited for the operator's answer, taken by the measurement.
+    void TakeWaitingCount();
 
     CKernel& m_Kernel;
     IFrameServices& m_Services;
@@ -98,4 +108,9 @@ private:
     int m_bModified = 0;
     // Counts the closes: an edit finds its measurement closed while its dialog was open.
     uint32_t m_nCloseSerial = 0;
+    // The operator is being asked about the measurement (nested questions counted); a channel
+    // count that came meanwhile, taken once the answer is given.
+    int m_nAsking = 0;
+    bool m_bCountWaits = false;
+    uint32_t m_nWaitingCount = 0;
 };
