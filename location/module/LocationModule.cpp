@@ -94,7 +94,7 @@ void CLocationModule::EditFilter()
     QString file;
     if (!m_pMan->EditLocFilter(group, &file) || file.isEmpty())
         return;
-    if (CMsgMan::YesNoMsg(locwnd::IDS_LOAD_RESULT) == IDYES)
+    if (CMsgMan::YesNoMsg(locwnd::IDS_LOAD_RESULT))
         m_Frame.DataFileOpen(QFileInfo(file).absoluteFilePath());
 }
 
