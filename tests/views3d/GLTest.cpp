@@ -346,6 +346,99 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
     dlg.hide();
 }
 
+// A 3-D location window's parameters grey the «Локация» box and keep its buttons usable: «Очистить»
+// takes the located events off the picture and «Вернуть» brings them back, from a dialog opened on
+// the window as it stands and from one opened on a window already cleared.
+TEST_F(Windows3D, WindowParametersClearAndRestoreALocationWindow)
+{
+    const int32_t x = 1000, y = 700;
+    C3DLocalWnd* w = MakeSurface({2, 0, 2000, 500, 0, 0, 0},
+                                 {{0, 0, x - 300, y, 0x00FFFF}, {1, 0, x + 300, y - 200, 0x00FF00}});
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 150; ++i)
+        w->AddLocatedPoint(x + i % 3, y + i % 2, 0, 1);
+    C3DGraphWnd* g = w->Graph();
+    // The source's cell in the top level colour where the plot draws it.
+    const auto sourceShown = [&] {
+        const QImage image = Picture(w);
+        TAGPoint3D p;
+        g->ProjectSurface(p, x + g->m_nX0, y + g->m_nY0);
+        double qx, qy;
+        if (image.isNull() || !g->ModelToClient(p, qx, qy))
+            return false;
+        const QColor red = ColourOf(g->m_Cells.crLevels[4]);
+        const double dpr = image.devicePixelRatio();
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (Near(image.pixelColor(int((qx + dx) * dpr), int((qy + dy) * dpr)), red, 60))
+                    return true;
+        return false;
+    };
+    const auto counted = [g] {
+        uint64_t n = 0;
+        for (const TAGLocal3DPixel& px : g->m_arrPixels)
+            n += px.nValue;
+        return n;
+    };
+    const uint64_t located = counted();
+    ASSERT_EQ(located, 150u);
+    ASSERT_TRUE(sourceShown());
+
+    struct SSeen {
+        bool box = true, clear = false, restore = false; // enabled
+        uint64_t counted = 0;
+        bool shown = false;
+    };
+    const auto button = [](CGSetupDlg& d, int id) { return qobject_cast<QPushButton*>(d.Control(id)); };
+    // The dialog as it opens, then after «Очистить» (when pressed) and after «Вернуть».
+    const auto run = [&](bool clear, SSeen& opened, SSeen& cleared, SSeen& restored) {
+        const auto seen = [&](CGSetupDlg& d) {
+            SSeen s;
+            s.box = d.Control(CGSetupDlg::IDC_LOC_GROUP)->isEnabled();
+            s.clear = button(d, CGSetupDlg::IDC_CLEAR)->isEnabled();
+            s.restore = button(d, CGSetupDlg::IDC_RESTORE)->isEnabled();
+            s.counted = counted();
+            s.shown = sourceShown();
+            return s;
+        };
+        const auto previous =
+            platform::SetDialogHandler(platform::DialogHandlerFor<CGSetupDlg>([&](CGSetupDlg& d) {
+                opened = seen(d);
+                Shot(&d, clear ? "params3d_loc" : "params3d_loc_cleared");
+                if (clear) {
+                    button(d, CGSetupDlg::IDC_CLEAR)->click();
+                    cleared = seen(d);
+                }
+                button(d, CGSetupDlg::IDC_RESTORE)->click();
+                restored = seen(d);
+                return IDCANCEL; // the location actions stay
+            }));
+        g->ShowProperties();
+        platform::SetDialogHandler(previous);
+    };
+
+    SSeen opened, cleared, restored;
+    run(true, opened, cleared, restored);
+    EXPECT_FALSE(opened.box);
+    EXPECT_TRUE(opened.clear);
+    EXPECT_FALSE(opened.restore);
+    EXPECT_EQ(cleared.counted, 0u);
+    EXPECT_FALSE(cleared.shown);
+    EXPECT_TRUE(cleared.restore);
+    EXPECT_EQ(restored.counted, located);
+    EXPECT_TRUE(restored.shown);
+    EXPECT_FALSE(restored.restore);
+
+    // Cleared by the window's own command: the dialog opens with «Вернуть» usable.
+    w->ViewCommand(4);
+    ASSERT_EQ(counted(), 0u);
+    run(false, opened, cleared, restored);
+    EXPECT_FALSE(opened.box);
+    EXPECT_TRUE(opened.restore);
+    EXPECT_EQ(restored.counted, located);
+    EXPECT_TRUE(restored.shown);
+}
+
 TEST_F(Windows3D, PageStateRoundTrips)
 {
     C3DHistWnd* a = Make<C3DHistWnd>(QStringLiteral("A"), 5, 5, 0);
