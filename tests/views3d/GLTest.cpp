@@ -39,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -237,6 +239,80 @@ TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
     EXPECT_EQ(copy.width(), 304);
     EXPECT_EQ(copy.height(), 250);
     EXPECT_EQ(copy.pixelColor(1, 1), QColor(Qt::white));
+}
+
+namespace
+{
+
+// Hit values for a histogram of the logarithmic amplitude per count against duration: field 25 is
+// the counts word in hundredths, the duration (field 15) the duration word.
+class LogAmpConv : public IHitConv
+{
+public:
+    double AmpDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpMkV(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpRms(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerJ(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Marse(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Extract(const TAG_EV_DATA_OUT& h, int field) override
+    {
+        return field == 25 ? h.wCounts / 100.0 : field == 15 ? h.wDuration : 0;
+    }
+    uint32_t ExtractAv(const TAG_EV_AVG_OUT&, int) override { return 0; }
+    double ChannelDadc(unsigned) override { return 1; }
+    double Din() override { return 1; }
+    double ParK1(unsigned, unsigned) override { return 1; }
+    double ParK2(unsigned, unsigned) override { return 0; }
+    int ParEnabled(unsigned, unsigned) override { return 0; }
+};
+
+} // namespace
+
+// The 3-D histogram of the logarithmic amplitude per count (code 81) counts in the thousandths its
+// axis shows: 40 hits of 0.83 to 3.4 (five each of eight values) stand in eight bins 0.2 wide, from
+// 800 to 3400, five hits in each.
+TEST_F(Windows3D, LogAmplitudePerCountIsCountedInThousandths)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    CHistWin d;
+    d.nX = 81;
+    d.nY = 13;
+    d.fStepX = 0.2f;
+    d.fStepY = 1.0f;
+    d.bSummed = 1;
+    ASSERT_TRUE(w->SetDescriptor(d));
+    EXPECT_EQ(w->m_nBinX, 200);
+    C3DGraphWnd* g = w->Graph();
+    if (g->RowCount() == 0) { // an off-line kernel has no channels: one channel, one summed row
+        w->m_nChannels = 1;
+        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
+    }
+    const uint16_t hundredths[] = {83, 120, 160, 200, 240, 280, 300, 340};
+    std::vector<TAG_EV_DATA_OUT> hits(40);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        hits[i].Time = {1, int32_t(i)};
+        hits[i].wCounts = hundredths[i / 5];
+        hits[i].wDuration = 100;
+    }
+    SPostBlock block;
+    block.hits = {hits.data()};
+    block.hitCounts = {uint32_t(hits.size())};
+    LogAmpConv conv;
+    w->CountBlock(conv, block, 0);
+    std::map<float, float> bins; // bin on X: hits
+    const C3DPointRow& row = g->m_arrRows[0];
+    for (uint32_t i = 0; i < row.nCount; ++i)
+        if (row.pPoints[i].z > 0)
+            bins[row.pPoints[i].x] += row.pPoints[i].z;
+    const std::map<float, float> expected{{800, 5},  {1200, 5}, {1600, 5}, {2000, 5},
+                                          {2400, 5}, {2800, 5}, {3000, 5}, {3400, 5}};
+    EXPECT_EQ(bins, expected);
+    EXPECT_DOUBLE_EQ(w->m_dLastX, 3400);
+    // Refitted and drawn as after a block of the kernel.
+    SendMessage(w->GetSafeHwnd(), WM_VIEW_DATA, VIEW_SHOW_CHANGED, 0);
+    Picture(w);
+    Shot(w->Frame(), "hist3d_logamp");
 }
 
 // The axis numbers and titles are painted over the GL picture: where the glyphs of each text fall,
