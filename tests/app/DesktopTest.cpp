@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -430,8 +431,13 @@ TEST_F(Desktop, ClosingAWindowKeepsTheOthersAsTheOperatorLeftThem)
                 auto* automatic = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_AUTO));
                 if (automatic->isChecked())
                     automatic->click();
-                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_FROM))->setText(QStringLiteral("10"));
-                qobject_cast<QLineEdit*>(axis->Control(CScaleSetupDlg::IDC_TO))->setText(QStringLiteral("70"));
+                // Typed, as the operator does (a time axis takes what is typed in).
+                for (auto [id, text] : {std::pair{int(CScaleSetupDlg::IDC_FROM), "10"},
+                                        std::pair{int(CScaleSetupDlg::IDC_TO), "70"}}) {
+                    auto* edit = qobject_cast<QLineEdit*>(axis->Control(id));
+                    edit->selectAll();
+                    edit->insert(QString::fromLatin1(text));
+                }
                 qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
                 return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
             }
@@ -445,7 +451,8 @@ TEST_F(Desktop, ClosingAWindowKeepsTheOthersAsTheOperatorLeftThem)
         settle();
         const TAGScaleData x = kept->m_pScaleX->m_State;
         ASSERT_EQ(x.bAuto, 0);
-        ASSERT_LT(x.nFrom, x.nTo);
+        ASSERT_EQ(x.nFrom, 10);
+        ASSERT_EQ(x.nTo, 70);
         ASSERT_EQ(kept->m_pScaleY->m_State.bVisible, 0);
         ASSERT_EQ(kept->Frame()->geometry(), place);
 
