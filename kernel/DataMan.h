@@ -117,10 +117,14 @@ struct SNoiseHistory {
 // later record however far from the last accepted one may then be accepted (the devices' time went
 // on during the pause): when it lies near the block time or near the time confirmed after the
 // continue (see TakeContinue).
+// bPaused: set when a pause is taken, until the channel's first accepted record of the kind after
+// the continue. Until then its records are held up by the pause, not missing: a block that closes
+// without them repeats none of its values (see CloseBlockStatistics).
 struct SLastTimes {
     TAG_AETIME tLast;
     TAG_AETIME tPrev;
     bool bOpen;
+    bool bPaused;
 };
 
 // One entry of a handler list: the window (null when the entry is free), its message number, the
@@ -281,6 +285,17 @@ public:
     // clock.
     void ContinueComing() { m_nContinues.fetch_add(1, std::memory_order_release); }
     void TakeContinue();
+    // A pause. It reaches the devices one by one, and the records of those still acquiring close
+    // blocks meanwhile, in which the channels paused before them have no records. PauseComing (any
+    // thread, before the devices are told) counts the pause; PauseAbandoned tells that the devices
+    // did not pause (the system runs on). The handler thread takes both (TakePause, called by
+    // TakeContinue, so that a pause counted before a continue is taken first) with the next record.
+    void PauseComing() { m_nPauses.fetch_add(1, std::memory_order_release); }
+    void PauseAbandoned()
+    {
+        m_nAbandonedPause.store(m_nPauses.load(std::memory_order_acquire), std::memory_order_release);
+    }
+    void TakePause();
     // What a record beyond the time checks becomes after a continue.
     enum class EBeyond { Take, Drop, Held };
     // A record beyond the time checks (a hit: beyond the block's window; an interval record: a
@@ -334,6 +349,13 @@ public:
     // The first block that closes after a continue: a channel that has not reported both records
     // since the continue is not counted short of data in it (see CloseBlockStatistics).
     bool m_bFirstCloseAfterContinue = false;
+    std::atomic<uint32_t> m_nPauses{0};         // pauses counted (any thread)
+    std::atomic<uint32_t> m_nAbandonedPause{0}; // the number of the last pause the devices did not take
+    uint32_t m_nPausesTaken = 0;                // of the pauses, taken by the handler thread
+    uint32_t m_nAbandonedTaken = 0;             // the abandoned pause last taken
+    // From a pause taken to the next continue taken: a channel paused since the pause began is not
+    // counted short of data (see CloseBlockStatistics).
+    bool m_bPausing = false;
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)

@@ -236,8 +236,11 @@ BOOL CDataMan::QueryStart()
     m_tBlock = TAG_AETIME{};
     m_tStart = TAG_AETIME{};
     m_nBlockCount = 0;
-    // A continue counted before the preparation belongs to the measurement before.
+    // A pause or a continue counted before the preparation belongs to the measurement before.
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
+    m_nPausesTaken = m_nPauses.load(std::memory_order_acquire);
+    m_nAbandonedTaken = m_nAbandonedPause.load(std::memory_order_acquire);
+    m_bPausing = false;
     m_bAnchorPending = false;
     m_bFirstCloseAfterContinue = false;
     ForgetHeld();

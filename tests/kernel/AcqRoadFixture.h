@@ -256,12 +256,19 @@ protected:
         ASSERT_EQ(Data().m_tStart.nSec, startSec);
     }
     // The data side's part of the operator's pause and continue, in the kernel's order (the
-    // devices' part is the hardware manager's paused state): the continue is counted before the
-    // devices acquire again.
-    void Pause()
+    // devices' part is the hardware manager's paused state): the pause is counted before the
+    // devices are told, and the continue before they acquire again. Between PauseBegins and
+    // PauseEnds the pause reaches the devices one by one.
+    void PauseBegins() { Data().PauseComing(); }
+    void PauseEnds()
     {
         Hard().m_bPaused = 1;
         Data().PauseAcquisition();
+    }
+    void Pause()
+    {
+        PauseBegins();
+        PauseEnds();
     }
     void Continue()
     {
