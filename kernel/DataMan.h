@@ -344,7 +344,7 @@ public:
     bool m_bReplayHeld = false;            // the held records are to be looked at after this record
     std::atomic<uint32_t> m_nContinues{0}; // continues counted (any thread)
     uint32_t m_nContinuesTaken = 0;        // of them, taken by the handler thread
-    bool m_bAnchorPending = false;         // a continue was taken and no time confirmed since
+    bool m_bAnchorPending = false;         // a start or a continue was taken and no time confirmed since
     TAG_AETIME m_tAnchor{};                // the confirmed time after a continue (seconds 0: none)
     // The first block that closes after a continue: a channel that has not reported both records
     // since the continue is not counted short of data in it (see CloseBlockStatistics).

@@ -298,6 +298,12 @@ void CDataMan::TakeStartTime()
     const uint32_t t = m_pHard ? m_pHard->GetStartTime() : 0;
     m_tStart = TAG_AETIME{t, 0};
     m_tBlock = m_tStart;
+    // The devices acquire from the start command on, while the start still waits for their
+    // confirmations: their reports until now were dropped, and until the first report after this
+    // one moves the block time, their hits may lie farther after it than the hit window. Their
+    // time is confirmed as after a continue (a hit beyond the window is held until a second one
+    // near it confirms it).
+    m_bAnchorPending = true;
     m_nNextSaveTime = t + 67;
     // The hits of the devices' intervals are counted from the start; each channel converts their
     // energies as its device kind needs.

@@ -796,6 +796,36 @@ INSTANTIATE_TEST_SUITE_P(
                       SStrayCase{"PairAfterAShortPauseAndOneHit", true, 5000, false, 2, 1}),
     [](const ::testing::TestParamInfo<SStrayCase>& info) { return std::string(info.param.name); });
 
+// The devices acquire from the start command on, while the start still waits for their
+// confirmations: when the start time is taken late, their reports until then are dropped, and their
+// hits up to the next report lie farther after the start time than the hit window. They are kept
+// (a stray one among them is dropped).
+TEST_F(AcqRoad, TheHitsBeforeTheFirstReportAfterALateStartAreKept)
+{
+    MakeBoard(2);
+    PrepareAndStart();
+    AttachDataFile();
+    CRecordStream s;
+    s << Hit(1, 2600, 0, 500) << Hit(2, 2650, 0, 500) << Hit(1, 900000, 0, 500) << Hit(2, 2700, 0, 500)
+      << Hit(1, 2800, 0, 500);
+    for (uint16_t ch = 1; ch <= 2; ++ch)
+        s << Averages(ch, 3000) << Noise(ch, 3000, 2);
+    for (uint16_t ch = 1; ch <= 2; ++ch)
+        s << Averages(ch, 4000) << Noise(ch, 4000, 0);
+    Feed(s);
+
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 1u);
+    EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
+    const std::vector<SStreamRecord> hits = OfKind(Written(), zk::records::REC_HIT);
+    std::vector<std::pair<uint16_t, uint32_t>> kept; // (channel, microseconds after the start)
+    for (const SStreamRecord& r : hits) {
+        const auto h = As<TAG_EV_DATA_OUT>(r.payload);
+        kept.emplace_back(h.wChannel, (h.Time.nSec - kStartSec) * 1000000 + h.Time.nMicroSec);
+    }
+    EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint32_t>>{
+                        {0, 2600000}, {1, 2650000}, {1, 2700000}, {0, 2800000}}));
+}
+
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
 {
     PrepareAndStart();
