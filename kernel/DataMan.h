@@ -113,7 +113,8 @@ struct SNoiseHistory {
 };
 
 // The last and the previous accepted record time of one kind (averages or noise) of a channel.
-// bOpen: set by a continue after a pause, until the channel's next accepted record of the kind. A
+// bOpen: set by the start and by a continue after a pause, until the channel's next accepted record
+// of the kind. A
 // later record however far from the last accepted one may then be accepted (the devices' time went
 // on during the pause): when it lies near the block time or near the time confirmed after the
 // continue (see TakeContinue).

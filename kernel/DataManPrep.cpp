@@ -299,11 +299,14 @@ void CDataMan::TakeStartTime()
     m_tStart = TAG_AETIME{t, 0};
     m_tBlock = m_tStart;
     // The devices acquire from the start command on, while the start still waits for their
-    // confirmations: their reports until now were dropped, and until the first report after this
-    // one moves the block time, their hits may lie farther after it than the hit window. Their
-    // time is confirmed as after a continue (a hit beyond the window is held until a second one
-    // near it confirms it).
+    // confirmations: their reports until now were dropped, and their hits up to the first report
+    // after this one (which moves the block time) and each channel's first reports may lie farther
+    // after it than the time checks allow. Their time is confirmed as after a continue (a record
+    // beyond the checks is held until a second one near it confirms it).
     m_bAnchorPending = true;
+    if (m_pAvgTimes && m_pNoiseTimes)
+        for (uint32_t c = 0; c < m_nChanCount; ++c)
+            m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
     m_nNextSaveTime = t + 67;
     // The hits of the devices' intervals are counted from the start; each channel converts their
     // energies as its device kind needs.

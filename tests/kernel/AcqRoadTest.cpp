@@ -798,32 +798,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The devices acquire from the start command on, while the start still waits for their
 // confirmations: when the start time is taken late, their reports until then are dropped, and their
-// hits up to the next report lie farther after the start time than the hit window. They are kept
-// (a stray one among them is dropped).
-TEST_F(AcqRoad, TheHitsBeforeTheFirstReportAfterALateStartAreKept)
+// hits up to the next report and their next reports lie farther after the start time than the time
+// checks allow. They are kept (a stray hit among them is dropped).
+TEST_F(AcqRoad, TheRecordsAfterALateStartAreKept)
 {
     MakeBoard(2);
     PrepareAndStart();
     AttachDataFile();
     CRecordStream s;
-    s << Hit(1, 2600, 0, 500) << Hit(2, 2650, 0, 500) << Hit(1, 900000, 0, 500) << Hit(2, 2700, 0, 500)
-      << Hit(1, 2800, 0, 500);
-    for (uint16_t ch = 1; ch <= 2; ++ch)
-        s << Averages(ch, 3000) << Noise(ch, 3000, 2);
-    for (uint16_t ch = 1; ch <= 2; ++ch)
-        s << Averages(ch, 4000) << Noise(ch, 4000, 0);
+    s << Hit(1, 11600, 0, 500) << Hit(2, 11650, 0, 500) << Hit(1, 900000, 0, 500) << Hit(2, 11700, 0, 500)
+      << Hit(1, 11800, 0, 500);
+    for (uint32_t ms = 12000; ms <= 14000; ms += 1000)
+        for (uint16_t ch = 1; ch <= 2; ++ch)
+            s << Averages(ch, ms) << Noise(ch, ms, ms == 12000 ? 2 : 0);
     Feed(s);
 
-    EXPECT_EQ(Notified(KN_READY_NEW).size(), 1u);
+    // The blocks of 12 and 13 s.
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 2u);
     EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
-    const std::vector<SStreamRecord> hits = OfKind(Written(), zk::records::REC_HIT);
-    std::vector<std::pair<uint16_t, uint32_t>> kept; // (channel, microseconds after the start)
-    for (const SStreamRecord& r : hits) {
+    const std::vector<SStreamRecord> file = Written();
+    std::vector<std::pair<uint16_t, uint32_t>> kept; // (channel, milliseconds after the start)
+    for (const SStreamRecord& r : OfKind(file, zk::records::REC_HIT)) {
         const auto h = As<TAG_EV_DATA_OUT>(r.payload);
-        kept.emplace_back(h.wChannel, (h.Time.nSec - kStartSec) * 1000000 + h.Time.nMicroSec);
+        kept.emplace_back(h.wChannel, (h.Time.nSec - kStartSec) * 1000 + h.Time.nMicroSec / 1000);
     }
-    EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint32_t>>{
-                        {0, 2600000}, {1, 2650000}, {1, 2700000}, {0, 2800000}}));
+    EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint32_t>>{{0, 11600}, {1, 11650}, {1, 11700}, {0, 11800}}));
+    std::vector<std::pair<uint16_t, uint32_t>> intervals; // (channel, seconds after the start)
+    for (const SStreamRecord& r : OfKind(file, zk::records::REC_AVG)) {
+        const auto a = As<TAG_EV_AVG_OUT>(r.payload);
+        intervals.emplace_back(a.wChannel, a.Time.nSec - kStartSec);
+    }
+    EXPECT_EQ(intervals, (std::vector<std::pair<uint16_t, uint32_t>>{{0, 12}, {1, 12}, {0, 13}, {1, 13}, {0, 14}, {1, 14}}));
 }
 
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
