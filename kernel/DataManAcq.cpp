@@ -508,18 +508,32 @@ void CDataMan::TakePause()
 void CDataMan::TakeContinue()
 {
     TakePause();
+    TakeContinueBegun();
+    TakeContinueDone();
+}
+
+void CDataMan::TakeContinueBegun()
+{
     const uint32_t continues = m_nContinues.load(std::memory_order_acquire);
     if (continues == m_nContinuesTaken)
         return;
     m_nContinuesTaken = continues;
     ForgetHeld();
     m_bAnchorPending = true;
-    m_bFirstCloseAfterContinue = true;
-    m_bPausing = false;
     m_Tail.Continued();
     if (m_pAvgTimes && m_pNoiseTimes)
         for (uint32_t c = 0; c < m_nChanCount; ++c)
             m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
+}
+
+void CDataMan::TakeContinueDone()
+{
+    const uint32_t done = m_nContinuesDone.load(std::memory_order_acquire);
+    if (done == m_nContinuesDoneTaken)
+        return;
+    m_nContinuesDoneTaken = done;
+    m_bPausing = false;
+    m_bFirstCloseAfterContinue = true;
 }
 
 CDataMan::EBeyond CDataMan::BeyondAfterContinue(uint32_t input, const uint8_t* rec, uint32_t channel,
@@ -984,9 +998,9 @@ bool CDataMan::CloseBlockStatistics()
         // The pause and the continue reach the channels one by one. A channel paused (or not yet
         // heard from since the continue) while another one's report closes the block has no data
         // missing: its next report after the continue counts the intervals it did not report.
-        // While the pause goes on, and in the first block that closes after the continue, it is not
-        // counted short of data. A channel still silent in the blocks after that one is short of
-        // data as without a pause.
+        // Until the continue has reached every device, and in the first block that closes after
+        // that, it is not counted short of data. A channel still silent in the blocks after that
+        // one is short of data as without a pause.
         const bool paused = m_pAvgTimes[i].bPaused || m_pNoiseTimes[i].bPaused;
         const bool open = m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen;
         if ((paused && m_bPausing) || (firstAfterContinue && (paused || open))) {

@@ -238,6 +238,7 @@ BOOL CDataMan::QueryStart()
     m_nBlockCount = 0;
     // A pause or a continue counted before the preparation belongs to the measurement before.
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
+    m_nContinuesDoneTaken = m_nContinuesDone.load(std::memory_order_acquire);
     m_nPausesTaken = m_nPauses.load(std::memory_order_acquire);
     m_nAbandonedTaken = m_nAbandonedPause.load(std::memory_order_acquire);
     m_bPausing = false;
@@ -319,7 +320,9 @@ void CDataMan::TakeStartTime()
 BOOL CDataMan::StartAcquisition()
 {
     MarkRoadChannelsStale();
-    m_bPause = 0;
+    // After a pause: the continue has reached every device.
+    if (m_bPause.exchange(0) != 0)
+        m_nContinuesDone.fetch_add(1, std::memory_order_release);
     // The acquisition thread reads the times, the saved flag and the save time under the block
     // lock: they change together, between two batches of records.
     auto lock = LockBlocks();

@@ -258,7 +258,8 @@ protected:
     // The data side's part of the operator's pause and continue, in the kernel's order (the
     // devices' part is the hardware manager's paused state): the pause is counted before the
     // devices are told, and the continue before they acquire again. Between PauseBegins and
-    // PauseEnds the pause reaches the devices one by one.
+    // PauseEnds (ContinueBegins and ContinueEnds) the pause (the continue) reaches the devices one
+    // by one.
     void PauseBegins() { Data().PauseComing(); }
     void PauseEnds()
     {
@@ -270,11 +271,16 @@ protected:
         PauseBegins();
         PauseEnds();
     }
-    void Continue()
+    void ContinueBegins() { Data().ContinueComing(); }
+    void ContinueEnds()
     {
-        Data().ContinueComing();
         Hard().m_bPaused = 0;
         ASSERT_TRUE(Data().StartAcquisition());
+    }
+    void Continue()
+    {
+        ContinueBegins();
+        ContinueEnds();
     }
     // A data file in the temporary folder, handed to the kernel.
     void AttachDataFile(const char* name = "run.zkd")

@@ -609,9 +609,10 @@ INSTANTIATE_TEST_SUITE_P(
 // end, or resumed after one, does not report that interval, and its next report after the continue
 // counts it. A block that closes meanwhile (by the report of a channel still acquiring, or resumed
 // earlier) shows nothing for it rather than its values before the pause again, and no interval's
-// hits twice; however many intervals the pause takes to reach every channel, it stops nothing.
+// hits twice; however many intervals the pause or the continue takes to reach every channel, it
+// stops nothing.
 struct SPauseStep {
-    enum EKind { Report, PauseBegins, PauseEnds, Continue } kind;
+    enum EKind { Report, PauseBegins, PauseEnds, ContinueBegins, ContinueEnds } kind;
     uint16_t channel = 0;
     uint32_t ms = 0;
     uint16_t hits = 0;
@@ -624,7 +625,8 @@ SPauseStep Report(uint16_t channel, uint32_t ms, uint16_t hits)
 
 constexpr SPauseStep kPauseBegins{SPauseStep::PauseBegins};
 constexpr SPauseStep kPauseEnds{SPauseStep::PauseEnds};
-constexpr SPauseStep kContinue{SPauseStep::Continue};
+constexpr SPauseStep kContinueBegins{SPauseStep::ContinueBegins};
+constexpr SPauseStep kContinueEnds{SPauseStep::ContinueEnds};
 
 struct SPauseCase {
     const char* name;
@@ -671,8 +673,11 @@ TEST_P(PausedChannel, RepeatsNoValuesAndStopsNothing)
         case SPauseStep::PauseEnds:
             PauseEnds();
             break;
-        case SPauseStep::Continue:
-            Continue();
+        case SPauseStep::ContinueBegins:
+            ContinueBegins();
+            break;
+        case SPauseStep::ContinueEnds:
+            ContinueEnds();
             break;
         }
     }
@@ -688,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
         // channel 2 before 6 s, channel 1 after.
         SPauseCase{"PausedBeforeAndAfterAnIntervalsEnd",
                    {Report(1, 1000, 3), Report(2, 1000, 1), Report(2, 2000, 2), kPauseBegins, kPauseEnds,
-                    kContinue, Report(2, 6000, 4), Report(1, 7000, 5), Report(2, 7000, 6), Report(1, 8000, 7),
+                    kContinueBegins, kContinueEnds, Report(2, 6000, 4), Report(1, 7000, 5), Report(2, 7000, 6), Report(1, 8000, 7),
                     Report(2, 8000, 8)},
                    {{3, 1}, {0, 2}, {0, 4}, {5, 6}}},
         // Channel 2 is paused before its report of 2 s; channel 1 reports 2 s and 3 s, closing the
@@ -696,23 +701,31 @@ INSTANTIATE_TEST_SUITE_P(
         // its hits since 1 s.
         SPauseCase{"ABlockClosedWhileTheOtherChannelIsPaused",
                    {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, Report(1, 2000, 4), Report(1, 3000, 6),
-                    kPauseEnds, kContinue, Report(1, 6000, 2), Report(2, 6000, 9), Report(1, 7000, 2),
+                    kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 6000, 2), Report(2, 6000, 9), Report(1, 7000, 2),
                     Report(2, 7000, 2), Report(1, 8000, 1)},
                    {{3, 5}, {4, 0}, {6, 0}, {2, 9}, {2, 2}}},
         // The pause reaches channel 1 four intervals after channel 2: three blocks close without
         // channel 2's records.
         SPauseCase{"ARoundOverThreeIntervals",
                    {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, Report(1, 2000, 4), Report(1, 3000, 6),
-                    Report(1, 4000, 7), Report(1, 5000, 8), kPauseEnds, kContinue, Report(1, 9000, 1),
+                    Report(1, 4000, 7), Report(1, 5000, 8), kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 9000, 1),
                     Report(2, 9000, 20), Report(1, 10000, 2), Report(2, 10000, 3), Report(1, 11000, 4)},
                    {{3, 5}, {4, 0}, {6, 0}, {7, 0}, {8, 0}, {1, 20}, {2, 3}}},
         // The continue reaches channel 2 an interval after channel 1: the block of 6 s closes
         // without its records, which its report of 7 s brings.
         SPauseCase{"AChannelResumedAnIntervalLate",
                    {Report(1, 1000, 3), Report(2, 1000, 5), Report(1, 2000, 4), Report(2, 2000, 6), kPauseBegins,
-                    kPauseEnds, kContinue, Report(1, 6000, 1), Report(1, 7000, 2), Report(2, 7000, 7),
+                    kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 6000, 1), Report(1, 7000, 2), Report(2, 7000, 7),
                     Report(1, 8000, 3), Report(2, 8000, 8), Report(1, 9000, 1)},
-                   {{3, 5}, {4, 6}, {1, 0}, {2, 7}, {3, 8}}}),
+                   {{3, 5}, {4, 6}, {1, 0}, {2, 7}, {3, 8}}},
+        // The continue reaches channel 2 four intervals after channel 1: the blocks that close
+        // meanwhile, and the first one after, show nothing for channel 2.
+        SPauseCase{"AContinueOverThreeIntervals",
+                   {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, kPauseEnds, kContinueBegins,
+                    Report(1, 5000, 1), Report(1, 6000, 1), Report(1, 7000, 1), Report(1, 8000, 1), kContinueEnds,
+                    Report(1, 9000, 1), Report(2, 9000, 9), Report(1, 10000, 2), Report(2, 10000, 3),
+                    Report(1, 11000, 4)},
+                   {{3, 5}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 9}, {2, 3}}}),
     [](const ::testing::TestParamInfo<SPauseCase>& info) { return std::string(info.param.name); });
 
 // One record with a stray time (a hit, or the averages and noise of one interval of a channel) is
