@@ -114,10 +114,9 @@ struct SNoiseHistory {
 
 // The last and the previous accepted record time of one kind (averages or noise) of a channel.
 // bOpen: set by the start and by a continue after a pause, until the channel's next accepted record
-// of the kind. A
-// later record however far from the last accepted one may then be accepted (the devices' time went
-// on during the pause): when it lies near the block time or near the time confirmed after the
-// continue (see TakeContinue).
+// of the kind. A later record however far from the last accepted one may then be accepted (the
+// devices' time went on while the start waited for them, or during the pause): when it lies near
+// the block time or near the time confirmed since (see TakeContinue).
 // bPaused: set when a pause is taken, until the channel's first accepted record of the kind after
 // the continue. Until then its records are held up by the pause, not missing: a block that closes
 // without them repeats none of its values (see CloseBlockStatistics).
