@@ -784,8 +784,11 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         if (!first)
             FreshFrame();
         first = false;
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(row.bring());
+        ASSERT_TRUE(frame && kernel) << "the frame did not come up";
+        if (!row.bring()) {
+            ADD_FAILURE() << "the state was not reached";
+            continue;
+        }
 
         // The window is held at its first showing: what the row serves runs in its loop, then the
         // row's answer.
@@ -819,10 +822,12 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         const bool opened = Run([&] { return held; }, 20000, 60000000);
         platform::SetMessageBoxHandler(recorder);
         answer = before;
-        ASSERT_TRUE(opened) << "the window did not open";
+        if (!opened) {
+            ADD_FAILURE() << "the window did not open";
+            continue;
+        }
         EXPECT_TRUE(served);
         row.check();
-        EXPECT_FALSE(HasFatalFailure());
         EXPECT_EQ(frame->RunningWorkers(), 0);
         ExpectEveryFileReadable();
         EXPECT_EQ(watcher.unanswered, 0);
