@@ -130,7 +130,7 @@ const Rule kRules[] = {
     // their own accord and those that open what the workers change wait; Стоп and Пауза join the
     // line and keep their rules, as printing and the others do. A new measurement and the restart
     // wait on a stopped system; on a running or paused one they are asked at once and join the
-    // line; busy (a start or a stop asked), their rows keep them off.
+    // line; busy (a start or a stop asked), their rules keep them off.
     {"RestartDuringMeasWorker", 32948, MeasWorker, 0, -1},
     {"RestartRunningDuringMeasWorker", 32948, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
     {"RestartPausedDuringMeasWorker", 32948, [](auto& c) { MeasWorker(c); c.nState = SYS_PAUSED; }, 1, -1},
@@ -154,7 +154,7 @@ const Rule kRules[] = {
     {"NewLocationDuringMeasWorker", 32868, MeasWorker, 1, -1},
     {"MarkerDuringMeasWorker", 32777, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
     // The settings a worker reads (the hardware profiles, the general record, the radio tuning, the
-    // oscillogram recording switch) are read on the window thread: their commands keep their rows.
+    // oscillogram recording switch) are read on the window thread: their commands keep their rules.
     {"ProfilesDuringMeasWorker", 32787, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 1, -1},
     {"ParametersDuringMeasWorker", 32938, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 1, -1},
     {"RadioTuningDuringMeasWorker", 32960,

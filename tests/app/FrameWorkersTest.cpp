@@ -558,7 +558,7 @@ TEST_F(FrameWorkers, PrintingIsNotHeldBackByAWorker)
     ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0; }));
 }
 
-// «Профили аппаратуры...» keeps its row while the start's worker runs: the dialog opens at once and
+// «Профили аппаратуры...» stays enabled while the start's worker runs: the dialog opens at once and
 // serves the worker meanwhile, and a profile added and accepted once the data file has its heads
 // (the worker is then at the configuration image) is in force after it. The image the file holds
 // has the profile list and the channel records of one moment (the worker takes it on the window
