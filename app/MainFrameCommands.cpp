@@ -161,7 +161,8 @@ QAction* CMainFrame::Action(UINT command) const
 SCommandConditions CMainFrame::GatherConditions()
 {
     SCommandConditions c;
-    c.nState = m_Kernel.GetSystemState();
+    // Busy from a start's or a stop's asking, though the kernel runs on until its turn.
+    c.nState = CommandState();
     c.bMeasWorker = MeasWorkerActive() ? 1 : 0;
     c.bReading = m_Kernel.m_bReadingFile;
     c.bReadPaused = m_bReadPaused;

@@ -121,20 +121,24 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
     ++m_nRunningWorkers;
     ++m_nMeasWorkers;
     if (busy) {
-        // The start's and the stop's busy state ends with the last of them (see EndBusyLocked).
+        // The kernel is busy during the worker's own turn only: until then a measurement that
+        // still runs keeps its clock, channel marks and alarms. The state is set on the window
+        // thread, as the timer and the command states read it there.
         fn = [this, fn = std::move(fn)] {
+            RunOnUi([this] {
+                std::lock_guard line(m_LineLock);
+                m_pMeasKernel->SetSystemState(SYS_BUSY);
+            });
             fn();
             std::lock_guard line(m_LineLock);
-            if (--m_nBusyWorkers == 0)
-                EndBusyLocked();
+            --m_nBusyWorkers;
+            EndBusyLocked();
         };
     }
     {
         std::lock_guard line(m_LineLock);
-        if (busy) {
+        if (busy)
             ++m_nBusyWorkers;
-            m_pMeasKernel->SetSystemState(SYS_BUSY);
-        }
         if (m_bLineRunning) {
             // Its turn comes on the line's thread once the workers before it have returned.
             m_MeasLine.push_back(std::move(fn));
@@ -149,14 +153,25 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
         {
             std::lock_guard line(m_LineLock);
             m_bLineRunning = false;
-            if (busy && --m_nBusyWorkers == 0)
-                EndBusyLocked();
+            if (busy)
+                --m_nBusyWorkers;
         }
         --m_nMeasWorkers;
         --m_nRunningWorkers;
         platform::NotifyWaiters();
     }
     return started;
+}
+
+UINT CMeasControl::CommandState()
+{
+    const UINT state = m_pMeasKernel->GetSystemState();
+    return m_nBusyWorkers.load() != 0 ? SYS_BUSY : state;
+}
+
+bool CMeasControl::StoppedWithWorker()
+{
+    return CommandState() == SYS_STOPPED && MeasWorkerActive();
 }
 
 void CMeasControl::EndBusyLocked()
@@ -271,18 +286,27 @@ void CMeasControl::FileError(const QString& name, const CFileException& e)
 
 void CMeasControl::ResetSdoHeader()
 {
-    CFileHeaders::ResetSdoHeader(&m_SdoHeader, m_pMeasKernel->H_GetOscSize(), m_pMeasKernel->H_GetDin());
+    // The buffer size and the reference value follow the oscillograph's and the general settings,
+    // which the window thread's dialogs change: read there.
+    DWORD size = 0;
+    UINT din = 0;
+    RunOnUi([&] {
+        size = m_pMeasKernel->H_GetOscSize();
+        din = m_pMeasKernel->H_GetDin();
+    });
+    CFileHeaders::ResetSdoHeader(&m_SdoHeader, size, din);
 }
 
 // ---- commands -------------------------------------------------------------------------------------
 
 void CMeasControl::OnNewMeas()
 {
-    // One measurement worker at a time: the command waits until the one that runs has returned.
-    if (MeasWorkerActive())
+    // On a stopped system it would begin a worker of its own accord: it waits until the one that
+    // runs has returned. On a running or paused one it is asked at once and waits its turn.
+    if (StoppedWithWorker())
         return;
     int autoFlag = 0;
-    if (m_pMeasKernel->GetSystemState() != SYS_STOPPED) {
+    if (CommandState() != SYS_STOPPED) {
         if (!CMsgMan::YesNoMsg(ids::IDS_ASK_NEW_MEAS))
             return;
         autoFlag = 1;
@@ -296,7 +320,9 @@ void CMeasControl::OnStart()
 {
     if (MeasWorkerActive())
         return;
-    StartSystem(0);
+    // The busy state, the start worker; it starts what is prepared, whoever prepared it.
+    if (!LaunchMeasWorker([this] { StartAtTurn(0, true); }, true))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
 void CMeasControl::OnPause()
@@ -411,18 +437,19 @@ QString CMeasControl::GetMarkerText(int index) const
 
 void CMeasControl::StartSystem(int startOsc)
 {
-    // The start of a restart an operator's stop has ended: no file waits for it, so the start the
-    // kernel allowed with its notice is taken back.
-    if (RestartCancelled()) {
+    // The start of a restart an operator's stop has ended, or the operator's new measurement has
+    // replaced: no file waits for it, so the start the kernel allowed with its notice is taken back
+    // (a replacing measurement's own preparation allows its start again once its devices are set up).
+    if (RestartCancelled() || RestartReplaced()) {
         m_pMeasKernel->SetStartAllowed(0);
         return;
     }
     // The argument is the worker's own: a start waiting in line takes it at its turn.
-    if (!LaunchMeasWorker([this, startOsc] { StartAtTurn(startOsc); }, true))
+    if (!LaunchMeasWorker([this, startOsc] { StartAtTurn(startOsc, false); }, true))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
-void CMeasControl::StartAtTurn(int startOsc)
+void CMeasControl::StartAtTurn(int startOsc, bool byOperator)
 {
     IMeasKernel& k = *m_pMeasKernel;
     // Started already (by a start before it in line): the files have their heads, nothing to do.
@@ -432,6 +459,11 @@ void CMeasControl::StartAtTurn(int startOsc)
         k.SetStartAllowed(0);
         return;
     }
+    // The devices' notice for a restart the operator's new measurement replaced, its turn come
+    // after that one's preparation: the prepared measurement waits for Старт, and the start-allowed
+    // flag is that preparation's.
+    if (RestartReplaced() && !byOperator)
+        return;
     // The start the devices asked for when an earlier preparation of the restart ended, its turn
     // come while they log in again for a later one (a new measurement answered meanwhile): that
     // one's end asks for the start of its own, on devices set up.
@@ -496,7 +528,10 @@ void CMeasControl::QueueNewMeas(std::function<void()> fn)
 void CMeasControl::DoNewMeas(int autoFlag)
 {
     IMeasKernel& k = *m_pMeasKernel;
-    if (m_bRadioTuning) {
+    // The tuning mode is the window thread's: its command switches it there.
+    int tuning = 0;
+    RunOnUi([&] { tuning = m_bRadioTuning; });
+    if (tuning) {
         platform::MessageBox(zk::LoadString(ids::IDS_RADIO_TUNING_ON), QString(), MB_OK | MB_ICONWARNING);
         return;
     }
@@ -517,9 +552,13 @@ void CMeasControl::DoNewMeas(int autoFlag)
     if (!stopped || autoFlag) {
         // Automatic branch: the running measurement ends and the next one begins with the next
         // file names; the kernel's start notice starts it again when the devices are ready.
-        RunOnUi([this] { ClearMarkers(TRUE); });
         const UINT sdoState = k.GetSdoState();
-        m_bOscRecord = k.RecordSdo() ? 1 : 0;
+        // The switch to record again after the start is the window thread's, whose command of
+        // oscillogram recording clears it.
+        RunOnUi([this, &k] {
+            ClearMarkers(TRUE);
+            m_bOscRecord = k.RecordSdo() ? 1 : 0;
+        });
         DoStopSystem();
         m_nDataFileLength = 0;
         const QString dataName = CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt);
@@ -560,6 +599,14 @@ void CMeasControl::DoNewMeas(int autoFlag)
         });
         if (result != IDOK)
             return;
+        // An automatic restart prepared and not started (the dialog opened during its set-up)
+        // ends here: its start is taken back, its files, still empty, go with the closing below,
+        // and the devices' notice for it starts nothing; the measurement prepared now waits for
+        // Старт, allowed once its own devices are set up.
+        if (RestartPending()) {
+            m_nRestartEpoch = RESTART_REPLACED;
+            k.SetStartAllowed(0);
+        }
         RunOnUi([this] {
             ClearMarkers(TRUE);
             CloseTimeWindows();
@@ -583,8 +630,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
             k.SetStartAllowed(0);
             return;
         }
+        // The channels and profiles are the window thread's: its dialogs read and change them.
         if (k.RestoreFlag(0) || k.RestoreFlag(1))
-            k.H_RestoreChannels();
+            RunOnUi([&k] { k.H_RestoreChannels(); });
         ResetSdoHeader();
         k.ClearRestoreFlag(1);
         if (!record.dwNoSdo && !CreateSdoFile()) {
@@ -600,7 +648,10 @@ void CMeasControl::DoNewMeas(int autoFlag)
 
         // The kernel sets the start-allowed flag when the devices are ready; the operator starts.
         k.NewMeas(0, 0);
-        m_nRestartEpoch = -1;
+        // A replaced restart stays marked: the devices' notice for it, already in line, starts
+        // nothing at its turn.
+        if (!RestartReplaced())
+            m_nRestartEpoch = -1;
         RunOnUi([this] {
             ShowHitTotal(-1);
             ShowCountTotal(-1);
@@ -780,8 +831,14 @@ BOOL CMeasControl::WriteDataFileHeader()
         drop();
         return FALSE;
     }
-    RunOnUi([this] { SaveState(); });
-    if (!k.DoSaveConfigData(m_pDataFile, 1) || !m_pDataFile->flush()) {
+    // The configuration image is taken on the window thread, whose dialogs change the settings it
+    // holds (the hardware profiles, the general record, the oscillograph's): the desktop first.
+    int saved = 0;
+    RunOnUi([this, &k, &saved] {
+        SaveState();
+        saved = k.DoSaveConfigData(m_pDataFile, 1);
+    });
+    if (!saved || !m_pDataFile->flush()) {
         drop();
         return FALSE;
     }
@@ -811,7 +868,9 @@ BOOL CMeasControl::WriteSdoFileHeader()
         drop();
         return FALSE;
     }
-    if (!k.DoSaveConfigData(m_pSdoFile, 1) || !m_pSdoFile->flush()) {
+    int saved = 0;
+    RunOnUi([this, &k, &saved] { saved = k.DoSaveConfigData(m_pSdoFile, 1); });
+    if (!saved || !m_pSdoFile->flush()) {
         drop();
         return FALSE;
     }
@@ -858,8 +917,10 @@ void CMeasControl::DoStartSystem()
         k.D_SetDataFilePtr(m_pDataFile);
         title = running + QStringLiteral("- ") + FileNameOnUi(true);
         m_bHaveDataHeader = 1;
-        if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER)); });
+        RunOnUi([this] {
+            if (IsProjectOpen())
+                AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER));
+        });
     }
     RunOnUi([this, title] { SetTitle(title); });
 
@@ -869,8 +930,10 @@ void CMeasControl::DoStartSystem()
             k.D_SetSDOFilePtr(m_pSdoFile);
         } else
             CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED); // the measurement goes on without oscillogram file
-        if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER)); });
+        RunOnUi([this] {
+            if (IsProjectOpen())
+                AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER));
+        });
     }
 
     RunOnUi([this] {
@@ -882,9 +945,12 @@ void CMeasControl::DoStartSystem()
     if (m_bStartOsc) {
         k.SetSdoState(2);
         k.H_StartSdo();
-        RunOnUi([this] { RefreshViewBar(); });
-        if (m_bOscRecord)
-            RunOnUi([this] { OnOscRecord(); }); // the command's own work, which reads the record
+        // The command's own work, which reads the record, where the switch is kept.
+        RunOnUi([this] {
+            RefreshViewBar();
+            if (m_bOscRecord)
+                OnOscRecord();
+        });
     }
 }
 

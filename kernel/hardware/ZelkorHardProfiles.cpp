@@ -197,7 +197,11 @@ void CZelkorHard::OnProfilesettings(int argument)
 {
     if (!m_pDialogs || m_Profiles.IsEmpty())
         return;
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels and the profiles the dialog is opened on: a set-up that builds the channels
+    // anew, or a measurement's preparation that puts a data file's channels back, may replace them
+    // while it is open (its modal loop serves the window thread's calls).
+    const uint32_t set = m_nChannelSet.load();
+    const uint32_t channels = ChannelCount();
     const uint32_t count = m_Profiles.Count();
     CHardDialogs::SProfiles io;
     for (uint32_t i = 0; i < count; ++i)
@@ -221,6 +225,10 @@ void CZelkorHard::OnProfilesettings(int argument)
     }
     if (!m_pDialogs->Profiles(io))
         return;
+    // Channels or profiles replaced meanwhile: the dialog's records describe what no longer stands,
+    // and none of them is put on the channels there are now.
+    if (m_nChannelSet.load() != set || ChannelCount() != channels || m_Profiles.Count() != count)
+        return;
 
     // What the dialog gives back must describe every channel in every profile.
     const uint32_t newCount = uint32_t(io.names.size());
@@ -241,6 +249,7 @@ void CZelkorHard::OnProfilesettings(int argument)
         record.SetName(i, io.names[qsizetype(i)]);
     m_Profiles = std::move(record);
     m_nProfiles = newCount;
+    ++m_nChannelSet;
     // 3. The channels' records, the ones in force put aside for the comparison. The acquisition
     // reads a channel's record of the current profile while a measurement ends: the records change
     // under the settings lock its readers hold.
@@ -314,6 +323,7 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
     settings.unlock();
     m_Profiles = std::move(record);
     m_nProfiles = count + 1;
+    ++m_nChannelSet;
     QString result = m_Profiles.Name(current);
     uint32_t target = current;
     if (switchTo)
@@ -349,6 +359,7 @@ void CZelkorHard::RestoreChannels()
         m_Channels = std::move(m_SavedChannels);
         m_SavedChannels.clear();
         m_nMaxChannel = uint32_t(m_Channels.size());
+        ++m_nChannelSet;
     }
     MoveDeviceTables(false);
     settings.unlock();

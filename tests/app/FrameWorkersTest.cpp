@@ -7,15 +7,24 @@
 // each check below sees the worker running, whatever the machine's load.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
+#include "NotifyDispatcher.h"
 
 #include "common/TextField.h"
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmMan.h"
 #include "desk/MeasHdrShow.h"
+#include "kernel/AlarmRecord.h"
+#include "kernel/hardware/ChanRecord.h"
 #include "kernel/hardware/ChanRecordRules.h"
 #include "kernel/hardware/Channel.h"
+#include "kernel/hardware/HardBlocks.h"
+#include "kernel/hardware/ProfileRecord.h"
+#include "kernel/setup/ProfileDlg.h"
 #include "platform/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 
 namespace
 {
@@ -89,20 +98,23 @@ TEST_F(FrameWorkers, StopChosenWhileANewMeasurementRunsIsAskedAtOnceAndEndsTheNe
     ASSERT_EQ(frame->RunningWorkers(), 1);
     ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
 
-    // Стоп and Пауза follow the running system; Старт and a second new measurement wait.
+    // Стоп, Пауза and a second new measurement follow the running system; Старт waits.
     EXPECT_TRUE(Enabled(cmd::ID_STOP));
     EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
     EXPECT_FALSE(Enabled(cmd::ID_START));
-    EXPECT_FALSE(Enabled(cmd::ID_NEW_MEAS));
-    // Стоп is asked at once; answered Да it joins the line, the system busy until its turn.
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    // Стоп is asked at once; answered Да it joins the line, the commands seeing the system busy
+    // until its turn, while the measurement runs on.
     const qsizetype asked = boxes.texts.size();
     boxes.SetAnswers({IDYES});
     Command(cmd::ID_STOP);
     ASSERT_EQ(boxes.texts.size(), asked + 1);
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Вы действительно хотите завершить сбор данных?"));
     EXPECT_EQ(frame->RunningWorkers(), 2);
-    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_BUSY));
+    EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
     EXPECT_FALSE(Enabled(cmd::ID_STOP));
+    EXPECT_FALSE(Enabled(cmd::ID_NEW_MEAS));
     boxes.SetAnswers({});
 
     // The new measurement completes the first file and prepares the second; the stop ends that
@@ -253,6 +265,94 @@ protected:
                hard->m_bDevicesPrepared;
     }
 
+    // A new frame and kernel on the simulated devices, as at the test's start, in the same folder
+    // emptied of measurement files.
+    void FreshFrame()
+    {
+        answer = nullptr;
+        TearDown();
+        for (const QString& name : QDir(root).entryList({QStringLiteral("*.zkd"), QStringLiteral("*.osc")}))
+            QFile::remove(root + name);
+        SetUp();
+    }
+
+    // An alarm with a time marker that every block of a running measurement raises (its condition:
+    // a channel's number from 1 on), made in the alarm manager as the operator makes one; its
+    // condition is then given to the kernel's copy.
+    bool MakeBlockAlarm()
+    {
+        answer = [](QWidget* w) {
+            if (auto* editor = qobject_cast<CAlarmEditDlg*>(w)) {
+                editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_ACTIVE))->setChecked(true);
+                editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_MARKER))->setChecked(true);
+                auto* param = editor->findChild<QComboBox*>(QStringLiteral("1172"));
+                param->setCurrentIndex(param->findData(59));
+                editor->findChild<QPushButton*>(QString::number(IDOK))->click();
+                if (editor->isVisible())
+                    editor->reject();
+                return true;
+            }
+            if (auto* man = qobject_cast<CAlarmMan*>(w)) {
+                man->OnAdd();
+                man->accept();
+                return true;
+            }
+            return false;
+        };
+        Command(cmd::ID_ALARM_MAN);
+        answer = nullptr;
+        if (frame->Alarms().GetCount() != 1)
+            return false;
+        TAGAlarmData alarm = frame->Alarms().Record(0);
+        for (TAGFilterCond& c : alarm.Cond) {
+            c = TAGFilterCond{};
+            c.nParam = -1;
+        }
+        for (int32_t& link : alarm.nLink)
+            link = 0;
+        alarm.Cond[0].nParam = 2;
+        alarm.Cond[0].bUse = 1;
+        alarm.Cond[0].nBounds[0] = 1;
+        alarm.Cond[0].dMin[0] = 1;
+        alarm.bEnabled = 1;
+        alarm.bMarker = 1;
+        return kernel->H_UpdateAlarmStorage(1, &alarm) != 0;
+    }
+
+    // Channel 1's module answers no command (silent) or answers again.
+    bool SilenceChannel1(bool silent)
+    {
+        TAGChanRecord rec{};
+        {
+            const auto settings = CChannel::LockSettings();
+            rec = hard->GetChannel(1)->Rec();
+        }
+        return ZKD_Sim_SetSilent(rec.nInput, zk::hard::ChannelAddress(rec), silent ? 1 : 0) == 0;
+    }
+
+    // A measurement that runs with its oscillograph on; «Стоп OSC» chosen while channel 1's module
+    // answers no command: the oscillograph's stop waits for it (the time-outs of a new system)
+    // while the measurement runs on.
+    bool OscStopWaitsWhileMeasuring()
+    {
+        if (!Prepare())
+            return false;
+        {
+            const auto settings = CChannel::LockSettings();
+            for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+                for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p)
+                    hard->GetChannel(c)->Rec(p).Osc[0].bOn = 1;
+        }
+        if (!Start())
+            return false;
+        Command(cmd::ID_OSC_START);
+        Pass(1000000);
+        if (kernel->GetSdoState() != 1 || !SilenceChannel1(true))
+            return false;
+        Command(cmd::ID_OSC_STOP);
+        return frame->MeasWorkerActive() && kernel->GetSystemState() == SYS_RUNNING;
+    }
+
     // Every data and oscillogram file of the folder that is not empty is read by the program's
     // readers: its heads are whole.
     void ExpectEveryFileReadable() const
@@ -388,7 +488,8 @@ TEST_F(OperatorTurns, StopChosenWhileAPauseWaitsForASilentChannelStopsAfterItsRo
     Command(cmd::ID_STOP);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Вы действительно хотите завершить сбор данных?"));
-    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_BUSY));
+    EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
 
     // The pause's round waits out the channel; it answers again once the round has repeated its
     // command, and the stop then runs.
@@ -455,4 +556,280 @@ TEST_F(FrameWorkers, PrintingIsNotHeldBackByAWorker)
     Command(cmd::ID_PRINT);
     EXPECT_EQ(printSetups, 1);
     ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0; }));
+}
+
+// «Профили аппаратуры...» stays enabled while the start's worker runs: the dialog opens at once and
+// serves the worker meanwhile, and a profile added and accepted once the data file has its heads
+// (the worker is then at the configuration image) is in force after it. The image the file holds
+// has the profile list and the channel records of one moment (the worker takes it on the window
+// thread, where the dialog changes them), and the measurement records and stops as usual.
+TEST_F(FrameWorkers, ProfilesChangedWhileTheStartRunsLeaveTheFileWhole)
+{
+    ASSERT_TRUE(Prepare());
+    const QString path = DataFile(1);
+    constexpr qint64 heads = qint64(sizeof(TAG_FILE_HEADER) + sizeof(TAG_MEAS_HEADER));
+    const uint32_t profiles = hard->GetProfileNums();
+    int dialogs = 0;
+    bool reached = false;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CProfileDlg*>(w);
+        if (!dlg)
+            return false;
+        ++dialogs;
+        reached = Run([&] { return QFileInfo(path).size() >= heads; });
+        dlg->m_pList->setCurrentRow(0);
+        dlg->OnAdd();
+        dlg->m_pOk->click();
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    // The start's worker waits for this thread at its first step; the profiles open meanwhile.
+    Command(cmd::ID_START);
+    ASSERT_TRUE(frame->MeasWorkerActive());
+    ASSERT_TRUE(Enabled(cmd::ID_PROFILES));
+    Command(cmd::ID_PROFILES);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+    EXPECT_EQ(hard->GetProfileNums(), profiles + 1);
+    Pass(1500000);
+    ASSERT_TRUE(Stop());
+    EXPECT_TRUE(Complete(path));
+
+    // The configuration image behind the heads, as the program reads a file's settings.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER record{};
+    ASSERT_TRUE(CFileHeaders::ReadFileHeader(&file, &header, 1));
+    ASSERT_TRUE(CFileHeaders::ReadMeasHeader(&file, &record));
+    CConfigMan image(kernel.get());
+    ASSERT_TRUE(image.ReadCfgFile(&file));
+    const std::vector<uint8_t> list = image.CopyBlock(HW_BLOCK_PROFILES);
+    CProfileRecord stored;
+    ASSERT_TRUE(stored.Assign(list.data(), uint32_t(list.size())));
+    EXPECT_TRUE(stored.Count() == profiles || stored.Count() == profiles + 1) << stored.Count();
+    EXPECT_EQ(image.CopyBlock(HW_BLOCK_CHANNELS).size(), size_t(hard->GetMaxChannel()) * stored.Count() * CHAN_RECORD_SIZE);
+}
+
+namespace
+{
+
+// A modal window the operator keeps open: a dialog (its widget) or a message box (its request, and
+// the answer given to it).
+struct HeldWindow {
+    QWidget* dialog = nullptr;
+    const platform::MessageBoxRequest* box = nullptr;
+    int result = IDNO;
+};
+
+} // namespace
+
+// A window the operator keeps open while the frame serves a notice in its loop (the end of a
+// device set-up with the devices' start notice, the blocks of a running measurement with their
+// alarms), then answers: the answer is carried out on what stands then. Each row brings a new frame
+// to its state, opens the window as the operator does, serves what comes meanwhile, answers and
+// checks what stands after.
+TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer)
+{
+    const char* const newMeasText = "Вы действительно хотите завершить сбор данных и запустить новое измерение?";
+    const char* const stopText = "Вы действительно хотите завершить сбор данных?";
+    const char* const restartText = "Вы действительно хотите перезапустить комплекс?";
+    struct Row {
+        const char* name;
+        const char* window;                      // the dialog's class, or the question's text
+        std::function<bool()> bring;             // the frame brought to the state
+        std::function<void()> open;              // the operator opens the window
+        std::function<bool()> served;            // what the frame serves while it is open
+        std::function<void(HeldWindow&)> answer; // the operator's answer
+        std::function<void()> check;             // what stands after
+    };
+
+    // A one-minute measurement with «Автоматически перезапускать» reaches its limit: the restart's
+    // worker has closed #01, made #02 and asked the devices to log in again for it, which they do.
+    const auto restartSetsUp = [this] {
+        AnswerRepeatingMinute();
+        if (!Prepare() || !Start())
+            return false;
+        return RunNeverIdlyBusy([&] {
+            return frame->RunningWorkers() == 0 && QFile::exists(DataFile(2)) && !hard->m_bDevicesPrepared &&
+                   Enabled(cmd::ID_NEW_MEAS);
+        });
+    };
+    // The set-up's end: the devices are ready, and their notice for the restart has been served.
+    const auto setUpEnds = [this] {
+        const bool ended = Run([&] { return hard->m_bDevicesPrepared && !hard->IsSetupRunning(); });
+        Pass(200000);
+        return ended;
+    };
+    // The new-measurement dialog answered OK with the operator's values (an hour's limit).
+    const auto okMeas = [this](HeldWindow& w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w.dialog);
+        EXPECT_NE(meas, nullptr);
+        if (meas)
+            AnswerMeas(meas);
+    };
+    // The operator's measurement, prepared in #02 in place of the restart's (whose empty #02 went),
+    // waits for Старт: nothing starts it on its own, even once the devices have reported back;
+    // started, it records.
+    const auto preparedWaitsForStart = [this] {
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        Pass(2000000);
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+        EXPECT_TRUE(Enabled(cmd::ID_START));
+        EXPECT_TRUE(Complete(DataFile(1)));
+        EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_TIME);
+        EXPECT_TRUE(QFile::exists(DataFile(2)));
+        EXPECT_EQ(QFileInfo(DataFile(2)).size(), 0);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+        ASSERT_TRUE(Start());
+        Pass(1500000);
+        ASSERT_TRUE(Stop());
+        EXPECT_TRUE(Complete(DataFile(2)));
+        const MeasFile f = ReadMeasFile(DataFile(2), true);
+        EXPECT_EQ(+f.rec.dwMeasHours, 1u);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+    };
+    // The command asked on the running system waits behind the oscillograph's stop, the measurement
+    // running on; once the channel answers again, it runs at its turn.
+    const auto waitsBehindTheOscStop = [this] {
+        EXPECT_EQ(frame->RunningWorkers(), 2);
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+        EXPECT_TRUE(SilenceChannel1(false));
+    };
+
+    const Row rows[] = {
+        // «Новое измерение» chosen while the restart's devices log in again: the dialog is open
+        // when they are ready and their start notice is served; OK then.
+        {"NewMeasurementDialogAcrossTheRestartsSetUp", "CMeasSumm", restartSetsUp,
+         [this] { Command(cmd::ID_NEW_MEAS); }, setUpEnds, okMeas, preparedWaitsForStart},
+        // The same dialog answered OK at once: the devices' notice comes after it.
+        {"NewMeasurementDialogBeforeTheRestartsSetUpEnds", "CMeasSumm", restartSetsUp,
+         [this] { Command(cmd::ID_NEW_MEAS); }, [] { return true; }, okMeas, preparedWaitsForStart},
+        // «Стоп» answered while the oscillograph's stop waits for a silent module: the stop waits
+        // its turn, and the measurement keeps its clock and the alarms of the blocks that come.
+        {"StopWaitingItsTurnKeepsTheClockAndTheAlarms", stopText,
+         [this] { return MakeBlockAlarm() && OscStopWaitsWhileMeasuring(); }, [this] { Command(cmd::ID_STOP); },
+         [this] {
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             return frame->m_arrMarkerText.size() > markers;
+         },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this] {
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+             EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+             EXPECT_FALSE(Enabled(cmd::ID_STOP));
+             EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
+             // A tick of the one-second timer shows the clock; the blocks that come raise their
+             // alarms.
+             frame->m_nCurTime = 0;
+             SendMessage(frame->GetSafeHwnd(), WM_TIMER, FRAME_TIMER_ID, 0);
+             EXPECT_NE(frame->m_nCurTime, 0u);
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             EXPECT_GT(frame->m_arrMarkerText.size(), markers);
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             // At its turn the stop ends the measurement.
+             EXPECT_TRUE(SilenceChannel1(false));
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return frame->RunningWorkers() == 0; }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+         }},
+        // «Новое измерение» chosen from the menu while the oscillograph's stop waits: asked at once,
+        // answered Да while blocks come; at its turn it ends #01 and the next measurement runs.
+        {"NewMeasurementAskedWhileAWorkerRuns", newMeasText, [this] { return OscStopWaitsWhileMeasuring(); },
+         [this] { Command(cmd::ID_NEW_MEAS); }, [this] { Pass(1000000); return true; },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this, waitsBehindTheOscStop] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] {
+                 return Settled() && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+                        frame->m_pDataFile->fileName() == DataFile(2);
+             }));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(2)));
+             EXPECT_FALSE(QFile::exists(DataFile(3)));
+         }},
+        // «Перезапуск» by its hot key while the oscillograph's stop waits: asked at once, answered
+        // Да; at its turn it ends #01 and logs the devices in again, and the system stands stopped.
+        {"RestartByItsHotKeyWhileAWorkerRuns", restartText, [this] { return OscStopWaitsWhileMeasuring(); },
+         [this] { frame->OnHotKey(cmd::ID_RESTART); }, [this] { Pass(1000000); return true; },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this, waitsBehindTheOscStop] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             Pass(2000000);
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+             EXPECT_EQ(frame->m_pDataFile, nullptr);
+             EXPECT_FALSE(Enabled(cmd::ID_START));
+             EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+         }},
+    };
+
+    bool first = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!first)
+            FreshFrame();
+        first = false;
+        ASSERT_TRUE(frame && kernel) << "the frame did not come up";
+        if (!row.bring()) {
+            ADD_FAILURE() << "the state was not reached";
+            continue;
+        }
+
+        // The window is held at its first showing: what the row serves runs in its loop, then the
+        // row's answer.
+        bool held = false, served = false;
+        const auto hold = [&](HeldWindow& w) {
+            held = true;
+            served = row.served();
+            row.answer(w);
+        };
+        const QString window = QString::fromUtf8(row.window);
+        const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+            if (held || r.text != window)
+                return recorder(r);
+            HeldWindow w;
+            w.box = &r;
+            hold(w);
+            return w.result;
+        });
+        const std::function<bool(QWidget*)> before = answer;
+        answer = [&](QWidget* w) {
+            if (!held && QString::fromLatin1(w->metaObject()->className()) == window) {
+                HeldWindow h;
+                h.dialog = w;
+                hold(h);
+                return true;
+            }
+            return before && before(w);
+        };
+        row.open();
+        const bool opened = Run([&] { return held; }, 20000, 60000000);
+        platform::SetMessageBoxHandler(recorder);
+        answer = before;
+        if (!opened) {
+            ADD_FAILURE() << "the window did not open";
+            continue;
+        }
+        EXPECT_TRUE(served);
+        row.check();
+        EXPECT_EQ(frame->RunningWorkers(), 0);
+        ExpectEveryFileReadable();
+        EXPECT_EQ(watcher.unanswered, 0);
+    }
 }
