@@ -308,11 +308,17 @@ public:
     void OnPrint();
     // Command 32909: the printer (and its settings) the next print commands use.
     void OnPrintSetup();
-    // One copy of the chosen windows of the settings, their windows-per-sheet to a sheet; FALSE
-    // when nothing could be printed ("Ошибка печати" without a printer). The titles of the windows
-    // that could not draw themselves are added to notPrinted (each once), which the print command
-    // names to the operator once after all copies.
-    BOOL PrintGraphs(const TAGPrintData& data, QStringList* notPrinted);
+    // A window chosen to be printed: watched (null once it has closed), with its title then.
+    struct SPrintedWindow {
+        QPointer<CMyWnd> pWnd;
+        QString strTitle;
+    };
+    // One copy of the chosen windows (in print order), the settings' windows-per-sheet to a
+    // sheet; FALSE when nothing could be printed ("Ошибка печати" without a printer). The titles
+    // of the windows that could not draw themselves, or that closed after they were chosen, are
+    // added to notPrinted (each once), which the print command names to the operator once after
+    // all copies.
+    BOOL PrintGraphs(const TAGPrintData& data, const std::vector<SPrintedWindow>& windows, QStringList* notPrinted);
     // Draws the frame, the header and footer lines, the system title and (with legend) the
     // channel legend of one sheet, and gives the rectangles of its windows.
     void PrintPageFrame(const TAGPrintData& data, QPainter* dc, std::array<QRect, 4>* rects, int legend);
