@@ -653,6 +653,9 @@ public:
     void OnPageMan();
     // What the page manager left: the page record, every window's pages, the tabs, the page shown.
     void ApplyPageMan(const CPageManModel& model);
+    // The same for the windows the manager listed (windows[i] is its window i): one closed while it
+    // was open is left out, one made meanwhile keeps its pages, renumbered as the pages are.
+    void ApplyPageMan(const CPageManModel& model, const std::vector<QPointer<CMyWnd>>& windows);
     // A tab of the page bar chosen.
     void OnPageTabChange(int index);
     // View menu command 32925: the page bar shown or hidden.
