@@ -248,6 +248,11 @@ bool CMainFrame::IsMeasuringOrReading()
 bool CMainFrame::WaitForChannelWork(const QString& file)
 {
     m_Kernel.H_WaitForChannelWork();
+    return NoMeasurementStarted(file);
+}
+
+bool CMainFrame::NoMeasurementStarted(const QString& file)
+{
     if (!IsMeasuringOrReading())
         return true;
     // A measurement started meanwhile (an automatic restart): the operator learns why the file

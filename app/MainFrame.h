@@ -884,6 +884,11 @@ private:
     // waits). False when a measurement started meanwhile: its settings stay, and a message names
     // the file that was not opened.
     bool WaitForChannelWork(const QString& file);
+    // The gate of a command on stored files (no measurement, preparation or replay), looked at
+    // again once its questions and file prompts are answered: their loops served the frame's
+    // notices, and an automatic restart may have started the next measurement. False then, with
+    // the message that names the file not opened.
+    bool NoMeasurementStarted(const QString& file);
     // Whether the frames of another oscillogram file than the one shown may be looked up now: not
     // under a measurement nor a replay, whose settings and files they would replace (a message
     // says why not).
