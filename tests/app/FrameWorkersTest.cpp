@@ -508,8 +508,9 @@ struct SHeldWindow {
 //   the record as they left it (the next stop writes the restarted measurement's own record);
 // - the page manager open while the count closes the location applies its pages to the windows
 //   left;
-// - a stored-data view, a data export or a recovery whose file prompt is answered after the
-//   restart's devices have logged in and the next measurement runs does nothing and says why.
+// - a stored-data view, a data or oscillogram export or a recovery whose file prompt is answered
+//   after the restart's devices have logged in and the next measurement runs does nothing and says
+//   why.
 TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer_Frame)
 {
     const QString pdf = root + QStringLiteral("out.pdf");
@@ -856,6 +857,23 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
              stopAndReadBack({}, 2);
          },
          [&] { return QStringList{DataFile(1), root + QStringLiteral("vessel#01_zkd.txt")}; }},
+        {"OscillogramExportChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_EXPORT_OSC));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_EXPORT_OSC); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_FALSE(QFile::exists(root + QStringLiteral("vessel#01_osc.txt")));
+             ASSERT_FALSE(boxes.texts.isEmpty());
+             EXPECT_EQ(boxes.texts.last(), notOpened(root + QStringLiteral("vessel#01.osc")))
+                 << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] {
+             return QStringList{root + QStringLiteral("vessel#01.osc"), root + QStringLiteral("vessel#01_osc.txt")};
+         }},
         {"RecoveryChosenWhileTheRestartsDevicesLogIn",
          [&] {
              minute(true, 1000000);
