@@ -230,8 +230,10 @@ void CMeasControl::WaitForWorkers()
 
 void CMeasControl::ClearMarkers(int withTexts)
 {
-    if (withTexts)
+    if (withTexts) {
         m_arrMarkerText.clear();
+        ++m_nMarkerLists;
+    }
 }
 
 void CMeasControl::AddTimeMarker(LONG /*time*/)
@@ -393,11 +395,51 @@ void CMeasControl::OnMarker()
 {
     // The marker's time is the moment of the command; the text follows from the dialog.
     LONG time = 0;
-    const int index = NewTimeMarker(&time);
+    SMarkerPlace place = MarkerPlace();
+    place.index = NewTimeMarker(&time);
     QString text;
     if (RunMarkerDialog(time, &text) != IDOK)
         text.clear();
-    SetMarkerText(index, text);
+    GiveMarkerText(place, text);
+}
+
+CMeasControl::SMarkerPlace CMeasControl::MarkerPlace() const
+{
+    SMarkerPlace place;
+    place.stops = m_nStops.load();
+    place.lists = m_nMarkerLists;
+    // The kernel writes markers only into a data file whose head is written.
+    if (m_bHaveDataHeader.load())
+        place.file = DataFileName();
+    place.startTime = m_MeasData.dwStartTime;
+    return place;
+}
+
+void CMeasControl::GiveMarkerText(const SMarkerPlace& place, const QString& text)
+{
+    if (!MeasWorkerActive() || !LaunchMeasWorker([this, place, text] {
+            RunOnUi([&] { GiveMarkerTextAtTurn(place, text); });
+        }))
+        GiveMarkerTextAtTurn(place, text);
+}
+
+void CMeasControl::GiveMarkerTextAtTurn(const SMarkerPlace& place, const QString& text)
+{
+    if (m_nStops.load() == place.stops) {
+        // Its measurement still records: the kernel writes the text behind the marker.
+        SetMarkerText(place.index, text);
+        return;
+    }
+    // Stopped meanwhile: the kernel writes no more into that file (an automatic restart's next
+    // measurement has files of its own), so the text is appended to it; the list, until it is
+    // cleared for the next measurement, still shows that measurement's markers.
+    if (m_nMarkerLists == place.lists && place.index >= 0 && place.index < m_arrMarkerText.size())
+        m_arrMarkerText[place.index] = text;
+    if (text.isEmpty() || place.file.isEmpty())
+        return;
+    CFileException e;
+    if (!CFileHeaders::AppendMarkerText(place.file, place.startTime, uint32_t(place.index), text, &e))
+        FileError(place.file, e);
 }
 
 int CMeasControl::NewTimeMarker(LONG* time)
@@ -1090,4 +1132,5 @@ void CMeasControl::DoStopSystem()
     CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !record.dwNoData, !record.dwNoSdo,
                                       &g_nNumDataFile, &g_nNumSdoFile);
     m_bPaused = 0;
+    ++m_nStops;
 }

@@ -257,6 +257,23 @@ public:
     void InsertMarker(const QString& text);
     // The text of time marker index; empty beyond the list.
     QString GetMarkerText(int index) const;
+    // Where a marker was set: its number, the measurement it marks (the stops and the clearings of
+    // the marker list so far) and that measurement's data file (empty without one) with its start.
+    struct SMarkerPlace {
+        int index = -1;
+        int64_t stops = 0;
+        int64_t lists = 0;
+        QString file;
+        uint32_t startTime = 0;
+    };
+    // The operator's text for a marker set before the text dialog opened (user-interface thread).
+    // The dialog's loop serves the frame's notices: when a stop (a limit, a device, an automatic
+    // restart) has ended the marker's measurement meanwhile, the text goes to the marker in that
+    // measurement's file, appended behind its records, and the list keeps it only while it still
+    // is that measurement's; a file that cannot take it is reported. A measurement worker still in
+    // line when the text comes (the one ending the measurement, perhaps) is waited for: the text
+    // takes its turn after it.
+    void GiveMarkerText(const SMarkerPlace& place, const QString& text);
 
     // ---- members ----
     // The measurement record belongs to the user-interface thread: the frame's windows, commands
@@ -407,4 +424,12 @@ private:
     // The heads of the open files are written: their measurement has started (the line's thread's).
     bool m_bDataStarted = false;
     bool m_bSdoStarted = false;
+    // The stops run so far (each ends the measurement the kernel recorded, its files closed), and
+    // the clearings of the marker list (user-interface thread): a marker's text given later knows
+    // whether its measurement still records, and whether the list is still its.
+    std::atomic<int64_t> m_nStops{0};
+    int64_t m_nMarkerLists = 0;
+    // The marker's place as the command sets it (user-interface thread), and its text given there.
+    SMarkerPlace MarkerPlace() const;
+    void GiveMarkerTextAtTurn(const SMarkerPlace& place, const QString& text);
 };

@@ -421,6 +421,9 @@ public:
     // Time marker at the current block time; its seconds minus the start seconds.
     LONG InsertTimeMarker(DWORD number);
     void InsertMarkerText(const QString& text, DWORD number);
+    // The text-marker record of marker number: the text in the record's fixed text field, its
+    // last byte 0 (the one layout both the writer here and an append to a closed file use).
+    static TAG_MARKER_TEXT MarkerTextRecord(const QString& text, DWORD number);
     static double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3);
 
     QFile* m_pDataFile = nullptr;

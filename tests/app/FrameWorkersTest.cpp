@@ -8,11 +8,20 @@
 #include "FrameHarness.h"
 #include "MeasFiles.h"
 #include "NotifyDispatcher.h"
+#include "PdfPrinter.h"
+#include "PlateLocation.h"
 
+#include "calibration/ClbStrings.h"
+#include "calibration/VelocityHistWnd.h"
+#include "calibration/VelocityMeas.h"
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
 #include "desk/AlarmEditDlg.h"
 #include "desk/AlarmMan.h"
+#include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/PageMan.h"
+#include "desk/PrintSetupDlg.h"
 #include "kernel/AlarmRecord.h"
 #include "kernel/hardware/ChanRecord.h"
 #include "kernel/hardware/ChanRecordRules.h"
@@ -20,11 +29,16 @@
 #include "kernel/hardware/HardBlocks.h"
 #include "kernel/hardware/ProfileRecord.h"
 #include "kernel/setup/ProfileDlg.h"
+#include "location/LocSetupData.h"
+#include "location/LocStrings.h"
 #include "platform/MsgBox.h"
+#include "views/MyWnd.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace
 {
@@ -224,10 +238,11 @@ protected:
         return n;
     }
 
-    // The measurement of one minute that restarts at its end, as the operator sets it up.
-    void AnswerRepeatingMinute()
+    // The measurement of one minute that restarts at its end (or, repeat false, ends there), as
+    // the operator sets it up.
+    void AnswerRepeatingMinute(bool repeat = true)
     {
-        answer = [](QWidget* w) {
+        answer = [repeat](QWidget* w) {
             auto* meas = qobject_cast<CMeasSumm*>(w);
             if (!meas)
                 return false;
@@ -239,8 +254,8 @@ protected:
                 box->click();
             qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
             qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
-            if (auto* repeat = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); !repeat->isChecked())
-                repeat->click();
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); box->isChecked() != repeat)
+                box->click();
             qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
             return true;
         };
@@ -830,6 +845,488 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         row.check();
         EXPECT_EQ(frame->RunningWorkers(), 0);
         ExpectEveryFileReadable();
+        EXPECT_EQ(watcher.unanswered, 0);
+    }
+}
+
+namespace
+{
+
+// A window of the frame held open while the frame serves a notice in its loop, then answered: the
+// frame brought to the state, the window opened (a dialog the watcher meets, a question, or the
+// first file prompt), what is served while it is open, the answer (a dialog is answered by it; a
+// question takes the button it returns; a file prompt the files it gives), and the checks of what
+// the answer did.
+struct SHeldWindow {
+    const char* name;
+    std::function<void()> bring;
+    std::function<bool(QWidget*)> window; // the dialog held open; null: the question below
+    QString question;                     // empty with neither: the file prompt
+    std::function<void()> open;
+    std::function<void()> serve;
+    std::function<int(QWidget*)> answer;
+    std::function<void()> check;
+    std::function<QStringList()> files = {}; // the file prompt's answer
+};
+
+} // namespace
+
+// The frame's own windows held open while the frame serves a notice, then answered, each acting on
+// what stands at the answer:
+// - «Печать...» whose set-up is open when the channel-count notice at the end of a new measurement's
+//   set-up closes a location or a velocity measurement (their windows deleted) prints the windows
+//   still there and names those it could not print;
+// - «Выход» answered once an automatic restart has started the next measurement is refused as
+//   while a measurement runs, and the measurement's files are completed by its stop;
+// - a marker's text typed while the measurement it marks stops (its limit, or an automatic
+//   restart, answered while the restart's worker runs or once the next measurement runs) reaches
+//   the marker in that measurement's file and in no other; a file that went away is reported;
+// - the header of the running measurement shown across its stop or its automatic restart leaves
+//   the record as they left it (the next stop writes the restarted measurement's own record);
+// - the page manager open while the count closes the location applies its pages to the windows
+//   left;
+// - a stored-data view, a data or oscillogram export or a recovery whose file prompt is answered
+//   after the restart's devices have logged in and the next measurement runs does nothing and says
+//   why.
+TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer_Frame)
+{
+    const QString pdf = root + QStringLiteral("out.pdf");
+    const QString missingLocation = zk::LoadString(zk::locstr::MISSING_CHANNELS);
+    const QString missingVelocity = zk::LoadString(clbrun::IDS_MISSING_CHANNELS);
+    const QString velocityNotSaved = zk::LoadString(clbrun::IDS_VEL_NOT_SAVED);
+    const QString askExit = zk::LoadString(ids::IDS_ASK_EXIT);
+    const QString runningNoExit = zk::LoadString(ids::IDS_RUNNING_NO_EXIT);
+    const QString crack = QStringLiteral("Трещина");
+
+    // The configuration of two boards of 8 channels, on the one board the devices have: the set-up
+    // of the next measurement ends with a count of 8.
+    const auto sixteenChannels = [&] {
+        answer = [](QWidget* w) { return FinishWizard(w, 2, 0, 1); };
+        Command(cmd::ID_CREATE_CONFIG);
+        answer = nullptr;
+        ASSERT_EQ(kernel->H_GetMaxChannel(), 16u);
+    };
+    // The plate with its third sensor on channel 12, opened.
+    const auto locationOnTwelve = [&] {
+        CGroup plate = PlateGroup();
+        plate.m_aPoints[2].nChannel = 12;
+        plate.m_aTriads[0].nChannel[2] = 12;
+        CLocSetupData setup(1, 0, {QStringLiteral("1")});
+        setup.m_pGroups = {plate};
+        const QString path = root + QStringLiteral("planar.lfg");
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        ASSERT_EQ(frame->LocFileOpen(path, 0), 1) << qPrintable(boxes.texts.join('|'));
+        ASSERT_TRUE(frame->IsLocationOpen());
+    };
+    // The velocity between channel 12 and channel 0.
+    QString velocityTitle;
+    const auto velocityOnTwelve = [&] {
+        answer = [](QWidget* w) { return AnswerVelocityDialog(w, 12); };
+        Command(cmd::ID_NEW_VELOCITY);
+        answer = nullptr;
+        ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join('|'));
+        auto* hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+        ASSERT_NE(hist, nullptr);
+        velocityTitle = hist->GetTitle();
+    };
+    // The printer writes the PDF file without asking; two windows of the desktop stay whatever
+    // the count.
+    const auto intoPdf = [&] {
+        for (int type : {7, 8})
+            frame->ShowWindowType(type, 1);
+        QFile::remove(pdf);
+        PrintIntoPdf(frame->Printer());
+        frame->Printer()->setOutputFileName(pdf);
+    };
+    const auto isPrintSetup = [](QWidget* w) { return qobject_cast<CPrintSetupDlg*>(w) != nullptr; };
+    const auto printAll = [](QWidget* w) {
+        auto* setup = qobject_cast<CPrintSetupDlg*>(w);
+        qobject_cast<QPushButton*>(setup->Control(CPrintSetupDlg::IDC_CHOOSE_ALL))->click();
+        qobject_cast<QPushButton*>(setup->Control(IDOK))->click();
+        return IDOK;
+    };
+    // «Новое измерение» on the stopped system; «Печать...» once the parameters are given, its
+    // set-up held open until the new measurement is prepared and its count notice answered.
+    int dataWindows = -1;
+    const auto printDuringNewMeasurement = [&] {
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_TRUE(frame->MeasWorkerActive());
+        ASSERT_TRUE(Enabled(cmd::ID_PRINT));
+        Command(cmd::ID_PRINT);
+    };
+    const auto untilPrepared = [&] {
+        ASSERT_TRUE(Run([&] { return Settled() && Enabled(cmd::ID_START); }));
+        ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dataWindows = 0;
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            dataWindows += qobject_cast<CMyWnd*>(sub->widget()) ? 1 : 0;
+    };
+    // A sheet for each window still there; the operator learns which chosen window was not printed.
+    const auto printedWhatStands = [&](const QString& question, const QString& closed) {
+        EXPECT_EQ(dataWindows, 2);
+        EXPECT_EQ(PdfPages(pdf), dataWindows);
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_EQ(boxes.texts.first(), question);
+        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Ошибка печати: не напечатаны окна:\n")))
+            << qPrintable(boxes.texts.last());
+        EXPECT_TRUE(boxes.texts.last().contains(closed)) << qPrintable(boxes.texts.last());
+    };
+
+    // The measurement of a minute restarting at its end (or ending there), started, and what it
+    // has reached when the window opens.
+    const auto minute = [&](bool repeat, uint64_t run) {
+        AnswerRepeatingMinute(repeat);
+        ASSERT_TRUE(Prepare());
+        ASSERT_TRUE(Start());
+        Pass(run);
+    };
+    const auto restartedRuns = [&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() == DataFile(2);
+    };
+    const auto untilRestarted = [&] {
+        ASSERT_TRUE(RunNeverIdlyBusy(restartedRuns));
+        Pass(1000000);
+    };
+    // The restart's worker has stopped the first measurement: the devices log in again for the
+    // next, whose files are made.
+    const auto restartLogsIn = [&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() == DataFile(2);
+    };
+
+    // The marker's text typed and confirmed.
+    const auto isMarker = [](QWidget* w) { return qobject_cast<CMarkerTextDlg*>(w) != nullptr; };
+    const auto typeCrack = [&](QWidget* w) {
+        auto* marker = qobject_cast<CMarkerTextDlg*>(w);
+        marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(crack);
+        marker->findChild<QPushButton*>(QString::number(IDOK))->click();
+        return IDOK;
+    };
+    // The texts of a stored file's markers, as the frame reads them back when it opens the file.
+    const auto markerTexts = [&](const QString& path) {
+        answer = [](QWidget* w) {
+            if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+                head->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            return false;
+        };
+        chooseFile = [path](bool open, const QString&) { return open ? path : QString(); };
+        Command(cmd::ID_DATA_OPEN);
+        chooseFile = nullptr;
+        answer = nullptr;
+        EXPECT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile && frame->m_strDataFile == path; }))
+            << qPrintable(path);
+        return frame->m_arrMarkerText;
+    };
+    const auto stopAndReadBack = [&](const QStringList& first, int files) {
+        if (kernel->GetSystemState() != SYS_STOPPED)
+            ASSERT_TRUE(Stop());
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        for (int n = 1; n <= files; ++n)
+            EXPECT_TRUE(Complete(DataFile(n))) << n;
+        ExpectEveryFileReadable();
+        EXPECT_EQ(markerTexts(DataFile(1)), first);
+        if (files >= 2) {
+            EXPECT_TRUE(markerTexts(DataFile(2)).isEmpty());
+        }
+    };
+
+    // A stored file's header accepted; the operator's reason when a measurement began meanwhile.
+    const auto acceptHeader = [](QWidget* w) {
+        if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+            head->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        }
+        return false;
+    };
+    const auto notOpened = [](const QString& path) {
+        return zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(path);
+    };
+    QString barTitle;
+    // «Менеджер страниц»: a second page with the bar window on it, OK.
+    const auto isPageMan = [](QWidget* w) { return qobject_cast<CPageMan*>(w) != nullptr; };
+    const auto barOnASecondPage = [&](QWidget* w) {
+        auto* pages = qobject_cast<CPageMan*>(w);
+        int bars = -1;
+        for (int i = 0; i < pages->m_Model.WindowCount(); ++i)
+            if (pages->m_Model.Window(i).title == barTitle)
+                bars = i;
+        EXPECT_GE(bars, 0);
+        pages->m_Model.AddToPage(pages->m_Model.AddPage(QStringLiteral("Вторая")), {bars});
+        pages->accept();
+        return IDOK;
+    };
+    const auto isHeader = [](QWidget* w) { return qobject_cast<CMeasHdrShow*>(w) != nullptr; };
+    // The record of a stored data file.
+    const auto recordOf = [](const QString& path) { return ReadMeasFile(path, true).rec; };
+
+    const SHeldWindow rows[] = {
+        {"PrintWhileTheCountClosesTheLocation",
+         [&] {
+             sixteenChannels();
+             locationOnTwelve();
+             intoPdf();
+         },
+         isPrintSetup, {}, printDuringNewMeasurement, untilPrepared, printAll,
+         [&] {
+             EXPECT_EQ(boxes.texts.size(), 2) << qPrintable(boxes.texts.join('|'));
+             EXPECT_FALSE(frame->IsLocationOpen());
+             printedWhatStands(missingLocation, QStringLiteral("Plate - "));
+         }},
+        {"PrintWhileTheCountClosesTheVelocityMeasurement",
+         [&] {
+             sixteenChannels();
+             velocityOnTwelve();
+             intoPdf();
+         },
+         isPrintSetup, {}, printDuringNewMeasurement, untilPrepared, printAll,
+         [&] {
+             ASSERT_EQ(boxes.texts.size(), 3) << qPrintable(boxes.texts.join('|'));
+             EXPECT_EQ(boxes.texts[1], velocityNotSaved);
+             EXPECT_EQ(frame->GetVelocityMeas(), nullptr);
+             printedWhatStands(missingVelocity, velocityTitle);
+         }},
+        {"ExitAnsweredOnceTheRestartedMeasurementRuns",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+         },
+         nullptr, askExit, [&] { Command(cmd::ID_APP_EXIT); }, untilRestarted, [](QWidget*) { return IDYES; },
+         [&] {
+             EXPECT_EQ(boxes.texts.filter(runningNoExit).size(), 1) << qPrintable(boxes.texts.join('|'));
+             EXPECT_TRUE(frame->isVisible());
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+             ASSERT_NE(frame->m_pDataFile, nullptr);
+             EXPECT_EQ(frame->m_pDataFile->fileName(), DataFile(2));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(1)));
+             EXPECT_TRUE(Complete(DataFile(2)));
+             ExpectEveryFileReadable();
+         }},
+        {"MarkerTextTypedUntilTheRestartedMeasurementRuns",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); }, untilRestarted,
+         typeCrack, [&] { stopAndReadBack({crack}, 2); }},
+        {"MarkerTextTypedWhileTheRestartsWorkerRuns",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             ASSERT_TRUE(Run([&] { return frame->MeasWorkerActive() && frame->m_arrMarkerText.isEmpty(); }));
+         },
+         typeCrack,
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(restartedRuns));
+             Pass(1000000);
+             stopAndReadBack({crack}, 2);
+         }},
+        {"MarkerTextTypedAcrossTheLimitsStop",
+         [&] { minute(false, 50000000); }, isMarker, {},
+         [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(
+                 [&] { return kernel->GetSystemState() == SYS_STOPPED && frame->RunningWorkers() == 0; }));
+         },
+         typeCrack,
+         [&] {
+             // The next measurement's file gets no text of it.
+             ASSERT_FALSE(Measure(12000000).isEmpty());
+             stopAndReadBack({crack}, 2);
+         }},
+        {"MarkerTextForAFileThatWentAway",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             untilRestarted();
+             ASSERT_TRUE(QFile::remove(DataFile(1)));
+             boxes.Clear();
+         },
+         typeCrack,
+         [&] {
+             // The operator learns that the text was not written, and where.
+             ASSERT_EQ(boxes.texts.size(), 1) << qPrintable(boxes.texts.join('|'));
+             EXPECT_TRUE(boxes.texts[0].contains(DataFile(1))) << qPrintable(boxes.texts[0]);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(2)));
+         }},
+        {"HeaderShownUntilTheRestartedMeasurementRuns",
+         [&] { minute(true, 1000000); }, isHeader, {},
+         [&] { Command(cmd::ID_SHOW_HEADER); }, untilRestarted,
+         [](QWidget* w) {
+             w->findChild<QPushButton*>(QString::number(IDOK))->click();
+             return IDOK;
+         },
+         [&] {
+             // The record is the restarted measurement's: its stop writes it into its own file.
+             EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szDataFile, 255), DataFile(2));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(1)));
+             EXPECT_TRUE(Complete(DataFile(2)));
+             const TAG_MEAS_HEADER first = recordOf(DataFile(1)), second = recordOf(DataFile(2));
+             EXPECT_EQ(CopyAnsiToWide(second.szDataFile, 255), DataFile(2));
+             EXPECT_GT(second.dwStartTime, first.dwStartTime);
+             EXPECT_GE(second.dwStartTime, first.dwStopTime);
+         }},
+        {"HeaderShownAcrossTheLimitsStop",
+         [&] { minute(false, 50000000); }, isHeader, {}, [&] { Command(cmd::ID_SHOW_HEADER); },
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(
+                 [&] { return kernel->GetSystemState() == SYS_STOPPED && frame->RunningWorkers() == 0; }));
+         },
+         [](QWidget* w) {
+             static_cast<QDialog*>(w)->reject();
+             return IDCANCEL;
+         },
+         [&] {
+             // The record keeps what the stop wrote, as the file does.
+             EXPECT_TRUE(Complete(DataFile(1)));
+             const TAG_MEAS_HEADER stored = recordOf(DataFile(1));
+             EXPECT_EQ(frame->m_MeasData.dwStopTime, stored.dwStopTime);
+             EXPECT_EQ(frame->m_MeasData.dwHitTotal, stored.dwHitTotal);
+             EXPECT_EQ(frame->m_MeasData.dwStopReason, stored.dwStopReason);
+         }},
+        {"PagesWhileTheCountClosesTheLocation",
+         [&] {
+             sixteenChannels();
+             locationOnTwelve();
+             for (int type : {7, 8})
+                 frame->ShowWindowType(type, 1);
+             barTitle = frame->FindWindowByType(7)->GetTitle();
+         },
+         isPageMan, {},
+         [&] {
+             Command(cmd::ID_NEW_MEAS);
+             ASSERT_TRUE(frame->MeasWorkerActive());
+             Command(cmd::ID_PAGE_MAN);
+         },
+         untilPrepared, barOnASecondPage,
+         [&] {
+             EXPECT_FALSE(frame->IsLocationOpen());
+             ASSERT_EQ(frame->Pages().Count(), 2u);
+             EXPECT_EQ(frame->FindWindowByType(7)->IsOnPage(1), 1);
+             EXPECT_NE(frame->FindWindowByType(8)->IsOnPage(1), 1);
+         }},
+        {"StoredDataViewChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_FILTER_VIEW));
+             answer = acceptHeader;
+         },
+         nullptr, {}, [&] { Command(cmd::ID_FILTER_VIEW); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_EQ(frame->m_nFilterViews, 0);
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1)}; }},
+        {"DataExportChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_EXPORT_DATA));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_EXPORT_DATA); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_FALSE(QFile::exists(root + QStringLiteral("vessel#01_zkd.txt")));
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1), root + QStringLiteral("vessel#01_zkd.txt")}; }},
+        {"OscillogramExportChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_EXPORT_OSC));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_EXPORT_OSC); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_FALSE(QFile::exists(root + QStringLiteral("vessel#01_osc.txt")));
+             ASSERT_FALSE(boxes.texts.isEmpty());
+             EXPECT_EQ(boxes.texts.last(), notOpened(root + QStringLiteral("vessel#01.osc")))
+                 << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] {
+             return QStringList{root + QStringLiteral("vessel#01.osc"), root + QStringLiteral("vessel#01_osc.txt")};
+         }},
+        {"RecoveryChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_RECOVER_AND_SORT));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_RECOVER_AND_SORT); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1)}; }},
+    };
+
+    bool first = true;
+    for (const SHeldWindow& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!first) {
+            // A new frame on a new system for every row.
+            TearDown();
+            for (const QString& name : QDir(root).entryList(QDir::Files))
+                QFile::remove(root + name);
+            SetUp();
+        }
+        first = false;
+        row.bring();
+        if (HasFatalFailure())
+            return;
+        boxes.Clear();
+        bool held = false;
+        const std::function<bool(QWidget*)> before = answer;
+        answer = [&](QWidget* w) {
+            if (row.window && !held && row.window(w)) {
+                held = true;
+                row.serve();
+                row.answer(w);
+                return true;
+            }
+            return before && before(w);
+        };
+        const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+            if (row.window || held || row.question.isEmpty() || r.text != row.question)
+                return recorder(r);
+            held = true;
+            row.serve();
+            return row.answer(nullptr);
+        });
+        // The first file prompt, when neither a dialog nor a question is held, takes the first of
+        // the row's files; a later one the last of them.
+        const bool prompt = !row.window && row.question.isEmpty();
+        const auto file = [&]() -> QString {
+            if (!prompt)
+                return QString();
+            if (held)
+                return row.files().last();
+            held = true;
+            row.serve();
+            return row.files().first();
+        };
+        chooseFile = [&](bool, const QString&) { return file(); };
+        chooseFiles = [&](const QString&) {
+            const QString chosen = file();
+            return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+        };
+        row.open();
+        platform::SetMessageBoxHandler(recorder);
+        answer = before;
+        chooseFile = nullptr;
+        chooseFiles = nullptr;
+        ASSERT_TRUE(held);
+        if (HasFatalFailure())
+            return;
+        row.check();
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(watcher.unanswered, 0);
     }
 }
