@@ -137,8 +137,14 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
     }
     {
         std::lock_guard line(m_LineLock);
-        if (busy)
+        if (busy) {
             ++m_nBusyWorkers;
+            // On a stopped system no clock or alarm would stand: it is busy from now on, so that
+            // what checks the kernel's state alone (the wizard's end, a device failure's handling)
+            // already finds the start or stop asked for.
+            if (m_pMeasKernel->GetSystemState() == SYS_STOPPED)
+                m_pMeasKernel->SetSystemState(SYS_BUSY);
+        }
         if (m_bLineRunning) {
             // Its turn comes on the line's thread once the workers before it have returned.
             m_MeasLine.push_back(std::move(fn));
@@ -153,8 +159,10 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
         {
             std::lock_guard line(m_LineLock);
             m_bLineRunning = false;
-            if (busy)
+            if (busy) {
                 --m_nBusyWorkers;
+                EndBusyLocked();
+            }
         }
         --m_nMeasWorkers;
         --m_nRunningWorkers;
@@ -177,9 +185,14 @@ bool CMeasControl::StoppedWithWorker()
 void CMeasControl::EndBusyLocked()
 {
     // Running comes back with its pause flag, which the busy state left as it was.
+    // A stopped system with a start or stop still in line stays busy until that one's end.
     IMeasKernel& k = *m_pMeasKernel;
-    if (k.GetSystemState() == SYS_BUSY)
-        k.SetSystemState(k.DevicesRunning() ? SYS_RUNNING : SYS_STOPPED);
+    if (k.GetSystemState() != SYS_BUSY)
+        return;
+    if (k.DevicesRunning())
+        k.SetSystemState(SYS_RUNNING);
+    else if (m_nBusyWorkers.load() == 0)
+        k.SetSystemState(SYS_STOPPED);
 }
 
 bool CMeasControl::RestartPending() const
