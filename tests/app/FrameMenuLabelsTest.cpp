@@ -18,6 +18,8 @@
 #include "location/LocStrings.h"
 #include "location/setup/LinearLocSetupDlg.h"
 
+#include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <deque>
@@ -91,6 +93,25 @@ protected:
         wnd->Tree()->setCurrentItem(item);
         wnd->OnOpen();
     }
+    // When ZK_SHOTS names a folder: the Location menu opened under the menu bar, and a picture of
+    // the frame with it.
+    void Shot(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZK_SHOTS");
+        QMenu* menu = frame->Menu()->Popup(frame->Menu()->PopupOffset() + 3);
+        if (folder.isEmpty() || !menu)
+            return;
+        QDir().mkpath(folder);
+        answer = [menu](QWidget* w) { return w == menu; }; // left open for the picture
+        frame->menuBar()->setActiveAction(menu->menuAction());
+        for (int i = 0; i < 20; ++i)
+            Idle();
+        QScreen* screen = frame->screen();
+        screen->grabWindow(0).save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        menu->close();
+        answer = nullptr;
+        Idle();
+    }
     // The label of a command's item, and the one expected: with the hot key's name when the row
     // has keys.
     std::string Shown(uint32_t command) const { return A(command)->text().toStdString(); }
@@ -119,9 +140,10 @@ TEST_P(MenuLabels, FollowWhatIsOpen)
         const TAGHotKey keys[2] = {{0x76, CHotKeyTable::HOTKEYF_CONTROL, zk::locstr::CMD_LOCATION},
                                    {0x77, CHotKeyTable::HOTKEYF_CONTROL, clbrun::CMD_NEW_VELOCITY}};
         kernel->UpdateConfigBlock(CHotKeyTable::kBlockId, keys, sizeof keys);
-        QApplication::setActiveWindow(frame.get());
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
         frame->InitHotKeys();
-        frame->OnActivateApp(true);
     }
     // The settings as they stand, saved for the step that opens them.
     chooseFile = [cfg](bool open, const QString&) { return open ? QString() : cfg; };
@@ -213,6 +235,7 @@ TEST_P(MenuLabels, FollowWhatIsOpen)
               Label(row.velocityAfter ? clbrun::IDS_EDIT_VELOCITY : clbrun::IDS_NEW_VELOCITY, "Ctrl+F8"));
     EXPECT_EQ(Shown(zk::locstr::CMD_CLOSE_LOCATION), "Закрыть локацию");
     EXPECT_EQ(Shown(clbrun::CMD_CLOSE_VELOCITY), "Закрыть измерение скорости");
+    Shot(row.name);
 
     // The velocity command does what its label says: the dialog opens on the open measurement's
     // sensors, or on none for a new one.
