@@ -723,6 +723,8 @@ public:
     // One command's assignment (or its absence) made to take effect; false when its key could
     // not be made a shortcut.
     bool ApplyHotKey(uint32_t command);
+    // The name of the command's key in force put after the label its item was just given.
+    void ShowHotKeyName(uint32_t command);
     void ClearHotKeys();
     // Block 31 in and out.
     void InitHotKeys();

@@ -284,14 +284,20 @@ void CMainFrame::FillRecentMenus()
 
 void CMainFrame::RelabelMenu()
 {
-    if (m_pMenu)
-        m_pMenu->RelabelMenu();
+    if (!m_pMenu)
+        return;
+    m_pMenu->RelabelMenu();
+    // The labels that follow what is open (a location, a velocity measurement) as it stands.
+    for (const auto& [module, ids] : m_Modules)
+        module->RelabelMenu();
 }
 
 void CMainFrame::SetMenuItemText(UINT command, UINT stringId)
 {
-    if (m_pMenu)
-        m_pMenu->SetMenuItemText(command, stringId);
+    if (!m_pMenu)
+        return;
+    m_pMenu->SetMenuItemText(command, stringId);
+    ShowHotKeyName(command);
 }
 
 int CMainFrame::IsFileReadingIdle() const

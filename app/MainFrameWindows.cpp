@@ -451,8 +451,9 @@ int CMainFrame::RestoreState()
     InitAlarms();
     m_GDIContainer.LoadFonts();
     RestoreSyncView();
-    InitHotKeys();
+    // The labels first: the hot keys registered then put their names after them.
     RelabelMenu();
+    InitHotKeys();
     InitAmpCrit();
     InitGbtCrit();
     InitJbtCrit();

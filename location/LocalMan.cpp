@@ -221,8 +221,7 @@ bool CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     m_bReloading = 0;
     if (reloaded)
         ReportFilterFiles();
-    if (fresh)
-        m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
+    ShowMenuLabel();
     return true;
 }
 
@@ -260,8 +259,11 @@ int CLocalMan::OpenLocation(const QString& path, int interactive)
             return 0;
     }
     DeleteGroups();
-    if (setup.GroupCount() == 0)
+    if (setup.GroupCount() == 0) {
+        // A file without groups closes the open location.
+        ShowMenuLabel();
         return 0;
+    }
     return BuildFromSetup(setup, nullptr, true, channels) ? 1 : 0;
 }
 
@@ -413,10 +415,15 @@ void CLocalMan::CloseLocation()
     QuerySaveLocation();
     DeleteGroups();
     m_Env.ClearEventHits();
-    m_Env.SetMenuItemText(CMD_LOCATION, NEW_LOCATION);
+    ShowMenuLabel();
     m_Env.FillGroupCombo();
     --m_nAsking;
     TakeWaitingCount();
+}
+
+void CLocalMan::ShowMenuLabel()
+{
+    m_Env.SetMenuItemText(CMD_LOCATION, m_bLocOpen ? EDIT_LOCATION : NEW_LOCATION);
 }
 
 void CLocalMan::QuerySaveLocation()

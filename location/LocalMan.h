@@ -62,6 +62,9 @@ public:
     // open (at a channel-count question) is not built again: 0 then.
     int EditLocalCfg(int saveOnly);
     void CloseLocation();
+    // The location command's label as what stands: «Изменить локацию» while a location is open,
+    // «&Новая локация» while none is.
+    void ShowMenuLabel();
     // Offers to save a changed location; the changed flag is cleared only when the location was
     // written, or when the operator chose not to save it. A channel-count change that comes while
     // it asks is taken once it has been answered.

@@ -140,11 +140,12 @@ int CVelocityModule::New(const QString& path)
 
 int CVelocityModule::Built(const CVelocityDlg& dlg, uint32_t count, bool fresh)
 {
-    if (!Build(dlg.m_Set, count))
+    const bool built = Build(dlg.m_Set, count);
+    // Settings refused by the build leave no measurement: the one they were to replace is gone.
+    RelabelMenu();
+    if (!built)
         return 0;
     m_bModified = dlg.m_Set.m_bModified;
-    if (fresh)
-        m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     // The kernel's notices are served while the dialog is open: a channel count that changed
     // meanwhile is taken now, and a sensor the system no longer has is asked about («Нет» closes
     // the measurement just made).
@@ -207,6 +208,12 @@ bool CVelocityModule::QueryClose()
 {
     QuerySave();
     return !(IsOpen() && m_bModified);
+}
+
+void CVelocityModule::RelabelMenu()
+{
+    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY,
+                               IsOpen() ? clbrun::IDS_EDIT_VELOCITY : clbrun::IDS_NEW_VELOCITY);
 }
 
 void CVelocityModule::QuerySave()
@@ -293,7 +300,7 @@ void CVelocityModule::Close()
     Delete();
     m_pSet.reset();
     ++m_nCloseSerial;
-    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+    RelabelMenu();
     --m_nAsking;
     TakeWaitingCount();
 }

@@ -53,6 +53,8 @@ public:
     // desktop afterwards). False (the frame stays) when the operator chose to save and no file
     // was written.
     bool QueryClose() override;
+    // The velocity command reads «Изменить измерение скорости» again while a measurement is open.
+    void RelabelMenu() override;
 
     bool IsOpen() const { return m_pVelocity != nullptr; }
     CVelocityMeas* Measurement() const { return m_pVelocity.get(); }

@@ -67,6 +67,11 @@ bool CLocationModule::QueryClose()
     return !(IsOpen() && m_pMan->IsModified());
 }
 
+void CLocationModule::RelabelMenu()
+{
+    m_pMan->ShowMenuLabel();
+}
+
 // ---- the commands ---------------------------------------------------------------------------------
 
 void CLocationModule::NewOrEdit()
