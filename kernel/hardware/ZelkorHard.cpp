@@ -62,6 +62,17 @@ uint32_t CZelkorHard::ChannelCount() const
     return std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
 }
 
+std::vector<CChannel*> CZelkorHard::ChannelList() const
+{
+    std::shared_lock lock(m_ChannelsLock);
+    const size_t count = std::min<size_t>(m_nMaxChannel, m_Channels.size());
+    std::vector<CChannel*> list;
+    list.reserve(count);
+    for (size_t c = 0; c < count; ++c)
+        list.push_back(m_Channels[c].get());
+    return list;
+}
+
 const CChannel* CZelkorHard::Chan(int64_t channel) const
 {
     const CChannel* ch = GetChannel(channel);

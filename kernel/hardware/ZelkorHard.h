@@ -542,6 +542,9 @@ public:
     uint32_t GetMaxChannel() const { return m_nMaxChannel; }
     // The channels that exist of the count: the count and the list read together.
     uint32_t ChannelCount() const;
+    // The channels that exist, read under the list lock: what a worker works through while a
+    // device set-up may replace the list (the replaced channels live on, retired, while it runs).
+    std::vector<CChannel*> ChannelList() const;
     int32_t GetChannelGain(int64_t channel) const;
     float GetChannelDadc(int64_t channel) const;
     uint32_t GetChannelThresh(int64_t channel) const;

@@ -344,6 +344,12 @@ void CZelkorHard::RestoreChannels()
     // present channels and profiles are the workstation's own and stay.
     if (m_SavedChannels.empty() && m_SavedProfiles.IsEmpty())
         return;
+    // The devices' work (a filter loading into the modules, a set-up, a round of channel commands)
+    // works through the present channels: it ends first, and no set-up starts until the channels
+    // are back. The program's windows go on meanwhile.
+    const CChannelReplacement replacing(*this);
+    if (m_SavedChannels.empty() && m_SavedProfiles.IsEmpty())
+        return;
     const uint32_t before = m_nMaxChannel;
     // The profiles and the channels change together while the window thread reads a channel's
     // record of the current profile: both under the settings lock its readers hold.
