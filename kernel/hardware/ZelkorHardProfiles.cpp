@@ -385,8 +385,13 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
 {
     if (!m_pDialogs)
         return false;
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels the sheet is opened on: a new measurement that puts the workstation's channels
+    // back, or a device set-up that makes them anew, may replace them while it is open (its modal
+    // loop serves the window thread's calls).
+    const uint32_t set = m_nChannelSet.load();
+    const uint32_t channels = ChannelCount();
     CHardDialogs::SChannelSheet io;
+    io.nChannelSet = set;
     io.nPage = page;
     io.nMode = mode;
     io.bProfile = records ? 1 : 0;
@@ -395,11 +400,10 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
         // The sheet's copy is taken under the settings lock: a measurement's preparation on its
         // worker changes the records in force meanwhile. The sheet runs without it.
         const auto settings = CChannel::LockSettings();
-        for (uint32_t c = 0; c < channels; ++c)
-            io.records.push_back(records
-                                     ? records[c]
-                                     : (m_Channels[c] && m_Channels[c]->HasRecords() ? m_Channels[c]->Rec()
-                                                                                     : TAGChanRecord{}));
+        for (uint32_t c = 0; c < channels; ++c) {
+            const CChannel* ch = records ? nullptr : Chan(c);
+            io.records.push_back(records ? records[c] : (ch ? ch->Rec() : TAGChanRecord{}));
+        }
     }
     if (!m_pDialogs->ChannelSheet(io))
         return false;
@@ -408,6 +412,10 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
         std::copy_n(io.records.begin(), std::min<size_t>(io.records.size(), channels), records);
         return true;
     }
+    // Channels replaced meanwhile: the sheet's records describe what no longer stands, and none of
+    // them is put on the channels there are now.
+    if (m_nChannelSet.load() != set || ChannelCount() != channels)
+        return false;
     ApplyChannelSetup(io.records, io.inputNames, io.autoThresh, 1, mode);
     return true;
 }
