@@ -472,7 +472,7 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
             },
             button(IDOK),
             [&] {
-                ASSERT_EQ(boxes.texts.size(), 2);
+                ASSERT_EQ(boxes.texts.size(), 2) << qPrintable(boxes.texts.join('|'));
                 EXPECT_EQ(boxes.texts[1], QString::fromLatin1(clbrun::TXT_NO_EMITTER));
                 ASSERT_TRUE(Run([&] { return CalibrationIdle(); }));
                 EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
