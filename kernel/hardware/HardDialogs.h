@@ -43,6 +43,9 @@ public:
         std::vector<TAGChanRecord> records;
         QStringList inputNames;
         int bProfile = 0; // the records are a profiles dialog's buffer: the sheet's Apply does nothing
+        // The hardware manager's channel set the records were taken from (CZelkorHard::m_nChannelSet):
+        // a set replaced while the sheet is open takes none of them.
+        uint32_t nChannelSet = 0;
     };
     virtual bool ChannelSheet(SChannelSheet& io) = 0;
     // A module report changed a channel's capability block (and, unless keepSelection, its record);

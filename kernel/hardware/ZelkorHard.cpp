@@ -45,7 +45,7 @@ void CZelkorHard::SetGeneralDefaults()
 {
     const QString names[4] = {HardString(IDS_PAR_INPUT_1), HardString(IDS_PAR_INPUT_2),
                               HardString(IDS_PAR_INPUT_3), HardString(IDS_MODULE_TEMPERATURE)};
-    zk::hard::SetGeneralDefaults(m_General, names);
+    ChangeGeneral([&](TAGGeneralCfg& g) { zk::hard::SetGeneralDefaults(g, names); });
 }
 
 CChannel* CZelkorHard::GetChannel(int64_t channel) const
@@ -60,6 +60,17 @@ uint32_t CZelkorHard::ChannelCount() const
 {
     std::shared_lock lock(m_ChannelsLock);
     return std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+}
+
+std::vector<CChannel*> CZelkorHard::ChannelList() const
+{
+    std::shared_lock lock(m_ChannelsLock);
+    const size_t count = std::min<size_t>(m_nMaxChannel, m_Channels.size());
+    std::vector<CChannel*> list;
+    list.reserve(count);
+    for (size_t c = 0; c < count; ++c)
+        list.push_back(m_Channels[c].get());
+    return list;
 }
 
 const CChannel* CZelkorHard::Chan(int64_t channel) const
@@ -149,7 +160,24 @@ std::vector<std::unique_ptr<CChannel>> CZelkorHard::ChannelsFromBlock(uint32_t p
 
 void CZelkorHard::RebuildChannels(uint32_t newCount)
 {
-    std::vector<std::unique_ptr<CChannel>> stored = ChannelsFromBlock(m_nProfiles, m_nCurProfile);
+    // The set-up worker builds the channels from the present ones and the stored ones; the window
+    // thread switches the profile, changes the profile count and the channels' records under the
+    // settings lock meanwhile: the channels are built under it, for the profile count in force.
+    std::unique_lock settings = CChannel::LockSettings();
+    uint32_t profiles = m_nProfiles, current = m_nCurProfile;
+    std::vector<std::unique_ptr<CChannel>> stored;
+    for (;;) {
+        // The store is read outside the lock (its lock and its memory message are the window
+        // thread's too).
+        settings.unlock();
+        stored = ChannelsFromBlock(profiles, current);
+        settings.lock();
+        if (m_nProfiles == profiles)
+            break;
+        profiles = m_nProfiles;
+        current = m_nCurProfile;
+    }
+    current = m_nCurProfile;
     std::vector<std::unique_ptr<CChannel>> made;
 
     auto findStored = [&](const CChannel& fresh) -> const CChannel* {
@@ -161,6 +189,7 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
     };
 
     uint32_t index = 0;
+    bool memFailed = false;
     const size_t devices = m_arChanPerDevice.size();
     for (size_t d = 0; d < devices; ++d) {
         const uint32_t lineWord = d < m_arModulesPerLine.size() ? m_arModulesPerLine[d] : 0;
@@ -182,11 +211,10 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
                 ++onLine;
             }
             const uint32_t address = (device << 16) | (lineWord ? j + 2 : j + 1);
-            auto ch = std::make_unique<CChannel>(index, m_nProfiles, m_nCurProfile, &address, display, kind,
+            auto ch = std::make_unique<CChannel>(index, profiles, current, &address, display, kind,
                                                  flags, uint16_t(line), input);
             if (!ch->HasRecords()) {
-                m_pKernel->MemFailed(QStringLiteral("CZelkorHard::RebuildChannels"),
-                                     UINT(size_t(m_nProfiles) * CHAN_RECORD_SIZE));
+                memFailed = true;
                 continue;
             }
             if (const CChannel* old = findStored(*ch))
@@ -199,6 +227,11 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
             ++index;
         }
     }
+    settings.unlock();
+    // Told outside the lock: the message goes to the window thread.
+    if (memFailed)
+        m_pKernel->MemFailed(QStringLiteral("CZelkorHard::RebuildChannels"),
+                             UINT(size_t(profiles) * CHAN_RECORD_SIZE));
 
     if (made.size() > 1) {
         bool exchanged = true;

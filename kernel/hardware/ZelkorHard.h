@@ -542,6 +542,9 @@ public:
     uint32_t GetMaxChannel() const { return m_nMaxChannel; }
     // The channels that exist of the count: the count and the list read together.
     uint32_t ChannelCount() const;
+    // The channels that exist, read under the list lock: what a worker works through while a
+    // device set-up may replace the list (the replaced channels live on, retired, while it runs).
+    std::vector<CChannel*> ChannelList() const;
     int32_t GetChannelGain(int64_t channel) const;
     float GetChannelDadc(int64_t channel) const;
     uint32_t GetChannelThresh(int64_t channel) const;
@@ -622,10 +625,14 @@ public:
     int IsRMSOff() const { return int(m_General.bNoLegend); }
     uint32_t GetLineThickness() const { return m_General.nLineThickness * 4; }
     int IsSyncStatic() const { return int(m_General.bSyncStatic); }
-    // The command time-out and the service-data switch of the general record, read under m_Lock:
-    // the record handlers on the network inputs' readers ask while opening a configuration
-    // replaces the record under it (ReadGeneralBlock).
+    // The values of the general record that the device threads read (the workers, the network
+    // inputs' readers and the record handlers on them), each read under m_Lock: the system set-up
+    // sheet and an opening of a configuration replace the record under it while they run.
     uint16_t GetCmdTimeout() const;
+    uint16_t GetCmdAttempts() const;
+    uint16_t GetStartTimeout() const;
+    uint16_t GetNetAttempts() const;
+    bool IsFullVersionOn() const;
     BOOL IsServiceDataOn() const;
 
     CChannel* FindChannel(uint32_t input, uint32_t address, uint32_t* index) const;
@@ -695,8 +702,8 @@ public:
     // The worker of the filter-upload window (the window calls it when it opens).
     void StartLoadWorker(int index);
     // The network connection time-out and the information packet time-out of the general record.
-    uint16_t GetNetTimeout() const { return m_General.nNetTimeout; }
-    uint16_t GetInfoTimeout() const { return m_General.nInfoTimeout; }
+    uint16_t GetNetTimeout() const;
+    uint16_t GetInfoTimeout() const;
     // The silence (ms) the window of a mode allows a device before it ends it: the network
     // connection time-out when connecting; the information time-out in the other modes, to which a
     // filter upload adds the time its exchange leaves a module without a command to answer (its
@@ -912,7 +919,9 @@ public:
     uint32_t m_nInfoInput = 0;   // the input and device asked
     uint32_t m_nInfoDevice = 0;
     uint32_t m_nInfoBits = 0;       // received bits of the module information of a channel
-    uint32_t m_nUploadCount = 0;    // filter uploads pending after a set-up (confirmation masks)
+    // Filter uploads pending (confirmation masks): counted by the window thread's changes of the
+    // channel settings and by a device set-up, read by the upload's worker.
+    std::atomic<uint32_t> m_nUploadCount{0};
     std::vector<uint32_t> m_arDevWords0[2];  // device words of report item 0 (full version)
     std::vector<uint32_t> m_arDevWords14[2]; // device words of report item 14
     // Progress counters of a channel set-up pass (expected and received acknowledgements).
@@ -991,6 +1000,9 @@ private:
     void StoredProfiles(uint32_t* count, uint32_t* current) const;
     // Reads block 21 into the live record (false when absent or of another length).
     bool ReadGeneralBlock();
+    // Changes the live general record under the channels' settings lock and m_Lock: the device
+    // threads read it under the one or the other.
+    void ChangeGeneral(const std::function<void(TAGGeneralCfg&)>& change);
     // Reads block 22 into a record (false when absent or of another length).
     bool ReadAutoThreshBlock(TAGAutoThreshCfg& a);
     // Builds channels from a copy of block 1 (profile count and current index given).

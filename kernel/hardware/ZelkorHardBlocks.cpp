@@ -31,12 +31,18 @@ bool CZelkorHard::ReadGeneralBlock()
     TAGGeneralCfg g;
     if (!m_pKernel || !m_pKernel->GetConfigBlock(HW_BLOCK_GENERAL, &g, sizeof g))
         return false;
-    // Replaced under the lock, repaired already: a network input's reader may still handle the
+    // Replaced under the locks, repaired already: a network input's reader may still handle the
     // disconnection of a configuration being opened and read the attempt limits under it.
     RepairGeneralCfg(g);
-    std::lock_guard lock(m_Lock);
-    m_General = g;
+    ChangeGeneral([&](TAGGeneralCfg& live) { live = g; });
     return true;
+}
+
+void CZelkorHard::ChangeGeneral(const std::function<void(TAGGeneralCfg&)>& change)
+{
+    const auto settings = CChannel::LockSettings();
+    std::lock_guard lock(m_Lock);
+    change(m_General);
 }
 
 bool CZelkorHard::ReadAutoThreshBlock(TAGAutoThreshCfg& a)
@@ -57,7 +63,7 @@ int CZelkorHard::LoadGeneralCfg()
     m_pKernel->H_UpdateMaxChan();
     if (!ReadGeneralBlock())
         SetGeneralDefaults();
-    RepairGeneralCfg(m_General);
+    ChangeGeneral(RepairGeneralCfg);
     OpenProtocolFile(35);
     if (!ReadAutoThreshBlock(m_AutoThresh))
         SetAutoThreshDefaults(m_AutoThresh);
@@ -86,7 +92,7 @@ int CZelkorHard::OpenConfig()
         for (UINT i = 0; i < 4; ++i)
             m_pKernel->N_UpdateNamePar(i);
     }
-    RepairGeneralCfg(m_General);
+    ChangeGeneral(RepairGeneralCfg);
     OpenProtocolFile(36);
     ReadAutoThreshBlock(m_AutoThresh);
     for (uint32_t i = 0; i < m_nMaxChannel; ++i) {
@@ -143,13 +149,15 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
         char protocolName[sizeof m_General.szProtocolFile];
         std::memcpy(protocolName, m_General.szProtocolFile, sizeof protocolName);
         if (ReadGeneralBlock()) {
-            m_General.bProtocol = protocolOn;
-            std::memcpy(m_General.szProtocolFile, protocolName, sizeof protocolName);
+            ChangeGeneral([&](TAGGeneralCfg& g) {
+                g.bProtocol = protocolOn;
+                std::memcpy(g.szProtocolFile, protocolName, sizeof protocolName);
+            });
             for (UINT i = 0; i < 4; ++i)
                 m_pKernel->N_UpdateNamePar(i);
         }
         OpenProtocolFile(36);
-        RepairGeneralCfg(m_General);
+        ChangeGeneral(RepairGeneralCfg);
     }
     ReadAutoThreshBlock(m_AutoThreshFile);
     m_pKernel->H_UpdateMaxChan();
@@ -177,6 +185,9 @@ void CZelkorHard::LoadProfileCfg(int replace, uint32_t* count, uint32_t* current
             if (current)
                 *current = cur;
         } else {
+            // The hardware workers read a channel's record of the current profile under the
+            // settings lock.
+            const auto settings = CChannel::LockSettings();
             m_nProfiles = n;
             m_nCurProfile = cur;
         }
@@ -190,6 +201,7 @@ void CZelkorHard::LoadProfileCfg(int replace, uint32_t* count, uint32_t* current
         if (current)
             *current = 0;
     } else {
+        const auto settings = CChannel::LockSettings();
         m_nProfiles = 1;
         m_nCurProfile = 0;
     }

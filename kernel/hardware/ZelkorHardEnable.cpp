@@ -98,7 +98,7 @@ void CZelkorHard::EnableNetDevices()
 
     // 2. Wait for the confirmations.
     const uint16_t firstKind = m_arDevKinds.empty() ? 0 : m_arDevKinds[0];
-    const DWORD timeout = firstKind > 2 ? m_General.nCmdTimeout : m_General.nStartTimeout;
+    const DWORD timeout = firstKind > 2 ? GetCmdTimeout() : GetStartTimeout();
     for (;;) {
         const DWORD r = WaitAll(events, timeout);
         if (r == kWaitStopped)
@@ -172,7 +172,7 @@ void CZelkorHard::EnableNetDevices()
             events[i]->Set();
     }
     for (;;) {
-        const DWORD r = WaitAll(events, m_General.nCmdTimeout);
+        const DWORD r = WaitAll(events, GetCmdTimeout());
         if (r == kWaitStopped)
             return;
         if (loginsAnswered())

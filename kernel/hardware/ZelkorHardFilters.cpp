@@ -282,10 +282,10 @@ void CZelkorHard::UploadFilterBanks()
         if (banks[i].nType == 51 && banks[i].nFirstWord != 0)
             positions.push_back(i);
     const uint32_t total = uint32_t(positions.size());
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels are taken under the list lock: a device set-up may replace the list meanwhile.
+    const std::vector<CChannel*> list = ChannelList();
     // 2.
-    for (uint32_t c = 0; c < channels; ++c) {
-        CChannel* ch = m_Channels[c].get();
+    for (CChannel* ch : list) {
         if (!ch || !ch->HasRecords())
             continue;
         uint32_t missing = 0;
@@ -300,8 +300,7 @@ void CZelkorHard::UploadFilterBanks()
         if (m_bStopThreads.load())
             return;
         uint32_t progress = 0;
-        for (uint32_t c = 0; c < channels; ++c) {
-            CChannel* ch = m_Channels[c].get();
+        for (CChannel* ch : list) {
             if (ch && ch->HasRecords() && !ch->HasFilterSet(banks[p]))
                 progress += ch->GetConfirmMask();
         }
@@ -342,7 +341,9 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
 {
     // 1.
     PostProgress(WPARAM(m_nUploadCount + 1), 1);
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels are taken under the list lock: a device set-up may replace the list meanwhile.
+    const std::vector<CChannel*> list = ChannelList();
+    const uint32_t channels = uint32_t(list.size());
     if (!AcquireChannelEvents(channels))
         return;
     // The window's bar counts this upload's acknowledgements alone: an earlier upload whose window
@@ -353,14 +354,14 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
     std::vector<platform::CEvent*> events = ChannelEvents();
     // 2.
     for (uint32_t c = 0; c < channels; ++c) {
-        CChannel* ch = m_Channels[c].get();
+        CChannel* ch = list[c];
         events[c]->Reset();
         if (!ch || !ch->StartFilterUpload(bank))
             events[c]->Set();
     }
     // 3.
     for (uint32_t c = 0; c < channels; ++c) {
-        CChannel* ch = m_Channels[c].get();
+        CChannel* ch = list[c];
         if (ch && ch->m_nReplyState != 0)
             ch->SendFilterTable();
     }
@@ -372,7 +373,7 @@ void CZelkorHard::ApplyFilterBank(uint32_t bank)
     // 5.
     RearmChannelEvents();
     for (uint32_t c = 0; c < channels; ++c) {
-        CChannel* ch = m_Channels[c].get();
+        CChannel* ch = list[c];
         if (!ch || !ch->StartQuery11())
             events[c]->Set();
     }

@@ -576,7 +576,7 @@ BOOL CZelkorHard::RepeatUnconfirmed(uint32_t type, const uint32_t* values)
             if (i < m_arCmdRecords.size())
                 retry = m_arCmdRecords[i].nRetry;
         }
-        if (retry > m_General.nCmdAttempts) {
+        if (retry > GetCmdAttempts()) {
             ShowErrorAsync(
                 zk::FormatString<IDS_INPUT_FAULTY>(int(display)));
             return FALSE;

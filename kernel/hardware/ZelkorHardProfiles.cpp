@@ -35,9 +35,8 @@ constexpr UINT GS_LINE_THICKNESS = 0x119;
 constexpr UINT GS_FILTER_TEXT_VIEW = 0x200;
 constexpr UINT GS_SYNC_TEXT_VIEW = 0x400;
 
-// Writes into `to` only the bytes of `from` that differ. The device threads (command exchanges,
-// set-ups, the acquisition) read the general record's time-outs and switches while the system
-// sheet's values are taken over; a value the operator left as it was is not written under them.
+// Writes into `to` only the bytes of `from` that differ: a value the operator left as it was is
+// not written. The device threads read the record under the locks the caller holds.
 template <typename T> void TakeChangedBytes(T& to, const T& from)
 {
     auto* dst = reinterpret_cast<unsigned char*>(&to);
@@ -148,14 +147,15 @@ void CZelkorHard::AfterChannelChanges(bool preampChanged)
 
 void CZelkorHard::SetCurProfile(uint32_t profile, const TAGChanRecord* previous, int suppress)
 {
+    // The profile index and the records in force change while the hardware workers read them
+    // (a channel's record of the current profile): under the settings lock they hold.
+    std::unique_lock settings = CChannel::LockSettings();
     const uint32_t old = m_nCurProfile;
     m_nCurProfile = profile;
     m_Profiles.SetCurrent(profile);
-    m_nUploadCount = 0;
+    uint32_t uploads = 0;
     bool preamp = false;
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
-    // The records in force change while the hardware workers read them: under the settings lock.
-    std::unique_lock settings = CChannel::LockSettings();
     for (uint32_t c = 0; c < channels; ++c) {
         CChannel* ch = m_Channels[c].get();
         if (!ch || !ch->HasRecords())
@@ -170,9 +170,10 @@ void CZelkorHard::SetCurProfile(uint32_t profile, const TAGChanRecord* previous,
             r.Calibr.bSwitched = 1;
         preamp = MarkChannelFlags(*ch, before, r) || preamp;
         if (ch->CheckFilterBank() && !suppress)
-            m_nUploadCount += ch->GetConfirmMask();
+            uploads += ch->GetConfirmMask();
     }
     settings.unlock();
+    m_nUploadCount = uploads;
     AfterChannelChanges(preamp);
     // A running acquisition takes the settings at once; otherwise at the next device set-up.
     if (m_bRunning)
@@ -248,14 +249,15 @@ void CZelkorHard::OnProfilesettings(int argument)
     for (uint32_t i = 0; i < newCount; ++i)
         record.SetName(i, io.names[qsizetype(i)]);
     m_Profiles = std::move(record);
-    m_nProfiles = newCount;
     ++m_nChannelSet;
     // 3. The channels' records, the ones in force put aside for the comparison. The acquisition
-    // reads a channel's record of the current profile while a measurement ends: the records change
-    // under the settings lock its readers hold.
+    // reads a channel's record of the current profile while a measurement ends, and a device set-up
+    // builds channels of the profile count: the count and the records change under the settings
+    // lock their readers hold.
     std::vector<TAGChanRecord> aside(channels);
     {
         const auto settings = CChannel::LockSettings();
+        m_nProfiles = newCount;
         for (uint32_t c = 0; c < channels; ++c) {
             CChannel* ch = GetChannel(c);
             if (!ch || !ch->HasRecords())
@@ -320,9 +322,9 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
     for (uint32_t c = 0; c < channels; ++c)
         if (!arrays[c].empty())
             m_Channels[c]->SetProfileRecords(current, count + 1, arrays[c].data());
+    m_nProfiles = count + 1;
     settings.unlock();
     m_Profiles = std::move(record);
-    m_nProfiles = count + 1;
     ++m_nChannelSet;
     QString result = m_Profiles.Name(current);
     uint32_t target = current;
@@ -340,6 +342,12 @@ void CZelkorHard::RestoreChannels()
 {
     // Only a channel set put aside by a data file's configuration is put back: without one the
     // present channels and profiles are the workstation's own and stay.
+    if (m_SavedChannels.empty() && m_SavedProfiles.IsEmpty())
+        return;
+    // The devices' work (a filter loading into the modules, a set-up, a round of channel commands)
+    // works through the present channels: it ends first, and no set-up starts until the channels
+    // are back. The program's windows go on meanwhile.
+    const CChannelReplacement replacing(*this);
     if (m_SavedChannels.empty() && m_SavedProfiles.IsEmpty())
         return;
     const uint32_t before = m_nMaxChannel;
@@ -377,8 +385,13 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
 {
     if (!m_pDialogs)
         return false;
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels the sheet is opened on: a new measurement that puts the workstation's channels
+    // back, or a device set-up that makes them anew, may replace them while it is open (its modal
+    // loop serves the window thread's calls).
+    const uint32_t set = m_nChannelSet.load();
+    const uint32_t channels = ChannelCount();
     CHardDialogs::SChannelSheet io;
+    io.nChannelSet = set;
     io.nPage = page;
     io.nMode = mode;
     io.bProfile = records ? 1 : 0;
@@ -387,11 +400,10 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
         // The sheet's copy is taken under the settings lock: a measurement's preparation on its
         // worker changes the records in force meanwhile. The sheet runs without it.
         const auto settings = CChannel::LockSettings();
-        for (uint32_t c = 0; c < channels; ++c)
-            io.records.push_back(records
-                                     ? records[c]
-                                     : (m_Channels[c] && m_Channels[c]->HasRecords() ? m_Channels[c]->Rec()
-                                                                                     : TAGChanRecord{}));
+        for (uint32_t c = 0; c < channels; ++c) {
+            const CChannel* ch = records ? nullptr : Chan(c);
+            io.records.push_back(records ? records[c] : (ch ? ch->Rec() : TAGChanRecord{}));
+        }
     }
     if (!m_pDialogs->ChannelSheet(io))
         return false;
@@ -400,6 +412,10 @@ bool CZelkorHard::SetupChannels(int page, int mode, TAGChanRecord* records)
         std::copy_n(io.records.begin(), std::min<size_t>(io.records.size(), channels), records);
         return true;
     }
+    // Channels replaced meanwhile: the sheet's records describe what no longer stands, and none of
+    // them is put on the channels there are now.
+    if (m_nChannelSet.load() != set || ChannelCount() != channels)
+        return false;
     ApplyChannelSetup(io.records, io.inputNames, io.autoThresh, 1, mode);
     return true;
 }
@@ -409,7 +425,7 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
 {
     // 1.
     const TAGGeneralCfg before = m_General;
-    m_nUploadCount = 0;
+    uint32_t uploads = 0;
     bool preamp = false;
     bool inputChanged = false;
     bool settingsChanged = false;
@@ -450,16 +466,19 @@ int CZelkorHard::ApplyChannelSetup(const std::vector<TAGChanRecord>& records, co
         now.nPrevGain = previous.nGain;
         target = now;
         if (ch->CheckFilterBank() && mode == 0)
-            m_nUploadCount += ch->GetConfirmMask();
+            uploads += ch->GetConfirmMask();
     }
     settings.unlock();
+    m_nUploadCount = uploads;
     // 3.
     AfterChannelChanges(preamp);
     // 4. The input names.
-    for (int i = 0; i < 4 && i < names.size(); ++i) {
-        std::memset(m_General.szParName[i], 0, sizeof m_General.szParName[i]);
-        CopyWideToAnsi(names[i], m_General.szParName[i], int(sizeof m_General.szParName[i]));
-    }
+    ChangeGeneral([&](TAGGeneralCfg& g) {
+        for (int i = 0; i < 4 && i < names.size(); ++i) {
+            std::memset(g.szParName[i], 0, sizeof g.szParName[i]);
+            CopyWideToAnsi(names[i], g.szParName[i], int(sizeof g.szParName[i]));
+        }
+    });
     // 5. Only settings that changed go to the devices: applying the same records again (Apply, then
     // OK) starts no second command round.
     if (m_bRunning && settingsChanged)
@@ -527,7 +546,7 @@ UINT CZelkorHard::GeneralSettings()
     g.chMirrorSepEnd = 0;
     TerminateFixedText(g.szProtocolFile, int(sizeof g.szProtocolFile));
     zk::hard::RepairGeneralCfg(g);
-    TakeChangedBytes(m_General, g);
+    ChangeGeneral([&](TAGGeneralCfg& live) { TakeChangedBytes(live, g); });
     m_Export = io.exportData;
     UINT result = 0;
     if (g.crTotal != before.crTotal)
@@ -658,7 +677,7 @@ void CZelkorHard::CreateConfig()
     // again when it reports). The driver counts boards and controllers only when the hardware is
     // initialised, so a zeroed count would leave every later new measurement without a device
     // until the program is started again.
-    m_General.nSingleNumber = type.numbering;
+    ChangeGeneral([&](TAGGeneralCfg& g) { g.nSingleNumber = type.numbering; });
 
     // 5. Units and their channels; the units' tables are put in place at once.
     std::vector<uint32_t> chanPerDevice, modulesPerLine, displayNums;

@@ -239,18 +239,20 @@ void CZelkorHard::OpenProtocolFile(uint32_t reasonId)
     //    that name for the next start only when its field holds it whole: cut, it would name
     //    another file. A name it cannot hold leaves the field empty, so every period takes the
     //    current folder's file whole.
-    char* const field = m_General.szProtocolFile;
     const int fieldSize = int(sizeof m_General.szProtocolFile);
-    QString name = CopyAnsiToWide(field, fieldSize);
+    QString name = CopyAnsiToWide(m_General.szProtocolFile, fieldSize);
     bool unfit = false;
     if (name.isEmpty()) {
         name = QDir::currentPath() + QStringLiteral("/report.txt");
-        std::memset(field, 0, size_t(fieldSize));
         unfit = !FitsFixedText(name, fieldSize);
-        if (!unfit) {
-            CopyWideToAnsi(name, field, fieldSize);
-            TerminateFixedText(field, fieldSize);
-        }
+        ChangeGeneral([&](TAGGeneralCfg& g) {
+            char* const field = g.szProtocolFile;
+            std::memset(field, 0, size_t(fieldSize));
+            if (!unfit) {
+                CopyWideToAnsi(name, field, fieldSize);
+                TerminateFixedText(field, fieldSize);
+            }
+        });
     }
 
     // 3. Protocolling off: console lines only.

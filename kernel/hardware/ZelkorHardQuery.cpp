@@ -382,6 +382,42 @@ uint16_t CZelkorHard::GetCmdTimeout() const
     return m_General.nCmdTimeout;
 }
 
+uint16_t CZelkorHard::GetCmdAttempts() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nCmdAttempts;
+}
+
+uint16_t CZelkorHard::GetStartTimeout() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nStartTimeout;
+}
+
+uint16_t CZelkorHard::GetInfoTimeout() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nInfoTimeout;
+}
+
+uint16_t CZelkorHard::GetNetTimeout() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nNetTimeout;
+}
+
+uint16_t CZelkorHard::GetNetAttempts() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.nNetAttempts;
+}
+
+bool CZelkorHard::IsFullVersionOn() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_General.bFullVersion != 0;
+}
+
 BOOL CZelkorHard::IsServiceDataOn() const
 {
     std::lock_guard lock(m_Lock);

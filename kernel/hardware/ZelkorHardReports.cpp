@@ -135,7 +135,7 @@ void CZelkorHard::OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t 
     uint32_t index = 0;
     CChannel* ch = FindChannelByAddress(input, addressWord, &index);
     if (!ch) {
-        if (item == 0 && m_nDevRepExpected != 0 && (flags2 & 0x10) && m_General.bFullVersion) {
+        if (item == 0 && m_nDevRepExpected != 0 && (flags2 & 0x10) && IsFullVersionOn()) {
             WriteReportStr(QString::asprintf(kFpgaExpander, int(DisplayOf(n)), int(w[2]), int(w[3]),
                                              int(w[4]), int(w[1])),
                            2);
@@ -200,7 +200,7 @@ void CZelkorHard::OnDeviceReport(uint32_t n, uint32_t input, uint32_t address, u
             flags2 = n < m_arDevFlags2.size() ? m_arDevFlags2[n] : 0;
             kind = n < m_arDevKinds.size() ? m_arDevKinds[n] : 0;
         }
-        if (item == 14 && m_General.bFullVersion && (flags2 & 0x10)) {
+        if (item == 14 && IsFullVersionOn() && (flags2 & 0x10)) {
             std::lock_guard lock(m_Lock);
             for (auto& t : m_arDevWords14)
                 if (t.size() <= n)
@@ -377,7 +377,7 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
         request(k);
     const int d = FindDevice(input, address);
     const uint16_t flags2 = d >= 0 && size_t(d) < m_arDevFlags2.size() ? m_arDevFlags2[size_t(d)] : 0;
-    if (m_General.bFullVersion && (flags2 & 0x10)) {
+    if (IsFullVersionOn() && (flags2 & 0x10)) {
         if (items < 11)
             request(11);
         ch.m_nExpected |= 1u << 11;
@@ -550,7 +550,7 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
             const TAGChanRecord& r = ch.Rec();
             const int d = FindDevice(r.nInput, r.nDevice);
             const uint16_t flags2 = d >= 0 && size_t(d) < m_arDevFlags2.size() ? m_arDevFlags2[size_t(d)] : 0;
-            if (m_General.bFullVersion && (flags2 & 0x10))
+            if (IsFullVersionOn() && (flags2 & 0x10))
                 ch.m_strFullVersion =
                     QString::asprintf("%02d.%02d.%04d v%d", int(w[2]), int(w[3]), int(w[4]), int(w[1]));
         }
@@ -578,7 +578,7 @@ void CZelkorHard::OnChannelItem(CChannel& ch, uint32_t index, uint16_t item, con
         m_pKernel->H_SetTimeQuant(timeQuant);
     bool done = false;
     if (ownPair && item <= 30 && !(ch.m_nExpected & (1u << item))) {
-        ch.ArmTimer(m_General.nCmdTimeout ? m_General.nCmdTimeout : 5000);
+        ch.ArmTimer(ExchangeTimeout(GetCmdTimeout()));
         done = ch.CheckReplyComplete();
     } else {
         done = ch.OnCommandReply(item);

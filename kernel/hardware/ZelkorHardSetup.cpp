@@ -91,7 +91,7 @@ BOOL CZelkorHard::CommandGroup(const std::vector<bool>& addressed, const std::fu
         if (i < addressed.size() && addressed[i])
             send(i);
     for (;;) {
-        const DWORD r = WaitAll(events, m_General.nCmdTimeout);
+        const DWORD r = WaitAll(events, GetCmdTimeout());
         if (r == kWaitStopped)
             return FALSE;
         if (r == WAIT_OBJECT_0)
@@ -293,7 +293,7 @@ void CZelkorHard::RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t i
     m_ModuleInfoEvent.Reset();
     SendModuleCommandShort(input, device, 0, item);
     for (;;) {
-        const DWORD r = WaitStoppable({&m_ModuleInfoEvent}, false, m_General.nInfoTimeout);
+        const DWORD r = WaitStoppable({&m_ModuleInfoEvent}, false, GetInfoTimeout());
         if (r == kWaitStopped || r == WAIT_OBJECT_0)
             break;
         uint16_t retry = 0;
@@ -301,7 +301,7 @@ void CZelkorHard::RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t i
             std::lock_guard lock(m_Lock);
             retry = index < m_arCmdRecords.size() ? m_arCmdRecords[index].nRetry : 0;
         }
-        if (retry > m_General.nCmdAttempts) {
+        if (retry > GetCmdAttempts()) {
             WriteReportStr(
                 zk::FormatString<IDS_NO_CONTROLLER_INFO>(int(display)), 0);
             break;
@@ -369,7 +369,7 @@ void CZelkorHard::ChannelModuleInfo(CChannel& ch)
         m_nInfoBits = 0;
         m_ModuleReplyEvent.Set();
     }
-    if (WaitStoppable({&m_ModuleReplyEvent}, false, m_General.nInfoTimeout) == WAIT_TIMEOUT) {
+    if (WaitStoppable({&m_ModuleReplyEvent}, false, GetInfoTimeout()) == WAIT_TIMEOUT) {
         QString text;
         if (r.nLine != 0)
             text = QString::asprintf("Информация о модуле %d линии %d входа %02d не получена!",
@@ -421,7 +421,7 @@ void CZelkorHard::SetupDevices()
             }
             if (NewDriver(m_nDriverVersion) && (flags2 & 0x10)) {
                 RequestDeviceInfo(i, 0x1000, 12);
-                if (m_General.bFullVersion)
+                if (IsFullVersionOn())
                     SendModuleCommandShort(uint16_t(word >> 16), uint16_t(word & 0xFFFF), 1, 0);
             }
             if (kind == 7)
@@ -442,7 +442,7 @@ void CZelkorHard::SetupDevices()
                     return true;
             return false;
         };
-        while (channelThreads() && threadsWait.Spent() < 2u * m_General.nCmdTimeout + 1000u) {
+        while (channelThreads() && threadsWait.Spent() < 2u * GetCmdTimeout() + 1000u) {
             if (m_bStopThreads.load())
                 return;
             platform::MsgWaitForEvents({}, false, 10);
@@ -525,7 +525,7 @@ void CZelkorHard::SetupDevices()
     // 5. Module version lines and the filter uploads still to do.
     const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
     if (full && channels != 0) {
-        m_nUploadCount = 0;
+        uint32_t uploads = 0;
         for (uint32_t i = 0; i < channels; ++i) {
             CChannel* ch = m_Channels[i].get();
             if (!ch || !ch->HasRecords())
@@ -533,16 +533,20 @@ void CZelkorHard::SetupDevices()
             const uint16_t kind = ch->GetDeviceKind();
             if (kind == 1 || kind == 6) {
                 WriteReportStr(GetModuleInfoText(ch, 0, 0) + ch->ModuleVersion(), 1);
-                if (kind == 6 && m_General.bFullVersion)
+                if (kind == 6 && IsFullVersionOn())
                     WriteReportStr(GetModuleInfoText(ch, 1, 0) + ch->m_strConfigVersion, 1);
             }
+            // The window thread switches the profile, and with it the records in force, under the
+            // settings lock.
+            const auto settings = CChannel::LockSettings();
             if ((ch->Rec().nDevCaps & DEVCAPS_FILTER_SETS) && ch->CheckFilterBank())
-                m_nUploadCount += ch->GetConfirmMask();
+                uploads += ch->GetConfirmMask();
         }
+        m_nUploadCount = uploads;
         // The channels whose bank is to be loaded again get it now, with the filter-upload
         // progress window: once the preparation window (told above that the preparation is over)
         // has closed, as one progress window is shown at a time.
-        if (m_nUploadCount != 0) {
+        if (uploads != 0) {
             platform::CheckWaitForUi("the preparation window's end");
             while (m_hProgressWnd.load() && !m_bStopThreads.load())
                 platform::Sleep(100);

@@ -502,12 +502,13 @@ CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, ui
         // command among them): the sequence is confirmed only when its mode bits are in; until
         // then the rest of the time-out is waited.
         CDeviceWait wait;
+        const DWORD timeout = GetCmdTimeout();
         DWORD r = WAIT_TIMEOUT;
         for (;;) {
             const DWORD spent = wait.Spent();
-            if (spent >= m_General.nCmdTimeout)
+            if (spent >= timeout)
                 break;
-            r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout - spent);
+            r = WaitAll({m_arWaitEvents[i].get()}, timeout - spent);
             if (r != WAIT_OBJECT_0)
                 break;
             std::lock_guard lock(m_Lock);
@@ -525,7 +526,7 @@ CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, ui
             std::lock_guard lock(m_Lock);
             retry = m_arModeRecords[i].nRetry;
         }
-        if (retry > m_General.nCmdAttempts) {
+        if (retry > GetCmdAttempts()) {
             WriteReportStr(zk::FormatString<IDS_INPUT_FAULTY>(int(display)),
                            0);
             return EModeWait::GaveUp;

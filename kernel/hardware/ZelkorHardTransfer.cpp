@@ -47,7 +47,7 @@ CZelkorHard* Hard()
 
 uint32_t CmdTimeout(const CZelkorHard* hard)
 {
-    return CZelkorHard::ExchangeTimeout(hard ? hard->m_General.nCmdTimeout : 0);
+    return CZelkorHard::ExchangeTimeout(hard ? hard->GetCmdTimeout() : 0);
 }
 
 } // namespace
@@ -573,7 +573,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
         QString text = hard->GetModuleInfoText(this, type == 10 ? 3 : 2, 0);
         if (type != 10)
             text += QString::fromUtf8(" принято: %1, повторов: %2.").arg(int32_t(m_nConfirmed.load())).arg(m_nRetry.load());
-        if (m_nRetry > int32_t(hard->m_General.nCmdAttempts) || IsFailed()) {
+        if (m_nRetry > int32_t(hard->GetCmdAttempts()) || IsFailed()) {
             ++m_nCmdTotal[5];
             ++m_nCmdCycle[5];
             m_nConfirmed = m_nExpected.load();
@@ -635,7 +635,7 @@ bool CChannel::ReportNoReply(uint16_t command, uint16_t count, const uint32_t* b
     if (!hard)
         return false;
     const TAGChanRecord& r = Rec();
-    if (m_nRetry > int32_t(hard->m_General.nCmdAttempts)) {
+    if (m_nRetry > int32_t(hard->GetCmdAttempts())) {
         hard->ShowErrorAsync(
             zk::FormatString<IDS_INPUT_FAULTY>(int(r.nDisplayNum)));
         return false;

@@ -82,6 +82,7 @@ bool CGenChanSetupMod::Init(const CHardDialogs::SChannelSheet& io, bool profile,
         names = io.inputNames;
     m_Model.Load(io.records, caps, names, io.autoThresh, io.nMode, reference);
     m_bProfile = profile;
+    m_nChannelSet = io.nChannelSet;
     m_nStartPage = io.nPage;
     m_bModified = false;
     m_pApply->setEnabled(false);
@@ -201,6 +202,11 @@ bool CGenChanSetupMod::OnApplyNow()
         return true;
     if (!FlushAll())
         return false;
+    // The channels were replaced while the sheet was open (a new measurement put the workstation's
+    // channels back, a device set-up made them anew): the working copy describes channels that no
+    // longer stand, and none of it is applied.
+    if (m_pHard && m_pHard->m_nChannelSet.load() != m_nChannelSet)
+        return true;
     int result = 0;
     if (m_pHard)
         result = m_pHard->ApplyChannelSetup(m_Model.m_Records, m_Model.m_Names, m_Model.m_AutoThresh, 0, 0);

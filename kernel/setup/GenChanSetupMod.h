@@ -93,6 +93,7 @@ private:
     CChanSheetModel m_Model;
     bool m_bProfile = false;
     bool m_bModified = false;
+    uint32_t m_nChannelSet = 0; // the channel set the working copy was taken from
     int m_nStartPage = 0;
     int m_nLastTab = -1;
     QTabWidget* m_pTabs = nullptr;

@@ -242,6 +242,7 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         return [className](QWidget* w) { return w->inherits(className); };
     };
     const auto button = [](int b) { return [b](QWidget*) { return b; }; };
+    uint32_t stored = 0; // a channel's threshold as a stored measurement has it
 
     const struct {
         const char* name;
@@ -471,7 +472,7 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
             },
             button(IDOK),
             [&] {
-                ASSERT_EQ(boxes.texts.size(), 2);
+                ASSERT_EQ(boxes.texts.size(), 2) << qPrintable(boxes.texts.join('|'));
                 EXPECT_EQ(boxes.texts[1], QString::fromLatin1(clbrun::TXT_NO_EMITTER));
                 ASSERT_TRUE(Run([&] { return CalibrationIdle(); }));
                 EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
@@ -520,6 +521,49 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
                 ASSERT_NE(Calibration(), nullptr);
                 EXPECT_NE(Calibration()->StageCode(), CCalibrGroup::STAGE_MAIN);
                 EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+            },
+        },
+        {
+            // A stored measurement looked at (its channels in place of the workstation's, whose
+            // channel 1 has another threshold since), «Новое измерение» chosen and «Параметры
+            // каналов» opened before its worker puts the workstation's channels back: that is
+            // served while the sheet is open. Its OK then applies nothing: its records are the
+            // stored file's, and the workstation's channels keep their own settings.
+            "the channel sheet's OK across the new measurement's putting the channels back",
+            [&] {
+                ASSERT_TRUE(Prepare());
+                ASSERT_TRUE(Start());
+                Pass(2000000);
+                ASSERT_TRUE(Stop());
+                const QStringList data = QDir(root).entryList({QStringLiteral("*.zkd")}, QDir::Files);
+                ASSERT_EQ(data.size(), 1);
+                stored = hard->GetChannelThresh(1);
+                hard->SetChannelThresh(1, stored + 40);
+                answer = [](QWidget* w) {
+                    auto* hdr = qobject_cast<CMeasHdrShow*>(w);
+                    if (hdr)
+                        hdr->accept();
+                    return hdr != nullptr;
+                };
+                ASSERT_EQ(frame->DataFileOpen(root + data[0], 0, 0), 1);
+                answer = nullptr;
+                ASSERT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile; }));
+                ASSERT_EQ(hard->GetChannelThresh(1), stored);
+                ASSERT_FALSE(hard->m_SavedChannels.empty());
+                ASSERT_NO_FATAL_FAILURE(ChooseNewMeasurement());
+            },
+            QString(), isDialog("CGenChanSetupMod"), [&] { Command(cmd::ID_SETUP_CHANNELS); },
+            [&] {
+                ASSERT_TRUE(Run([&] { return !kernel->m_bFileLoaded && hard->m_SavedChannels.empty(); }));
+                EXPECT_EQ(hard->GetChannelThresh(1), stored + 40);
+            },
+            [&](QWidget* w) {
+                qobject_cast<QDialog*>(w)->accept();
+                return 1;
+            },
+            [&] {
+                ASSERT_TRUE(SetupOver());
+                EXPECT_EQ(hard->GetChannelThresh(1), stored + 40);
             },
         },
     };

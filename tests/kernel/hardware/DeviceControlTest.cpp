@@ -11,6 +11,7 @@
 
 #include "driver/ZKD_Drv_M.h"
 #include "kernel/KernelTypes.h"
+#include "kernel/hardware/HardDialogs.h"
 
 #include <atomic>
 #include <chrono>
@@ -675,6 +676,73 @@ TEST_F(Control, TheWindowThreadAsksForTheSettingsWhileTheWorkersChangeThem)
     ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
     EXPECT_NE(seen, 0);
     for (uint32_t i : {0u, 1u})
+        EXPECT_FALSE(h.GetChannel(i)->IsFailed()) << i;
+}
+
+// The system set-up sheet answered by the test: each time the time-outs and attempt limits of the
+// general record go the other way of two values the devices cannot miss.
+class SheetDialogs : public CHardDialogs
+{
+public:
+    bool Profiles(SProfiles&) override { return false; }
+    bool ChannelSheet(SChannelSheet&) override { return false; }
+    bool Wizard(SWizard&) override { return false; }
+    bool SystemSheet(SSystemSheet& io) override
+    {
+        flip = !flip;
+        io.general.nCmdTimeout = flip ? 59000 : 60000;
+        io.general.nStartTimeout = flip ? 59000 : 60000;
+        io.general.nInfoTimeout = flip ? 300 : 200;
+        io.general.nCmdAttempts = flip ? 4 : 3;
+        return true;
+    }
+    bool flip = false;
+};
+
+// The window thread's system set-up sheet changes the general record's time-outs and attempt
+// limits, and the profile box switches the profile, on every turn while a new measurement sets the
+// devices up (its worker builds the channels of the profile in force and waits the information
+// and command time-outs), the start waits for the devices' confirmations and a threshold command
+// round runs. ThreadSanitizer reports any of them read on a device thread outside the locks the
+// window thread changes them under.
+TEST_F(Control, TheSystemSheetAndTheProfileBoxChangeWhatTheDeviceThreadsRead)
+{
+    Bring(kBoard);
+    CZelkorHard& h = Hard();
+    SheetDialogs dialogs;
+    h.SetDialogs(&dialogs);
+    h.LoadProfileCfg(1); // the one profile of a new system
+    ASSERT_EQ(kernel->H_CopyProfile(QStringLiteral("Второй"), 1, 0), QString());
+    ASSERT_EQ(h.GetProfileNums(), 2u);
+    int turn = 0;
+    int profile = 0;
+    watch = [&] {
+        kernel->H_GeneralSettings();
+        if (++turn % 16 == 0) {
+            profile = 1 - profile;
+            kernel->H_SetCurProfile(profile);
+        }
+    };
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    const uint32_t thresh = h.GetChannelThresh(1) + 100;
+    ASSERT_TRUE(Run([&] {
+        h.SetChannelThresh(1, thresh);
+        h.UpdateSystemThres();
+        while (h.RunningThreads() != 0)
+            platform::Sleep(2);
+    }));
+    ASSERT_TRUE(Run([&] { kernel->H_StopSystem(); }));
+    watch = nullptr;
+    h.SetDialogs(nullptr);
+    EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+    EXPECT_GT(turn, 16);
+    // What the last answer of the sheet and the last switch left is in force.
+    EXPECT_EQ(h.GetCmdTimeout(), dialogs.flip ? 59000 : 60000);
+    EXPECT_EQ(h.m_General.nCmdAttempts, dialogs.flip ? 4 : 3);
+    QStringList names;
+    EXPECT_EQ(h.GetProfileNames(&names), uint32_t(profile));
+    for (uint32_t i = 0; i < h.GetMaxChannel(); ++i)
         EXPECT_FALSE(h.GetChannel(i)->IsFailed()) << i;
 }
 

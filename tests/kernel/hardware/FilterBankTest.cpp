@@ -664,4 +664,52 @@ TEST_F(FilterLoad, AConfigurationOpenedDuringALoadingIntoAllModulesWaitsForItsLa
     EXPECT_EQ(captions[2], QStringLiteral("Выключение аппаратной части..."));
 }
 
+// "Фильтры всем" while a data file's configuration is shown (its channels in place, the
+// workstation's put aside): a new measurement asked meanwhile puts the workstation's channels back
+// on the window thread. The loading reads its channels all along: the channel set is put back once
+// the last bank is in every module, and the loading's channels are the ones it began with.
+TEST_F(FilterLoad, ChannelsPutBackDuringALoadingIntoAllModulesWaitForItsLastBank)
+{
+    InitNetworkModules(true);
+    CZelkorHard& h = Hard();
+    ASSERT_TRUE(NewMeasurement()) << Lines().join('\n').toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return h.RunningThreads() == 0; }, [] { ZKD_Sim_Advance(10000); }));
+    const std::vector<CChannel*> own = Channels(h);
+    ASSERT_EQ(own.size(), 3u);
+    // The file's configuration: the workstation's own stored and opened as a file's.
+    ASSERT_EQ(h.SaveConfig(1), 1);
+    ASSERT_EQ(h.OpenConfigData(0, 0), 1);
+    const std::vector<CChannel*> shown = Channels(h);
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(h.m_SavedChannels.size(), 3u);
+    h.m_General.nCmdTimeout = std::numeric_limits<uint16_t>::max();
+    ASSERT_TRUE(Drained());
+
+    const qsizetype before = Lines().size();
+    const auto loaded = [&](const char* band) {
+        return Lines().mid(before).filter(QString::fromUtf8(band)).size() == 3;
+    };
+    h.SetFilterLoadMarks({1, 1});
+    ASSERT_TRUE(h.StartLoadCheckedFilters());
+    qsizetype atRestore = 0;
+    const bool driven = CallWhileWorkIsDriven(
+        h,
+        [&] {
+            return UploadRounds(shown, [&] { return loaded("успешно загружен внешний фильтр <100 4000 200>"); }) &&
+                   UploadRounds(shown, [&] { return !h.IsChannelWorkRunning(); });
+        },
+        [&] {
+            kernel->H_RestoreChannels();
+            atRestore = Lines().size();
+        });
+    ASSERT_TRUE(driven) << Lines().join('\n').toStdString();
+    const QStringList during = Lines().mid(before, atRestore - before);
+    for (const char* band :
+         {"успешно загружен внешний фильтр <100 4000 200>", "успешно загружен внешний фильтр <50 4000 400>"})
+        EXPECT_EQ(during.filter(QString::fromUtf8(band)).size(), 3) << band << "\n"
+                                                                    << Lines().join('\n').toStdString();
+    EXPECT_EQ(Channels(h), own);
+    EXPECT_TRUE(h.m_SavedChannels.empty());
+}
+
 } // namespace
