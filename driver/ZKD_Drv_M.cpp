@@ -182,6 +182,10 @@ ZKD_API int32_t ZKD_Drv_M_SetDataEvent(uint32_t input, platform::CEvent* event)
 {
     return D().SetDataEvent(input, event);
 }
+ZKD_API int32_t ZKD_Drv_M_GetDeviceTime(uint64_t* microseconds)
+{
+    return D().SimGetTime(microseconds);
+}
 ZKD_API int32_t ZKD_Drv_M_SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,
                                   uint32_t length)
 {

@@ -118,6 +118,11 @@ ZKD_API int32_t ZKD_Drv_M_GetData(uint32_t input, void* buffer, uint32_t size, u
 // back. It is also set when the simulated clock is moved by hand and when a stress stream begins.
 // The caller keeps the event alive until it has taken it back.
 ZKD_API int32_t ZKD_Drv_M_SetDataEvent(uint32_t input, platform::CEvent* event);
+// Our addition: the devices' own time in microseconds since the driver was opened, the clock their
+// answers, events and records come by (with simulated devices the simulation's clock, which a test
+// may move by hand). A wait for a device's answer counts its time-out on it too. ZKD_ERR_NOT_INIT
+// while no input is open.
+ZKD_API int32_t ZKD_Drv_M_GetDeviceTime(uint64_t* microseconds);
 // Module command: address = device << 16 | 0xFFFF, descriptor DrvRegsDescriptor, block
 // DrvModuleCommand, length 64.
 ZKD_API int32_t ZKD_Drv_M_SetRegs(uint32_t input, uint32_t address, const void* descriptor, const void* block,

@@ -11,6 +11,7 @@
 
 #include "ChanRecord.h"
 #include "ChanRecordRules.h"
+#include "DeviceWait.h"
 
 #include "platform/Win.h"
 
@@ -276,7 +277,7 @@ public:
     std::atomic<uint32_t> m_nConfFilter{0};
     std::atomic<uint32_t> m_nExpGroup{0};
     std::atomic<uint32_t> m_nConfGroup{0};
-    std::atomic<uint32_t> m_nTimerDue{0};  // tick count at which the command timer fires
+    CDeviceTimer m_Timer;                  // the command timer's time-out
     std::atomic<int32_t> m_bTimerArmed{0}; // the command timer is armed
     std::atomic<int32_t> m_bCmdRunning{0}; // the command thread runs
     std::atomic<uint32_t> m_nExchange{0};  // the exchange in force (a newer one ends an older thread)

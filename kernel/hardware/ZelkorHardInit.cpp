@@ -4,6 +4,7 @@
 // the command confirmation of the devices.
 #include "ZelkorHard.h"
 
+#include "DeviceWait.h"
 #include "DriverInfo.h"
 #include "HardStrings.h"
 #include "ModuleCommands.h"
@@ -463,13 +464,13 @@ size_t CZelkorHard::RunningThreads() const
 DWORD CZelkorHard::WaitStoppable(const std::vector<platform::CEvent*>& events, bool all, DWORD timeoutMs)
 {
     constexpr DWORD kSlice = 20;
-    const DWORD start = platform::GetTickCount();
+    CDeviceWait wait;
     for (;;) {
         if (m_bStopThreads.load())
             return kWaitStopped;
         DWORD slice = kSlice;
         if (timeoutMs != INFINITE) {
-            const DWORD spent = platform::GetTickCount() - start;
+            const DWORD spent = wait.Spent();
             if (spent >= timeoutMs)
                 return events.empty() ? WAIT_TIMEOUT : platform::WaitForMultipleEvents(events, all, 0);
             slice = std::min(kSlice, timeoutMs - spent);

@@ -6,6 +6,7 @@
 // masks.
 #include "ZelkorHard.h"
 
+#include "DeviceWait.h"
 #include "DriverInfo.h"
 #include "HardStrings.h"
 #include "ModuleCommands.h"
@@ -49,7 +50,7 @@ bool NewDriver(uint32_t version)
 
 DWORD CZelkorHard::WaitAll(const std::vector<platform::CEvent*>& events, DWORD timeoutMs)
 {
-    const DWORD start = platform::GetTickCount();
+    CDeviceWait wait;
     for (;;) {
         if (m_bStopThreads.load())
             return kWaitStopped;
@@ -57,7 +58,7 @@ DWORD CZelkorHard::WaitAll(const std::vector<platform::CEvent*>& events, DWORD t
             return WAIT_OBJECT_0;
         DWORD slice = kSlice;
         if (timeoutMs != INFINITE) {
-            const DWORD spent = platform::GetTickCount() - start;
+            const DWORD spent = wait.Spent();
             if (spent >= timeoutMs)
                 return platform::WaitForMultipleEvents(events, true, 0);
             slice = std::min(kSlice, timeoutMs - spent);
@@ -434,15 +435,14 @@ void CZelkorHard::SetupDevices()
         // notice) is let finish first.
         if (m_pKernel)
             m_pKernel->InitServ(int(m_nDevices), 1);
-        const DWORD waitStart = platform::GetTickCount();
+        CDeviceWait threadsWait;
         auto channelThreads = [&] {
             for (const auto& ch : m_Channels)
                 if (ch && ch->HasRunningThread())
                     return true;
             return false;
         };
-        while (channelThreads() &&
-               platform::GetTickCount() - waitStart < 2u * m_General.nCmdTimeout + 1000u) {
+        while (channelThreads() && threadsWait.Spent() < 2u * m_General.nCmdTimeout + 1000u) {
             if (m_bStopThreads.load())
                 return;
             platform::MsgWaitForEvents({}, false, 10);

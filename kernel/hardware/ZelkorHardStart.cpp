@@ -4,6 +4,7 @@
 // up), the device mode switch used by the calibrator worker, and the smaller operator commands.
 #include "ZelkorHard.h"
 
+#include "DeviceWait.h"
 #include "DriverInfo.h"
 #include "HardStrings.h"
 #include "ModuleCommands.h"
@@ -500,10 +501,10 @@ CZelkorHard::EModeWait CZelkorHard::WaitModeConfirm(size_t i, uint16_t input, ui
         // The device's event is also set by a plain command confirmation (a late one of an earlier
         // command among them): the sequence is confirmed only when its mode bits are in; until
         // then the rest of the time-out is waited.
-        const DWORD since = platform::GetTickCount();
+        CDeviceWait wait;
         DWORD r = WAIT_TIMEOUT;
         for (;;) {
-            const DWORD spent = platform::GetTickCount() - since;
+            const DWORD spent = wait.Spent();
             if (spent >= m_General.nCmdTimeout)
                 break;
             r = WaitAll({m_arWaitEvents[i].get()}, m_General.nCmdTimeout - spent);

@@ -56,7 +56,7 @@ uint32_t CmdTimeout(const CZelkorHard* hard)
 
 void CChannel::ArmTimer(uint32_t ms)
 {
-    m_nTimerDue.store(platform::GetTickCount() + ms);
+    m_Timer.Arm(ms);
     m_bTimerArmed.store(1);
 }
 
@@ -88,7 +88,7 @@ void CChannel::EndExchange(uint32_t exchange)
 
 bool CChannel::TimerDue() const
 {
-    return m_bTimerArmed.load() && int32_t(platform::GetTickCount() - m_nTimerDue.load()) >= 0;
+    return m_bTimerArmed.load() && m_Timer.Due();
 }
 
 // ---- Starting an exchange ---------------------------------------------------------------------------
@@ -686,9 +686,9 @@ void CChannel::CalibThreadProc()
         m_CalibReplyEvent.Reset();
         SendModuleCommand(r.nInput, r.nDevice, 0, 30, 7, block);
         for (;;) {
-            const DWORD start = platform::GetTickCount();
+            CDeviceWait wait;
             bool got = false;
-            while (platform::GetTickCount() - start < timeout) {
+            while (wait.Spent() < timeout) {
                 if (hard->IsStopping() || stopRequested())
                     return false;
                 if (m_CalibReplyEvent.Wait(kWaitSlice) == WAIT_OBJECT_0) {

@@ -29,6 +29,7 @@
 #include "kernel/hardware/Channel.h"
 #include "kernel/hardware/ZelkorHard.h"
 #include "platform/Dialogs.h"
+#include "tests/common/SimBoardFixture.h"
 #include "views/2DView.h"
 #include "views/GraphWnd.h"
 
@@ -155,7 +156,7 @@ protected:
     {
         platform::SetDialogHandler(m_previousHook);
         if (kernel && kernel->GetSystemState() != SYS_STOPPED)
-            kernel->H_StopSystem();
+            simtest::RunOnWorker([&] { kernel->H_StopSystem(); }); // the devices answer as the clock runs
         frame.reset();
         kernel.reset();
         ZKD_Sim_Shutdown();

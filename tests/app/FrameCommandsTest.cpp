@@ -575,7 +575,8 @@ TEST_F(FrameOnline, AfterAnAbnormalEndTheNextStartProposesTheFileAfterTheRecorde
     Pass(2000000);
     ASSERT_NE(frame->m_pDataFile, nullptr);
     ASSERT_EQ(QFileInfo(frame->m_pDataFile->fileName()).absoluteFilePath(), name(6, "zkd"));
-    kernel->H_StopSystem();
+    // The devices answer the stop as the clock runs.
+    ASSERT_TRUE(simtest::RunOnWorker([&] { kernel->H_StopSystem(); }));
     frame.reset();
     const qint64 recorded[2] = {QFileInfo(name(5, "zkd")).size(), QFileInfo(name(6, "zkd")).size()};
 

@@ -25,6 +25,7 @@
 #include "views/GSetupDlg.h"
 #include "views/ScaleSetupDlg.h"
 #include "platform/Win.h"
+#include "tests/common/SimBoardFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -50,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -234,7 +236,7 @@ protected:
         // its threads.
         const bool idle = !frame || Run([&] { return frame->RunningWorkers() == 0; }, 20000, 30000000);
         if (idle && kernel && kernel->GetSystemState() != SYS_STOPPED)
-            kernel->H_StopSystem();
+            simtest::RunOnWorker([&] { kernel->H_StopSystem(); }); // the devices answer as the clock runs
         frame.reset();
         kernel.reset();
         ZKD_Sim_Shutdown();
@@ -243,6 +245,11 @@ protected:
         g_nNumDataFile = m_savedCounters.first;
         g_nNumSdoFile = m_savedCounters.second;
         QDir::setCurrent(m_saved);
+        // A failed test's folder stays for its files to be examined.
+        if (HasFailure()) {
+            m_dir.setAutoRemove(false);
+            std::fprintf(stderr, "The failed test's folder is kept: %s\n", qPrintable(m_dir.path()));
+        }
     }
 
     // Serves messages while the simulated clock moves, until pred holds or the simulated time

@@ -32,6 +32,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocalMan.h"
 #include "platform/Dialogs.h"
+#include "tests/common/SimBoardFixture.h"
 #include "views/ScaleWnd.h"
 #include "windows/2DLocalWnd.h"
 #include "windows/FrequencyWnd.h"
@@ -198,7 +199,9 @@ protected:
     {
         platform::SetDialogHandler(m_previousHook);
         if (kernel && kernel->GetSystemState() != SYS_STOPPED)
-            kernel->H_StopSystem(); // a failed test: the kernel lets go of the files first
+            // A failed test: the kernel lets go of the files first (the devices answer as the
+            // clock runs).
+            simtest::RunOnWorker([&] { kernel->H_StopSystem(); });
         frame.reset();
         kernel.reset();
         ZKD_Sim_Shutdown();

@@ -44,7 +44,7 @@ inline bool UploadRounds(CKernel& kernel, const std::vector<CChannel*>& chans,
     };
     const auto timeOut = [&] {
         for (CChannel* ch : chans)
-            ch->m_nTimerDue.store(platform::GetTickCount());
+            ch->m_Timer.Arm(0); // due now, on both clocks
     };
     const auto advance = [] { ZKD_Sim_Advance(10000); };
     // The exchanges start and wait for their first time-out (the simulated clock stands still:

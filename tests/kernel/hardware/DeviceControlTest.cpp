@@ -96,10 +96,9 @@ protected:
         AddDataManager();
         OpenProtocol();
         CZelkorHard& h = Hard();
-        // The time-outs run on the wall clock while the devices answer only when this thread moves
-        // the simulated clock: on a busy machine a short time-out could expire before an answer
-        // and repeat a command. Answering devices get time-outs they cannot miss; the tests of a
-        // device that stays silent shorten them (kSilentTimeoutMs).
+        // The time-outs end once both the wall clock and the devices' simulated clock, which this
+        // thread moves, have run past them. Answering devices get time-outs they cannot miss; the
+        // tests of a device that stays silent shorten them (kSilentTimeoutMs).
         h.m_General.nCmdTimeout = 60000;
         h.m_General.nInfoTimeout = 200;
         h.m_General.nStartTimeout = 60000;
@@ -114,6 +113,18 @@ protected:
     }
 
     static void Tick() { ZKD_Sim_Advance(10000); }
+    // With the clock standing the devices' time never ends a command's wait: the channel's time-out
+    // is ended by the test, once its thread of a later exchange than the one given waits for the
+    // confirmation. False when it did not come to wait.
+    static bool TimeOut(CChannel& ch, uint32_t exchange)
+    {
+        if (!PumpUntil([&] {
+                return ch.m_nExchange.load() != exchange && ch.m_bTimerArmed.load() && ch.m_nRetry.load() == 0;
+            }))
+            return false;
+        ch.m_Timer.Arm(0); // due now, on both clocks
+        return true;
+    }
     // One turn of this thread's loop: the clock moves, and what the window thread asks on its
     // timers is asked (watch, when set).
     void Step()
@@ -374,8 +385,9 @@ TEST_F(Control, AConfigurationOpenedDuringTheDeviceSetUpWaitsForItsEnd)
 // next oscillograph switch, which starts nothing on that channel and so sets its event itself,
 // waited for ever once the old thread's repetition reset that event, and every later channel
 // command waited behind it (the stop too). The interleaving is made by hand: the clock stands, so
-// only the confirmations the test hands over arrive, and the test holds the protocol file, where
-// the repeating thread writes its line after its time-out and before it touches its event.
+// only the confirmations the test hands over arrive, the test ends the thread's wait for the first
+// one, and it holds the protocol file, where the repeating thread writes its line after its
+// time-out and before it touches its event.
 TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEventsAlone)
 {
     Bring(kBoard);
@@ -401,8 +413,9 @@ TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEv
         h.CommandToAllDevices(12, 0);
         firstDone = true;
     });
-    const bool repeating =
-        PumpUntil([&] { return first->m_nExchange.load() != firstExchange && first->m_nRetry.load() == 1; });
+    const bool repeating = TimeOut(*first, firstExchange) && PumpUntil([&] {
+        return first->m_nExchange.load() != firstExchange && first->m_nRetry.load() == 1;
+    });
     // Its confirmation arrives now: the first caller's wait ends while the thread lives on.
     confirmOscStop(0);
     const bool firstEnded = repeating && PumpUntil([&] { return firstDone.load(); });
@@ -445,8 +458,8 @@ TEST_F(Control, AChannelCommandThreadThatOutlivedItsCallerLeavesTheNextCallersEv
 // The same crossing within one caller's wait: the record handler completes the exchange and sets
 // the channel's event, the thread, already repeating after its time-out, resets it and then ends on
 // the completed exchange. Its caller, busy for that moment with a message sent to it (as a waiting
-// worker serves them), must still see the event set. The test holds the protocol file as above and
-// holds the caller in a message of its own.
+// worker serves them), must still see the event set. The test ends the first wait and holds the
+// protocol file as above, and holds the caller in a message of its own.
 TEST_F(Control, AChannelCommandThreadThatCrossedItsConfirmationStillEndsItsCallersWait)
 {
     // A receiver on the caller's thread whose message waits until the test opens it.
@@ -485,8 +498,9 @@ TEST_F(Control, AChannelCommandThreadThatCrossedItsConfirmationStillEndsItsCalle
         done = true;
         gateWnd = nullptr;
     });
-    const bool repeating = PumpUntil(
-        [&] { return gateWnd.load() && first->m_nExchange.load() != exchange && first->m_nRetry.load() == 1; });
+    const bool repeating = TimeOut(*first, exchange) && PumpUntil([&] {
+        return gateWnd.load() && first->m_nExchange.load() != exchange && first->m_nRetry.load() == 1;
+    });
     std::thread sender;
     bool held = false;
     if (repeating) {

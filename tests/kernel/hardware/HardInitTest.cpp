@@ -226,14 +226,24 @@ display_name = 21
     EXPECT_EQ(boxes.texts, QStringList{error});
 }
 
+// The board reports that it is loaded four confirmation delays (80 ms of its time) after the
+// initialisation; the command time-out is 50 ms. The wait for the load status counts the devices'
+// time as well as the host's: while the devices' clock stands, no time of the host ends it (a busy
+// host must not time out devices whose time has not come); once the devices' clock has run 60 ms
+// without the status, the interrogation ends without it.
 TEST_F(Online, WithoutLoadStatusTheInterrogationEnds)
 {
     Hard().m_General.nCmdTimeout = 50;
     ASSERT_EQ(ZKD_Sim_SetScenarioFile(nullptr), 0);
     ASSERT_EQ(Hard().InitHardware(), 1);
-    // The simulated time does not run: the board never reports that it is loaded.
+    const QString noStatus = QStringLiteral("Нет статуса загрузки устройств! код: 258.");
+    const DWORD start = platform::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return platform::GetTickCount() - start > 200; }));
+    EXPECT_FALSE(InitLines().contains(noStatus));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(ZKD_Sim_Advance(20000), 0);
     ASSERT_TRUE(PumpUntil([&] { return Hard().RunningThreads() == 0; }));
-    EXPECT_EQ(InitLines().last(), QStringLiteral("Нет статуса загрузки устройств! код: 258."));
+    EXPECT_EQ(InitLines().last(), noStatus);
     EXPECT_EQ(Hard().IsHardwareInitialised(), 0);
 }
 
