@@ -52,11 +52,19 @@ bool OfflineOrStoppedIdle(const SCommandConditions& c)
 }
 
 // No measurement worker runs or waits: the commands that would start one of their own accord (the
-// start, a new measurement, the restart) and the openings of stored and settings files wait until
-// the one that runs has returned. Стоп, Пауза and Продолжить join the line instead.
+// start, a new measurement and the restart on a stopped system) and the openings of stored and
+// settings files wait until the one that runs has returned. Стоп, Пауза and Продолжить join the
+// line instead, and so do a new measurement and the restart on a running or paused system.
 bool NoMeasWorker(const SCommandConditions& c)
 {
     return !c.bMeasWorker;
+}
+
+// Stopped with a measurement worker running or waiting: a new measurement or a restart would begin
+// one of its own accord.
+bool StoppedWithWorker(const SCommandConditions& c)
+{
+    return c.nState == SYS_STOPPED && c.bMeasWorker;
 }
 
 // The calibration runs on the devices: the system runs, calibration is open and its run state is 1.
@@ -107,7 +115,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case ID_MARKER: // marker: while running or paused
         return Enabled(c.nState != SYS_STOPPED);
     case cmd::ID_NEW_MEAS: // new measurement
-        return Enabled(NotReading(c) && c.bOnline && c.bLogin && c.nState != SYS_BUSY && NoMeasWorker(c));
+        return Enabled(NotReading(c) && c.bOnline && c.bLogin && c.nState != SYS_BUSY && !StoppedWithWorker(c));
     case cmd::ID_OSC_RECORD: { // oscillogram recording
         const bool enabled = c.nSdoState == 1 && !c.bNoSdo && !c.bSdoFileError && c.bOscRecEnable;
         const bool belowLimit = c.nSdoCount < c.nSdoLimit || c.nSdoLimit == 0xFFFFFFFF;
@@ -239,7 +247,7 @@ SCommandState CCommandStates::Query(UINT command, const SCommandConditions& c)
     case cmd::ID_RADIO_TUNING: // radio-station tuning
         return Both(c.nState == SYS_STOPPED && c.bStartAllowed && c.bRadioSystem && c.bOnline, c.bRadioTuning != 0);
     case cmd::ID_RESTART: // restart
-        return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY && NoMeasWorker(c));
+        return Enabled(NotReading(c) && c.bOnline && c.nState != SYS_BUSY && !StoppedWithWorker(c));
     case cmd::ID_VIEW_READBAR: // file-reading bar
         return Both(c.bReading || c.bReadPaused, c.bReadBarVisible != 0);
     case cmd::ID_REPLAY_CONTINUE: // continue the replay
@@ -396,9 +404,9 @@ bool CCommandStates::HotKeyAllowed(UINT command, const SCommandConditions& c)
     case cmd::ID_FILTER_CURRENT:
         return OfflineOrStoppedIdle(c) && c.nFilterViews < 5 && c.bDataLoaded && NoMeasWorker(c);
     case cmd::ID_NEW_MEAS:
-        return idle && c.bOnline && c.bLogin && NoMeasWorker(c);
+        return idle && c.bOnline && c.bLogin && !StoppedWithWorker(c);
     case cmd::ID_RESTART:
-        return idle && c.bOnline && c.bLoginRestart && NoMeasWorker(c);
+        return idle && c.bOnline && c.bLoginRestart && !StoppedWithWorker(c);
     case cmd::ID_OPEN_LOCATION:
     case zk::locstr::CMD_LOCATION:
     case cmd::ID_NEW_VELOCITY:

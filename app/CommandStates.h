@@ -13,7 +13,9 @@
 
 // Everything the command states depend on.
 struct SCommandConditions {
-    UINT nState = 0;       // CKernel::GetSystemState: SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY
+    // CMeasControl::CommandState: SYS_STOPPED, SYS_RUNNING, SYS_PAUSED, SYS_BUSY (the kernel's, and
+    // busy from a start's or a stop's asking until it has returned).
+    UINT nState = 0;
     // A measurement worker runs or waits for its turn (CMeasControl::MeasWorkerActive): the
     // commands that would start another, and those that open or read what the workers change
     // (stored files, settings files), wait until it has returned.

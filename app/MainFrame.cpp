@@ -248,6 +248,11 @@ bool CMainFrame::IsMeasuringOrReading()
 bool CMainFrame::WaitForChannelWork(const QString& file)
 {
     m_Kernel.H_WaitForChannelWork();
+    return NoMeasurementStarted(file);
+}
+
+bool CMainFrame::NoMeasurementStarted(const QString& file)
+{
     if (!IsMeasuringOrReading())
         return true;
     // A measurement started meanwhile (an automatic restart): the operator learns why the file
@@ -262,11 +267,15 @@ BOOL CMainFrame::QueryExit()
         return FALSE;
     // Paused and busy count as running: ending then would close the files without the stop that
     // completes their measurement record.
-    if (IsMeasuringOrReading()) {
+    const auto refusedWhileMeasuring = [this] {
+        if (!IsMeasuringOrReading())
+            return false;
         platform::MessageBox(zk::LoadString(ids::IDS_RUNNING_NO_EXIT), zk::ModuleAppName(),
                              MB_OK | MB_ICONWARNING);
+        return true;
+    };
+    if (refusedWhileMeasuring())
         return FALSE;
-    }
     if (!CMsgMan::YesNoMsg(ids::IDS_ASK_EXIT))
         return FALSE;
     // The modules' own questions (a changed location or velocity measurement to save) come before
@@ -274,6 +283,10 @@ BOOL CMainFrame::QueryExit()
     for (const auto& [module, ids] : m_Modules)
         if (!module->QueryClose())
             return FALSE;
+    // The questions' loops served the frame's notices: an automatic restart may have started the
+    // next measurement meanwhile (or its worker runs), whose files only its stop completes.
+    if (refusedWhileMeasuring())
+        return FALSE;
     SaveState();
     CloseMeasFiles();
     return m_Kernel.QueryExit();

@@ -308,11 +308,17 @@ public:
     void OnPrint();
     // Command 32909: the printer (and its settings) the next print commands use.
     void OnPrintSetup();
-    // One copy of the chosen windows of the settings, their windows-per-sheet to a sheet; FALSE
-    // when nothing could be printed ("Ошибка печати" without a printer). The titles of the windows
-    // that could not draw themselves are added to notPrinted (each once), which the print command
-    // names to the operator once after all copies.
-    BOOL PrintGraphs(const TAGPrintData& data, QStringList* notPrinted);
+    // A window chosen to be printed: watched (null once it has closed), with its title then.
+    struct SPrintedWindow {
+        QPointer<CMyWnd> pWnd;
+        QString strTitle;
+    };
+    // One copy of the chosen windows (in print order), the settings' windows-per-sheet to a
+    // sheet; FALSE when nothing could be printed ("Ошибка печати" without a printer). The titles
+    // of the windows that could not draw themselves, or that closed after they were chosen, are
+    // added to notPrinted (each once), which the print command names to the operator once after
+    // all copies.
+    BOOL PrintGraphs(const TAGPrintData& data, const std::vector<SPrintedWindow>& windows, QStringList* notPrinted);
     // Draws the frame, the header and footer lines, the system title and (with legend) the
     // channel legend of one sheet, and gives the rectangles of its windows.
     void PrintPageFrame(const TAGPrintData& data, QPainter* dc, std::array<QRect, 4>* rects, int legend);
@@ -647,6 +653,9 @@ public:
     void OnPageMan();
     // What the page manager left: the page record, every window's pages, the tabs, the page shown.
     void ApplyPageMan(const CPageManModel& model);
+    // The same for the windows the manager listed (windows[i] is its window i): one closed while it
+    // was open is left out, one made meanwhile keeps its pages, renumbered as the pages are.
+    void ApplyPageMan(const CPageManModel& model, const std::vector<QPointer<CMyWnd>>& windows);
     // A tab of the page bar chosen.
     void OnPageTabChange(int index);
     // View menu command 32925: the page bar shown or hidden.
@@ -714,6 +723,8 @@ public:
     // One command's assignment (or its absence) made to take effect; false when its key could
     // not be made a shortcut.
     bool ApplyHotKey(uint32_t command);
+    // The name of the command's key in force put after the label its item was just given.
+    void ShowHotKeyName(uint32_t command);
     void ClearHotKeys();
     // Block 31 in and out.
     void InitHotKeys();
@@ -875,6 +886,11 @@ private:
     // waits). False when a measurement started meanwhile: its settings stay, and a message names
     // the file that was not opened.
     bool WaitForChannelWork(const QString& file);
+    // The gate of a command on stored files (no measurement, preparation or replay), looked at
+    // again once its questions and file prompts are answered: their loops served the frame's
+    // notices, and an automatic restart may have started the next measurement. False then, with
+    // the message that names the file not opened.
+    bool NoMeasurementStarted(const QString& file);
     // Whether the frames of another oscillogram file than the one shown may be looked up now: not
     // under a measurement nor a replay, whose settings and files they would replace (a message
     // says why not).

@@ -161,7 +161,8 @@ QAction* CMainFrame::Action(UINT command) const
 SCommandConditions CMainFrame::GatherConditions()
 {
     SCommandConditions c;
-    c.nState = m_Kernel.GetSystemState();
+    // Busy from a start's or a stop's asking, though the kernel runs on until its turn.
+    c.nState = CommandState();
     c.bMeasWorker = MeasWorkerActive() ? 1 : 0;
     c.bReading = m_Kernel.m_bReadingFile;
     c.bReadPaused = m_bReadPaused;
@@ -283,14 +284,20 @@ void CMainFrame::FillRecentMenus()
 
 void CMainFrame::RelabelMenu()
 {
-    if (m_pMenu)
-        m_pMenu->RelabelMenu();
+    if (!m_pMenu)
+        return;
+    m_pMenu->RelabelMenu();
+    // The labels that follow what is open (a location, a velocity measurement) as it stands.
+    for (const auto& [module, ids] : m_Modules)
+        module->RelabelMenu();
 }
 
 void CMainFrame::SetMenuItemText(UINT command, UINT stringId)
 {
-    if (m_pMenu)
-        m_pMenu->SetMenuItemText(command, stringId);
+    if (!m_pMenu)
+        return;
+    m_pMenu->SetMenuItemText(command, stringId);
+    ShowHotKeyName(command);
 }
 
 int CMainFrame::IsFileReadingIdle() const

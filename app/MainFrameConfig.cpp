@@ -277,8 +277,10 @@ void CMainFrame::ApplySettingsChanges(UINT flags)
 void CMainFrame::OnRestart()
 {
     // The restart stops the measurement and logs the devices in again: a measurement worker, one
-    // at a time with the others.
-    if (MeasWorkerActive())
+    // at a time with the others. On a stopped system it waits until the one that runs has
+    // returned; on a running or paused one it is asked at once and stops, at its turn, what runs
+    // then.
+    if (StoppedWithWorker())
         return;
     QString ask = zk::LoadString(ids::IDS_ASK_RESTART);
     if (m_Kernel.H_IsExternalFilterLoaded())

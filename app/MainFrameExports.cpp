@@ -110,7 +110,7 @@ void CMainFrame::OnExportData()
             !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
                                            zk::LoadString(viewstr::IDS_EXPORT_EXT), proposed, FolderOf(path)))
             return;
-        if (!DoDataExport(path, output, Prefix(i + 1, n)))
+        if (!NoMeasurementStarted(path) || !DoDataExport(path, output, Prefix(i + 1, n)))
             return;
     }
 }
@@ -153,7 +153,7 @@ int CMainFrame::ExportOscFiles()
             qsizetype dot = -1;
             if (LoweredExtension(files[j], &dot) != ext)
                 continue;
-            if (!DoSDOExports(files[j], files[j].left(dot), Prefix(j + 1, n)))
+            if (!NoMeasurementStarted(files[j]) || !DoSDOExports(files[j], files[j].left(dot), Prefix(j + 1, n)))
                 return 0;
         }
         return 1;
@@ -177,7 +177,7 @@ int CMainFrame::ExportOscFiles()
             !CZELKOR16RApp::PromptFileName(&output, FALSE, zk::LoadString(viewstr::IDS_EXPORT_FILTER),
                                            zk::LoadString(viewstr::IDS_EXPORT_EXT), proposed, FolderOf(path)))
             return 1;
-        if (!DoSDOExport(path, output, Prefix(j + 1, n)))
+        if (!NoMeasurementStarted(path) || !DoSDOExport(path, output, Prefix(j + 1, n)))
             return 0;
     }
     return 1;
@@ -190,7 +190,8 @@ void CMainFrame::OnRecoverAndSort()
     const QString filter = zk::LoadString(zk::ids::IDS_DATA_OPEN_FILTER);
     const QString ext = zk::LoadString(zk::ids::IDS_DATA_EXT);
     QString source;
-    if (!CZELKOR16RApp::PromptFileName(&source, TRUE, filter, ext, QString(), QString()))
+    if (!CZELKOR16RApp::PromptFileName(&source, TRUE, filter, ext, QString(), QString()) ||
+        !NoMeasurementStarted(source))
         return;
     CRecovery recovery(m_Kernel);
     recovery.m_pParent = isVisible() ? this : nullptr;
@@ -213,7 +214,8 @@ void CMainFrame::OnRecoverAndSort()
         // The source stays as it is: the result needs a name of its own.
         CMsgMan::ErrMsg(QString::fromUtf8(xtexts::kSameFile).replace(QLatin1String("%s"), source));
     }
-    recovery.Write(output);
+    if (NoMeasurementStarted(source))
+        recovery.Write(output);
 }
 
 // ---- alarm parameter names ---------------------------------------------------------------------------

@@ -75,7 +75,8 @@ int CMainFrame::OpenFilterView(const QString& data, const QString& outData, cons
             }
         }
     } else if (!CZELKOR16RApp::PromptFileName(&path, TRUE, zk::LoadString(zk::ids::IDS_DATA_OPEN_FILTER),
-                                              zk::LoadString(zk::ids::IDS_DATA_EXT), QString(), QString())) {
+                                              zk::LoadString(zk::ids::IDS_DATA_EXT), QString(), QString()) ||
+               !NoMeasurementStarted(path)) {
         return 0;
     }
     // 3. The file's heads.
@@ -112,7 +113,7 @@ int CMainFrame::OpenFilterView(const QString& data, const QString& outData, cons
         dlg.m_strSysInfo = StoredSysInfo(m_Kernel);
         file.close();
         dlg.OnInitDialog();
-        if (RunFileDialog(dlg) != IDOK)
+        if (RunFileDialog(dlg) != IDOK || !NoMeasurementStarted(path))
             return 0;
         m_bParamsFromFile = paramsFromFile = dlg.m_bParamsFromFile;
         m_bOpenSdoFile = openSdo = dlg.m_bOpenSdoFile;

@@ -83,6 +83,17 @@ bool CMainFrame::ApplyHotKey(uint32_t command)
     return ok;
 }
 
+void CMainFrame::ShowHotKeyName(uint32_t command)
+{
+    // Only a key in force has its name shown.
+    if (!m_pHotKeys || !m_HotKeyShortcuts.contains(command))
+        return;
+    const int at = m_pHotKeys->Find(command);
+    QAction* action = Action(command);
+    if (action && at >= 0)
+        action->setText(CHotKeyTable::MakeHotKeyText(action->text(), m_pHotKeys->Keys()[size_t(at)]));
+}
+
 std::vector<uint32_t> CMainFrame::RegisterHotKeys(int release)
 {
     std::vector<uint32_t> refused;

@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -375,8 +376,14 @@ void CMainFrame::OnShowHeader()
     dlg.m_nFileLength = uint64_t(std::max<int64_t>(m_nDataFileLength, 0));
     dlg.m_strSysInfo = sysInfo;
     dlg.OnInitDialog();
+    const TAG_MEAS_HEADER shown = m_MeasData;
     RunFileDialog(dlg);
-    dlg.GetMeasData(&m_MeasData);
+    // The dialog's loop served the frame's notices: a stop or an automatic restart that changed
+    // the record meanwhile (its stop time, or the next measurement's files and start) keeps what it
+    // wrote; the copy the dialog shows would take the record back to the measurement it was opened
+    // on, and the next stop would write that into another measurement's file.
+    if (std::memcmp(&m_MeasData, &shown, sizeof shown) == 0)
+        dlg.GetMeasData(&m_MeasData);
 }
 
 void CMainFrame::OnShowSdoHeader()

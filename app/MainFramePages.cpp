@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstring>
 
 void CMainFrame::OnPageMan()
@@ -49,15 +50,23 @@ void CMainFrame::OnPageMan()
         return m_arrWindows[size_t(w)] && m_arrWindows[size_t(w)]->IsOnPage(page) != 0;
     });
     dlg.OnInitDialog(CPageManModel::ListOrder(kinds));
+    // The frame serves its notices while the manager is open: a location or a velocity measurement
+    // closed at a channel-count question takes its windows with it.
+    const std::vector<QPointer<CMyWnd>> listed(m_arrWindows.begin(), m_arrWindows.end());
     if (RunPostDialog(dlg) != IDOK)
         return;
-    ApplyPageMan(dlg.m_Model);
+    ApplyPageMan(dlg.m_Model, listed);
 }
 
 void CMainFrame::ApplyPageMan(const CPageManModel& model)
 {
+    ApplyPageMan(model, std::vector<QPointer<CMyWnd>>(m_arrWindows.begin(), m_arrWindows.end()));
+}
+
+void CMainFrame::ApplyPageMan(const CPageManModel& model, const std::vector<QPointer<CMyWnd>>& windows)
+{
     const uint32_t count = uint32_t(model.PageCount());
-    if (count == 0 || count > CPagesRecord::kMaxPages || model.WindowCount() != int(m_arrWindows.size()))
+    if (count == 0 || count > CPagesRecord::kMaxPages || model.WindowCount() != int(windows.size()))
         return;
     // The current page stays unless the count changed and it no longer exists.
     const uint32_t current = std::min(m_Pages.Current(), count - 1);
@@ -71,23 +80,26 @@ void CMainFrame::ApplyPageMan(const CPageManModel& model)
     if (!m_Pages.Read(block.constData(), uint32_t(block.size())))
         return;
 
-    // Every window takes its states from the pages the new ones came from; membership is the
-    // model's alone.
+    // Every window takes its states from the pages the new ones came from; membership of the
+    // windows listed is the model's alone.
     const std::vector<int32_t> pairs = model.Pairs();
     const std::vector<int> pending = model.PendingPages();
-    for (size_t i = 0; i < m_arrWindows.size(); ++i) {
-        CMyWnd* w = m_arrWindows[i];
+    for (CMyWnd* w : m_arrWindows) {
         if (!w)
             continue;
         w->RemapPages(count, unsigned(pairs.size() / 2), pairs.data());
+        const auto at = std::find(windows.begin(), windows.end(), w);
+        if (at == windows.end())
+            continue;
+        const int i = int(at - windows.begin());
         for (uint32_t k = 0; k < count; ++k) {
-            if (model.IsOnPage(int(i), int(k)))
+            if (model.IsOnPage(i, int(k)))
                 w->AddToPage(int(k), 1);
             else
                 w->RemoveFromPage(int(k));
         }
-        if (pending[i] >= 0)
-            w->m_nActivatePage = pending[i];
+        if (pending[size_t(i)] >= 0)
+            w->m_nActivatePage = pending[size_t(i)];
     }
     FillPageTabs();
     LocalSetPages(int(count));

@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <functional>
@@ -123,15 +124,20 @@ void CMainFrame::OnPrint()
     data.strFooter = m_strPrintFooter;
     data.nPerPage = m_nPrintPerPage;
     data.arrChosen = m_arrPrintGraphs;
-    // Every data window of the MDI area, in window order, with its title.
+    // Every data window of the MDI area, in window order, with its title. The frame serves its
+    // notices while the dialog is open, and one may close windows meanwhile (a location or a
+    // velocity measurement closed at a channel-count question): each is watched.
+    std::vector<QPointer<CMyWnd>> offered;
     if (m_pMdiArea) {
         for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
             if (CMyWnd* wnd = DataWindowOf(sub)) {
                 data.arrNames << wnd->GetTitle();
                 data.arrWindows.push_back(wnd);
+                offered.emplace_back(wnd);
             }
         }
     }
+    const std::vector<CMyWnd*> listed = data.arrWindows;
     data.arrChannels.assign(m_nMaxChannel, 1);
 
     CPrintSetupDlg dlg(this);
@@ -143,20 +149,29 @@ void CMainFrame::OnPrint()
     m_strPrintFooter = data.strFooter;
     m_nPrintPerPage = data.nPerPage;
     m_arrPrintGraphs = data.arrChosen;
-    const bool any = std::any_of(data.arrWindows.begin(), data.arrWindows.end(), [](CMyWnd* w) { return w; });
-    if (!any)
+    // The chosen windows in print order, each as it was offered.
+    std::vector<SPrintedWindow> chosen;
+    for (CMyWnd* w : data.arrWindows) {
+        const auto at = std::find(listed.begin(), listed.end(), w);
+        if (w && at != listed.end()) {
+            const size_t i = size_t(at - listed.begin());
+            chosen.push_back({offered[i], data.arrNames.value(qsizetype(i))});
+        }
+    }
+    if (chosen.empty())
         return;
     // The windows not printed are named once for the whole print, however many copies.
     QStringList notPrinted;
     for (int copy = 0; copy < std::max(data.nCopies, 1); ++copy)
-        if (!PrintGraphs(data, &notPrinted))
+        if (!PrintGraphs(data, chosen, &notPrinted))
             break;
     if (!notPrinted.isEmpty())
         CMsgMan::ErrMsg(xtexts::Text(xtexts::kPrintWindowsFailed)
                             .replace(QLatin1String("%s"), notPrinted.join(QLatin1Char('\n'))));
 }
 
-BOOL CMainFrame::PrintGraphs(const TAGPrintData& data, QStringList* notPrinted)
+BOOL CMainFrame::PrintGraphs(const TAGPrintData& data, const std::vector<SPrintedWindow>& windows,
+                             QStringList* notPrinted)
 {
     QPrinter* printer = Printer();
     if (!printer->isValid()) {
@@ -168,11 +183,17 @@ BOOL CMainFrame::PrintGraphs(const TAGPrintData& data, QStringList* notPrinted)
     printer->setDocName(GetSystemTitle() + QStringLiteral("output"));
     if (!PreparePrintTarget(printer, printer->docName()))
         return FALSE;
-    // The chosen windows in print order.
+    // The chosen windows that still exist, in print order: one closed since it was chosen (while
+    // the print set-up or the file question was open) is named with those not printed.
     std::vector<CMyWnd*> chosen;
-    for (CMyWnd* w : data.arrWindows)
-        if (w)
-            chosen.push_back(w);
+    for (const SPrintedWindow& w : windows) {
+        if (w.pWnd)
+            chosen.push_back(w.pWnd);
+        else if (notPrinted && !notPrinted->contains(w.strTitle))
+            *notPrinted << w.strTitle;
+    }
+    if (chosen.empty())
+        return TRUE;
 
     QPainter dc;
     if (!BeginPrint(&dc, printer))

@@ -286,8 +286,10 @@ void CMainFrame::ShowPage(int page, int restore)
 
 void CMainFrame::RefreshPage()
 {
-    // A window hidden on the current page: the page is shown again as it now stands.
-    ShowPage(int(m_Pages.Current()), 1);
+    // A window hidden on the current page: the page is shown again as it now stands, every window
+    // first keeping its own state (place, axes, strips) for it, so that the others stay as the
+    // operator left them.
+    ShowPage(int(m_Pages.Current()), 0);
 }
 
 // ---- the additional line -------------------------------------------------------------------------
@@ -449,8 +451,9 @@ int CMainFrame::RestoreState()
     InitAlarms();
     m_GDIContainer.LoadFonts();
     RestoreSyncView();
-    InitHotKeys();
+    // The labels first: the hot keys registered then put their names after them.
     RelabelMenu();
+    InitHotKeys();
     InitAmpCrit();
     InitGbtCrit();
     InitJbtCrit();

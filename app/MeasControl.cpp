@@ -121,19 +121,29 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
     ++m_nRunningWorkers;
     ++m_nMeasWorkers;
     if (busy) {
-        // The start's and the stop's busy state ends with the last of them (see EndBusyLocked).
+        // The kernel is busy during the worker's own turn only: until then a measurement that
+        // still runs keeps its clock, channel marks and alarms. The state is set on the window
+        // thread, as the timer and the command states read it there.
         fn = [this, fn = std::move(fn)] {
+            RunOnUi([this] {
+                std::lock_guard line(m_LineLock);
+                m_pMeasKernel->SetSystemState(SYS_BUSY);
+            });
             fn();
             std::lock_guard line(m_LineLock);
-            if (--m_nBusyWorkers == 0)
-                EndBusyLocked();
+            --m_nBusyWorkers;
+            EndBusyLocked();
         };
     }
     {
         std::lock_guard line(m_LineLock);
         if (busy) {
             ++m_nBusyWorkers;
-            m_pMeasKernel->SetSystemState(SYS_BUSY);
+            // On a stopped system no clock or alarm would stand: it is busy from now on, so that
+            // what checks the kernel's state alone (the wizard's end, a device failure's handling)
+            // already finds the start or stop asked for.
+            if (m_pMeasKernel->GetSystemState() == SYS_STOPPED)
+                m_pMeasKernel->SetSystemState(SYS_BUSY);
         }
         if (m_bLineRunning) {
             // Its turn comes on the line's thread once the workers before it have returned.
@@ -149,8 +159,10 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
         {
             std::lock_guard line(m_LineLock);
             m_bLineRunning = false;
-            if (busy && --m_nBusyWorkers == 0)
+            if (busy) {
+                --m_nBusyWorkers;
                 EndBusyLocked();
+            }
         }
         --m_nMeasWorkers;
         --m_nRunningWorkers;
@@ -159,12 +171,28 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
     return started;
 }
 
+UINT CMeasControl::CommandState()
+{
+    const UINT state = m_pMeasKernel->GetSystemState();
+    return m_nBusyWorkers.load() != 0 ? SYS_BUSY : state;
+}
+
+bool CMeasControl::StoppedWithWorker()
+{
+    return CommandState() == SYS_STOPPED && MeasWorkerActive();
+}
+
 void CMeasControl::EndBusyLocked()
 {
     // Running comes back with its pause flag, which the busy state left as it was.
+    // A stopped system with a start or stop still in line stays busy until that one's end.
     IMeasKernel& k = *m_pMeasKernel;
-    if (k.GetSystemState() == SYS_BUSY)
-        k.SetSystemState(k.DevicesRunning() ? SYS_RUNNING : SYS_STOPPED);
+    if (k.GetSystemState() != SYS_BUSY)
+        return;
+    if (k.DevicesRunning())
+        k.SetSystemState(SYS_RUNNING);
+    else if (m_nBusyWorkers.load() == 0)
+        k.SetSystemState(SYS_STOPPED);
 }
 
 bool CMeasControl::RestartPending() const
@@ -215,8 +243,10 @@ void CMeasControl::WaitForWorkers()
 
 void CMeasControl::ClearMarkers(int withTexts)
 {
-    if (withTexts)
+    if (withTexts) {
         m_arrMarkerText.clear();
+        ++m_nMarkerLists;
+    }
 }
 
 void CMeasControl::AddTimeMarker(LONG /*time*/)
@@ -271,18 +301,27 @@ void CMeasControl::FileError(const QString& name, const CFileException& e)
 
 void CMeasControl::ResetSdoHeader()
 {
-    CFileHeaders::ResetSdoHeader(&m_SdoHeader, m_pMeasKernel->H_GetOscSize(), m_pMeasKernel->H_GetDin());
+    // The buffer size and the reference value follow the oscillograph's and the general settings,
+    // which the window thread's dialogs change: read there.
+    DWORD size = 0;
+    UINT din = 0;
+    RunOnUi([&] {
+        size = m_pMeasKernel->H_GetOscSize();
+        din = m_pMeasKernel->H_GetDin();
+    });
+    CFileHeaders::ResetSdoHeader(&m_SdoHeader, size, din);
 }
 
 // ---- commands -------------------------------------------------------------------------------------
 
 void CMeasControl::OnNewMeas()
 {
-    // One measurement worker at a time: the command waits until the one that runs has returned.
-    if (MeasWorkerActive())
+    // On a stopped system it would begin a worker of its own accord: it waits until the one that
+    // runs has returned. On a running or paused one it is asked at once and waits its turn.
+    if (StoppedWithWorker())
         return;
     int autoFlag = 0;
-    if (m_pMeasKernel->GetSystemState() != SYS_STOPPED) {
+    if (CommandState() != SYS_STOPPED) {
         if (!CMsgMan::YesNoMsg(ids::IDS_ASK_NEW_MEAS))
             return;
         autoFlag = 1;
@@ -296,7 +335,9 @@ void CMeasControl::OnStart()
 {
     if (MeasWorkerActive())
         return;
-    StartSystem(0);
+    // The busy state, the start worker; it starts what is prepared, whoever prepared it.
+    if (!LaunchMeasWorker([this] { StartAtTurn(0, true); }, true))
+        CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
 void CMeasControl::OnPause()
@@ -367,11 +408,51 @@ void CMeasControl::OnMarker()
 {
     // The marker's time is the moment of the command; the text follows from the dialog.
     LONG time = 0;
-    const int index = NewTimeMarker(&time);
+    SMarkerPlace place = MarkerPlace();
+    place.index = NewTimeMarker(&time);
     QString text;
     if (RunMarkerDialog(time, &text) != IDOK)
         text.clear();
-    SetMarkerText(index, text);
+    GiveMarkerText(place, text);
+}
+
+CMeasControl::SMarkerPlace CMeasControl::MarkerPlace() const
+{
+    SMarkerPlace place;
+    place.stops = m_nStops.load();
+    place.lists = m_nMarkerLists;
+    // The kernel writes markers only into a data file whose head is written.
+    if (m_bHaveDataHeader.load())
+        place.file = DataFileName();
+    place.startTime = m_MeasData.dwStartTime;
+    return place;
+}
+
+void CMeasControl::GiveMarkerText(const SMarkerPlace& place, const QString& text)
+{
+    if (!MeasWorkerActive() || !LaunchMeasWorker([this, place, text] {
+            RunOnUi([&] { GiveMarkerTextAtTurn(place, text); });
+        }))
+        GiveMarkerTextAtTurn(place, text);
+}
+
+void CMeasControl::GiveMarkerTextAtTurn(const SMarkerPlace& place, const QString& text)
+{
+    if (m_nStops.load() == place.stops) {
+        // Its measurement still records: the kernel writes the text behind the marker.
+        SetMarkerText(place.index, text);
+        return;
+    }
+    // Stopped meanwhile: the kernel writes no more into that file (an automatic restart's next
+    // measurement has files of its own), so the text is appended to it; the list, until it is
+    // cleared for the next measurement, still shows that measurement's markers.
+    if (m_nMarkerLists == place.lists && place.index >= 0 && place.index < m_arrMarkerText.size())
+        m_arrMarkerText[place.index] = text;
+    if (text.isEmpty() || place.file.isEmpty())
+        return;
+    CFileException e;
+    if (!CFileHeaders::AppendMarkerText(place.file, place.startTime, uint32_t(place.index), text, &e))
+        FileError(place.file, e);
 }
 
 int CMeasControl::NewTimeMarker(LONG* time)
@@ -411,18 +492,19 @@ QString CMeasControl::GetMarkerText(int index) const
 
 void CMeasControl::StartSystem(int startOsc)
 {
-    // The start of a restart an operator's stop has ended: no file waits for it, so the start the
-    // kernel allowed with its notice is taken back.
-    if (RestartCancelled()) {
+    // The start of a restart an operator's stop has ended, or the operator's new measurement has
+    // replaced: no file waits for it, so the start the kernel allowed with its notice is taken back
+    // (a replacing measurement's own preparation allows its start again once its devices are set up).
+    if (RestartCancelled() || RestartReplaced()) {
         m_pMeasKernel->SetStartAllowed(0);
         return;
     }
     // The argument is the worker's own: a start waiting in line takes it at its turn.
-    if (!LaunchMeasWorker([this, startOsc] { StartAtTurn(startOsc); }, true))
+    if (!LaunchMeasWorker([this, startOsc] { StartAtTurn(startOsc, false); }, true))
         CMsgMan::ErrMsg(QStringLiteral("Не удалось запустить поток старта измерения."));
 }
 
-void CMeasControl::StartAtTurn(int startOsc)
+void CMeasControl::StartAtTurn(int startOsc, bool byOperator)
 {
     IMeasKernel& k = *m_pMeasKernel;
     // Started already (by a start before it in line): the files have their heads, nothing to do.
@@ -432,6 +514,11 @@ void CMeasControl::StartAtTurn(int startOsc)
         k.SetStartAllowed(0);
         return;
     }
+    // The devices' notice for a restart the operator's new measurement replaced, its turn come
+    // after that one's preparation: the prepared measurement waits for Старт, and the start-allowed
+    // flag is that preparation's.
+    if (RestartReplaced() && !byOperator)
+        return;
     // The start the devices asked for when an earlier preparation of the restart ended, its turn
     // come while they log in again for a later one (a new measurement answered meanwhile): that
     // one's end asks for the start of its own, on devices set up.
@@ -496,7 +583,10 @@ void CMeasControl::QueueNewMeas(std::function<void()> fn)
 void CMeasControl::DoNewMeas(int autoFlag)
 {
     IMeasKernel& k = *m_pMeasKernel;
-    if (m_bRadioTuning) {
+    // The tuning mode is the window thread's: its command switches it there.
+    int tuning = 0;
+    RunOnUi([&] { tuning = m_bRadioTuning; });
+    if (tuning) {
         platform::MessageBox(zk::LoadString(ids::IDS_RADIO_TUNING_ON), QString(), MB_OK | MB_ICONWARNING);
         return;
     }
@@ -517,9 +607,13 @@ void CMeasControl::DoNewMeas(int autoFlag)
     if (!stopped || autoFlag) {
         // Automatic branch: the running measurement ends and the next one begins with the next
         // file names; the kernel's start notice starts it again when the devices are ready.
-        RunOnUi([this] { ClearMarkers(TRUE); });
         const UINT sdoState = k.GetSdoState();
-        m_bOscRecord = k.RecordSdo() ? 1 : 0;
+        // The switch to record again after the start is the window thread's, whose command of
+        // oscillogram recording clears it.
+        RunOnUi([this, &k] {
+            ClearMarkers(TRUE);
+            m_bOscRecord = k.RecordSdo() ? 1 : 0;
+        });
         DoStopSystem();
         m_nDataFileLength = 0;
         const QString dataName = CMeasNaming::MakeFileName(g_strDataBaseName, g_nNumDataFile, dataExt);
@@ -560,6 +654,14 @@ void CMeasControl::DoNewMeas(int autoFlag)
         });
         if (result != IDOK)
             return;
+        // An automatic restart prepared and not started (the dialog opened during its set-up)
+        // ends here: its start is taken back, its files, still empty, go with the closing below,
+        // and the devices' notice for it starts nothing; the measurement prepared now waits for
+        // Старт, allowed once its own devices are set up.
+        if (RestartPending()) {
+            m_nRestartEpoch = RESTART_REPLACED;
+            k.SetStartAllowed(0);
+        }
         RunOnUi([this] {
             ClearMarkers(TRUE);
             CloseTimeWindows();
@@ -583,8 +685,9 @@ void CMeasControl::DoNewMeas(int autoFlag)
             k.SetStartAllowed(0);
             return;
         }
+        // The channels and profiles are the window thread's: its dialogs read and change them.
         if (k.RestoreFlag(0) || k.RestoreFlag(1))
-            k.H_RestoreChannels();
+            RunOnUi([&k] { k.H_RestoreChannels(); });
         ResetSdoHeader();
         k.ClearRestoreFlag(1);
         if (!record.dwNoSdo && !CreateSdoFile()) {
@@ -600,7 +703,10 @@ void CMeasControl::DoNewMeas(int autoFlag)
 
         // The kernel sets the start-allowed flag when the devices are ready; the operator starts.
         k.NewMeas(0, 0);
-        m_nRestartEpoch = -1;
+        // A replaced restart stays marked: the devices' notice for it, already in line, starts
+        // nothing at its turn.
+        if (!RestartReplaced())
+            m_nRestartEpoch = -1;
         RunOnUi([this] {
             ShowHitTotal(-1);
             ShowCountTotal(-1);
@@ -780,8 +886,14 @@ BOOL CMeasControl::WriteDataFileHeader()
         drop();
         return FALSE;
     }
-    RunOnUi([this] { SaveState(); });
-    if (!k.DoSaveConfigData(m_pDataFile, 1) || !m_pDataFile->flush()) {
+    // The configuration image is taken on the window thread, whose dialogs change the settings it
+    // holds (the hardware profiles, the general record, the oscillograph's): the desktop first.
+    int saved = 0;
+    RunOnUi([this, &k, &saved] {
+        SaveState();
+        saved = k.DoSaveConfigData(m_pDataFile, 1);
+    });
+    if (!saved || !m_pDataFile->flush()) {
         drop();
         return FALSE;
     }
@@ -811,7 +923,9 @@ BOOL CMeasControl::WriteSdoFileHeader()
         drop();
         return FALSE;
     }
-    if (!k.DoSaveConfigData(m_pSdoFile, 1) || !m_pSdoFile->flush()) {
+    int saved = 0;
+    RunOnUi([this, &k, &saved] { saved = k.DoSaveConfigData(m_pSdoFile, 1); });
+    if (!saved || !m_pSdoFile->flush()) {
         drop();
         return FALSE;
     }
@@ -858,8 +972,10 @@ void CMeasControl::DoStartSystem()
         k.D_SetDataFilePtr(m_pDataFile);
         title = running + QStringLiteral("- ") + FileNameOnUi(true);
         m_bHaveDataHeader = 1;
-        if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER)); });
+        RunOnUi([this] {
+            if (IsProjectOpen())
+                AddProjectFile(DataFileName(), FileKind(zk::ids::IDS_DATA_SAVE_FILTER));
+        });
     }
     RunOnUi([this, title] { SetTitle(title); });
 
@@ -869,8 +985,10 @@ void CMeasControl::DoStartSystem()
             k.D_SetSDOFilePtr(m_pSdoFile);
         } else
             CMsgMan::ErrMsg(ids::IDS_SDO_DAMAGED); // the measurement goes on without oscillogram file
-        if (IsProjectOpen())
-            RunOnUi([this] { AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER)); });
+        RunOnUi([this] {
+            if (IsProjectOpen())
+                AddProjectFile(SdoFileName(), FileKind(zk::ids::IDS_SDO_FILTER));
+        });
     }
 
     RunOnUi([this] {
@@ -882,9 +1000,12 @@ void CMeasControl::DoStartSystem()
     if (m_bStartOsc) {
         k.SetSdoState(2);
         k.H_StartSdo();
-        RunOnUi([this] { RefreshViewBar(); });
-        if (m_bOscRecord)
-            RunOnUi([this] { OnOscRecord(); }); // the command's own work, which reads the record
+        // The command's own work, which reads the record, where the switch is kept.
+        RunOnUi([this] {
+            RefreshViewBar();
+            if (m_bOscRecord)
+                OnOscRecord();
+        });
     }
 }
 
@@ -1024,4 +1145,5 @@ void CMeasControl::DoStopSystem()
     CMeasNaming::KeepCountersTogether(g_strDataBaseName, g_strSdoBaseName, !record.dwNoData, !record.dwNoSdo,
                                       &g_nNumDataFile, &g_nNumSdoFile);
     m_bPaused = 0;
+    ++m_nStops;
 }

@@ -167,17 +167,22 @@ public:
     // - a start finding the devices running already, and a pause or continue finding them stopped,
     //   do nothing; so does the start of a restart whose devices log in again for a later
     //   preparation (its end asks for the start again);
-    // - a new measurement answered «Да» stops what runs at its turn and prepares the next.
-    // The operator's Стоп, Пауза and Продолжить, and a new measurement answered while a worker
-    // runs, wait their turn this way. The commands that would start a worker of their own accord
-    // (Старт, a new measurement on a stopped system, the restart), and those that open or read what
-    // the workers change (stored files, settings files), are disabled meanwhile: MeasWorkerActive
-    // is a condition of the command states and of the hot keys, and the handlers check it again
-    // for any other way in.
+    // - a new measurement answered «Да» stops what runs at its turn and prepares the next; one
+    //   prepared in the dialog ends the automatic restart prepared and not started that it replaces
+    //   (its empty files go; the devices' notice for it starts nothing), and waits for Старт.
+    // The operator's Стоп, Пауза and Продолжить, and a new measurement or a restart asked on a
+    // running or paused system, wait their turn this way. The commands that would start a worker
+    // of their own accord (Старт; a new measurement and the restart on a stopped system), and those
+    // that open or read what the workers change (stored files, settings files), are disabled
+    // meanwhile: MeasWorkerActive is a condition of the command states and of the hot keys, and the
+    // handlers check it again for any other way in.
     //
-    // The start and the stop set the busy state when they are asked for; the last of them to
-    // return leaves no busy state behind (running again when the devices acquire, else stopped),
-    // so the system is never busy without a worker that will end it.
+    // The start and the stop are busy from when they are asked for until they have returned: the
+    // commands see the busy state (CommandState) at once. The kernel is busy only during their own
+    // turn, set on the window thread as it begins and ended as it returns (running again when the
+    // devices acquire, else stopped): a measurement that still runs while a stop waits behind
+    // another worker keeps its clock, channel marks and alarms, and the system is never busy
+    // without a worker that will end it.
     //
     // Every thread the frame starts goes through LaunchWorker or LaunchMeasWorker and is counted
     // until its function has returned (one waiting in line too); WaitForWorkers waits for them all
@@ -198,6 +203,12 @@ public:
     int RunningWorkers() const { return m_nRunningWorkers.load(); }
     // A measurement worker runs or waits in line.
     bool MeasWorkerActive() const { return m_nMeasWorkers.load() != 0; }
+    // The system state the operator's commands go by: the kernel's, and busy while a start or a
+    // stop asked for has not returned (one waiting its turn too).
+    UINT CommandState();
+    // No measurement stands (stopped, no start or stop asked) while a worker runs or waits: the
+    // commands that would begin one of their own accord wait until it has returned.
+    bool StoppedWithWorker();
     // Waits until every worker has returned, serving the calls they send meanwhile (the owner calls
     // it before anything the workers use goes).
     void WaitForWorkers();
@@ -246,6 +257,23 @@ public:
     void InsertMarker(const QString& text);
     // The text of time marker index; empty beyond the list.
     QString GetMarkerText(int index) const;
+    // Where a marker was set: its number, the measurement it marks (the stops and the clearings of
+    // the marker list so far) and that measurement's data file (empty without one) with its start.
+    struct SMarkerPlace {
+        int index = -1;
+        int64_t stops = 0;
+        int64_t lists = 0;
+        QString file;
+        uint32_t startTime = 0;
+    };
+    // The operator's text for a marker set before the text dialog opened (user-interface thread).
+    // The dialog's loop serves the frame's notices: when a stop (a limit, a device, an automatic
+    // restart) has ended the marker's measurement meanwhile, the text goes to the marker in that
+    // measurement's file, appended behind its records, and the list keeps it only while it still
+    // is that measurement's; a file that cannot take it is reported. A measurement worker still in
+    // line when the text comes (the one ending the measurement, perhaps) is waited for: the text
+    // takes its turn after it.
+    void GiveMarkerText(const SMarkerPlace& place, const QString& text);
 
     // ---- members ----
     // The measurement record belongs to the user-interface thread: the frame's windows, commands
@@ -345,14 +373,16 @@ private:
     void QueueStop(bool byOperator);
     // The new-measurement worker, in line; its failure to start is reported.
     void QueueNewMeas(std::function<void()> fn);
-    // A start at its turn (see above).
-    void StartAtTurn(int startOsc);
-    // Ends the busy state the start and stop workers set: running again when the devices acquire,
-    // else stopped. Under m_LineLock, once no start or stop worker is left.
+    // A start at its turn; byOperator: Старт (not the devices' notice for an automatic restart).
+    void StartAtTurn(int startOsc, bool byOperator);
+    // Ends the kernel's busy state a start or stop worker set at its turn: running again when the
+    // devices acquire, else stopped. Under m_LineLock.
     void EndBusyLocked();
-    // An automatic restart is prepared and has not started yet / an operator's stop ended it.
+    // An automatic restart is prepared and has not started yet / an operator's stop ended it / a
+    // new measurement the operator prepared in the dialog replaced it.
     bool RestartPending() const;
     bool RestartCancelled() const;
+    bool RestartReplaced() const { return m_nRestartEpoch.load() == RESTART_REPLACED; }
     // Closes a file whose measurement never started: no record is written into it, and an empty
     // one goes (only a plain file: a device named as the file is never removed).
     static void DropUnstarted(QFile*& file);
@@ -382,14 +412,24 @@ private:
     std::mutex m_LineLock;
     std::deque<std::function<void()>> m_MeasLine;
     bool m_bLineRunning = false;
-    // The start and stop workers asked for and not yet returned, under m_LineLock: the busy state
-    // they set ends with the last of them.
-    int m_nBusyWorkers = 0;
+    // The start and stop workers asked for and not yet returned (changed under m_LineLock): the
+    // commands see the system busy while there is one.
+    std::atomic<int> m_nBusyWorkers{0};
     // The operator's stops that have run; the count when the automatic restart now prepared called
-    // the kernel (-1: none prepared, or its start has run). An operator's stop after it ends it.
+    // the kernel (-1: none prepared, or its start has run; RESTART_REPLACED: the operator's new
+    // measurement replaced it). An operator's stop after it ends it.
+    static constexpr int64_t RESTART_REPLACED = -2;
     std::atomic<int64_t> m_nStopEpoch{0};
     std::atomic<int64_t> m_nRestartEpoch{-1};
     // The heads of the open files are written: their measurement has started (the line's thread's).
     bool m_bDataStarted = false;
     bool m_bSdoStarted = false;
+    // The stops run so far (each ends the measurement the kernel recorded, its files closed), and
+    // the clearings of the marker list (user-interface thread): a marker's text given later knows
+    // whether its measurement still records, and whether the list is still its.
+    std::atomic<int64_t> m_nStops{0};
+    int64_t m_nMarkerLists = 0;
+    // The marker's place as the command sets it (user-interface thread), and its text given there.
+    SMarkerPlace MarkerPlace() const;
+    void GiveMarkerTextAtTurn(const SMarkerPlace& place, const QString& text);
 };

@@ -126,10 +126,13 @@ void CCalibrControl::Close()
 
 bool CCalibrControl::InitRun()
 {
-    bool ok = false;
-    if (m_pRunner)
-        m_pRunner->Quiesce([&] { ok = m_pGroup->InitRun(true); });
-    return ok;
+    if (!m_pRunner)
+        return false;
+    // Left for the end of an operation that waits for the operator's answer, the run is prepared
+    // then (and counts as prepared now).
+    const auto ok = std::make_shared<bool>(true);
+    m_pRunner->Quiesce([this, ok] { *ok = m_pGroup->InitRun(true); });
+    return *ok;
 }
 
 void CCalibrControl::OnNewData(bool moreFollows)
@@ -147,7 +150,9 @@ void CCalibrControl::Post(CCalibrRunner::Op op)
 void CCalibrControl::OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag)
 {
     if (m_pRunner)
-        m_pRunner->Quiesce([&] { m_pGroup->OnStageStartStop(subState, modeWord, view, flag); });
+        m_pRunner->Quiesce([this, subState, modeWord, view, flag] {
+            m_pGroup->OnStageStartStop(subState, modeWord, view, flag);
+        });
 }
 
 void CCalibrControl::Quiesce(const std::function<void()>& fn)

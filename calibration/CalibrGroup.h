@@ -170,6 +170,9 @@ public:
     uint32_t DeadTimeUs() const { return m_bDeadTime ? uint32_t(m_nDeadTime) : 0; }
     // The accumulation window is on (the located hits are counted for it).
     bool IsAccumOn() const { return m_bAccumWindow != 0; }
+    // Told (on the worker) when an operation's question to the operator begins (true) and ends:
+    // the worker waits for the window thread's answer meanwhile.
+    void SetAskWatch(std::function<void(bool)> watch) { m_AskWatch = std::move(watch); }
 
 private:
     void Ui(const std::function<void()>& fn);
@@ -187,6 +190,9 @@ private:
     void NoiseStep();
     void PulseStep();
     int32_t AskOperator(const QString& text, bool twoLeft);
+    // A question or a message to the operator, under the ask watch.
+    int Ask(const QString& text, UINT type);
+    std::function<void(bool)> m_AskWatch;
     uint32_t ModeWord();
     int32_t SubState();
     int32_t View();

@@ -53,10 +53,20 @@ void CCalibrGroup::Ui(const std::function<void()>& fn)
     m_Surface.Call(fn);
 }
 
+int CCalibrGroup::Ask(const QString& text, UINT type)
+{
+    if (m_AskWatch)
+        m_AskWatch(true);
+    const int answer = m_Run.Ask(text, type);
+    if (m_AskWatch)
+        m_AskWatch(false);
+    return answer;
+}
+
 int32_t CCalibrGroup::AskOperator(const QString& text, bool twoLeft)
 {
     const int a =
-        m_Run.Ask(text, MB_ICONQUESTION | (twoLeft ? MB_RETRYCANCEL : (MB_YESNOCANCEL | MB_DEFBUTTON2)));
+        Ask(text, MB_ICONQUESTION | (twoLeft ? MB_RETRYCANCEL : (MB_YESNOCANCEL | MB_DEFBUTTON2)));
     switch (a) {
     case IDRETRY:
     case IDNO:
@@ -120,7 +130,7 @@ int32_t CCalibrGroup::CheckNoise(bool asl)
     if (asl && C.UseMin && C.Min > st.m_fMin)
         text += S(clbrun::IDS_NC_SHORTED);
     if (N <= 1) {
-        m_Run.Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
+        Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
         m_bRunActive = true;
         return R_TOO_FEW;
     }
@@ -237,7 +247,7 @@ int32_t CCalibrGroup::CheckQuality(float* const* results)
         ++a;
     }
     if (a < 2) {
-        m_Run.Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
+        Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
         m_bRunActive = true;
         return R_TOO_FEW;
     }
@@ -290,7 +300,7 @@ int32_t CCalibrGroup::AskNoPulses(uint32_t emitter, uint32_t code)
             ++e;
     }
     if (e < 2) {
-        m_Run.Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
+        Ask(S(clbrun::IDS_TOO_FEW), MB_OK | MB_ICONINFORMATION);
         m_bRunActive = true;
         return R_TOO_FEW;
     }

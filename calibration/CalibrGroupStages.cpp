@@ -157,7 +157,7 @@ void CCalibrGroup::StartCalibr()
     if (m_Params.EmitMode) {
         m_nCurEmitter = NextEmitter(-1);
         if (m_nCurEmitter < 0) {
-            m_Run.Ask(QString::fromLatin1(clbrun::TXT_NO_EMITTER), MB_OK | MB_ICONINFORMATION);
+            Ask(QString::fromLatin1(clbrun::TXT_NO_EMITTER), MB_OK | MB_ICONINFORMATION);
             return;
         }
         const uint32_t mode = ModeWord();

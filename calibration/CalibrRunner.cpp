@@ -3,10 +3,17 @@
 #include "CalibrGroup.h"
 
 #include "platform/LockWatch.h"
+#include "platform/PostCall.h"
 #include "platform/Win.h"
 
-CCalibrRunner::CCalibrRunner(CCalibrGroup& group) : m_Group(group)
+#include <QObject>
+
+CCalibrRunner::CCalibrRunner(CCalibrGroup& group) : m_Group(group), m_pUiContext(std::make_unique<QObject>())
 {
+    m_Group.SetAskWatch([this](bool asking) {
+        std::lock_guard lk(m_Lock);
+        m_bAsking = asking;
+    });
     m_Thread = std::thread([this] { Run(); });
 }
 
@@ -23,6 +30,9 @@ CCalibrRunner::~CCalibrRunner()
     platform::CheckWaitForWorkers("the calibration worker's end");
     platform::MsgWaitUntil([this] { return IsIdle(); }, INFINITE);
     m_Thread.join();
+    // What was left for the operation's end goes with the calibration.
+    m_pUiContext.reset();
+    m_Group.SetAskWatch({});
 }
 
 bool CCalibrRunner::Post(Op op)
@@ -53,20 +63,66 @@ uint32_t CCalibrRunner::SkippedSteps()
     return m_nSkipped;
 }
 
-void CCalibrRunner::Quiesce(const std::function<void()>& fn)
+bool CCalibrRunner::Quiesce(const std::function<void()>& fn)
 {
+    {
+        std::lock_guard lk(m_Lock);
+        if (m_bAsking) {
+            // The worker waits for the operator's answer, asked on this thread: this call comes
+            // from a notice served in the question's loop, below which the answer waits. Waiting
+            // here for the worker would never end; fn is made at the operation's end.
+            if (fn)
+                m_Left.push_back(fn);
+            return false;
+        }
+    }
     platform::CheckWaitForWorkers("the calibration worker's idle time");
-    platform::MsgWaitUntil(
-        [this] {
+    for (;;) {
+        // The operations asked before run first; changes left for an operation's end are made
+        // before the next one (the worker waits for them).
+        platform::MsgWaitUntil(
+            [this] {
+                std::lock_guard lk(m_Lock);
+                if (m_bBusy || (!m_Queue.empty() && m_Left.empty()))
+                    return false;
+                m_bHeld = true;
+                return true;
+            },
+            INFINITE);
+        std::vector<std::function<void()>> left;
+        bool queued = false;
+        {
             std::lock_guard lk(m_Lock);
-            if (m_bBusy || !m_Queue.empty())
-                return false;
-            m_bHeld = true;
+            left.swap(m_Left);
+            queued = !m_Queue.empty();
+        }
+        for (const auto& f : left)
+            f();
+        if (!queued && fn)
+            fn();
+        {
+            std::lock_guard lk(m_Lock);
+            m_bHeld = false;
+        }
+        m_Wake.notify_all();
+        if (!queued)
             return true;
-        },
-        INFINITE);
-    if (fn)
-        fn();
+    }
+}
+
+void CCalibrRunner::RunLeft()
+{
+    std::vector<std::function<void()>> left;
+    {
+        // Called once the operation that left them is over; the worker takes no other meanwhile.
+        std::lock_guard lk(m_Lock);
+        if (m_bBusy || m_Left.empty())
+            return;
+        left.swap(m_Left);
+        m_bHeld = true;
+    }
+    for (const auto& f : left)
+        f();
     {
         std::lock_guard lk(m_Lock);
         m_bHeld = false;
@@ -80,7 +136,7 @@ void CCalibrRunner::Run()
         Op op;
         {
             std::unique_lock lk(m_Lock);
-            m_Wake.wait(lk, [this] { return m_bQuit || (!m_Queue.empty() && !m_bHeld); });
+            m_Wake.wait(lk, [this] { return m_bQuit || (!m_Queue.empty() && !m_bHeld && m_Left.empty()); });
             if (m_bQuit)
                 break;
             op = m_Queue.front();
@@ -101,10 +157,16 @@ void CCalibrRunner::Run()
             m_Group.StartPreCalibrStage();
             break;
         }
+        bool left = false;
         {
             std::lock_guard lk(m_Lock);
             m_bBusy = false;
+            left = !m_Left.empty();
         }
+        // The changes notices left while the operator was asked are made now, on the window
+        // thread, before the next operation.
+        if (left)
+            platform::PostToWindowThread(m_pUiContext.get(), [this] { RunLeft(); });
         platform::NotifyWaiters();
     }
     platform::NotifyWaiters();

@@ -5,15 +5,22 @@
 // user-interface thread keeps the worker idle while it changes the group (Quiesce), and the runner
 // stops and joins its worker before it goes, so the group it was made for outlives every
 // operation. While the user-interface thread waits it keeps serving the messages the worker sends
-// it (window updates and the operator's questions).
+// it (window updates and the operator's questions). While the worker waits for the operator's
+// answer to its question (shown on the user-interface thread, whose loop serves the frame's
+// notices meanwhile), a change asked for by such a notice cannot wait for the worker: it is made
+// once the operation is over, before the next one begins.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+class QObject;
 
 class CCalibrGroup;
 
@@ -30,14 +37,18 @@ public:
     // Asks for an operation; false when a step was skipped because the worker is busy.
     bool Post(Op op);
     // Waits (serving sent messages) until no operation runs or waits, then runs fn on the calling
-    // thread with the worker held idle.
-    void Quiesce(const std::function<void()>& fn = {});
+    // thread with the worker held idle. Asked while the worker waits for the operator's answer,
+    // it leaves fn to the operation's end and returns at once (fn then holds by value what it
+    // needs): false then.
+    bool Quiesce(const std::function<void()>& fn = {});
     bool IsIdle();
     // Steps skipped so far (for the frame's diagnostics and tests).
     uint32_t SkippedSteps();
 
 private:
     void Run();
+    // On the user-interface thread: the changes left by Quiesce, made with the worker held.
+    void RunLeft();
 
     CCalibrGroup& m_Group;
     std::mutex m_Lock;
@@ -46,6 +57,10 @@ private:
     bool m_bBusy = false;
     bool m_bHeld = false;
     bool m_bQuit = false;
+    bool m_bAsking = false; // the worker waits for the operator's answer
+    std::vector<std::function<void()>> m_Left;
     uint32_t m_nSkipped = 0;
+    // Lives on the user-interface thread: the operation's end hands it the changes left.
+    std::unique_ptr<QObject> m_pUiContext;
     std::thread m_Thread;
 };

@@ -2,8 +2,10 @@
 #include "FileStrings.h"
 #include "HeadReader.h"
 
+#include "kernel/DataMan.h"
 #include "kernel/FileException.h"
 #include "kernel/Kernel.h"
+#include "kernel/RecordStream.h"
 
 #include <QFile>
 
@@ -245,4 +247,41 @@ int CFileHeaders::RewriteMeasHeader(QFile* file, const TAG_MEAS_HEADER& rec, con
         ok = Flush(file, error);
     file->seek(position);
     return ok ? 1 : 0;
+}
+
+int CFileHeaders::AppendMarkerText(const QString& path, uint32_t startTime, uint32_t number, const QString& text,
+                                   CFileException* error)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = CFileException::FromFile(file, errno);
+        return 0;
+    }
+    // Read without the readers' messages: a file that is not that measurement's is reported once,
+    // as the caller reports a failed write.
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER rec{};
+    const bool ours = file.read(reinterpret_cast<char*>(&header), sizeof(header)) == qint64(sizeof(header)) &&
+                      file.read(reinterpret_cast<char*>(&rec), sizeof(rec)) == qint64(sizeof(rec)) &&
+                      header.dwKind == FILE_KIND_DATA && rec.dwStartTime == startTime &&
+                      file.size() >= DATA_CONFIG_OFFSET;
+    if (!ours) {
+        if (error)
+            *error = CFileException(CFileException::invalidFile, -1, path);
+        return 0;
+    }
+    using namespace zk::records;
+    const uint32_t head = MakeRecordHeader(REC_MARKER_TEXT, RecordLength(REC_MARKER_TEXT));
+    const TAG_MARKER_TEXT marker = CDataMan::MarkerTextRecord(text, number);
+    errno = 0;
+    if (!file.seek(file.size())) {
+        if (error)
+            *error = CFileException::FromFile(file, errno);
+        return 0;
+    }
+    if (!WriteAll(&file, &head, sizeof(head), error) || !WriteAll(&file, &marker, sizeof(marker), error))
+        return 0;
+    return Flush(&file, error) ? 1 : 0;
 }

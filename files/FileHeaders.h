@@ -19,6 +19,7 @@
 class CFileException;
 class CKernel;
 class QFile;
+class QString;
 
 static_assert(std::endian::native == std::endian::little, "the heads are stored in host byte order");
 
@@ -228,4 +229,11 @@ public:
     // 3960, flushed; the file's position is restored afterwards. Result and errors as WriteHeads.
     static int RewriteMeasHeader(QFile* file, const TAG_MEAS_HEADER& rec, const TAG_SDO_HEADER* sdo = nullptr,
                                  CFileException* error = nullptr);
+    // The text of a time marker appended to the record stream of a measured-data file that is
+    // closed, behind what was recorded: only while the file at path is still the one of the
+    // measurement that started at startTime (its heads say so). 1 on success; 0 with *error (when
+    // given): the operating system's error, disk full as above, or an invalid file (cause 6) for
+    // one that is no longer that measurement's file.
+    static int AppendMarkerText(const QString& path, uint32_t startTime, uint32_t number, const QString& text,
+                                CFileException* error = nullptr);
 };

@@ -113,14 +113,18 @@ struct SNoiseHistory {
 };
 
 // The last and the previous accepted record time of one kind (averages or noise) of a channel.
-// bOpen: set by a continue after a pause, until the channel's next accepted record of the kind. A
-// later record however far from the last accepted one may then be accepted (the devices' time went
-// on during the pause): when it lies near the block time or near the time confirmed after the
-// continue (see TakeContinue).
+// bOpen: set by the start and by a continue after a pause, until the channel's next accepted record
+// of the kind. A later record however far from the last accepted one may then be accepted (the
+// devices' time went on while the start waited for them, or during the pause): when it lies near
+// the block time or near the time confirmed since (see TakeContinue).
+// bPaused: set when a pause is taken, until the channel's first accepted record of the kind after
+// the continue. Until then its records are held up by the pause, not missing: a block that closes
+// without them repeats none of its values (see CloseBlockStatistics).
 struct SLastTimes {
     TAG_AETIME tLast;
     TAG_AETIME tPrev;
     bool bOpen;
+    bool bPaused;
 };
 
 // One entry of a handler list: the window (null when the entry is free), its message number, the
@@ -280,7 +284,23 @@ public:
     // clock of their own: the wall clock does not follow the devices' time under a simulated
     // clock.
     void ContinueComing() { m_nContinues.fetch_add(1, std::memory_order_release); }
+    // Takes a pause, a continue and a continue's end counted since the last record, in that order.
     void TakeContinue();
+    void TakeContinueBegun();
+    void TakeContinueDone();
+    // A pause. It reaches the devices one by one, and the records of those still acquiring close
+    // blocks meanwhile, in which the channels paused before them have no records. PauseComing (any
+    // thread, before the devices are told) counts the pause; PauseAbandoned tells that the devices
+    // did not pause (the system runs on). The handler thread takes both (TakePause, called by
+    // TakeContinue, so that a pause counted before a continue is taken first) with the next record.
+    // The continue, too, reaches the devices one by one: the pause ends for the data side when the
+    // continue has reached every device (StartAcquisition counts it).
+    void PauseComing() { m_nPauses.fetch_add(1, std::memory_order_release); }
+    void PauseAbandoned()
+    {
+        m_nAbandonedPause.store(m_nPauses.load(std::memory_order_acquire), std::memory_order_release);
+    }
+    void TakePause();
     // What a record beyond the time checks becomes after a continue.
     enum class EBeyond { Take, Drop, Held };
     // A record beyond the time checks (a hit: beyond the block's window; an interval record: a
@@ -329,11 +349,22 @@ public:
     bool m_bReplayHeld = false;            // the held records are to be looked at after this record
     std::atomic<uint32_t> m_nContinues{0}; // continues counted (any thread)
     uint32_t m_nContinuesTaken = 0;        // of them, taken by the handler thread
-    bool m_bAnchorPending = false;         // a continue was taken and no time confirmed since
+    bool m_bAnchorPending = false;         // a start or a continue was taken and no time confirmed since
     TAG_AETIME m_tAnchor{};                // the confirmed time after a continue (seconds 0: none)
-    // The first block that closes after a continue: a channel that has not reported both records
-    // since the continue is not counted short of data in it (see CloseBlockStatistics).
+    // The first block that closes after a continue has reached every device: a channel that has
+    // not reported both records since the continue is not counted short of data in it (see
+    // CloseBlockStatistics).
     bool m_bFirstCloseAfterContinue = false;
+    // Continues whose round has reached every device (counted by StartAcquisition after a pause).
+    std::atomic<uint32_t> m_nContinuesDone{0};
+    uint32_t m_nContinuesDoneTaken = 0;
+    std::atomic<uint32_t> m_nPauses{0};         // pauses counted (any thread)
+    std::atomic<uint32_t> m_nAbandonedPause{0}; // the number of the last pause the devices did not take
+    uint32_t m_nPausesTaken = 0;                // of the pauses, taken by the handler thread
+    uint32_t m_nAbandonedTaken = 0;             // the abandoned pause last taken
+    // From a pause taken until the continue has reached every device: a channel paused since the
+    // pause began is not counted short of data (see CloseBlockStatistics).
+    bool m_bPausing = false;
     uint32_t m_nBlockRecords = 0; // averages and noise records since the block began
     uint32_t m_nHits = 0;         // hits written to an attached data file (hit limit)
     uint64_t m_nCountsSum = 0;    // their counts (counts limit)
@@ -390,6 +421,9 @@ public:
     // Time marker at the current block time; its seconds minus the start seconds.
     LONG InsertTimeMarker(DWORD number);
     void InsertMarkerText(const QString& text, DWORD number);
+    // The text-marker record of marker number: the text in the record's fixed text field, its
+    // last byte 0 (the one layout both the writer here and an append to a closed file use).
+    static TAG_MARKER_TEXT MarkerTextRecord(const QString& text, DWORD number);
     static double ComposeEnergy(uint16_t d0, uint16_t d1, uint16_t d2, uint16_t d3);
 
     QFile* m_pDataFile = nullptr;
@@ -794,7 +828,7 @@ public:
     std::atomic<int32_t> m_bFirstStart{0};
     // Blocks completed on the axis; the start-test follow-up reads it on its own thread.
     std::atomic<uint32_t> m_nBlockCount{0};
-    std::atomic<int32_t> m_bPause{0};  // paused (set and cleared; read by nothing else)
+    std::atomic<int32_t> m_bPause{0};  // paused (a start that clears it counts a continue's end)
     uint32_t m_nNextSaveTime = 0;      // next periodic save, seconds
     // Saved flags: cleared by the writers on the acquisition threads, set by the start, the stop
     // and the periodic save, read by the window thread.

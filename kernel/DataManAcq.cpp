@@ -482,7 +482,37 @@ inline BOOL CommitBuiltHit(CDataMan& dm, uint32_t c, bool shown, bool maxima)
 
 // ---- A continue after a pause --------------------------------------------------------------------
 
+void CDataMan::TakePause()
+{
+    const uint32_t pauses = m_nPauses.load(std::memory_order_acquire);
+    if (pauses != m_nPausesTaken) {
+        m_nPausesTaken = pauses;
+        m_bPausing = true;
+        if (m_pAvgTimes && m_pNoiseTimes)
+            for (uint32_t c = 0; c < m_nChanCount; ++c)
+                m_pAvgTimes[c].bPaused = m_pNoiseTimes[c].bPaused = true;
+    }
+    // The devices did not take the last pause: the channels are short of data as without one.
+    const uint32_t abandoned = m_nAbandonedPause.load(std::memory_order_acquire);
+    if (abandoned != m_nAbandonedTaken) {
+        m_nAbandonedTaken = abandoned;
+        if (abandoned == m_nPausesTaken) {
+            m_bPausing = false;
+            if (m_pAvgTimes && m_pNoiseTimes)
+                for (uint32_t c = 0; c < m_nChanCount; ++c)
+                    m_pAvgTimes[c].bPaused = m_pNoiseTimes[c].bPaused = false;
+        }
+    }
+}
+
 void CDataMan::TakeContinue()
+{
+    TakePause();
+    TakeContinueBegun();
+    TakeContinueDone();
+}
+
+void CDataMan::TakeContinueBegun()
 {
     const uint32_t continues = m_nContinues.load(std::memory_order_acquire);
     if (continues == m_nContinuesTaken)
@@ -490,11 +520,20 @@ void CDataMan::TakeContinue()
     m_nContinuesTaken = continues;
     ForgetHeld();
     m_bAnchorPending = true;
-    m_bFirstCloseAfterContinue = true;
     m_Tail.Continued();
     if (m_pAvgTimes && m_pNoiseTimes)
         for (uint32_t c = 0; c < m_nChanCount; ++c)
             m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
+}
+
+void CDataMan::TakeContinueDone()
+{
+    const uint32_t done = m_nContinuesDone.load(std::memory_order_acquire);
+    if (done == m_nContinuesDoneTaken)
+        return;
+    m_nContinuesDoneTaken = done;
+    m_bPausing = false;
+    m_bFirstCloseAfterContinue = true;
 }
 
 CDataMan::EBeyond CDataMan::BeyondAfterContinue(uint32_t input, const uint8_t* rec, uint32_t channel,
@@ -792,6 +831,8 @@ DWORD CDataMan::OnIntervalRecord(uint32_t input, const uint8_t* rec, bool noise)
         return stride;
     }
     times.bOpen = false;
+    if (!m_bPausing)
+        times.bPaused = false;
 
     // 3. The channel's part of the pending averaged record.
     TAG_EV_AVG_OUT& pending = m_pPendingAvg[c];
@@ -954,13 +995,15 @@ bool CDataMan::CloseBlockStatistics()
             cur.wMissing = 0;
             continue;
         }
-        // In the first block that closes after a continue, a channel that has not reported both
-        // records since the continue was paused when its interval ended (the pause and the
-        // continue reach the channels one by one): no data is missing, and its next report counts
-        // the interval with the next one. Its statistics stay empty rather than repeat the
-        // previous block's. A channel still silent in the blocks after that one is short of data as
-        // without a pause.
-        if (firstAfterContinue && (m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen)) {
+        // The pause and the continue reach the channels one by one. A channel paused (or not yet
+        // heard from since the continue) while another one's report closes the block has no data
+        // missing: its next report after the continue counts the intervals it did not report.
+        // Until the continue has reached every device, and in the first block that closes after
+        // that, it is not counted short of data. A channel still silent in the blocks after that
+        // one is short of data as without a pause.
+        const bool paused = m_pAvgTimes[i].bPaused || m_pNoiseTimes[i].bPaused;
+        const bool open = m_pAvgTimes[i].bOpen || m_pNoiseTimes[i].bOpen;
+        if ((paused && m_bPausing) || (firstAfterContinue && (paused || open))) {
             cur.wMissing = 0;
             continue;
         }
@@ -972,8 +1015,11 @@ bool CDataMan::CloseBlockStatistics()
             m_pHard->WriteReportStr(zk::FormatString<IDS_SYNC_MASTER>(3), 0);
             return false;
         }
+        // Its statistics stay its own rather than repeat the previous block's while its records
+        // are held up by the pause: its next report counts those hits, once.
         const uint16_t missing = uint16_t(prev.wMissing + 1);
-        cur = prev;
+        if (!paused)
+            cur = prev;
         cur.wMissing = missing;
     }
     return true;

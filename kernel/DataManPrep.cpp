@@ -236,8 +236,12 @@ BOOL CDataMan::QueryStart()
     m_tBlock = TAG_AETIME{};
     m_tStart = TAG_AETIME{};
     m_nBlockCount = 0;
-    // A continue counted before the preparation belongs to the measurement before.
+    // A pause or a continue counted before the preparation belongs to the measurement before.
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
+    m_nContinuesDoneTaken = m_nContinuesDone.load(std::memory_order_acquire);
+    m_nPausesTaken = m_nPauses.load(std::memory_order_acquire);
+    m_nAbandonedTaken = m_nAbandonedPause.load(std::memory_order_acquire);
+    m_bPausing = false;
     m_bAnchorPending = false;
     m_bFirstCloseAfterContinue = false;
     ForgetHeld();
@@ -295,6 +299,15 @@ void CDataMan::TakeStartTime()
     const uint32_t t = m_pHard ? m_pHard->GetStartTime() : 0;
     m_tStart = TAG_AETIME{t, 0};
     m_tBlock = m_tStart;
+    // The devices acquire from the start command on, while the start still waits for their
+    // confirmations: their reports until now were dropped, and their hits up to the first report
+    // after this one (which moves the block time) and each channel's first reports may lie farther
+    // after it than the time checks allow. Their time is confirmed as after a continue (a record
+    // beyond the checks is held until a second one near it confirms it).
+    m_bAnchorPending = true;
+    if (m_pAvgTimes && m_pNoiseTimes)
+        for (uint32_t c = 0; c < m_nChanCount; ++c)
+            m_pAvgTimes[c].bOpen = m_pNoiseTimes[c].bOpen = true;
     m_nNextSaveTime = t + 67;
     // The hits of the devices' intervals are counted from the start; each channel converts their
     // energies as its device kind needs.
@@ -307,7 +320,9 @@ void CDataMan::TakeStartTime()
 BOOL CDataMan::StartAcquisition()
 {
     MarkRoadChannelsStale();
-    m_bPause = 0;
+    // After a pause: the continue has reached every device.
+    if (m_bPause.exchange(0) != 0)
+        m_nContinuesDone.fetch_add(1, std::memory_order_release);
     // The acquisition thread reads the times, the saved flag and the save time under the block
     // lock: they change together, between two batches of records.
     auto lock = LockBlocks();

@@ -534,14 +534,20 @@ LONG CDataMan::InsertTimeMarker(DWORD number)
     return LONG(int64_t(marker.Time.nSec) - int64_t(m_tStart.nSec));
 }
 
-void CDataMan::InsertMarkerText(const QString& text, DWORD number)
+TAG_MARKER_TEXT CDataMan::MarkerTextRecord(const QString& text, DWORD number)
 {
-    if (m_bDontWriteData)
-        return;
     TAG_MARKER_TEXT marker{};
     marker.dwNumber = number;
     CopyWideToAnsi(text, marker.szText, int(sizeof(marker.szText)));
     TerminateFixedText(marker.szText, int(sizeof(marker.szText)));
+    return marker;
+}
+
+void CDataMan::InsertMarkerText(const QString& text, DWORD number)
+{
+    if (m_bDontWriteData)
+        return;
+    const TAG_MARKER_TEXT marker = MarkerTextRecord(text, number);
     WriteRecord(&marker, zk::records::REC_MARKER_TEXT);
     m_bSaved = 0;
 }

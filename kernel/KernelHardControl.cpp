@@ -45,9 +45,16 @@ void CKernel::H_PauseSystem()
 {
     if (!m_pHard)
         return;
+    // The data side learns of the pause before the devices are told: the pause reaches them one
+    // by one, and the reports of those still acquiring close blocks meanwhile.
+    const bool pausing = m_pHard->IsRunning() && !m_pHard->m_bPaused;
+    if (m_pDataMan && pausing)
+        m_pDataMan->PauseComing();
     m_pHard->PauseSystem();
     if (m_pDataMan && m_pHard->m_bPaused)
         m_pDataMan->PauseAcquisition();
+    else if (m_pDataMan && pausing)
+        m_pDataMan->PauseAbandoned();
 }
 
 void CKernel::H_ContinueSystem()

@@ -29,7 +29,9 @@ public:
     // Asks the worker for an operation (a step asked while it is busy is skipped).
     virtual void Post(Op op) = 0;
     virtual void OnStageStartStop(int32_t subState, uint32_t modeWord, int32_t view, int32_t flag) = 0;
-    // Runs fn with the worker held idle (for changes of the group's settings).
+    // Runs fn with the worker held idle (for changes of the group's settings). While the worker
+    // waits for the operator's answer to its question, fn is made once its operation is over, so
+    // fn keeps by value what it needs.
     virtual void Quiesce(const std::function<void()>& fn) = 0;
     // The group's location options to its settings block, and back.
     virtual void StoreLocParams() = 0;

@@ -221,8 +221,7 @@ bool CLocalMan::BuildFromSetup(const CLocSetupData& setup, const std::vector<int
     m_bReloading = 0;
     if (reloaded)
         ReportFilterFiles();
-    if (fresh)
-        m_Env.SetMenuItemText(CMD_LOCATION, EDIT_LOCATION);
+    ShowMenuLabel();
     return true;
 }
 
@@ -260,8 +259,11 @@ int CLocalMan::OpenLocation(const QString& path, int interactive)
             return 0;
     }
     DeleteGroups();
-    if (setup.GroupCount() == 0)
+    if (setup.GroupCount() == 0) {
+        // A file without groups closes the open location.
+        ShowMenuLabel();
         return 0;
+    }
     return BuildFromSetup(setup, nullptr, true, channels) ? 1 : 0;
 }
 
@@ -407,14 +409,44 @@ int CLocalMan::EditLocalCfg(int saveOnly)
 
 void CLocalMan::CloseLocation()
 {
+    // A channel-count change that comes while the save question is open waits, and finds the
+    // location closed.
+    ++m_nAsking;
     QuerySaveLocation();
     DeleteGroups();
     m_Env.ClearEventHits();
-    m_Env.SetMenuItemText(CMD_LOCATION, NEW_LOCATION);
+    ShowMenuLabel();
     m_Env.FillGroupCombo();
+    --m_nAsking;
+    TakeWaitingCount();
+}
+
+void CLocalMan::ShowMenuLabel()
+{
+    m_Env.SetMenuItemText(CMD_LOCATION, m_bLocOpen ? EDIT_LOCATION : NEW_LOCATION);
 }
 
 void CLocalMan::QuerySaveLocation()
+{
+    // A channel-count change that comes while the operator is asked (the boxes and the file prompt
+    // serve the kernel's notices) waits for the answer: the location found then takes it. Served
+    // there, a «Нет» to its question would close the location under this one, which then wrote
+    // what was left of it: no group.
+    ++m_nAsking;
+    AskSaveLocation();
+    --m_nAsking;
+    TakeWaitingCount();
+}
+
+void CLocalMan::TakeWaitingCount()
+{
+    if (m_nAsking > 0 || !m_bCountWaits)
+        return;
+    m_bCountWaits = false;
+    UpdateLocChannelCount(m_nWaitingCount);
+}
+
+void CLocalMan::AskSaveLocation()
 {
     if (!m_bLocModified || !m_bLocOpen)
         return;
@@ -480,6 +512,13 @@ bool CLocalMan::UpdateLocChannelCount(uint32_t channels)
 {
     if (!m_bLocOpen || channels == m_nLocChannels)
         return true;
+    // While the operator is asked about the location (this question, or its save question), the
+    // change waits for the answer.
+    if (m_nAsking > 0) {
+        m_bCountWaits = true;
+        m_nWaitingCount = channels;
+        return true;
+    }
     bool missing = false;
     for (const auto& g : m_Groups) {
         const int r = g->UpdateMaxChan(channels);
@@ -492,12 +531,18 @@ bool CLocalMan::UpdateLocChannelCount(uint32_t channels)
             break;
         }
     }
-    if (missing && !CMsgMan::YesNoMsg(MISSING_CHANNELS)) {
-        CloseLocation();
-        return false;
+    if (missing) {
+        ++m_nAsking;
+        const bool keep = CMsgMan::YesNoMsg(MISSING_CHANNELS) != 0;
+        --m_nAsking;
+        if (!keep) {
+            CloseLocation();
+            return false;
+        }
     }
     m_nLocChannels = channels;
-    return true;
+    TakeWaitingCount();
+    return m_bLocOpen != 0;
 }
 
 void CLocalMan::SetStartTime(uint32_t second)

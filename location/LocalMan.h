@@ -62,8 +62,12 @@ public:
     // open (at a channel-count question) is not built again: 0 then.
     int EditLocalCfg(int saveOnly);
     void CloseLocation();
+    // The location command's label as what stands: «Изменить локацию» while a location is open,
+    // «&Новая локация» while none is.
+    void ShowMenuLabel();
     // Offers to save a changed location; the changed flag is cleared only when the location was
-    // written, or when the operator chose not to save it.
+    // written, or when the operator chose not to save it. A channel-count change that comes while
+    // it asks is taken once it has been answered.
     void QuerySaveLocation();
     void DeleteGroups();
     // The group factory: builds group index from its record (nothing for a code above 9).
@@ -188,6 +192,9 @@ protected:
     // The location groups' share of a channel-count change; false when the operator closed the
     // location at its question.
     bool UpdateLocChannelCount(uint32_t channels);
+    // The save question itself; a channel-count change that waited for an answer, taken.
+    void AskSaveLocation();
+    void TakeWaitingCount();
     // Group i, or the open calibration's group for any other i (null when none).
     const CLGroup* GroupOrCalibration(int i) const;
     // The records of the live groups, as EditLocalCfg gives them to the set-up.
@@ -226,6 +233,11 @@ protected:
     int32_t m_bLocOpen = 0, m_bVelOpen = 0, m_bCalibrOpen = 0;
     // Counts the closes (every DeleteGroups): an edit or a filter finds its location gone.
     uint32_t m_nLocSerial = 0;
+    // The operator is being asked about the location (nested questions counted); a channel count
+    // that came meanwhile, taken once the answer is given.
+    int m_nAsking = 0;
+    bool m_bCountWaits = false;
+    uint32_t m_nWaitingCount = 0;
     int32_t m_bLocModified = 0, m_bVelModified = 0;
     int32_t m_bReloading = 0;
     int32_t m_bVelAttenWnd = 0;

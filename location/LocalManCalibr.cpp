@@ -157,10 +157,10 @@ int CLocalMan::EditCalibrFilter(QString* fileName)
     r.m_aCoordFilter[7] = r.m_aCoordFilter[8] = 0;
     // The worker is held while the group takes the filter and is rebuilt; the settings block keeps
     // the location options that came with it.
-    m_pCalibr->Quiesce([&] {
-        g.TakeSettings(r);
-        m_pCalibr->StoreLocParams();
-        g.CalculateAll();
+    m_pCalibr->Quiesce([session = m_pCalibr.get(), group = &g, r] {
+        group->TakeSettings(r);
+        session->StoreLocParams();
+        group->CalculateAll();
     });
     m_pCalibr->InitRun();
     if (!m_Env.ReloadDataFile(r.m_bParamGate ? 1 : 0))

@@ -55,4 +55,8 @@ public:
     virtual void StoreBlocks() {}
     // Whether the frame may close now; a module may ask the operator. False keeps it open.
     virtual bool QueryClose() { return true; }
+    // The frame has just given every command of its menu its label from the string table (the
+    // desktop restored): the module sets again the labels that follow what it has open. Nothing by
+    // default: the labels of a module that switches none are the string table's.
+    virtual void RelabelMenu() {}
 };

@@ -27,7 +27,61 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
 #include <algorithm>
+
+namespace
+{
+
+// A group box drawn round controls that are not its children, as a dialog's group box is a frame
+// beside its controls: disabling the box greys only its frame and title, and the controls inside
+// keep their own state (a 3-D plot greys the location group and keeps its «Очистить» and «Вернуть»
+// usable). The controls stand on the inside of the box; hiding the box hides them with it.
+class CFramedControls : public QWidget
+{
+public:
+    CFramedControls(QGroupBox* box, QWidget* inside, QWidget* parent)
+        : QWidget(parent), m_pBox(box), m_pInside(inside)
+    {
+        box->setParent(this);
+        inside->setParent(this);
+        inside->raise();
+        box->installEventFilter(this);
+        setSizePolicy(box->sizePolicy());
+    }
+    QSize sizeHint() const override
+    {
+        return m_pInside->sizeHint().grownBy(m_pBox->contentsMargins()).expandedTo(m_pBox->minimumSizeHint());
+    }
+    QSize minimumSizeHint() const override
+    {
+        return m_pInside->minimumSizeHint().grownBy(m_pBox->contentsMargins()).expandedTo(m_pBox->minimumSizeHint());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        m_pBox->setGeometry(rect());
+        m_pInside->setGeometry(m_pBox->contentsRect());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_pBox) {
+            if (event->type() == QEvent::HideToParent)
+                setVisible(false);
+            else if (event->type() == QEvent::ShowToParent)
+                setVisible(true);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QGroupBox* m_pBox;
+    QWidget* m_pInside;
+};
+
+} // namespace
 
 CGSetupDlg::CGSetupDlg(QWidget* plot, int mode, int variant, int option)
     : QDialog(WindowDialogOwner(plot)), m_n3DMode(mode), m_n3DVariant(variant), m_n3DOption(option)
@@ -101,10 +155,13 @@ void CGSetupDlg::Build()
         IDC_LINE_COLOUR, m_n3DMode ? viewstr::IDS_GSETUP_OBJECT_COLOUR : viewstr::IDS_GSETUP_LINE_COLOUR, this));
     colours->addStretch(1);
 
-    QGroupBox* loc = group(IDC_LOC_GROUP, viewstr::IDS_GSETUP_LOC_GROUP);
-    auto* ll = new QHBoxLayout(loc);
-    ll->addWidget(button(IDC_CLEAR, viewstr::IDS_GSETUP_CLEAR, loc));
-    ll->addWidget(button(IDC_RESTORE, viewstr::IDS_GSETUP_RESTORE, loc));
+    // The location buttons are not children of their box: a 3-D plot greys the box and keeps them.
+    QGroupBox* locBox = group(IDC_LOC_GROUP, viewstr::IDS_GSETUP_LOC_GROUP);
+    auto* locButtons = new QWidget(this);
+    auto* ll = new QHBoxLayout(locButtons);
+    ll->addWidget(button(IDC_CLEAR, viewstr::IDS_GSETUP_CLEAR, locButtons));
+    ll->addWidget(button(IDC_RESTORE, viewstr::IDS_GSETUP_RESTORE, locButtons));
+    auto* loc = new CFramedControls(locBox, locButtons, this);
 
     QGroupBox* cluster = group(IDC_CLUSTER_GROUP, viewstr::IDS_GSETUP_CLUSTER_GROUP);
     auto* cl = new QGridLayout(cluster);
@@ -223,11 +280,12 @@ void CGSetupDlg::ShowRadius(int radius)
         e->setText(QString::number(radius));
 }
 
-int CGSetupDlg::exec()
+void CGSetupDlg::setVisible(bool visible)
 {
-    if (!m_bInitialised)
+    // Before the first showing, so that the dialog takes its size with the controls it shows.
+    if (visible && !m_bInitialised)
         OnInitDialog();
-    return QDialog::exec();
+    QDialog::setVisible(visible);
 }
 
 void CGSetupDlg::OnInitDialog()

@@ -61,9 +61,10 @@ public:
     CGSetupDlg(QWidget* plot, int mode, int variant, int option);
     ~CGSetupDlg() override;
 
-    // Texts, enabling and the members shown; run by exec() and by the tests.
+    // Texts, enabling and the members shown; run when the dialog is first shown (modally or to a
+    // handler that answers it in place of a person) and by the tests.
     void OnInitDialog();
-    int exec() override;
+    void setVisible(bool visible) override;
     // Controls to members.
     void UpdateData();
     QWidget* Control(int id) const { return m_Controls.value(id); }

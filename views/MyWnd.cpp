@@ -384,13 +384,12 @@ void CMyWnd::SetWindowPlacement(const TAGWindowPlacement& wp)
         return;
     }
     // A placement without a rectangle (a page the window was added to before any state was
-    // stored) keeps the current one. A stored rectangle beyond the window area (stored with a
-    // larger frame or screen) is brought inside it, as the system's placement brings a window
-    // back; the window then stands, and is stored again, where it now is.
-    const QRect stored = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
-    if (!stored.isEmpty()) {
+    // stored) keeps the current one. A kept placement is applied as it is: a window the operator
+    // left partly beyond a frame made smaller keeps its place and size when a page is shown again
+    // (only a state read from a store is brought inside the area, PlacementOfPageState).
+    const QRect rc = PlacementRect(wp.rcLeft, wp.rcTop, wp.rcRight, wp.rcBottom);
+    if (!rc.isEmpty()) {
         RestoreNormal();
-        const QRect rc = BoundToArea(stored, WindowArea(m_pFrame));
         m_pFrame->setGeometry(rc);
         m_rcNormal = rc;
     }
@@ -417,6 +416,18 @@ TAGWindowPlacement CMyWnd::PlacementOfPageState(int32_t left, int32_t top, int32
     wp.rcTop = top;
     wp.rcRight = right;
     wp.rcBottom = bottom;
+    // A stored rectangle beyond the window area as it now stands (stored with a larger frame or
+    // screen) is brought inside it, as the system's placement brings a window back: the area has
+    // no scroll bars, and a window beyond it is out of reach. The window then stands, and is
+    // stored again, where it now is. One that lies inside keeps its stored edges.
+    const QRect stored = PlacementRect(left, top, right, bottom);
+    const QRect rc = BoundToArea(stored, WindowArea(m_pFrame));
+    if (rc != stored) {
+        wp.rcLeft = rc.left();
+        wp.rcTop = rc.top();
+        wp.rcRight = rc.left() + rc.width();
+        wp.rcBottom = rc.top() + rc.height();
+    }
     switch (show) {
     case 1:
         wp.showCmd = keepMinimised ? SW_MINIMIZE : SW_SHOWNORMAL;

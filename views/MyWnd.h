@@ -78,9 +78,10 @@ public:
     bool IsMaximized() const;
     bool IsMinimized() const;
     bool IsVisibleOnScreen() const;
-    // The placement a stored page state puts the window at: its normal rectangle and show byte
-    // (0 shown, 1 minimised, 2 maximised, 3 hidden; another byte counts as shown). A minimised
-    // window comes back minimised only with keepMinimised.
+    // The placement a stored page state puts the window at: its normal rectangle (brought inside
+    // the window area as it now stands when it lies beyond it) and show byte (0 shown,
+    // 1 minimised, 2 maximised, 3 hidden; another byte counts as shown). A minimised window comes
+    // back minimised only with keepMinimised.
     TAGWindowPlacement PlacementOfPageState(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                             uint32_t show, int keepMinimised) const;
     // The show byte stored for a placement; a hidden window is stored as hiddenByte.

@@ -10,6 +10,7 @@
 #include "windows/KernelHitConv.h"
 #include "windows/PostWnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 C3DHistWnd::C3DHistWnd() = default;
@@ -67,10 +68,10 @@ bool C3DHistWnd::QueryStart(int resetAxes)
             CMsgMan::ErrMsg(viewstr::IDS_NO_MEMORY);
             return false;
         }
-        // Each value keeps the time of its channel's last hit (interval parameter).
-        m_ValuesX.Setup(m_nXParam, 1.0f, m_nChannels);
-        m_ValuesY.Setup(m_nYParam, 1.0f, m_nChannels);
     }
+    // Each value keeps the time of its channel's last hit (interval parameter).
+    m_ValuesX.Setup(m_nXParam, 1.0f, m_nChannels);
+    m_ValuesY.Setup(m_nYParam, 1.0f, m_nChannels);
     int32_t minimums[3] = {0, 0, 0};
     const int32_t maximums[3] = {10, 10, 10};
     SetAxisRanges(minimums, maximums);
@@ -86,14 +87,11 @@ void C3DHistWnd::CountValues(unsigned row, double x, double y)
     m_pGraph->AddHistValue(row, bx, by);
 }
 
-void C3DHistWnd::OnNewData(uint32_t flags)
+void C3DHistWnd::CountBlock(IHitConv& conv, const SPostBlock& block, uint32_t flags)
 {
-    CKernel* kernel = GetViewKernel();
-    if (!kernel || !m_pGraph || m_pGraph->RowCount() == 0)
+    if (!m_pGraph || m_pGraph->RowCount() == 0)
         return;
-    const SPostBlock block = CPostWnd::KernelBlock(*kernel);
-    CKernelHitConv conv(*kernel);
-    const unsigned channels = unsigned(std::min<size_t>(m_nChannels, block.hitCounts.size()));
+    const unsigned channels = unsigned(std::min<size_t>({m_nChannels, block.hitCounts.size(), block.hits.size()}));
     for (unsigned c = 0; c < channels; ++c) {
         const TAG_EV_DATA_OUT* hits = block.hits[c];
         if (!hits)
@@ -102,6 +100,15 @@ void C3DHistWnd::OnNewData(uint32_t flags)
             CountValues(m_bSummed ? 0 : c, double(m_ValuesX.Value(conv, hits[i], flags)),
                         double(m_ValuesY.Value(conv, hits[i], flags)));
     }
+}
+
+void C3DHistWnd::OnNewData(uint32_t flags)
+{
+    CKernel* kernel = GetViewKernel();
+    if (!kernel || !m_pGraph || m_pGraph->RowCount() == 0)
+        return;
+    CKernelHitConv conv(*kernel);
+    CountBlock(conv, CPostWnd::KernelBlock(*kernel), flags);
     // A data file read at once (not replayed) is drawn when it ends: the kernel tells the end.
     if (kernel->m_bFileLoaded && kernel->m_bFastRead)
         return;

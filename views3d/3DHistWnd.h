@@ -17,6 +17,8 @@ public:
     bool SetDescriptor(const CHistWin& d);
     bool QueryStart(int resetAxes);
     void OnNewData(uint32_t flags);
+    // Counts the hits of a block, each channel's into its row (or all into one when summed).
+    void CountBlock(IHitConv& conv, const SPostBlock& block, uint32_t flags);
     // Counts one hit's value pair (stored units) into a row: snapped to the nearest bins.
     void CountValues(unsigned row, double x, double y);
 
@@ -32,5 +34,6 @@ protected:
     LRESULT OnDataMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    CHistValues m_ValuesX, m_ValuesY;
+    // Values in the units of the axes: the logarithmic amplitude per count in thousandths too.
+    CHistValues m_ValuesX{CHistValues::ELogAmp::thousandths}, m_ValuesY{CHistValues::ELogAmp::thousandths};
 };

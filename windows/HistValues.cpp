@@ -47,7 +47,7 @@ int64_t CHistValues::Value(IHitConv& conv, const TAG_EV_DATA_OUT& hit, uint32_t 
         v = conv.Extract(hit, 10) * 1000;
         break;
     case 81:
-        v = conv.Extract(hit, 25);
+        v = conv.Extract(hit, 25) * (m_eLogAmp == ELogAmp::thousandths ? 1000 : 1);
         break;
     case 23:
         v = hit.nResult[0] != HIT_NO_VALUE && hit.nResult[0] != HIT_TAKEN && (flags & 4) ? double(hit.wFlagsB >> 4) : 0;

@@ -503,6 +503,10 @@ void CCalibrModule::OnStartCmd()
             ForwardModes();
             return;
         }
+        // The kernel's notices are served while the question is open: a measurement that stopped
+        // meanwhile (its limit, a device failure, a restart under way) starts no stage.
+        if (m_Kernel.GetSystemState() != SYS_RUNNING)
+            return;
         if (answer == IDNO) {
             // The calibration test instead, without asking again.
             stage = 0;

@@ -61,7 +61,7 @@ void CVelocityModule::RegisterCommands(CCommandTable& table)
     table.Add(clbrun::CMD_CLOSE_VELOCITY, [this] { Close(); });
 }
 
-bool CVelocityModule::Build(const CVelocitySettings& set)
+bool CVelocityModule::Build(const CVelocitySettings& set, uint32_t count)
 {
     if (CLocalMan* man = LocalMan(m_Frame))
         man->SaveVelWindow(m_pWnd, m_pAttenWnd);
@@ -99,10 +99,13 @@ bool CVelocityModule::Build(const CVelocitySettings& set)
     m_pVelocity = std::make_unique<CVelocityMeas>(m_Frame.CalibrEnv(), *m_pEnv, m_pWnd, m_pAttenWnd, mode);
     m_pVelocity->Configure(set);
     m_pSet = std::make_unique<CVelocitySettings>(set);
-    // Channels are 0-based: the measurement needs one more than its higher sensor channel.
-    m_nChannels = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    // Channels are 0-based: the measurement needs one more than its higher sensor channel. Made
+    // for fewer channels (opened from its file, the operator chose to go on with it), it goes on
+    // with those.
+    m_nNeed = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1;
+    m_nChannels = std::min(count, m_nNeed);
     if (CLocalMan* man = LocalMan(m_Frame)) {
-        man->SetVelocityOpen(1, set.m_strFileName, m_nChannels, m_pAttenWnd ? 1 : 0);
+        man->SetVelocityOpen(1, set.m_strFileName, m_nNeed, m_pAttenWnd ? 1 : 0);
         man->PlaceVelocityWindows(m_pWnd, m_pAttenWnd);
     }
     return true;
@@ -125,18 +128,33 @@ void CVelocityModule::Delete()
 int CVelocityModule::New(const QString& path)
 {
     CVelocityDlg dlg(m_Frame.CalibrEnv(), m_Services.DialogParent());
-    dlg.m_Set.SetNew(m_Frame.CalibrEnv().MaxChannel());
+    // The dialog offers the channels the system has when it opens.
+    const uint32_t count = m_Frame.CalibrEnv().MaxChannel();
+    dlg.m_Set.SetNew(count);
     if (!path.isEmpty())
         return dlg.SaveVfgFile(path);
     if (platform::RunModal(dlg) != IDOK)
         return 0;
-    if (!Build(dlg.m_Set))
+    return Built(dlg, count, true);
+}
+
+int CVelocityModule::Built(const CVelocityDlg& dlg, uint32_t count, bool fresh)
+{
+    const bool built = Build(dlg.m_Set, count);
+    // Settings refused by the build leave no measurement: the one they were to replace is gone.
+    RelabelMenu();
+    if (!built)
         return 0;
     m_bModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(true);
+    // The kernel's notices are served while the dialog is open: a channel count that changed
+    // meanwhile is taken now, and a sensor the system no longer has is asked about («Нет» closes
+    // the measurement just made).
+    const uint32_t now = m_Frame.CalibrEnv().MaxChannel();
+    if (now != count && !ChannelCount(now))
+        return 0;
+    m_pVelocity->Start(fresh);
     // The measurement takes the hits of the data file open, read again.
     m_Frame.ReloadDataFile(0);
-    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
     return 1;
 }
 
@@ -146,7 +164,8 @@ int CVelocityModule::Open(const QString& path, bool interactive)
         return Edit(0);
     QuerySave();
     CVelocityDlg dlg(m_Frame.CalibrEnv(), m_Services.DialogParent());
-    dlg.m_Set.SetNew(m_Frame.CalibrEnv().MaxChannel());
+    const uint32_t count = m_Frame.CalibrEnv().MaxChannel();
+    dlg.m_Set.SetNew(count);
     if (!dlg.LoadVfgFile(path, true))
         return 0;
     if (path.isEmpty() || interactive) {
@@ -156,14 +175,7 @@ int CVelocityModule::Open(const QString& path, bool interactive)
         CMsgMan::ErrMsg(dlg.m_Set.Validate().stringId);
         return 0;
     }
-    if (!Build(dlg.m_Set))
-        return 0;
-    m_bModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(true);
-    // The measurement takes the hits of the data file open, read again.
-    m_Frame.ReloadDataFile(0);
-    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_EDIT_VELOCITY);
-    return 1;
+    return Built(dlg, count, true);
 }
 
 int CVelocityModule::Edit(int saveOnly)
@@ -181,15 +193,15 @@ int CVelocityModule::Edit(int saveOnly)
     }
     // The kernel's notices are served while the dialog is open: a channel-count change answered
     // «Нет» there closes the measurement under the dialog, and nothing is built from its copy.
+    const uint32_t count = m_Frame.CalibrEnv().MaxChannel();
     const uint32_t serial = m_nCloseSerial;
     if (platform::RunModal(dlg) != IDOK || serial != m_nCloseSerial)
         return 0;
-    if (!Build(dlg.m_Set))
-        return 0;
-    m_bModified = dlg.m_Set.m_bModified;
-    m_pVelocity->Start(false);
-    m_Frame.ReloadDataFile(0);
-    return 1;
+    // Kept there with «Да» on fewer channels, the measurement goes on with them while its sensors
+    // stay; new sensors are taken for the channels the dialog offered.
+    const CVelocitySettings& set = dlg.m_Set;
+    const bool sameSensors = uint32_t(std::max(set.m_nNearChan, set.m_nFarChan)) + 1 == m_nNeed;
+    return Built(dlg, sameSensors ? std::min(count, m_nChannels) : count, false);
 }
 
 bool CVelocityModule::QueryClose()
@@ -198,7 +210,23 @@ bool CVelocityModule::QueryClose()
     return !(IsOpen() && m_bModified);
 }
 
+void CVelocityModule::RelabelMenu()
+{
+    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY,
+                               IsOpen() ? clbrun::IDS_EDIT_VELOCITY : clbrun::IDS_NEW_VELOCITY);
+}
+
 void CVelocityModule::QuerySave()
+{
+    // A channel-count change that comes while the operator is asked (the box and the file prompt
+    // serve the kernel's notices) waits for the answer: the measurement found then takes it.
+    ++m_nAsking;
+    AskSave();
+    --m_nAsking;
+    TakeWaitingCount();
+}
+
+void CVelocityModule::AskSave()
 {
     if (!IsOpen() || !m_bModified)
         return;
@@ -223,18 +251,47 @@ bool CVelocityModule::ChannelCount(uint32_t count)
 {
     if (!IsOpen() || !m_pSet)
         return true;
-    // Only a sensor channel the new count no longer has is asked about: the need stays what the
-    // two sensors take, whatever counts the system went through before.
-    if (count < m_nChannels && !CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS)) {
-        Close();
-        return false;
+    // A change that comes while the operator is asked about the measurement (its question and the
+    // save question and file prompt of its close serve the kernel's notices) waits for the answer:
+    // the measurement found then takes it. Served there, it would close the measurement under the
+    // question, which then went on with what is gone.
+    if (m_nAsking > 0) {
+        m_bCountWaits = true;
+        m_nWaitingCount = count;
+        return true;
     }
+    // Asked only when the count drops below what the measurement goes on with: the channels its
+    // sensors take, or fewer once the operator chose to keep it on fewer. A later notice of the
+    // same count (every set-up ends with one), or a rise, asks nothing; a rise brings the sensors
+    // back, so a later fall below them asks again.
+    if (count < m_nChannels) {
+        ++m_nAsking;
+        const bool keep = CMsgMan::YesNoMsg(clbrun::IDS_MISSING_CHANNELS) != 0;
+        --m_nAsking;
+        if (!keep) {
+            Close();
+            return false;
+        }
+    }
+    m_nChannels = std::min(count, m_nNeed);
     m_pVelocity->UpdateMaxChan();
-    return true;
+    TakeWaitingCount();
+    return IsOpen();
+}
+
+void CVelocityModule::TakeWaitingCount()
+{
+    if (m_nAsking > 0 || !m_bCountWaits)
+        return;
+    m_bCountWaits = false;
+    ChannelCount(m_nWaitingCount);
 }
 
 void CVelocityModule::Close()
 {
+    // The count change that comes while the save question is open waits, and finds the
+    // measurement closed.
+    ++m_nAsking;
     QuerySave();
     if (CLocalMan* man = LocalMan(m_Frame)) {
         man->SaveVelWindow(m_pWnd, m_pAttenWnd);
@@ -243,7 +300,9 @@ void CVelocityModule::Close()
     Delete();
     m_pSet.reset();
     ++m_nCloseSerial;
-    m_Services.SetMenuItemText(clbrun::CMD_NEW_VELOCITY, clbrun::IDS_NEW_VELOCITY);
+    RelabelMenu();
+    --m_nAsking;
+    TakeWaitingCount();
 }
 
 void CVelocityModule::ProcessData(int flag)

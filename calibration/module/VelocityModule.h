@@ -16,6 +16,7 @@
 
 class CKernel;
 class CLocationModule;
+class CVelocityDlg;
 class CVelocityHistWnd;
 class CVelocityKernelEnv;
 class CVelocityMeas;
@@ -52,6 +53,8 @@ public:
     // desktop afterwards). False (the frame stays) when the operator chose to save and no file
     // was written.
     bool QueryClose() override;
+    // The velocity command reads «Изменить измерение скорости» again while a measurement is open.
+    void RelabelMenu() override;
 
     bool IsOpen() const { return m_pVelocity != nullptr; }
     CVelocityMeas* Measurement() const { return m_pVelocity.get(); }
@@ -80,13 +83,25 @@ private:
     void LocalProcessVelocityData(int flag) override { ProcessData(flag); }
     void LocalRestartVelocity() override { Restart(); }
 
-    bool Build(const CVelocitySettings& set);
+    // The measurement made from settings for a system of count channels.
+    bool Build(const CVelocitySettings& set, uint32_t count);
+    // The measurement made from the dialog's settings, offered for count channels, and started;
+    // fresh: a new or opened one (its histograms' axes set anew, the command reads «Изменить»).
+    // 0 when nothing was made or a channel count that changed meanwhile closed it again.
+    int Built(const CVelocityDlg& dlg, uint32_t count, bool fresh);
+    // Asks to save changed settings (their own file, or one the operator names).
     void QuerySave();
+    void AskSave();
+    // A channel-count change that waited for the operator's answer, taken by the measurement.
+    void TakeWaitingCount();
 
     CKernel& m_Kernel;
     IFrameServices& m_Services;
     IVelocityFrame& m_Frame;
-    uint32_t m_nChannels = 0; // channels the open measurement needs
+    uint32_t m_nNeed = 0;     // channels the open measurement's sensors take
+    // The channel count the measurement goes on with: its need, or the fewer channels the operator
+    // chose to keep it on; a count below it asks again.
+    uint32_t m_nChannels = 0;
     std::unique_ptr<CVelocityKernelEnv> m_pEnv;
     std::unique_ptr<CVelocitySettings> m_pSet;
     std::unique_ptr<CVelocityMeas> m_pVelocity;
@@ -95,4 +110,9 @@ private:
     int m_bModified = 0;
     // Counts the closes: an edit finds its measurement closed while its dialog was open.
     uint32_t m_nCloseSerial = 0;
+    // The operator is being asked about the measurement (nested questions counted); a channel
+    // count that came meanwhile, taken once the answer is given.
+    int m_nAsking = 0;
+    bool m_bCountWaits = false;
+    uint32_t m_nWaitingCount = 0;
 };

@@ -56,6 +56,12 @@ CChannel* CZelkorHard::GetChannel(int64_t channel) const
     return m_Channels[size_t(channel)].get();
 }
 
+uint32_t CZelkorHard::ChannelCount() const
+{
+    std::shared_lock lock(m_ChannelsLock);
+    return std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+}
+
 const CChannel* CZelkorHard::Chan(int64_t channel) const
 {
     const CChannel* ch = GetChannel(channel);
@@ -78,6 +84,7 @@ void CZelkorHard::DeleteChannels()
             m_RetiredChannels.push_back(std::move(ch));
     m_Channels.clear();
     m_nMaxChannel = 0;
+    ++m_nChannelSet;
 }
 
 uint32_t CZelkorHard::FindFilterBank(uint16_t kind, uint32_t firmware, const TAGChanRecord* description) const
@@ -235,4 +242,5 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
             m_RetiredChannels.push_back(std::move(ch));
     m_Channels = std::move(made);
     m_nMaxChannel = count;
+    ++m_nChannelSet;
 }

@@ -540,6 +540,8 @@ public:
     // ==== Channel and device queries ===========================================================
     CChannel* GetChannel(int64_t channel) const;
     uint32_t GetMaxChannel() const { return m_nMaxChannel; }
+    // The channels that exist of the count: the count and the list read together.
+    uint32_t ChannelCount() const;
     int32_t GetChannelGain(int64_t channel) const;
     float GetChannelDadc(int64_t channel) const;
     uint32_t GetChannelThresh(int64_t channel) const;
@@ -840,6 +842,9 @@ public:
     CProfileRecord m_SavedProfiles;
     uint32_t m_nProfiles = 1;   // profile count
     uint32_t m_nCurProfile = 0; // the profile in force for every channel
+    // Moves on whenever the channel list or the profile list is replaced: a dialog's copy taken
+    // before describes channels or profiles that no longer stand.
+    std::atomic<uint32_t> m_nChannelSet{0};
     // The device-preparation window while it exists (null otherwise) and its mode (2, 3, 4).
     // Written by the thread that runs the window, read by every thread that posts to it.
     std::atomic<HWND> m_hProgressWnd{nullptr};

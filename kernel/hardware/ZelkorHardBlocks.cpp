@@ -128,6 +128,7 @@ int CZelkorHard::OpenConfigData(int preserve, int withGeneral)
             m_SavedChannels = std::move(m_Channels);
             m_Channels.clear();
             m_nMaxChannel = 0;
+            ++m_nChannelSet;
         }
         MoveDeviceTables(true);
         m_SavedProfiles = m_Profiles;

@@ -56,7 +56,7 @@ void CZelkorHard::InterrogateControllers()
 
     // 1. Every device loaded: its load status confirmed.
     while (count != 0) {
-        const DWORD r = WaitStoppable(events, true, m_General.nCmdTimeout);
+        const DWORD r = WaitStoppable(events, true, GetCmdTimeout());
         if (r == kWaitStopped)
             return;
         if (r != WAIT_OBJECT_0) {
@@ -147,7 +147,12 @@ void CZelkorHard::WriteControllerVersions()
 {
     // Only the full hardware version request keeps the controllers' version words (their device
     // reports 0 and 14): version number, day, month and year, a half-word each.
-    if (!m_General.bFullVersion)
+    bool full = false;
+    {
+        std::lock_guard lock(m_Lock);
+        full = m_General.bFullVersion != 0;
+    }
+    if (!full)
         return;
     struct SLine {
         uint32_t display;
@@ -187,7 +192,16 @@ bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t dev
     SetQueriedDevice(input, device);
     SendModuleCommandShort(input, device, 0, 0);
     for (;;) {
-        const DWORD r = WaitStoppable({&m_ContrConfirmEvent}, false, m_General.nInfoTimeout);
+        // The general record is read under the lock: an opening of a configuration replaces it
+        // while the interrogation of a network device counted in again runs.
+        decltype(m_General.nInfoTimeout) timeout = 0;
+        decltype(m_General.nCmdAttempts) attempts = 0;
+        {
+            std::lock_guard lock(m_Lock);
+            timeout = m_General.nInfoTimeout;
+            attempts = m_General.nCmdAttempts;
+        }
+        const DWORD r = WaitStoppable({&m_ContrConfirmEvent}, false, timeout);
         if (r == kWaitStopped)
             return false;
         if (r == WAIT_OBJECT_0)
@@ -198,7 +212,7 @@ bool CZelkorHard::ConfirmController(uint32_t index, uint16_t input, uint16_t dev
             if (index < m_arCmdRecords.size())
                 retry = m_arCmdRecords[index].nRetry;
         }
-        if (retry > m_General.nCmdAttempts) {
+        if (retry > attempts) {
             WriteReportStr(Text<IDS_NO_CONTROLLER_INFO>(int(display)), 0);
             return true;
         }
@@ -239,7 +253,12 @@ bool CZelkorHard::QueryCapabilities(uint32_t index, uint16_t input, uint16_t dev
             m_nCapReceived |= q.receivedBit;
     }
     AddCapabilityBits(0);
-    const DWORD r = WaitStoppable({&m_CapabilityEvent}, false, m_General.nInfoTimeout);
+    decltype(m_General.nInfoTimeout) timeout = 0;
+    {
+        std::lock_guard lock(m_Lock);
+        timeout = m_General.nInfoTimeout;
+    }
+    const DWORD r = WaitStoppable({&m_CapabilityEvent}, false, timeout);
     if (r == kWaitStopped)
         return false;
     if (r != WAIT_OBJECT_0)
@@ -277,7 +296,7 @@ bool CZelkorHard::SwitchLinePower()
     std::vector<platform::CEvent*> events = WaitEvents();
     events.resize(count);
     for (;;) {
-        const DWORD r = WaitStoppable(events, true, m_General.nCmdTimeout);
+        const DWORD r = WaitStoppable(events, true, GetCmdTimeout());
         if (r == kWaitStopped)
             return false;
         if (r == WAIT_OBJECT_0)

@@ -197,7 +197,11 @@ void CZelkorHard::OnProfilesettings(int argument)
 {
     if (!m_pDialogs || m_Profiles.IsEmpty())
         return;
-    const uint32_t channels = std::min<uint32_t>(m_nMaxChannel, uint32_t(m_Channels.size()));
+    // The channels and the profiles the dialog is opened on: a set-up that builds the channels
+    // anew, or a measurement's preparation that puts a data file's channels back, may replace them
+    // while it is open (its modal loop serves the window thread's calls).
+    const uint32_t set = m_nChannelSet.load();
+    const uint32_t channels = ChannelCount();
     const uint32_t count = m_Profiles.Count();
     CHardDialogs::SProfiles io;
     for (uint32_t i = 0; i < count; ++i)
@@ -221,6 +225,10 @@ void CZelkorHard::OnProfilesettings(int argument)
     }
     if (!m_pDialogs->Profiles(io))
         return;
+    // Channels or profiles replaced meanwhile: the dialog's records describe what no longer stands,
+    // and none of them is put on the channels there are now.
+    if (m_nChannelSet.load() != set || ChannelCount() != channels || m_Profiles.Count() != count)
+        return;
 
     // What the dialog gives back must describe every channel in every profile.
     const uint32_t newCount = uint32_t(io.names.size());
@@ -241,6 +249,7 @@ void CZelkorHard::OnProfilesettings(int argument)
         record.SetName(i, io.names[qsizetype(i)]);
     m_Profiles = std::move(record);
     m_nProfiles = newCount;
+    ++m_nChannelSet;
     // 3. The channels' records, the ones in force put aside for the comparison. The acquisition
     // reads a channel's record of the current profile while a measurement ends: the records change
     // under the settings lock its readers hold.
@@ -314,6 +323,7 @@ QString CZelkorHard::ZK_CopyProfile(const QString& name, int create, int switchT
     settings.unlock();
     m_Profiles = std::move(record);
     m_nProfiles = count + 1;
+    ++m_nChannelSet;
     QString result = m_Profiles.Name(current);
     uint32_t target = current;
     if (switchTo)
@@ -349,6 +359,7 @@ void CZelkorHard::RestoreChannels()
         m_Channels = std::move(m_SavedChannels);
         m_SavedChannels.clear();
         m_nMaxChannel = uint32_t(m_Channels.size());
+        ++m_nChannelSet;
     }
     MoveDeviceTables(false);
     settings.unlock();
@@ -629,12 +640,18 @@ void CZelkorHard::CreateConfig()
 
     // 2. The present configuration goes: its devices are switched off and their filter banks
     // reset first.
+    // The device tables are changed under the device lock: the network devices disconnected here
+    // report on their input's thread, which counts them into the tables (under the lock) while
+    // this one goes on.
     SwitchOffDevices(1);
     CloseNetInputs();
     DeleteChannels();
-    m_arChanPerDevice.clear();
-    m_arModulesPerLine.clear();
-    m_arDisplayNums.clear();
+    {
+        std::lock_guard tables(m_Lock);
+        m_arChanPerDevice.clear();
+        m_arModulesPerLine.clear();
+        m_arDisplayNums.clear();
+    }
     m_nMaxChannel = 0;
     // The devices the driver found stay this workstation's devices: the next new measurement
     // and a restart log them in with the new channels (a connected network device is counted
@@ -643,7 +660,8 @@ void CZelkorHard::CreateConfig()
     // until the program is started again.
     m_General.nSingleNumber = type.numbering;
 
-    // 5. Units and their channels.
+    // 5. Units and their channels; the units' tables are put in place at once.
+    std::vector<uint32_t> chanPerDevice, modulesPerLine, displayNums;
     uint32_t index = 0;
     for (size_t e = 0; e < units; ++e) {
         uint32_t count = 0;
@@ -659,9 +677,9 @@ void CZelkorHard::CreateConfig()
         }
         const uint32_t pair = e < w.lineDevices.size() ? w.lineDevices[e] : uint32_t(e + 1);
         const uint32_t shown = e < w.shownNumbers.size() ? w.shownNumbers[e] : uint32_t(e + 1);
-        m_arChanPerDevice.push_back(count);
-        m_arModulesPerLine.push_back(lineWord);
-        m_arDisplayNums.push_back(shown);
+        chanPerDevice.push_back(count);
+        modulesPerLine.push_back(lineWord);
+        displayNums.push_back(shown);
         uint32_t line = lineWord ? 1 : 0;
         uint32_t lineEnd = lineWord & 0xFF;
         for (uint32_t j = 0; j < count; ++j) {
@@ -683,12 +701,18 @@ void CZelkorHard::CreateConfig()
         }
     }
     m_nMaxChannel = uint32_t(m_Channels.size());
+    const auto withChannels =
+        std::count_if(chanPerDevice.begin(), chanPerDevice.end(), [](uint32_t n) { return n != 0; });
+    {
+        std::lock_guard tables(m_Lock);
+        m_arChanPerDevice = std::move(chanPerDevice);
+        m_arModulesPerLine = std::move(modulesPerLine);
+        m_arDisplayNums = std::move(displayNums);
+    }
 
     // 6.
     if (!m_pKernel)
         return;
-    const auto withChannels =
-        std::count_if(m_arChanPerDevice.begin(), m_arChanPerDevice.end(), [](uint32_t n) { return n != 0; });
     m_pKernel->InitServ(int(withChannels), 1);
     m_pKernel->H_UpdateMaxChan();
     m_pKernel->m_bReady = 0;

@@ -67,6 +67,11 @@ bool CLocationModule::QueryClose()
     return !(IsOpen() && m_pMan->IsModified());
 }
 
+void CLocationModule::RelabelMenu()
+{
+    m_pMan->ShowMenuLabel();
+}
+
 // ---- the commands ---------------------------------------------------------------------------------
 
 void CLocationModule::NewOrEdit()
@@ -94,7 +99,7 @@ void CLocationModule::EditFilter()
     QString file;
     if (!m_pMan->EditLocFilter(group, &file) || file.isEmpty())
         return;
-    if (CMsgMan::YesNoMsg(locwnd::IDS_LOAD_RESULT) == IDYES)
+    if (CMsgMan::YesNoMsg(locwnd::IDS_LOAD_RESULT))
         m_Frame.DataFileOpen(QFileInfo(file).absoluteFilePath());
 }
 

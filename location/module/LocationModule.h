@@ -45,6 +45,8 @@ public:
     // whole, before it stores its desktop and asks about the settings. False (the frame stays)
     // when the operator chose to save and no file was written.
     bool QueryClose() override;
+    // The location command reads «Изменить локацию» again while a location is open.
+    void RelabelMenu() override;
 
     // ---- the commands ----
     // A new location (none open, or a data file being read), else the open one changed.

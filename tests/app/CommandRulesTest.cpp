@@ -128,9 +128,17 @@ const Rule kRules[] = {
     {"RestartOffline", 32948, [](auto& c) { c.bOnline = 0; }, 0, -1},
     // While a measurement worker runs (or waits in line), the commands that would start another of
     // their own accord and those that open what the workers change wait; Стоп and Пауза join the
-    // line and keep their rules, as printing and the others do.
+    // line and keep their rules, as printing and the others do. A new measurement and the restart
+    // wait on a stopped system; on a running or paused one they are asked at once and join the
+    // line; busy (a start or a stop asked), their rules keep them off.
     {"RestartDuringMeasWorker", 32948, MeasWorker, 0, -1},
+    {"RestartRunningDuringMeasWorker", 32948, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
+    {"RestartPausedDuringMeasWorker", 32948, [](auto& c) { MeasWorker(c); c.nState = SYS_PAUSED; }, 1, -1},
+    {"RestartBusyWithWorker", 32948, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 0, -1},
     {"NewMeasDuringMeasWorker", 32810, [](auto& c) { MeasWorker(c); c.bLogin = 1; }, 0, -1},
+    {"NewMeasRunningDuringMeasWorker", 32810, [](auto& c) { MeasWorker(c); Running(c); c.bLogin = 1; }, 1, -1},
+    {"NewMeasPausedDuringMeasWorker", 32810, [](auto& c) { MeasWorker(c); c.nState = SYS_PAUSED; c.bLogin = 1; }, 1, -1},
+    {"NewMeasBusyWithWorker", 32810, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; c.bLogin = 1; }, 0, -1},
     {"NewMeasWithoutWorker", 32810, [](auto& c) { c.bLogin = 1; }, 1, -1},
     {"StartDuringMeasWorker", 32771, [](auto& c) { MeasWorker(c); c.bLogin = 1; c.bStartAllowed = 1; }, 0, -1},
     {"StopDuringMeasWorker", 32773, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
@@ -145,6 +153,12 @@ const Rule kRules[] = {
     {"NewSettingsDuringMeasWorker", 32778, MeasWorker, 0, -1},
     {"NewLocationDuringMeasWorker", 32868, MeasWorker, 1, -1},
     {"MarkerDuringMeasWorker", 32777, [](auto& c) { MeasWorker(c); Running(c); }, 1, -1},
+    // The settings a worker reads (the hardware profiles, the general record, the radio tuning, the
+    // oscillogram recording switch) are read on the window thread: their commands keep their rules.
+    {"ProfilesDuringMeasWorker", 32787, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 1, -1},
+    {"ParametersDuringMeasWorker", 32938, [](auto& c) { MeasWorker(c); c.nState = SYS_BUSY; }, 1, -1},
+    {"RadioTuningDuringMeasWorker", 32960,
+     [](auto& c) { MeasWorker(c); c.bRadioSystem = 1; c.bStartAllowed = 1; }, 1, 0},
     // Replay and the bars.
     {"ReadBarIdle", 32970, [](auto&) {}, 0, 0},
     {"ReadBarReplaying", 32970, [](auto& c) { Replaying(c); c.bReadBarVisible = 1; }, 1, 1},
@@ -208,6 +222,12 @@ const KeyRule kKeyRules[] = {
     {"PrintDuringMeasWorker", 32811, MeasWorker, true},
     {"NewMeasDuringMeasWorker", 32810, [](auto& c) { c.bLogin = 1; MeasWorker(c); }, false},
     {"RestartDuringMeasWorker", 32948, [](auto& c) { c.bLoginRestart = 1; MeasWorker(c); }, false},
+    {"NewMeasRunningDuringMeasWorker", 32810, [](auto& c) { c.bLogin = 1; Running(c); MeasWorker(c); }, true},
+    {"NewMeasPausedDuringMeasWorker", 32810,
+     [](auto& c) { c.bLogin = 1; c.nState = SYS_PAUSED; MeasWorker(c); }, true},
+    {"RestartRunningDuringMeasWorker", 32948, [](auto& c) { c.bLoginRestart = 1; Running(c); MeasWorker(c); }, true},
+    {"RestartPausedDuringMeasWorker", 32948,
+     [](auto& c) { c.bLoginRestart = 1; c.nState = SYS_PAUSED; MeasWorker(c); }, true},
     {"OpenDataDuringMeasWorker", 32817, MeasWorker, false},
     {"OpenSettingsDuringMeasWorker", 32890, MeasWorker, false},
     {"MarkerDuringMeasWorker", 32777, [](auto& c) { Running(c); MeasWorker(c); }, true},

@@ -15,19 +15,27 @@
 #include "kernel/AlarmRecord.h"
 #include "kernel/Kernel.h"
 #include "kernel/hardware/ZelkorHard.h"
+#include "platform/Dialogs.h"
 #include "location/setup/SetupEnv.h"
 #include "views/2DView.h"
+#include "views/GSetupDlg.h"
+#include "views/ScaleSetupDlg.h"
 #include "views/ScaleWnd.h"
+#include "views/ViewStrings.h"
 #include "views/ViewMessages.h"
 #include "windows/DataWndFactory.h"
 #include "windows/PostMan.h"
 #include "windows/PostWnd.h"
 #include "windows/TimeWnd.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -37,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -375,6 +384,108 @@ TEST_F(Desktop, StoredDataWindowsComeBackInsideTheWindowArea)
         std::memcpy(stored.data(), state.constData() + 300, 16);
         EXPECT_EQ(stored, edges(row.restored(area)));
         EXPECT_EQ(state.at(316), 0);
+    }
+}
+
+// Closing one window with its close box shows the page again as it now stands: the other window
+// of the page keeps what the operator did to it since the page was last shown (moved, its X range
+// set by hand in its parameters' «Шкала X», its Y strip hidden), also when the frame was made
+// smaller than the window meanwhile and large again; the next save stores it so.
+TEST_F(Desktop, ClosingAWindowKeepsTheOthersAsTheOperatorLeftThem)
+{
+    const struct {
+        const char* name;
+        QSize meanwhile; // the frame's size while the other window is closed
+    } rows[] = {
+        {"the frame as it stands", QSize(1200, 800)},
+        {"the frame made small meanwhile", QSize(700, 500)},
+    };
+    const QRect place(380, 280, 600, 400);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_cfg = m_dir.filePath(QStringLiteral("%1.cfg").arg(row.meanwhile.width()));
+        Start();
+        frame->resize(1200, 800);
+        frame->show();
+        ASSERT_EQ(frame->ShowWindowType(8, 1), 0);
+        ASSERT_EQ(frame->ShowWindowType(7, 1), 0);
+        settle();
+        auto* kept = qobject_cast<C2DView*>(frame->FindWindowByType(8));
+        CMyWnd* closed = frame->FindWindowByType(7);
+        ASSERT_TRUE(kept && closed && kept->m_pScaleX && kept->m_pScaleY);
+        ASSERT_TRUE(closed->Frame()->isVisible());
+
+        kept->Frame()->setGeometry(place);
+        frame->m_pMdiArea->setActiveSubWindow(kept->Frame());
+        settle();
+        const auto previous = platform::SetDialogHandler([](QDialog& d) -> int {
+            if (auto* parameters = dynamic_cast<CGSetupDlg*>(&d)) {
+                qobject_cast<QPushButton*>(parameters->Control(CGSetupDlg::IDC_SCALE_X))->click();
+                return IDCANCEL; // the axis settings stay
+            }
+            if (auto* axis = dynamic_cast<CScaleSetupDlg*>(&d)) {
+                auto* automatic = qobject_cast<QCheckBox*>(axis->Control(CScaleSetupDlg::IDC_AUTO));
+                if (automatic->isChecked())
+                    automatic->click();
+                // Typed, as the operator does (a time axis takes what is typed in).
+                for (auto [id, text] : {std::pair{int(CScaleSetupDlg::IDC_FROM), "10"},
+                                        std::pair{int(CScaleSetupDlg::IDC_TO), "70"}}) {
+                    auto* edit = qobject_cast<QLineEdit*>(axis->Control(id));
+                    edit->selectAll();
+                    edit->insert(QString::fromLatin1(text));
+                }
+                qobject_cast<QPushButton*>(axis->Control(IDOK))->click();
+                return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+            }
+            return IDCANCEL;
+        });
+        frame->UpdateCommandStates();
+        frame->Action(viewcmd::ID_VIEW_GRAPH_PROPERTIES)->trigger();
+        platform::SetDialogHandler(previous);
+        frame->UpdateCommandStates();
+        frame->Action(viewcmd::ID_VIEW_SCALE_Y)->trigger();
+        settle();
+        const TAGScaleData x = kept->m_pScaleX->m_State;
+        ASSERT_EQ(x.bAuto, 0);
+        ASSERT_EQ(x.nFrom, 10);
+        ASSERT_EQ(x.nTo, 70);
+        ASSERT_EQ(kept->m_pScaleY->m_State.bVisible, 0);
+        ASSERT_EQ(kept->Frame()->geometry(), place);
+
+        frame->resize(row.meanwhile);
+        settle();
+        closed->Frame()->close();
+        settle();
+        frame->resize(1200, 800);
+        settle();
+        EXPECT_FALSE(closed->Frame()->isVisible());
+        EXPECT_TRUE(kept->Frame()->isVisible());
+        EXPECT_EQ(kept->Frame()->geometry(), place);
+        EXPECT_EQ(kept->m_pScaleX->m_State.nFrom, x.nFrom);
+        EXPECT_EQ(kept->m_pScaleX->m_State.nTo, x.nTo);
+        EXPECT_EQ(kept->m_pScaleX->m_State.bAuto, 0);
+        EXPECT_EQ(kept->m_pScaleY->m_State.bVisible, 0);
+        EXPECT_TRUE(kept->m_pScaleY->isHidden());
+
+        Save();
+        const QByteArray state = Block(8);
+        ASSERT_EQ(state.size(), 317);
+        TAGScaleData storedX{}, storedY{};
+        std::memcpy(&storedX, state.constData(), sizeof storedX);
+        std::memcpy(&storedY, state.constData() + 124, sizeof storedY);
+        EXPECT_EQ(storedX.nFrom, x.nFrom);
+        EXPECT_EQ(storedX.nTo, x.nTo);
+        EXPECT_EQ(storedX.bAuto, 0);
+        EXPECT_EQ(storedY.bVisible, 0);
+        std::array<int32_t, 4> rect{};
+        std::memcpy(rect.data(), state.constData() + 300, 16);
+        EXPECT_EQ(rect, (std::array<int32_t, 4>{380, 280, 980, 680}));
+        EXPECT_EQ(state.at(316), 0);
+        EXPECT_EQ(Block(7).at(316), 3); // the closed window is not on the page
     }
 }
 

@@ -7,15 +7,38 @@
 // each check below sees the worker running, whatever the machine's load.
 #include "FrameHarness.h"
 #include "MeasFiles.h"
+#include "NotifyDispatcher.h"
+#include "PdfPrinter.h"
+#include "PlateLocation.h"
 
+#include "calibration/ClbStrings.h"
+#include "calibration/VelocityHistWnd.h"
+#include "calibration/VelocityMeas.h"
+#include "common/ModuleStrings.h"
 #include "common/TextField.h"
+#include "desk/AlarmEditDlg.h"
+#include "desk/AlarmMan.h"
+#include "desk/MarkerTextDlg.h"
 #include "desk/MeasHdrShow.h"
+#include "desk/PageMan.h"
+#include "desk/PrintSetupDlg.h"
+#include "kernel/AlarmRecord.h"
+#include "kernel/hardware/ChanRecord.h"
 #include "kernel/hardware/ChanRecordRules.h"
 #include "kernel/hardware/Channel.h"
+#include "kernel/hardware/HardBlocks.h"
+#include "kernel/hardware/ProfileRecord.h"
+#include "kernel/setup/ProfileDlg.h"
+#include "location/LocSetupData.h"
+#include "location/LocStrings.h"
 #include "platform/MsgBox.h"
+#include "views/MyWnd.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace
 {
@@ -93,20 +116,23 @@ TEST_F(FrameWorkers, StopChosenWhileANewMeasurementRunsIsAskedAtOnceAndEndsTheNe
     ASSERT_EQ(frame->RunningWorkers(), 1);
     ASSERT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
 
-    // Стоп and Пауза follow the running system; Старт and a second new measurement wait.
+    // Стоп, Пауза and a second new measurement follow the running system; Старт waits.
     EXPECT_TRUE(Enabled(cmd::ID_STOP));
     EXPECT_TRUE(Enabled(cmd::ID_PAUSE));
     EXPECT_FALSE(Enabled(cmd::ID_START));
-    EXPECT_FALSE(Enabled(cmd::ID_NEW_MEAS));
-    // Стоп is asked at once; answered Да it joins the line, the system busy until its turn.
+    EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+    // Стоп is asked at once; answered Да it joins the line, the commands seeing the system busy
+    // until its turn, while the measurement runs on.
     const qsizetype asked = boxes.texts.size();
     boxes.SetAnswers({IDYES});
     Command(cmd::ID_STOP);
     ASSERT_EQ(boxes.texts.size(), asked + 1);
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Вы действительно хотите завершить сбор данных?"));
     EXPECT_EQ(frame->RunningWorkers(), 2);
-    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_BUSY));
+    EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
     EXPECT_FALSE(Enabled(cmd::ID_STOP));
+    EXPECT_FALSE(Enabled(cmd::ID_NEW_MEAS));
     boxes.SetAnswers({});
 
     // The new measurement completes the first file and prepares the second; the stop ends that
@@ -216,10 +242,11 @@ protected:
         return n;
     }
 
-    // The measurement of one minute that restarts at its end, as the operator sets it up.
-    void AnswerRepeatingMinute()
+    // The measurement of one minute that restarts at its end (or, repeat false, ends there), as
+    // the operator sets it up.
+    void AnswerRepeatingMinute(bool repeat = true)
     {
-        answer = [](QWidget* w) {
+        answer = [repeat](QWidget* w) {
             auto* meas = qobject_cast<CMeasSumm*>(w);
             if (!meas)
                 return false;
@@ -231,8 +258,8 @@ protected:
                 box->click();
             qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
             qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
-            if (auto* repeat = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); !repeat->isChecked())
-                repeat->click();
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); box->isChecked() != repeat)
+                box->click();
             qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
             return true;
         };
@@ -255,6 +282,94 @@ protected:
     {
         return frame->RunningWorkers() == 0 && !hard->IsSetupRunning() && hard->RunningThreads() == 0 &&
                hard->m_bDevicesPrepared;
+    }
+
+    // A new frame and kernel on the simulated devices, as at the test's start, in the same folder
+    // emptied of measurement files.
+    void FreshFrame()
+    {
+        answer = nullptr;
+        TearDown();
+        for (const QString& name : QDir(root).entryList({QStringLiteral("*.zkd"), QStringLiteral("*.osc")}))
+            QFile::remove(root + name);
+        SetUp();
+    }
+
+    // An alarm with a time marker that every block of a running measurement raises (its condition:
+    // a channel's number from 1 on), made in the alarm manager as the operator makes one; its
+    // condition is then given to the kernel's copy.
+    bool MakeBlockAlarm()
+    {
+        answer = [](QWidget* w) {
+            if (auto* editor = qobject_cast<CAlarmEditDlg*>(w)) {
+                editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_ACTIVE))->setChecked(true);
+                editor->findChild<QCheckBox*>(QString::number(CAlarmEditDlg::IDC_MARKER))->setChecked(true);
+                auto* param = editor->findChild<QComboBox*>(QStringLiteral("1172"));
+                param->setCurrentIndex(param->findData(59));
+                editor->findChild<QPushButton*>(QString::number(IDOK))->click();
+                if (editor->isVisible())
+                    editor->reject();
+                return true;
+            }
+            if (auto* man = qobject_cast<CAlarmMan*>(w)) {
+                man->OnAdd();
+                man->accept();
+                return true;
+            }
+            return false;
+        };
+        Command(cmd::ID_ALARM_MAN);
+        answer = nullptr;
+        if (frame->Alarms().GetCount() != 1)
+            return false;
+        TAGAlarmData alarm = frame->Alarms().Record(0);
+        for (TAGFilterCond& c : alarm.Cond) {
+            c = TAGFilterCond{};
+            c.nParam = -1;
+        }
+        for (int32_t& link : alarm.nLink)
+            link = 0;
+        alarm.Cond[0].nParam = 2;
+        alarm.Cond[0].bUse = 1;
+        alarm.Cond[0].nBounds[0] = 1;
+        alarm.Cond[0].dMin[0] = 1;
+        alarm.bEnabled = 1;
+        alarm.bMarker = 1;
+        return kernel->H_UpdateAlarmStorage(1, &alarm) != 0;
+    }
+
+    // Channel 1's module answers no command (silent) or answers again.
+    bool SilenceChannel1(bool silent)
+    {
+        TAGChanRecord rec{};
+        {
+            const auto settings = CChannel::LockSettings();
+            rec = hard->GetChannel(1)->Rec();
+        }
+        return ZKD_Sim_SetSilent(rec.nInput, zk::hard::ChannelAddress(rec), silent ? 1 : 0) == 0;
+    }
+
+    // A measurement that runs with its oscillograph on; «Стоп OSC» chosen while channel 1's module
+    // answers no command: the oscillograph's stop waits for it (the time-outs of a new system)
+    // while the measurement runs on.
+    bool OscStopWaitsWhileMeasuring()
+    {
+        if (!Prepare())
+            return false;
+        {
+            const auto settings = CChannel::LockSettings();
+            for (uint32_t c = 0; c < hard->GetMaxChannel(); ++c)
+                for (uint32_t p = 0; p < hard->GetChannel(c)->GetProfileCount(); ++p)
+                    hard->GetChannel(c)->Rec(p).Osc[0].bOn = 1;
+        }
+        if (!Start())
+            return false;
+        Command(cmd::ID_OSC_START);
+        Pass(1000000);
+        if (kernel->GetSdoState() != 1 || !SilenceChannel1(true))
+            return false;
+        Command(cmd::ID_OSC_STOP);
+        return frame->MeasWorkerActive() && kernel->GetSystemState() == SYS_RUNNING;
     }
 
     // Every data and oscillogram file of the folder that is not empty is read by the program's
@@ -398,7 +513,8 @@ TEST_F(OperatorTurns, StopChosenWhileAPauseWaitsForASilentChannelStopsAfterItsRo
     Command(cmd::ID_STOP);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("Вы действительно хотите завершить сбор данных?"));
-    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_BUSY));
+    EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+    EXPECT_FALSE(Enabled(cmd::ID_STOP));
 
     // The pause's round waits out the channel; it answers again once the round has repeated its
     // command, and the stop then runs.
@@ -465,4 +581,762 @@ TEST_F(FrameWorkers, PrintingIsNotHeldBackByAWorker)
     Command(cmd::ID_PRINT);
     EXPECT_EQ(printSetups, 1);
     ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0; }));
+}
+
+// «Профили аппаратуры...» stays enabled while the start's worker runs: the dialog opens at once and
+// serves the worker meanwhile, and a profile added and accepted once the data file has its heads
+// (the worker is then at the configuration image) is in force after it. The image the file holds
+// has the profile list and the channel records of one moment (the worker takes it on the window
+// thread, where the dialog changes them), and the measurement records and stops as usual.
+TEST_F(FrameWorkers, ProfilesChangedWhileTheStartRunsLeaveTheFileWhole)
+{
+    ASSERT_TRUE(Prepare());
+    const QString path = DataFile(1);
+    constexpr qint64 heads = qint64(sizeof(TAG_FILE_HEADER) + sizeof(TAG_MEAS_HEADER));
+    const uint32_t profiles = hard->GetProfileNums();
+    int dialogs = 0;
+    bool reached = false;
+    answer = [&](QWidget* w) {
+        auto* dlg = qobject_cast<CProfileDlg*>(w);
+        if (!dlg)
+            return false;
+        ++dialogs;
+        reached = Run([&] { return QFileInfo(path).size() >= heads; });
+        dlg->m_pList->setCurrentRow(0);
+        dlg->OnAdd();
+        dlg->m_pOk->click();
+        if (dlg->isVisible())
+            dlg->reject();
+        return true;
+    };
+    // The start's worker waits for this thread at its first step; the profiles open meanwhile.
+    Command(cmd::ID_START);
+    ASSERT_TRUE(frame->MeasWorkerActive());
+    ASSERT_TRUE(Enabled(cmd::ID_PROFILES));
+    Command(cmd::ID_PROFILES);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING; }));
+    EXPECT_EQ(hard->GetProfileNums(), profiles + 1);
+    Pass(1500000);
+    ASSERT_TRUE(Stop());
+    EXPECT_TRUE(Complete(path));
+
+    // The configuration image behind the heads, as the program reads a file's settings.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TAG_FILE_HEADER header{};
+    TAG_MEAS_HEADER record{};
+    ASSERT_TRUE(CFileHeaders::ReadFileHeader(&file, &header, 1));
+    ASSERT_TRUE(CFileHeaders::ReadMeasHeader(&file, &record));
+    CConfigMan image(kernel.get());
+    ASSERT_TRUE(image.ReadCfgFile(&file));
+    const std::vector<uint8_t> list = image.CopyBlock(HW_BLOCK_PROFILES);
+    CProfileRecord stored;
+    ASSERT_TRUE(stored.Assign(list.data(), uint32_t(list.size())));
+    EXPECT_TRUE(stored.Count() == profiles || stored.Count() == profiles + 1) << stored.Count();
+    EXPECT_EQ(image.CopyBlock(HW_BLOCK_CHANNELS).size(), size_t(hard->GetMaxChannel()) * stored.Count() * CHAN_RECORD_SIZE);
+}
+
+namespace
+{
+
+// A modal window the operator keeps open: a dialog (its widget) or a message box (its request, and
+// the answer given to it).
+struct HeldWindow {
+    QWidget* dialog = nullptr;
+    const platform::MessageBoxRequest* box = nullptr;
+    int result = IDNO;
+};
+
+} // namespace
+
+// A window the operator keeps open while the frame serves a notice in its loop (the end of a
+// device set-up with the devices' start notice, the blocks of a running measurement with their
+// alarms), then answers: the answer is carried out on what stands then. Each row brings a new frame
+// to its state, opens the window as the operator does, serves what comes meanwhile, answers and
+// checks what stands after.
+TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer)
+{
+    const char* const newMeasText = "Вы действительно хотите завершить сбор данных и запустить новое измерение?";
+    const char* const stopText = "Вы действительно хотите завершить сбор данных?";
+    const char* const restartText = "Вы действительно хотите перезапустить комплекс?";
+    struct Row {
+        const char* name;
+        const char* window;                      // the dialog's class, or the question's text
+        std::function<bool()> bring;             // the frame brought to the state
+        std::function<void()> open;              // the operator opens the window
+        std::function<bool()> served;            // what the frame serves while it is open
+        std::function<void(HeldWindow&)> answer; // the operator's answer
+        std::function<void()> check;             // what stands after
+    };
+
+    // A one-minute measurement with «Автоматически перезапускать» reaches its limit: the restart's
+    // worker has closed #01, made #02 and asked the devices to log in again for it, which they do.
+    const auto restartSetsUp = [this] {
+        AnswerRepeatingMinute();
+        if (!Prepare() || !Start())
+            return false;
+        return RunNeverIdlyBusy([&] {
+            return frame->RunningWorkers() == 0 && QFile::exists(DataFile(2)) && !hard->m_bDevicesPrepared &&
+                   Enabled(cmd::ID_NEW_MEAS);
+        });
+    };
+    // The set-up's end: the devices are ready, and their notice for the restart has been served.
+    const auto setUpEnds = [this] {
+        const bool ended = Run([&] { return hard->m_bDevicesPrepared && !hard->IsSetupRunning(); });
+        Pass(200000);
+        return ended;
+    };
+    // The new-measurement dialog answered OK with the operator's values (an hour's limit).
+    const auto okMeas = [this](HeldWindow& w) {
+        auto* meas = qobject_cast<CMeasSumm*>(w.dialog);
+        EXPECT_NE(meas, nullptr);
+        if (meas)
+            AnswerMeas(meas);
+    };
+    // The operator's measurement, prepared in #02 in place of the restart's (whose empty #02 went),
+    // waits for Старт: nothing starts it on its own, even once the devices have reported back;
+    // started, it records.
+    const auto preparedWaitsForStart = [this] {
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        Pass(2000000);
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+        EXPECT_TRUE(Enabled(cmd::ID_START));
+        EXPECT_TRUE(Complete(DataFile(1)));
+        EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_TIME);
+        EXPECT_TRUE(QFile::exists(DataFile(2)));
+        EXPECT_EQ(QFileInfo(DataFile(2)).size(), 0);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+        ASSERT_TRUE(Start());
+        Pass(1500000);
+        ASSERT_TRUE(Stop());
+        EXPECT_TRUE(Complete(DataFile(2)));
+        const MeasFile f = ReadMeasFile(DataFile(2), true);
+        EXPECT_EQ(+f.rec.dwMeasHours, 1u);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+    };
+    // The command asked on the running system waits behind the oscillograph's stop, the measurement
+    // running on; once the channel answers again, it runs at its turn.
+    const auto waitsBehindTheOscStop = [this] {
+        EXPECT_EQ(frame->RunningWorkers(), 2);
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+        EXPECT_TRUE(SilenceChannel1(false));
+    };
+
+    const Row rows[] = {
+        // «Новое измерение» chosen while the restart's devices log in again: the dialog is open
+        // when they are ready and their start notice is served; OK then.
+        {"NewMeasurementDialogAcrossTheRestartsSetUp", "CMeasSumm", restartSetsUp,
+         [this] { Command(cmd::ID_NEW_MEAS); }, setUpEnds, okMeas, preparedWaitsForStart},
+        // The same dialog answered OK at once: the devices' notice comes after it.
+        {"NewMeasurementDialogBeforeTheRestartsSetUpEnds", "CMeasSumm", restartSetsUp,
+         [this] { Command(cmd::ID_NEW_MEAS); }, [] { return true; }, okMeas, preparedWaitsForStart},
+        // «Стоп» answered while the oscillograph's stop waits for a silent module: the stop waits
+        // its turn, and the measurement keeps its clock and the alarms of the blocks that come.
+        {"StopWaitingItsTurnKeepsTheClockAndTheAlarms", stopText,
+         [this] { return MakeBlockAlarm() && OscStopWaitsWhileMeasuring(); }, [this] { Command(cmd::ID_STOP); },
+         [this] {
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             return frame->m_arrMarkerText.size() > markers;
+         },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this] {
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+             EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+             EXPECT_FALSE(Enabled(cmd::ID_STOP));
+             EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
+             // A tick of the one-second timer shows the clock; the blocks that come raise their
+             // alarms.
+             frame->m_nCurTime = 0;
+             SendMessage(frame->GetSafeHwnd(), WM_TIMER, FRAME_TIMER_ID, 0);
+             EXPECT_NE(frame->m_nCurTime, 0u);
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             EXPECT_GT(frame->m_arrMarkerText.size(), markers);
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             // At its turn the stop ends the measurement.
+             EXPECT_TRUE(SilenceChannel1(false));
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return frame->RunningWorkers() == 0; }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+         }},
+        // «Новое измерение» chosen from the menu while the oscillograph's stop waits: asked at once,
+        // answered Да while blocks come; at its turn it ends #01 and the next measurement runs.
+        {"NewMeasurementAskedWhileAWorkerRuns", newMeasText, [this] { return OscStopWaitsWhileMeasuring(); },
+         [this] { Command(cmd::ID_NEW_MEAS); }, [this] { Pass(1000000); return true; },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this, waitsBehindTheOscStop] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] {
+                 return Settled() && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+                        frame->m_pDataFile->fileName() == DataFile(2);
+             }));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(2)));
+             EXPECT_FALSE(QFile::exists(DataFile(3)));
+         }},
+        // «Перезапуск» by its hot key while the oscillograph's stop waits: asked at once, answered
+        // Да; at its turn it ends #01 and logs the devices in again, and the system stands stopped.
+        {"RestartByItsHotKeyWhileAWorkerRuns", restartText, [this] { return OscStopWaitsWhileMeasuring(); },
+         [this] { frame->OnHotKey(cmd::ID_RESTART); }, [this] { Pass(1000000); return true; },
+         [](HeldWindow& w) { w.result = IDYES; },
+         [this, waitsBehindTheOscStop] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             Pass(2000000);
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+             EXPECT_EQ(frame->m_pDataFile, nullptr);
+             EXPECT_FALSE(Enabled(cmd::ID_START));
+             EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+         }},
+    };
+
+    bool first = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!first)
+            FreshFrame();
+        first = false;
+        ASSERT_TRUE(frame && kernel) << "the frame did not come up";
+        if (!row.bring()) {
+            ADD_FAILURE() << "the state was not reached";
+            continue;
+        }
+
+        // The window is held at its first showing: what the row serves runs in its loop, then the
+        // row's answer.
+        bool held = false, served = false;
+        const auto hold = [&](HeldWindow& w) {
+            held = true;
+            served = row.served();
+            row.answer(w);
+        };
+        const QString window = QString::fromUtf8(row.window);
+        const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+            if (held || r.text != window)
+                return recorder(r);
+            HeldWindow w;
+            w.box = &r;
+            hold(w);
+            return w.result;
+        });
+        const std::function<bool(QWidget*)> before = answer;
+        answer = [&](QWidget* w) {
+            if (!held && QString::fromLatin1(w->metaObject()->className()) == window) {
+                HeldWindow h;
+                h.dialog = w;
+                hold(h);
+                return true;
+            }
+            return before && before(w);
+        };
+        row.open();
+        const bool opened = Run([&] { return held; }, 20000, 60000000);
+        platform::SetMessageBoxHandler(recorder);
+        answer = before;
+        if (!opened) {
+            ADD_FAILURE() << "the window did not open";
+            continue;
+        }
+        EXPECT_TRUE(served);
+        row.check();
+        EXPECT_EQ(frame->RunningWorkers(), 0);
+        ExpectEveryFileReadable();
+        EXPECT_EQ(watcher.unanswered, 0);
+    }
+}
+
+namespace
+{
+
+// A window of the frame held open while the frame serves a notice in its loop, then answered: the
+// frame brought to the state, the window opened (a dialog the watcher meets, a question, or the
+// first file prompt), what is served while it is open, the answer (a dialog is answered by it; a
+// question takes the button it returns; a file prompt the files it gives), and the checks of what
+// the answer did.
+struct SHeldWindow {
+    const char* name;
+    std::function<void()> bring;
+    std::function<bool(QWidget*)> window; // the dialog held open; null: the question below
+    QString question;                     // empty with neither: the file prompt
+    std::function<void()> open;
+    std::function<void()> serve;
+    std::function<int(QWidget*)> answer;
+    std::function<void()> check;
+    std::function<QStringList()> files = {}; // the file prompt's answer
+};
+
+} // namespace
+
+// The frame's own windows held open while the frame serves a notice, then answered, each acting on
+// what stands at the answer:
+// - «Печать...» whose set-up is open when the channel-count notice at the end of a new measurement's
+//   set-up closes a location or a velocity measurement (their windows deleted) prints the windows
+//   still there and names those it could not print;
+// - «Выход» answered once an automatic restart has started the next measurement is refused as
+//   while a measurement runs, and the measurement's files are completed by its stop;
+// - a marker's text typed while the measurement it marks stops (its limit, or an automatic
+//   restart, answered while the restart's worker runs or once the next measurement runs) reaches
+//   the marker in that measurement's file and in no other; a file that went away is reported;
+// - the header of the running measurement shown across its stop or its automatic restart leaves
+//   the record as they left it (the next stop writes the restarted measurement's own record);
+// - the page manager open while the count closes the location applies its pages to the windows
+//   left;
+// - a stored-data view, a data or oscillogram export or a recovery whose file prompt is answered
+//   after the restart's devices have logged in and the next measurement runs does nothing and says
+//   why.
+TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer_Frame)
+{
+    const QString pdf = root + QStringLiteral("out.pdf");
+    const QString missingLocation = zk::LoadString(zk::locstr::MISSING_CHANNELS);
+    const QString missingVelocity = zk::LoadString(clbrun::IDS_MISSING_CHANNELS);
+    const QString velocityNotSaved = zk::LoadString(clbrun::IDS_VEL_NOT_SAVED);
+    const QString askExit = zk::LoadString(ids::IDS_ASK_EXIT);
+    const QString runningNoExit = zk::LoadString(ids::IDS_RUNNING_NO_EXIT);
+    const QString crack = QStringLiteral("Трещина");
+
+    // The configuration of two boards of 8 channels, on the one board the devices have: the set-up
+    // of the next measurement ends with a count of 8.
+    const auto sixteenChannels = [&] {
+        answer = [](QWidget* w) { return FinishWizard(w, 2, 0, 1); };
+        Command(cmd::ID_CREATE_CONFIG);
+        answer = nullptr;
+        ASSERT_EQ(kernel->H_GetMaxChannel(), 16u);
+    };
+    // The plate with its third sensor on channel 12, opened.
+    const auto locationOnTwelve = [&] {
+        CGroup plate = PlateGroup();
+        plate.m_aPoints[2].nChannel = 12;
+        plate.m_aTriads[0].nChannel[2] = 12;
+        CLocSetupData setup(1, 0, {QStringLiteral("1")});
+        setup.m_pGroups = {plate};
+        const QString path = root + QStringLiteral("planar.lfg");
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        ASSERT_EQ(frame->LocFileOpen(path, 0), 1) << qPrintable(boxes.texts.join('|'));
+        ASSERT_TRUE(frame->IsLocationOpen());
+    };
+    // The velocity between channel 12 and channel 0.
+    QString velocityTitle;
+    const auto velocityOnTwelve = [&] {
+        answer = [](QWidget* w) { return AnswerVelocityDialog(w, 12); };
+        Command(cmd::ID_NEW_VELOCITY);
+        answer = nullptr;
+        ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join('|'));
+        auto* hist = dynamic_cast<CVelocityHistWnd*>(frame->GetVelocityMeas()->m_pMainWnd);
+        ASSERT_NE(hist, nullptr);
+        velocityTitle = hist->GetTitle();
+    };
+    // The printer writes the PDF file without asking; two windows of the desktop stay whatever
+    // the count.
+    const auto intoPdf = [&] {
+        for (int type : {7, 8})
+            frame->ShowWindowType(type, 1);
+        QFile::remove(pdf);
+        PrintIntoPdf(frame->Printer());
+        frame->Printer()->setOutputFileName(pdf);
+    };
+    const auto isPrintSetup = [](QWidget* w) { return qobject_cast<CPrintSetupDlg*>(w) != nullptr; };
+    const auto printAll = [](QWidget* w) {
+        auto* setup = qobject_cast<CPrintSetupDlg*>(w);
+        qobject_cast<QPushButton*>(setup->Control(CPrintSetupDlg::IDC_CHOOSE_ALL))->click();
+        qobject_cast<QPushButton*>(setup->Control(IDOK))->click();
+        return IDOK;
+    };
+    // «Новое измерение» on the stopped system; «Печать...» once the parameters are given, its
+    // set-up held open until the new measurement is prepared and its count notice answered.
+    int dataWindows = -1;
+    const auto printDuringNewMeasurement = [&] {
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_TRUE(frame->MeasWorkerActive());
+        ASSERT_TRUE(Enabled(cmd::ID_PRINT));
+        Command(cmd::ID_PRINT);
+    };
+    const auto untilPrepared = [&] {
+        ASSERT_TRUE(Run([&] { return Settled() && Enabled(cmd::ID_START); }));
+        ASSERT_EQ(kernel->H_GetMaxChannel(), 8u);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dataWindows = 0;
+        for (QMdiSubWindow* sub : frame->m_pMdiArea->subWindowList())
+            dataWindows += qobject_cast<CMyWnd*>(sub->widget()) ? 1 : 0;
+    };
+    // A sheet for each window still there; the operator learns which chosen window was not printed.
+    const auto printedWhatStands = [&](const QString& question, const QString& closed) {
+        EXPECT_EQ(dataWindows, 2);
+        EXPECT_EQ(PdfPages(pdf), dataWindows);
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_EQ(boxes.texts.first(), question);
+        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Ошибка печати: не напечатаны окна:\n")))
+            << qPrintable(boxes.texts.last());
+        EXPECT_TRUE(boxes.texts.last().contains(closed)) << qPrintable(boxes.texts.last());
+    };
+
+    // The measurement of a minute restarting at its end (or ending there), started, and what it
+    // has reached when the window opens.
+    const auto minute = [&](bool repeat, uint64_t run) {
+        AnswerRepeatingMinute(repeat);
+        ASSERT_TRUE(Prepare());
+        ASSERT_TRUE(Start());
+        Pass(run);
+    };
+    const auto restartedRuns = [&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() == DataFile(2);
+    };
+    const auto untilRestarted = [&] {
+        ASSERT_TRUE(RunNeverIdlyBusy(restartedRuns));
+        Pass(1000000);
+    };
+    // The restart's worker has stopped the first measurement: the devices log in again for the
+    // next, whose files are made.
+    const auto restartLogsIn = [&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_STOPPED && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() == DataFile(2);
+    };
+
+    // The marker's text typed and confirmed.
+    const auto isMarker = [](QWidget* w) { return qobject_cast<CMarkerTextDlg*>(w) != nullptr; };
+    const auto typeCrack = [&](QWidget* w) {
+        auto* marker = qobject_cast<CMarkerTextDlg*>(w);
+        marker->findChild<CFieldEdit*>(QString::number(CMarkerTextDlg::IDC_TEXT))->SetText(crack);
+        marker->findChild<QPushButton*>(QString::number(IDOK))->click();
+        return IDOK;
+    };
+    // The texts of a stored file's markers, as the frame reads them back when it opens the file.
+    const auto markerTexts = [&](const QString& path) {
+        answer = [](QWidget* w) {
+            if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+                head->findChild<QPushButton*>(QString::number(IDOK))->click();
+                return true;
+            }
+            return false;
+        };
+        chooseFile = [path](bool open, const QString&) { return open ? path : QString(); };
+        Command(cmd::ID_DATA_OPEN);
+        chooseFile = nullptr;
+        answer = nullptr;
+        EXPECT_TRUE(Run([&] { return kernel->m_bFileLoaded && !kernel->m_bReadingFile && frame->m_strDataFile == path; }))
+            << qPrintable(path);
+        return frame->m_arrMarkerText;
+    };
+    const auto stopAndReadBack = [&](const QStringList& first, int files) {
+        if (kernel->GetSystemState() != SYS_STOPPED)
+            ASSERT_TRUE(Stop());
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        for (int n = 1; n <= files; ++n)
+            EXPECT_TRUE(Complete(DataFile(n))) << n;
+        ExpectEveryFileReadable();
+        EXPECT_EQ(markerTexts(DataFile(1)), first);
+        if (files >= 2) {
+            EXPECT_TRUE(markerTexts(DataFile(2)).isEmpty());
+        }
+    };
+
+    // A stored file's header accepted; the operator's reason when a measurement began meanwhile.
+    const auto acceptHeader = [](QWidget* w) {
+        if (auto* head = qobject_cast<CMeasHdrShow*>(w)) {
+            head->findChild<QPushButton*>(QString::number(IDOK))->click();
+            return true;
+        }
+        return false;
+    };
+    const auto notOpened = [](const QString& path) {
+        return zk::FormatString<ids::IDS_NOT_OPENED_MEAS_STARTED>(path);
+    };
+    QString barTitle;
+    // «Менеджер страниц»: a second page with the bar window on it, OK.
+    const auto isPageMan = [](QWidget* w) { return qobject_cast<CPageMan*>(w) != nullptr; };
+    const auto barOnASecondPage = [&](QWidget* w) {
+        auto* pages = qobject_cast<CPageMan*>(w);
+        int bars = -1;
+        for (int i = 0; i < pages->m_Model.WindowCount(); ++i)
+            if (pages->m_Model.Window(i).title == barTitle)
+                bars = i;
+        EXPECT_GE(bars, 0);
+        pages->m_Model.AddToPage(pages->m_Model.AddPage(QStringLiteral("Вторая")), {bars});
+        pages->accept();
+        return IDOK;
+    };
+    const auto isHeader = [](QWidget* w) { return qobject_cast<CMeasHdrShow*>(w) != nullptr; };
+    // The record of a stored data file.
+    const auto recordOf = [](const QString& path) { return ReadMeasFile(path, true).rec; };
+
+    const SHeldWindow rows[] = {
+        {"PrintWhileTheCountClosesTheLocation",
+         [&] {
+             sixteenChannels();
+             locationOnTwelve();
+             intoPdf();
+         },
+         isPrintSetup, {}, printDuringNewMeasurement, untilPrepared, printAll,
+         [&] {
+             EXPECT_EQ(boxes.texts.size(), 2) << qPrintable(boxes.texts.join('|'));
+             EXPECT_FALSE(frame->IsLocationOpen());
+             printedWhatStands(missingLocation, QStringLiteral("Plate - "));
+         }},
+        {"PrintWhileTheCountClosesTheVelocityMeasurement",
+         [&] {
+             sixteenChannels();
+             velocityOnTwelve();
+             intoPdf();
+         },
+         isPrintSetup, {}, printDuringNewMeasurement, untilPrepared, printAll,
+         [&] {
+             ASSERT_EQ(boxes.texts.size(), 3) << qPrintable(boxes.texts.join('|'));
+             EXPECT_EQ(boxes.texts[1], velocityNotSaved);
+             EXPECT_EQ(frame->GetVelocityMeas(), nullptr);
+             printedWhatStands(missingVelocity, velocityTitle);
+         }},
+        {"ExitAnsweredOnceTheRestartedMeasurementRuns",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+         },
+         nullptr, askExit, [&] { Command(cmd::ID_APP_EXIT); }, untilRestarted, [](QWidget*) { return IDYES; },
+         [&] {
+             EXPECT_EQ(boxes.texts.filter(runningNoExit).size(), 1) << qPrintable(boxes.texts.join('|'));
+             EXPECT_TRUE(frame->isVisible());
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+             ASSERT_NE(frame->m_pDataFile, nullptr);
+             EXPECT_EQ(frame->m_pDataFile->fileName(), DataFile(2));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(1)));
+             EXPECT_TRUE(Complete(DataFile(2)));
+             ExpectEveryFileReadable();
+         }},
+        {"MarkerTextTypedUntilTheRestartedMeasurementRuns",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); }, untilRestarted,
+         typeCrack, [&] { stopAndReadBack({crack}, 2); }},
+        {"MarkerTextTypedWhileTheRestartsWorkerRuns",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             ASSERT_TRUE(Run([&] { return frame->MeasWorkerActive() && frame->m_arrMarkerText.isEmpty(); }));
+         },
+         typeCrack,
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(restartedRuns));
+             Pass(1000000);
+             stopAndReadBack({crack}, 2);
+         }},
+        {"MarkerTextTypedAcrossTheLimitsStop",
+         [&] { minute(false, 50000000); }, isMarker, {},
+         [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(
+                 [&] { return kernel->GetSystemState() == SYS_STOPPED && frame->RunningWorkers() == 0; }));
+         },
+         typeCrack,
+         [&] {
+             // The next measurement's file gets no text of it.
+             ASSERT_FALSE(Measure(12000000).isEmpty());
+             stopAndReadBack({crack}, 2);
+         }},
+        {"MarkerTextForAFileThatWentAway",
+         [&] { minute(true, 50000000); }, isMarker, {}, [&] { Command(cmd::ID_MARKER); },
+         [&] {
+             untilRestarted();
+             ASSERT_TRUE(QFile::remove(DataFile(1)));
+             boxes.Clear();
+         },
+         typeCrack,
+         [&] {
+             // The operator learns that the text was not written, and where.
+             ASSERT_EQ(boxes.texts.size(), 1) << qPrintable(boxes.texts.join('|'));
+             EXPECT_TRUE(boxes.texts[0].contains(DataFile(1))) << qPrintable(boxes.texts[0]);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(2)));
+         }},
+        {"HeaderShownUntilTheRestartedMeasurementRuns",
+         [&] { minute(true, 1000000); }, isHeader, {},
+         [&] { Command(cmd::ID_SHOW_HEADER); }, untilRestarted,
+         [](QWidget* w) {
+             w->findChild<QPushButton*>(QString::number(IDOK))->click();
+             return IDOK;
+         },
+         [&] {
+             // The record is the restarted measurement's: its stop writes it into its own file.
+             EXPECT_EQ(CopyAnsiToWide(frame->m_MeasData.szDataFile, 255), DataFile(2));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(1)));
+             EXPECT_TRUE(Complete(DataFile(2)));
+             const TAG_MEAS_HEADER first = recordOf(DataFile(1)), second = recordOf(DataFile(2));
+             EXPECT_EQ(CopyAnsiToWide(second.szDataFile, 255), DataFile(2));
+             EXPECT_GT(second.dwStartTime, first.dwStartTime);
+             EXPECT_GE(second.dwStartTime, first.dwStopTime);
+         }},
+        {"HeaderShownAcrossTheLimitsStop",
+         [&] { minute(false, 50000000); }, isHeader, {}, [&] { Command(cmd::ID_SHOW_HEADER); },
+         [&] {
+             ASSERT_TRUE(RunNeverIdlyBusy(
+                 [&] { return kernel->GetSystemState() == SYS_STOPPED && frame->RunningWorkers() == 0; }));
+         },
+         [](QWidget* w) {
+             static_cast<QDialog*>(w)->reject();
+             return IDCANCEL;
+         },
+         [&] {
+             // The record keeps what the stop wrote, as the file does.
+             EXPECT_TRUE(Complete(DataFile(1)));
+             const TAG_MEAS_HEADER stored = recordOf(DataFile(1));
+             EXPECT_EQ(frame->m_MeasData.dwStopTime, stored.dwStopTime);
+             EXPECT_EQ(frame->m_MeasData.dwHitTotal, stored.dwHitTotal);
+             EXPECT_EQ(frame->m_MeasData.dwStopReason, stored.dwStopReason);
+         }},
+        {"PagesWhileTheCountClosesTheLocation",
+         [&] {
+             sixteenChannels();
+             locationOnTwelve();
+             for (int type : {7, 8})
+                 frame->ShowWindowType(type, 1);
+             barTitle = frame->FindWindowByType(7)->GetTitle();
+         },
+         isPageMan, {},
+         [&] {
+             Command(cmd::ID_NEW_MEAS);
+             ASSERT_TRUE(frame->MeasWorkerActive());
+             Command(cmd::ID_PAGE_MAN);
+         },
+         untilPrepared, barOnASecondPage,
+         [&] {
+             EXPECT_FALSE(frame->IsLocationOpen());
+             ASSERT_EQ(frame->Pages().Count(), 2u);
+             EXPECT_EQ(frame->FindWindowByType(7)->IsOnPage(1), 1);
+             EXPECT_NE(frame->FindWindowByType(8)->IsOnPage(1), 1);
+         }},
+        {"StoredDataViewChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_FILTER_VIEW));
+             answer = acceptHeader;
+         },
+         nullptr, {}, [&] { Command(cmd::ID_FILTER_VIEW); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_EQ(frame->m_nFilterViews, 0);
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1)}; }},
+        {"DataExportChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_EXPORT_DATA));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_EXPORT_DATA); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_FALSE(QFile::exists(root + QStringLiteral("vessel#01_zkd.txt")));
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1), root + QStringLiteral("vessel#01_zkd.txt")}; }},
+        {"OscillogramExportChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_EXPORT_OSC));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_EXPORT_OSC); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_FALSE(QFile::exists(root + QStringLiteral("vessel#01_osc.txt")));
+             ASSERT_FALSE(boxes.texts.isEmpty());
+             EXPECT_EQ(boxes.texts.last(), notOpened(root + QStringLiteral("vessel#01.osc")))
+                 << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] {
+             return QStringList{root + QStringLiteral("vessel#01.osc"), root + QStringLiteral("vessel#01_osc.txt")};
+         }},
+        {"RecoveryChosenWhileTheRestartsDevicesLogIn",
+         [&] {
+             minute(true, 1000000);
+             ASSERT_TRUE(RunNeverIdlyBusy(restartLogsIn));
+             ASSERT_TRUE(Enabled(cmd::ID_RECOVER_AND_SORT));
+         },
+         nullptr, {}, [&] { Command(cmd::ID_RECOVER_AND_SORT); }, untilRestarted, nullptr,
+         [&] {
+             EXPECT_EQ(boxes.texts, QStringList{notOpened(DataFile(1))}) << qPrintable(boxes.texts.join('|'));
+             stopAndReadBack({}, 2);
+         },
+         [&] { return QStringList{DataFile(1)}; }},
+    };
+
+    bool first = true;
+    for (const SHeldWindow& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!first) {
+            // A new frame on a new system for every row.
+            TearDown();
+            for (const QString& name : QDir(root).entryList(QDir::Files))
+                QFile::remove(root + name);
+            SetUp();
+        }
+        first = false;
+        row.bring();
+        if (HasFatalFailure())
+            return;
+        boxes.Clear();
+        bool held = false;
+        const std::function<bool(QWidget*)> before = answer;
+        answer = [&](QWidget* w) {
+            if (row.window && !held && row.window(w)) {
+                held = true;
+                row.serve();
+                row.answer(w);
+                return true;
+            }
+            return before && before(w);
+        };
+        const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+            if (row.window || held || row.question.isEmpty() || r.text != row.question)
+                return recorder(r);
+            held = true;
+            row.serve();
+            return row.answer(nullptr);
+        });
+        // The first file prompt, when neither a dialog nor a question is held, takes the first of
+        // the row's files; a later one the last of them.
+        const bool prompt = !row.window && row.question.isEmpty();
+        const auto file = [&]() -> QString {
+            if (!prompt)
+                return QString();
+            if (held)
+                return row.files().last();
+            held = true;
+            row.serve();
+            return row.files().first();
+        };
+        chooseFile = [&](bool, const QString&) { return file(); };
+        chooseFiles = [&](const QString&) {
+            const QString chosen = file();
+            return chosen.isEmpty() ? QStringList() : QStringList{chosen};
+        };
+        row.open();
+        platform::SetMessageBoxHandler(recorder);
+        answer = before;
+        chooseFile = nullptr;
+        chooseFiles = nullptr;
+        ASSERT_TRUE(held);
+        if (HasFatalFailure())
+            return;
+        row.check();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(watcher.unanswered, 0);
+    }
 }

@@ -339,6 +339,15 @@ public:
     DWORD fastRead = 1, optionFlags = 0;
     UINT numSdo = 0;
     QStringList fileErrors; // "path cause"
+    // What the window thread's dialogs and commands change, asked for off that thread while watched
+    // (see TestControl::WatchRecord).
+    QStringList offUi;
+    std::function<bool()> watchedOffUi;
+    void Owned(const char* what)
+    {
+        if (watchedOffUi && watchedOffUi())
+            offUi << QString::fromLatin1(what);
+    }
 
     void L(const QString& s) { log << s; }
     // The calls whose text starts with one of the prefixes, in order.
@@ -409,10 +418,22 @@ public:
     void D_StopSDO() override { L("D_StopSDO"); }
     LONG H_GetStartTime() override { return startTime; }
     DWORD H_GetSumEvents() override { return sumEvents; }
-    DWORD H_GetOscSize() override { return 0x4000; }
-    UINT H_GetDin() override { return 0x55; }
+    DWORD H_GetOscSize() override
+    {
+        Owned("H_GetOscSize");
+        return 0x4000;
+    }
+    UINT H_GetDin() override
+    {
+        Owned("H_GetDin");
+        return 0x55;
+    }
     int H_GetFastAbility() override { return 1; }
-    void H_RestoreChannels() override { L("H_RestoreChannels"); }
+    void H_RestoreChannels() override
+    {
+        Owned("H_RestoreChannels");
+        L("H_RestoreChannels");
+    }
     int DevicesRunning() override { return running; }
     int DevicesPrepared() override { return prepared; }
     int prepared = 1;
@@ -456,6 +477,7 @@ public:
     // The configuration image: 64 recognisable bytes.
     int DoSaveConfigData(QFile* f, int all) override
     {
+        Owned("DoSaveConfigData");
         L("DoSaveConfigData " + N(all));
         if (!saveConfigOk)
             return 0;
@@ -618,7 +640,10 @@ public:
     // While watched, the measurement record is the user-interface thread's alone: whenever that
     // thread is left (a return from RunOnUi, the start of the watch) the record is put aside and a
     // poison pattern takes its place, and the next call puts it back. A worker that reads the record
-    // off that thread reads the poison; one that changes it there is counted.
+    // off that thread reads the poison; one that changes it there is counted. The radio tuning and
+    // the switch to record oscillograms again after a start are watched the same way, and the
+    // kernel is told when what that thread's dialogs change is asked for off it.
+    bool OffUiWhileWatched() const { return watched && !onUi; }
     void WatchRecord(bool on)
     {
         if (on) {
@@ -661,6 +686,9 @@ private:
     bool onUi = false;
     bool watched = false;
     TAG_MEAS_HEADER kept{};
+    static constexpr int kPoisonSwitch = 0x5A;
+    int keptTuning = 0;
+    int keptOscRecord = 0;
     static TAG_MEAS_HEADER Poison()
     {
         TAG_MEAS_HEADER poison;
@@ -673,15 +701,22 @@ private:
             return;
         kept = m_MeasData;
         m_MeasData = Poison();
+        keptTuning = m_bRadioTuning;
+        keptOscRecord = m_bOscRecord;
+        m_bRadioTuning = kPoisonSwitch;
+        m_bOscRecord = kPoisonSwitch;
     }
     void TakeRecordBack()
     {
         if (!watched)
             return;
         const TAG_MEAS_HEADER poison = Poison();
-        if (std::memcmp(&m_MeasData, &poison, sizeof poison) != 0)
+        if (std::memcmp(&m_MeasData, &poison, sizeof poison) != 0 || m_bRadioTuning != kPoisonSwitch ||
+            m_bOscRecord != kPoisonSwitch)
             ++recordChangedOffUi;
         m_MeasData = kept;
+        m_bRadioTuning = keptTuning;
+        m_bOscRecord = keptOscRecord;
     }
     void Calibr(const QString& what) { calibr << (onUi ? what : what + QStringLiteral(" (worker)")); }
 };
@@ -703,6 +738,7 @@ protected:
         g_nNumSdoFile = 4;
         kernel = new FakeKernel;
         control = std::make_unique<TestControl>(kernel);
+        kernel->watchedOffUi = [c = control.get()] { return c->OffUiWhileWatched(); };
         control->env.folder = m_root;
         control->m_strTodayBase = control->today;
         control->m_bDataBaseToday = 1;
@@ -1134,8 +1170,8 @@ TEST_F(MeasWorkers, TheOwnerWaitsUntilEveryWorkerHasReturned)
 
 // The measurement's workers run one at a time: a request of the kernel's own made while one runs
 // waits in line and runs on the same thread after it; so do the operator's Стоп (asked at once)
-// and Пауза, each acting at its turn on what it finds; the commands that would start a worker of
-// their own accord are refused meanwhile, before any question.
+// and Пауза, each acting at its turn on what it finds, and a new measurement asked on the running
+// system; Старт, which would start a worker of its own accord, is refused meanwhile.
 TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
 {
     PrepareAndStart();
@@ -1146,19 +1182,26 @@ TEST_F(MeasWorkers, WorkersRunOneAtATimeInTheOrderTheyWereAskedFor)
     control->held = nullptr;
     EXPECT_TRUE(control->MeasWorkerActive());
 
-    // A limit's stop from the kernel joins the line: busy at once, no thread of its own.
+    // A new measurement on the running system is asked at once (answered Нет here); Старт waits:
+    // no question, no worker.
+    boxes.answers = {IDNO};
+    control->OnNewMeas();
+    control->OnStart();
+    EXPECT_EQ(boxes.texts,
+              QStringList({QStringLiteral("Вы действительно хотите завершить сбор данных и запустить новое измерение?")}));
+    EXPECT_EQ(control->RunningWorkers(), 1);
+
+    // A limit's stop from the kernel joins the line, no thread of its own: the commands see the
+    // system busy at once, while the kernel, whose measurement runs on, is busy only at its turn.
     control->StopSystem();
-    EXPECT_EQ(kernel->GetSystemState(), SYS_BUSY);
+    EXPECT_EQ(control->CommandState(), SYS_BUSY);
+    EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
     EXPECT_FALSE(control->held);
     EXPECT_EQ(control->RunningWorkers(), 2);
 
-    // A new measurement and Старт wait: no question, no worker.
-    boxes.answers = {IDYES, IDYES};
-    control->OnNewMeas();
-    control->OnStart();
-    EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_EQ(control->RunningWorkers(), 2);
     // Стоп is asked at once and joins the line, and so does a second Пауза.
+    boxes.texts.clear();
+    boxes.answers = {IDYES};
     control->OnStop();
     EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("Вы действительно хотите завершить сбор данных?")}));
     control->OnPause();
@@ -1291,6 +1334,82 @@ TEST_F(MeasWorkers, ARestartsStartWaitsForTheDevicesLatestPreparation)
     EXPECT_EQ(kernel->Calls({"H_StartSystem"}), QStringList({"H_StartSystem"}));
     EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
     EXPECT_GT(control->m_pDataFile->size(), 0);
+}
+
+// A new measurement prepared in the dialog while an automatic restart's devices are set up (the
+// restart prepared and not started) replaces it: the start it allowed is taken back, its empty
+// files go and their names serve the new one, the devices' notice for it (served while the dialog
+// is open, or coming after) starts nothing, and the prepared measurement waits for Старт, which
+// starts it.
+TEST_F(MeasWorkers, ANewMeasurementPreparedDuringARestartsSetUpReplacesItAndWaitsForStart)
+{
+    const struct
+    {
+        const char* name;
+        bool noticeInDialog; // the devices' notice comes while the dialog is open, else after it
+    } rows[] = {{"notice while the dialog is open", true}, {"notice after the dialog", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PrepareAndStart();
+        WriteRecords(control->m_pDataFile, 100);
+        kernel->sumEvents = 5;
+        control->DoNewMeas(1);
+        const QString next = Path("aem13_12_25#") + QStringLiteral("%1.zkd").arg(g_nNumDataFile, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::exists(next));
+        ASSERT_EQ(kernel->startAllowed, 1);
+        kernel->prepared = 0; // the restart's devices log in again
+
+        // «Новое измерение» on the stopped system: its worker's dialog, answered OK.
+        kernel->log.clear();
+        control->holdWorkers = true;
+        control->dialog = [&](CMeasSummModel& v) {
+            if (row.noticeInDialog) {
+                // The set-up's end: the start allowed, and the notice, which waits for this worker.
+                kernel->prepared = 1;
+                kernel->startAllowed = 1;
+                control->StartSystem(0);
+            }
+            v.m_bNoData = 0;
+            v.m_bNoSdo = 0;
+            v.m_strObject = QStringLiteral("Сосуд Р-14");
+            return IDOK;
+        };
+        control->OnNewMeas();
+        control->holdWorkers = false;
+        ASSERT_TRUE(control->held);
+        std::thread worker(std::move(control->held));
+        control->held = nullptr;
+        control->WaitForWorkers();
+        worker.join();
+        control->dialog = nullptr;
+        if (!row.noticeInDialog) {
+            kernel->prepared = 1;
+            kernel->startAllowed = 1;
+            control->StartSystem(0);
+        }
+
+        // Nothing started; the start the restart's devices allowed is taken back; the new
+        // measurement's files, under the names the restart left free, wait empty.
+        EXPECT_TRUE(kernel->Calls({"H_StartSystem"}).isEmpty());
+        EXPECT_EQ(kernel->Calls({"NewMeas"}), QStringList({"NewMeas 0 0"}));
+        EXPECT_EQ(kernel->GetSystemState(), SYS_STOPPED);
+        EXPECT_EQ(kernel->startAllowed, 0);
+        ASSERT_NE(control->m_pDataFile, nullptr);
+        EXPECT_EQ(control->m_pDataFile->fileName(), next);
+        EXPECT_EQ(control->m_pDataFile->size(), 0);
+
+        // Its own devices set up, Старт starts it.
+        kernel->startAllowed = 1;
+        control->OnStart();
+        EXPECT_EQ(kernel->Calls({"H_StartSystem"}), QStringList({"H_StartSystem"}));
+        EXPECT_EQ(kernel->GetSystemState(), SYS_RUNNING);
+        WriteRecords(control->m_pDataFile, 100);
+        control->StopSystem();
+        const MeasFile f = ReadMeasFile(next, true);
+        ASSERT_TRUE(f.ok);
+        EXPECT_EQ(f.Text(f.rec.szObject, 255), QStringLiteral("Сосуд Р-14"));
+        EXPECT_EQ(+f.rec.dwStartTime, uint32_t(kernel->startTime));
+    }
 }
 
 TEST_F(MeasWorkers, AnUncreatableFolderAsksAndTheSystemStaysUsable)
@@ -1555,9 +1674,13 @@ TEST_F(MeasWorkers, TheCalibrationIsAskedAndToldOnTheUserInterfaceThread)
 
 // The frame's windows, the desktop's store and the file commands read and change the measurement
 // record on the user-interface thread while the workers run: a worker reads and changes it only
-// there. Each step of a measurement's life runs watched (see TestControl::WatchRecord), and what it
-// wrote into the files and handed the kernel comes from the record as that thread keeps it.
-TEST_F(MeasWorkers, TheWorkersReadAndChangeTheRecordOnlyOnTheUserInterfaceThread)
+// there. So do the frame's commands and dialogs with the radio tuning, the switch to record
+// oscillograms again after a start, and the settings a file's configuration image, the oscillogram
+// summary and a data file's channels put back hold (the hardware profiles, the general record, the
+// oscillograph's): a worker reads and changes them only there too. Each step of a measurement's
+// life runs watched (see TestControl::WatchRecord), and what it wrote into the files and handed the
+// kernel comes from the record as that thread keeps it.
+TEST_F(MeasWorkers, TheWorkersReadAndChangeTheRecordAndTheSettingsOnlyOnTheUserInterfaceThread)
 {
     control->m_MeasData.nNumSdo = 100;
     kernel->sdoLimit = 10;
@@ -1565,56 +1688,61 @@ TEST_F(MeasWorkers, TheWorkersReadAndChangeTheRecordOnlyOnTheUserInterfaceThread
     const struct
     {
         const char* step;
+        std::function<void()> before; // the state the step begins in, made on the test's thread
         std::function<void()> run;
     } steps[] = {
-        {"new measurement", [&] { Prepare(); }},
+        // A data file's settings in force: the preparation puts the channels back.
+        {"new measurement", [&] { kernel->restore[0] = 1; }, [&] { Prepare(); }},
         {"start",
          [&] {
              kernel->startAllowed = 1;
              control->m_bOscRecord = 1; // recording is switched on again at the start
-             control->StartSystem(1);
-         }},
+         },
+         [&] { control->StartSystem(1); }},
         {"pause",
          [&] {
              kernel->unsavedData = 1;
              kernel->unsavedSdo = 1;
-             control->OnPause();
-         }},
-        {"continue", [&] { control->OnPause(); }},
-        {"automatic restart", [&] { control->DoNewMeas(1); }},
-        {"stop", [&] { control->StopSystem(); }},
+         },
+         [&] { control->OnPause(); }},
+        {"continue", [] {}, [&] { control->OnPause(); }},
+        // No oscillograms recorded at the limit: the restarted measurement switches none on.
+        {"automatic restart", [&] { kernel->recordSdo = 0; }, [&] { control->DoNewMeas(1); }},
+        {"restarted start", [] {}, [&] { control->StartSystem(1); }},
+        {"stop", [] {}, [&] { control->StopSystem(); }},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
+        s.before();
         control->recordChangedOffUi = 0;
+        kernel->offUi.clear();
         control->WatchRecord(true);
         s.run();
         control->WatchRecord(false);
         EXPECT_EQ(control->recordChangedOffUi, 0);
+        EXPECT_EQ(kernel->offUi, QStringList());
     }
-
+    EXPECT_EQ(kernel->Calls({"H_RestoreChannels"}), QStringList({"H_RestoreChannels"}));
     EXPECT_EQ(kernel->Calls({"D_SetUpperLimitTime", "D_SetNumSDO", "D_DontWriteData", "NewMeas"}),
               QStringList({"D_SetUpperLimitTime 0 5 1000000", "D_SetNumSDO 100", "D_DontWriteData 0",
                            "NewMeas 0 0", "D_SetNumSDO 110", "NewMeas 1 2"}));
+    EXPECT_EQ(kernel->recordSdo, 0);
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_TRUE(kernel->fileErrors.isEmpty());
-    for (const char* name : {"aem13_12_25#04.zkd", "aem13_12_25#04.osc"}) {
-        SCOPED_TRACE(name);
-        const bool data = QString::fromUtf8(name).endsWith(QStringLiteral("zkd"));
-        const MeasFile f = ReadMeasFile(Path(name), data);
-        ASSERT_TRUE(f.ok);
-        EXPECT_EQ(f.Text(f.rec.szObject, 255), QStringLiteral("Сосуд Р-12"));
-        EXPECT_EQ(f.DataName(), Path("aem13_12_25#04.zkd"));
-        EXPECT_EQ(f.SdoName(), Path("aem13_12_25#04.osc"));
-        EXPECT_EQ(+f.rec.dwStartTime, uint32_t(kernel->startTime));
-        EXPECT_NE(+f.rec.dwStopTime, 0u);
+    // The first measurement's files and the restarted one's, each named in its own record.
+    for (const char* number : {"04", "05"}) {
+        for (const char* ext : {"zkd", "osc"}) {
+            const QString name = QStringLiteral("aem13_12_25#%1.%2").arg(QString::fromLatin1(number), QString::fromLatin1(ext));
+            SCOPED_TRACE(name.toStdString());
+            const MeasFile f = ReadMeasFile(m_root + name, QString::fromLatin1(ext) == QStringLiteral("zkd"));
+            ASSERT_TRUE(f.ok);
+            EXPECT_EQ(f.Text(f.rec.szObject, 255), QStringLiteral("Сосуд Р-12"));
+            EXPECT_EQ(f.DataName(), m_root + QStringLiteral("aem13_12_25#%1.zkd").arg(QString::fromLatin1(number)));
+            EXPECT_EQ(f.SdoName(), m_root + QStringLiteral("aem13_12_25#%1.osc").arg(QString::fromLatin1(number)));
+            EXPECT_EQ(+f.rec.dwStartTime, uint32_t(kernel->startTime));
+            EXPECT_NE(+f.rec.dwStopTime, 0u);
+        }
     }
-    // The restart's files, named from the counters; the stop ended the restart before its start,
-    // so they went empty and their names stay free.
-    EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szDataFile, 255), Path("aem13_12_25#05.zkd"));
-    EXPECT_EQ(CopyAnsiToWide(control->m_MeasData.szSdoFile, 255), Path("aem13_12_25#05.osc"));
-    EXPECT_FALSE(QFile::exists(Path("aem13_12_25#05.zkd")));
-    EXPECT_FALSE(QFile::exists(Path("aem13_12_25#05.osc")));
-    EXPECT_EQ(g_nNumDataFile, 5);
-    EXPECT_EQ(g_nNumSdoFile, 5);
+    EXPECT_EQ(g_nNumDataFile, 6);
+    EXPECT_EQ(g_nNumSdoFile, 6);
 }

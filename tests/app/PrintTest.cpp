@@ -53,17 +53,6 @@ private:
     std::vector<QRect>& m_Log;
 };
 
-// The pages of a PDF file written by Qt (one page object each).
-int PdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page>") +
-               pdf.count("/Type /Page/"));
-}
-
 } // namespace
 
 // ---- sheet geometry ----------------------------------------------------------------------------------

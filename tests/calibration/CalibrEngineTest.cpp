@@ -12,6 +12,7 @@
 #include "ClbGrpStats.h"
 
 #include "common/ModuleStrings.h"
+#include "platform/Win.h"
 
 #include <gtest/gtest.h>
 
@@ -743,6 +744,93 @@ TEST(CalibrRunner, StepsAreSkippedWhileAnOperationRunsAndTheWorkerIsJoinedBefore
     } // the runner stops and joins its worker here, before the group goes
     group.reset();
     SUCCEED();
+}
+
+namespace
+{
+
+// The run whose questions wait until the test answers them: the operation that asks stays in
+// progress meanwhile, as it does while its box is up on the window thread.
+class AskingRun : public FakeCalibrRun
+{
+public:
+    int Ask(const QString& text, UINT t) override
+    {
+        {
+            std::unique_lock lk(m);
+            ++asked;
+            cv.notify_all();
+            cv.wait(lk, [this] { return answered; });
+        }
+        return FakeCalibrRun::Ask(text, t);
+    }
+    void WaitAsked(int n)
+    {
+        std::unique_lock lk(m);
+        cv.wait(lk, [&] { return asked >= n; });
+    }
+    void Answer()
+    {
+        std::lock_guard lk(m);
+        answered = true;
+        cv.notify_all();
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    int asked = 0;
+    bool answered = false;
+};
+
+} // namespace
+
+// A change of the group asked for while the worker waits for the operator's answer (by a notice
+// the question's loop serves on the window thread, below which the answer waits) returns at once:
+// waiting for the worker would never end. The change is made on the window thread once the
+// operation is over, before the operation asked next, with the worker held.
+TEST(CalibrRunner, AChangeAskedWhileTheWorkerWaitsForTheOperatorIsMadeOnceTheOperationIsOver)
+{
+    FakeCalibrEnv env;
+    env.maxChannel = 3;
+    AskingRun run;
+    CCalibrStore store(env);
+    CCalibrStoreSurface surface(store);
+    CCalibrGroup group(env, run, surface);
+    TAGCalibrParams p = CCalibrParams::Defaults();
+    p.EmitMode = 1; // calibrators of the modules, none chosen: the start tells so
+    group.SetSettings(3, p, {0, 1, 2}, {}, {});
+    group.CalculateAll();
+    ASSERT_TRUE(group.InitRun(false));
+    CCalibrRunner runner(group);
+    ASSERT_TRUE(runner.Post(CCalibrRunner::OP_MAIN));
+    run.WaitAsked(1);
+
+    bool made = false;
+    int askedThen = 0;
+    EXPECT_FALSE(runner.Quiesce([&] {
+        made = true;
+        {
+            std::lock_guard lk(run.m);
+            askedThen = run.asked;
+        }
+        run.events << QStringLiteral("change");
+    }));
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(runner.Post(CCalibrRunner::OP_MAIN)); // asked meanwhile: after the change
+    run.Answer();
+    for (int i = 0; i < 100000 && !(made && runner.IsIdle()); ++i) {
+        platform::PumpMessages();
+        platform::MsgWaitForEvents({}, false, 1, true);
+    }
+    // Idle again: the operation asked next has run too.
+    ASSERT_TRUE(made);
+    EXPECT_EQ(askedThen, 1);
+    EXPECT_EQ(run.asked, 2);
+    EXPECT_EQ(run.Events({QStringLiteral("ask"), QStringLiteral("change")}),
+              QStringList({"ask", "change", "ask"}));
+    // Asked while the worker is idle, a change is made at once.
+    bool now = false;
+    EXPECT_TRUE(runner.Quiesce([&] { now = true; }));
+    EXPECT_TRUE(now);
 }
 
 TEST_F(CalibrRun, AMainCalibrationWithoutEmittersShowsItsBoxAndStaysInactive)

@@ -256,18 +256,31 @@ protected:
         ASSERT_EQ(Data().m_tStart.nSec, startSec);
     }
     // The data side's part of the operator's pause and continue, in the kernel's order (the
-    // devices' part is the hardware manager's paused state): the continue is counted before the
-    // devices acquire again.
-    void Pause()
+    // devices' part is the hardware manager's paused state): the pause is counted before the
+    // devices are told, and the continue before they acquire again. Between PauseBegins and
+    // PauseEnds (ContinueBegins and ContinueEnds) the pause (the continue) reaches the devices one
+    // by one.
+    void PauseBegins() { Data().PauseComing(); }
+    void PauseEnds()
     {
         Hard().m_bPaused = 1;
         Data().PauseAcquisition();
     }
-    void Continue()
+    void Pause()
     {
-        Data().ContinueComing();
+        PauseBegins();
+        PauseEnds();
+    }
+    void ContinueBegins() { Data().ContinueComing(); }
+    void ContinueEnds()
+    {
         Hard().m_bPaused = 0;
         ASSERT_TRUE(Data().StartAcquisition());
+    }
+    void Continue()
+    {
+        ContinueBegins();
+        ContinueEnds();
     }
     // A data file in the temporary folder, handed to the kernel.
     void AttachDataFile(const char* name = "run.zkd")

@@ -527,7 +527,7 @@ TEST_F(AcqRoad, ARecordOfTheSameIntervalKeyIsCountedOnce)
 // is not completed. A continue spares only the first block that closes after it (a channel paused
 // over an interval's end reports that interval with its next one): a channel that stays silent
 // after a continue (a module that lost its synchronisation while paused) stops the measurement as
-// it does without a pause.
+// it does without a pause, and so does one silent after a pause that the devices did not take.
 struct SSilentCase {
     const char* name;
     uint32_t channels;     // on the board; channel 1 reports every interval from 1000 ms on
@@ -536,6 +536,7 @@ struct SSilentCase {
     uint32_t resumeMs;     // ... and the continue before those of this one
     uint32_t stopAtMs;     // the report with which the stop comes
     size_t blocks;         // blocks completed before it
+    bool abandoned = false; // the devices do not take the pause (told after the next interval's reports)
 };
 
 void PrintTo(const SSilentCase& c, std::ostream* os)
@@ -566,6 +567,8 @@ TEST_P(SilentChannel, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
         }
     };
     for (uint32_t ms = 1000; ms <= 12000 && stopAtMs == 0; ms += 1000) {
+        if (c.abandoned && ms == c.pauseAfterMs + 2000)
+            Data().PauseAbandoned();
         if (c.pauseAfterMs != 0 && ms > c.pauseAfterMs && ms < c.resumeMs)
             continue; // paused
         if (c.pauseAfterMs != 0 && ms == c.resumeMs)
@@ -576,7 +579,9 @@ TEST_P(SilentChannel, ThreeBlocksWithoutAChannelsDataStopTheMeasurement)
             feed(ms, Averages(ch, ms));
             feed(ms, Noise(ch, ms, 1));
         }
-        if (ms == c.pauseAfterMs)
+        if (ms == c.pauseAfterMs && c.abandoned)
+            PauseBegins();
+        else if (ms == c.pauseAfterMs)
             Pause();
     }
     EXPECT_EQ(stopAtMs, c.stopAtMs);
@@ -594,45 +599,134 @@ INSTANTIATE_TEST_SUITE_P(
         // has not reported since, and it is not counted short of data there; blocks 6000, 7000
         // and 8000 are.
         SSilentCase{"SilentOverAPause", 2, 1000, 2000, 6000, 9000, 4},
-        SSilentCase{"SilentAfterAContinue", 2, 2000, 2000, 6000, 9000, 4}),
+        SSilentCase{"SilentAfterAContinue", 2, 2000, 2000, 6000, 9000, 4},
+        // Block 2000 closes while the pause goes on; the devices do not take it, and blocks 3000,
+        // 4000 and 5000 are short of channel 2's data.
+        SSilentCase{"SilentOverAPauseTheDevicesDidNotTake", 2, 1000, 2000, 0, 6000, 4, true}),
     [](const ::testing::TestParamInfo<SSilentCase>& info) { return std::string(info.param.name); });
 
-// The pause and the continue reach the channels one by one. A channel paused before an interval's
-// end, or resumed after one, does not report that interval: its next report counts it. The blocks
-// it missed show nothing for it rather than its values before the pause again, and the first block
-// that closes after the continue does not count as one without its data.
-TEST_F(AcqRoad, AChannelPausedOverAnIntervalsEndRepeatsNoValues)
+// The pause and the continue reach the channels one by one: a channel paused before an interval's
+// end, or resumed after one, does not report that interval, and its next report after the continue
+// counts it. A block that closes meanwhile (by the report of a channel still acquiring, or resumed
+// earlier) shows nothing for it rather than its values before the pause again, and no interval's
+// hits twice; however many intervals the pause or the continue takes to reach every channel, it
+// stops nothing.
+struct SPauseStep {
+    enum EKind { Report, PauseBegins, PauseEnds, ContinueBegins, ContinueEnds } kind;
+    uint16_t channel = 0;
+    uint32_t ms = 0;
+    uint16_t hits = 0;
+};
+
+SPauseStep Report(uint16_t channel, uint32_t ms, uint16_t hits)
 {
+    return SPauseStep{SPauseStep::Report, channel, ms, hits};
+}
+
+constexpr SPauseStep kPauseBegins{SPauseStep::PauseBegins};
+constexpr SPauseStep kPauseEnds{SPauseStep::PauseEnds};
+constexpr SPauseStep kContinueBegins{SPauseStep::ContinueBegins};
+constexpr SPauseStep kContinueEnds{SPauseStep::ContinueEnds};
+
+struct SPauseCase {
+    const char* name;
+    std::vector<SPauseStep> steps; // two channels
+    std::vector<std::pair<double, double>> blocks; // the hits of (channel 1, channel 2) in each block
+};
+
+void PrintTo(const SPauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PausedChannel : public AcqRoad, public ::testing::WithParamInterface<SPauseCase>
+{
+};
+
+TEST_P(PausedChannel, RepeatsNoValuesAndStopsNothing)
+{
+    const SPauseCase& c = GetParam();
     MakeBoard(2);
     PrepareAndStart();
     CRecorderWindow view;
-    std::vector<std::pair<double, double>> events;
+    std::vector<std::pair<double, double>> blocks;
     view.onMessage = [&](UINT, WPARAM w, LPARAM) -> LRESULT {
         if (w == VIEW_BLOCK_READY) {
             const double* e = kernel->D_GetAvgEvents(0);
-            events.emplace_back(e[0], e[1]);
+            blocks.emplace_back(e[0], e[1]);
         }
         return 0;
     };
     ASSERT_NE(kernel->D_RegisterHandler(6, view.GetSafeHwnd(), WM_USER + 1), 0u);
 
-    // Both channels report at 1 s; channel 1 is paused before 2 s, channel 2 after.
-    CRecordStream before;
-    before << Averages(1, 1000) << Noise(1, 1000, 3) << Averages(2, 1000) << Noise(2, 1000, 1);
-    before << Averages(2, 2000) << Noise(2, 2000, 2);
-    Feed(before);
-    Pause();
-    // Four seconds later the continue: channel 2 resumes before 6 s, channel 1 after.
-    Continue();
-    CRecordStream after;
-    after << Averages(2, 6000) << Noise(2, 6000, 4);
-    after << Averages(1, 7000) << Noise(1, 7000, 5) << Averages(2, 7000) << Noise(2, 7000, 6);
-    after << Averages(1, 8000) << Noise(1, 8000, 7) << Averages(2, 8000) << Noise(2, 8000, 8);
-    Feed(after);
+    for (const SPauseStep& step : c.steps) {
+        switch (step.kind) {
+        case SPauseStep::Report: {
+            CRecordStream s;
+            s << Averages(step.channel, step.ms) << Noise(step.channel, step.ms, step.hits);
+            Feed(s);
+            break;
+        }
+        case SPauseStep::PauseBegins:
+            PauseBegins();
+            break;
+        case SPauseStep::PauseEnds:
+            PauseEnds();
+            break;
+        case SPauseStep::ContinueBegins:
+            ContinueBegins();
+            break;
+        case SPauseStep::ContinueEnds:
+            ContinueEnds();
+            break;
+        }
+    }
 
-    EXPECT_EQ(events, (std::vector<std::pair<double, double>>{{3, 1}, {0, 2}, {0, 4}, {5, 6}}));
+    EXPECT_EQ(blocks, c.blocks);
     EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AcqRoad, PausedChannel,
+    ::testing::Values(
+        // Channel 1 is paused before 2 s, channel 2 after; four seconds later the continue reaches
+        // channel 2 before 6 s, channel 1 after.
+        SPauseCase{"PausedBeforeAndAfterAnIntervalsEnd",
+                   {Report(1, 1000, 3), Report(2, 1000, 1), Report(2, 2000, 2), kPauseBegins, kPauseEnds,
+                    kContinueBegins, kContinueEnds, Report(2, 6000, 4), Report(1, 7000, 5), Report(2, 7000, 6), Report(1, 8000, 7),
+                    Report(2, 8000, 8)},
+                   {{3, 1}, {0, 2}, {0, 4}, {5, 6}}},
+        // Channel 2 is paused before its report of 2 s; channel 1 reports 2 s and 3 s, closing the
+        // blocks of 1 s and 2 s, before the pause reaches it. Channel 2's report of 6 s counts
+        // its hits since 1 s.
+        SPauseCase{"ABlockClosedWhileTheOtherChannelIsPaused",
+                   {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, Report(1, 2000, 4), Report(1, 3000, 6),
+                    kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 6000, 2), Report(2, 6000, 9), Report(1, 7000, 2),
+                    Report(2, 7000, 2), Report(1, 8000, 1)},
+                   {{3, 5}, {4, 0}, {6, 0}, {2, 9}, {2, 2}}},
+        // The pause reaches channel 1 four intervals after channel 2: three blocks close without
+        // channel 2's records.
+        SPauseCase{"ARoundOverThreeIntervals",
+                   {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, Report(1, 2000, 4), Report(1, 3000, 6),
+                    Report(1, 4000, 7), Report(1, 5000, 8), kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 9000, 1),
+                    Report(2, 9000, 20), Report(1, 10000, 2), Report(2, 10000, 3), Report(1, 11000, 4)},
+                   {{3, 5}, {4, 0}, {6, 0}, {7, 0}, {8, 0}, {1, 20}, {2, 3}}},
+        // The continue reaches channel 2 an interval after channel 1: the block of 6 s closes
+        // without its records, which its report of 7 s brings.
+        SPauseCase{"AChannelResumedAnIntervalLate",
+                   {Report(1, 1000, 3), Report(2, 1000, 5), Report(1, 2000, 4), Report(2, 2000, 6), kPauseBegins,
+                    kPauseEnds, kContinueBegins, kContinueEnds, Report(1, 6000, 1), Report(1, 7000, 2), Report(2, 7000, 7),
+                    Report(1, 8000, 3), Report(2, 8000, 8), Report(1, 9000, 1)},
+                   {{3, 5}, {4, 6}, {1, 0}, {2, 7}, {3, 8}}},
+        // The continue reaches channel 2 four intervals after channel 1: the blocks that close
+        // meanwhile, and the first one after, show nothing for channel 2.
+        SPauseCase{"AContinueOverThreeIntervals",
+                   {Report(1, 1000, 3), Report(2, 1000, 5), kPauseBegins, kPauseEnds, kContinueBegins,
+                    Report(1, 5000, 1), Report(1, 6000, 1), Report(1, 7000, 1), Report(1, 8000, 1), kContinueEnds,
+                    Report(1, 9000, 1), Report(2, 9000, 9), Report(1, 10000, 2), Report(2, 10000, 3),
+                    Report(1, 11000, 4)},
+                   {{3, 5}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 9}, {2, 3}}}),
+    [](const ::testing::TestParamInfo<SPauseCase>& info) { return std::string(info.param.name); });
 
 // One record with a stray time (a hit, or the averages and noise of one interval of a channel) is
 // dropped as it is without a pause when it comes first after a continue, however long the pause
@@ -714,6 +808,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // reports, near the channels' last ones, confirm it when they move the block.
                       SStrayCase{"PairAfterAShortPauseAndOneHit", true, 5000, false, 2, 1}),
     [](const ::testing::TestParamInfo<SStrayCase>& info) { return std::string(info.param.name); });
+
+// The devices acquire from the start command on, while the start still waits for their
+// confirmations: when the start time is taken late, their reports until then are dropped, and their
+// hits up to the next report and their next reports lie farther after the start time than the time
+// checks allow. They are kept (a stray hit among them is dropped).
+TEST_F(AcqRoad, TheRecordsAfterALateStartAreKept)
+{
+    MakeBoard(2);
+    PrepareAndStart();
+    AttachDataFile();
+    CRecordStream s;
+    s << Hit(1, 11600, 0, 500) << Hit(2, 11650, 0, 500) << Hit(1, 900000, 0, 500) << Hit(2, 11700, 0, 500)
+      << Hit(1, 11800, 0, 500);
+    for (uint32_t ms = 12000; ms <= 14000; ms += 1000)
+        for (uint16_t ch = 1; ch <= 2; ++ch)
+            s << Averages(ch, ms) << Noise(ch, ms, ms == 12000 ? 2 : 0);
+    Feed(s);
+
+    // The blocks of 12 and 13 s.
+    EXPECT_EQ(Notified(KN_READY_NEW).size(), 2u);
+    EXPECT_TRUE(Notified(KN_STOP_SYSTEM).empty());
+    const std::vector<SStreamRecord> file = Written();
+    std::vector<std::pair<uint16_t, uint32_t>> kept; // (channel, milliseconds after the start)
+    for (const SStreamRecord& r : OfKind(file, zk::records::REC_HIT)) {
+        const auto h = As<TAG_EV_DATA_OUT>(r.payload);
+        kept.emplace_back(h.wChannel, (h.Time.nSec - kStartSec) * 1000 + h.Time.nMicroSec / 1000);
+    }
+    EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint32_t>>{{0, 11600}, {1, 11650}, {1, 11700}, {0, 11800}}));
+    std::vector<std::pair<uint16_t, uint32_t>> intervals; // (channel, seconds after the start)
+    for (const SStreamRecord& r : OfKind(file, zk::records::REC_AVG)) {
+        const auto a = As<TAG_EV_AVG_OUT>(r.payload);
+        intervals.emplace_back(a.wChannel, a.Time.nSec - kStartSec);
+    }
+    EXPECT_EQ(intervals, (std::vector<std::pair<uint16_t, uint32_t>>{{0, 12}, {1, 12}, {0, 13}, {1, 13}, {0, 14}, {1, 14}}));
+}
 
 TEST_F(AcqRoad, ParametricAndTimerRecordsReachTheBlockAndTheFile)
 {

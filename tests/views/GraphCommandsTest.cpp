@@ -370,6 +370,7 @@ TEST_F(GraphCommands, WindowParametersRadiusAndLocationControls)
     for (int id : {CGSetupDlg::IDC_LOC_GROUP, CGSetupDlg::IDC_CLUSTER_GROUP, CGSetupDlg::IDC_SMOOTH,
                    CGSetupDlg::IDC_MESH, CGSetupDlg::IDC_RADIUS_EDIT, CGSetupDlg::IDC_LINE_COLOUR})
         EXPECT_TRUE(dlg.Control(id)->isHidden()) << id;
+    Shot(&dlg, "window-parameters-plain");
     EXPECT_EQ(qobject_cast<QPushButton*>(dlg.Control(CGSetupDlg::IDC_SCALE_Y2))->text(),
               QStringLiteral("Шкала Z"));
     EXPECT_FALSE(dlg.Control(CGSetupDlg::IDC_SCALE_Y2)->isEnabled());

@@ -39,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -239,6 +241,80 @@ TEST_F(Windows3D, HistogramBarsAreDrawnWhereTheyBelong)
     EXPECT_EQ(copy.pixelColor(1, 1), QColor(Qt::white));
 }
 
+namespace
+{
+
+// Hit values for a histogram of the logarithmic amplitude per count against duration: field 25 is
+// the counts word in hundredths, the duration (field 15) the duration word.
+class LogAmpConv : public IHitConv
+{
+public:
+    double AmpDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpMkV(const TAG_EV_DATA_OUT&) override { return 0; }
+    double AmpRms(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerDb(const TAG_EV_DATA_OUT&) override { return 0; }
+    double EnerJ(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Marse(const TAG_EV_DATA_OUT&) override { return 0; }
+    double Extract(const TAG_EV_DATA_OUT& h, int field) override
+    {
+        return field == 25 ? h.wCounts / 100.0 : field == 15 ? h.wDuration : 0;
+    }
+    uint32_t ExtractAv(const TAG_EV_AVG_OUT&, int) override { return 0; }
+    double ChannelDadc(unsigned) override { return 1; }
+    double Din() override { return 1; }
+    double ParK1(unsigned, unsigned) override { return 1; }
+    double ParK2(unsigned, unsigned) override { return 0; }
+    int ParEnabled(unsigned, unsigned) override { return 0; }
+};
+
+} // namespace
+
+// The 3-D histogram of the logarithmic amplitude per count (code 81) counts in the thousandths its
+// axis shows: 40 hits of 0.83 to 3.4 (five each of eight values) stand in eight bins 0.2 wide, from
+// 800 to 3400, five hits in each.
+TEST_F(Windows3D, LogAmplitudePerCountIsCountedInThousandths)
+{
+    C3DHistWnd* w = Make<C3DHistWnd>(QStringLiteral("Гистограмма"), 5, 5, 0);
+    CHistWin d;
+    d.nX = 81;
+    d.nY = 13;
+    d.fStepX = 0.2f;
+    d.fStepY = 1.0f;
+    d.bSummed = 1;
+    ASSERT_TRUE(w->SetDescriptor(d));
+    EXPECT_EQ(w->m_nBinX, 200);
+    C3DGraphWnd* g = w->Graph();
+    if (g->RowCount() == 0) { // an off-line kernel has no channels: one channel, one summed row
+        w->m_nChannels = 1;
+        ASSERT_TRUE(g->CreateFullLines(1, uint32_t(w->m_nBinX), uint32_t(w->m_nBinY), 0, 1));
+    }
+    const uint16_t hundredths[] = {83, 120, 160, 200, 240, 280, 300, 340};
+    std::vector<TAG_EV_DATA_OUT> hits(40);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        hits[i].Time = {1, int32_t(i)};
+        hits[i].wCounts = hundredths[i / 5];
+        hits[i].wDuration = 100;
+    }
+    SPostBlock block;
+    block.hits = {hits.data()};
+    block.hitCounts = {uint32_t(hits.size())};
+    LogAmpConv conv;
+    w->CountBlock(conv, block, 0);
+    std::map<float, float> bins; // bin on X: hits
+    const C3DPointRow& row = g->m_arrRows[0];
+    for (uint32_t i = 0; i < row.nCount; ++i)
+        if (row.pPoints[i].z > 0)
+            bins[row.pPoints[i].x] += row.pPoints[i].z;
+    const std::map<float, float> expected{{800, 5},  {1200, 5}, {1600, 5}, {2000, 5},
+                                          {2400, 5}, {2800, 5}, {3000, 5}, {3400, 5}};
+    EXPECT_EQ(bins, expected);
+    EXPECT_DOUBLE_EQ(w->m_dLastX, 3400);
+    // Refitted and drawn as after a block of the kernel.
+    SendMessage(w->GetSafeHwnd(), WM_VIEW_DATA, VIEW_SHOW_CHANGED, 0);
+    Picture(w);
+    Shot(w->Frame(), "hist3d_logamp");
+}
+
 // The axis numbers and titles are painted over the GL picture: where the glyphs of each text fall,
 // the picture shows the text's colour.
 TEST_F(Windows3D, AxisTextsShowOverThePicture)
@@ -344,6 +420,99 @@ TEST_F(Windows3D, WindowParametersGoBackToThePlot)
     EXPECT_EQ(g->m_nAxisFrame[1], 1);
     EXPECT_EQ(g->m_nAxisFrame[2], 2);
     dlg.hide();
+}
+
+// A 3-D location window's parameters grey the «Локация» box and keep its buttons usable: «Очистить»
+// takes the located events off the picture and «Вернуть» brings them back, from a dialog opened on
+// the window as it stands and from one opened on a window already cleared.
+TEST_F(Windows3D, WindowParametersClearAndRestoreALocationWindow)
+{
+    const int32_t x = 1000, y = 700;
+    C3DLocalWnd* w = MakeSurface({2, 0, 2000, 500, 0, 0, 0},
+                                 {{0, 0, x - 300, y, 0x00FFFF}, {1, 0, x + 300, y - 200, 0x00FF00}});
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 150; ++i)
+        w->AddLocatedPoint(x + i % 3, y + i % 2, 0, 1);
+    C3DGraphWnd* g = w->Graph();
+    // The source's cell in the top level colour where the plot draws it.
+    const auto sourceShown = [&] {
+        const QImage image = Picture(w);
+        TAGPoint3D p;
+        g->ProjectSurface(p, x + g->m_nX0, y + g->m_nY0);
+        double qx, qy;
+        if (image.isNull() || !g->ModelToClient(p, qx, qy))
+            return false;
+        const QColor red = ColourOf(g->m_Cells.crLevels[4]);
+        const double dpr = image.devicePixelRatio();
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (Near(image.pixelColor(int((qx + dx) * dpr), int((qy + dy) * dpr)), red, 60))
+                    return true;
+        return false;
+    };
+    const auto counted = [g] {
+        uint64_t n = 0;
+        for (const TAGLocal3DPixel& px : g->m_arrPixels)
+            n += px.nValue;
+        return n;
+    };
+    const uint64_t located = counted();
+    ASSERT_EQ(located, 150u);
+    ASSERT_TRUE(sourceShown());
+
+    struct SSeen {
+        bool box = true, clear = false, restore = false; // enabled
+        uint64_t counted = 0;
+        bool shown = false;
+    };
+    const auto button = [](CGSetupDlg& d, int id) { return qobject_cast<QPushButton*>(d.Control(id)); };
+    // The dialog as it opens, then after «Очистить» (when pressed) and after «Вернуть».
+    const auto run = [&](bool clear, SSeen& opened, SSeen& cleared, SSeen& restored) {
+        const auto seen = [&](CGSetupDlg& d) {
+            SSeen s;
+            s.box = d.Control(CGSetupDlg::IDC_LOC_GROUP)->isEnabled();
+            s.clear = button(d, CGSetupDlg::IDC_CLEAR)->isEnabled();
+            s.restore = button(d, CGSetupDlg::IDC_RESTORE)->isEnabled();
+            s.counted = counted();
+            s.shown = sourceShown();
+            return s;
+        };
+        const auto previous =
+            platform::SetDialogHandler(platform::DialogHandlerFor<CGSetupDlg>([&](CGSetupDlg& d) {
+                opened = seen(d);
+                Shot(&d, clear ? "params3d_loc" : "params3d_loc_cleared");
+                if (clear) {
+                    button(d, CGSetupDlg::IDC_CLEAR)->click();
+                    cleared = seen(d);
+                }
+                button(d, CGSetupDlg::IDC_RESTORE)->click();
+                restored = seen(d);
+                return IDCANCEL; // the location actions stay
+            }));
+        g->ShowProperties();
+        platform::SetDialogHandler(previous);
+    };
+
+    SSeen opened, cleared, restored;
+    run(true, opened, cleared, restored);
+    EXPECT_FALSE(opened.box);
+    EXPECT_TRUE(opened.clear);
+    EXPECT_FALSE(opened.restore);
+    EXPECT_EQ(cleared.counted, 0u);
+    EXPECT_FALSE(cleared.shown);
+    EXPECT_TRUE(cleared.restore);
+    EXPECT_EQ(restored.counted, located);
+    EXPECT_TRUE(restored.shown);
+    EXPECT_FALSE(restored.restore);
+
+    // Cleared by the window's own command: the dialog opens with «Вернуть» usable.
+    w->ViewCommand(4);
+    ASSERT_EQ(counted(), 0u);
+    run(false, opened, cleared, restored);
+    EXPECT_FALSE(opened.box);
+    EXPECT_TRUE(opened.restore);
+    EXPECT_EQ(restored.counted, located);
+    EXPECT_TRUE(restored.shown);
 }
 
 TEST_F(Windows3D, PageStateRoundTrips)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace
 {
 
 // Conversions that read their values straight from the record: the amplitude in dB is the
-// amplitude word / 10, the fields are the counts word, the averaged hit count its hit word.
+// amplitude word / 10, the fields are the counts word (the logarithmic amplitude per count, field
+// 25, in hundredths), the averaged hit count its hit word.
 class CFakeConv : public IHitConv
 {
 public:
@@ -25,7 +27,10 @@ public:
     double EnerDb(const TAG_EV_DATA_OUT& h) override { return h.wAmp / 20.0; }
     double EnerJ(const TAG_EV_DATA_OUT& h) override { return h.wAmp; }
     double Marse(const TAG_EV_DATA_OUT& h) override { return h.wAmp; }
-    double Extract(const TAG_EV_DATA_OUT& h, int field) override { return field == 15 ? h.wDuration : h.wCounts; }
+    double Extract(const TAG_EV_DATA_OUT& h, int field) override
+    {
+        return field == 15 ? h.wDuration : field == 25 ? h.wCounts / 100.0 : h.wCounts;
+    }
     uint32_t ExtractAv(const TAG_EV_AVG_OUT& r, int field) override { return field == 0 ? r.wHits : r.wCounts; }
     double ChannelDadc(unsigned) override { return 1; }
     double Din() override { return 1; }
@@ -42,6 +47,16 @@ TAG_EV_DATA_OUT Hit(uint16_t channel, uint32_t sec, int32_t us, uint16_t amp)
     h.wAmp = amp;
     h.wDuration = 100;
     h.nResult[0] = h.nResult[1] = h.nResult[2] = HIT_NO_VALUE;
+    return h;
+}
+
+// Hit i of forty whose logarithmic amplitude per count runs from 0.83 to 3.4, five hits each of
+// 0.83, 1.2, 1.6, 2.0, 2.4, 2.8, 3.0 and 3.4.
+TAG_EV_DATA_OUT LogAmpHit(int i)
+{
+    static const uint16_t hundredths[] = {83, 120, 160, 200, 240, 280, 300, 340};
+    TAG_EV_DATA_OUT h = Hit(0, 1, i, 1);
+    h.wCounts = hundredths[(i / 5) % 8];
     return h;
 }
 
@@ -208,6 +223,38 @@ TEST(HistValues, BinsIntervalsAndWidths)
     CHistValues loc;
     loc.Setup(23, 1.0f, 1);
     EXPECT_EQ(loc.Value(conv, Hit(0, 1, 0, 1), 4), 0);
+
+    // The logarithmic amplitude per count (81), bins of 0.2 in thousandths, 40 hits of 0.83 to 3.4
+    // (five of each value): counted in thousandths (the 3-D histogram) the values are 830 to 3400;
+    // counted as the field gives them (the 2-D histogram) 1 to 3, all in the first bin.
+    const struct {
+        const char* name;
+        CHistValues::ELogAmp logAmp;
+        std::vector<int64_t> values; // one of each five
+        std::set<uint32_t> bins;     // the bins they lie in
+    } rows[] = {
+        {"in thousandths",
+         CHistValues::ELogAmp::thousandths,
+         {830, 1200, 1600, 2000, 2400, 2800, 3000, 3400},
+         {800, 1200, 1600, 2000, 2400, 2800, 3000, 3400}},
+        {"as given", CHistValues::ELogAmp::asGiven, {1, 1, 2, 2, 2, 3, 3, 3}, {0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CHistValues lg(row.logAmp);
+        lg.Setup(81, 0.2f, 1);
+        EXPECT_EQ(lg.m_nBinWidth, 200u);
+        std::vector<int64_t> values;
+        std::set<uint32_t> bins;
+        for (int i = 0; i < 40; ++i) {
+            const int64_t v = lg.Value(conv, LogAmpHit(i), 0);
+            if (i % 5 == 0)
+                values.push_back(v);
+            bins.insert(lg.BinStart(v));
+        }
+        EXPECT_EQ(values, row.values);
+        EXPECT_EQ(bins, row.bins);
+    }
 }
 
 TEST(WndParamLists, TitlesOfCorrelationAndHistogramWindows)

@@ -2,15 +2,17 @@
 // their enabled rules to the frame's command rules; opening asks for a .vfg file in the open
 // project's folder and, cancelled, opens nothing and reads nothing again; closing puts the menu's
 // new-measurement label back; closing a changed measurement asks before its settings go over an
-// existing file.
+// existing file; a channel count that leaves out a sensor is asked about once.
 #include "../BoxRecorder.h"
 #include "../FakeCalibrEnv.h"
 
 #include "calibration/ClbStrings.h"
 #include "calibration/VelocityDlg.h"
+#include "calibration/VelocityMeas.h"
 #include "calibration/VelocitySettings.h"
 #include "calibration/module/VelocityModule.h"
 
+#include "common/ModuleStrings.h"
 #include "kernel/Kernel.h"
 #include "platform/Dialogs.h"
 #include "shell/CommandTable.h"
@@ -217,5 +219,65 @@ TEST_F(VelocityModule, ClosingAChangedMeasurementAsksBeforeWritingOverItsFile)
         EXPECT_EQ(body.nTimeRef, 1);
         EXPECT_EQ(body.nKnown, 300u);
         platform::SetDialogHandler({});
+    }
+}
+
+// The channel count changes under an open measurement whose sensors are on channels 12 and 0 of a
+// system of 16 (the kernel's notice after a set-up, a configuration opened, the wizard), each
+// question answered in turn. A count that leaves out a sensor asks once: «Да» goes on with the
+// measurement on the count it now has, and the notices of that same count that follow (every
+// set-up ends with one, the same configuration opened again sends them too) ask nothing; neither
+// does a rise, nor a fall that keeps both sensors. A rise that brings the sensor back and a fall
+// that leaves it out again asks again. «Нет» closes the measurement (as read from its file, it has
+// nothing to save). Whatever is asked, the measurement's dead-time table follows the count.
+TEST_F(VelocityModule, AMissingSensorIsAskedAboutOnceForTheCountItLeavesOut)
+{
+    const QString missing = zk::LoadString(clbrun::IDS_MISSING_CHANNELS);
+    const struct {
+        const char* name;
+        std::vector<uint32_t> counts; // the notices, in turn
+        std::deque<int> answers;
+        QStringList asked;
+        bool open; // after the notices
+    } rows[] = {
+        {"fall answered Да, then the same count", {8, 8, 8}, {IDYES}, {missing}, true},
+        {"the same configuration opened again after Да", {8, 8, 8, 8}, {IDYES}, {missing}, true},
+        {"rise after Да", {8, 16}, {IDYES}, {missing}, true},
+        {"fall again after a rise", {8, 16, 14, 8, 8}, {IDYES, IDYES}, {missing, missing}, true},
+        {"fall keeping both sensors", {14, 13, 16, 13}, {}, {}, true},
+        {"fall answered Нет", {8}, {IDNO}, {missing}, false},
+        {"fall answered Нет after Да and a rise", {8, 16, 4}, {IDYES, IDNO}, {missing, missing}, false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("far.vfg"));
+    frame.env.maxChannel = 16;
+    {
+        CVelocitySettings set;
+        set.SetNew(frame.env.maxChannel);
+        set.m_nAction = 0;
+        set.m_nNearChan = 12;
+        set.m_nFarChan = 0;
+        set.m_nKnown = 300;
+        ASSERT_EQ(set.Save(path, frame.env), 1);
+    }
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frame.env.maxChannel = 16;
+        CVelocityModule module(kernel, services, frame);
+        ASSERT_EQ(module.Open(path, false), 1);
+        ASSERT_TRUE(module.IsOpen());
+        BoxRecorder boxes;
+        boxes.answers = row.answers;
+        for (const uint32_t count : row.counts) {
+            frame.env.maxChannel = count;
+            const bool goesOn = module.ChannelCount(count);
+            EXPECT_EQ(goesOn, module.IsOpen());
+            if (!goesOn)
+                break;
+            EXPECT_EQ(module.Measurement()->m_nChannels, int32_t(count));
+        }
+        EXPECT_EQ(boxes.texts, row.asked);
+        EXPECT_EQ(module.IsOpen(), row.open);
     }
 }

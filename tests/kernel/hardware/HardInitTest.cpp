@@ -396,16 +396,23 @@ TEST(HardWorkers, EveryWorkerIsDeviceWorkUntilItsEnd)
     EXPECT_FALSE(hard.IsChannelWorkRunning());
     platform::CEvent first(true, false);
     platform::CEvent second(true, false);
+    std::atomic<bool> secondRuns{false};
     ASSERT_TRUE(hard.StartWorker([&] {
         first.Wait(INFINITE);
-        hard.StartWorker([&] { second.Wait(INFINITE); });
+        hard.StartWorker([&] {
+            secondRuns = true;
+            second.Wait(INFINITE);
+        });
     }));
     EXPECT_TRUE(hard.IsChannelWorkRunning());
     first.Set();
-    ASSERT_TRUE(PumpUntil([&] { return hard.RunningThreads() == 1; }));
+    // The first worker's thread has ended; the one it started runs.
+    ASSERT_TRUE(PumpUntil([&] { return secondRuns.load() && hard.RunningThreads() == 1; }));
     EXPECT_TRUE(hard.IsChannelWorkRunning());
     second.Set();
     ASSERT_TRUE(PumpUntil([&] { return !hard.IsChannelWorkRunning(); }));
+    // The device work ends with the worker's function; its thread ends after it.
+    ASSERT_TRUE(PumpUntil([&] { return hard.RunningThreads() == 0; }));
 
     platform::CEvent pulses(true, false);
     ASSERT_TRUE(hard.StartBackgroundWorker([&] { pulses.Wait(INFINITE); }));
