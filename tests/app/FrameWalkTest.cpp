@@ -48,6 +48,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <deque>
@@ -399,6 +400,7 @@ protected:
         }
         EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail());
         EXPECT_EQ(watcher.unanswered, 0) << qPrintable(Trail());
+        TakeBackTheExit();
         for (const QString& ext : {QStringLiteral("zkd"), QStringLiteral("osc")})
             for (const QString& path : Files(ext)) {
                 const qint64 size = QFileInfo(path).size();
@@ -412,6 +414,16 @@ protected:
                     << f.rec.dwStopTime << ", hits " << f.rec.dwHitTotal << ")\n"
                     << qPrintable(Trail());
             }
+    }
+
+    // The frame's close ended the program's message loop (QCoreApplication::exit) while none ran:
+    // the thread keeps the request, and every later loop of it (a dialog, a question of the next
+    // test in this process) would end at once. A loop of the application's own, ended by itself,
+    // takes the request back.
+    static void TakeBackTheExit()
+    {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     // The measurement's commands and those that meet its workers and notices.
