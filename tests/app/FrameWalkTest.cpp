@@ -254,6 +254,7 @@ protected:
     {
         if (!m_bTurns || frame->IsClosed())
             return;
+        WatchCount();
         if (frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_BUSY && !m_bBusyFound) {
             m_bBusyFound = true;
             ADD_FAILURE() << "the system is busy without a worker of the frame\n" << qPrintable(Trail() + State());
@@ -287,6 +288,19 @@ protected:
         m_bAcquiring = acquiring;
     }
 
+    // The channel count as the walk sees it change. A rise above the count a velocity measurement
+    // was kept on by «Да» brings its sensors back: a later fall below them is asked about anew.
+    void WatchCount()
+    {
+        const uint32_t count = kernel->H_GetMaxChannel();
+        if (count == m_nSeenCount)
+            return;
+        Log(QStringLiteral("  channel count %1").arg(count));
+        m_nSeenCount = count;
+        if (m_pKeptVelocity && count > m_nKeptCount)
+            m_pKeptVelocity = nullptr;
+    }
+
     // Every message box goes through the recorder; on the window thread the time may pass first.
     // The answers that start a measurement by themselves are counted, and a channel-count question
     // answered «Да» for the open velocity measurement must not come back while the count stays.
@@ -294,6 +308,7 @@ protected:
     {
         const bool window = OnWindowThread();
         if (window) {
+            WatchCount();
             Log(QStringLiteral("  box «%1»").arg(r.text.left(60).replace(QLatin1Char('\n'), QLatin1Char(' '))));
             if (r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS) && frame->GetVelocityMeas() &&
                 frame->GetVelocityMeas() == m_pKeptVelocity && kernel->H_GetMaxChannel() == m_nKeptCount)
@@ -454,6 +469,7 @@ protected:
     // The velocity measurement kept by «Да» to the question about its channels, at that count.
     CVelocityMeas* m_pKeptVelocity = nullptr;
     uint32_t m_nKeptCount = 0;
+    uint32_t m_nSeenCount = 0; // the channel count at the walk's last look
 };
 
 // Seeds whose walks once crashed the frame or raced its workers: two measurement workers at once
