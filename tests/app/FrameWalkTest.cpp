@@ -504,6 +504,21 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkSeed,
                                          9122u, 9137u, 9144u, 9148u, 9149u, 9154u, 9158u, 9160u, 9165u, 9184u,
                                          9189u, 9195u, 9216u));
 
+TEST_P(FrameWalkTurnsSeed, NeitherCrashesNorLeavesABoxUnanswered)
+{
+    Walk(GetParam(), true);
+}
+
+// The walk of the turns takes up to a minute a seed: a few of them run here.
+INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
+                         testing::Values(
+                             // The channel-count question of a velocity measurement kept by «Да»
+                             // came back at the notice of the same count every set-up ends with.
+                             1106u,
+                             // A new measurement prepared in its dialog during an automatic
+                             // restart's set-up started by itself, without «Старт».
+                             1130u));
+
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
     const int steps = qEnvironmentVariableIsSet("ZK_WALK_STEPS") ? qEnvironmentVariableIntValue("ZK_WALK_STEPS") : 300;
