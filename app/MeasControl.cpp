@@ -127,7 +127,8 @@ bool CMeasControl::LaunchMeasWorker(std::function<void()> fn, bool busy)
         fn = [this, fn = std::move(fn)] {
             RunOnUi([this] {
                 std::lock_guard line(m_LineLock);
-                m_pMeasKernel->SetSystemState(SYS_BUSY);
+                if (m_pMeasKernel->GetSystemState() != SYS_BUSY)
+                    m_pMeasKernel->SetSystemState(SYS_BUSY);
             });
             fn();
             std::lock_guard line(m_LineLock);
