@@ -35,6 +35,7 @@
 #include "location/LocSetupData.h"
 #include "location/LocStrings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -460,6 +461,7 @@ protected:
     // The walk of the turns.
     bool m_bTurns = false;
     int m_nDepth = 0;            // modal windows the time passes in, one inside the other
+    bool m_bActing = false;      // a step's action (a command, a window's, the view bar's) runs
     bool m_bAcquiring = false;   // the devices acquired at the last look
     bool m_bStartChosen = false; // «Старт» chosen, its measurement not yet seen acquiring
     int m_nAutoStarts = 0;       // the automatic starts to come: limits reached, «Да» to a new measurement
@@ -585,7 +587,20 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
     if (!turns)
         excluded.insert(cmd::ID_APP_EXIT);
 
+    // The devices' time runs by itself while the frame waits for them: a step's action that waits
+    // in the window thread, with no window of its own open, for the devices' work (a set-up after
+    // «Перезапуск» before a settings file is opened) or for a worker that waits for them, has the
+    // clock moved meanwhile, as it moves in the program. The clock stands in the walk's own
+    // answers to modal windows, which let the time pass by seed.
+    QTimer deviceTime;
+    QObject::connect(&deviceTime, &QTimer::timeout, [this] {
+        if (m_bActing && m_nDepth == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+            ZKD_Sim_Advance(20000);
+    });
+    deviceTime.start(5);
+
     for (int step = 0; step < steps && !frame->IsClosed(); ++step) {
+        m_bActing = false;
         Look();
         // Each box of this step gets a chosen answer first, then the recorder's default.
         std::deque<int> answers;
@@ -593,6 +608,7 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
             answers.push_back(Chance(50) ? IDYES : IDNO);
         boxes.SetAnswers(std::move(answers));
         const uint32_t kind = Rand(100);
+        m_bActing = kind < 84;
         if (kind < 55) {
             frame->UpdateCommandStates();
             std::vector<QAction*> enabled;
@@ -703,6 +719,7 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
                     Pass(us);
             }
         }
+        m_bActing = false;
         if (frame->IsClosed()) {
             Log(QStringLiteral("the frame is closed"));
             break;
