@@ -3,24 +3,53 @@
 // answered either way, windows activated, minimised, maximised, tiled and closed, context menus,
 // the view bar's controls and the simulated time passing, during measurements and on the stored
 // files they leave. Nothing may crash and no message box may reach the screen unanswered.
+//
+// The walk of the measurement's turns goes further. Some of its measurements restart by
+// themselves at a short limit (a minute, or a few hundred hits); in some seeds the configuration
+// has two boards of eight channels while the devices have one, with a location and a velocity
+// measurement on channel 12, so that a set-up ends with the channel-count notice and its
+// questions. Inside its modal windows (dialogs, questions, file prompts, popup menus) the
+// simulated time may pass before they are answered, so that a set-up's end, a limit or a restart
+// is served in their loops. «Выход» is one of its commands, answered «Нет», or «Да» ending the
+// walk. After every step, and at every moment the clock moves, the system is never busy without a
+// worker of the frame, and no measurement acquires that neither the walk's «Старт» nor an
+// automatic restart (a limit's, or a new measurement answered «Да» while one runs) started. At
+// its end the frame closes through «Выход», and every data and oscillogram file the walk left is
+// read back by the program's reader with its record rewritten at the stop (empty ones are gone).
+//
 // ZK_WALK_STEPS sets the number of steps (a few hundred by default), ZK_WALK_SEED the seed (the
-// seed is printed, and named in every failure); ZK_WALK_VERBOSE=1 prints each step.
+// seed is printed, and named in every failure); ZK_WALK_PLAIN=1 walks without the measurement's
+// turns, as the earlier seeds of the regression list do; ZK_WALK_VERBOSE=1 prints each step.
 #include "FrameHarness.h"
+#include "MeasFiles.h"
+#include "PlateLocation.h"
 
+#include "ProgramIds.h"
+#include "calibration/ClbStrings.h"
+#include "calibration/VelocityMeas.h"
+#include "common/ModuleStrings.h"
 #include "desk/MeasSumm.h"
 #include "kernel/ConsoleText.h"
+#include "kernel/DataMan.h"
 #include "kernel/Logger.h"
+#include "location/LocSetupData.h"
+#include "location/LocStrings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDockWidget>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <deque>
@@ -37,6 +66,7 @@ protected:
 
     uint32_t Rand(uint32_t n) { return n ? std::uniform_int_distribution<uint32_t>(0, n - 1)(m_Rng) : 0; }
     bool Chance(int percent) { return int(Rand(100)) < percent; }
+    static bool OnWindowThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
     // The files of the walk's folder with an extension.
     QStringList Files(const QString& ext)
@@ -51,10 +81,17 @@ protected:
 
     // The walk's answer to a modal window: the new-measurement dialog is mostly filled and
     // accepted, other dialogs accepted (their OK clicked) or cancelled, popup menus given an item
-    // or closed.
+    // or closed. In the walk of the turns the time may pass first, and the window is answered only
+    // when it is still open then.
     bool WalkAnswer(QWidget* w)
     {
         Log(QStringLiteral("  modal %1").arg(QString::fromLatin1(w->metaObject()->className())));
+        QPointer<QWidget> open(w);
+        if (TimeMayPass(QStringLiteral("in ") + QString::fromLatin1(w->metaObject()->className())) &&
+            (!open || !open->isVisible())) {
+            Log(QStringLiteral("  gone meanwhile"));
+            return true;
+        }
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             QList<QAction*> items;
             for (QAction* a : menu->actions())
@@ -69,8 +106,21 @@ protected:
                 menu->close();
             return true;
         }
-        if (auto* meas = qobject_cast<CMeasSumm*>(w); meas && Chance(80))
-            return AnswerMeas(meas);
+        if (auto* meas = qobject_cast<CMeasSumm*>(w); meas && Chance(80)) {
+            if (m_bTurns && Chance(40))
+                AnswerRepeating(meas);
+            else
+                AnswerMeas(meas);
+            MeasDialogAnswered(meas);
+            return true;
+        }
+        if (m_bTurns && qobject_cast<CVelocityDlg*>(w) && Chance(40)) {
+            // A velocity measurement whose near sensor may be on a channel the devices lack.
+            const uint32_t count = std::max<uint32_t>(2, kernel->H_GetMaxChannel());
+            const int nearChannel = 1 + int(Rand(count - 1));
+            Log(QStringLiteral("  velocity near channel %1").arg(nearChannel));
+            return AnswerVelocityDialog(w, nearChannel);
+        }
         auto* dlg = qobject_cast<QDialog*>(w);
         if (!dlg || !Chance(40))
             return false;
@@ -88,20 +138,211 @@ protected:
             dlg->accept();
         if (guard && guard->isVisible())
             guard->reject();
+        if (auto* meas = qobject_cast<CMeasSumm*>(dlg))
+            MeasDialogAnswered(meas);
         return true;
+    }
+
+    // A measurement that restarts by itself at a short limit: a minute, or a few hundred hits.
+    void AnswerRepeating(CMeasSumm* meas)
+    {
+        using Model = CMeasSummModel;
+        auto check = [&](int id, bool on) {
+            auto* box = qobject_cast<QCheckBox*>(meas->Control(id));
+            if (box && box->isChecked() != on)
+                box->click();
+        };
+        const bool byHits = Chance(50);
+        check(Model::IDC_NO_DATA, false);
+        check(Model::IDC_NO_SDO, Chance(50));
+        for (int id : {Model::IDC_TIME_LIMIT, Model::IDC_HIT_LIMIT, Model::IDC_COUNT_LIMIT, Model::IDC_SIZE_LIMIT,
+                       Model::IDC_SDO_LIMIT})
+            check(id, id == (byHits ? Model::IDC_HIT_LIMIT : Model::IDC_TIME_LIMIT));
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
+        qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
+        const uint32_t hits = 20 + Rand(300);
+        if (byHits)
+            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MAX_HITS))->setText(QString::number(hits));
+        check(Model::IDC_REPEAT, true);
+        Log(byHits ? QStringLiteral("  repeating at %1 hits").arg(hits) : QStringLiteral("  repeating every minute"));
+        qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+    }
+
+    // The operator's measurement prepared in the dialog waits for «Старт»: it replaces whatever
+    // automatic restart was pending, and a «Старт» chosen before it is not its own.
+    void MeasDialogAnswered(CMeasSumm* meas)
+    {
+        if (meas->result() != QDialog::Accepted)
+            return;
+        auto* repeat = qobject_cast<QCheckBox*>(meas->Control(CMeasSummModel::IDC_REPEAT));
+        m_bRepeats = repeat && repeat->isChecked();
+        Log(QStringLiteral("  new measurement accepted%1").arg(m_bRepeats ? QStringLiteral(", repeating") : QString()));
+        m_nAutoStarts = 0;
+        m_bStartChosen = false;
+    }
+
+    // In the walk of the turns, now and then the simulated time passes in a modal window before it
+    // is answered (on the window thread only, and not deeper than two windows): a short while, or,
+    // while something goes on, until the system's state, the frame's workers or the devices' set-up
+    // change. True when it passed.
+    bool TimeMayPass(const QString& where)
+    {
+        if (!m_bTurns || m_nDepth >= 2 || !OnWindowThread() || frame->IsClosed() || !Chance(30))
+            return false;
+        ++m_nDepth;
+        if (!InMotion() || Chance(50)) {
+            const uint64_t us = 200000 + uint64_t(Rand(3000)) * 1000;
+            Log(QStringLiteral("  %1 ms pass %2").arg(us / 1000).arg(where));
+            WalkPass(us);
+        } else {
+            Log(QStringLiteral("  time passes %1 until the state changes").arg(where));
+            PassUntilAChange(70000000);
+        }
+        --m_nDepth;
+        return true;
+    }
+
+    // The time passes until the system's state, the frame's workers or the devices' set-up change,
+    // or at most us.
+    void PassUntilAChange(uint64_t us)
+    {
+        const auto mark = [this] {
+            return std::make_tuple(kernel->GetSystemState(), frame->RunningWorkers(), hard->IsSetupRunning());
+        };
+        const auto before = mark();
+        uint64_t passed = 0;
+        WalkRun([&] {
+            passed += 20000;
+            return passed > us || mark() != before;
+        });
+        if (!frame->IsClosed() && kernel->GetSystemState() == SYS_RUNNING)
+            CatchUp();
+        Look();
+    }
+
+    // Something goes on that the time moves: a measurement, a worker of the frame, a device set-up.
+    bool InMotion() const
+    {
+        return kernel->GetSystemState() != SYS_STOPPED || frame->RunningWorkers() != 0 || hard->IsSetupRunning();
+    }
+
+    // The walk's own moves of the clock: the checks are made at every step of it.
+    void WalkRun(const std::function<bool()>& until)
+    {
+        Run([&] {
+            Look();
+            return frame->IsClosed() || until();
+        });
+        Look();
+    }
+    void WalkPass(uint64_t us)
+    {
+        uint64_t passed = 0;
+        WalkRun([&] {
+            passed += 20000;
+            return passed > us;
+        });
+        if (kernel->GetSystemState() == SYS_RUNNING)
+            CatchUp();
+        Look();
+    }
+
+    // The checks of every moment: the system is busy only while a worker of the frame runs that
+    // will end it, and a measurement that begins to acquire was started by the walk's «Старт» or by
+    // an automatic restart. The launches of the frame's workers happen on this thread, so a count
+    // of none read first stays none while the state is read.
+    void Look()
+    {
+        if (!m_bTurns || frame->IsClosed())
+            return;
+        WatchCount();
+        if (frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_BUSY && !m_bBusyFound) {
+            m_bBusyFound = true;
+            ADD_FAILURE() << "the system is busy without a worker of the frame\n" << qPrintable(Trail() + State());
+        }
+        // A limit reached: a measurement that repeats begins again by itself (once for each limit).
+        if (CDataMan* data = kernel->GetDataManPtr()) {
+            if (data->m_bStop.load() == CDataMan::kStopByLimit) {
+                if (!m_bLimitCounted) {
+                    m_bLimitCounted = true;
+                    m_nAutoStarts += m_bRepeats ? 1 : 0;
+                    Log(QStringLiteral("  the limit is reached"));
+                }
+            } else {
+                m_bLimitCounted = false;
+            }
+        }
+        const bool acquiring = hard->IsRunning() != 0;
+        if (acquiring && !m_bAcquiring) {
+            if (m_bStartChosen) {
+                m_bStartChosen = false;
+                Log(QStringLiteral("  started by «Старт»"));
+            } else if (m_nAutoStarts > 0) {
+                --m_nAutoStarts;
+                Log(QStringLiteral("  started by itself"));
+            } else if (!m_bStartFound) {
+                m_bStartFound = true;
+                ADD_FAILURE() << "a measurement acquires that neither «Старт» nor an automatic restart started\n"
+                              << qPrintable(Trail() + State());
+            }
+        }
+        m_bAcquiring = acquiring;
+    }
+
+    // The channel count as the walk sees it change. A rise above the count a velocity measurement
+    // was kept on by «Да» brings its sensors back: a later fall below them is asked about anew.
+    void WatchCount()
+    {
+        const uint32_t count = kernel->H_GetMaxChannel();
+        if (count == m_nSeenCount)
+            return;
+        Log(QStringLiteral("  channel count %1").arg(count));
+        m_nSeenCount = count;
+        if (m_pKeptVelocity && count > m_nKeptCount)
+            m_pKeptVelocity = nullptr;
+    }
+
+    // Every message box goes through the recorder; on the window thread the time may pass first.
+    // The answers that start a measurement by themselves are counted, and a channel-count question
+    // answered «Да» for the open velocity measurement must not come back while the count stays.
+    int WalkBox(const platform::MessageBoxRequest& r, const platform::MessageBoxHandler& recorder)
+    {
+        const bool window = OnWindowThread();
+        if (window) {
+            WatchCount();
+            Log(QStringLiteral("  box «%1»").arg(r.text.left(60).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            if (r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS) && frame->GetVelocityMeas() &&
+                frame->GetVelocityMeas() == m_pKeptVelocity && kernel->H_GetMaxChannel() == m_nKeptCount)
+                ADD_FAILURE() << "the velocity measurement kept by «Да» is asked about its channels again\n"
+                              << qPrintable(Trail());
+            TimeMayPass(QStringLiteral("in the box"));
+        }
+        const int answer = recorder(r);
+        if (!window)
+            return answer;
+        Log(QStringLiteral("  answered %1").arg(answer));
+        if (answer == IDYES && r.text == zk::LoadString(ids::IDS_ASK_NEW_MEAS))
+            ++m_nAutoStarts; // the next measurement starts once the devices are ready
+        if (answer == IDYES && r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS)) {
+            m_pKeptVelocity = frame->GetVelocityMeas();
+            m_nKeptCount = kernel->H_GetMaxChannel();
+        }
+        return answer;
     }
 
     void Log(const QString& line)
     {
         m_Trail.push_back(line);
-        if (m_Trail.size() > 40)
+        if (m_Trail.size() > 60)
             m_Trail.pop_front();
         if (m_bVerbose)
-            std::fprintf(stderr, "%s\n", qPrintable(line));
+            std::fprintf(stderr, "%7lld %s\n", (long long)m_Clock.elapsed(), qPrintable(line));
     }
     // The kernel's state and its last console lines, for a failure.
     QString State() const
     {
+        if (frame->IsClosed())
+            return QStringLiteral("the frame is closed\n");
         QString s = QStringLiteral("state %1, workers %2, start allowed %3, ready %4, reading %5, paused reading %6\n")
                         .arg(kernel->GetSystemState())
                         .arg(frame->RunningWorkers())
@@ -122,19 +363,128 @@ protected:
         return s;
     }
 
-    // The walk of a seed, ZK_WALK_STEPS steps long (300 by default).
-    void Walk(uint32_t seed);
+    // The configuration of two boards of eight channels while the devices have one board, with a
+    // location whose third sensor is on channel 12 and perhaps a velocity measurement whose near
+    // sensor is there too: the next set-up's end tells the frame of eight channels.
+    void MoreChannelsThanTheDevicesHave()
+    {
+        Log(QStringLiteral("two boards of eight configured"));
+        answer = [](QWidget* w) { return FinishWizard(w, 2, 0, 1); };
+        Command(cmd::ID_CREATE_CONFIG);
+        answer = nullptr;
+        ASSERT_EQ(kernel->H_GetMaxChannel(), 16u);
+        ASSERT_TRUE(Run([&] { return hard->RunningThreads() == 0 && frame->RunningWorkers() == 0; }));
+        CGroup plate = PlateGroup();
+        plate.m_aPoints[2].nChannel = 12;
+        plate.m_aTriads[0].nChannel[2] = 12;
+        CLocSetupData setup(1, 0, {QStringLiteral("1")});
+        setup.m_pGroups = {plate};
+        const QString path = root + QStringLiteral("plate12.lfg");
+        ASSERT_EQ(setup.SaveFile(path), 1);
+        ASSERT_EQ(frame->LocFileOpen(path, 0), 1) << qPrintable(boxes.texts.join('|'));
+        if (Chance(60)) {
+            Log(QStringLiteral("a velocity measurement near channel 12"));
+            answer = [](QWidget* w) { return AnswerVelocityDialog(w, 12); };
+            Command(cmd::ID_NEW_VELOCITY);
+            answer = nullptr;
+            ASSERT_NE(frame->GetVelocityMeas(), nullptr) << qPrintable(boxes.texts.join('|'));
+        }
+    }
+
+    // At the end, whatever runs is stopped and the frame closed through «Выход» if the walk has not
+    // closed it; then no worker is left, and every data and oscillogram file of the folder is
+    // read back with the record its stop rewrote (a file still empty was removed when it was left).
+    void EndThroughTheExit()
+    {
+        watcher.script = [this](QWidget* w) { return Answer(w); };
+        chooseFile = nullptr;
+        chooseFiles = nullptr;
+        if (!frame->IsClosed()) {
+            boxes.SetAnswers({IDYES, IDYES});
+            EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
+            if (kernel->GetSystemState() == SYS_PAUSED)
+                Command(cmd::ID_PAUSE);
+            EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
+            if (kernel->GetSystemState() != SYS_STOPPED)
+                Command(cmd::ID_STOP);
+            EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail() + State());
+            // Да to the exit, «Нет» to saving what changed.
+            boxes.SetAnswers({IDYES, IDNO, IDNO, IDNO, IDNO});
+            Log(QStringLiteral("end: «Выход»"));
+            Command(cmd::ID_APP_EXIT);
+            EXPECT_TRUE(frame->IsClosed()) << qPrintable(Trail() + boxes.texts.join('|'));
+        }
+        EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail());
+        EXPECT_EQ(watcher.unanswered, 0) << qPrintable(Trail());
+        TakeBackTheExit();
+        for (const QString& ext : {QStringLiteral("zkd"), QStringLiteral("osc")})
+            for (const QString& path : Files(ext)) {
+                const qint64 size = QFileInfo(path).size();
+                EXPECT_NE(size, 0) << qPrintable(path) << " is left empty\n" << qPrintable(Trail());
+                if (size == 0)
+                    continue;
+                const MeasFile f = ReadMeasFile(path, ext == QLatin1String("zkd"));
+                EXPECT_TRUE(f.ok) << qPrintable(path) << " is not read back\n" << qPrintable(Trail());
+                EXPECT_TRUE(f.rec.dwStopTime != 0 && f.rec.dwStopTime >= f.rec.dwStartTime)
+                    << qPrintable(path) << " has no stop record (start " << f.rec.dwStartTime << ", stop "
+                    << f.rec.dwStopTime << ", hits " << f.rec.dwHitTotal << ")\n"
+                    << qPrintable(Trail());
+            }
+    }
+
+    // The frame's close ended the program's message loop (QCoreApplication::exit) while none ran:
+    // the thread keeps the request, and every later loop of it (a dialog, a question of the next
+    // test in this process) would end at once. A loop of the application's own, ended by itself,
+    // takes the request back.
+    static void TakeBackTheExit()
+    {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    // The measurement's commands and those that meet its workers and notices.
+    inline static const std::set<UINT> kTurnCommands = {
+        cmd::ID_NEW_MEAS,     cmd::ID_START,         cmd::ID_STOP,          cmd::ID_PAUSE,
+        cmd::ID_RESTART,      cmd::ID_MARKER,        cmd::ID_PRINT,
+        cmd::ID_PROFILES,     cmd::ID_OSC_RECORD,    cmd::ID_OSC_START,     cmd::ID_OSC_STOP,
+        cmd::ID_OPEN_CONFIG,  cmd::ID_RADIO_TUNING,  cmd::ID_NEW_VELOCITY,  zk::locstr::CMD_LOCATION,
+        cmd::ID_SETUP_CHANNELS};
+
+    // The walk of a seed, ZK_WALK_STEPS steps long (300 by default); turns: the walk of the
+    // measurement's turns.
+    void Walk(uint32_t seed, bool turns);
 
     std::mt19937 m_Rng;
+    QElapsedTimer m_Clock;
     std::deque<QString> m_Trail;
     bool m_bVerbose = false;
+    // The walk of the turns.
+    bool m_bTurns = false;
+    int m_nDepth = 0;            // modal windows the time passes in, one inside the other
+    bool m_bActing = false;      // a step's action (a command, a window's, the view bar's) runs
+    bool m_bAcquiring = false;   // the devices acquired at the last look
+    bool m_bStartChosen = false; // «Старт» chosen, its measurement not yet seen acquiring
+    int m_nAutoStarts = 0;       // the automatic starts to come: limits reached, «Да» to a new measurement
+    bool m_bRepeats = false;     // the measurement prepared last in the dialog restarts at its limit
+    bool m_bLimitCounted = false;
+    bool m_bBusyFound = false, m_bStartFound = false; // reported once
+    // The velocity measurement kept by «Да» to the question about its channels, at that count.
+    CVelocityMeas* m_pKeptVelocity = nullptr;
+    uint32_t m_nKeptCount = 0;
+    uint32_t m_nSeenCount = 0; // the channel count at the walk's last look
 };
 
 // Seeds whose walks once crashed the frame or raced its workers: two measurement workers at once
 // (a second new measurement, a stop beside a new measurement's stop), a restart worker the frame
 // did not wait for, a stored file opened while a measurement was prepared, a start beside a device
-// set-up, the channel records read beside their writers, the test's own box answers.
+// set-up, the channel records read beside their writers, the test's own box answers. They walk
+// without the measurement's turns, as they were found.
 class FrameWalkSeed : public FrameWalk, public testing::WithParamInterface<uint32_t>
+{
+};
+
+// Seeds of the walk of the measurement's turns that found a fault, each named with it.
+class FrameWalkTurnsSeed : public FrameWalk, public testing::WithParamInterface<uint32_t>
 {
 };
 
@@ -142,12 +492,13 @@ class FrameWalkSeed : public FrameWalk, public testing::WithParamInterface<uint3
 
 TEST_F(FrameWalk, ARandomWalkOfTheFrameNeitherCrashesNorLeavesABoxUnanswered)
 {
-    Walk(qEnvironmentVariableIsSet("ZK_WALK_SEED") ? qEnvironmentVariable("ZK_WALK_SEED").toUInt() : 20251214u);
+    Walk(qEnvironmentVariableIsSet("ZK_WALK_SEED") ? qEnvironmentVariable("ZK_WALK_SEED").toUInt() : 20251214u,
+         qEnvironmentVariableIntValue("ZK_WALK_PLAIN") == 0);
 }
 
 TEST_P(FrameWalkSeed, NeitherCrashesNorLeavesABoxUnanswered)
 {
-    Walk(GetParam());
+    Walk(GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkSeed,
@@ -155,45 +506,109 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkSeed,
                                          9122u, 9137u, 9144u, 9148u, 9149u, 9154u, 9158u, 9160u, 9165u, 9184u,
                                          9189u, 9195u, 9216u));
 
-void FrameWalk::Walk(uint32_t seed)
+TEST_P(FrameWalkTurnsSeed, NeitherCrashesNorLeavesABoxUnanswered)
+{
+    Walk(GetParam(), true);
+}
+
+// The walk of the turns takes up to a minute a seed: a few of them run here.
+INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
+                         testing::Values(
+                             // The channel-count question of a velocity measurement kept by «Да»
+                             // came back at the notice of the same count every set-up ends with.
+                             1106u,
+                             // A new measurement prepared in its dialog during an automatic
+                             // restart's set-up started by itself, without «Старт».
+                             1130u));
+
+void FrameWalk::Walk(uint32_t seed, bool turns)
 {
     const int steps = qEnvironmentVariableIsSet("ZK_WALK_STEPS") ? qEnvironmentVariableIntValue("ZK_WALK_STEPS") : 300;
     m_bVerbose = qEnvironmentVariableIntValue("ZK_WALK_VERBOSE") != 0;
     m_Rng.seed(seed);
-    std::printf("frame walk: seed %u, %d steps (ZK_WALK_SEED, ZK_WALK_STEPS)\n", seed, steps);
+    m_Clock.start();
+    std::printf("frame walk%s: seed %u, %d steps (ZK_WALK_SEED, ZK_WALK_STEPS%s)\n", turns ? " of the turns" : "", seed,
+                steps, turns ? "" : ", ZK_WALK_PLAIN=1");
     std::fflush(stdout);
-    SCOPED_TRACE(testing::Message() << "walk seed " << seed << " (ZK_WALK_SEED=" << seed << " replays it)");
+    SCOPED_TRACE(testing::Message() << "walk seed " << seed << " (ZK_WALK_SEED=" << seed
+                                    << (turns ? "" : " ZK_WALK_PLAIN=1") << " replays it)");
 
     // A stored measurement to begin with.
     ASSERT_FALSE(Measure(2000000).isEmpty());
+    if (turns && Chance(40)) {
+        MoreChannelsThanTheDevicesHave();
+        if (HasFatalFailure())
+            return;
+    }
+    m_bTurns = turns;
 
     watcher.script = [this](QWidget* w) { return WalkAnswer(w); };
     chooseFile = [this](bool open, const QString& ext) {
+        TimeMayPass(QStringLiteral("in the file prompt"));
         if (Chance(30))
             return QString();
         if (!open)
             return root + QStringLiteral("walk%1.").arg(Rand(5)) + (ext.isEmpty() ? QStringLiteral("txt") : ext);
         const QStringList files = Files(ext.isEmpty() ? QStringLiteral("*") : ext);
+        // Settings opened anew (a velocity measurement's among them) may ask about their channels
+        // again; a configuration or a measurement's file changes nothing of them.
+        if (!files.isEmpty() && ext != QLatin1String("cfg") && ext != QLatin1String("zkd") &&
+            ext != QLatin1String("osc"))
+            m_pKeptVelocity = nullptr;
         return files.isEmpty() ? QString() : files[int(Rand(uint32_t(files.size())))];
     };
     chooseFiles = [this](const QString& ext) {
+        TimeMayPass(QStringLiteral("in the file prompt"));
         QStringList files = Files(ext);
         if (files.isEmpty() || Chance(30))
             return QStringList();
         const int n = 1 + int(Rand(uint32_t(std::min<qsizetype>(files.size(), 3))));
         return files.mid(0, n);
     };
-    // The exit and the wizard leave no frame, or no board, to walk on.
-    const std::set<UINT> excluded = {57665, 32778};
+    // Every box through the recorder, as the walk of the turns answers it.
+    platform::MessageBoxHandler recorder;
+    if (turns) {
+        recorder = platform::SetMessageBoxHandler({});
+        platform::SetMessageBoxHandler(
+            [this, recorder](const platform::MessageBoxRequest& r) { return WalkBox(r, recorder); });
+    }
+    struct Restore {
+        platform::MessageBoxHandler recorder;
+        ~Restore()
+        {
+            if (recorder)
+                platform::SetMessageBoxHandler(recorder);
+        }
+    } restore{recorder};
 
-    for (int step = 0; step < steps; ++step) {
-        ASSERT_FALSE(frame->IsClosed());
+    // The wizard leaves no board to walk on; the exit leaves no frame, and only the walk of the
+    // turns ends with it.
+    std::set<UINT> excluded = {cmd::ID_CREATE_CONFIG};
+    if (!turns)
+        excluded.insert(cmd::ID_APP_EXIT);
+
+    // The devices' time runs by itself while the frame waits for them: a step's action that waits
+    // in the window thread, with no window of its own open, for the devices' work (a set-up after
+    // «Перезапуск» before a settings file is opened) or for a worker that waits for them, has the
+    // clock moved meanwhile, as it moves in the program. The clock stands in the walk's own
+    // answers to modal windows, which let the time pass by seed.
+    QTimer deviceTime;
+    QObject::connect(&deviceTime, &QTimer::timeout, [this] {
+        if (m_bActing && m_nDepth == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+            ZKD_Sim_Advance(20000);
+    });
+    deviceTime.start(5);
+
+    for (int step = 0; step < steps && !frame->IsClosed(); ++step) {
+        m_bActing = false;
+        Look();
         // Each box of this step gets a chosen answer first, then the recorder's default.
         std::deque<int> answers;
         for (int i = 0; i < 3; ++i)
             answers.push_back(Chance(50) ? IDYES : IDNO);
         boxes.SetAnswers(std::move(answers));
         const uint32_t kind = Rand(100);
+        m_bActing = kind < 84;
         if (kind < 55) {
             frame->UpdateCommandStates();
             std::vector<QAction*> enabled;
@@ -202,8 +617,32 @@ void FrameWalk::Walk(uint32_t seed)
                     enabled.push_back(a);
             if (enabled.empty())
                 continue;
+            // The walk of the turns chooses the measurement's commands, and those that meet them,
+            // more often than the others, «Старт» most often.
+            if (turns && Chance(40)) {
+                std::vector<QAction*> turnCommands;
+                for (QAction* a : enabled)
+                    if (kTurnCommands.count(a->data().toUInt()))
+                        turnCommands.push_back(a);
+                if (!turnCommands.empty())
+                    enabled.swap(turnCommands);
+                const auto start = std::find_if(enabled.begin(), enabled.end(),
+                                                [](QAction* a) { return a->data().toUInt() == cmd::ID_START; });
+                if (start != enabled.end() && Chance(50))
+                    enabled = {*start};
+            }
             QAction* a = enabled[Rand(uint32_t(enabled.size()))];
-            Log(QStringLiteral("%1: command %2 %3").arg(step).arg(a->data().toUInt()).arg(a->text()));
+            const UINT command = a->data().toUInt();
+            Log(QStringLiteral("%1: command %2 %3").arg(step).arg(command).arg(a->text()));
+            if (command == cmd::ID_APP_EXIT) {
+                // «Да» now and then: the walk ends there when the frame closes.
+                std::deque<int> exitAnswers{Chance(20) ? IDYES : IDNO};
+                for (int i = 0; i < 3; ++i)
+                    exitAnswers.push_back(Chance(50) ? IDYES : IDNO);
+                boxes.SetAnswers(std::move(exitAnswers));
+            }
+            if (command == cmd::ID_START)
+                m_bStartChosen = true;
             a->trigger();
         } else if (kind < 70) {
             const QList<QMdiSubWindow*> windows = frame->m_pMdiArea->subWindowList();
@@ -265,13 +704,36 @@ void FrameWalk::Walk(uint32_t seed)
             }
         } else {
             const uint64_t us = 100000 + uint64_t(Rand(2000)) * 1000;
-            Log(QStringLiteral("%1: %2 ms pass").arg(step).arg(us / 1000));
-            Pass(us);
+            // The walk of the turns lets the time of a measurement or a set-up run on to its next
+            // change (a limit, a restart, a set-up's end) half the time, so that the next steps meet
+            // each of its stages.
+            if (turns && InMotion() && Chance(50)) {
+                const uint64_t most = 5000000 + uint64_t(Rand(60000)) * 1000;
+                Log(QStringLiteral("%1: at most %2 ms pass until the state changes").arg(step).arg(most / 1000));
+                PassUntilAChange(most);
+            } else {
+                Log(QStringLiteral("%1: %2 ms pass").arg(step).arg(us / 1000));
+                if (turns)
+                    WalkPass(us);
+                else
+                    Pass(us);
+            }
+        }
+        m_bActing = false;
+        if (frame->IsClosed()) {
+            Log(QStringLiteral("the frame is closed"));
+            break;
         }
         Idle();
+        Look();
         ASSERT_EQ(watcher.unanswered, 0) << qPrintable(Trail());
         if (HasFatalFailure())
             return;
+    }
+    if (turns) {
+        m_bTurns = false;
+        EndThroughTheExit();
+        return;
     }
     // The end: whatever runs is stopped, no worker is left.
     watcher.script = [this](QWidget* w) { return Answer(w); };

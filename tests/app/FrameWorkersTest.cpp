@@ -50,11 +50,15 @@ protected:
 
     QString DataFile(int n) const { return root + QStringLiteral("vessel#%1.zkd").arg(n, 2, 10, QLatin1Char('0')); }
     // The stored record of a data file is complete: its stop time and hit total written at stop.
-    static bool Complete(const QString& path)
+    static testing::AssertionResult Complete(const QString& path)
     {
         const MeasFile f = ReadMeasFile(path, true);
-        return f.ok && f.rec.dwStopTime != 0 && f.rec.dwStopTime >= f.rec.dwStartTime &&
-               f.rec.dwHitTotal != MEAS_NO_HIT_TOTAL && f.rec.dwHitTotal != 0;
+        if (f.ok && f.rec.dwStopTime != 0 && f.rec.dwStopTime >= f.rec.dwStartTime &&
+            f.rec.dwHitTotal != MEAS_NO_HIT_TOTAL && f.rec.dwHitTotal != 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << qPrintable(path) << (f.ok ? "" : " unread") << ": start "
+                                           << f.rec.dwStartTime << ", stop " << f.rec.dwStopTime << ", hits "
+                                           << f.rec.dwHitTotal;
     }
     // The record of a data file was rewritten at its stop, whether or not a hit came meanwhile (a
     // measurement of a second may hold none).
@@ -414,8 +418,14 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
     AnswerRepeatingMinute();
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.question << (row.hold == whileRestarting ? " (restarting)" : " (restarted)"));
+        // After a failure the files stay in a folder named after the row that follows, beside the
+        // protocol of every row.
+        const QString kept = QStringLiteral("before-row%1/").arg(int(&row - rows));
+        if (HasFailure())
+            QDir(root).mkdir(kept);
         for (const QString& name : QDir(root).entryList({QStringLiteral("*.zkd"), QStringLiteral("*.osc")}))
-            QFile::remove(root + name);
+            if (!HasFailure() || !QFile::rename(root + name, root + kept + name))
+                QFile::remove(root + name);
         g_nNumDataFile = 1;
         g_nNumSdoFile = 1;
         ASSERT_TRUE(Prepare());
