@@ -329,31 +329,59 @@ void CKernel::H_UpdateMaxChan()
 
 void CKernel::UpdateChannelTables()
 {
-    FreeStorages();
     const size_t n = H_GetMaxChannel();
     const QString prefix = QStringLiteral("KERNEL:");
 
-    m_pHitCounts = new (std::nothrow) UINT[n]();
-    if (!m_pHitCounts)
+    // The new tables are made first and put in place in one step under the channels' settings
+    // lock, under which the thresholds are computed and read (a device set-up makes them anew on
+    // its worker while the window thread applies a channel sheet or draws a threshold line).
+    UINT* hitCounts = new (std::nothrow) UINT[n]();
+    if (!hitCounts)
         ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
-    m_pThresholdDb = new (std::nothrow) double[n]();
-    if (!m_pThresholdDb)
+    double* thresholdDb = new (std::nothrow) double[n]();
+    if (!thresholdDb)
         ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
-    m_pUnitLevelDb = new (std::nothrow) double[n]();
-    if (!m_pUnitLevelDb)
+    double* unitLevelDb = new (std::nothrow) double[n]();
+    if (!unitLevelDb)
         ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_VIEW));
-    m_pGainCorr = new (std::nothrow) int32_t[n * kGainSteps]();
-    if (!m_pGainCorr)
+    int32_t* gainCorr = new (std::nothrow) int32_t[n * kGainSteps]();
+    if (!gainCorr)
         ConsoleLine(prefix + zk::LoadString(IDS_NO_MEMORY_READ));
-    m_pLastHitTime = new (std::nothrow) TAG_AETIME[n]();
-    m_nTableChannels = UINT(n);
+    TAG_AETIME* lastHitTime = new (std::nothrow) TAG_AETIME[n]();
+    {
+        const auto settings = CChannel::LockSettings();
+        std::swap(m_pHitCounts, hitCounts);
+        std::swap(m_pThresholdDb, thresholdDb);
+        std::swap(m_pUnitLevelDb, unitLevelDb);
+        std::swap(m_pGainCorr, gainCorr);
+        std::swap(m_pLastHitTime, lastHitTime);
+        m_nTableChannels = UINT(n);
+    }
+    delete[] hitCounts;
+    delete[] thresholdDb;
+    delete[] unitLevelDb;
+    delete[] gainCorr;
+    delete[] lastHitTime;
 
     if (m_pDataMan)
         DataUpdateMaxChan();
 }
 
+bool CKernel::ChannelLevelsDb(UINT channel, double* thresholdDb, double* unitLevelDb)
+{
+    const auto settings = CChannel::LockSettings();
+    if (!m_pThresholdDb || !m_pUnitLevelDb || channel >= m_nTableChannels)
+        return false;
+    if (thresholdDb)
+        *thresholdDb = m_pThresholdDb[channel];
+    if (unitLevelDb)
+        *unitLevelDb = m_pUnitLevelDb[channel];
+    return true;
+}
+
 void CKernel::FreeStorages()
 {
+    const auto settings = CChannel::LockSettings();
     delete[] m_pHitCounts;
     m_pHitCounts = nullptr;
     delete[] m_pThresholdDb;

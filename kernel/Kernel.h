@@ -148,6 +148,9 @@ public:
     CDataMan* GetDataManPtr();
     // Channels the per-channel arrays (hit counts, thresholds, gain table, last hit times) hold.
     UINT GetTableChannels() const { return m_nTableChannels; }
+    // A channel's threshold and one ADC count in dB, read under the lock the tables are made
+    // anew under; false for a channel the tables do not have.
+    bool ChannelLevelsDb(UINT channel, double* thresholdDb, double* unitLevelDb);
 
     // ---- Notifications to the main window -----------------------------------------------------
     void N_StopSystem(int reason);

@@ -606,17 +606,19 @@ void CGraphWnd::UpdateBarsShown()
 double CGraphWnd::ThresholdDb(unsigned channel) const
 {
     CKernel* kernel = GetViewKernel();
-    if (!kernel || !kernel->m_pThresholdDb || channel >= kernel->H_GetMaxChannel())
+    double value = 0.0;
+    if (!kernel || channel >= kernel->H_GetMaxChannel() || !kernel->ChannelLevelsDb(channel, &value, nullptr))
         return 0.0;
-    return kernel->m_pThresholdDb[channel];
+    return value;
 }
 
 double CGraphWnd::UnitLevelDb(unsigned channel) const
 {
     CKernel* kernel = GetViewKernel();
-    if (!kernel || !kernel->m_pUnitLevelDb || channel >= kernel->H_GetMaxChannel())
+    double value = 0.0;
+    if (!kernel || channel >= kernel->H_GetMaxChannel() || !kernel->ChannelLevelsDb(channel, nullptr, &value))
         return 0.0;
-    return kernel->m_pUnitLevelDb[channel];
+    return value;
 }
 
 void CGraphWnd::GetRowsMax(int out[2]) const

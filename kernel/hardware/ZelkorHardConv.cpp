@@ -335,11 +335,14 @@ bool CZelkorHard::EnergyCorrection(const CChannel* ch) const
 
 void CZelkorHard::UpdateMinMaxThreshold(int64_t channel)
 {
-    if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+    if (!m_pKernel)
         return;
     // The threshold tables and the records they come from are written under the settings lock:
-    // the command workers rewrite them while the window thread applies a sheet.
+    // the command workers rewrite them while the window thread applies a sheet, and a set-up makes
+    // the tables anew.
     const auto settings = CChannel::LockSettings();
+    if (!m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+        return;
     const CChannel* ch = Chan(channel);
     if (!ch || channel >= int64_t(KernelTableChannels()))
         return;
@@ -350,9 +353,11 @@ void CZelkorHard::UpdateMinMaxThreshold(int64_t channel)
 
 void CZelkorHard::UpdateMinMaxThresholds()
 {
-    if (!m_pKernel || !m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+    if (!m_pKernel)
         return;
     const auto settings = CChannel::LockSettings();
+    if (!m_pKernel->m_pThresholdDb || !m_pKernel->m_pUnitLevelDb)
+        return;
     const uint32_t n = KernelTableChannels();
     for (uint32_t i = 0; i < n; ++i) {
         if (Chan(i)) {
