@@ -446,8 +446,9 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
             // at its end: its worker's message is up (asked on the window thread, the worker
             // waiting) when the limit restarts the measurement, whose preparation makes the
             // calibration ready for the new run. That waits for the operation's end, and the
-            // frame goes on serving: the restarted measurement runs, and the worker is idle once
-            // the message is answered.
+            // frame goes on serving: the restarted measurement runs and starts the main
+            // calibration chosen for it again once the message is answered, which finds no
+            // emitter either; then the worker is idle.
             "the calibration worker's message across the automatic restart",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(CalibrationWithoutEmitters());
@@ -472,9 +473,10 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
             },
             button(IDOK),
             [&] {
-                ASSERT_EQ(boxes.texts.size(), 2) << qPrintable(boxes.texts.join('|'));
-                EXPECT_EQ(boxes.texts[1], QString::fromLatin1(clbrun::TXT_NO_EMITTER));
-                ASSERT_TRUE(Run([&] { return CalibrationIdle(); }));
+                ASSERT_TRUE(Run([&] { return CalibrationIdle() && boxes.texts.size() >= 3; }))
+                    << qPrintable(boxes.texts.join('|'));
+                EXPECT_EQ(boxes.texts.mid(1), QStringList(2, QString::fromLatin1(clbrun::TXT_NO_EMITTER)))
+                    << qPrintable(boxes.texts.join('|'));
                 EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
                 ASSERT_NE(frame->m_pDataFile, nullptr);
                 EXPECT_EQ(frame->m_pDataFile->fileName(), DataFile(2));
