@@ -167,7 +167,13 @@ protected:
     }
     bool SetupOver()
     {
-        return Run([&] { return frame->RunningWorkers() == 0 && !hard->IsSetupRunning() && Enabled(cmd::ID_START); });
+        // The devices' work after the set-up (the network devices' enabling) included: a command
+        // that waits for it then (an opening of a settings file) does not wait with the clock
+        // standing.
+        return Run([&] {
+            return frame->RunningWorkers() == 0 && !hard->IsSetupRunning() && !hard->IsChannelWorkRunning() &&
+                   Enabled(cmd::ID_START);
+        });
     }
     // The new measurement's dialog answered: a limit of one minute, restarting at its end or not.
     void AnswerMinute(bool repeat)
