@@ -899,7 +899,7 @@ private:
     void ZeroWorkingRecords();
     // The start time, block time and next save time of the prepared measurement, taken once from
     // the hardware manager's start time (the caller holds the block lock).
-    void TakeStartTime();
+    void TakeStartTime(const std::vector<bool>& corrections);
     // The oscillograms received since the last interval step join the current statistics.
     void CollectOscCounts();
 

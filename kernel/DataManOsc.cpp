@@ -88,8 +88,9 @@ LRESULT CDataMan::OnSdoMessage(WPARAM /*wParam*/, LPARAM /*lParam*/)
     // 1. An oscillogram before the first block takes the start time (under the block lock, which
     // the acquisition thread holds while it reads the times).
     if (m_bFirstStart) {
+        const std::vector<bool> corrections = m_pHard->EnergyCorrections();
         auto lock = LockBlocks();
-        TakeStartTime();
+        TakeStartTime(corrections);
     }
     // The receive buffer is shared with the network reader and reallocated by the set-up of a new
     // measurement: it is held for the whole reception.

@@ -291,7 +291,7 @@ BOOL CDataMan::OpenConfig()
     return TRUE;
 }
 
-void CDataMan::TakeStartTime()
+void CDataMan::TakeStartTime(const std::vector<bool>& corrections)
 {
     if (!m_bFirstStart)
         return;
@@ -311,9 +311,8 @@ void CDataMan::TakeStartTime()
     m_nNextSaveTime = t + 67;
     // The hits of the devices' intervals are counted from the start; each channel converts their
     // energies as its device kind needs.
-    std::vector<bool> correction(m_nChanCount);
-    for (uint32_t c = 0; c < m_nChanCount; ++c)
-        correction[c] = m_pHard && m_pHard->HasEnergyCorrection(c);
+    std::vector<bool> correction(corrections);
+    correction.resize(m_nChanCount, false);
     m_Tail.Start(correction, int64_t(t) * 1000000, int64_t(GetIntervalUs()));
 }
 
@@ -323,6 +322,8 @@ BOOL CDataMan::StartAcquisition()
     // After a pause: the continue has reached every device.
     if (m_bPause.exchange(0) != 0)
         m_nContinuesDone.fetch_add(1, std::memory_order_release);
+    // The channels' energy corrections are read first, under the channels' settings lock alone.
+    const std::vector<bool> corrections = m_pHard ? m_pHard->EnergyCorrections() : std::vector<bool>();
     // The acquisition thread reads the times, the saved flag and the save time under the block
     // lock: they change together, between two batches of records.
     auto lock = LockBlocks();
@@ -331,7 +332,7 @@ BOOL CDataMan::StartAcquisition()
     // The first start of the prepared measurement takes its start time; a start after a pause
     // keeps it.
     if (m_pKernel && m_pKernel->GetSystemState() == SYS_RUNNING)
-        TakeStartTime();
+        TakeStartTime(corrections);
     return TRUE;
 }
 

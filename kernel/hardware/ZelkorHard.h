@@ -510,6 +510,9 @@ public:
     double GetChannelKmkV(int64_t channel, double gain) const;
     double GetOscBase(int64_t channel) const;
     bool HasEnergyCorrection(int64_t channel) const;
+    // The energy correction of every channel, read under the settings lock (a profile switched on
+    // the window thread rewrites the channels' records while a start reads them).
+    std::vector<bool> EnergyCorrections() const;
     // The same conversions with the channel already looked up (Chan: null for a channel that does
     // not exist), for loops over many hits of few channels that look each channel up once.
     double ExactAmpDb(const CChannel* ch, const void* hit) const;

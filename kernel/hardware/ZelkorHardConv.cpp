@@ -325,6 +325,16 @@ bool CZelkorHard::HasEnergyCorrection(int64_t channel) const
     return EnergyCorrection(Chan(channel));
 }
 
+std::vector<bool> CZelkorHard::EnergyCorrections() const
+{
+    const auto settings = CChannel::LockSettings();
+    const uint32_t n = ChannelCount();
+    std::vector<bool> correction(n);
+    for (uint32_t c = 0; c < n; ++c)
+        correction[c] = EnergyCorrection(Chan(c));
+    return correction;
+}
+
 bool CZelkorHard::EnergyCorrection(const CChannel* ch) const
 {
     if (!ch)
