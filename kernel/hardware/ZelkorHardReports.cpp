@@ -150,9 +150,19 @@ void CZelkorHard::OnModuleReport(uint32_t input, uint32_t addressWord, uint16_t 
         OnChannelHeader(*ch, index, input, address, w, round);
     else
         OnChannelItem(*ch, index, item, w, round);
-    // An open channel set-up sheet takes the new capability block over on its own thread.
-    if (m_pDialogs)
-        m_pDialogs->ChannelReported(index, ch->Rec(), ch->m_Caps, 1, 0);
+    // An open channel set-up sheet takes the new capability block over on its own thread. The
+    // record and the block are copied under the settings lock: a set-up worker writes the
+    // channel's radio number and time offset meanwhile.
+    if (m_pDialogs) {
+        TAGChanRecord record;
+        TAGChanCaps caps;
+        {
+            const auto settings = CChannel::LockSettings();
+            record = ch->Rec();
+            caps = ch->m_Caps;
+        }
+        m_pDialogs->ChannelReported(index, record, caps, 1, 0);
+    }
 }
 
 // ---- Device reports ------------------------------------------------------------------------------------
