@@ -263,8 +263,14 @@ public:
     bool StopByLimit()
     {
         int running = 0;
-        return m_bStop.compare_exchange_strong(running, kStopByLimit);
+        if (!m_bStop.compare_exchange_strong(running, kStopByLimit))
+            return false;
+        m_nLimitStops.fetch_add(1);
+        return true;
     }
+    // The stops told by StopByLimit since the data manager was made: a watcher that looks now and
+    // then sees every one, however soon the stop's own mark replaced the limit's.
+    std::atomic<uint32_t> m_nLimitStops{0};
     TAG_AETIME m_tStart{};        // measurement start time (seconds 0: none yet; records are dropped)
     TAG_AETIME m_tBlock{};        // current block time
     int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time

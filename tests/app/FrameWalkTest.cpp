@@ -261,15 +261,18 @@ protected:
             ADD_FAILURE() << "the system is busy without a worker of the frame\n" << qPrintable(Trail() + State());
         }
         // A limit reached: a measurement that repeats begins again by itself (once for each limit).
+        // The limits are counted by the data manager: the mark of a limit's stop lasts only until
+        // its stop worker's own mark, which may come before this thread looks again.
         if (CDataMan* data = kernel->GetDataManPtr()) {
-            if (data->m_bStop.load() == CDataMan::kStopByLimit) {
-                if (!m_bLimitCounted) {
-                    m_bLimitCounted = true;
-                    m_nAutoStarts += m_bRepeats ? 1 : 0;
-                    Log(QStringLiteral("  the limit is reached"));
-                }
-            } else {
-                m_bLimitCounted = false;
+            const uint32_t limits = data->m_nLimitStops.load();
+            // A data manager made anew (at the same address, it may be) counts from none.
+            if (data != m_pLimitsOf || limits < m_nLimitsSeen) {
+                m_pLimitsOf = data;
+                m_nLimitsSeen = 0;
+            }
+            for (; m_nLimitsSeen < limits; ++m_nLimitsSeen) {
+                m_nAutoStarts += m_bRepeats ? 1 : 0;
+                Log(QStringLiteral("  the limit is reached"));
             }
         }
         const bool acquiring = hard->IsRunning() != 0;
@@ -466,7 +469,8 @@ protected:
     bool m_bStartChosen = false; // «Старт» chosen, its measurement not yet seen acquiring
     int m_nAutoStarts = 0;       // the automatic starts to come: limits reached, «Да» to a new measurement
     bool m_bRepeats = false;     // the measurement prepared last in the dialog restarts at its limit
-    bool m_bLimitCounted = false;
+    const CDataMan* m_pLimitsOf = nullptr; // the data manager whose limits were counted
+    uint32_t m_nLimitsSeen = 0;
     bool m_bBusyFound = false, m_bStartFound = false; // reported once
     // The velocity measurement kept by «Да» to the question about its channels, at that count.
     CVelocityMeas* m_pKeptVelocity = nullptr;
