@@ -374,6 +374,29 @@ protected:
         return true;
     }
 
+    // The next new measurement's dialog answered as the operator sets up a measurement of one
+    // minute that restarts at its end (or, repeat false, ends there).
+    void AnswerMinute(bool repeat = true)
+    {
+        answer = [repeat](QWidget* w) {
+            auto* meas = qobject_cast<CMeasSumm*>(w);
+            if (!meas)
+                return false;
+            using Model = CMeasSummModel;
+            for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
+                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box->isChecked())
+                    box->click();
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT)); !box->isChecked())
+                box->click();
+            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
+            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
+            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); box->isChecked() != repeat)
+                box->click();
+            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
+            return true;
+        };
+    }
+
     // New measurement, then OK: true once the devices allow the start.
     bool Prepare()
     {

@@ -175,27 +175,6 @@ protected:
                    Enabled(cmd::ID_START);
         });
     }
-    // The new measurement's dialog answered: a limit of one minute, restarting at its end or not.
-    void AnswerMinute(bool repeat)
-    {
-        answer = [repeat](QWidget* w) {
-            auto* meas = qobject_cast<CMeasSumm*>(w);
-            if (!meas)
-                return false;
-            using Model = CMeasSummModel;
-            for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
-                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box->isChecked())
-                    box->click();
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT)); !box->isChecked())
-                box->click();
-            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
-            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); box->isChecked() != repeat)
-                box->click();
-            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
-            return true;
-        };
-    }
     // A channel calibration whose calibrators emit by themselves, with no emitting channel chosen:
     // its main calibration's start tells so with a message of its worker.
     void CalibrationWithoutEmitters()

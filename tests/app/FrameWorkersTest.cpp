@@ -242,29 +242,6 @@ protected:
         return n;
     }
 
-    // The measurement of one minute that restarts at its end (or, repeat false, ends there), as
-    // the operator sets it up.
-    void AnswerRepeatingMinute(bool repeat = true)
-    {
-        answer = [repeat](QWidget* w) {
-            auto* meas = qobject_cast<CMeasSumm*>(w);
-            if (!meas)
-                return false;
-            using Model = CMeasSummModel;
-            for (int id : {Model::IDC_NO_DATA, Model::IDC_NO_SDO})
-                if (auto* box = qobject_cast<QCheckBox*>(meas->Control(id)); box->isChecked())
-                    box->click();
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_TIME_LIMIT)); !box->isChecked())
-                box->click();
-            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_HOURS))->setText(QStringLiteral("0"));
-            qobject_cast<QLineEdit*>(meas->Control(Model::IDC_MEAS_MINUTES))->setText(QStringLiteral("1"));
-            if (auto* box = qobject_cast<QCheckBox*>(meas->Control(Model::IDC_REPEAT)); box->isChecked() != repeat)
-                box->click();
-            qobject_cast<QPushButton*>(meas->Control(IDOK))->click();
-            return true;
-        };
-    }
-
     // Serves messages while the clock moves until pred holds, the system busy only while a worker
     // of the frame runs that will end it.
     bool RunNeverIdlyBusy(const std::function<bool()>& pred, uint64_t maxSimUs = 300000000)
@@ -415,7 +392,7 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
         {cmd::ID_NEW_MEAS, newText, untilRestarted, running},
         {cmd::ID_RESTART, restartText, untilRestarted, stopped},
     };
-    AnswerRepeatingMinute();
+    AnswerMinute();
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.question << (row.hold == whileRestarting ? " (restarting)" : " (restarted)"));
         // After a failure the files stay in a folder named after the row that follows, beside the
@@ -674,7 +651,7 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
     // A one-minute measurement with «Автоматически перезапускать» reaches its limit: the restart's
     // worker has closed #01, made #02 and asked the devices to log in again for it, which they do.
     const auto restartSetsUp = [this] {
-        AnswerRepeatingMinute();
+        AnswerMinute();
         if (!Prepare() || !Start())
             return false;
         return RunNeverIdlyBusy([&] {
@@ -986,7 +963,7 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
     // The measurement of a minute restarting at its end (or ending there), started, and what it
     // has reached when the window opens.
     const auto minute = [&](bool repeat, uint64_t run) {
-        AnswerRepeatingMinute(repeat);
+        AnswerMinute(repeat);
         ASSERT_TRUE(Prepare());
         ASSERT_TRUE(Start());
         Pass(run);
