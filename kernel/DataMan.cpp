@@ -161,34 +161,65 @@ TAGServChannel* CDataMan::GetServRecord(UINT i)
     return i < m_nServ && i < m_ServTable.size() ? &m_ServTable[i] : nullptr;
 }
 
+short CDataMan::GetMaxServ() const
+{
+    std::lock_guard serv(m_ServLock);
+    return short(m_nServ);
+}
+
+uint32_t CDataMan::GetModuleCount() const
+{
+    std::lock_guard serv(m_ServLock);
+    return m_nModules;
+}
+
 DWORD CDataMan::GetServColor(UINT i) const
 {
+    std::lock_guard serv(m_ServLock);
     const TAGServChannel* r = GetServRecord(i);
     return r ? r->crColor : 0xFFFFFF;
 }
 
 UINT CDataMan::GetServName(UINT i) const
 {
+    std::lock_guard serv(m_ServLock);
     const TAGServChannel* r = GetServRecord(i);
     return r ? UINT(r->nName) : 1;
 }
 
 int CDataMan::IsShowedServ(UINT i) const
 {
+    std::lock_guard serv(m_ServLock);
     const TAGServChannel* r = GetServRecord(i);
     return r && r->bShown && !r->bHidden ? TRUE : FALSE;
 }
 
 int CDataMan::IsShowedServText(UINT i) const
 {
+    std::lock_guard serv(m_ServLock);
     const TAGServChannel* r = GetServRecord(i);
     return r && r->bShown && r->bText && !r->bHidden ? TRUE : FALSE;
 }
 
 int CDataMan::CalcServ(int raw, UINT i) const
 {
+    std::lock_guard serv(m_ServLock);
     const TAGServChannel* r = GetServRecord(i);
     return r ? RoundToInt(double(raw) * double(r->fK) + double(r->fB)) : raw;
+}
+
+std::vector<TAGServChannel> CDataMan::CopyServTable() const
+{
+    std::lock_guard serv(m_ServLock);
+    const size_t n = std::min<size_t>(m_nServ, m_ServTable.size());
+    return std::vector<TAGServChannel>(m_ServTable.begin(), m_ServTable.begin() + ptrdiff_t(n));
+}
+
+void CDataMan::PutServTable(const std::vector<TAGServChannel>& records)
+{
+    std::lock_guard serv(m_ServLock);
+    const size_t n = std::min({records.size(), size_t(m_nServ), m_ServTable.size()});
+    std::copy_n(records.begin(), n, m_ServTable.begin());
 }
 
 std::vector<uint8_t> CDataMan::GetServRecords() const

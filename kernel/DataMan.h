@@ -36,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/LockWatch.h"
 #include <stdexcept>
@@ -180,13 +181,20 @@ public:
     // count the table is made anew with the defaults (FALSE when that fails); records the table
     // lacks get the defaults. Every module's names are set again; TRUE.
     BOOL InitServ(int modules, int rebuild);
-    short GetMaxServ() const { return short(m_nServ); }
-    uint32_t GetModuleCount() const { return m_nModules; }
+    // A device set-up remakes the table on its worker: the readers below take it under the
+    // table's lock, the window thread included.
+    short GetMaxServ() const;
+    uint32_t GetModuleCount() const;
     DWORD GetServColor(UINT i) const;    // 0xFFFFFF out of range
     UINT GetServName(UINT i) const;      // 1 out of range
     int IsShowedServ(UINT i) const;      // shown and not hidden
     int IsShowedServText(UINT i) const;  // shown, as text, and not hidden
     int CalcServ(int raw, UINT i) const; // raw x k + b rounded (raw out of range)
+    // The records of the service channels counted, copied; and records put back over the first
+    // of them (as many as both have).
+    std::vector<TAGServChannel> CopyServTable() const;
+    void PutServTable(const std::vector<TAGServChannel>& records);
+    // The record itself, for a single thread that knows no set-up runs.
     const TAGServChannel* GetServRecord(UINT i) const;
     TAGServChannel* GetServRecord(UINT i);
     // Block 253: the table as bytes, and the table taken from such bytes (whole records only).
@@ -273,6 +281,27 @@ public:
     std::atomic<uint32_t> m_nLimitStops{0};
     TAG_AETIME m_tStart{};        // measurement start time (seconds 0: none yet; records are dropped)
     TAG_AETIME m_tBlock{};        // current block time
+    // The two times are written by the thread that handles the records (or prepares the start)
+    // through the setters below, which take m_TimeLock as well: a reader on another thread takes
+    // only that lock (BlockAndStartTimes). A time marker inserted on the window thread reads them
+    // so; it may be inserted while a block completion holding the block lock waits for that thread.
+    void SetBlockTime(const TAG_AETIME& t)
+    {
+        std::lock_guard lock(m_TimeLock);
+        m_tBlock = t;
+    }
+    void SetStartAndBlockTime(const TAG_AETIME& start, const TAG_AETIME& block)
+    {
+        std::lock_guard lock(m_TimeLock);
+        m_tStart = start;
+        m_tBlock = block;
+    }
+    std::pair<TAG_AETIME, TAG_AETIME> BlockAndStartTimes() const
+    {
+        std::lock_guard lock(m_TimeLock);
+        return {m_tBlock, m_tStart};
+    }
+    mutable std::mutex m_TimeLock;
     int32_t m_bFirstAvg = 0;      // the first averages or noise record sets the block time
     // A continue after a pause. The devices' time goes on during a pause, in which no interval
     // record comes: the block time stays that of the last block before the pause until the first
@@ -333,7 +362,7 @@ public:
     // are looked at again).
     void MoveBlockTime(const TAG_AETIME& t)
     {
-        m_tBlock = t;
+        SetBlockTime(t);
         m_bAnchorPending = false;
         m_tAnchor = TAG_AETIME{};
         if (m_nHeld != 0)

@@ -1248,6 +1248,9 @@ DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
     out.wChannel = uint16_t(c);
     out.wCode = code;
     std::memcpy(out.wData, data, sizeof(out.wData));
+    // The channel's settings are read under the settings lock: the profiles dialog and a profile
+    // switch on the window thread rewrite the records meanwhile.
+    auto settings = CChannel::LockSettings();
     const bool extended = HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED);
     if (code == 9) {
         // Filter report: D0 keeps the indices, D1 and D2 carry the high-pass and low-pass
@@ -1264,6 +1267,7 @@ DWORD CDataMan::OnCommandRecord(uint32_t input, const uint8_t* rec)
     }
     out.Time = ChannelTime(*ch, c, D(rec, 10), int64_t(m_pHard->GetChannelTimeOffset(c)) + W(rec, 8),
                            extended ? 1 : 0, nullptr);
+    settings.unlock();
     if (!m_bDontWriteData) {
         WriteRecord(&out, zk::records::REC_CH_INFO);
         m_bSaved = 0;

@@ -54,7 +54,7 @@ void CDataMan::FillServiceRow()
         return;
     // Module m reports its 12 synchronisation-timer words, then its 12 timer words: service value
     // m x 24 + t x 12 + k, in the order of the service-channel table.
-    const uint32_t modules = std::min(m_nModules, m_nTimerModules);
+    const uint32_t modules = std::min(GetModuleCount(), m_nTimerModules);
     for (uint32_t m = 0; m < modules; ++m) {
         for (uint32_t t = 0; t < 2; ++t) {
             const uint8_t* entry = m_pTimerTable.get() + (size_t(m) * 2 + t) * kTimerEntry;

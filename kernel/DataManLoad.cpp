@@ -633,7 +633,7 @@ private:
         clock = t;
         clockSet = true;
         if (dm.m_bFirstAvg) {
-            dm.m_tBlock = t;
+            dm.SetBlockTime(t);
             dm.m_bFirstAvg = 0;
         }
     }
@@ -659,7 +659,7 @@ private:
         const int64_t perInterval = std::max<int64_t>(1, (int64_t(channels) + 15) / 16);
         if (behind > kMaxGapIntervals || behind * perInterval > gapBudget) {
             const int64_t t = Us(clock);
-            dm.m_tBlock = FromUs(t - intervalUs);
+            dm.SetBlockTime(FromUs(t - intervalUs));
             dm.m_tFirstEnd = FromUs(t);
             dm.m_tSecondEnd = FromUs(t + intervalUs);
         } else {
@@ -677,14 +677,14 @@ private:
                 break;
         }
         if (completed)
-            dm.m_tBlock = clock;
+            dm.SetBlockTime(clock);
     }
 
     void CompleteInterval()
     {
         dm.m_tFirstEnd = FromUs(Us(dm.m_tFirstEnd) + intervalUs);
         dm.m_tSecondEnd = FromUs(Us(dm.m_tSecondEnd) + intervalUs);
-        dm.m_tBlock = FromUs(Us(dm.m_tBlock) + intervalUs);
+        dm.SetBlockTime(FromUs(Us(dm.m_tBlock) + intervalUs));
         ++dm.m_nFileRow;
         dm.UpdateAutoThresholds(online ? 1 : 0);
         if (fast) {

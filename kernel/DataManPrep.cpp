@@ -153,8 +153,7 @@ void CDataMan::SetIsType(int time, int hits, int counts, int fileSize, int oscil
 
 void CDataMan::SetStartTime(LONG seconds)
 {
-    m_tStart = TAG_AETIME{uint32_t(seconds), 0};
-    m_tBlock = m_tStart;
+    SetStartAndBlockTime(TAG_AETIME{uint32_t(seconds), 0}, TAG_AETIME{uint32_t(seconds), 0});
     // The loaders' interval clock: the ends of the first and the second interval after the start.
     const uint64_t interval = GetIntervalUs();
     const uint64_t first = interval;
@@ -233,8 +232,7 @@ BOOL CDataMan::QueryStart()
     // 5: counters and times.
     m_nHits = 0;
     m_nCountsSum = 0;
-    m_tBlock = TAG_AETIME{};
-    m_tStart = TAG_AETIME{};
+    SetStartAndBlockTime(TAG_AETIME{}, TAG_AETIME{});
     m_nBlockCount = 0;
     // A pause or a continue counted before the preparation belongs to the measurement before.
     m_nContinuesTaken = m_nContinues.load(std::memory_order_acquire);
@@ -297,8 +295,7 @@ void CDataMan::TakeStartTime(const std::vector<bool>& corrections)
         return;
     m_bFirstStart = 0;
     const uint32_t t = m_pHard ? m_pHard->GetStartTime() : 0;
-    m_tStart = TAG_AETIME{t, 0};
-    m_tBlock = m_tStart;
+    SetStartAndBlockTime(TAG_AETIME{t, 0}, TAG_AETIME{t, 0});
     // The devices acquire from the start command on, while the start still waits for their
     // confirmations: their reports until now were dropped, and their hits up to the first report
     // after this one (which moves the block time) and each channel's first reports may lie farther

@@ -58,7 +58,7 @@ BOOL CDataMan::AllocStorages(int fastRead)
             return FALSE;
     }
     const size_t cells = size_t(rows) * 2 * channels; // twice the row count reserved
-    const uint32_t serv = m_nServ;
+    const uint32_t serv = uint32_t(GetMaxServ());
     const size_t servCells = size_t(kReplayRows) * 2 * serv;
 
     // Made aside first, so that a failure leaves the present rows in force.
@@ -125,7 +125,7 @@ BOOL CDataMan::AllocChannelStorages()
         return TRUE;
     // The timer table covers every module the hardware manager may name.
     const uint32_t devices = m_pHard ? m_pHard->m_nDevices : 0;
-    m_nTimerModules = std::max<uint32_t>(std::max(m_nModules, devices), 1);
+    m_nTimerModules = std::max<uint32_t>(std::max(GetModuleCount(), devices), 1);
     m_nOscSlotSamples = m_nOscSize / 2;
     if (!MakeArray(m_pStat, n) || !MakeArray(m_pPrevStat, n) || !MakeArray(m_pPendingAvg, n) ||
         !MakeArray(m_pParamSums, n) || !MakeArray(m_pNoiseHist, n) || !MakeArray(m_pAvgTimes, n) ||

@@ -525,13 +525,16 @@ BOOL CDataMan::CopyData(QFile* destination)
 LONG CDataMan::InsertTimeMarker(DWORD number)
 {
     TAG_MARKER_OUT marker{};
-    marker.Time = m_tBlock;
+    // Not under the block lock: an alarm of a block completion that holds it may be waiting for
+    // this thread to insert its marker.
+    const auto [block, start] = BlockAndStartTimes();
+    marker.Time = block;
     marker.dwNumber = number;
     if (!m_bDontWriteData) {
         WriteRecord(&marker, zk::records::REC_MARKER);
         m_bSaved = 0;
     }
-    return LONG(int64_t(marker.Time.nSec) - int64_t(m_tStart.nSec));
+    return LONG(int64_t(marker.Time.nSec) - int64_t(start.nSec));
 }
 
 TAG_MARKER_TEXT CDataMan::MarkerTextRecord(const QString& text, DWORD number)

@@ -136,11 +136,9 @@ CServSetup::CServSetup(CKernel* kernel, QWidget* parent) : QDialog(parent), m_pK
     if (!m_pKernel)
         return;
     // The working copy and the controller list from the data manager and the hardware manager.
-    std::vector<TAGServChannel> records;
     CDataMan* dm = m_pKernel->GetDataManPtr();
-    const int count = dm ? dm->GetMaxServ() : 0;
-    for (int i = 0; i < count; ++i)
-        records.push_back(*dm->GetServRecord(UINT(i)));
+    std::vector<TAGServChannel> records = dm ? dm->CopyServTable() : std::vector<TAGServChannel>();
+    const int count = int(records.size());
     std::vector<std::pair<QString, uint32_t>> list;
     if (CZelkorHard* h = m_pKernel->m_pHard) {
         for (uint32_t i = 1; i <= uint32_t(count) / CServSetupData::kRows; ++i) {
@@ -276,8 +274,7 @@ void CServSetup::OnApply()
     CDataMan* dm = m_pKernel->GetDataManPtr();
     if (!dm)
         return;
-    for (size_t i = 0; i < m_Data.m_Records.size() && i < size_t(dm->GetMaxServ()); ++i)
-        *dm->GetServRecord(UINT(i)) = m_Data.m_Records[i];
+    dm->PutServTable(m_Data.m_Records);
     m_pKernel->D_UpdateShowChannel();
     m_pKernel->D_UpdateColorChannel();
 }
