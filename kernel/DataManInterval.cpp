@@ -94,7 +94,12 @@ bool CDataMan::AutoThreshold(uint32_t channel)
         double sum = 0;
         for (uint32_t i = 0; i < n; ++i)
             sum += history.fLevel[i];
-        const double k = hard->GetChannelKmkV(channel, hard->GetChannelGain(channel));
+        // The channel's record is read under the settings lock: a sheet applied on the window
+        // thread rewrites it meanwhile.
+        const double k = [&] {
+            const auto settings = CChannel::LockSettings();
+            return hard->GetChannelKmkV(channel, hard->GetChannelGain(channel));
+        }();
         history.dwMarker = 0;
         if (!(k > 0))
             return false;

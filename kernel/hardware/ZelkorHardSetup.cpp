@@ -326,7 +326,12 @@ void CZelkorHard::RequestDeviceInfo(uint32_t index, uint32_t awaited, uint16_t i
 
 void CZelkorHard::ChannelModuleInfo(CChannel& ch)
 {
-    TAGChanRecord& r = ch.Rec();
+    // The record is copied under the settings lock: the window thread applies sheets to it
+    // meanwhile. Only the channel's place in the system is read from the copy.
+    const TAGChanRecord r = [&ch] {
+        const auto settings = CChannel::LockSettings();
+        return ch.Rec();
+    }();
     const uint32_t address = zk::hard::ChannelAddress(r);
     m_ModuleReplyEvent.Reset();
     m_nInfoBits = 0;
@@ -490,7 +495,12 @@ void CZelkorHard::SetupDevices()
                 CChannel* ch = m_Channels[i].get();
                 if (!ch || !ch->HasRecords())
                     continue;
-                if (HasModuleFlags(ch->Rec().nModuleFlags, MODFLAGS_EXTENDED))
+                // The window thread applies sheets to the records meanwhile.
+                const uint16_t flags = [ch] {
+                    const auto settings = CChannel::LockSettings();
+                    return ch->Rec().nModuleFlags;
+                }();
+                if (HasModuleFlags(flags, MODFLAGS_EXTENDED))
                     break;
                 ChannelModuleInfo(*ch);
                 if (m_bStopThreads.load())

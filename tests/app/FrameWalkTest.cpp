@@ -403,14 +403,28 @@ protected:
         chooseFile = nullptr;
         chooseFiles = nullptr;
         if (!frame->IsClosed()) {
-            boxes.SetAnswers({IDYES, IDYES});
-            EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
-            if (kernel->GetSystemState() == SYS_PAUSED)
-                Command(cmd::ID_PAUSE);
-            EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
-            if (kernel->GetSystemState() != SYS_STOPPED)
-                Command(cmd::ID_STOP);
-            EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0; })) << qPrintable(Trail() + State());
+            // The system is brought to a standstill: a measurement prepared last (a new one
+            // answered «Да» while another ran) is started by its devices' notice once their set-up
+            // ends, so the measurement's turns are waited for, and what runs then is stopped, until
+            // a while passes with nothing moving.
+            bool still = false;
+            for (int round = 0; round < 5 && !still; ++round) {
+                boxes.SetAnswers({IDYES, IDYES});
+                EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive() && !hard->IsSetupRunning(); }))
+                    << qPrintable(Trail() + State());
+                Pass(1000000);
+                if (kernel->GetSystemState() == SYS_PAUSED)
+                    Command(cmd::ID_PAUSE);
+                EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
+                if (kernel->GetSystemState() != SYS_STOPPED)
+                    Command(cmd::ID_STOP);
+                EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && !hard->IsSetupRunning(); }))
+                    << qPrintable(Trail() + State());
+                Pass(1000000);
+                still = kernel->GetSystemState() == SYS_STOPPED && frame->RunningWorkers() == 0 &&
+                        !hard->IsSetupRunning();
+            }
+            EXPECT_TRUE(still) << qPrintable(Trail() + State());
             // Да to the exit, «Нет» to saving what changed.
             boxes.SetAnswers({IDYES, IDNO, IDNO, IDNO, IDNO});
             Log(QStringLiteral("end: «Выход»"));
