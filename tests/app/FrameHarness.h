@@ -154,6 +154,9 @@ class FrameHarness : public ::testing::Test
 protected:
     static constexpr uint32_t kSeed = 20251214;
 
+    // The frame of the test: a fixture may make one that records what it is told.
+    virtual std::unique_ptr<CMainFrame> MakeFrame(CKernel& k) { return std::make_unique<CMainFrame>(k); }
+
     // prepare, when given, sets up the simulated devices and the configuration's hardware before
     // the configuration is written (the working folder, root, is made by then).
     void SetUpFrame(bool online, const std::function<void(CZelkorHard&)>& prepare = {})
@@ -198,7 +201,7 @@ protected:
         g_nNumSdoFile = 1;
         if (CZELKOR16RApp* app = CZELKOR16RApp::GetApp())
             app->CreateRecentLists();
-        frame = std::make_unique<CMainFrame>(*kernel);
+        frame = MakeFrame(*kernel);
         ASSERT_TRUE(frame->LoadFrame());
         frame->resize(1400, 900);
         frame->show();

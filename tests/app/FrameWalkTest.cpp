@@ -46,6 +46,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QThread>
@@ -59,10 +60,43 @@
 namespace
 {
 
+// The frame of the walk: it tells the walk every channel count it takes from the kernel's notices
+// (the count may rise and fall again between two of the walk's looks).
+class CountingFrame : public CMainFrame
+{
+public:
+    using CMainFrame::CMainFrame;
+    std::function<void(uint32_t)> m_OnCount;
+    void SetMaxChannel(uint32_t count) override
+    {
+        CMainFrame::SetMaxChannel(count);
+        if (m_OnCount)
+            m_OnCount(count);
+    }
+};
+
 class FrameWalk : public FrameHarness
 {
 protected:
     void SetUp() override { SetUpFrame(true); }
+    std::unique_ptr<CMainFrame> MakeFrame(CKernel& k) override
+    {
+        auto f = std::make_unique<CountingFrame>(k);
+        // A count above the one a velocity measurement was kept on by «Да» brings its sensors back:
+        // a later fall below them is asked about anew.
+        f->m_OnCount = [this](uint32_t count) {
+            if (m_KeptVelocity && count > m_nKeptCount)
+                m_KeptVelocity = nullptr;
+        };
+        return f;
+    }
+    // The open velocity measurement's main window: a measurement made anew has a window of its
+    // own, wherever it is allocated.
+    QWidget* VelocityWindow() const
+    {
+        CVelocityMeas* v = frame ? frame->GetVelocityMeas() : nullptr;
+        return v ? dynamic_cast<QWidget*>(v->m_pMainWnd) : nullptr;
+    }
 
     uint32_t Rand(uint32_t n) { return n ? std::uniform_int_distribution<uint32_t>(0, n - 1)(m_Rng) : 0; }
     bool Chance(int percent) { return int(Rand(100)) < percent; }
@@ -301,8 +335,8 @@ protected:
             return;
         Log(QStringLiteral("  channel count %1").arg(count));
         m_nSeenCount = count;
-        if (m_pKeptVelocity && count > m_nKeptCount)
-            m_pKeptVelocity = nullptr;
+        if (m_KeptVelocity && count > m_nKeptCount)
+            m_KeptVelocity = nullptr;
     }
 
     // Every message box goes through the recorder; on the window thread the time may pass first.
@@ -311,11 +345,15 @@ protected:
     int WalkBox(const platform::MessageBoxRequest& r, const platform::MessageBoxHandler& recorder)
     {
         const bool window = OnWindowThread();
+        // The question about a velocity measurement's channels, asked at a count notice (asked at
+        // the opening of a settings file, it is about the file's measurement), and the count it
+        // was asked at.
+        const bool countQuestion = r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS) && !m_bFileChosen;
+        const uint32_t askedAt = kernel->H_GetMaxChannel();
         if (window) {
             WatchCount();
             Log(QStringLiteral("  box «%1»").arg(r.text.left(60).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-            if (r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS) && frame->GetVelocityMeas() &&
-                frame->GetVelocityMeas() == m_pKeptVelocity && kernel->H_GetMaxChannel() == m_nKeptCount)
+            if (countQuestion && VelocityWindow() && VelocityWindow() == m_KeptVelocity && askedAt == m_nKeptCount)
                 ADD_FAILURE() << "the velocity measurement kept by «Да» is asked about its channels again\n"
                               << qPrintable(Trail());
             TimeMayPass(QStringLiteral("in the box"));
@@ -326,9 +364,9 @@ protected:
         Log(QStringLiteral("  answered %1").arg(answer));
         if (answer == IDYES && r.text == zk::LoadString(ids::IDS_ASK_NEW_MEAS))
             ++m_nAutoStarts; // the next measurement starts once the devices are ready
-        if (answer == IDYES && r.text == zk::LoadString(clbrun::IDS_MISSING_CHANNELS)) {
-            m_pKeptVelocity = frame->GetVelocityMeas();
-            m_nKeptCount = kernel->H_GetMaxChannel();
+        if (answer == IDYES && countQuestion) {
+            m_KeptVelocity = VelocityWindow();
+            m_nKeptCount = askedAt;
         }
         return answer;
     }
@@ -487,8 +525,9 @@ protected:
     uint32_t m_nLimitsSeen = 0;
     bool m_bBusyFound = false, m_bStartFound = false; // reported once
     // The velocity measurement kept by «Да» to the question about its channels, at that count.
-    CVelocityMeas* m_pKeptVelocity = nullptr;
+    QPointer<QWidget> m_KeptVelocity;
     uint32_t m_nKeptCount = 0;
+    bool m_bFileChosen = false; // the step's file prompt chose a settings file to open
     uint32_t m_nSeenCount = 0; // the channel count at the walk's last look
 };
 
@@ -571,8 +610,10 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
         // Settings opened anew (a velocity measurement's among them) may ask about their channels
         // again; a configuration or a measurement's file changes nothing of them.
         if (!files.isEmpty() && ext != QLatin1String("cfg") && ext != QLatin1String("zkd") &&
-            ext != QLatin1String("osc"))
-            m_pKeptVelocity = nullptr;
+            ext != QLatin1String("osc")) {
+            m_KeptVelocity = nullptr;
+            m_bFileChosen = true;
+        }
         return files.isEmpty() ? QString() : files[int(Rand(uint32_t(files.size())))];
     };
     chooseFiles = [this](const QString& ext) {
@@ -618,6 +659,7 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
     deviceTime.start(5);
 
     for (int step = 0; step < steps && !frame->IsClosed(); ++step) {
+        m_bFileChosen = false;
         m_bActing = false;
         Look();
         // Each box of this step gets a chosen answer first, then the recorder's default.
