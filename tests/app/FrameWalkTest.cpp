@@ -568,7 +568,7 @@ TEST_P(FrameWalkTurnsSeed, NeitherCrashesNorLeavesABoxUnanswered)
     Walk(GetParam(), true);
 }
 
-// The walk of the turns takes up to a minute a seed: a few of them run here.
+// The walk of the turns takes up to a minute a seed: those that found a fault run here.
 INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                          testing::Values(
                              // The channel-count question of a velocity measurement kept by «Да»
@@ -576,7 +576,28 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              1106u,
                              // A new measurement prepared in its dialog during an automatic
                              // restart's set-up started by itself, without «Старт».
-                             1130u));
+                             1130u,
+                             // Two hit limits within a second: the stop's mark replaced the
+                             // limit's before the walk looked, and the restart looked like a start
+                             // nobody asked for.
+                             20196u,
+                             // The walk's «Выход» met a measurement its devices' notice started
+                             // once their set-up had ended.
+                             22264u,
+                             // The question asked of a velocity file being opened was taken for the
+                             // open measurement's channel-count question.
+                             22315u,
+                             // Under ThreadSanitizer: a command record read the channel's settings
+                             // beside the profiles dialog.
+                             31003u,
+                             // A time marker read the block and start times beside the start.
+                             31011u,
+                             // The service-channel sheet read the table a device set-up remade.
+                             31012u,
+                             // The automatic thresholds read a channel's record beside a sheet.
+                             31080u,
+                             // The set-up read the channels' module flags beside a sheet.
+                             31095u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
@@ -646,10 +667,11 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
     if (!turns)
         excluded.insert(cmd::ID_APP_EXIT);
 
-    // The devices' time runs by itself while the frame waits for them: a step's action that waits
-    // in the window thread, with no window of its own open, for the devices' work (a set-up after
-    // «Перезапуск» before a settings file is opened) or for a worker that waits for them, has the
-    // clock moved meanwhile, as it moves in the program. The clock stands in the walk's own
+    // The devices' time runs by itself while the frame waits for them: a step's action, or the
+    // serving of the messages after it, that waits in the window thread, with no window of its own
+    // open, for the devices' work (a set-up after «Перезапуск» before a settings file is opened)
+    // or for a worker that waits for them, has the clock moved meanwhile, as it moves in the
+    // program. The clock stands in the walk's own
     // answers to modal windows, which let the time pass by seed.
     QTimer deviceTime;
     QObject::connect(&deviceTime, &QTimer::timeout, [this] {
@@ -784,7 +806,12 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
             Log(QStringLiteral("the frame is closed"));
             break;
         }
+        // The messages left are served as the program's loop serves them: one that waits there
+        // for the devices' work (a worker's request to put a data file's channels back while a
+        // set-up runs) has their clock moving meanwhile.
+        m_bActing = true;
         Idle();
+        m_bActing = false;
         Look();
         ASSERT_EQ(watcher.unanswered, 0) << qPrintable(Trail());
         if (HasFatalFailure())
