@@ -61,9 +61,13 @@ bool CGenChanSetupMod::Init(const CHardDialogs::SChannelSheet& io, bool profile,
     double reference = 1000.0;
     QStringList names;
     if (m_pHard) {
-        for (size_t c = 0; c < io.records.size(); ++c)
-            if (const CChannel* ch = m_pHard->GetChannel(int64_t(c)))
-                caps[c] = ch->m_Caps;
+        {
+            // The module reports rewrite the capability blocks on the data reader's thread.
+            const auto settings = CChannel::LockSettings();
+            for (size_t c = 0; c < io.records.size(); ++c)
+                if (const CChannel* ch = m_pHard->GetChannel(int64_t(c)))
+                    caps[c] = ch->m_Caps;
+        }
         reference = double(m_pHard->m_General.nDin);
         for (int i = 0; i < 4; ++i)
             names << CopyAnsiToWide(m_pHard->m_General.szParName[i], int(sizeof m_pHard->m_General.szParName[i]));
