@@ -23,8 +23,10 @@ uint32_t CVelocityKernelEnv::BlockHits(uint32_t channel, const TAG_EV_DATA_OUT**
 
 void CVelocityKernelEnv::SetVelChannels(uint16_t nearChan, uint16_t farChan)
 {
-    m_Kernel.m_nVelChannel[0] = nearChan;
-    m_Kernel.m_nVelChannel[1] = farChan;
+    // A block completion reads the channels under the block lock, and may be waiting for this
+    // thread meanwhile (the start's notice to the windows): they are stored atomically instead.
+    std::atomic_ref<WORD>(m_Kernel.m_nVelChannel[0]).store(nearChan);
+    std::atomic_ref<WORD>(m_Kernel.m_nVelChannel[1]).store(farChan);
 }
 
 void CVelocityKernelEnv::VelTimes(TAG_AETIME* nearTime, TAG_AETIME* farTime)

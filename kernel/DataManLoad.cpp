@@ -1493,7 +1493,7 @@ BOOL CDataMan::LoadOsc(QFile* file, uint64_t position, UINT size, int openConfig
 
     // 7. Velocity measurement: the arrival time at the near or far sensor.
     for (int s = 0; s < 2; ++s) {
-        if (frame.nChannel != k.m_nVelChannel[s])
+        if (frame.nChannel != std::atomic_ref<WORD>(k.m_nVelChannel[s]).load())
             continue;
         TAG_AETIME t = frame.Time;
         if (frame.bPretrigOff == 0 && frame.nRate != 0)

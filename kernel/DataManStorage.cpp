@@ -481,7 +481,8 @@ void CDataMan::SendBlockOscillograms()
         // Velocity measurement: the arrival time at the near or far sensor, the pretrigger added
         // unless it is off.
         for (int k = 0; k < 2; ++k) {
-            if (c != m_pKernel->m_nVelChannel[k])
+            // Set on the window thread (see CVelocityKernelEnv::SetVelChannels).
+            if (c != std::atomic_ref<WORD>(m_pKernel->m_nVelChannel[k]).load())
                 continue;
             TAG_AETIME t = frame.Time;
             if (frame.bPretrigOff == 0 && frame.nRate != 0)
