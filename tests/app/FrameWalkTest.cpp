@@ -597,7 +597,10 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              // The automatic thresholds read a channel's record beside a sheet.
                              31080u,
                              // The set-up read the channels' module flags beside a sheet.
-                             31095u));
+                             31095u,
+                             // A block completion read the velocity sensors' channels beside a
+                             // new velocity measurement.
+                             34090u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
