@@ -442,19 +442,22 @@ protected:
         chooseFiles = nullptr;
         if (!frame->IsClosed()) {
             // The system is brought to a standstill: a measurement prepared last (a new one
-            // answered «Да» while another ran) is started by its devices' notice once their set-up
-            // ends, so the measurement's turns are waited for, and what runs then is stopped, until
-            // a while passes with nothing moving.
+            // answered «Да» while another ran, or an automatic restart) is started by its devices'
+            // notice once their set-up ends, so the measurement's turns are waited for, and what
+            // runs then is stopped at once (the operator's stop ends the automatic restarts too),
+            // until a while passes with nothing moving.
             bool still = false;
-            for (int round = 0; round < 5 && !still; ++round) {
+            for (int round = 0; round < 8 && !still; ++round) {
                 boxes.SetAnswers({IDYES, IDYES});
-                EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive() && !hard->IsSetupRunning(); }))
-                    << qPrintable(Trail() + State());
-                Pass(1000000);
-                if (kernel->GetSystemState() == SYS_PAUSED)
-                    Command(cmd::ID_PAUSE);
-                EXPECT_TRUE(Run([&] { return !frame->MeasWorkerActive(); })) << qPrintable(Trail() + State());
-                if (kernel->GetSystemState() != SYS_STOPPED)
+                // A measurement prepared and not started yet starts within a few seconds; a
+                // running or paused one is stopped at once, whatever worker runs (the stop waits
+                // its turn).
+                Run([&] {
+                    const UINT state = kernel->GetSystemState();
+                    return state == SYS_RUNNING || state == SYS_PAUSED;
+                }, 20000, 3000000);
+                frame->UpdateCommandStates();
+                if (Enabled(cmd::ID_STOP))
                     Command(cmd::ID_STOP);
                 EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && !hard->IsSetupRunning(); }))
                     << qPrintable(Trail() + State());
