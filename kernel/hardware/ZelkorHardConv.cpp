@@ -322,6 +322,8 @@ double CZelkorHard::OscBase(const CChannel* ch) const
 
 bool CZelkorHard::HasEnergyCorrection(int64_t channel) const
 {
+    // The module reports rewrite the channel's kind and firmware on the data reader's thread.
+    const auto settings = CChannel::LockSettings();
     return EnergyCorrection(Chan(channel));
 }
 

@@ -570,7 +570,13 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
         if (replied)
             return; // the record handler that delivered the last confirmation signals completion
 
-        QString text = hard->GetModuleInfoText(this, type == 10 ? 3 : 2, 0);
+        // The module's words, read under the settings lock: the window thread applies sheets and
+        // profiles to the record meanwhile.
+        const auto moduleText = [&](int kind) {
+            const auto settings = LockSettings();
+            return hard->GetModuleInfoText(this, kind, 0);
+        };
+        QString text = moduleText(type == 10 ? 3 : 2);
         if (type != 10)
             text += QString::fromUtf8(" принято: %1, повторов: %2.").arg(int32_t(m_nConfirmed.load())).arg(m_nRetry.load());
         if (m_nRetry > int32_t(hard->GetCmdAttempts()) || IsFailed()) {
@@ -582,7 +588,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
             m_nFilterBank = 0;
             m_bBankReload = 0;
             if (type == 11) {
-                text = hard->GetModuleInfoText(this, 7, 0);
+                text = moduleText(7);
                 const auto settings = LockSettings();
                 const TAGChanRecord& cur = Rec();
                 text += QString::asprintf(" <%d %d %d>", int(cur.nHighPass), int(cur.Osc[0].nBaseRate),
@@ -595,7 +601,7 @@ void CChannel::CommandThreadProc(int32_t type, int32_t a, int32_t b, uint32_t ro
                 }
                 if (kernel)
                     kernel->N_UpdateViewBar();
-                text = hard->GetModuleInfoText(this, 9, 0);
+                text = moduleText(9);
             }
             hard->SetChannelEvent(text, index, 1, 0, type != 9 && type != 10, round);
             return;
