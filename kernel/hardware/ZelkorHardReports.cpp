@@ -325,9 +325,11 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
     TAGChanRecord& cur = ch.Rec();
     const uint16_t mode = w[5] & 0xC000;
     QString text;
+    uint32_t chanOnDevice = 0; // the module's channel number, taken with the record's lock
     {
-        // The window thread reads the system type and the flags meanwhile.
+        // The window thread reads the system type and the flags, and applies sheets, meanwhile.
         const auto settings = CChannel::LockSettings();
+        chanOnDevice = cur.nChanOnDevice;
         ch.m_nFirmware = w[1];
         cur.nFirmware = w[1];
         cur.nModuleFlags = w[6];
@@ -381,7 +383,7 @@ void CZelkorHard::OnChannelHeader(CChannel& ch, uint32_t index, uint32_t input, 
     auto request = [&](uint32_t item) {
         ++ch.m_nCmdTotal[0];
         ++ch.m_nCmdCycle[0];
-        SendModuleCommandShort(uint16_t(input), uint16_t(address), cur.nChanOnDevice, uint16_t(item));
+        SendModuleCommandShort(uint16_t(input), uint16_t(address), uint16_t(chanOnDevice), uint16_t(item));
     };
     for (uint32_t k = 1; k <= items; ++k)
         request(k);
