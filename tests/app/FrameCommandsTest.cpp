@@ -1302,6 +1302,7 @@ TEST_F(FrameOnline, ChannelSetUpWaitsForTheCalibrationAndRecoloursTheLocationWin
         if (QString::fromLatin1(w->metaObject()->className()) != QStringLiteral("CGenChanSetupMod"))
             return false;
         ++sheets;
+        Shot(w, QStringLiteral("channel-sheet-%1").arg(sheets));
         // The operator gives channel 0 another colour.
         for (uint32_t p = 0; p < hard->GetChannel(0)->GetProfileCount(); ++p)
             hard->GetChannel(0)->Rec(p).crColor = colour;
