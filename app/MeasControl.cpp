@@ -547,8 +547,10 @@ bool CMeasControl::StopAtTurn(bool byOperator)
     const bool pending = RestartPending();
     // The restarts asked for before the operator's stop end with it: the kernel's request still in
     // line, and the start of the one prepared (its turn, or the kernel's notice, finds it ended).
-    if (byOperator)
+    if (byOperator) {
+        m_nStartStoppedByOperator = m_nStarts.load();
         ++m_nStopEpoch;
+    }
     const bool started = (m_pDataFile && m_bDataStarted) || (m_pSdoFile && m_bSdoStarted);
     // A measurement prepared in the dialog and not started waits for its start: a stop meant for
     // an earlier one leaves it.
@@ -565,8 +567,12 @@ bool CMeasControl::StopAtTurn(bool byOperator)
 void CMeasControl::StartNewMeasWorker(int autoFlag)
 {
     // The kernel's repeat of a measurement that reached its limit: an operator's stop that runs
-    // before its turn ends it.
+    // before its turn ends it, and so does one whose turn came while this notice waited to be
+    // served (the limit reached as the operator stopped).
     const int64_t epoch = m_nStopEpoch.load();
+    const int64_t start = m_nStarts.load();
+    if (m_nStartStoppedByOperator.load() == start)
+        return;
     QueueNewMeas([this, autoFlag, epoch] {
         if (m_nStopEpoch.load() == epoch)
             DoNewMeas(autoFlag);
@@ -940,6 +946,7 @@ void CMeasControl::DoStartSystem()
     IMeasKernel& k = *m_pMeasKernel;
     const QString running = TitleOnUi(&CMeasControl::m_strBaseTitle) + zk::LoadString(ids::IDS_RUNNING);
     RunOnUi([this] { WriteSystemInfo(); });
+    ++m_nStarts;
     k.H_StartSystem();
 
     const uint32_t startTime = uint32_t(k.H_GetStartTime());

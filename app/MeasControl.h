@@ -421,6 +421,11 @@ private:
     static constexpr int64_t RESTART_REPLACED = -2;
     std::atomic<int64_t> m_nStopEpoch{0};
     std::atomic<int64_t> m_nRestartEpoch{-1};
+    // The measurements started (counted before the kernel's start, so that a limit's notice finds
+    // its own measurement counted), and the count when the operator's stop last ran: the kernel's
+    // notice of a limit reached by the measurement the operator has stopped since restarts nothing.
+    std::atomic<int64_t> m_nStarts{0};
+    std::atomic<int64_t> m_nStartStoppedByOperator{-1};
     // The heads of the open files are written: their measurement has started (the line's thread's).
     bool m_bDataStarted = false;
     bool m_bSdoStarted = false;

@@ -457,7 +457,13 @@ protected:
                     return state == SYS_RUNNING || state == SYS_PAUSED;
                 }, 20000, 3000000);
                 frame->UpdateCommandStates();
-                if (Enabled(cmd::ID_STOP))
+                const bool stop = Enabled(cmd::ID_STOP);
+                Log(QStringLiteral("end round %1: state %2, workers %3%4")
+                        .arg(round)
+                        .arg(kernel->GetSystemState())
+                        .arg(frame->RunningWorkers())
+                        .arg(stop ? QStringLiteral(", «Стоп»") : QString()));
+                if (stop)
                     Command(cmd::ID_STOP);
                 EXPECT_TRUE(Run([&] { return frame->RunningWorkers() == 0 && !hard->IsSetupRunning(); }))
                     << qPrintable(Trail() + State());

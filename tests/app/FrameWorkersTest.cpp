@@ -468,6 +468,38 @@ TEST_F(OperatorTurns, AQuestionAnsweredAcrossTheAutomaticRestartTakesEffectAtIts
     EXPECT_EQ(watcher.unanswered, 0);
 }
 
+// The limit reached as the operator stops: the kernel's notice of it, posted before the stop, is
+// served only once the stop's turn has run. The operator's stop ends the automatic restart too:
+// nothing starts again and no next file is made; the stopped measurement's file is whole.
+TEST_F(OperatorTurns, TheLimitsNoticeServedAfterTheOperatorsStopRestartsNothing)
+{
+    AnswerMinute();
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    Pass(1000000);
+    ASSERT_TRUE(Stop());
+    kernel->N_RepeatSystem(1); // the minute's limit
+    Pass(2000000);
+    ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+    Pass(2000000);
+    EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+    EXPECT_EQ(frame->m_pDataFile, nullptr);
+    EXPECT_FALSE(QFile::exists(DataFile(2)));
+    EXPECT_TRUE(Complete(DataFile(1)));
+    EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+    // A measurement started again restarts at its own limit.
+    ASSERT_TRUE(Prepare());
+    ASSERT_TRUE(Start());
+    const QString first = frame->m_pDataFile ? frame->m_pDataFile->fileName() : QString();
+    ASSERT_TRUE(RunNeverIdlyBusy([&] {
+        return frame->RunningWorkers() == 0 && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+               frame->m_pDataFile->fileName() != first;
+    }));
+    ASSERT_TRUE(Stop());
+    EXPECT_EQ(+ReadMeasFile(first, true).rec.dwStopReason, STOP_BY_TIME);
+    EXPECT_EQ(watcher.unanswered, 0);
+}
+
 // Стоп chosen while a pause waits for a channel that no longer answers: asked at once, and the
 // measurement ends stopped once the pause's round is over, without a second press.
 TEST_F(OperatorTurns, StopChosenWhileAPauseWaitsForASilentChannelStopsAfterItsRound)
