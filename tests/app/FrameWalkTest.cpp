@@ -609,7 +609,11 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              31095u,
                              // A block completion read the velocity sensors' channels beside a
                              // new velocity measurement.
-                             34090u));
+                             34090u,
+                             // A measurement reaching its limit of 23 hits as soon as it ran: the
+                             // limit's notice, served after the end's stop, restarted it each
+                             // round, and «Выход» met it running.
+                             36082u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
