@@ -650,227 +650,6 @@ TEST_F(FrameWorkers, ProfilesChangedWhileTheStartRunsLeaveTheFileWhole)
 namespace
 {
 
-// A modal window the operator keeps open: a dialog (its widget) or a message box (its request, and
-// the answer given to it).
-struct HeldWindow {
-    QWidget* dialog = nullptr;
-    const platform::MessageBoxRequest* box = nullptr;
-    int result = IDNO;
-};
-
-} // namespace
-
-// A window the operator keeps open while the frame serves a notice in its loop (the end of a
-// device set-up with the devices' start notice, the blocks of a running measurement with their
-// alarms), then answers: the answer is carried out on what stands then. Each row brings a new frame
-// to its state, opens the window as the operator does, serves what comes meanwhile, answers and
-// checks what stands after.
-TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer)
-{
-    const char* const newMeasText = "Вы действительно хотите завершить сбор данных и запустить новое измерение?";
-    const char* const stopText = "Вы действительно хотите завершить сбор данных?";
-    const char* const restartText = "Вы действительно хотите перезапустить комплекс?";
-    struct Row {
-        const char* name;
-        const char* window;                      // the dialog's class, or the question's text
-        std::function<bool()> bring;             // the frame brought to the state
-        std::function<void()> open;              // the operator opens the window
-        std::function<bool()> served;            // what the frame serves while it is open
-        std::function<void(HeldWindow&)> answer; // the operator's answer
-        std::function<void()> check;             // what stands after
-    };
-
-    // A one-minute measurement with «Автоматически перезапускать» reaches its limit: the restart's
-    // worker has closed #01, made #02 and asked the devices to log in again for it, which they do.
-    const auto restartSetsUp = [this] {
-        AnswerMinute();
-        if (!Prepare() || !Start())
-            return false;
-        return RunNeverIdlyBusy([&] {
-            return frame->RunningWorkers() == 0 && QFile::exists(DataFile(2)) && !hard->m_bDevicesPrepared &&
-                   Enabled(cmd::ID_NEW_MEAS);
-        });
-    };
-    // The set-up's end: the devices are ready, and their notice for the restart has been served.
-    const auto setUpEnds = [this] {
-        const bool ended = Run([&] { return hard->m_bDevicesPrepared && !hard->IsSetupRunning(); });
-        Pass(200000);
-        return ended;
-    };
-    // The new-measurement dialog answered OK with the operator's values (an hour's limit).
-    const auto okMeas = [this](HeldWindow& w) {
-        auto* meas = qobject_cast<CMeasSumm*>(w.dialog);
-        EXPECT_NE(meas, nullptr);
-        if (meas)
-            AnswerMeas(meas);
-    };
-    // The operator's measurement, prepared in #02 in place of the restart's (whose empty #02 went),
-    // waits for Старт: nothing starts it on its own, even once the devices have reported back;
-    // started, it records.
-    const auto preparedWaitsForStart = [this] {
-        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
-        Pass(2000000);
-        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
-        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
-        EXPECT_TRUE(Enabled(cmd::ID_START));
-        EXPECT_TRUE(Complete(DataFile(1)));
-        EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_TIME);
-        EXPECT_TRUE(QFile::exists(DataFile(2)));
-        EXPECT_EQ(QFileInfo(DataFile(2)).size(), 0);
-        EXPECT_FALSE(QFile::exists(DataFile(3)));
-        ASSERT_TRUE(Start());
-        Pass(1500000);
-        ASSERT_TRUE(Stop());
-        EXPECT_TRUE(Complete(DataFile(2)));
-        const MeasFile f = ReadMeasFile(DataFile(2), true);
-        EXPECT_EQ(+f.rec.dwMeasHours, 1u);
-        EXPECT_FALSE(QFile::exists(DataFile(3)));
-    };
-    // The command asked on the running system waits behind the oscillograph's stop, the measurement
-    // running on; once the channel answers again, it runs at its turn.
-    const auto waitsBehindTheOscStop = [this] {
-        EXPECT_EQ(frame->RunningWorkers(), 2);
-        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
-        EXPECT_TRUE(SilenceChannel1(false));
-    };
-
-    const Row rows[] = {
-        // «Новое измерение» chosen while the restart's devices log in again: the dialog is open
-        // when they are ready and their start notice is served; OK then.
-        {"NewMeasurementDialogAcrossTheRestartsSetUp", "CMeasSumm", restartSetsUp,
-         [this] { Command(cmd::ID_NEW_MEAS); }, setUpEnds, okMeas, preparedWaitsForStart},
-        // The same dialog answered OK at once: the devices' notice comes after it.
-        {"NewMeasurementDialogBeforeTheRestartsSetUpEnds", "CMeasSumm", restartSetsUp,
-         [this] { Command(cmd::ID_NEW_MEAS); }, [] { return true; }, okMeas, preparedWaitsForStart},
-        // «Стоп» answered while the oscillograph's stop waits for a silent module: the stop waits
-        // its turn, and the measurement keeps its clock and the alarms of the blocks that come.
-        {"StopWaitingItsTurnKeepsTheClockAndTheAlarms", stopText,
-         [this] { return MakeBlockAlarm() && OscStopWaitsWhileMeasuring(); }, [this] { Command(cmd::ID_STOP); },
-         [this] {
-             const qsizetype markers = frame->m_arrMarkerText.size();
-             Pass(2000000);
-             return frame->m_arrMarkerText.size() > markers;
-         },
-         [](HeldWindow& w) { w.result = IDYES; },
-         [this] {
-             EXPECT_EQ(frame->RunningWorkers(), 2);
-             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
-             EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
-             EXPECT_FALSE(Enabled(cmd::ID_STOP));
-             EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
-             // A tick of the one-second timer shows the clock; the blocks that come raise their
-             // alarms.
-             frame->m_nCurTime = 0;
-             SendMessage(frame->GetSafeHwnd(), WM_TIMER, FRAME_TIMER_ID, 0);
-             EXPECT_NE(frame->m_nCurTime, 0u);
-             const qsizetype markers = frame->m_arrMarkerText.size();
-             Pass(2000000);
-             EXPECT_GT(frame->m_arrMarkerText.size(), markers);
-             EXPECT_EQ(frame->RunningWorkers(), 2);
-             // At its turn the stop ends the measurement.
-             EXPECT_TRUE(SilenceChannel1(false));
-             ASSERT_TRUE(RunNeverIdlyBusy([&] { return frame->RunningWorkers() == 0; }));
-             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
-             EXPECT_TRUE(Closed(DataFile(1)));
-             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
-             EXPECT_FALSE(QFile::exists(DataFile(2)));
-         }},
-        // «Новое измерение» chosen from the menu while the oscillograph's stop waits: asked at once,
-        // answered Да while blocks come; at its turn it ends #01 and the next measurement runs.
-        {"NewMeasurementAskedWhileAWorkerRuns", newMeasText, [this] { return OscStopWaitsWhileMeasuring(); },
-         [this] { Command(cmd::ID_NEW_MEAS); }, [this] { Pass(1000000); return true; },
-         [](HeldWindow& w) { w.result = IDYES; },
-         [this, waitsBehindTheOscStop] {
-             waitsBehindTheOscStop();
-             ASSERT_TRUE(RunNeverIdlyBusy([&] {
-                 return Settled() && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
-                        frame->m_pDataFile->fileName() == DataFile(2);
-             }));
-             EXPECT_TRUE(Closed(DataFile(1)));
-             Pass(1000000);
-             ASSERT_TRUE(Stop());
-             EXPECT_TRUE(Complete(DataFile(2)));
-             EXPECT_FALSE(QFile::exists(DataFile(3)));
-         }},
-        // «Перезапуск» by its hot key while the oscillograph's stop waits: asked at once, answered
-        // Да; at its turn it ends #01 and logs the devices in again, and the system stands stopped.
-        {"RestartByItsHotKeyWhileAWorkerRuns", restartText, [this] { return OscStopWaitsWhileMeasuring(); },
-         [this] { frame->OnHotKey(cmd::ID_RESTART); }, [this] { Pass(1000000); return true; },
-         [](HeldWindow& w) { w.result = IDYES; },
-         [this, waitsBehindTheOscStop] {
-             waitsBehindTheOscStop();
-             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
-             Pass(2000000);
-             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
-             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
-             EXPECT_TRUE(Closed(DataFile(1)));
-             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
-             EXPECT_FALSE(QFile::exists(DataFile(2)));
-             EXPECT_EQ(frame->m_pDataFile, nullptr);
-             EXPECT_FALSE(Enabled(cmd::ID_START));
-             EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
-         }},
-    };
-
-    bool first = true;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (!first)
-            FreshFrame();
-        first = false;
-        ASSERT_TRUE(frame && kernel) << "the frame did not come up";
-        if (!row.bring()) {
-            ADD_FAILURE() << "the state was not reached";
-            continue;
-        }
-
-        // The window is held at its first showing: what the row serves runs in its loop, then the
-        // row's answer.
-        bool held = false, served = false;
-        const auto hold = [&](HeldWindow& w) {
-            held = true;
-            served = row.served();
-            row.answer(w);
-        };
-        const QString window = QString::fromUtf8(row.window);
-        const platform::MessageBoxHandler recorder = platform::SetMessageBoxHandler({});
-        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
-            if (held || r.text != window)
-                return recorder(r);
-            HeldWindow w;
-            w.box = &r;
-            hold(w);
-            return w.result;
-        });
-        const std::function<bool(QWidget*)> before = answer;
-        answer = [&](QWidget* w) {
-            if (!held && QString::fromLatin1(w->metaObject()->className()) == window) {
-                HeldWindow h;
-                h.dialog = w;
-                hold(h);
-                return true;
-            }
-            return before && before(w);
-        };
-        row.open();
-        const bool opened = Run([&] { return held; }, 20000, 60000000);
-        platform::SetMessageBoxHandler(recorder);
-        answer = before;
-        if (!opened) {
-            ADD_FAILURE() << "the window did not open";
-            continue;
-        }
-        EXPECT_TRUE(served);
-        row.check();
-        EXPECT_EQ(frame->RunningWorkers(), 0);
-        ExpectEveryFileReadable();
-        EXPECT_EQ(watcher.unanswered, 0);
-    }
-}
-
-namespace
-{
-
 // A window of the frame held open while the frame serves a notice in its loop, then answered: the
 // frame brought to the state, the window opened (a dialog the watcher meets, a question, or the
 // first file prompt), what is served while it is open, the answer (a dialog is answered by it; a
@@ -890,8 +669,17 @@ struct SHeldWindow {
 
 } // namespace
 
-// The frame's own windows held open while the frame serves a notice, then answered, each acting on
-// what stands at the answer:
+// A window the operator keeps open while the frame serves a notice in its loop (the end of a
+// device set-up with the devices' start notice, the count notice, a limit, an automatic restart, the
+// blocks of a running measurement with their alarms), then answers: the answer is carried out on
+// what stands then. Each row brings a new frame on a new system to its state, opens the window as
+// the operator does, serves what comes meanwhile, answers and checks what stands after:
+// - «Новое измерение» chosen while an automatic restart's devices log in again, its dialog answered
+//   OK across their start notice or before it: the operator's measurement replaces the restart's
+//   and waits for «Старт»;
+// - «Стоп» asked while another worker runs waits its turn, the clock and the block alarms going on;
+// - «Новое измерение» and «Перезапуск» (by its hot key) asked while a worker runs are carried out
+//   at their turn;
 // - «Печать...» whose set-up is open when the channel-count notice at the end of a new measurement's
 //   set-up closes a location or a velocity measurement (their windows deleted) prints the windows
 //   still there and names those it could not print;
@@ -907,7 +695,7 @@ struct SHeldWindow {
 // - a stored-data view, a data or oscillogram export or a recovery whose file prompt is answered
 //   after the restart's devices have logged in and the next measurement runs does nothing and says
 //   why.
-TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer_Frame)
+TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer)
 {
     const QString pdf = root + QStringLiteral("out.pdf");
     const QString missingLocation = zk::LoadString(zk::locstr::MISSING_CHANNELS);
@@ -1041,8 +829,9 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         return frame->m_arrMarkerText;
     };
     const auto stopAndReadBack = [&](const QStringList& first, int files) {
-        if (kernel->GetSystemState() != SYS_STOPPED)
+        if (kernel->GetSystemState() != SYS_STOPPED) {
             ASSERT_TRUE(Stop());
+        }
         ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
         for (int n = 1; n <= files; ++n)
             EXPECT_TRUE(Complete(DataFile(n))) << n;
@@ -1082,7 +871,149 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
     // The record of a stored data file.
     const auto recordOf = [](const QString& path) { return ReadMeasFile(path, true).rec; };
 
+    // A one-minute measurement with «Автоматически перезапускать» reaches its limit: the restart's
+    // worker has closed #01, made #02 and asked the devices to log in again for it, which they do.
+    const auto restartSetsUp = [&] {
+        minute(true, 0);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(RunNeverIdlyBusy([&] {
+            return frame->RunningWorkers() == 0 && QFile::exists(DataFile(2)) && !hard->m_bDevicesPrepared &&
+                   Enabled(cmd::ID_NEW_MEAS);
+        }));
+    };
+    // The set-up's end: the devices are ready, and their notice for the restart has been served.
+    const auto setUpEnds = [&] {
+        EXPECT_TRUE(Run([&] { return hard->m_bDevicesPrepared && !hard->IsSetupRunning(); }));
+        Pass(200000);
+    };
+    const auto isMeasDialog = [](QWidget* w) { return qobject_cast<CMeasSumm*>(w) != nullptr; };
+    // The new-measurement dialog answered OK with the operator's values (an hour's limit).
+    const auto okMeas = [&](QWidget* w) {
+        AnswerMeas(qobject_cast<CMeasSumm*>(w));
+        return IDOK;
+    };
+    // The operator's measurement, prepared in #02 in place of the restart's (whose empty #02 went),
+    // waits for Старт: nothing starts it on its own, even once the devices have reported back;
+    // started, it records.
+    const auto preparedWaitsForStart = [&] {
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        Pass(2000000);
+        ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+        EXPECT_TRUE(Enabled(cmd::ID_START));
+        EXPECT_TRUE(Complete(DataFile(1)));
+        EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_TIME);
+        EXPECT_TRUE(QFile::exists(DataFile(2)));
+        EXPECT_EQ(QFileInfo(DataFile(2)).size(), 0);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+        ASSERT_TRUE(Start());
+        Pass(1500000);
+        ASSERT_TRUE(Stop());
+        EXPECT_TRUE(Complete(DataFile(2)));
+        const MeasFile f = ReadMeasFile(DataFile(2), true);
+        EXPECT_EQ(+f.rec.dwMeasHours, 1u);
+        EXPECT_FALSE(QFile::exists(DataFile(3)));
+        EXPECT_EQ(frame->RunningWorkers(), 0);
+        ExpectEveryFileReadable();
+    };
+    const auto oscStopWaits = [&] { ASSERT_TRUE(OscStopWaitsWhileMeasuring()); };
+    // The command asked on the running system waits behind the oscillograph's stop, the measurement
+    // running on; once the channel answers again, it runs at its turn.
+    const auto waitsBehindTheOscStop = [&] {
+        EXPECT_EQ(frame->RunningWorkers(), 2);
+        EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+        EXPECT_TRUE(SilenceChannel1(false));
+    };
+    const auto yes = [](QWidget*) { return IDYES; };
+    const QString askStop = QStringLiteral("Вы действительно хотите завершить сбор данных?");
+    const QString askNewMeas =
+        QStringLiteral("Вы действительно хотите завершить сбор данных и запустить новое измерение?");
+    const QString askRestart = QStringLiteral("Вы действительно хотите перезапустить комплекс?");
+
     const SHeldWindow rows[] = {
+        // «Новое измерение» chosen while the restart's devices log in again: the dialog is open
+        // when they are ready and their start notice is served; OK then.
+        {"NewMeasurementDialogAcrossTheRestartsSetUp", restartSetsUp, isMeasDialog, {},
+         [&] { Command(cmd::ID_NEW_MEAS); }, setUpEnds, okMeas, preparedWaitsForStart},
+        // The same dialog answered OK at once: the devices' notice comes after it.
+        {"NewMeasurementDialogBeforeTheRestartsSetUpEnds", restartSetsUp, isMeasDialog, {},
+         [&] { Command(cmd::ID_NEW_MEAS); }, [] {}, okMeas, preparedWaitsForStart},
+        // «Стоп» answered while the oscillograph's stop waits for a silent module: the stop waits
+        // its turn, and the measurement keeps its clock and the alarms of the blocks that come.
+        {"StopWaitingItsTurnKeepsTheClockAndTheAlarms",
+         [&] {
+             ASSERT_TRUE(MakeBlockAlarm());
+             oscStopWaits();
+         },
+         nullptr, askStop, [&] { Command(cmd::ID_STOP); },
+         [&] {
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             EXPECT_GT(frame->m_arrMarkerText.size(), markers);
+         },
+         yes,
+         [&] {
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_RUNNING));
+             EXPECT_EQ(frame->CommandState(), UINT(SYS_BUSY));
+             EXPECT_FALSE(Enabled(cmd::ID_STOP));
+             EXPECT_FALSE(Enabled(cmd::ID_PAUSE));
+             // A tick of the one-second timer shows the clock; the blocks that come raise their
+             // alarms.
+             frame->m_nCurTime = 0;
+             SendMessage(frame->GetSafeHwnd(), WM_TIMER, FRAME_TIMER_ID, 0);
+             EXPECT_NE(frame->m_nCurTime, 0u);
+             const qsizetype markers = frame->m_arrMarkerText.size();
+             Pass(2000000);
+             EXPECT_GT(frame->m_arrMarkerText.size(), markers);
+             EXPECT_EQ(frame->RunningWorkers(), 2);
+             // At its turn the stop ends the measurement.
+             EXPECT_TRUE(SilenceChannel1(false));
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return frame->RunningWorkers() == 0; }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+             ExpectEveryFileReadable();
+         }},
+        // «Новое измерение» chosen from the menu while the oscillograph's stop waits: asked at once,
+        // answered Да while blocks come; at its turn it ends #01 and the next measurement runs.
+        {"NewMeasurementAskedWhileAWorkerRuns", oscStopWaits, nullptr, askNewMeas,
+         [&] { Command(cmd::ID_NEW_MEAS); }, [&] { Pass(1000000); }, yes,
+         [&] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] {
+                 return Settled() && kernel->GetSystemState() == SYS_RUNNING && frame->m_pDataFile &&
+                        frame->m_pDataFile->fileName() == DataFile(2);
+             }));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             Pass(1000000);
+             ASSERT_TRUE(Stop());
+             EXPECT_TRUE(Complete(DataFile(2)));
+             EXPECT_FALSE(QFile::exists(DataFile(3)));
+             EXPECT_EQ(frame->RunningWorkers(), 0);
+             ExpectEveryFileReadable();
+         }},
+        // «Перезапуск» by its hot key while the oscillograph's stop waits: asked at once, answered
+        // Да; at its turn it ends #01 and logs the devices in again, and the system stands stopped.
+        {"RestartByItsHotKeyWhileAWorkerRuns", oscStopWaits, nullptr, askRestart,
+         [&] { frame->OnHotKey(cmd::ID_RESTART); }, [&] { Pass(1000000); }, yes,
+         [&] {
+             waitsBehindTheOscStop();
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             Pass(2000000);
+             ASSERT_TRUE(RunNeverIdlyBusy([&] { return Settled(); }));
+             EXPECT_EQ(kernel->GetSystemState(), UINT(SYS_STOPPED));
+             EXPECT_TRUE(Closed(DataFile(1)));
+             EXPECT_EQ(+ReadMeasFile(DataFile(1), true).rec.dwStopReason, STOP_BY_OPERATOR);
+             EXPECT_FALSE(QFile::exists(DataFile(2)));
+             EXPECT_EQ(frame->m_pDataFile, nullptr);
+             EXPECT_FALSE(Enabled(cmd::ID_START));
+             EXPECT_TRUE(Enabled(cmd::ID_NEW_MEAS));
+             EXPECT_EQ(frame->RunningWorkers(), 0);
+             ExpectEveryFileReadable();
+         }},
         {"PrintWhileTheCountClosesTheLocation",
          [&] {
              sixteenChannels();
@@ -1336,6 +1267,8 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
             return chosen.isEmpty() ? QStringList() : QStringList{chosen};
         };
         row.open();
+        // A window a worker opens through the window thread comes once messages are served.
+        Run([&] { return held; }, 20000, 60000000);
         platform::SetMessageBoxHandler(recorder);
         answer = before;
         chooseFile = nullptr;
