@@ -1,6 +1,6 @@
 // The subsystems' windows held open while the real frame serves its notices in their loops, then
-// answered: the location's and the velocity measurement's questions, the velocity dialog and the
-// channel calibration's questions (asked by the bar and by the calibration's worker). A frame of a
+// answered: the location's and the velocity measurement's questions and the channel calibration's
+// questions (asked by the bar and by the calibration's worker). A frame of a
 // new system (its general record's time-outs) on the simulated board of eight channels; the
 // configuration of sixteen channels the wizard makes there ends every set-up with a channel-count
 // notice of eight. At its answer each window acts on what stands then.
@@ -219,7 +219,6 @@ private:
 // stands after it is checked.
 TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAnswer_Subsystems)
 {
-    const QString missingVelocity = Text(clbrun::IDS_MISSING_CHANNELS);
     const QString velocityNotSaved = Text(clbrun::IDS_VEL_NOT_SAVED);
     const QString missingLocation = Text(zk::locstr::MISSING_CHANNELS);
     const QString locationNotSaved = Text(zk::locstr::SAVE_LOCATION);
@@ -239,37 +238,6 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         std::function<int(QWidget*)> answer;
         std::function<void()> check;    // what stands after it
     } rows[] = {
-        {
-            // The velocity measurement's sensor on channel 12 is gone at the first set-up on the
-            // board: asked once, «Да». The next new measurement's set-up ends with a notice of the
-            // same count, and so does the same configuration opened again: neither asks.
-            "new measurement and the same configuration after «Да» to the missing sensor",
-            [&] {
-                ASSERT_NO_FATAL_FAILURE(SixteenChannels());
-                ASSERT_NO_FATAL_FAILURE(Velocity(12));
-                boxes.SetAnswers({IDYES});
-                ASSERT_TRUE(Prepare());
-                EXPECT_EQ(boxes.texts, QStringList{missingVelocity});
-                chooseFile = [&](bool, const QString&) { return root + QStringLiteral("board.cfg"); };
-                Command(cmd::ID_SAVE_CONFIG);
-                ASSERT_TRUE(QFileInfo::exists(root + QStringLiteral("board.cfg")));
-                boxes.Clear();
-            },
-            QString(), isDialog("CMeasSumm"), [&] { Command(cmd::ID_NEW_MEAS); }, [&] { Pass(1000000); },
-            [&](QWidget* w) { return AnswerMeas(qobject_cast<CMeasSumm*>(w)) ? 1 : 0; },
-            [&] {
-                ASSERT_TRUE(SetupOver());
-                EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), Text(clbrun::IDS_EDIT_VELOCITY));
-                Command(cmd::ID_OPEN_CONFIG);
-                ASSERT_TRUE(Run([&] { return kernel->IsEnableLogin(0) && !hard->IsSetupRunning(); }));
-                ASSERT_TRUE(Prepare());
-                EXPECT_EQ(kernel->H_GetMaxChannel(), 8u);
-                EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('|'));
-                ASSERT_NE(frame->GetVelocityMeas(), nullptr);
-                EXPECT_EQ(frame->GetVelocityMeas()->m_nNearChan, 12);
-                EXPECT_EQ(VelocityWindows(), 1);
-            },
-        },
         {
             // «Закрыть измерение скорости» chosen while the set-up runs; its save question is open
             // when the set-up ends. The count waits for the answer and finds the measurement
@@ -329,52 +297,6 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
                 ASSERT_EQ(saved.m_pGroups.size(), 1u);
                 EXPECT_EQ(saved.m_pGroups[0].m_strName, QStringLiteral("Plate"));
                 EXPECT_EQ(saved.m_pGroups[0].m_aPoints[2].nChannel, 12u);
-            },
-        },
-        {
-            // The velocity dialog of a new measurement, its channels offered for sixteen, open when
-            // the set-up ends; the near sensor chosen on channel 12. The count is taken once it has
-            // closed: asked about, «Нет» closes the measurement just made («Нет» to saving it).
-            "the new velocity dialog across the set-up's end, «Нет»",
-            [&] {
-                ASSERT_NO_FATAL_FAILURE(SixteenChannels());
-                ASSERT_NO_FATAL_FAILURE(ChooseNewMeasurement());
-                boxes.Clear();
-                boxes.SetAnswers({IDNO, IDNO});
-            },
-            QString(), isDialog("CVelocityDlg"), [&] { Command(cmd::ID_NEW_VELOCITY); },
-            [&] { ASSERT_TRUE(SetupOver()); },
-            [&](QWidget* w) { return AnswerVelocityDialog(w, 12) ? 1 : 0; },
-            [&] {
-                EXPECT_EQ(boxes.texts, (QStringList{missingVelocity, velocityNotSaved}));
-                EXPECT_EQ(frame->GetVelocityMeas(), nullptr);
-                EXPECT_EQ(VelocityWindows(), 0);
-                frame->UpdateCommandStates();
-                EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), Text(clbrun::IDS_NEW_VELOCITY));
-            },
-        },
-        {
-            // The same, «Да»: the measurement goes on with the eight channels, and the next notice
-            // of that count asks nothing.
-            "the new velocity dialog across the set-up's end, «Да»",
-            [&] {
-                ASSERT_NO_FATAL_FAILURE(SixteenChannels());
-                ASSERT_NO_FATAL_FAILURE(ChooseNewMeasurement());
-                boxes.Clear();
-                boxes.SetAnswers({IDYES});
-            },
-            QString(), isDialog("CVelocityDlg"), [&] { Command(cmd::ID_NEW_VELOCITY); },
-            [&] { ASSERT_TRUE(SetupOver()); },
-            [&](QWidget* w) { return AnswerVelocityDialog(w, 12) ? 1 : 0; },
-            [&] {
-                EXPECT_EQ(boxes.texts, QStringList{missingVelocity});
-                ASSERT_NE(frame->GetVelocityMeas(), nullptr);
-                EXPECT_EQ(frame->GetVelocityMeas()->m_nNearChan, 12);
-                EXPECT_EQ(VelocityWindows(), 1);
-                boxes.Clear();
-                ASSERT_TRUE(Prepare());
-                EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('|'));
-                EXPECT_NE(frame->GetVelocityMeas(), nullptr);
             },
         },
         {

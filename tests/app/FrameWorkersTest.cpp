@@ -674,6 +674,11 @@ struct SHeldWindow {
 // blocks of a running measurement with their alarms), then answers: the answer is carried out on
 // what stands then. Each row brings a new frame on a new system to its state, opens the window as
 // the operator does, serves what comes meanwhile, answers and checks what stands after:
+// - after «Да» to a velocity sensor's channel gone, the new measurement's dialog open when the next
+//   set-up ends with the same count asks nothing, nor does the same configuration opened again;
+//   the new velocity measurement's dialog open when a set-up ends with a count below its sensors
+//   is followed by the count question once it has closed: «Да» keeps the measurement (the next
+//   set-up asks nothing), «Нет» closes it;
 // - «Новое измерение» chosen while an automatic restart's devices log in again, its dialog answered
 //   OK across their start notice or before it: the operator's measurement replaces the restart's
 //   and waits for «Старт»;
@@ -931,7 +936,100 @@ TEST_F(OperatorTurns, AWindowHeldOpenWhileANoticeIsServedActsOnWhatStandsAtItsAn
         QStringLiteral("Вы действительно хотите завершить сбор данных и запустить новое измерение?");
     const QString askRestart = QStringLiteral("Вы действительно хотите перезапустить комплекс?");
 
+    // The velocity measurement's windows, and the new measurement's set-up over with
+    // the devices' work after it (a settings file opened then does not wait with the clock standing).
+    const auto velocityWindows = [&] {
+        int n = 0;
+        for (CMyWnd* w : frame->m_arrWindows)
+            n += qobject_cast<CVelocityHistWnd*>(w) ? 1 : 0;
+        return n;
+    };
+    const auto setupOver = [&] {
+        return Run([&] {
+            return frame->RunningWorkers() == 0 && !hard->IsSetupRunning() && !hard->IsChannelWorkRunning() &&
+                   Enabled(cmd::ID_START);
+        });
+    };
+    // «Новое измерение» chosen and answered: its worker prepares the files and the devices' set-up,
+    // which ends with the channel-count notice of eight.
+    const auto chooseNewMeasurement = [&] {
+        ASSERT_TRUE(Run([&] { return Enabled(cmd::ID_NEW_MEAS); }));
+        Command(cmd::ID_NEW_MEAS);
+        ASSERT_EQ(frame->RunningWorkers(), 1);
+    };
+    const auto isVelocityDialog = [](QWidget* w) { return w->inherits("CVelocityDlg"); };
+    const auto velocityNearTwelve = [](QWidget* w) { return AnswerVelocityDialog(w, 12) ? IDOK : IDCANCEL; };
+    const QString boardConfig = root + QStringLiteral("board.cfg");
+
     const SHeldWindow rows[] = {
+        // The velocity measurement's sensor on channel 12 is gone at the first set-up on the board:
+        // asked once, «Да». The next new measurement's set-up ends with a notice of the same count
+        // while its dialog is open, and so does the same configuration opened again: neither asks.
+        {"NewMeasurementAndTheSameConfigurationAfterYesToTheMissingSensor",
+         [&] {
+             sixteenChannels();
+             velocityOnTwelve();
+             boxes.SetAnswers({IDYES});
+             ASSERT_TRUE(Prepare());
+             EXPECT_EQ(boxes.texts, QStringList{missingVelocity});
+             chooseFile = [&](bool, const QString&) { return boardConfig; };
+             Command(cmd::ID_SAVE_CONFIG);
+             chooseFile = nullptr;
+             ASSERT_TRUE(QFileInfo::exists(boardConfig));
+         },
+         isMeasDialog, {}, [&] { Command(cmd::ID_NEW_MEAS); }, [&] { Pass(1000000); }, okMeas,
+         [&] {
+             ASSERT_TRUE(setupOver());
+             EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), zk::LoadString(clbrun::IDS_EDIT_VELOCITY));
+             chooseFile = [&](bool, const QString&) { return boardConfig; };
+             Command(cmd::ID_OPEN_CONFIG);
+             chooseFile = nullptr;
+             ASSERT_TRUE(Run([&] { return kernel->IsEnableLogin(0) && !hard->IsSetupRunning(); }));
+             ASSERT_TRUE(Prepare());
+             EXPECT_EQ(kernel->H_GetMaxChannel(), 8u);
+             EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('|'));
+             ASSERT_NE(frame->GetVelocityMeas(), nullptr);
+             EXPECT_EQ(frame->GetVelocityMeas()->m_nNearChan, 12);
+             EXPECT_EQ(velocityWindows(), 1);
+         }},
+        // The velocity dialog of a new measurement, its channels offered for sixteen, open when the
+        // set-up ends; the near sensor chosen on channel 12. The count is taken once it has closed:
+        // asked about, «Нет» closes the measurement just made («Нет» to saving it).
+        {"NewVelocityDialogAcrossTheSetUpsEndThenNo",
+         [&] {
+             sixteenChannels();
+             chooseNewMeasurement();
+             boxes.SetAnswers({IDNO, IDNO});
+         },
+         isVelocityDialog, {}, [&] { Command(cmd::ID_NEW_VELOCITY); }, [&] { ASSERT_TRUE(setupOver()); },
+         velocityNearTwelve,
+         [&] {
+             EXPECT_EQ(boxes.texts, (QStringList{missingVelocity, velocityNotSaved}));
+             EXPECT_EQ(frame->GetVelocityMeas(), nullptr);
+             EXPECT_EQ(velocityWindows(), 0);
+             frame->UpdateCommandStates();
+             EXPECT_EQ(A(cmd::ID_NEW_VELOCITY)->text(), zk::LoadString(clbrun::IDS_NEW_VELOCITY));
+         }},
+        // The same, «Да»: the measurement goes on with the eight channels, and the next notice of
+        // that count asks nothing.
+        {"NewVelocityDialogAcrossTheSetUpsEndThenYes",
+         [&] {
+             sixteenChannels();
+             chooseNewMeasurement();
+             boxes.SetAnswers({IDYES});
+         },
+         isVelocityDialog, {}, [&] { Command(cmd::ID_NEW_VELOCITY); }, [&] { ASSERT_TRUE(setupOver()); },
+         velocityNearTwelve,
+         [&] {
+             EXPECT_EQ(boxes.texts, QStringList{missingVelocity});
+             ASSERT_NE(frame->GetVelocityMeas(), nullptr);
+             EXPECT_EQ(frame->GetVelocityMeas()->m_nNearChan, 12);
+             EXPECT_EQ(velocityWindows(), 1);
+             boxes.Clear();
+             ASSERT_TRUE(Prepare());
+             EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join('|'));
+             EXPECT_NE(frame->GetVelocityMeas(), nullptr);
+         }},
         // «Новое измерение» chosen while the restart's devices log in again: the dialog is open
         // when they are ready and their start notice is served; OK then.
         {"NewMeasurementDialogAcrossTheRestartsSetUp", restartSetsUp, isMeasDialog, {},
