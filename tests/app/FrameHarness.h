@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -265,12 +266,20 @@ protected:
                 return false;
             ZKD_Sim_Advance(step);
             simulated += step;
+            ++m_nRunServing;
+            m_RunServing.start();
             platform::PumpMessages();
             ServeEvents();
             platform::MsgWaitForEvents({}, false, 1, true);
+            --m_nRunServing;
         }
         return true;
     }
+    // Run has been serving the program's messages for over half a second of real time without
+    // coming back to move the clock: a message it serves waits in the window thread (a worker's
+    // request to put a data file's channels back waits for a device set-up), and the devices'
+    // time, which runs by itself in the program, stands.
+    bool RunServingStuck() const { return m_nRunServing > 0 && m_RunServing.elapsed() > 500; }
     // Moves the simulated clock on by us while serving messages; during a measurement it then lets
     // the kernel's reader catch up, so that what follows sees every record of that time handled
     // (the reader runs on its own thread and may lag behind the clock on a loaded machine).
@@ -330,6 +339,9 @@ protected:
 
     // The filters folder the kernel is started with (none: empty).
     QString filtersFolder;
+    // Run's serving of messages, nested Runs counted, and the real time since its last begun.
+    int m_nRunServing = 0;
+    QElapsedTimer m_RunServing;
 
     QAction* A(UINT command) const { return frame->Action(command); }
     bool Enabled(UINT command)

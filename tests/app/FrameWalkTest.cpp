@@ -613,7 +613,11 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              // A measurement reaching its limit of 23 hits as soon as it ran: the
                              // limit's notice, served after the end's stop, restarted it each
                              // round, and «Выход» met it running.
-                             36082u));
+                             36082u,
+                             // The walk's own passing of time served a new measurement's request to
+                             // put the channels back, which waited for the set-up after
+                             // «Перезапуск» with the devices' clock standing (one run in eight).
+                             24203u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
@@ -688,10 +692,13 @@ void FrameWalk::Walk(uint32_t seed, bool turns)
     // open, for the devices' work (a set-up after «Перезапуск» before a settings file is opened)
     // or for a worker that waits for them, has the clock moved meanwhile, as it moves in the
     // program. The clock stands in the walk's own
-    // answers to modal windows, which let the time pass by seed.
+    // answers to modal windows, which let the time pass by seed. It moves too when the walk's own
+    // passing of time is held by such a wait in a message it serves (seed 24203).
     QTimer deviceTime;
     QObject::connect(&deviceTime, &QTimer::timeout, [this] {
-        if (m_bActing && m_nDepth == 0 && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        const bool acting = m_bActing && m_nDepth == 0 && !QApplication::activeModalWidget() &&
+                            !QApplication::activePopupWidget();
+        if (acting || RunServingStuck())
             ZKD_Sim_Advance(20000);
     });
     deviceTime.start(5);
