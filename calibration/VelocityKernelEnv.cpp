@@ -31,6 +31,5 @@ void CVelocityKernelEnv::SetVelChannels(uint16_t nearChan, uint16_t farChan)
 
 void CVelocityKernelEnv::VelTimes(TAG_AETIME* nearTime, TAG_AETIME* farTime)
 {
-    *nearTime = m_Kernel.m_tVelNear;
-    *farTime = m_Kernel.m_tVelFar;
+    m_Kernel.VelTimes(nearTime, farTime);
 }

@@ -1424,8 +1424,7 @@ BOOL CDataMan::LoadOsc(QFile* file, uint64_t position, UINT size, int openConfig
             NotifyHandlers(HANDLER_LIST_GDI, QUERYSTART, 0);
             NotifyHandlers(HANDLER_LIST_OSC, QUERYSTART, 0);
         }
-        k.m_tVelNear = TAG_AETIME{};
-        k.m_tVelFar = TAG_AETIME{};
+        k.ClearVelTimes();
     }
     // 2.
     {
@@ -1499,7 +1498,7 @@ BOOL CDataMan::LoadOsc(QFile* file, uint64_t position, UINT size, int openConfig
         if (frame.bPretrigOff == 0 && frame.nRate != 0)
             t.nMicroSec += int32_t(uint64_t(frame.nPretrigger) * 1000 / frame.nRate);
         k.Normalize(&t);
-        (s == 0 ? k.m_tVelNear : k.m_tVelFar) = t;
+        k.SetVelTime(s, t);
         k.N_ReadyNewOSC();
     }
 

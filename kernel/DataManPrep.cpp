@@ -243,8 +243,7 @@ BOOL CDataMan::QueryStart()
     m_bAnchorPending = false;
     m_bFirstCloseAfterContinue = false;
     ForgetHeld();
-    k.m_tVelNear = TAG_AETIME{};
-    k.m_tVelFar = TAG_AETIME{};
+    k.ClearVelTimes();
 
     // 6: the record buffer, made once and emptied; a failure is reported and not fatal.
     if (!AllocRecordBuffer())

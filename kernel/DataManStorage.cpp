@@ -488,7 +488,7 @@ void CDataMan::SendBlockOscillograms()
             if (frame.bPretrigOff == 0 && frame.nRate != 0)
                 t.nMicroSec += int32_t(uint64_t(frame.nPretrigger) * 1000 / frame.nRate);
             m_pKernel->Normalize(&t);
-            (k == 0 ? m_pKernel->m_tVelNear : m_pKernel->m_tVelFar) = t;
+            m_pKernel->SetVelTime(k, t);
             m_pKernel->N_ReadyNewOSC();
         }
     }

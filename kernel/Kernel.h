@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class QFile;
@@ -82,6 +83,28 @@ public:
     UINT m_nOscWindows = 0;               // number of oscillogram and spectrum windows
     TAG_AETIME m_tVelNear = {};           // arrival time at the near sensor (velocity measurement)
     TAG_AETIME m_tVelFar = {};            // arrival time at the far sensor
+    // The two arrival times are written by the thread that handles the records (or prepares the
+    // start) and read by the velocity measurement on the window thread: under a lock of their own,
+    // held for the copy only. Not the block lock: a block completion holding it may wait for the
+    // window thread.
+    void SetVelTime(int sensor, const TAG_AETIME& t)
+    {
+        std::lock_guard lock(m_VelTimeLock);
+        (sensor == 0 ? m_tVelNear : m_tVelFar) = t;
+    }
+    void ClearVelTimes()
+    {
+        std::lock_guard lock(m_VelTimeLock);
+        m_tVelNear = TAG_AETIME{};
+        m_tVelFar = TAG_AETIME{};
+    }
+    void VelTimes(TAG_AETIME* nearTime, TAG_AETIME* farTime) const
+    {
+        std::lock_guard lock(m_VelTimeLock);
+        *nearTime = m_tVelNear;
+        *farTime = m_tVelFar;
+    }
+    mutable std::mutex m_VelTimeLock;
     WORD m_nVelChannel[2] = {};           // channels of the near and far sensor
     char m_szFiltersFolder[260] = {};     // folder of the filter-bank files (fixed 8-bit text field)
     // Option bits shared by the program and the kernel: the program changes them on its own threads

@@ -104,9 +104,14 @@ void CZelkorHard::StartSystem()
     const uint32_t inputs = std::max<uint32_t>(1, uint32_t(m_NetDevices.size()));
     // 8. ... and is confirmed by the devices with channels.
     std::fill(values.begin(), values.end(), 0u);
-    for (uint32_t i = 0; i < count; ++i) {
-        const bool channels = i < m_arChanPerDevice.size() && m_arChanPerDevice[i] != 0;
-        addressed[i] = channels && (flags2(i) & 0x09) != 0;
+    {
+        // The devices' channel counts are written under the manager's lock by the enabling of the
+        // network devices after a set-up, which may still run.
+        std::lock_guard lock(m_Lock);
+        for (uint32_t i = 0; i < count; ++i) {
+            const bool channels = i < m_arChanPerDevice.size() && m_arChanPerDevice[i] != 0;
+            addressed[i] = channels && (flags2(i) & 0x09) != 0;
+        }
     }
     const BOOL confirmed = CommandGroup(
         addressed,

@@ -450,13 +450,11 @@ protected:
             for (int round = 0; round < 8 && !still; ++round) {
                 boxes.SetAnswers({IDYES, IDYES});
                 // A measurement prepared and not started yet starts within a few seconds; a
-                // running or paused one is stopped at once, whatever worker runs (the stop waits
-                // its turn).
-                Run([&] {
-                    const UINT state = kernel->GetSystemState();
-                    return state == SYS_RUNNING || state == SYS_PAUSED;
-                }, 20000, 3000000);
-                frame->UpdateCommandStates();
+                // running or paused one is stopped as soon as «Стоп» is enabled (not during the
+                // start's own turn), whatever worker runs then (the stop waits its turn). The
+                // clock moves by the millisecond: a measurement that restarts at a limit of a few
+                // hits may run for less than the walk's usual step.
+                Run([&] { return Enabled(cmd::ID_STOP); }, 1000, 3000000);
                 const bool stop = Enabled(cmd::ID_STOP);
                 Log(QStringLiteral("end round %1: state %2, workers %3%4")
                         .arg(round)
@@ -617,7 +615,16 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              // The walk's own passing of time served a new measurement's request to
                              // put the channels back, which waited for the set-up after
                              // «Перезапуск» with the devices' clock standing (one run in eight).
-                             24203u));
+                             24203u,
+                             // The start read the devices' channel counts beside the enabling of
+                             // the network devices after a set-up.
+                             38038u,
+                             // The walk's end met the start's own turn, «Стоп» greyed, in each of
+                             // its rounds, the measurement restarting at a limit of a few hits.
+                             38051u,
+                             // A velocity measurement read the arrival times beside a start's
+                             // preparation.
+                             38061u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
