@@ -92,6 +92,12 @@ public:
         std::lock_guard lock(m_VelTimeLock);
         (sensor == 0 ? m_tVelNear : m_tVelFar) = t;
     }
+    // The operator moves an arrival marker in an oscillogram window.
+    void ShiftVelTime(int sensor, int32_t microseconds)
+    {
+        std::lock_guard lock(m_VelTimeLock);
+        (sensor == 0 ? m_tVelNear : m_tVelFar).nMicroSec += microseconds;
+    }
     void ClearVelTimes()
     {
         std::lock_guard lock(m_VelTimeLock);

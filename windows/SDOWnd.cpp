@@ -316,9 +316,9 @@ void CSDOWnd::MoveArrivalMarker(int channel, int shift)
     if (!kernel)
         return;
     if (channel == kernel->m_nVelChannel[0])
-        kernel->m_tVelNear.nMicroSec += shift;
+        kernel->ShiftVelTime(0, shift);
     else if (channel == kernel->m_nVelChannel[1])
-        kernel->m_tVelFar.nMicroSec += shift;
+        kernel->ShiftVelTime(1, shift);
     kernel->N_ReadyNewOSC();
 }
 

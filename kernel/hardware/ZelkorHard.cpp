@@ -262,6 +262,13 @@ void CZelkorHard::RebuildChannels(uint32_t newCount)
     std::unique_lock<std::mutex> blocks;
     if (CDataMan* dm = m_pKernel ? m_pKernel->GetDataManPtr() : nullptr)
         blocks = dm->LockBlocks();
+    // The window thread switches the profile on the channels in the list under the settings lock
+    // (the block's readers take it under the block lock, so it comes second): the list is replaced
+    // under it, and a profile switched since the channels were made is theirs too.
+    settings.lock();
+    if (m_nCurProfile != current)
+        for (auto& ch : made)
+            ch->SetProfileRecords(m_nCurProfile, 0, nullptr);
     // A command or calibrator worker of a replaced channel may still run (a stop's commands can
     // start while the devices are set up anew): the replaced channels live on until no worker but
     // the one rebuilding runs.

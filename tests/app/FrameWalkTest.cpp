@@ -624,7 +624,9 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              38051u,
                              // A velocity measurement read the arrival times beside a start's
                              // preparation.
-                             38061u));
+                             38061u,
+                             // A device set-up replaced the channel list beside a profile switch.
+                             39002u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {

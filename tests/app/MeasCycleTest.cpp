@@ -1073,6 +1073,19 @@ TEST_F(MeasCycle, AStopWhileTheOscillographRecordsAndTheFramesSpectrumShowsTheSo
         osc->Frame()->grab().save(shots + QStringLiteral("/oscillogram.png"));
         spectrum->Frame()->grab().save(shots + QStringLiteral("/spectrum.png"));
     }
+
+    // The arrival marker of a velocity measurement's far sensor, moved by the operator in the
+    // window, shifts that sensor's time alone.
+    ASSERT_EQ(osc->m_bLocation, 0);
+    kernel->ClearVelTimes();
+    kernel->m_nVelChannel[0] = 7;
+    kernel->m_nVelChannel[1] = 0;
+    osc->MoveArrivalMarker(0, 250);
+    TAG_AETIME nearTime{}, farTime{};
+    kernel->VelTimes(&nearTime, &farTime);
+    EXPECT_EQ(farTime.nMicroSec, 250);
+    EXPECT_EQ(nearTime.nMicroSec, 0);
+    kernel->m_nVelChannel[0] = 0;
 }
 
 namespace
