@@ -291,7 +291,12 @@ QString CMeasControl::FileNameOnUi(bool dataFile)
 QString CMeasControl::TitleOnUi(QString CMeasControl::*title)
 {
     QString copy;
-    RunOnUi([&] { copy = this->*title; });
+    // A text of its own: the window thread gives the title a new text (a channel count's notice)
+    // while this worker still holds the copy, and the two threads would share one text's data.
+    RunOnUi([&] {
+        const QString& shown = this->*title;
+        copy = QString(shown.constData(), shown.size());
+    });
     return copy;
 }
 
