@@ -626,7 +626,10 @@ INSTANTIATE_TEST_SUITE_P(Regressions, FrameWalkTurnsSeed,
                              // preparation.
                              38061u,
                              // A device set-up replaced the channel list beside a profile switch.
-                             39002u));
+                             39002u,
+                             // The start worker's copy of the frame's title shared its text with
+                             // the window thread that renamed it at a channel count.
+                             40149u));
 
 void FrameWalk::Walk(uint32_t seed, bool turns)
 {
